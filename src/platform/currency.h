@@ -1,0 +1,66 @@
+// Fixed-point money: a signed 64-bit count of ten-thousandths with exact arithmetic.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <compare>
+#include <cstdint>
+#include <stdexcept>
+
+// Thrown when a money value would leave the range of 64 bits; never wraps silently.
+class CurrencyOverflow : public std::overflow_error
+{
+public:
+    CurrencyOverflow() : std::overflow_error("currency value out of range") {}
+};
+
+class Currency
+{
+public:
+    static constexpr std::int64_t Scale = 10000;
+
+    constexpr Currency() = default;
+
+    static constexpr Currency fromRaw(std::int64_t tenThousandths)
+    {
+        Currency c;
+        c.m_raw = tenThousandths;
+        return c;
+    }
+    // Whole units (for example 100 for 100.0000).
+    static Currency fromUnits(std::int64_t units);
+    // Rounds half to even at the fourth decimal; NaN, infinity and values outside the range throw.
+    static Currency fromDouble(double value);
+    // Exact parse of "-1234.5678" style text (a dot, at most four decimals, no grouping).
+    static Currency fromDecimalString(QStringView text, bool *ok = nullptr);
+
+    static constexpr Currency max() { return fromRaw(INT64_MAX); }
+    static constexpr Currency min() { return fromRaw(INT64_MIN); }
+
+    constexpr std::int64_t raw() const { return m_raw; }
+    double toDouble() const { return double(m_raw) / double(Scale); }
+    // "-1234.5678": always a dot and four decimals.
+    QString toDecimalString() const;
+
+    constexpr bool isZero() const { return m_raw == 0; }
+
+    Currency operator+(Currency other) const;
+    Currency operator-(Currency other) const;
+    Currency operator-() const;
+    Currency &operator+=(Currency other) { return *this = *this + other; }
+    Currency &operator-=(Currency other) { return *this = *this - other; }
+
+    // Exact scaling by an integer.
+    Currency operator*(std::int64_t factor) const;
+    // Scaling by a rate or weight; the result rounds half to even at the fourth decimal.
+    Currency operator*(double factor) const;
+    Currency operator/(double divisor) const;
+
+    // Nearest whole cent, half to even.
+    Currency roundedToCents() const;
+
+    constexpr auto operator<=>(const Currency &) const = default;
+
+private:
+    std::int64_t m_raw = 0;
+};

@@ -1,0 +1,112 @@
+// Currency: rounding, exact sums and overflow detection.
+#include "platform/currency.h"
+
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+class TestCurrency : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fromDouble_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<qint64>("raw");
+        QTest::newRow("whole") << 12.0 << qint64(120000);
+        QTest::newRow("smallest unit") << 0.0001 << qint64(1);
+        QTest::newRow("half rounds to even down") << 0.00005 << qint64(0);
+        QTest::newRow("half rounds to even up") << 0.00015 << qint64(2);
+        QTest::newRow("decimal half") << 1.00015 << qint64(10002);
+        QTest::newRow("decimal half even") << 1.00025 << qint64(10002);
+        QTest::newRow("below half") << 1.000149 << qint64(10001);
+        QTest::newRow("negative half") << -0.00015 << qint64(-2);
+        QTest::newRow("negative") << -1234.5678 << qint64(-12345678);
+        QTest::newRow("cents") << 19.99 << qint64(199900);
+    }
+    void fromDouble()
+    {
+        QFETCH(double, value);
+        QFETCH(qint64, raw);
+        QCOMPARE(Currency::fromDouble(value).raw(), raw);
+    }
+
+    void decimalText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("canonical");
+        QTest::newRow("smallest") << "0.0001" << true << "0.0001";
+        QTest::newRow("large") << "922337203685.4775" << true << "922337203685.4775";
+        QTest::newRow("max") << "922337203685477.5807" << true << "922337203685477.5807";
+        QTest::newRow("negative") << "-42.5" << true << "-42.5000";
+        QTest::newRow("no decimals") << "7" << true << "7.0000";
+        QTest::newRow("five decimals") << "1.23456" << false << "";
+        QTest::newRow("letters") << "12a" << false << "";
+        QTest::newRow("two dots") << "1.2.3" << false << "";
+        QTest::newRow("too large") << "922337203685477.5808" << false << "";
+        QTest::newRow("empty") << "" << false << "";
+    }
+    void decimalText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(QString, canonical);
+        bool parsed = false;
+        const Currency c = Currency::fromDecimalString(text, &parsed);
+        QCOMPARE(parsed, ok);
+        if (ok)
+            QCOMPARE(c.toDecimalString(), canonical);
+    }
+
+    void exactSums()
+    {
+        // A tenth of a cent a thousand times is exactly one unit, unlike floating point.
+        Currency sum;
+        for (int i = 0; i < 10000; ++i)
+            sum += Currency::fromRaw(1);
+        QCOMPARE(sum, Currency::fromUnits(1));
+        QCOMPARE(Currency::min().toDecimalString(), QStringLiteral("-922337203685477.5808"));
+    }
+
+    void roundedToCents_data()
+    {
+        QTest::addColumn<qint64>("raw");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("exact") << qint64(12300) << qint64(12300);
+        QTest::newRow("half to even down") << qint64(12250) << qint64(12200);
+        QTest::newRow("half to even up") << qint64(12350) << qint64(12400);
+        QTest::newRow("above half") << qint64(12251) << qint64(12300);
+        QTest::newRow("negative half") << qint64(-12350) << qint64(-12400);
+        QTest::newRow("negative half even") << qint64(-12250) << qint64(-12200);
+        QTest::newRow("negative below half") << qint64(-12249) << qint64(-12200);
+    }
+    void roundedToCents()
+    {
+        QFETCH(qint64, raw);
+        QFETCH(qint64, expected);
+        QCOMPARE(Currency::fromRaw(raw).roundedToCents().raw(), expected);
+    }
+
+    void scaling()
+    {
+        QCOMPARE((Currency::fromUnits(100) * 0.05).raw(), qint64(50000));
+        QCOMPARE((Currency::fromUnits(10) / 3.0).raw(), qint64(33333));
+        QCOMPARE((Currency::fromRaw(5) * std::int64_t(3)).raw(), qint64(15));
+    }
+
+    void overflowIsReported()
+    {
+        QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::max() + Currency::fromRaw(1));
+        QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::min() - Currency::fromRaw(1));
+        QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, -Currency::min());
+        QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::max() * std::int64_t(2));
+        QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::fromDouble(1e16));
+        QVERIFY_THROWS_EXCEPTION(CurrencyOverflow,
+                                 Currency::fromDouble(std::numeric_limits<double>::quiet_NaN()));
+        QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::fromUnits(1) / 0.0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCurrency)
+#include "tst_currency.moc"

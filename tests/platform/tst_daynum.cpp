@@ -1,0 +1,59 @@
+// Day numbers: the serial-number table and the calendar parts.
+#include "platform/daynum.h"
+
+#include <QTest>
+
+class TestDayNum : public QObject
+{
+    Q_OBJECT
+private slots:
+    void serials_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("serial");
+        QTest::addColumn<int>("weekday");
+        QTest::newRow("epoch") << QDate(1899, 12, 30) << 0 << 7;
+        QTest::newRow("1900-01-01") << QDate(1900, 1, 1) << 2 << 2;
+        QTest::newRow("before epoch") << QDate(1899, 12, 29) << -1 << 6;
+        QTest::newRow("2000-01-01") << QDate(2000, 1, 1) << 36526 << 7;
+        QTest::newRow("leap day 2000") << QDate(2000, 2, 29) << 36585 << 3;
+        QTest::newRow("2024-12-31") << QDate(2024, 12, 31) << 45657 << 3;
+        QTest::newRow("2026-12-14") << QDate(2026, 12, 14) << 46370 << 2;
+    }
+    void serials()
+    {
+        QFETCH(QDate, date);
+        QFETCH(int, serial);
+        QFETCH(int, weekday);
+        QCOMPARE(DayNum::fromDate(date), serial);
+        QCOMPARE(DayNum::toDate(serial), date);
+        QCOMPARE(DayNum::year(serial), date.year());
+        QCOMPARE(DayNum::month(serial), date.month());
+        QCOMPARE(DayNum::day(serial), date.day());
+        QCOMPARE(DayNum::weekday(serial), weekday);
+    }
+
+    void rollOver_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("m");
+        QTest::addColumn<int>("d");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("month 13") << 2000 << 13 << 1 << QDate(2001, 1, 1);
+        QTest::newRow("month 0") << 2000 << 0 << 15 << QDate(1999, 12, 15);
+        QTest::newRow("day 0 is last of previous") << 2000 << 3 << 0 << QDate(2000, 2, 29);
+        QTest::newRow("day 31 of February") << 2001 << 2 << 31 << QDate(2001, 3, 3);
+        QTest::newRow("month -11") << 2000 << -11 << 1 << QDate(1999, 1, 1);
+    }
+    void rollOver()
+    {
+        QFETCH(int, y);
+        QFETCH(int, m);
+        QFETCH(int, d);
+        QFETCH(QDate, expected);
+        QCOMPARE(DayNum::toDate(DayNum::fromYmd(y, m, d)), expected);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDayNum)
+#include "tst_daynum.moc"
