@@ -1,8 +1,6 @@
 // Definitions of the helper module's shared state.
 #include "common/state.h"
 
-namespace Common {
-
 QChar DecSep;
 QChar ThouSep;
 QChar CurrSym;
@@ -14,10 +12,10 @@ bool MonEndFlag = false;
 
 namespace {
 // Filled before main runs so that code reading the formats before start-up sees usable values.
-const bool initialised = (resetState(), true);
+const bool initialised = (resetCommonState(), true);
 } // namespace
 
-void resetState()
+void resetCommonState()
 {
     DecSep = u'.';
     ThouSep = QChar(0);
@@ -28,5 +26,3 @@ void resetState()
     CellBad = false;
     MonEndFlag = false;
 }
-
-} // namespace Common

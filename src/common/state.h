@@ -4,8 +4,6 @@
 #include <QChar>
 #include <QString>
 
-namespace Common {
-
 // Regional values, written only by ReadIntlSettings at start-up.
 extern QChar DecSep;       // decimal separator
 extern QChar ThouSep;      // thousands separator; QChar(0) when the locale has none
@@ -20,6 +18,4 @@ extern bool CellBad;
 extern bool MonEndFlag;
 
 // Puts every value above back to its state before start-up (United States formats, flags off).
-void resetState();
-
-} // namespace Common
+void resetCommonState();

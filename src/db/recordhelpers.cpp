@@ -23,7 +23,7 @@ QString TranTypeName(const QString &code)
 
 QString RestoreSep(QString &text)
 {
-    text.replace(QChar(1), Common::DecSep == u',' ? QChar(u'\t') : QChar(u','));
+    text.replace(QChar(1), DecSep == u',' ? QChar(u'\t') : QChar(u','));
     return text;
 }
 

@@ -25,20 +25,20 @@ class TestRegional : public QObject
 
     static void compareState(const Formats &want)
     {
-        QCOMPARE(Common::DecSep, want.decSep);
-        QCOMPARE(Common::ThouSep, want.thouSep);
-        QCOMPARE(Common::CurrSym, want.currSym);
-        QCOMPARE(Common::DateFmt, want.dateFmt);
-        QCOMPARE(Common::DateFmtYY, want.dateFmtYY);
-        QCOMPARE(Common::MkrDteFmt, want.mkrDteFmt);
+        QCOMPARE(DecSep, want.decSep);
+        QCOMPARE(ThouSep, want.thouSep);
+        QCOMPARE(CurrSym, want.currSym);
+        QCOMPARE(DateFmt, want.dateFmt);
+        QCOMPARE(DateFmtYY, want.dateFmtYY);
+        QCOMPARE(MkrDteFmt, want.mkrDteFmt);
     }
 
 private slots:
     void initTestCase() { TestEnv::isolate(); }
-    void init() { Common::resetState(); }
+    void init() { resetCommonState(); }
     void cleanup()
     {
-        Common::resetState();
+        resetCommonState();
         Common::setTodayForTests(0);
     }
 
@@ -80,8 +80,8 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         Common::ReadIntlSettings();
         QLocale::setDefault(before);
-        QCOMPARE(Common::DecSep, QChar(u','));
-        QCOMPARE(Common::DateFmt, QStringLiteral("DD.MM.YYYY"));
+        QCOMPARE(DecSep, QChar(u','));
+        QCOMPARE(DateFmt, QStringLiteral("DD.MM.YYYY"));
     }
 
     void fromProfile_data()
@@ -160,7 +160,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, day);
         Common::setTodayForTests(DayNum::fromYmd(2026, 6, 15));
-        Common::DateFmt = dateFmt;
+        DateFmt = dateFmt;
         QCOMPARE(Common::parseRegionalDate(text).value_or(0), day);
     }
 };

@@ -23,11 +23,11 @@ Currency money(const char *text)
 void useSeparators(const QString &convention)
 {
     if (convention == u",") {
-        Common::DecSep = u',';
-        Common::ThouSep = u'.';
+        DecSep = u',';
+        ThouSep = u'.';
     } else {
-        Common::DecSep = u'.';
-        Common::ThouSep = u',';
+        DecSep = u'.';
+        ThouSep = u',';
     }
 }
 } // namespace
@@ -43,7 +43,7 @@ private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init()
     {
-        Common::resetState();
+        resetCommonState();
         m_messages.clear();
         m_icons.clear();
         Common::setMessageSink([this](const QString &text, Common::MsgIcon icon) {
@@ -55,7 +55,7 @@ private slots:
     {
         Common::setMessageSink({});
         Common::setTodayForTests(0);
-        Common::resetState();
+        resetCommonState();
     }
 
     void parseCellAmount_data()
@@ -90,11 +90,11 @@ private slots:
         QFETCH(QString, value);
         QFETCH(bool, bad);
         useSeparators(convention);
-        Common::CellBad = !bad;
+        CellBad = !bad;
         Currency parsed = money("99");
         Common::ParseCellAmount(text, parsed);
         QCOMPARE(parsed, Currency::fromDecimalString(value));
-        QCOMPARE(Common::CellBad, bad);
+        QCOMPARE(CellBad, bad);
         QCOMPARE(m_messages, bad ? QStringList{invalidEntry} : QStringList{});
         if (bad)
             QCOMPARE(m_icons.front(), Common::MsgIcon::Exclamation);
@@ -226,7 +226,7 @@ private slots:
     {
         QFETCH(QString, dateFmt);
         QFETCH(QString, text);
-        Common::DateFmt = dateFmt;
+        DateFmt = dateFmt;
         QFETCH(bool, lacks);
         QCOMPARE(Common::LacksYear(text), lacks);
     }
@@ -275,7 +275,7 @@ private slots:
         QFETCH(QString, result);
         QFETCH(bool, warned);
         Common::setTodayForTests(today);
-        Common::DateFmt = dateFmt;
+        DateFmt = dateFmt;
         QCOMPARE(Common::CompleteDate(text), result);
         QCOMPARE(m_messages, warned ? QStringList{laterThanToday} : QStringList{});
         if (warned)
@@ -297,9 +297,9 @@ private slots:
     {
         QFETCH(int, date);
         QFETCH(bool, monthEnd);
-        Common::MonEndFlag = !monthEnd;
+        MonEndFlag = !monthEnd;
         Common::SetMonthEndFlag(date);
-        QCOMPARE(Common::MonEndFlag, monthEnd);
+        QCOMPARE(MonEndFlag, monthEnd);
     }
 
     void smallHelpers()

@@ -9,7 +9,7 @@ class TestRecordHelpers : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { Common::resetState(); }
+    void cleanup() { resetCommonState(); }
 
     void tranTypeName_data()
     {
@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(MODULE1::RestoreSep(plain), QStringLiteral("abc"));
         QString marked = QStringLiteral("a\x01" "b\x01");
         QCOMPARE(MODULE1::RestoreSep(marked), QStringLiteral("a,b,"));
-        Common::DecSep = u',';
+        DecSep = u',';
         QString tabbed = QStringLiteral("a\x01" "b");
         QCOMPARE(MODULE1::RestoreSep(tabbed), QStringLiteral("a\tb"));
         QCOMPARE(tabbed, QStringLiteral("a\tb"));
