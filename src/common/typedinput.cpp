@@ -6,6 +6,7 @@
 #include "common/state.h"
 #include "common/today.h"
 #include "db/recordhelpers.h"
+#include "entry/state.h"
 #include "platform/daynum.h"
 
 #include <QDate>
@@ -316,13 +317,13 @@ QString valueText(const QVariant &value)
     }
 }
 
-QString ExportField(const QVariant &Value, QStringView exportFmt)
+QString ExportField(const QVariant &Value)
 {
     const QString sep = DecSep == u',' ? QStringLiteral("\t") : QStringLiteral(",");
     QString field = Value.isNull() ? QString() : valueText(Value);
     if (field.isEmpty())
         field = QStringLiteral(" ");
-    if (exportFmt == u"N")
+    if (ExportFmt == u"N")
         return u'"' + field + u'"';
     return MODULE1::QuoteIfSep(field, sep) + sep;
 }

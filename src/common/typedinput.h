@@ -59,10 +59,10 @@ QString WeekdayName(int Date);
 // Trimmed, with single "&" doubled so that a caption shows them.
 QString DoubleAmp(const QString &Text);
 
-// One field of an export line. exportFmt "N" (the text layout): the field in double quotes and no
+// One field of an export line. ExportFmt "N" (the text layout): the field in double quotes and no
 // separator; otherwise the field quoted when it holds the separator, then the separator (a Tab
 // when DecSep is ",", else a comma). Null and "" are written as one blank.
-QString ExportField(const QVariant &Value, QStringView exportFmt);
+QString ExportField(const QVariant &Value);
 // A value as the export and the captions write it: numbers with DecSep, no grouping.
 QString valueText(const QVariant &value);
 

@@ -4,6 +4,7 @@
 #include "common/state.h"
 #include "common/today.h"
 #include "common/typedinput.h"
+#include "entry/state.h"
 #include "platform/daynum.h"
 #include "support/testenv.h"
 
@@ -56,6 +57,7 @@ private slots:
         Common::setMessageSink({});
         Common::setTodayForTests(0);
         resetCommonState();
+        resetRequestState();
     }
 
     void parseCellAmount_data()
@@ -362,7 +364,8 @@ private slots:
         QFETCH(QVariant, value);
         QFETCH(QString, field);
         useSeparators(convention);
-        QCOMPARE(Common::ExportField(value, exportFmt), field);
+        ExportFmt = exportFmt;
+        QCOMPARE(Common::ExportField(value), field);
     }
 };
 
