@@ -57,8 +57,15 @@ public:
         default:
             break;
         }
+        // The clipboard and undo shortcuts pass; what they insert is checked by validate().
+        if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy)
+            || key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo))
+            return false;
         for (QChar ch : key->text()) {
             char16_t code = ch.unicode();
+            // Some platforms give Ctrl+letter as the letter; the filter judges the control code.
+            if ((key->modifiers() & Qt::ControlModifier) && ch.toLower() >= u'a' && ch.toLower() <= u'z')
+                code = char16_t(ch.toLower().unicode() - u'a' + 1);
             KeyFilter(code, mode);
             if (code == 0)
                 return true;
