@@ -48,6 +48,10 @@ QString separatorOf(const QString &pattern)
 
 IntlProfile intlProfileFrom(const QLocale &locale)
 {
+    // The C (POSIX) locale has no regional conventions of its own: it gives its number
+    // separators and nothing else, so dates and the currency take the defaults.
+    if (locale.language() == QLocale::C)
+        return {locale.decimalPoint(), locale.groupSeparator(), {}, {}, {}};
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     return {locale.decimalPoint(), locale.groupSeparator(), locale.currencySymbol(), shortDate,
             separatorOf(shortDate)};

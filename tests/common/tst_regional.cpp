@@ -63,8 +63,11 @@ private slots:
         QTest::newRow("Switzerland: currency CHF cut to C")
             << QLocale(QLocale::German, QLocale::Switzerland)
             << Formats{u'.', QChar(0x2019), u'C', dots[0], dots[1], dots[2]};
-        QTest::newRow("C locale: no currency, blank date separator")
-            << QLocale::c() << Formats{u'.', u',', u'$', "DD/MM/YYYY", "DD/MM/YY", "D/M/YY"};
+        QTest::newRow("C locale: separators only, the rest defaults")
+            << QLocale::c() << Formats{u'.', u',', u'$', us[0], us[1], us[2]};
+        QTest::newRow("France: narrow blank grouping, day first with slashes")
+            << QLocale(QLocale::French, QLocale::France)
+            << Formats{u',', QChar(0x202F), QChar(0x20AC), "DD/MM/YYYY", "DD/MM/YY", "D/M/YY"};
     }
     void fromLocale()
     {
