@@ -2,7 +2,7 @@
 #include "common/regional.h"
 
 #include "common/state.h"
-#include "common/today.h"
+#include "platform/clock.h"
 #include "platform/daynum.h"
 
 #include <QList>
@@ -182,7 +182,7 @@ std::optional<int> parseRegionalDate(QStringView text)
         }
     }
     if (!hasYear)
-        year = DayNum::year(today());
+        year = Clock::today().year();
     if (year < 100 || !QDate::isValid(year, month, day))
         return std::nullopt;
     return DayNum::fromYmd(year, month, day);

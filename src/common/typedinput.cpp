@@ -4,9 +4,9 @@
 #include "common/notify.h"
 #include "common/regional.h"
 #include "common/state.h"
-#include "common/today.h"
 #include "db/recordhelpers.h"
 #include "entry/state.h"
+#include "platform/clock.h"
 #include "platform/daynum.h"
 
 #include <QDate>
@@ -43,7 +43,7 @@ QString CompleteDate(const QString &Text)
         return Text;
     if (LacksYear(Text))
         return FillInYear(Text);
-    if (*day > today())
+    if (*day > Clock::todayNum())
         showMessage(QStringLiteral("Exercise Date entry is later than current system date."),
                     MsgIcon::Information);
     return Text;
@@ -73,7 +73,7 @@ QString FillInYear(const QString &Text)
     const std::optional<int> parsed = parseRegionalDate(trimmed);
     if (!parsed)
         return trimmed;
-    const int now = today();
+    const int now = Clock::todayNum();
     const int month = DayNum::month(*parsed);
     const int dayOfMonth = DayNum::day(*parsed);
     int year = DayNum::year(now);

@@ -1,7 +1,7 @@
 // Tests of the key filter: its verdicts, typed keys, Enter and pasted text on line edits.
 #include "common/keyfilter.h"
-#include "common/notify.h"
 #include "common/state.h"
+#include "platform/messages.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -25,7 +25,6 @@ class TestKeyFilter : public QObject
 {
     Q_OBJECT
 
-    QStringList m_messages;
     std::unique_ptr<QWidget> m_window;
     QLineEdit *m_first = nullptr;
     QLineEdit *m_second = nullptr;
@@ -48,6 +47,23 @@ class TestKeyFilter : public QObject
         QTRY_COMPARE(QApplication::focusWidget(), m_first);
     }
 
+    // Queues an OK for each message the step is expected to show, in order.
+    static void expectMessages(const QStringList &texts)
+    {
+        for (const QString &text : texts)
+            Messages::Test::answer(Messages::Ok, text);
+    }
+
+    // What was shown, each box checked for the warning icon.
+    static QStringList shownWarnings()
+    {
+        for (const Messages::Box &box : Messages::Test::shown()) {
+            if (box.icon != Messages::Exclamation || box.buttons != Messages::OkOnly)
+                return {QStringLiteral("wrong box for ") + box.text};
+        }
+        return Messages::Test::shownTexts();
+    }
+
     static void setConvention(const QString &decSep, const QString &dateFmt)
     {
         DecSep = decSep.front();
@@ -59,16 +75,11 @@ private slots:
     void init()
     {
         resetCommonState();
-        m_messages.clear();
-        Common::setMessageSink([this](const QString &text, Common::MsgIcon icon) {
-            QCOMPARE(icon, Common::MsgIcon::Exclamation);
-            m_messages << text;
-        });
     }
     void cleanup()
     {
         m_window.reset();
-        Common::setMessageSink({});
+        TestEnv::checkUiScripts();
         resetCommonState();
     }
 
@@ -135,9 +146,10 @@ private slots:
 
         // KeyFilter shows the refusal and clears the key for every verdict but Pass.
         char16_t key = char16_t(code);
+        expectMessages(message.isEmpty() ? QStringList{} : QStringList{message});
         Common::KeyFilter(key, mode);
         QCOMPARE(key, kind == KeyVerdict::Pass ? char16_t(code) : char16_t(0));
-        QCOMPARE(m_messages, message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(shownWarnings(), message.isEmpty() ? QStringList{} : QStringList{message});
     }
 
     void typedKeys_data()
@@ -169,16 +181,17 @@ private slots:
         QFETCH(QStringList, messages);
         setConvention(decSep, dateFmt);
         makeWindow(mode);
+        expectMessages(messages);
         QTest::keyClicks(m_first, typed);
         QCOMPARE(m_first->text(), text);
-        QCOMPARE(m_messages, messages);
+        QCOMPARE(shownWarnings(), messages);
 
         // Editing keys still work.
         QTest::keyClick(m_first, Qt::Key_Backspace);
         QTest::keyClick(m_first, Qt::Key_Home);
         QTest::keyClick(m_first, Qt::Key_Delete);
         QCOMPARE(m_first->text(), text.mid(1, text.size() - 2));
-        QCOMPARE(m_messages, messages);
+        QCOMPARE(shownWarnings(), messages);
     }
 
     void enterMovesToNextBox()
@@ -191,7 +204,7 @@ private slots:
         QCOMPARE(m_first->text(), QStringLiteral("42"));
         QCOMPARE(m_first->cursorPosition(), 0);
         QCOMPARE(returns.count(), 0);
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(Messages::Test::shown().isEmpty());
     }
 
     void enterReachesCellEditor()
@@ -234,19 +247,20 @@ private slots:
         m_first->setText(QStringLiteral("7"));
         m_first->end(false);
         QApplication::clipboard()->setText(clip);
+        expectMessages(messages);
         QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QCOMPARE(m_first->text(), text);
-        QCOMPARE(m_messages, messages);
+        QCOMPARE(shownWarnings(), messages);
 
         // The context menu's paste takes the same path.
-        m_messages.clear();
         m_first->setText(QStringLiteral("7"));
         m_first->end(false);
+        expectMessages(messages);
         m_first->paste();
         QCoreApplication::processEvents();
         QCOMPARE(m_first->text(), text);
-        QCOMPARE(m_messages, messages);
+        QCOMPARE(shownWarnings(), messages + messages);
     }
 
     void textSetByProgramStaysEditable()
@@ -256,7 +270,7 @@ private slots:
         m_first->end(false);
         QTest::keyClicks(m_first, "0");
         QCOMPARE(m_first->text(), QStringLiteral("1,234.50"));
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(Messages::Test::shown().isEmpty());
     }
 
     void modeFollowsTheBox()
@@ -269,9 +283,10 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("a-"));
         mode = Common::KeySignedAmount;
         edit->clear();
+        expectMessages({numeric});
         QTest::keyClicks(edit, "a-");
         QCOMPARE(edit->text(), QStringLiteral("-"));
-        QCOMPARE(m_messages, QStringList{numeric});
+        QCOMPARE(shownWarnings(), QStringList{numeric});
     }
 };
 

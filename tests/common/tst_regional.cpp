@@ -1,7 +1,7 @@
 // Tests of the regional formats read from locales and profiles, and of typed date reading.
 #include "common/regional.h"
 #include "common/state.h"
-#include "common/today.h"
+#include "platform/clock.h"
 #include "platform/daynum.h"
 #include "support/testenv.h"
 
@@ -39,7 +39,7 @@ private slots:
     void cleanup()
     {
         resetCommonState();
-        Common::setTodayForTests(0);
+        Clock::setFixedNow(TestEnv::FixedNow);
     }
 
     void fromLocale_data()
@@ -162,7 +162,7 @@ private slots:
         QFETCH(QString, dateFmt);
         QFETCH(QString, text);
         QFETCH(int, day);
-        Common::setTodayForTests(DayNum::fromYmd(2026, 6, 15));
+        Clock::setFixedNow(QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
         DateFmt = dateFmt;
         QCOMPARE(Common::parseRegionalDate(text).value_or(0), day);
     }
