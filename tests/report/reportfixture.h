@@ -98,6 +98,14 @@ inline RecordingPrinter *installPrinter()
     return raw;
 }
 
+// A printed run that goes to a print file.
+inline void printToFile()
+{
+    PrintOpt = QStringLiteral("Y");
+    ToPrinter = QStringLiteral("N");
+    ToFile = QStringLiteral("Y");
+}
+
 inline QByteArray readAll(const QString &path)
 {
     QFile f(path);

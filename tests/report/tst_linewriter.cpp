@@ -117,6 +117,24 @@ QByteArray colorsOf(const QByteArray &file)
     return out;
 }
 
+// Two page starts of a summary run printed to a file; the file's lines.
+QStringList twoPrintedPages(int margin, int titleLines)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.rpt"));
+    startRun(80, QStringLiteral("S"), false);
+    printToFile();
+    RptMargin = margin;
+    RptTitleLines = titleLines;
+    if (!ReportOutput::openReportFile(path))
+        return {};
+    VNCOM::NewPage();
+    VNCOM::NewPage();
+    if (!ReportOutput::endOutput())
+        return {};
+    return QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
+}
+
 QStringList titleRows()
 {
     return {QStringLiteral("Sample Investment Club").leftJustified(60),
@@ -162,13 +180,22 @@ private slots:
         QVERIFY(messages().isEmpty());
     }
 
+    void reportFileInTheUserFolder()
+    {
+        const QString path = ReportOutput::reportFilePath();
+        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("{RPT}.TMP"));
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        QVERIFY(folder.isDir());
+        QVERIFY(folder.absoluteFilePath().contains(QLatin1String("qttest")));
+        QCOMPARE(int(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther)), 0);
+    }
+
     void printFileWithMarginAndSecondPage()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("report.rpt"));
         startRun(80, QStringLiteral("D"), false);
-        PrintOpt = QStringLiteral("Y");
-        ToFile = QStringLiteral("Y");
+        printToFile();
         RptMargin = 3;
         PgLen = 16;
         RptTitleLines = 2;
@@ -307,17 +334,7 @@ private slots:
         QVERIFY(printer->events.contains(QStringLiteral("==== new page")));
 
         // The same page of a print file carries the form feed and the date one column later.
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("p.rpt"));
-        startRun(80, QStringLiteral("S"), false);
-        PrintOpt = QStringLiteral("Y");
-        ToPrinter = QStringLiteral("N");
-        ToFile = QStringLiteral("Y");
-        QVERIFY(ReportOutput::openReportFile(path));
-        VNCOM::NewPage();
-        VNCOM::NewPage();
-        QVERIFY(ReportOutput::endOutput());
-        const QString second = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n")).at(HdgLines);
+        const QString second = twoPrintedPages(3, 0).at(HdgLines);
         QVERIFY(second.startsWith(QChar(12)));
         QCOMPARE(second.indexOf(QLatin1String("12/14/2026")), 4); // column 5
     }
@@ -372,20 +389,8 @@ private slots:
 
         // Centred titles in a print file: the first title of page 2 carries the form feed and
         // sits one column right.
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("t.rpt"));
-        startRun(80, QStringLiteral("S"), false);
-        PrintOpt = QStringLiteral("Y");
-        ToPrinter = QStringLiteral("N");
-        ToFile = QStringLiteral("Y");
-        RptMargin = 4;
-        RptTitleLines = 2;
         RptPagesOpt = {0, 0};
-        QVERIFY(ReportOutput::openReportFile(path));
-        VNCOM::NewPage();
-        VNCOM::NewPage();
-        QVERIFY(ReportOutput::endOutput());
-        const QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
+        const QStringList lines = twoPrintedPages(4, 2);
         const int first = int(lines.at(0).indexOf(QLatin1String("Sample")));
         QCOMPARE(first, 4 + 40 - 11 - 1); // column 33 (margin 4 + 40 - 11 = 33)
         const QString page2 = lines.at(2 + HdgLines);
@@ -528,7 +533,7 @@ private slots:
             f.write("old report\r\n");
         }
         startRun(80, QStringLiteral("S"), false);
-        PrintOpt = ToFile = QStringLiteral("Y");
+        printToFile();
         QVERIFY(ReportOutput::openReportFile(path));
         VNCOM::putText(1, QStringLiteral("partial"));
         VNCOM::PrtLine();
