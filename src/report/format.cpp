@@ -43,9 +43,10 @@ QString dateFmtYY()
     // Order of the day, month and year fields as they first appear.
     QString order;
     for (QChar ch : shortFmt) {
-        const QChar f = ch == QLatin1Char('d') ? 'd' : ch == QLatin1Char('M') ? 'M'
-                        : ch == QLatin1Char('y')                         ? 'y'
-                                                                         : QChar();
+        const QChar f = ch == QLatin1Char('d')   ? 'd'
+                        : ch == QLatin1Char('M') ? 'M'
+                        : ch == QLatin1Char('y') ? 'y'
+                                                 : QChar();
         if (!f.isNull() && !order.contains(f))
             order += f;
     }
@@ -53,7 +54,7 @@ QString dateFmtYY()
         order = QStringLiteral("Mdy");
     QStringList parts;
     for (QChar f : order)
-        parts << (f == QLatin1Char('d') ? QStringLiteral("dd")
+        parts << (f == QLatin1Char('d')   ? QStringLiteral("dd")
                   : f == QLatin1Char('M') ? QStringLiteral("MM")
                                           : QStringLiteral("yy"));
     return parts.join(sep);

@@ -39,8 +39,7 @@ extern QString LastHdgPf;
 extern std::vector<QString> PfNames;
 
 // Rate-of-return column set: RptColA is a cell width, the others 1-based columns, 0 = none.
-extern int RptColA, RptColB, RptColC, RptColD, RptColE, RptColF, RptColG, RptColH, RptColI,
-    RptColJ;
+extern int RptColA, RptColB, RptColC, RptColD, RptColE, RptColF, RptColG, RptColH, RptColI, RptColJ;
 extern int DazColA, DazColB, DazColD, DazColE, DazColF, DazColG, DazColH, DazColV;
 
 // The printer of the current printed run (null when lines go to a file).

@@ -44,8 +44,9 @@ inline void reset()
 
 inline QString colorName(QRgb color)
 {
-    return color == RptRed ? QStringLiteral("red") : color == RptBlue ? QStringLiteral("blue")
-                                                                      : QStringLiteral("black");
+    return color == RptRed    ? QStringLiteral("red")
+           : color == RptBlue ? QStringLiteral("blue")
+                              : QStringLiteral("black");
 }
 
 // A printer that writes down what it was asked to do, one event per line.
@@ -129,8 +130,7 @@ inline bool matchesGolden(const QString &name, const QByteArray &actual)
     QFile f(QStringLiteral(VARNOLT_TEST_BIN "/actual-") + name);
     if (f.open(QIODevice::WriteOnly))
         f.write(actual);
-    qWarning("golden %s differs; actual written to %s", qPrintable(name),
-             qPrintable(f.fileName()));
+    qWarning("golden %s differs; actual written to %s", qPrintable(name), qPrintable(f.fileName()));
     return false;
 }
 

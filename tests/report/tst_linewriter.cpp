@@ -289,6 +289,30 @@ private slots:
         QCOMPARE(lines.at(HdgLines), QByteArray(80, ' ') + '\r');
     }
 
+    void blankLinesWhenPrinting()
+    {
+        startRun(80, QStringLiteral("S"), false);
+        RecordingPrinter *printer = installPrinter();
+        PgLen = 12;
+        // A blank first line passes the blank test, gets its heading block and is then dropped.
+        PrevLineBlank = false;
+        VNCOM::PrtLine();
+        QCOMPARE(PageNo, 1);
+        QCOMPARE(RecCnt, HdgLines);
+        QVERIFY(PrevLineBlank);
+        for (int i = PgLineCnt; i < PgLen - 1; ++i) {
+            VNCOM::putText(1, QStringLiteral("line %1").arg(i));
+            VNCOM::PrtLine();
+        }
+        QCOMPARE(PgLineCnt, PgLen - 1);
+        // A blank line on a full page starts the next page and never opens it.
+        VNCOM::PrtLine();
+        QCOMPARE(PageNo, 2);
+        QCOMPARE(PgLineCnt, HdgLines);
+        QCOMPARE(RptLine, blankLine(80));
+        QCOMPARE(printer->events.size(), 2 * HdgLines + (PgLen - 1 - HdgLines) + 1);
+    }
+
     void graphModesWriteNothing_data()
     {
         QTest::addColumn<QString>("mode");
@@ -329,9 +353,24 @@ private slots:
         }
         QCOMPARE(heading.size(), 83);
         QVERIFY(heading.endsWith(QLatin1String("Page 2")));
-        QCOMPARE(heading.indexOf(QLatin1String("12/14/2026")), 3); // column 4
+        QCOMPARE(heading.indexOf(QLatin1String("12/14/2026")), 3);                 // column 4
         QCOMPARE(heading.indexOf(QLatin1String("RATE of RETURN - Internal")), 30); // 28 + 3
         QVERIFY(printer->events.contains(QStringLiteral("==== new page")));
+
+        // On screen a heading too long for the centre follows the time after one blank.
+        RptHdg = QStringLiteral("A REPORT HEADING OF FORTY CHARACTERS ...");
+        QCOMPARE(RptHdg.size(), 40);
+        PrintOpt = ToPrinter = QStringLiteral("N");
+        printer->events.clear();
+        Printer.reset();
+        QTemporaryDir screenDir;
+        QVERIFY(ReportOutput::openReportFile(screenDir.filePath(QStringLiteral("s.tmp"))));
+        Common::PageHeading();
+        QVERIFY(ReportOutput::endOutput());
+        QCOMPARE(QString::fromUtf8(readAll(screenDir.filePath(QStringLiteral("s.tmp")))),
+                 QStringLiteral("12/14/2026  2:05:09 PM A REPORT HEADING OF FORTY CHARACTERS ...")
+                         .leftJustified(80) +
+                     QStringLiteral("\r\n"));
 
         // The same page of a print file carries the form feed and the date one column later.
         const QString second = twoPrintedPages(3, 0).at(HdgLines);
@@ -458,10 +497,13 @@ private slots:
     {
         QStringList calls;
         using R = VNDUMMY::HeadingRoutine;
-        for (auto [kind, name] : {std::pair{R::IDListHdg, "IDListHdg"}, {R::YTDNewPage, "YTDNewPage"},
-                                  {R::MultNewPage, "MultNewPage"}, {R::TranListHdg, "TranListHdg"},
+        for (auto [kind, name] : {std::pair{R::IDListHdg, "IDListHdg"},
+                                  {R::YTDNewPage, "YTDNewPage"},
+                                  {R::MultNewPage, "MultNewPage"},
+                                  {R::TranListHdg, "TranListHdg"},
                                   {R::GainLossHdg, "GainLossHdg"}})
-            VNDUMMY::setHeadingRoutine(kind, [&calls, name] { calls << QString::fromLatin1(name); });
+            VNDUMMY::setHeadingRoutine(kind,
+                                       [&calls, name] { calls << QString::fromLatin1(name); });
 
         FuncMode = QStringLiteral("IDList");
         VNDUMMY::NewPageRptHdg();
