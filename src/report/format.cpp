@@ -1,27 +1,10 @@
-// Dates, times and the clock of report lines.
+// Dates and times of report lines.
 #include "report/format.h"
 
+#include <QDate>
 #include <QLocale>
 
 namespace ReportFormat {
-namespace {
-std::function<QDateTime()> &clock()
-{
-    static std::function<QDateTime()> c;
-    return c;
-}
-} // namespace
-
-void setClock(std::function<QDateTime()> c)
-{
-    clock() = std::move(c);
-}
-
-QDateTime now()
-{
-    return clock() ? clock()() : QDateTime::currentDateTime();
-}
-
 QString dateFmt()
 {
     QString fmt = QLocale().dateFormat(QLocale::ShortFormat);

@@ -1,5 +1,6 @@
 // The page heading line and the user's title lines at the top of each page.
 #include "entry/state.h"
+#include "platform/clock.h"
 #include "report/format.h"
 #include "report/output.h"
 #include "report/rptcommon.h"
@@ -50,7 +51,7 @@ void PageHeading()
     if (PgTitleLines != 0)
         col = print ? RptMargin + 1 : 1;
 
-    const QDateTime now = ReportFormat::now();
+    const QDateTime now = Clock::now();
     const QString date = QLocale().toString(now.date(), ReportFormat::dateFmt());
     VNCOM::putText(col, date);
     VNCOM::putText(col + int(date.size()) + 2,

@@ -52,6 +52,7 @@ class TestDazHeading : public QObject
     Q_OBJECT
 private slots:
     void init() { reset(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     // Every caption set with every option that can change it, in one golden file.
     void captionSets()

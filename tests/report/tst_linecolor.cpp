@@ -1,6 +1,8 @@
 // Report line colours: rate-of-return and gain/loss lines, and listing lines.
 #include "reportfixture.h"
 
+#include "report/format.h"
+
 using namespace ReportFixture;
 
 namespace {
@@ -20,6 +22,7 @@ class TestLineColor : public QObject
     Q_OBJECT
 private slots:
     void init() { reset(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     void returnLines_data()
     {

@@ -30,6 +30,7 @@ class TestLinePrinter : public QObject
     Q_OBJECT
 private slots:
     void init() { reset(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     void fixedPitchFont()
     {
@@ -97,6 +98,7 @@ private slots:
         PrintOpt = ToPrinter = QStringLiteral("Y");
         ToFile = QStringLiteral("N");
         FuncMode = QStringLiteral("TranList");
+        Messages::Test::answer(Messages::Ok, QStringLiteral("could not be printed"));
         VNCOM::putText(1, QStringLiteral("Deposit"));
         VNCOM::PrtLine();
         QVERIFY(!ReportOutput::endOutput());

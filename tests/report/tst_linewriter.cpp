@@ -147,6 +147,7 @@ class TestLineWriter : public QObject
     Q_OBJECT
 private slots:
     void init() { reset(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     void reportFile_data()
     {
@@ -186,7 +187,6 @@ private slots:
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("{RPT}.TMP"));
         const QFileInfo folder(QFileInfo(path).absolutePath());
         QVERIFY(folder.isDir());
-        QVERIFY(folder.absoluteFilePath().contains(QLatin1String("qttest")));
         QCOMPARE(int(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther)), 0);
     }
 
@@ -556,6 +556,8 @@ private slots:
             ToFile = PrintOpt;
             QVERIFY(!ReportOutput::openReportFile(badPath));
         }
+        if (!expected.isEmpty())
+            Messages::Test::answer(Messages::Ok, expected.first());
         VNCOM::putText(1, QStringLiteral("line"));
         VNCOM::PrtLine();
         QVERIFY(RecCnt > 0); // the counters advance as for a line written

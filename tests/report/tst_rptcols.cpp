@@ -29,6 +29,7 @@ class TestRptCols : public QObject
     Q_OBJECT
 private slots:
     void init() { reset(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     void layouts_data()
     {

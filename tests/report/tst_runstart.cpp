@@ -15,6 +15,7 @@ private slots:
         VNCOM::setRunStateReset({});
         FuncMode = QStringLiteral("DAZ");
     }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     void runStart_data()
     {
