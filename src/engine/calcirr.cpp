@@ -290,6 +290,7 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
     pv = logPv(low);
     if (P.end > 0 && pv < beg) {
         IrrNoConv = true;
+        IrrDayRate = std::expm1(low) / P.c;
         return SearchEnd::BeyondRange;
     }
     double bestPv = pv;
