@@ -38,15 +38,15 @@ struct Problem
     double n = 0;
     double beg = 0;
     double end = 0;
-    // Set when the negative search solved for the logarithm of the growth factor (short periods
-    // whose floor rate collapses); then step 11 works from logGrowth, not from IrrDayRate.
+    // Set when the negative search solved for the logarithm of the growth factor; the results
+    // are then taken from logGrowth, which keeps the digits IrrDayRate has lost.
     bool logSolved = false;
     double logGrowth = 0;
 };
 
 Problem P;
 
-enum class SearchEnd { Found, BeyondRange, TotalLoss, OutsideTolerance, NoRate };
+enum class SearchEnd { Found, BeyondRange, OutsideTolerance, NoRate };
 
 // g^(-w) from log g; w = 0 counts as 1 even when g is 0.
 inline double discount(double logG, double w)
@@ -277,9 +277,8 @@ double logPv(double u)
     return pv;
 }
 
-// The negative search over u = log(1 + d·c) between the floor's growth factor and 1. Used where the
-// floor rate's growth factor rounds to 0 in double precision: there the rate form can no longer
-// tell large losses apart, while the logarithm stays exact.
+// The negative search over u = log(1 + d·c) between the floor's growth factor and 1: the same
+// bisection, but on a variable that keeps its digits however close the factor comes to 0.
 SearchEnd negativeSearchByLogGrowth(double &pv)
 {
     const double beg = P.beg;
