@@ -11,6 +11,7 @@
 #include "platform/daynum.h"
 #include "shell/state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -436,7 +437,7 @@ void solve()
     P.beg = beg;
     P.end = end;
     const int first = FlowFirst + 1;
-    const int last = FlowCnt - 1;
+    const int last = std::min(FlowCnt - 1, int(FlowDte.size()) - 1);
     double invested;
     try {
         Currency sum = Currency::fromDouble(beg);
