@@ -105,13 +105,15 @@ double positivePv(double rate)
     return pv;
 }
 
-// Bisection over [0, probe rate].
-void PosLoopBin(double &pv)
+// Bisection over [0, probe rate]. A withdrawal on the first day is left out of the present value,
+// which can then stay below the beginning value at 0 % and put the rate below 0; the bracket then
+// starts at the low anchor of the step-down, whose present value lies above the beginning value.
+void PosLoopBin(double &pv, double lowAnchor)
 {
     const double beg = P.beg;
     IrrDayRate = 0;
+    double lo = lowAnchor < 0 && positivePv(0) < beg ? lowAnchor : 0;
     double hi = ProbeRate;
-    double lo = 0;
     pv = positivePv(hi);
     if (pv > beg)
         IrrNoConv = true;
@@ -197,7 +199,7 @@ SearchEnd PosLoop(double &pv)
         havePrevious = true;
         r = low + (beg - lowPv) / slope;
         if (r < 0 || k > 100 || !std::isfinite(r)) {
-            PosLoopBin(pv);
+            PosLoopBin(pv, low);
             return IrrNoConv ? SearchEnd::BeyondRange : SearchEnd::Found;
         }
         pv = positivePv(r);

@@ -64,6 +64,7 @@ private slots:
         QTest::newRow("flows equal the change") << A << 1000.0 << 1100.0 << y0 << y1 << "10:100" << false << false << Other << 2 << 0.0 << 0.0 << 0.0 << false << false;
         QTest::newRow("first-day flow left out of a gain") << A << 1000.0 << 2100.0 << y0 << y1 << "0:1000" << false << false << Other << 2 << 1.1 << std::pow(2.1, 365.25 / 365) - 1 << 1e-6 << false << false;
         QTest::newRow("first-day flow counted in a loss") << A << 1000.0 << 1500.0 << y0 << y1 << "0:1000" << false << false << Other << 2 << -0.25 << std::pow(0.75, 365.25 / 365) - 1 << 1e-7 << false << false;
+        QTest::newRow("first-day withdrawal, rate below 0") << A << 1000.0 << 800.0 << y0 << y1 << "0:-500;100:200" << false << false << Other << 2 << -0.3468065087 << -0.3469970174 << 1e-6 << false << false;
         QTest::newRow("first-day withdrawal, no rate") << A << 100.0 << 0.0 << y0 << y1 << "0:-200" << false << false << Other << 2 << NA << NA << 0.0 << true << false;
         QTest::newRow("tax entry, before-tax pass") << A << 1000.0 << 1100.0 << y0 << y1 << "100:0:100" << false << false << Other << 2 << 0.1 << 0.1000718114 << 1e-7 << false << false;
         QTest::newRow("tax entry, after-tax pass") << A << 1000.0 << 1100.0 << y0 << y1 << "100:0:100" << true << false << Other << 2 << 0.0 << 0.0 << 0.0 << false << false;
