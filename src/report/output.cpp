@@ -1,0 +1,101 @@
+// Destinations of report lines.
+#include "report/output.h"
+
+#include "entry/state.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/textfile.h"
+#include "report/state.h"
+
+#include <memory>
+
+namespace ReportOutput {
+namespace {
+struct FileState
+{
+    std::unique_ptr<TextFile::Writer> file;
+    bool failed = false;
+};
+
+FileState &out()
+{
+    static FileState s;
+    return s;
+}
+
+bool toPrinter()
+{
+    return ToPrinter == QLatin1String("Y");
+}
+} // namespace
+
+QString reportFilePath()
+{
+    return Folders::userFile(QStringLiteral("{RPT}.TMP"));
+}
+
+bool openReportFile(const QString &path)
+{
+    abortOutput();
+    auto file = std::make_unique<TextFile::Writer>(path, TextFile::LineEnd::CrLf);
+    if (!file->isOpen()) {
+        out().failed = true;
+        return false;
+    }
+    out().file = std::move(file);
+    out().failed = false;
+    return true;
+}
+
+bool reportFileOpen()
+{
+    return out().file != nullptr;
+}
+
+void writeLine(const QString &line)
+{
+    if (toPrinter()) {
+        if (Printer)
+            Printer->printLine(line);
+        else
+            out().failed = true;
+        return;
+    }
+    // A failed write makes the commit fail, so endOutput() learns of it.
+    if (out().file)
+        out().file->writeLine(line);
+    else
+        out().failed = true;
+}
+
+bool endOutput()
+{
+    bool ok = !out().failed;
+    if (toPrinter()) {
+        ok = Printer && Printer->endDoc() && ok;
+        Printer.reset();
+    } else if (out().file) {
+        ok = out().file->commit() && ok;
+        out().file.reset();
+    } else {
+        ok = false;
+    }
+    out().failed = false;
+    if (!ok && PrintOpt == QLatin1String("Y"))
+        Messages::show(QStringLiteral("The report could not be printed."), Messages::OkOnly,
+                       Messages::Exclamation);
+    return ok;
+}
+
+void abortOutput()
+{
+    if (Printer && toPrinter())
+        Printer->abortDoc();
+    if (toPrinter())
+        Printer.reset();
+    // A writer dropped before its commit leaves the old file as it was.
+    out().file.reset();
+    out().failed = false;
+}
+
+} // namespace ReportOutput
