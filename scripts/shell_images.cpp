@@ -1,7 +1,7 @@
 // Draws the main window's banner, the maker's logo and the window icons into src/shell/images.
 // Build and run once by hand when a picture changes:
-//   g++ -std=c++20 -fPIC scripts/shell_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/shell_images
-//   QT_QPA_PLATFORM=offscreen /tmp/shell_images src/shell/images
+//   g++ -std=c++20 -fPIC scripts/shell_images.cpp $(pkg-config --cflags --libs Qt6Gui) -o
+//   /tmp/shell_images QT_QPA_PLATFORM=offscreen /tmp/shell_images src/shell/images
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>

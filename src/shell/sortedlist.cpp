@@ -1,7 +1,7 @@
 // A list box that keeps its entries in alphabetical order.
 #include "shell/sortedlist.h"
 
-SortedList::SortedList(QWidget *parent) : QListWidget(parent) { }
+SortedList::SortedList(QWidget *parent) : QListWidget(parent) {}
 
 void SortedList::AddItem(const QString &text)
 {

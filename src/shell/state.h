@@ -1,5 +1,5 @@
-// Application-wide shared state: the function mode, the flags every window and engine reads, and the
-// window metrics and references the shell measures at start-up.
+// Application-wide shared state: the function mode, the flags every window and engine reads, and
+// the window metrics and references the shell measures at start-up.
 #pragma once
 
 #include <QString>
