@@ -9,11 +9,15 @@
 #include "support/fakemainform.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <iostream>
 #include <sqlite3.h>
+#include <string>
 
 using dao::FieldType;
 
@@ -175,8 +179,10 @@ private slots:
     void upgradeAddsGroupTables();
     void openerRefusesOtherFiles_data();
     void openerRefusesOtherFiles();
+    void openerTellsFileInUse();
     void newDbWhileAnotherIsOpen();
     void newDbFailsWhileAnotherIsOpen();
+    void newDbFailsAfterClose();
     void newDbFailsAtStartUp();
     void closeTwice();
 };
@@ -289,6 +295,15 @@ void TestDbSchema::newDbInProfessionalEdition()
     MODULE2::AddNameRec(QStringLiteral("X12"));
     QVERIFY(NameInfoTbl.seek({QStringLiteral("X12")}));
     QCOMPARE(NameInfoTbl.fieldCount(), 16);
+
+    // Without the edition the table stays in the file but is never opened.
+    MODULE1::CloseDB();
+    ProEdition = false;
+    MODULE1::OpenDBSetDir();
+    QVERIFY(!OpCancelled);
+    QVERIFY(!ActiveIDXTbl.isOpen());
+    QVERIFY(TranDb.hasTable(QStringLiteral("ActiveIDX")));
+    QCOMPARE(LastDbDir, QFileInfo(tmpDbPath()).path());
 }
 
 // Every text field with its empty-text rule; the other fields of the row hold valid values.
@@ -516,6 +531,38 @@ void TestDbSchema::openerRefusesOtherFiles()
     QCOMPARE(readFile(CurDbPath), before);
 }
 
+void TestDbSchema::openerTellsFileInUse()
+{
+    QTemporaryDir dir;
+    CurDbPath = dir.filePath(QStringLiteral("held.mdb"));
+    makeOldFile(CurDbPath, 15, false, false, false);
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), CurDbPath});
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+
+    ProEdition = true;
+    Messages::Test::answer(Messages::Ok);
+    MODULE1::OpenDB();
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(30000));
+    QVERIFY(OpCancelled);
+    const Messages::Box &box = Messages::Test::shown().constLast();
+    QCOMPARE(box.icon, Messages::Exclamation);
+    QVERIFY2(box.text.contains(QStringLiteral("in use")), qPrintable(box.text));
+    QVERIFY(!MacroIDTbl.isOpen());
+    QVERIFY(!MacroFileTbl.isOpen());
+    QVERIFY(!ActiveIDXTbl.isOpen());
+
+    // Once the other program let go, the file opens and is brought up to date.
+    OpCancelled = false;
+    MODULE1::OpenDB();
+    QVERIFY(!OpCancelled);
+    QVERIFY(MacroIDTbl.isOpen());
+    QVERIFY(ActiveIDXTbl.isOpen());
+    QCOMPARE(TranDb.tableDef(QStringLiteral("NameInfo")).fields.size(), 16);
+}
+
 void TestDbSchema::newDbWhileAnotherIsOpen()
 {
     DbFixture db;
@@ -547,6 +594,19 @@ void TestDbSchema::newDbFailsWhileAnotherIsOpen()
     QCOMPARE(TranDb.tableNames().size(), 6);
 }
 
+void TestDbSchema::newDbFailsAfterClose()
+{
+    // As the main window's File command does: close the current database, then create.
+    DbFixture db;
+    MODULE1::CloseDB();
+    BlockedTmpFile blocked;
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Could not create database"));
+    MODULE2::NewDB();
+    QVERIFY(OpCancelled);
+    QCOMPARE(CurDbPath, db.path());
+    QVERIFY(!TranDb.isOpen());
+}
+
 void TestDbSchema::newDbFailsAtStartUp()
 {
     BlockedTmpFile blocked;
@@ -575,5 +635,20 @@ void TestDbSchema::closeTwice()
     }
 }
 
-QTEST_MAIN(TestDbSchema)
+// "--hold <path>" makes this program the other program that holds a database: it opens the file,
+// prints "held" and keeps it until its input closes.
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--hold") == 0) {
+        dao::Database db = dao::Database::open(QString::fromLocal8Bit(argv[2]));
+        std::cout << "held" << std::endl;
+        for (std::string line; std::getline(std::cin, line);) {
+        }
+        return 0;
+    }
+    QApplication app(argc, argv);
+    TestDbSchema test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_dbschema.moc"
