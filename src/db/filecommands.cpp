@@ -21,11 +21,6 @@ namespace {
 const QString NewDbName = QStringLiteral("{TMP}.MDB");
 const QString ProductName = QStringLiteral("Varnolt");
 
-// Dialog flag values of the main window's common dialog, kept as the callers pass them.
-constexpr int OpenFlags = 4108;
-constexpr int SaveAsFlags = 2062;
-constexpr int SaveNewFlags = 2054;
-
 bool endsWithUpper(const QString &path, const QString &end)
 {
     return path.toUpper().endsWith(end);
@@ -37,18 +32,20 @@ void setBusy(bool busy)
         MainForm->setBusyPointer(busy);
 }
 
-std::optional<QString> showDialog(MainFileDialogRequest::Kind kind, const QString &title,
-                                  int flags, const QString &fileName, const QString &folder)
+// The main window's common dialog. Open asks for an existing file; both Save dialogs ask before
+// replacing a file.
+std::optional<QString> showDialog(MainFormHost::FileDialogKind kind, const QString &title,
+                                  const QString &fileName, const QString &folder)
 {
     if (!MainForm)
         return std::nullopt;
-    MainFileDialogRequest request;
-    request.kind = kind;
+    Dialogs::FileRequest request;
     request.title = title;
-    request.flags = flags;
     request.fileName = fileName;
-    request.initialDir = folder;
-    return MainForm->showFileDialog(request);
+    request.folder = folder;
+    request.mustExist = kind == MainFormHost::FileDialogKind::Open;
+    request.overwritePrompt = kind == MainFormHost::FileDialogKind::Save;
+    return MainForm->showFileDialog(kind, request);
 }
 
 bool isDiskFull(int error)
@@ -154,9 +151,9 @@ void OpenDbDlg()
 
     for (;;) {
         const QString proposed = isNewDbCurrent() ? QString() : CurDbPath;
-        const std::optional<QString> chosen = showDialog(MainFileDialogRequest::Kind::Open,
-                                                         QStringLiteral("Open File"), OpenFlags,
-                                                         proposed, LastDbDir);
+        const std::optional<QString> chosen = showDialog(MainFormHost::FileDialogKind::Open,
+                                                         QStringLiteral("Open File"), proposed,
+                                                         LastDbDir);
         if (!chosen) {
             setBusy(false);
             RestoreCurDb(oldPath, command);
@@ -219,8 +216,8 @@ void SaveDbAs()
     QString proposed = CurDbPath;
     for (;;) {
         const std::optional<QString> chosen =
-            showDialog(MainFileDialogRequest::Kind::Save, QStringLiteral("Save File As"),
-                       SaveAsFlags, proposed, QString());
+            showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"),
+                       proposed, QString());
         if (!chosen) {
             setBusy(false);
             RestoreCurDb(oldPath, 2);
@@ -272,8 +269,8 @@ void SaveNewDb(int &command)
                                       "it 'pf.mdb'."),
                        Messages::OkOnly, Messages::Information);
         const std::optional<QString> chosen =
-            showDialog(MainFileDialogRequest::Kind::Save, QStringLiteral("Save File As"),
-                       SaveNewFlags, QStringLiteral("*.mdb"), LastDbDir);
+            showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"),
+                       QStringLiteral("*.mdb"), LastDbDir);
         if (!chosen) {
             command = command == 0 ? 1 : 0;
             reopenCurrent();
