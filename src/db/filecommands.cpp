@@ -108,11 +108,6 @@ void reportSaveFailure(const FileCopy::Result &result)
 
 } // namespace
 
-QString newDbPath()
-{
-    return Folders::userFile(NewDbName);
-}
-
 QString compactWorkPath()
 {
     return Folders::userFile(QStringLiteral("{TempFile}.MDB"));
@@ -196,7 +191,7 @@ void OpenDbDlg()
 void SaveDbAs()
 {
     const QString oldPath = CurDbPath;
-    if (!FileCopy::sameFile(CurDbPath, newDbPath())) {
+    if (!FileCopy::sameFile(CurDbPath, tmpDbPath())) {
         const QString text =
             QStringLiteral("The 'Save Database As' function is required only to assign a filename "
                            "to a New Database.  ")
@@ -297,7 +292,7 @@ void SaveNewDb(int &command)
 void CompactDb(const QString &kind)
 {
     Q_UNUSED(kind) // the transaction database is the only kind there is
-    if (FileCopy::sameFile(CurDbPath, newDbPath()))
+    if (FileCopy::sameFile(CurDbPath, tmpDbPath()))
         return;
     letEventsRun();
     const QString work = compactWorkPath();

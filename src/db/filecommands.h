@@ -27,8 +27,7 @@ void AddMruEntry();
 
 // The unnamed new database "{TMP}.MDB" is current.
 bool isNewDbCurrent();
-// The full path of the new, unnamed database and of the compaction work file.
-QString newDbPath();
+// The full path of the compaction work file.
 QString compactWorkPath();
 // The backup copy beside a database: its path with the last three characters replaced by "BAK".
 QString backupPathOf(const QString &dbPath);

@@ -44,9 +44,6 @@ constexpr int LblAppLeftPx = 12;
 // Room around each top-level menu caption in the minimum width.
 constexpr int MenuCaptionRoomTwips = 420;
 
-const char *const MenuCaptions[] = {"&File",     "&Portfolio", "&Transactions", "&Performance",
-                                    "&Listings", "&Options",   "&Help"};
-
 QLabel *iconBox(QWidget *parent, const char *name, const char *resource)
 {
     auto *box = new QLabel(parent);
@@ -86,6 +83,7 @@ DAZMain::DAZMain(QWidget *parent) : QMainWindow(parent)
     setWindowIcon(QIcon(QStringLiteral(":/shell/app.png")));
     buildMenus();
     buildClientArea();
+    buildToolbarButtons();
     buildHiddenControls();
     resize(DesignWidthPx, 400);
 }
@@ -96,43 +94,6 @@ DAZMain::~DAZMain()
         MainForm = nullptr;
     if (theMainWindow == this)
         theMainWindow = nullptr;
-}
-
-void DAZMain::buildMenus()
-{
-    QMenuBar *bar = menuBar();
-    for (int i = 0; i < int(mnuMenu.size()); ++i) {
-        mnuMenu[i] = bar->addMenu(QString::fromLatin1(MenuCaptions[i]));
-        mnuMenu[i]->setObjectName(QStringLiteral("mnuMenu%1").arg(i));
-    }
-
-    // File: the command items come first; the last of them is Exit, and the recent databases
-    // follow below their separator.
-    QAction *exitItem = mnuMenu[0]->addAction(QStringLiteral("E&xit"));
-    exitItem->setObjectName(QStringLiteral("mnuFile%1").arg(mnuFile.size()));
-    mnuFile.append(exitItem);
-    connect(exitItem, &QAction::triggered, this,
-            [this] { mnuFile_Click(int(mnuFile.size()) - 1); });
-    QAction *separator = mnuMenu[0]->addSeparator();
-    separator->setObjectName(QStringLiteral("mnuFileArray0"));
-    separator->setVisible(false);
-    mnuFileArray.append(separator);
-
-    // Options > Graph Color.
-    mnuOptGrf = mnuMenu[5]->addMenu(QStringLiteral("Graph &Color"));
-    mnuOptGrf->setObjectName(QStringLiteral("mnuOptGrf"));
-    const char *const colors[] = {"&Dark", "&Light"};
-    for (int i = 0; i < 2; ++i) {
-        mnuGrfColor[i] = mnuOptGrf->addAction(QString::fromLatin1(colors[i]));
-        mnuGrfColor[i]->setObjectName(QStringLiteral("mnuGrfColor%1").arg(i));
-        mnuGrfColor[i]->setCheckable(true);
-        connect(mnuGrfColor[i], &QAction::triggered, this, [this, i] { mnuGrfColor_Click(i); });
-    }
-    mnuGrfColor[0]->setChecked(true);
-
-    // Menus without items yet stay closed.
-    for (QMenu *menu : mnuMenu)
-        menu->menuAction()->setEnabled(!menu->isEmpty());
 }
 
 void DAZMain::buildClientArea()
@@ -729,45 +690,9 @@ void DAZMain::askWhatsNew()
     Settings::saveSetting(QStringLiteral("Version"), major);
 }
 
-void DAZMain::mnuPF_Click(int Index)
-{
-    // Portfolio > Add Portfolio: the add window reads these when it opens.
-    if (Index == 0) {
-        OpCancelled = false;
-        FuncMode = QStringLiteral("PFAdd");
-        CurPfID = QStringLiteral("   ");
-    }
-}
-
-void DAZMain::mnuFile_Click(int Index)
-{
-    InSetup = false;
-    m_dialogFilter = QStringLiteral("Varnolt files *.mdb|*.mdb");
-    if (Index == int(mnuFile.size()) - 1) {
-        if (exitCommand()) {
-            if (!m_inUnload)
-                close();
-            return;
-        }
-    }
-    SetMainGauge(false);
-    setBusyPointer(false);
-}
-
 void DAZMain::CmdExit_Click()
 {
     mnuFile_Click(int(mnuFile.size()) - 1);
-}
-
-bool DAZMain::exitCommand()
-{
-    // The report file of the report windows.
-    QFile::remove(Folders::userFile(QStringLiteral("{RPT}.TMP")));
-    setBusyPointer(true);
-    MODULE1::CloseDB();
-    QFile::remove(tmpDbPath());
-    Exiting = true;
-    return true;
 }
 
 void DAZMain::endProgram()

@@ -5,6 +5,7 @@
 
 #include "db/mainformhost.h"
 #include "platform/dialogs.h"
+#include "shell/menutree.h"
 #include "shell/placement.h"
 
 #include <QList>
@@ -41,10 +42,32 @@ public:
     // Shows the message for a File command's error and maps the answer: 0 retry, 1 go on,
     // 2 stop, 3 nothing shown.
     int ErrAction(int errNumber, const QString &errText);
+    // Menu handlers, by the index of the item in its menu (dazmain_menus.cpp, dazmain_file.cpp).
     // File menu: the last item is Exit.
     void mnuFile_Click(int Index);
+    void mnuExport_Click(int Index);
+    void mnuCnv_Click(int Index);
+    void mnuVNWin_Click(int Index);
+    void mnuUndo_Click(int Index);
     // Portfolio menu: 0 starts adding a portfolio.
     void mnuPF_Click(int Index);
+    void mnuTran_Click(int Index);
+    void mnuGraph_Click(int Index);
+    void mnuPerformance_Click(int Index);
+    void mnuReports_Click(int Index);
+    void MnuHelp_Click(int Index);
+    void mnuFeedback_Click();
+    // A recent-files entry (1, 2, ...) of the File menu.
+    void mnuFileArray_Click(int Index);
+    // A top-level menu is opened.
+    void mnuMenu_Click(int Index);
+    // Toolbar1: a button, or an entry of a button's drop-down, by its key.
+    void Toolbar1_ButtonClick(const QString &key);
+    void Toolbar1_ButtonMenuClick(const QString &key);
+    // Closes every window but this one, the help browser, the report and the graph windows.
+    void CloseChildForms();
+    // The answer of the New Database notice; returns false.
+    bool PassValue(bool valu);
     // The hidden Cancel button: Esc runs File > Exit.
     void CmdExit_Click();
 
@@ -104,6 +127,12 @@ public:
 
     // The exit path has run, or must not run when the window closes.
     bool Exiting = false;
+    // The New Database notice answered "Create New Database".
+    bool NewDbAnswer = false;
+    // An item of the Undo menu runs.
+    bool UndoMode = false;
+    // Every menu item by control array and index.
+    MenuTree::Menus Menus;
     // Top edge of the banner pictures, in twips; set on the first resize.
     int BannerTop = 0;
 
@@ -115,6 +144,14 @@ private:
     enum class OpenResult { Opened, NewPending, Ended };
 
     void buildMenus();
+    void buildToolbarButtons();
+    // The File commands with steps of their own, and the error branch they share.
+    void fileNew();
+    void loadSampleData();
+    void repairCommand();
+    void fileCommandError(int number, const QString &text, const QString &startPath);
+    // After a failed command: the database current at its start is open again.
+    void reopenPrevious(const QString &startPath);
     void buildClientArea();
     void buildHiddenControls();
     void placeBanner();

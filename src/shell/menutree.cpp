@@ -177,7 +177,7 @@ Menus buildMenus(QMenuBar *bar, const Dispatch &dispatch, const std::function<vo
             list.append(nullptr);
         list[at] = action;
         action->setObjectName(entry.index < 0 ? entry.array
-                                              : QStringLiteral("%1_%2").arg(entry.array).arg(at));
+                                              : entry.array + QString::number(at));
     };
 
     for (qsizetype i = 0; i < entries.size(); ++i) {

@@ -100,7 +100,7 @@ private slots:
         db.reset();
         form.reset();
         DbFixture::resetState();
-        FileCopy::removeFile(Common::newDbPath());
+        FileCopy::removeFile(tmpDbPath());
     }
 
     void validDbName_data()
@@ -198,7 +198,7 @@ private slots:
 
         QCOMPARE(Dlg::shown().size(), 1); // no Open dialog
         QVERIFY(Common::isNewDbCurrent());
-        QVERIFY(QFileInfo::exists(Common::newDbPath()));
+        QVERIFY(QFileInfo::exists(tmpDbPath()));
         QVERIFY(currentIsOpen());
     }
 
@@ -210,7 +210,7 @@ private slots:
         Dlg::answerCancel("Open File");
         Common::OpenDbDlg();
 
-        QVERIFY(!QFileInfo::exists(Common::newDbPath()));
+        QVERIFY(!QFileInfo::exists(tmpDbPath()));
         QCOMPARE(Dlg::shown().at(0).file.fileName, QString()); // nothing preset
         // The first recent entry becomes current again.
         QCOMPARE(CurDbPath, db->path());
@@ -228,7 +228,7 @@ private slots:
         Common::OpenDbDlg();
 
         // The named copy is what a cancel goes back to; the deleted new database never is.
-        QVERIFY(!QFileInfo::exists(Common::newDbPath()));
+        QVERIFY(!QFileInfo::exists(tmpDbPath()));
         QCOMPARE(CurDbPath, named);
         QVERIFY(currentIsOpen());
         const Dialogs::Shown save = Dlg::shown().at(0);
@@ -293,7 +293,7 @@ private slots:
         Common::SaveDbAs();
         QCOMPARE(CurDbPath, named);
         QVERIFY(currentIsOpen());
-        QVERIFY(!QFileInfo::exists(Common::newDbPath()));
+        QVERIFY(!QFileInfo::exists(tmpDbPath()));
         QCOMPARE(form->recent, (QStringList{db->path(), named}));
     }
 
@@ -356,7 +356,7 @@ private slots:
 
         QCOMPARE(command, 0);
         QVERIFY(Common::isNewDbCurrent());
-        QVERIFY(QFileInfo::exists(Common::newDbPath()));
+        QVERIFY(QFileInfo::exists(tmpDbPath()));
         QVERIFY(currentIsOpen());
     }
 
@@ -393,7 +393,7 @@ private slots:
         QCOMPARE(CurDbPath, named);
         QVERIFY(!TranDb.isOpen()); // the caller opens what it needs
         QCOMPARE(rowsIn(named, "NameInfo"), 0);
-        QVERIFY(!QFileInfo::exists(Common::newDbPath()));
+        QVERIFY(!QFileInfo::exists(tmpDbPath()));
     }
 
     void compactionKeepsEveryRowAndABackup()
@@ -431,7 +431,7 @@ private slots:
         Common::CompactDb(QStringLiteral("Tran"));
         QVERIFY(currentIsOpen());
         QVERIFY(DataChanged);
-        QVERIFY(!QFileInfo::exists(Common::backupPathOf(Common::newDbPath())));
+        QVERIFY(!QFileInfo::exists(Common::backupPathOf(tmpDbPath())));
     }
 
     void failedCompactionLeavesTheFile_data()
@@ -531,7 +531,7 @@ private slots:
         const QString upper = makeOther(QStringLiteral("VN.MDB")); // another file on Linux
         for (const QString &path :
              {db->path(), other, QDir(db->folder()).filePath("./vn.mdb"), other, upper,
-              Common::newDbPath()}) {
+              tmpDbPath()}) {
             CurDbPath = path;
             Common::AddMruEntry();
         }

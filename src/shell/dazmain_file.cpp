@@ -1,0 +1,303 @@
+// The main window's File menu: the commands that run their own steps (new database, sample
+// data, repair, exit, recent files) and the error branch they share.
+#include "shell/dazmain.h"
+
+#include "db/commondb.h"
+#include "db/filecommands.h"
+#include "db/module1.h"
+#include "db/module2.h"
+#include "db/state.h"
+#include "platform/dao/dao.h"
+#include "platform/filecopy.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "shell/newdbnotice.h"
+#include "shell/state.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+
+constexpr int FileNew = 0;
+constexpr int FileOpen = 1;
+constexpr int FileSaveAs = 2;
+constexpr int FileSample = 13;
+constexpr int FileRepair = 15;
+
+// The windows that File > Exit closes before it closes the database.
+void closeWindowsNamed(std::initializer_list<const char *> names)
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        for (const char *name : names) {
+            if (window->objectName() == QLatin1String(name))
+                window->close();
+        }
+    }
+}
+
+} // namespace
+
+bool DAZMain::PassValue(bool valu)
+{
+    NewDbAnswer = valu;
+    return false;
+}
+
+void DAZMain::mnuFile_Click(int Index)
+{
+    const QString startPath = CurDbPath;
+    InSetup = false;
+    m_dialogFilter = QStringLiteral("Varnolt files *.mdb|*.mdb");
+    const bool isExit = Index == int(mnuFile.size()) - 1;
+    try {
+        if (isExit) {
+            if (exitCommand()) {
+                if (!m_inUnload)
+                    close();
+            } else {
+                setBusyPointer(false);
+            }
+            return;
+        }
+        switch (Index) {
+        case FileNew:
+            fileNew();
+            return;
+        case FileOpen:
+            Common::OpenDbDlg();
+            break;
+        case FileSaveAs:
+            Common::SaveDbAs();
+            break;
+        case FileSample:
+            loadSampleData();
+            return;
+        case FileRepair:
+            repairCommand();
+            return;
+        default:
+            // Backup, Restore, Make Anonymous Database and Set Data Path: their windows are
+            // opened here by the tasks that build them.
+            for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
+                if (entry.array == QLatin1String("mnuFile") && entry.index == Index
+                    && !entry.funcMode.isEmpty())
+                    FuncMode = entry.funcMode;
+            }
+            break;
+        }
+    } catch (const dao::DaoError &error) {
+        fileCommandError(error.number(), error.text(), startPath);
+        return;
+    }
+    SetMainGauge(false);
+    setBusyPointer(false);
+}
+
+void DAZMain::fileNew()
+{
+    FuncMode = QStringLiteral("NewFile");
+    NewDbAnswer = false;
+    {
+        NewDbNotice notice([this](bool answer) { PassValue(answer); }, this);
+        notice.exec();
+    }
+    if (!NewDbAnswer)
+        return;
+    if (Common::isNewDbCurrent()) {
+        int command = FileNew;
+        Common::SaveNewDb(command);
+        if (command != FileNew)
+            return;
+    }
+    if (DataChanged)
+        Common::CompactDb(QStringLiteral("Tran"));
+    // What the command goes back to when the new database cannot be made: the database current
+    // now, which a save of an unnamed one above may have renamed.
+    const QString previous = CurDbPath;
+    MODULE1::CloseDB();
+    LblGauge->setText(QStringLiteral("Creating New Database"));
+    OpCancelled = false;
+    MODULE2::NewDB();
+    if (OpCancelled || !Common::isNewDbCurrent()) {
+        OpCancelled = false;
+        MODULE1::CloseDB();
+        reopenPrevious(previous);
+        return;
+    }
+    setStatusText(QStringLiteral("Current Transaction Database:  New Database"));
+    if (const std::optional<QString> folder = Common::PathOf(CurDbPath))
+        LastDbDir = *folder;
+    // The Add Portfolio window reads this when it opens.
+    FuncMode = QStringLiteral("PFAdd");
+    setBusyPointer(false);
+}
+
+void DAZMain::loadSampleData()
+{
+    if (Common::isNewDbCurrent()) {
+        int command = FileSample;
+        Common::SaveNewDb(command);
+        if (command != FileSample)
+            return;
+    }
+    // The database current now is what a failure goes back to.
+    const QString previous = CurDbPath;
+    setBusyPointer(true);
+    if (DataChanged)
+        Common::CompactDb(QStringLiteral("Tran"));
+    MODULE1::CloseDB();
+    LastDbDir = Folders::userFolder();
+    CurDbPath = Folders::userFile(QStringLiteral("Sample.mdb"));
+    try {
+        // The user works in a copy; the installed sample is never changed.
+        const QString installed = Folders::assetFile(QStringLiteral("Sample.mdb"));
+        if (!QFileInfo::exists(CurDbPath) && QFileInfo::exists(installed)) {
+            TgtDbPath = CurDbPath;
+            const FileCopy::Result copied = FileCopy::copyReplacing(installed, CurDbPath);
+            if (!copied)
+                throw dao::DaoError(copied.error, copied.text);
+        }
+        dao::Database probe = dao::Database::open(CurDbPath);
+        probe.close();
+    } catch (const dao::DaoError &error) {
+        fileCommandError(error.number(), error.text(), previous);
+        return;
+    }
+    Common::AddMruEntry();
+    MODULE1::OpenDBBasic();
+    if (OpCancelled) {
+        OpCancelled = false;
+        MODULE1::CloseDB();
+        reopenPrevious(previous);
+        return;
+    }
+    SetMainGauge(false);
+    setBusyPointer(false);
+}
+
+void DAZMain::repairCommand()
+{
+    Common::RepairDb(QStringLiteral("Tran"));
+    if (OpCancelled) {
+        OpCancelled = false;
+        setBusyPointer(false);
+        return;
+    }
+    MODULE1::OpenDBBasic();
+    SetMainGauge(false);
+    setBusyPointer(false);
+}
+
+bool DAZMain::exitCommand()
+{
+    closeWindowsNamed({"Portf", "DAZEntry", "HdRept"});
+    FileCopy::removeFile(Folders::userFile(QStringLiteral("{RPT}.TMP")));
+    setBusyPointer(true);
+    if (Common::isNewDbCurrent()) {
+        int command = int(mnuFile.size()) - 1;
+        Common::SaveNewDb(command);
+        if (command == 0) {
+            setBusyPointer(false);
+            return false;
+        }
+    }
+    MODULE1::CloseDB();
+    if (DataChanged)
+        Common::CompactDb(QStringLiteral("Tran"));
+    FileCopy::removeFile(tmpDbPath());
+    Exiting = true;
+    return true;
+}
+
+void DAZMain::mnuFileArray_Click(int Index)
+{
+    if (Index < 1 || Index >= mnuFileArray.size())
+        return;
+    setBusyPointer(true);
+    if (DataChanged)
+        Common::CompactDb(QStringLiteral("Tran"));
+    if (Common::isNewDbCurrent()) {
+        int command = 9;
+        Common::SaveNewDb(command);
+        if (command == 0) {
+            setBusyPointer(false);
+            return;
+        }
+    }
+    MODULE1::CloseDB();
+    const QString kept = CurDbPath;
+    CurDbPath = mnuFileArray[Index]->data().toString();
+    OpCancelled = false;
+    MODULE1::OpenDBBasic();
+    if (OpCancelled) {
+        // The opener has told the user why; the database of before is opened again.
+        OpCancelled = false;
+        MODULE1::CloseDB();
+        reopenPrevious(kept);
+        return;
+    }
+    if (const std::optional<QString> folder = Common::PathOf(CurDbPath))
+        LastDbDir = *folder;
+    setStatusText(QStringLiteral("Current Database:  ") + CurDbPath.toLower());
+    setBusyPointer(false);
+}
+
+void DAZMain::reopenPrevious(const QString &startPath)
+{
+    MODULE1::CloseDB();
+    OpCancelled = false;
+    if (QFileInfo::exists(startPath)) {
+        CurDbPath = startPath;
+    } else if (!recentFiles().isEmpty()) {
+        // The previous database was the new one, discarded on the way.
+        CurDbPath = recentFiles().first();
+    } else {
+        MODULE2::NewDB();
+        SetMainGauge(false);
+        setBusyPointer(false);
+        return;
+    }
+    MODULE1::OpenDBBasic();
+    OpCancelled = false;
+    SetMainGauge(false);
+    setBusyPointer(false);
+}
+
+void DAZMain::fileCommandError(int number, const QString &text, const QString &startPath)
+{
+    setBusyPointer(false);
+    if (number == FileCopy::Err::DiskFull || number == dao::Err::DiskFull) {
+        Messages::show(QStringLiteral("Disk Full - cannot save file as ") + TgtDbPath,
+                       Messages::OkOnly, Messages::Exclamation);
+    } else if (number == dao::Err::NotDatabase || number == dao::Err::Damaged) {
+        const QString question =
+            CurDbPath + QStringLiteral(" is corrupted or is not a Microsoft Access database.  ")
+            + QStringLiteral("A database may become corrupted because of computer hardware ")
+            + QStringLiteral("problems or if Varnolt quits unexpectedly because of a ")
+            + QStringLiteral("power outage.  If the database cannot be repaired, restore ")
+            + QStringLiteral("the database from a backup copy or create a new database.  ")
+            + QStringLiteral("Do you want Varnolt to attempt to repair the database?");
+        if (Messages::show(question, Messages::YesNo, Messages::Information) == Messages::Yes) {
+            Common::RepairDb(QStringLiteral("Tran"));
+            if (!OpCancelled) {
+                MODULE1::CloseDB();
+                MODULE1::OpenDBSetDir();
+                if (!OpCancelled) {
+                    Common::AddMruEntry();
+                    SetMainGauge(false);
+                    return;
+                }
+                Messages::show(QStringLiteral("Varnolt cannot repair database."), Messages::OkOnly,
+                               Messages::Information);
+            }
+        }
+    } else {
+        Messages::show(QStringLiteral("Error %1.  ").arg(number) + text, Messages::OkOnly,
+                       Messages::Exclamation);
+        ErrAction(number, text);
+    }
+    // The command ends here; the database current at its start is open again.
+    reopenPrevious(startPath);
+}

@@ -1,0 +1,252 @@
+// The main window's command layer: the menu tree and toolbar, the menu handlers that set the
+// function code and open their windows, and the closing of child windows before a command.
+#include "shell/dazmain.h"
+
+#include "db/state.h"
+#include "entry/state.h"
+#include "platform/busy.h"
+#include "platform/messages.h"
+#include "report/state.h"
+#include "shell/state.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QHash>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+// The function code a menu item's command sets, from the menu table.
+void setFuncModeOf(const QString &array, int index)
+{
+    for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
+        if (entry.array == array && entry.index == index) {
+            if (!entry.funcMode.isEmpty())
+                FuncMode = entry.funcMode;
+            return;
+        }
+    }
+}
+
+// Windows that stay open when the child windows are closed.
+bool survivesCleanup(const QWidget *window)
+{
+    for (const char *name : {"helpBrowser", "HdRept", "Graph"}) {
+        if (window->objectName() == QLatin1String(name)
+            || QLatin1String(window->metaObject()->className()) == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+// Runs the handler of a menu control array with an item's index.
+void runCommand(DAZMain &w, const QString &array, int index)
+{
+    using Handler = void (DAZMain::*)(int);
+    static const QHash<QString, Handler> handlers = {
+        {QStringLiteral("mnuFile"), &DAZMain::mnuFile_Click},
+        {QStringLiteral("mnuExport"), &DAZMain::mnuExport_Click},
+        {QStringLiteral("mnuCnv"), &DAZMain::mnuCnv_Click},
+        {QStringLiteral("mnuVNWin"), &DAZMain::mnuVNWin_Click},
+        {QStringLiteral("mnuUndo"), &DAZMain::mnuUndo_Click},
+        {QStringLiteral("mnuPF"), &DAZMain::mnuPF_Click},
+        {QStringLiteral("mnuTran"), &DAZMain::mnuTran_Click},
+        {QStringLiteral("mnuGraph"), &DAZMain::mnuGraph_Click},
+        {QStringLiteral("mnuPerformance"), &DAZMain::mnuPerformance_Click},
+        {QStringLiteral("mnuReports"), &DAZMain::mnuReports_Click},
+        {QStringLiteral("MnuHelp"), &DAZMain::MnuHelp_Click},
+        {QStringLiteral("mnuGrfColor"), &DAZMain::mnuGrfColor_Click},
+    };
+    if (array == QLatin1String("mnuFeedback"))
+        w.mnuFeedback_Click();
+    else if (const Handler handler = handlers.value(array))
+        (w.*handler)(index);
+}
+
+} // namespace
+
+void DAZMain::buildMenus()
+{
+    Menus = MenuTree::buildMenus(
+        menuBar(), [this](const QString &array, int index) { runCommand(*this, array, index); },
+        {});
+    for (int i = 0; i < int(mnuMenu.size()); ++i) {
+        mnuMenu[i] = Menus.mnuMenu.at(i);
+        mnuMenu[i]->setObjectName(QStringLiteral("mnuMenu%1").arg(i));
+        connect(mnuMenu[i], &QMenu::aboutToShow, this, [this, i] { mnuMenu_Click(i); });
+    }
+    mnuFile = Menus.actions.value(QStringLiteral("mnuFile"));
+
+    // The recent databases follow Exit, below a separator that appears with the first of them.
+    QAction *separator = mnuMenu[0]->addSeparator();
+    separator->setObjectName(QStringLiteral("mnuFileArray0"));
+    separator->setVisible(false);
+    mnuFileArray.append(separator);
+    connect(mnuMenu[0], &QMenu::triggered, this, [this](QAction *action) {
+        const int index = int(mnuFileArray.indexOf(action));
+        if (index > 0)
+            mnuFileArray_Click(index);
+    });
+
+    mnuOptGrf = Menus.action(QStringLiteral("mnuOptGrf"), -1)->menu();
+    mnuOptGrf->setObjectName(QStringLiteral("mnuOptGrf"));
+    for (int i = 0; i < 2; ++i) {
+        mnuGrfColor[i] = Menus.action(QStringLiteral("mnuGrfColor"), i);
+        mnuGrfColor[i]->setCheckable(true);
+    }
+    mnuGrfColor[0]->setChecked(true);
+    for (QAction *action : mnuMenu[0]->actions())
+        BusyGuard::registerCommand(action);
+}
+
+void DAZMain::buildToolbarButtons()
+{
+    MenuTree::buildToolBar(
+        Toolbar1, [this](const QString &key) { Toolbar1_ButtonClick(key); },
+        [this](const QString &key) { Toolbar1_ButtonMenuClick(key); });
+}
+
+void DAZMain::mnuMenu_Click(int Index)
+{
+    Q_UNUSED(Index)
+    CloseChildForms();
+}
+
+void DAZMain::CloseChildForms()
+{
+    InSetup = false;
+    OpCancelled = false;
+    HdgLines = 0;
+    // Last opened first, as the windows were loaded.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        QWidget *window = windows.at(i);
+        const Qt::WindowType type = window->windowType();
+        if (window == this || !window->isVisible() || survivesCleanup(window)
+            || (type != Qt::Window && type != Qt::Dialog))
+            continue;
+        window->close();
+    }
+    letEventsRun();
+}
+
+void DAZMain::Toolbar1_ButtonClick(const QString &key)
+{
+    const MenuTree::ToolButton *button = MenuTree::findButton(key);
+    if (!button)
+        return;
+    if (key != QLatin1String("CALC"))
+        CloseChildForms();
+    // The menus and the toolbar, not the whole window: the command's own dialogs must work.
+    BusyGuard guard({menuBar(), Toolbar1});
+    try {
+        runCommand(*this, button->array, button->index);
+    } catch (const std::exception &) {
+        // The toolbar ends silently on errors.
+    }
+}
+
+void DAZMain::Toolbar1_ButtonMenuClick(const QString &key)
+{
+    const MenuTree::ToolEntry *entry = MenuTree::findDropDownEntry(key);
+    if (!entry)
+        return;
+    BusyGuard guard({menuBar(), Toolbar1});
+    CloseChildForms();
+    try {
+        runCommand(*this, entry->array, entry->index);
+    } catch (const std::exception &) {
+    }
+}
+
+// The handlers below set the function code and the state their windows read. Each window is
+// opened here by the task that builds it; until then its menu item is hidden.
+
+void DAZMain::mnuExport_Click(int Index)
+{
+    setFuncModeOf(QStringLiteral("mnuExport"), Index);
+}
+
+void DAZMain::mnuCnv_Click(int Index)
+{
+    if (Index == 0)
+        return;
+    InSetup = false;
+    setFuncModeOf(QStringLiteral("mnuCnv"), Index);
+}
+
+void DAZMain::mnuVNWin_Click(int Index)
+{
+    if (Index == 1 && UndoMode)
+        FuncMode = QStringLiteral("UndoJQTran");
+    else
+        setFuncModeOf(QStringLiteral("mnuVNWin"), Index);
+}
+
+void DAZMain::mnuUndo_Click(int Index)
+{
+    UndoMode = true;
+    if (Index == 0)
+        mnuVNWin_Click(1);
+    else
+        setFuncModeOf(QStringLiteral("mnuUndo"), Index);
+    UndoMode = false;
+}
+
+void DAZMain::mnuPF_Click(int Index)
+{
+    if (Index == 2)
+        return;
+    OpCancelled = false;
+    setFuncModeOf(QStringLiteral("mnuPF"), Index);
+    if (Index <= 1)
+        CurPfID = QStringLiteral("   ");
+}
+
+void DAZMain::mnuTran_Click(int Index)
+{
+    OpCancelled = false;
+    if (Index == 1 && (!NameInfoTbl.isOpen() || NameInfoTbl.recordCount() == 0)) {
+        Messages::show(QStringLiteral("Database is empty."), Messages::OkOnly,
+                       Messages::Information);
+        OpCancelled = true;
+        return;
+    }
+    setFuncModeOf(QStringLiteral("mnuTran"), Index);
+}
+
+void DAZMain::mnuGraph_Click(int Index)
+{
+    setFuncModeOf(QStringLiteral("mnuGraph"), Index);
+}
+
+void DAZMain::mnuPerformance_Click(int Index)
+{
+    if (Index == 0)
+        return;
+    OpCancelled = false;
+    if (Index == 2)
+        RptWidth = 80;
+    setFuncModeOf(QStringLiteral("mnuPerformance"), Index);
+}
+
+void DAZMain::mnuReports_Click(int Index)
+{
+    if (Index == 3) {
+        // The Report Setup dialog keeps its own mode around this call.
+        const QWidget *active = QApplication::activeWindow();
+        if (!active || active->objectName() != QLatin1String("HeaderDlg"))
+            FuncMode = QStringLiteral("RptTitle");
+        return;
+    }
+    setFuncModeOf(QStringLiteral("mnuReports"), Index);
+}
+
+void DAZMain::MnuHelp_Click(int Index)
+{
+    Q_UNUSED(Index)
+}
+
+void DAZMain::mnuFeedback_Click() {}
