@@ -12,6 +12,7 @@
 #include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
+#include "support/filehelpers.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -23,26 +24,16 @@
 
 using Messages::Test::answer;
 namespace Dlg = Dialogs::Test;
+using FileHelpers::bytesOf;
+using FileHelpers::currentIsOpen;
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Rows of a table in a closed database file, or of the open one when it is that file.
 qint64 rowsIn(const QString &path, const QString &table)
 {
     dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
     return db.openTable(table).recordCount();
-}
-
-bool currentIsOpen()
-{
-    return TranDb.isOpen() && NameInfoTbl.isOpen()
-           && FileCopy::sameFile(TranDb.path(), CurDbPath);
 }
 
 } // namespace
@@ -466,13 +457,7 @@ private slots:
             db->addTran("AAA", "2020-01-01", "D", QString::number(i), QString(),
                         QString(40, QLatin1Char('m')));
         MODULE1::CloseDB();
-        const qint64 size = QFileInfo(db->path()).size();
-        {
-            QFile file(db->path());
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.seek(size / 2 / 4096 * 4096));
-            file.write(QByteArray(3 * 4096, '\x5a'));
-        }
+        QVERIFY(FileHelpers::damageMiddle(db->path()));
         const QByteArray damaged = bytesOf(db->path());
         MODULE1::OpenDB();
         Common::RepairDb(QStringLiteral("Tran"));
@@ -491,11 +476,7 @@ private slots:
     void repairThatFails()
     {
         MODULE1::CloseDB();
-        {
-            QFile file(db->path());
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            file.write(QByteArray(100, '\0'));
-        }
+        QVERIFY(FileHelpers::damageHeader(db->path()));
         answer(Messages::Ok, "Varnolt cannot repair " + db->path() + ".");
         answer(Messages::Ok, "Database " + db->path() + " is corrupt or is not");
         Common::RepairDb(QStringLiteral("Tran"));

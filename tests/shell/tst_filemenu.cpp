@@ -1,0 +1,371 @@
+// Tests of the main window's command layer on real files: the File commands with their scripted
+// boxes and dialogs, the recent files, the error branch, the function codes of the menu handlers,
+// the toolbar and the closing of child windows.
+#include "db/filecommands.h"
+#include "db/module1.h"
+#include "db/module2.h"
+#include "db/state.h"
+#include "platform/dialogs.h"
+#include "platform/filecopy.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/screen.h"
+#include "shell/dazmain.h"
+#include "shell/initandrun.h"
+#include "shell/newdbnotice.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/filehelpers.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <memory>
+
+using Messages::Test::answer;
+namespace Dlg = Dialogs::Test;
+using FileHelpers::bytesOf;
+using FileHelpers::currentIsOpen;
+
+namespace {
+
+// Answers the New Database notice as soon as it is shown.
+void answerNewDbNotice(bool create)
+{
+    QTimer::singleShot(0, [create] {
+        auto *notice = qobject_cast<NewDbNotice *>(QApplication::activeModalWidget());
+        QVERIFY(notice);
+        QCOMPARE(notice->windowTitle(), QStringLiteral("New Database"));
+        (create ? notice->CmdNew : notice->CmdCancel)->click();
+    });
+}
+
+} // namespace
+
+class TestFileMenu : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DbFixture> db;
+    std::unique_ptr<DAZMain> w;
+    const QString sampleCopy() const { return Folders::userFile(QStringLiteral("Sample.mdb")); }
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::isolate();
+        Screen::setTwipsPerPixelForTest(15, 15);
+    }
+    void init()
+    {
+        DbFixture::resetState();
+        InitAndRun::resetProgramEnded();
+        w = std::make_unique<DAZMain>();
+        MainForm = w.get();
+        db = std::make_unique<DbFixture>();
+        db->addPortfolio("AAA", "Alpha Fund", "111");
+        LastDbDir = db->folder();
+        w->addRecentFile(db->path());
+        FileCopy::removeFile(sampleCopy());
+    }
+    void cleanup()
+    {
+        TestEnv::checkUiScripts();
+        db.reset();
+        w.reset();
+        DbFixture::resetState();
+        FileCopy::removeFile(tmpDbPath());
+        Folders::setAssetFolderForTest(QString());
+        TestEnv::isolate();
+    }
+
+    void newDatabaseCancelledChangesNothing()
+    {
+        answerNewDbNotice(false);
+        w->mnuFile_Click(0);
+        QCOMPARE(FuncMode, QStringLiteral("NewFile"));
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QVERIFY(!QFileInfo::exists(tmpDbPath()));
+    }
+
+    void newDatabaseCreated()
+    {
+        DataChanged = true;
+        answerNewDbNotice(true);
+        w->mnuFile_Click(0);
+        QCOMPARE(CurDbPath, tmpDbPath());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(NameInfoTbl.recordCount(), 0);
+        QCOMPARE(w->statusText(), QStringLiteral("Current Transaction Database:  New Database"));
+        QCOMPARE(LastDbDir, Folders::userFolder());
+        QCOMPARE(FuncMode, QStringLiteral("PFAdd"));
+        // The database of before was compacted on the way.
+        QVERIFY(!DataChanged);
+        QVERIFY(QFileInfo::exists(Common::backupPathOf(db->path())));
+
+        // Again while the new database is current: the save question comes first, and a
+        // cancel in its dialog ends the command with nothing created.
+        answerNewDbNotice(true);
+        answer(Messages::Yes, "Save new Database?");
+        answer(Messages::Ok, "In the next window");
+        Dlg::answerCancel("Save File As");
+        FuncMode.clear();
+        w->mnuFile_Click(0);
+        QCOMPARE(FuncMode, QStringLiteral("NewFile"));
+        QVERIFY(Common::isNewDbCurrent());
+        QVERIFY(currentIsOpen());
+    }
+
+    void newDatabaseThatCannotBeMadeReopensThePrevious()
+    {
+        QVERIFY(QDir().mkpath(tmpDbPath())); // a folder in the way of the new file
+        answerNewDbNotice(true);
+        answer(Messages::Ok, "Could not create database");
+        w->mnuFile_Click(0);
+        QVERIFY(QDir(tmpDbPath()).removeRecursively());
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QVERIFY(!OpCancelled);
+        QVERIFY(QApplication::topLevelWidgets().contains(w.get()));
+    }
+
+    void loadSampleData()
+    {
+        const QString installed = Folders::assetFile(QStringLiteral("Sample.mdb"));
+        const QByteArray before = bytesOf(installed);
+        QVERIFY(!before.isEmpty());
+        w->mnuFile_Click(13);
+        QCOMPARE(CurDbPath, sampleCopy());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(NameInfoTbl.recordCount(), 5);
+        QCOMPARE(LastDbDir, Folders::userFolder());
+        QCOMPARE(w->recentFiles(), (QStringList{db->path(), sampleCopy()}));
+        QCOMPARE(w->statusText(), "Current Database:  " + sampleCopy().toLower());
+
+        // Work in the copy stays; the installed file is never changed.
+        TranDb.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = ?"), {"SPC"});
+        w->mnuFileArray_Click(1);
+        QCOMPARE(CurDbPath, db->path());
+        w->mnuFile_Click(13);
+        QCOMPARE(TranDb.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ?"),
+                                     {"SPC"})
+                     .recordCount(),
+                 0);
+        QCOMPARE(w->recentFiles().size(), 2);
+        MODULE1::CloseDB();
+        QCOMPARE(bytesOf(installed), before);
+    }
+
+    void loadSampleDataWithoutTheSample()
+    {
+        QTemporaryDir empty;
+        Folders::setAssetFolderForTest(empty.path());
+        answer(Messages::Ok, "Error 3024.  ");
+        answer(Messages::Ok, "Must select Database");
+        w->mnuFile_Click(13);
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(w->recentFiles(), QStringList{db->path()});
+    }
+
+    void loadSampleDataDamagedAnswerNo()
+    {
+        QVERIFY(FileCopy::copyReplacing(Folders::assetFile(QStringLiteral("Sample.mdb")),
+                                        sampleCopy()));
+        QVERIFY(FileHelpers::damageHeader(sampleCopy()));
+        const QByteArray damaged = bytesOf(sampleCopy());
+        answer(Messages::No, sampleCopy() + " is corrupted or is not a Microsoft Access database.");
+        w->mnuFile_Click(13);
+        // No repair and no second question: the previous database is current again.
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(bytesOf(sampleCopy()), damaged);
+        QCOMPARE(Messages::Test::shown().constLast().icon, Messages::Information);
+    }
+
+    void repairCommand()
+    {
+        for (int i = 0; i < 3000; ++i)
+            db->addTran("AAA", "2020-01-01", "D", QString::number(i), QString(),
+                        QString(40, QLatin1Char('m')));
+        MODULE1::CloseDB();
+        QVERIFY(FileHelpers::damageMiddle(db->path()));
+        MODULE1::OpenDB();
+        w->mnuFile_Click(15);
+        QVERIFY(!OpCancelled);
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QVERIFY(PortfTbl.recordCount() > 2000);
+    }
+
+    void repairThatFailsEndsQuietly()
+    {
+        MODULE1::CloseDB();
+        QVERIFY(FileHelpers::damageHeader(db->path()));
+        answer(Messages::Ok, "Varnolt cannot repair " + db->path() + ".");
+        answer(Messages::Ok, " is corrupt or is not");
+        w->mnuFile_Click(15);
+        QVERIFY(!OpCancelled);
+        QCOMPARE(CurDbPath, db->path());
+    }
+
+    void exitWithoutQuestion()
+    {
+        DataChanged = true;
+        w->show();
+        w->mnuFile_Click(17);
+        QVERIFY(w->Exiting);
+        QVERIFY(!TranDb.isOpen());
+        QVERIFY(!DataChanged);
+        QVERIFY(QFileInfo::exists(Common::backupPathOf(db->path())));
+        QVERIFY(InitAndRun::programEnded());
+        QVERIFY(!w->isVisible());
+    }
+
+    void exitWithTheSaveQuestion_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("saved") << true;
+    }
+    void exitWithTheSaveQuestion()
+    {
+        QFETCH(bool, save);
+        MODULE1::CloseDB();
+        MODULE2::NewDB();
+        const QString named = QDir(db->folder()).filePath(QStringLiteral("kept.mdb"));
+        w->show();
+        answer(Messages::Yes, "Save new Database?");
+        answer(Messages::Ok, "In the next window");
+        if (save)
+            Dlg::answerPath(named, "Save File As");
+        else
+            Dlg::answerCancel("Save File As");
+        w->close(); // the close box runs File > Exit
+        QCOMPARE(w->Exiting, save);
+        QCOMPARE(w->isVisible(), !save);
+        QCOMPARE(InitAndRun::programEnded(), save);
+        if (save) {
+            QVERIFY(QFileInfo::exists(named));
+            QVERIFY(!QFileInfo::exists(tmpDbPath()));
+        } else {
+            QVERIFY(Common::isNewDbCurrent());
+            QVERIFY(currentIsOpen());
+        }
+    }
+
+    void recentFiles()
+    {
+        const QString other = QDir(db->folder()).filePath(QStringLiteral("other.mdb"));
+        MODULE1::CloseDB();
+        QVERIFY(FileCopy::copyReplacing(db->path(), other));
+        MODULE1::OpenDB();
+        Dlg::answerPath(other, "Open File");
+        w->Menus.action("mnuFile", 1)->trigger();
+        QCOMPARE(Dlg::shown().constLast().file.filter, QStringLiteral("Varnolt files *.mdb|*.mdb"));
+        QCOMPARE(w->statusText(), "Current Database:  " + other.toLower());
+        QCOMPARE(w->recentFiles(), (QStringList{db->path(), other}));
+
+        // The entries open their database; one that cannot be opened leaves the current one.
+        w->mnuFileArray[1]->trigger();
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(w->statusText(), "Current Database:  " + db->path().toLower());
+        QCOMPARE(LastDbDir, db->folder());
+        MODULE1::CloseDB();
+        QVERIFY(FileHelpers::damageHeader(other));
+        MODULE1::OpenDB();
+        answer(Messages::Ok, "Database " + other + " is corrupt or is not");
+        w->mnuFileArray_Click(2);
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+    }
+
+    void handlersSetTheirFunctionCodes()
+    {
+        for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
+            if (entry.funcMode.isEmpty() || (entry.array == "mnuFile" && entry.index == 0))
+                continue;
+            FuncMode = QStringLiteral("before");
+            w->Menus.action(entry.array, entry.index)->trigger();
+            QCOMPARE(FuncMode, entry.funcMode);
+        }
+        // Undo of the own format is the own-format command in its undo variant.
+        w->mnuUndo_Click(0);
+        QCOMPARE(FuncMode, QStringLiteral("UndoJQTran"));
+        QVERIFY(!w->UndoMode);
+        // The commands that do not set a function code leave it alone.
+        FuncMode = QStringLiteral("kept");
+        Dlg::answerCancel("Open File");
+        w->mnuFile_Click(1);
+        w->mnuFile_Click(6); // a separator: only the common start and end
+        QCOMPARE(FuncMode, QStringLiteral("kept"));
+    }
+
+    void multiplePortfoliosOnAnEmptyDatabase()
+    {
+        TranDb.execute(QStringLiteral("DELETE FROM NameInfo"));
+        answer(Messages::Ok, "Database is empty.");
+        FuncMode = QStringLiteral("before");
+        w->mnuTran_Click(1);
+        QVERIFY(OpCancelled);
+        QCOMPARE(FuncMode, QStringLiteral("before"));
+    }
+
+    void childWindowsClose()
+    {
+        w->show();
+        for (const char *name : {"Portf", "RORID", "HdRept", "helpBrowser", "Graph"}) {
+            auto *window = new QDialog;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->setObjectName(QLatin1String(name));
+            window->show();
+        }
+        const auto open = [] {
+            QStringList names;
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->objectName() != "DAZMain")
+                    names << window->objectName();
+            names.sort();
+            return names;
+        };
+        InSetup = true;
+        OpCancelled = true;
+        // Opening a top-level menu closes them, even when nothing is chosen.
+        emit w->mnuMenu[0]->aboutToShow();
+        QCOMPARE(open(), (QStringList{"Graph", "HdRept", "helpBrowser"}));
+        QVERIFY(!InSetup);
+        QVERIFY(!OpCancelled);
+
+        // The toolbar's Open button too; the calculator button leaves them open.
+        auto *portf = new QDialog;
+        portf->setAttribute(Qt::WA_DeleteOnClose);
+        portf->setObjectName("Portf");
+        portf->show();
+        w->Toolbar1_ButtonClick("CALC");
+        QVERIFY(open().contains("Portf"));
+        Dlg::answerCancel("Open File");
+        w->Toolbar1_ButtonClick("Open");
+        QVERIFY(!open().contains("Portf"));
+        QVERIFY(w->Toolbar1->isEnabled());
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window != w.get() && window->isVisible())
+                window->close();
+    }
+};
+
+QTEST_MAIN(TestFileMenu)
+#include "tst_filemenu.moc"
