@@ -327,6 +327,33 @@ private slots:
             QVERIFY(readBytes(vnPath()) != original);
             dao::Database::open(vnPath());
         }
+        // Each box of the dialogue with its buttons and icon.
+        struct Look
+        {
+            QString text;
+            Messages::Buttons buttons;
+            Messages::Icon icon;
+        };
+        const QList<Look> looks = {
+            {NotFound, Messages::OkCancel, Messages::NoIcon},
+            {CreateQuestion, Messages::YesNoCancel, Messages::NoIcon},
+            {Corrupt, Messages::YesNo, Messages::Information},
+            {CannotRepair, Messages::OkOnly, Messages::Information},
+            {"Extension must be .MDB", Messages::OkOnly, Messages::Exclamation}};
+        // A file in use: the engine's text, and (afterwards, from the opener) the same text again.
+        if (fixture == "locked") {
+            QCOMPARE(Messages::Test::shown().first().buttons, Messages::OkOnly);
+            QCOMPARE(Messages::Test::shown().first().icon, Messages::Critical);
+        }
+        for (const Messages::Box &box : Messages::Test::shown()) {
+            QCOMPARE(box.title, QStringLiteral("Varnolt"));
+            for (const Look &look : looks) {
+                if (box.text.contains(look.text) && !box.text.startsWith("Database /")) {
+                    QCOMPARE(box.buttons, look.buttons);
+                    QCOMPARE(box.icon, look.icon);
+                }
+            }
+        }
         // The open dialog starts in the data folder and shows database files.
         for (const Dialogs::Shown &d : Dialogs::Test::shown()) {
             if (d.file.filter.contains("(*.mdb)")) {
