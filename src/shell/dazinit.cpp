@@ -12,6 +12,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
 #include <QWindow>
 #include <cmath>
 
@@ -114,7 +115,10 @@ std::unique_ptr<DAZMain> Main()
 void EndProgram()
 {
     ended = true;
-    QCoreApplication::exit(0);
+    // Before the event loop runs, the entry sees programEnded() and does not start it; telling
+    // the application to quit then would leave a stale request for the next loop.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 bool programEnded()

@@ -2,6 +2,7 @@
 #include "shell/dazmain.h"
 
 #include "db/commondb.h"
+#include "db/filecommands.h"
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
@@ -474,6 +475,7 @@ void DAZMain::Form_Load()
     // 11. A failure from here on ends the load step quietly; what was done stays done.
     try {
         setStatusText(QStringLiteral("Current Database:  ") + CurDbPath.toLower());
+        Common::AddMruEntry();
         MODULE1::OpenDBBasic();
         if (!NameInfoTbl.isOpen())
             return;
@@ -537,9 +539,9 @@ DAZMain::OpenResult DAZMain::openWithRecovery()
                 return createNewDefault();
             break;
         case dao::Err::InUse:
-            // Another program works in the file: leaving must not close or compact it.
             Messages::show(text, Messages::OkOnly, Messages::Critical);
             Exiting = true;
+            openCommand();
             return OpenResult::Ended;
         case dao::Err::NoPermission:
             Messages::show(
@@ -561,7 +563,9 @@ DAZMain::OpenResult DAZMain::openWithRecovery()
                                    "the database from a backup copy or create a new database.  "
                                    "Do you want Varnolt to attempt to repair the database?"),
                     Messages::YesNo, Messages::Information) == Messages::Yes) {
-                if (repairDefault())
+                OpCancelled = false;
+                Common::RepairDb(QStringLiteral("Tran"));
+                if (!OpCancelled)
                     return OpenResult::Opened;
                 OpCancelled = false;
                 Messages::show(QStringLiteral("Varnolt cannot repair database."), Messages::OkOnly,
@@ -615,29 +619,6 @@ DAZMain::OpenResult DAZMain::recoveryOpenDialog()
         MODULE1::CloseDB();
         return OpenResult::Opened;
     }
-}
-
-bool DAZMain::repairDefault()
-{
-    MODULE1::CloseDB();
-    // The file as it was stays beside it as x.BAK: a rebuild keeps only the rows it can read.
-    const QString backup = CurDbPath.left(CurDbPath.size() - 3) + QStringLiteral("BAK");
-    QFile::remove(backup);
-    try {
-        if (!QFile::copy(CurDbPath, backup))
-            throw dao::DaoError(dao::Err::DiskIo, QString());
-        dao::repairDatabase(CurDbPath);
-        return true;
-    } catch (const dao::DaoError &e) {
-        if (e.number() == dao::Err::DiskFullIo || e.number() == dao::Err::DiskFull)
-            Messages::show(QStringLiteral("Disk Full - free up disk space on %1 drive before "
-                                          "attempting Repair Database function.")
-                               .arg(Folders::userFolder()),
-                           Messages::OkOnly, Messages::Exclamation);
-        else
-            Messages::show(QStringLiteral("Varnolt cannot repair %1.").arg(CurDbPath));
-    }
-    return false;
 }
 
 bool DAZMain::installNewDefault()

@@ -169,13 +169,15 @@ private:
     void askWhatsNew();
     // File > Exit; false when the user cancelled the save question and the program keeps running.
     bool exitCommand();
-    // Repairs the database that could not be opened, keeping the file as it was as x.BAK; false
-    // (after telling the user) when it cannot be repaired.
-    bool repairDefault();
+    // File > Open, as the recovery runs it for a database that another program holds.
+    void openCommand();
     // Ends the program at once, without the unload steps.
     void endProgram();
     double tppX() const;
     double tppY() const;
+
+    // File > Exit's number in the full File menu, as the save question of a new database takes it.
+    static constexpr int FileExitItem = 17;
 
     QWidget *m_client = nullptr;
     QLabel *m_statusLabel = nullptr;

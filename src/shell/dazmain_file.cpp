@@ -196,7 +196,7 @@ bool DAZMain::exitCommand()
     FileCopy::removeFile(Folders::userFile(QStringLiteral("{RPT}.TMP")));
     setBusyPointer(true);
     if (Common::isNewDbCurrent()) {
-        int command = int(mnuFile.size()) - 1;
+        int command = FileExitItem;
         Common::SaveNewDb(command);
         if (command == 0) {
             setBusyPointer(false);
@@ -209,6 +209,11 @@ bool DAZMain::exitCommand()
     FileCopy::removeFile(tmpDbPath());
     Exiting = true;
     return true;
+}
+
+void DAZMain::openCommand()
+{
+    mnuFile_Click(FileOpen);
 }
 
 void DAZMain::mnuFileArray_Click(int Index)

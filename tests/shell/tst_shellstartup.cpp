@@ -5,6 +5,7 @@
 #include "shell/state.h"
 
 #include "db/commondb.h"
+#include "db/filecommands.h"
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
@@ -131,6 +132,7 @@ private slots:
         QCOMPARE(m_main->statusText(), "Current Database:  " + vnPath().toLower());
         QCOMPARE(FuncMode, QStringLiteral("PFAdd"));
         QCOMPARE(CurPfID, QStringLiteral("   "));
+        QCOMPARE(m_main->recentFiles(), QStringList{vnPath()});
         QCOMPARE(Settings::getSetting("Version", "none"), QStringLiteral("none"));
 
         // Leaving saves the placement, which makes the next run no first run, and removes the
@@ -216,9 +218,13 @@ private slots:
             << "" << false;
         QTest::newRow("damaged, repair fails, new database")
             << "damaged"
-            << QStringList{"box Yes " + Corrupt,        "box Ok Varnolt cannot repair /",
-                           "box Ok " + CannotRepair,    "open cancel",
-                           "box Yes " + CreateQuestion, "box Ok vn-unopened.mdb"}
+            << QStringList{"box Yes " + Corrupt,
+                           "box Ok Varnolt cannot repair /",
+                           "box Ok is corrupt or is not",
+                           "box Ok " + CannotRepair,
+                           "open cancel",
+                           "box Yes " + CreateQuestion,
+                           "box Ok vn-unopened.mdb"}
             << "vn.mdb"
             << "vn-unopened.mdb" << false;
         QTest::newRow("foreign, no repair, another database")
@@ -234,7 +240,10 @@ private slots:
                            "box Ok vn-unopened.mdb"}
             << "vn.mdb"
             << "vn-unopened.mdb" << false;
-        QTest::newRow("locked") << "locked" << QStringList{"box Ok already in use"} << ""
+        QTest::newRow("locked") << "locked"
+                                << QStringList{"box Ok already in use", "open cancel",
+                                               "box Ok already in use"}
+                                << ""
                                 << "" << false;
     }
     void recovery()
@@ -318,6 +327,33 @@ private slots:
             QVERIFY(readBytes(vnPath()) != original);
             dao::Database::open(vnPath());
         }
+        // Each box of the dialogue with its buttons and icon.
+        struct Look
+        {
+            QString text;
+            Messages::Buttons buttons;
+            Messages::Icon icon;
+        };
+        const QList<Look> looks = {
+            {NotFound, Messages::OkCancel, Messages::NoIcon},
+            {CreateQuestion, Messages::YesNoCancel, Messages::NoIcon},
+            {Corrupt, Messages::YesNo, Messages::Information},
+            {CannotRepair, Messages::OkOnly, Messages::Information},
+            {"Extension must be .MDB", Messages::OkOnly, Messages::Exclamation}};
+        // A file in use: the engine's text, and (afterwards, from the opener) the same text again.
+        if (fixture == "locked") {
+            QCOMPARE(Messages::Test::shown().first().buttons, Messages::OkOnly);
+            QCOMPARE(Messages::Test::shown().first().icon, Messages::Critical);
+        }
+        for (const Messages::Box &box : Messages::Test::shown()) {
+            QCOMPARE(box.title, QStringLiteral("Varnolt"));
+            for (const Look &look : looks) {
+                if (box.text.contains(look.text) && !box.text.startsWith("Database /")) {
+                    QCOMPARE(box.buttons, look.buttons);
+                    QCOMPARE(box.icon, look.icon);
+                }
+            }
+        }
         // The open dialog starts in the data folder and shows database files.
         for (const Dialogs::Shown &d : Dialogs::Test::shown()) {
             if (d.file.filter.contains("(*.mdb)")) {
@@ -378,6 +414,35 @@ private slots:
         QVERIFY(!TranDb.isOpen());
         QVERIFY(!QFile::exists(Folders::userFile("{RPT}.TMP")));
         QVERIFY(!Settings::getSetting("DAZMainWidth").isEmpty());
+    }
+
+    // Closing the window while an unnamed new database is current asks to save it; cancelling
+    // the save keeps the program running with the database, discarding it lets the program end.
+    void closingWithNewDatabase()
+    {
+        Settings::saveSetting("Version", "1");
+        makeDatabase(vnPath());
+        start();
+        MODULE1::CloseDB();
+        MODULE2::NewDB();
+        QVERIFY(Common::isNewDbCurrent());
+        answer(Messages::Yes, "Save new Database?");
+        answer(Messages::Ok, "In the next window you must assign");
+        Dialogs::Test::answerCancel();
+        m_main->close();
+        QVERIFY(m_main->isVisible());
+        QVERIFY(!InitAndRun::programEnded());
+        QVERIFY(!m_main->Exiting);
+        QVERIFY(Common::isNewDbCurrent());
+        QVERIFY(TranDb.isOpen());
+
+        answer(Messages::No, "Save new Database?");
+        answer(Messages::Yes, "Are you sure you want to discard Database?");
+        m_main->close();
+        QVERIFY(InitAndRun::programEnded());
+        QVERIFY(!m_main->isVisible());
+        QVERIFY(!QFile::exists(tmpDbPath()));
+        QVERIFY(QFile::exists(vnPath()));
     }
 };
 int main(int argc, char *argv[])
