@@ -40,6 +40,7 @@ Result copyReplacing(const QString &source, const QString &target)
     if (!in.open(QIODevice::ReadOnly))
         return failure(Err::AccessError, in.errorString());
 
+    const bool replacing = QFileInfo::exists(target);
     QSaveFile out(target);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
@@ -63,6 +64,9 @@ Result copyReplacing(const QString &source, const QString &target)
         const bool full = out.error() == QFileDevice::ResourceError;
         return failure(full ? Err::DiskFull : Err::AccessError, out.errorString());
     }
+    // A new copy is as private as its source; a replaced file keeps its own permissions.
+    if (!replacing)
+        QFile::setPermissions(target, QFile::permissions(source));
     return {};
 }
 
@@ -70,6 +74,9 @@ Result moveReplacing(const QString &from, const QString &to)
 {
     if (!QFileInfo(from).isFile())
         return failure(Err::FileNotFound, QStringLiteral("File not found: %1").arg(from));
+    // The file put in place keeps the permissions of the one it replaces.
+    if (QFileInfo::exists(to))
+        QFile::setPermissions(from, QFile::permissions(to));
     // rename(2) replaces the target atomically on one file system.
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return {};

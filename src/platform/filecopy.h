@@ -23,11 +23,13 @@ struct Result
 };
 
 // Copies source to target, replacing target only when the whole copy has been written: a failed
-// copy leaves target as it was (or absent) and never touches source.
+// copy leaves target as it was (or absent) and never touches source. A new target gets the
+// source's permissions; a replaced one keeps its own.
 Result copyReplacing(const QString &source, const QString &target);
 
 // Puts `from` in the place of `to` in one step: a rename, or across file systems a complete copy
-// renamed into place followed by removing `from`. On failure `to` is unchanged.
+// renamed into place followed by removing `from`. On failure `to` is unchanged. The file put in
+// place keeps the permissions of the one it replaces.
 Result moveReplacing(const QString &from, const QString &to);
 
 // Removes a file; a missing file is no failure. False when it exists and could not be removed.

@@ -395,6 +395,8 @@ private slots:
                        {Currency::fromUnits(100)});
         MODULE1::CloseDB();
         const QByteArray before = bytesOf(db->path());
+        const QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
+        QVERIFY(QFile::setPermissions(db->path(), privateFile));
         MODULE1::OpenDB();
         QFile::remove(Common::compactWorkPath());
         QFile stale(Common::compactWorkPath());
@@ -413,6 +415,9 @@ private slots:
         QCOMPARE(rowsIn(db->path(), "Portf"), 103);
         QCOMPARE(rowsIn(db->path(), "NameInfo"), 2);
         QVERIFY(!QFileInfo::exists(Common::compactWorkPath()));
+        // The compacted file and the backup are as private as the database was.
+        QCOMPARE(QFile::permissions(db->path()) & 0x7077, privateFile);
+        QCOMPARE(QFile::permissions(backup) & 0x7077, privateFile);
     }
 
     void compactionOfTheNewDatabaseDoesNothing()
