@@ -11,6 +11,7 @@
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "report/output.h"
 #include "shell/newdbnotice.h"
 #include "shell/state.h"
 
@@ -193,7 +194,10 @@ void DAZMain::repairCommand()
 bool DAZMain::exitCommand()
 {
     closeWindowsNamed({"Portf", "DAZEntry", "HdRept"});
-    FileCopy::removeFile(Folders::userFile(QStringLiteral("{RPT}.TMP")));
+    // A report run's output that is still open is dropped, and the report file goes.
+    if (ReportOutput::reportFileOpen())
+        ReportOutput::abortOutput();
+    FileCopy::removeFile(ReportOutput::reportFilePath());
     setBusyPointer(true);
     if (Common::isNewDbCurrent()) {
         int command = FileExitItem;

@@ -10,6 +10,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
+#include "report/output.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
 #include "shell/newdbnotice.h"
@@ -49,6 +50,12 @@ void answerNewDbNotice(bool create)
         QCOMPARE(notice->windowTitle(), QStringLiteral("New Database"));
         (create ? notice->CmdNew : notice->CmdCancel)->click();
     });
+}
+
+bool writeReportFile()
+{
+    QFile file(ReportOutput::reportFilePath());
+    return file.open(QIODevice::WriteOnly) && file.write("report\r\n") > 0;
 }
 
 } // namespace
@@ -226,7 +233,9 @@ private slots:
     {
         DataChanged = true;
         w->show();
+        QVERIFY(writeReportFile());
         w->mnuFile_Click(17);
+        QVERIFY(!QFileInfo::exists(ReportOutput::reportFilePath()));
         QVERIFY(w->Exiting);
         QVERIFY(!TranDb.isOpen());
         QVERIFY(!DataChanged);
@@ -254,7 +263,10 @@ private slots:
             Dlg::answerPath(named, "Save File As");
         else
             Dlg::answerCancel("Save File As");
+        QVERIFY(writeReportFile());
         w->close(); // the close box runs File > Exit
+        // The report file goes before the question, so also when the exit is abandoned.
+        QVERIFY(!QFileInfo::exists(ReportOutput::reportFilePath()));
         QCOMPARE(w->Exiting, save);
         QCOMPARE(w->isVisible(), !save);
         QCOMPARE(InitAndRun::programEnded(), save);
