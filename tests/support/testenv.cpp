@@ -1,13 +1,57 @@
-// Shared test set-up: isolated settings and folders, a pinned locale.
+// Shared test set-up: isolated settings and folders, a pinned locale, a fixed clock, scripted UI.
 #include "support/testenv.h"
+
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "platform/uiscript.h"
 
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace TestEnv {
+namespace {
+QTemporaryDir &tempDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void fail(const QString &problem)
+{
+    QTest::qFail(qPrintable(problem), __FILE__, __LINE__);
+}
+} // namespace
+
 void isolate()
 {
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    freshSettings();
+    Folders::setUserFolderForTest(tempDir().filePath(QStringLiteral("user")));
+    Folders::setAssetFolderForTest(QStringLiteral(VARNOLT_TEST_BIN "/data"));
+    Clock::setFixedNow(FixedNow);
+    UiScript::setFailureHandler(fail);
+    Messages::Test::begin();
+    Dialogs::Test::begin();
 }
+
+void freshSettings()
+{
+    // A new file each time: the settings store caches what it read per file name.
+    static int count = 0;
+    Settings::setStoreFileForTest(
+        tempDir().filePath(QStringLiteral("settings-%1.conf").arg(++count)));
+}
+
+void checkUiScripts()
+{
+    for (const QString &problem : Messages::Test::finish() + Dialogs::Test::finish())
+        fail(problem);
+}
+
 } // namespace TestEnv

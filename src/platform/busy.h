@@ -1,0 +1,32 @@
+// Long work that lets waiting events run, with the commands that could start it again disabled.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+// While a guard lives, every registered command (and each extra one given) that was enabled is
+// disabled; the guard enables exactly those again when it ends. Nested guards leave the outer
+// guard's choice alone.
+class BusyGuard
+{
+public:
+    // extra: window-specific commands (QAction or QWidget) to disable as well.
+    explicit BusyGuard(const QList<QObject *> &extra = {});
+    ~BusyGuard();
+    BusyGuard(const BusyGuard &) = delete;
+    BusyGuard &operator=(const BusyGuard &) = delete;
+
+    // A QAction or QWidget that starts work which must not run twice at once (menu commands,
+    // toolbar buttons). A destroyed command drops out by itself.
+    static void registerCommand(QObject *command);
+    static void unregisterCommand(QObject *command);
+
+private:
+    void disable(QObject *command);
+    QList<QPointer<QObject>> m_disabled;
+};
+
+// Runs the events that are waiting (painting, timers, queued calls) but no user input, so the
+// windows stay drawn during long work. Does nothing without an application object.
+void letEventsRun();

@@ -1,0 +1,189 @@
+// The message service: QMessageBox on screen, queued answers in tests.
+#include "platform/messages.h"
+
+#include "platform/uiscript.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Messages {
+namespace {
+
+UiScript::Script<Box, Answer> &script()
+{
+    static UiScript::Script<Box, Answer> instance;
+    return instance;
+}
+
+QList<Answer> answersOf(Buttons buttons)
+{
+    switch (buttons) {
+    case OkOnly:
+        return {Ok};
+    case OkCancel:
+        return {Ok, Cancel};
+    case YesNo:
+        return {Yes, No};
+    case YesNoCancel:
+        return {Yes, No, Cancel};
+    case RetryCancel:
+        return {Retry, Cancel};
+    case AbortRetryIgnore:
+        return {Abort, Retry, Ignore};
+    }
+    return {Ok};
+}
+
+QMessageBox::StandardButton standardButton(Answer answer)
+{
+    switch (answer) {
+    case Ok:
+        return QMessageBox::Ok;
+    case Cancel:
+        return QMessageBox::Cancel;
+    case Abort:
+        return QMessageBox::Abort;
+    case Retry:
+        return QMessageBox::Retry;
+    case Ignore:
+        return QMessageBox::Ignore;
+    case Yes:
+        return QMessageBox::Yes;
+    case No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon boxIcon(Icon icon)
+{
+    switch (icon) {
+    case NoIcon:
+        return QMessageBox::NoIcon;
+    case Critical:
+        return QMessageBox::Critical;
+    case Question:
+        return QMessageBox::Question;
+    case Exclamation:
+        return QMessageBox::Warning;
+    case Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+Answer showOnScreen(const Box &box)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // A headless run has nobody to ask; it goes on as if the box had been declined.
+        qWarning("Message box without a user interface: %s", qUtf8Printable(box.text));
+        return safeAnswer(box.buttons);
+    }
+    QMessageBox dialog(QApplication::activeWindow());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setWindowTitle(box.title);
+    dialog.setTextFormat(Qt::PlainText);
+    dialog.setText(box.text);
+    dialog.setIcon(boxIcon(box.icon));
+    const QList<Answer> answers = answersOf(box.buttons);
+    QList<QPair<QAbstractButton *, Answer>> buttons;
+    for (Answer answer : answers)
+        buttons.append({dialog.addButton(standardButton(answer)), answer});
+    const qsizetype defaultIndex = qMin<qsizetype>(box.defaultButton, answers.size() - 1);
+    dialog.setDefaultButton(static_cast<QPushButton *>(buttons.at(defaultIndex).first));
+    const Answer escape = safeAnswer(box.buttons);
+    for (const auto &[button, answer] : std::as_const(buttons))
+        if (answer == escape)
+            dialog.setEscapeButton(button);
+    dialog.exec();
+    for (const auto &[button, answer] : std::as_const(buttons))
+        if (dialog.clickedButton() == button)
+            return answer;
+    return escape;
+}
+
+QString describe(const Box &box)
+{
+    QStringList names;
+    for (Answer answer : answersOf(box.buttons))
+        names.append(answerName(answer));
+    return QStringLiteral("message box \"%1\" [%2]").arg(box.text, names.join(u'/'));
+}
+
+} // namespace
+
+Answer safeAnswer(Buttons buttons)
+{
+    const QList<Answer> answers = answersOf(buttons);
+    for (Answer preferred : {Cancel, No, Abort})
+        if (answers.contains(preferred))
+            return preferred;
+    return Ok;
+}
+
+bool offers(Buttons buttons, Answer answer)
+{
+    return answersOf(buttons).contains(answer);
+}
+
+QString answerName(Answer answer)
+{
+    static const char *const names[] = {"OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+    return QString::fromLatin1(names[answer]);
+}
+
+Answer show(const QString &text, Buttons buttons, Icon icon, DefaultButton defaultButton,
+            const QString &title)
+{
+    Box box{title, text, buttons, icon, defaultButton, Ok};
+    if (!script().isOn())
+        return showOnScreen(box);
+
+    const QString description = describe(box);
+    std::optional<Answer> answer = script().take(description);
+    if (answer && !offers(buttons, *answer)) {
+        script().problem(QStringLiteral("answer %1 does not fit %2")
+                             .arg(answerName(*answer), description));
+        answer.reset();
+    }
+    box.answer = answer.value_or(safeAnswer(buttons));
+    script().record(box);
+    return box.answer;
+}
+
+namespace Test {
+void begin()
+{
+    script().begin();
+}
+void end()
+{
+    script().end();
+}
+bool isScripted()
+{
+    return script().isOn();
+}
+void answer(Answer answer, const QString &expectText)
+{
+    script().queue(answer, expectText);
+}
+const QList<Box> &shown()
+{
+    return script().shown();
+}
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const Box &box : shown())
+        texts.append(box.text);
+    return texts;
+}
+QStringList finish()
+{
+    return script().finish();
+}
+} // namespace Test
+
+} // namespace Messages

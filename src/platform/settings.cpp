@@ -1,0 +1,52 @@
+// The per-user settings store over QSettings (~/.config/Varnolt/Varnolt.conf).
+#include "platform/settings.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <memory>
+
+namespace Settings {
+namespace {
+
+QString &storeFile()
+{
+    static QString path;
+    return path;
+}
+
+std::unique_ptr<QSettings> openStore()
+{
+    auto store = storeFile().isEmpty()
+                     ? std::make_unique<QSettings>(AppName, AppName)
+                     : std::make_unique<QSettings>(storeFile(), QSettings::IniFormat);
+    store->beginGroup(Section);
+    return store;
+}
+
+} // namespace
+
+QString getSetting(const QString &key, const QString &defaultValue)
+{
+    const QVariant value = openStore()->value(key);
+    if (!value.isValid())
+        return defaultValue;
+    // A hand-edited file may hold "a,b" unquoted, which the store reads back as a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',');
+    return value.toString();
+}
+
+bool saveSetting(const QString &key, const QString &value)
+{
+    const auto store = openStore();
+    store->setValue(key, value);
+    store->sync();
+    return store->status() == QSettings::NoError;
+}
+
+void setStoreFileForTest(const QString &path)
+{
+    storeFile() = path;
+}
+
+} // namespace Settings

@@ -1,0 +1,59 @@
+// Text files: lines ended by LF, CR or CR LF; UTF-8 or Windows-1252 in, UTF-8 out, safe replace.
+#pragma once
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+
+namespace TextFile {
+
+enum class LineEnd { Lf, CrLf, Cr };
+
+// The rule character of the reports (code 151 of Windows-1252).
+inline constexpr QChar RuleChar = QChar(0x2014);
+
+// The character that code (0-255) stands for in Windows-1252.
+QChar fromWindows1252(uchar code);
+QString fromWindows1252(const QByteArray &bytes);
+
+// UTF-8 (a leading byte-order mark dropped); bytes that are not valid UTF-8 are read as
+// Windows-1252 instead, and *wasWindows1252 says so.
+QString decode(const QByteArray &bytes, bool *wasWindows1252 = nullptr);
+
+// LF, CR and CR LF each end a line; a final line end adds no empty line.
+QStringList splitLines(QStringView text);
+
+struct ReadResult
+{
+    bool ok = false;
+    QStringList lines;
+    QString error;              // why the file could not be read
+    bool wasWindows1252 = false;
+};
+ReadResult readLines(const QString &path);
+
+// Writes a file line by line; the file is replaced only by a successful commit(), so a failed or
+// abandoned write leaves the old file as it was.
+class Writer
+{
+public:
+    Writer(const QString &path, LineEnd lineEnd);
+    bool isOpen() const { return m_file.isOpen(); }
+    void writeLine(QStringView line);
+    // Text as is, without a line end.
+    void write(QStringView text);
+    bool commit();
+    QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
+
+private:
+    QSaveFile m_file;
+    QByteArray m_lineEnd;
+    QString m_error;
+};
+
+// Every line followed by the line end; false with *error set when the file could not be written.
+bool writeLines(const QString &path, const QStringList &lines, LineEnd lineEnd,
+                QString *error = nullptr);
+
+} // namespace TextFile
