@@ -1,6 +1,8 @@
 // Module MODULE1 of the database subsystem: open and close, portfolio lookup, transaction ranges
-// and small record helpers.
+// and small record helpers (db/recordhelpers.h).
 #pragma once
+
+#include "db/recordhelpers.h"
 
 #include <QString>
 
@@ -24,19 +26,4 @@ void SeekNameInfo(const QString &id);
 // the type selection typeSel, by date and type. CurPfID := id as three characters. A type
 // selection outside "ALL", "DW", "BDW", "B", "D", "W", "F", "T" is refused (dao::DaoError).
 void OpenTranRange(const QString &id, int fromDay, int toDay, const QString &typeSel);
-// The words for a transaction type code or a type selection; "" for anything else.
-QString TranTypeName(const QString &code);
-// Every character of code 1 in text becomes the transfer format's field separator.
-QString RestoreSep(QString &text);
-// text in double quotes when sep occurs in it, else text unchanged.
-QString QuoteIfSep(const QString &text, const QString &sep);
-// Removes the first character of each occurrence of find, scanning on after the removed one.
-QString RemoveStr(QString &text, const QString &find);
-// Empty hooks.
-void NullProc();
-template <typename A, typename B>
-void NullProc2(A &, B &)
-{
-}
-
 } // namespace MODULE1

@@ -1,52 +1,49 @@
-// Small text and record helpers of MODULE1 shared by listings, grids, imports and exports.
-#include "db/module1.h"
+// Small text routines of the transaction records: type names and the transfer format's fields.
+#include "db/recordhelpers.h"
+
+#include "common/state.h"
 
 namespace MODULE1 {
 
 QString TranTypeName(const QString &code)
 {
-    // Exact comparison: the codes are upper case and "b" is no type.
-    if (code == u"B")
-        return QStringLiteral("Balance");
-    if (code == u"D")
-        return QStringLiteral("Deposit");
-    if (code == u"W")
-        return QStringLiteral("Withdrawal");
-    if (code == u"F")
-        return QStringLiteral("Fee");
-    if (code == u"T")
-        return QStringLiteral("Tax");
-    if (code == u"DW")
-        return QStringLiteral("Deposit-W/D");
-    if (code == u"BDW")
-        return QStringLiteral("Balance/Dep/W/D");
-    return QString();
+    static const struct
+    {
+        const char16_t *code;
+        const char *name;
+    } names[] = {{u"B", "Balance"},    {u"D", "Deposit"},     {u"W", "Withdrawal"},
+                 {u"F", "Fee"},        {u"T", "Tax"},         {u"DW", "Deposit-W/D"},
+                 {u"BDW", "Balance/Dep/W/D"}};
+    for (const auto &entry : names) {
+        if (code == QStringView(entry.code))
+            return QString::fromLatin1(entry.name);
+    }
+    return {};
+}
+
+QString RestoreSep(QString &text)
+{
+    text.replace(QChar(1), DecSep == u',' ? QChar(u'\t') : QChar(u','));
+    return text;
 }
 
 QString QuoteIfSep(const QString &text, const QString &sep)
 {
-    if (sep.isEmpty() || !text.contains(sep))
-        return text;
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    if (!sep.isEmpty() && text.contains(sep))
+        return u'"' + text + u'"';
+    return text;
 }
 
 QString RemoveStr(QString &text, const QString &find)
 {
     if (find.isEmpty())
         return text;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = text.indexOf(find, from);
-        if (at < 0)
-            return text;
-        text.remove(at, 1);
-        // The character that moved into the removed one's place is not examined again.
-        from = at + 1;
+    qsizetype pos = 0;
+    while ((pos = text.indexOf(find, pos)) >= 0) {
+        text.remove(pos, 1);
+        ++pos;
     }
-}
-
-void NullProc()
-{
+    return text;
 }
 
 } // namespace MODULE1

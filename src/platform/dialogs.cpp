@@ -22,7 +22,7 @@ struct Answer
 
 UiScript::Script<Shown, Answer> &script()
 {
-    static UiScript::Script<Shown, Answer> instance;
+    static UiScript::Script<Shown, Answer> instance{QStringLiteral("dialog")};
     return instance;
 }
 
@@ -205,8 +205,8 @@ bool print(QPrinter &printer, const PrintRequest &request)
     dialog.setWindowModality(Qt::ApplicationModal);
     if (!request.title.isEmpty())
         dialog.setWindowTitle(request.title);
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintCollateCopies
-                                                       | QAbstractPrintDialog::PrintShowPageSize;
+    QAbstractPrintDialog::PrintDialogOptions options =
+        QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize;
     if (request.offerPrintToFile)
         options |= QAbstractPrintDialog::PrintToFile;
     dialog.setOptions(options);

@@ -1,4 +1,4 @@
-// The dialog service: open, save, folder, print and font dialogs, and their scripted form for tests.
+// The dialog service: open, save, folder, print and font dialogs, scripted in tests.
 #pragma once
 
 #include <QFont>
@@ -16,10 +16,10 @@ struct FileRequest
     QString title;
     // "Description|*.ext|Description|*.ext"; several patterns of one entry separated by ";".
     QString filter;
-    int filterIndex = 0; // the entry chosen at first, from 0
-    QString folder;      // initial folder
-    QString fileName;    // proposed name
-    QString defaultExt;  // without the dot; added to a chosen name that has no extension
+    int filterIndex = 0;         // the entry chosen at first, from 0
+    QString folder;              // initial folder
+    QString fileName;            // proposed name
+    QString defaultExt;          // without the dot; added to a chosen name that has no extension
     bool overwritePrompt = true; // save: ask before replacing an existing file
     bool mustExist = true;       // open: only an existing file can be chosen
 };

@@ -42,9 +42,10 @@ bool makePrivateFolder(const QString &path)
 
 QString userFolder()
 {
-    const QString path = userOverride().isEmpty()
-                             ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-                             : userOverride();
+    const QString path =
+        userOverride().isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+            : userOverride();
     if (!makePrivateFolder(path))
         qWarning("Cannot create the folder %s", qUtf8Printable(path));
     return path;

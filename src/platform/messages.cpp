@@ -12,7 +12,7 @@ namespace {
 
 UiScript::Script<Box, Answer> &script()
 {
-    static UiScript::Script<Box, Answer> instance;
+    static UiScript::Script<Box, Answer> instance{QStringLiteral("message box")};
     return instance;
 }
 
@@ -143,8 +143,8 @@ Answer show(const QString &text, Buttons buttons, Icon icon, DefaultButton defau
     const QString description = describe(box);
     std::optional<Answer> answer = script().take(description);
     if (answer && !offers(buttons, *answer)) {
-        script().problem(QStringLiteral("answer %1 does not fit %2")
-                             .arg(answerName(*answer), description));
+        script().problem(
+            QStringLiteral("answer %1 does not fit %2").arg(answerName(*answer), description));
         answer.reset();
     }
     box.answer = answer.value_or(safeAnswer(buttons));

@@ -97,7 +97,8 @@ ReadResult readLines(const QString &path)
     return result;
 }
 
-Writer::Writer(const QString &path, LineEnd lineEnd) : m_file(path), m_lineEnd(lineEndBytes(lineEnd))
+Writer::Writer(const QString &path, LineEnd lineEnd)
+    : m_file(path), m_lineEnd(lineEndBytes(lineEnd))
 {
     if (!m_file.open(QIODevice::WriteOnly))
         m_error = QStringLiteral("Cannot write %1: %2").arg(path, m_file.errorString());
@@ -122,7 +123,8 @@ bool Writer::commit()
     if (!m_file.isOpen())
         return false;
     if (!m_file.commit()) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+        m_error =
+            QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
         return false;
     }
     return true;

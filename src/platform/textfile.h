@@ -28,7 +28,7 @@ struct ReadResult
 {
     bool ok = false;
     QStringList lines;
-    QString error;              // why the file could not be read
+    QString error; // why the file could not be read
     bool wasWindows1252 = false;
 };
 ReadResult readLines(const QString &path);

@@ -19,10 +19,11 @@ void setFailureHandler(FailureHandler handler);
 bool reportToHandler(const QString &problem);
 
 // The queue of answers a test gave in advance and the record of what was shown.
-template <typename Request, typename Answer>
-class Script
+template <typename Request, typename Answer> class Script
 {
 public:
+    // what: the kind of thing answered ("message box", "dialog"), for the problem texts.
+    explicit Script(const QString &what) : m_what(what) {}
     bool isOn() const { return m_on; }
     void begin()
     {
@@ -73,10 +74,11 @@ public:
     {
         QStringList result = m_problems;
         for (const Queued &left : std::as_const(m_queue))
-            result.append(QStringLiteral("queued answer never used%1")
-                              .arg(left.expectText.isEmpty()
-                                       ? QString()
-                                       : QStringLiteral(" (for \"%1\")").arg(left.expectText)));
+            result.append(
+                QStringLiteral("queued %1 answer never used%2")
+                    .arg(m_what, left.expectText.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral(" (for \"%1\")").arg(left.expectText)));
         clear();
         return result;
     }
@@ -95,6 +97,7 @@ private:
         m_problems.clear();
     }
 
+    QString m_what;
     bool m_on = false;
     QQueue<Queued> m_queue;
     QList<Request> m_shown;

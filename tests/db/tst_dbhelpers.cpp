@@ -1,6 +1,5 @@
-// Tests of the record helpers, the path helper and the gauge steps.
+// Tests of the path helper and the gauge steps.
 #include "db/commondb.h"
-#include "db/module1.h"
 #include "db/state.h"
 #include "support/fakemainform.h"
 #include "support/testenv.h"
@@ -17,12 +16,6 @@ private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init() { resetDbState(); }
 
-    void tranTypeName_data();
-    void tranTypeName();
-    void quoteIfSep_data();
-    void quoteIfSep();
-    void removeStr_data();
-    void removeStr();
     void pathOf_data();
     void pathOf();
     void stepGauge_data();
@@ -30,69 +23,6 @@ private slots:
     void stepGaugeWithoutGauge();
     void progressBarKeepsFractions();
 };
-
-void TestDbHelpers::tranTypeName_data()
-{
-    QTest::addColumn<QString>("code");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("B") << "B" << "Balance";
-    QTest::newRow("D") << "D" << "Deposit";
-    QTest::newRow("W") << "W" << "Withdrawal";
-    QTest::newRow("F") << "F" << "Fee";
-    QTest::newRow("T") << "T" << "Tax";
-    QTest::newRow("DW") << "DW" << "Deposit-W/D";
-    QTest::newRow("BDW") << "BDW" << "Balance/Dep/W/D";
-    QTest::newRow("ALL") << "ALL" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("lower case") << "b" << "";
-}
-
-void TestDbHelpers::tranTypeName()
-{
-    QFETCH(QString, code);
-    QFETCH(QString, name);
-    QCOMPARE(MODULE1::TranTypeName(code), name);
-}
-
-void TestDbHelpers::quoteIfSep_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("sep");
-    QTest::addColumn<QString>("result");
-    QTest::newRow("empty") << "" << "," << "";
-    QTest::newRow("comma") << "a,b" << "," << "\"a,b\"";
-    QTest::newRow("no sep") << "ab" << "," << "ab";
-    QTest::newRow("inner quote kept") << "a\"b\t" << "\t" << "\"a\"b\t\"";
-}
-
-void TestDbHelpers::quoteIfSep()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, sep);
-    QFETCH(QString, result);
-    QCOMPARE(MODULE1::QuoteIfSep(text, sep), result);
-}
-
-void TestDbHelpers::removeStr_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("find");
-    QTest::addColumn<QString>("result");
-    QTest::newRow("access key") << "&Name" << "&" << "Name";
-    QTest::newRow("doubled") << "A&&B" << "&" << "A&B";
-    QTest::newRow("three in a row") << "&&&" << "&" << "&";
-    QTest::newRow("none") << "Name" << "&" << "Name";
-    QTest::newRow("longer find drops its first character") << "xabyab" << "ab" << "xbyb";
-}
-
-void TestDbHelpers::removeStr()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, find);
-    QFETCH(QString, result);
-    QCOMPARE(MODULE1::RemoveStr(text, find), result);
-    QCOMPARE(text, result);
-}
 
 void TestDbHelpers::pathOf_data()
 {

@@ -43,20 +43,23 @@ private slots:
         QTest::newRow("no final line end") << QByteArray("a\r\nb") << ab << false;
         QTest::newRow("mixed") << QByteArray("a\nb\rc\r\nd") << QStringList{"a", "b", "c", "d"}
                                << false;
-        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"}
-                                           << false;
-        QTest::newRow("empty lines kept") << QByteArray("\n\na\n\n")
-                                          << QStringList{"", "", "a", ""} << false;
+        QTest::newRow("LF CR is two ends")
+            << QByteArray("a\n\rb") << QStringList{"a", "", "b"} << false;
+        QTest::newRow("empty lines kept")
+            << QByteArray("\n\na\n\n") << QStringList{"", "", "a", ""} << false;
         QTest::newRow("empty file") << QByteArray() << QStringList{} << false;
         QTest::newRow("lone line end") << QByteArray("\r\n") << QStringList{""} << false;
-        QTest::newRow("blanks kept") << QByteArray("  a  \n\tb ") << QStringList{"  a  ", "\tb "}
-                                     << false;
-        QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x94 \xe2\x82\xac\n")
+        QTest::newRow("blanks kept")
+            << QByteArray("  a  \n\tb ") << QStringList{"  a  ", "\tb "} << false;
+        QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                             "e \xe2\x80\x94 \xe2\x82\xac\n")
                                << QStringList{QString::fromUtf8("Grüße — €")} << false;
-        QTest::newRow("UTF-8 with byte-order mark")
-            << QByteArray("\xef\xbb\xbf" "x\r\ny") << QStringList{"x", "y"} << false;
-        QTest::newRow("Windows-1252 rule and euro")
-            << QByteArray("\x97\x97 \x80" "5\r\nCaf\xe9") << QStringList{"—— €5", "Café"} << true;
+        QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbf"
+                                                                  "x\r\ny")
+                                                    << QStringList{"x", "y"} << false;
+        QTest::newRow("Windows-1252 rule and euro") << QByteArray("\x97\x97 \x80"
+                                                                  "5\r\nCaf\xe9")
+                                                    << QStringList{"—— €5", "Café"} << true;
         QTest::newRow("Windows-1252 quotes and undefined code")
             << QByteArray("\x93q\x94 \x81 \x9f") << QStringList{QString::fromUtf8("“q” \u0081 Ÿ")}
             << true;

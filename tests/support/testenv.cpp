@@ -52,6 +52,21 @@ void checkUiScripts()
 {
     for (const QString &problem : Messages::Test::finish() + Dialogs::Test::finish())
         fail(problem);
+    UiScript::setFailureHandler(fail);
+    if (!Messages::Test::isScripted())
+        Messages::Test::begin();
+    if (!Dialogs::Test::isScripted())
+        Dialogs::Test::begin();
+}
+
+UiProblemCollector::UiProblemCollector()
+{
+    UiScript::setFailureHandler([this](const QString &problem) { m_problems.append(problem); });
+}
+
+UiProblemCollector::~UiProblemCollector()
+{
+    UiScript::setFailureHandler(fail);
 }
 
 } // namespace TestEnv

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QStringList>
 
 namespace TestEnv {
 
@@ -18,7 +19,24 @@ void isolate();
 void freshSettings();
 
 // Fails the running test for every scripted answer left unused (and any problem not yet
-// reported), and clears what the services recorded. Call it from cleanup().
+// reported), clears what the services recorded, and puts scripted mode and the handler that fails
+// the test back in place for the next test. Call it from cleanup().
 void checkUiScripts();
+
+// While it lives, the problems of the message and dialog services (a box nobody expected, an
+// answer that does not fit) are collected here instead of failing the test: for tests of the
+// scripting itself.
+class UiProblemCollector
+{
+public:
+    UiProblemCollector();
+    ~UiProblemCollector();
+    UiProblemCollector(const UiProblemCollector &) = delete;
+    UiProblemCollector &operator=(const UiProblemCollector &) = delete;
+    const QStringList &problems() const { return m_problems; }
+
+private:
+    QStringList m_problems;
+};
 
 } // namespace TestEnv

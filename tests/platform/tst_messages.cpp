@@ -1,0 +1,163 @@
+// The message service: scripted answers, boxes nobody expected, and the real box on screen.
+#include "platform/messages.h"
+#include "platform/uiscript.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace Messages;
+
+Q_DECLARE_METATYPE(Messages::Buttons)
+Q_DECLARE_METATYPE(Messages::Answer)
+Q_DECLARE_METATYPE(Messages::DefaultButton)
+
+class TestMessages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
+
+    void scriptedAnswersAndRecord()
+    {
+        Test::answer(Yes, "Save new Database?");
+        Test::answer(Cancel);
+        Test::answer(Ok);
+        QCOMPARE(show("Save new Database?", YesNo, Critical), Yes);
+        QCOMPARE(show("Printing stopped.", OkCancel, Information, DefaultSecond), Cancel);
+        QCOMPARE(show("Done", OkOnly, NoIcon, DefaultFirst, "Report"), Ok);
+
+        const QList<Box> &boxes = Test::shown();
+        QCOMPARE(boxes.size(), 3);
+        QCOMPARE(Test::shownTexts(),
+                 QStringList({"Save new Database?", "Printing stopped.", "Done"}));
+        QCOMPARE(boxes[0].title, QStringLiteral("Varnolt"));
+        QCOMPARE(boxes[0].buttons, YesNo);
+        QCOMPARE(boxes[0].icon, Critical);
+        QCOMPARE(boxes[0].answer, Yes);
+        QCOMPARE(boxes[1].defaultButton, DefaultSecond);
+        QCOMPARE(boxes[1].answer, Cancel);
+        QCOMPARE(boxes[2].title, QStringLiteral("Report"));
+        QVERIFY(Test::finish().isEmpty());
+        QVERIFY(Test::shown().isEmpty());
+    }
+
+    void unexpectedBox_data()
+    {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<Answer>("safe");
+        QTest::newRow("OK") << OkOnly << Ok;
+        QTest::newRow("OK/Cancel") << OkCancel << Cancel;
+        QTest::newRow("Yes/No") << YesNo << No;
+        QTest::newRow("Yes/No/Cancel") << YesNoCancel << Cancel;
+        QTest::newRow("Retry/Cancel") << RetryCancel << Cancel;
+        QTest::newRow("Abort/Retry/Ignore") << AbortRetryIgnore << Abort;
+    }
+    void unexpectedBox()
+    {
+        QFETCH(Buttons, buttons);
+        QFETCH(Answer, safe);
+        TestEnv::UiProblemCollector collector;
+        QCOMPARE(show("Delete everything?", buttons, Question), safe);
+        QCOMPARE(collector.problems().size(), 1);
+        const QString problem = collector.problems()[0];
+        QVERIFY2(problem.contains("unexpected") && problem.contains("Delete everything?"),
+                 qPrintable(problem));
+        QCOMPARE(Test::shown().size(), 1);
+        QCOMPARE(Test::shown()[0].answer, safe);
+    }
+
+    void wrongAnswers_data()
+    {
+        QTest::addColumn<Answer>("queued");
+        QTest::addColumn<QString>("expectText");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("answer the box does not offer") << Yes << QString() << "does not fit";
+        QTest::newRow("box with another text") << Ok << "Disk full"
+                                               << "expected one showing";
+    }
+    void wrongAnswers()
+    {
+        QFETCH(Answer, queued);
+        QFETCH(QString, expectText);
+        QFETCH(QString, problem);
+        TestEnv::UiProblemCollector collector;
+        Test::answer(queued, expectText);
+        QCOMPARE(show("Numeric entry required", OkCancel, Exclamation), Cancel);
+        QCOMPARE(collector.problems().size(), 1);
+        QVERIFY2(collector.problems()[0].contains(problem), qPrintable(collector.problems()[0]));
+    }
+
+    void unusedAnswersAreReported()
+    {
+        UiScript::setFailureHandler({}); // problems stay with the service until finish()
+        Test::answer(Yes, "Replace it?");
+        Test::answer(No);
+        QCOMPARE(show("Replace it?", YesNo), Yes);
+        const QStringList problems = Test::finish();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY(problems[0].contains("never used"));
+        QVERIFY(Test::finish().isEmpty()); // the queue is empty afterwards
+    }
+
+    void boxOnScreen_data()
+    {
+        QTest::addColumn<Buttons>("buttons");
+        QTest::addColumn<DefaultButton>("defaultButton");
+        QTest::addColumn<QMessageBox::StandardButton>("expectedDefault");
+        QTest::addColumn<QMessageBox::StandardButton>("press");
+        QTest::addColumn<Answer>("answer");
+        QTest::newRow("Yes/No, No pressed")
+            << YesNo << DefaultFirst << QMessageBox::Yes << QMessageBox::No << No;
+        QTest::newRow("Yes/No/Cancel, second default")
+            << YesNoCancel << DefaultSecond << QMessageBox::No << QMessageBox::Yes << Yes;
+        QTest::newRow("Abort/Retry/Ignore, third default")
+            << AbortRetryIgnore << DefaultThird << QMessageBox::Ignore << QMessageBox::Retry
+            << Retry;
+        QTest::newRow("OK only, default beyond the buttons")
+            << OkOnly << DefaultThird << QMessageBox::Ok << QMessageBox::Ok << Ok;
+        QTest::newRow("Escape gives Cancel")
+            << OkCancel << DefaultFirst << QMessageBox::Ok << QMessageBox::NoButton << Cancel;
+    }
+    void boxOnScreen()
+    {
+        QFETCH(Buttons, buttons);
+        QFETCH(DefaultButton, defaultButton);
+        QFETCH(QMessageBox::StandardButton, expectedDefault);
+        QFETCH(QMessageBox::StandardButton, press);
+        QFETCH(Answer, answer);
+        Test::end();
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButton shownDefault = QMessageBox::NoButton;
+        Qt::WindowModality modality = Qt::NonModal;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            modality = box->windowModality();
+            shownDefault = box->standardButton(box->defaultButton());
+            if (press == QMessageBox::NoButton)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(press)->click();
+        });
+        const Answer got = show("Check <b>this</b>", buttons, Exclamation, defaultButton);
+        QCOMPARE(title, QStringLiteral("Varnolt"));
+        QCOMPARE(text, QStringLiteral("Check <b>this</b>"));
+        QCOMPARE(icon, QMessageBox::Warning);
+        QCOMPARE(modality, Qt::ApplicationModal);
+        QCOMPARE(shownDefault, expectedDefault);
+        QCOMPARE(got, answer);
+    }
+};
+
+QTEST_MAIN(TestMessages)
+#include "tst_messages.moc"
