@@ -32,6 +32,7 @@ bool CmpAggregate = true;
 QString CompWgt;
 bool CompOnly = false;
 bool NoDispersion = true;
+int NumIdx = 0;
 
 QString CurTranType;
 QString ExportFmt;
@@ -98,6 +99,7 @@ void resetRequestState()
     CompWgt = QStringLiteral("G");
     CompOnly = false;
     NoDispersion = true;
+    NumIdx = 0;
     CurTranType.clear();
     ExportFmt = QStringLiteral("N");
     TypeFilter.clear();

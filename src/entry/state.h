@@ -75,6 +75,7 @@ extern bool CmpAggregate;
 extern QString CompWgt; // "G"
 extern bool CompOnly;
 extern bool NoDispersion;
+extern int NumIdx; // benchmark indexes of the request; 0 when there are none
 
 // Listings and export.
 extern QString CurTranType;

@@ -1,0 +1,25 @@
+// Dates, times and the clock as report lines show them, from the regional settings.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace ReportFormat {
+
+// The clock of page headings; tests set a fixed one (an empty function restores the system clock).
+void setClock(std::function<QDateTime()> clock);
+QDateTime now();
+
+// The regional short-date format with a four-digit year (the date of headings and period lines).
+QString dateFmt();
+// The regional date format with two-digit day, month and year in the locale's order, such as
+// "MM/dd/yy": the 8-character date cells of report lines. Its third character is the separator.
+QString dateFmtYY();
+// The regional time format without a time zone.
+QString timeFmt();
+
+// Reads an 8-character date cell written with dateFmtYY(); false when it is not a date.
+bool isReportDate(QStringView text);
+
+} // namespace ReportFormat

@@ -1,0 +1,49 @@
+// The report line printer over a QPrinter: fixed-pitch lines, page by page.
+#pragma once
+
+#include "report/output.h"
+
+#include <QFont>
+#include <QPainter>
+
+class QPrinter;
+
+class LinePrinter : public ReportPrinter
+{
+public:
+    // Prints on `printer` (not owned; it outlives this object) in `font`.
+    explicit LinePrinter(QPrinter *printer);
+    LinePrinter(QPrinter *printer, const QFont &font);
+    ~LinePrinter() override;
+
+    // The report font: DejaVu Sans Mono (or the system's fixed-pitch font) at `pointSize`.
+    static QFont defaultFont(qreal pointSize = 10);
+
+    // Lines per page: the paper height less one inch (11 inches when the paper reports less than
+    // one) over the line height of the current font, rounded half to even; 60 when unknown.
+    int linesPerPage() const;
+
+    void setFont(const QFont &font);
+    QFont font() const { return m_font; }
+
+    void setBold(bool on) override;
+    void setItalic(bool on) override;
+    void setTextColor(QRgb color) override;
+    void printLine(const QString &line) override;
+    void newPage() override;
+    bool endDoc() override;
+    void abortDoc() override;
+    bool failed() const override;
+
+private:
+    bool begin();
+    qreal lineHeight() const;
+
+    QPrinter *m_printer;
+    QFont m_font;
+    QPainter m_painter;
+    QColor m_color = Qt::black;
+    int m_row = 0;
+    bool m_failed = false;
+    bool m_done = false;
+};

@@ -1,0 +1,68 @@
+// Report-production shared state.
+#include "report/state.h"
+
+#include "report/output.h"
+
+QString RptLine;
+int PgLen = 60;
+int PgLineCnt = 0;
+int RecCnt = 0;
+bool PrevLineBlank = false;
+int HdgLines = 7;
+int BalCol = 0;
+
+int PageNo = 0;
+QString RptHdg;
+QString RuleLine;
+int PgTitleLines = 0;
+
+int RptMargin = 0;
+int RptTitleLines = 0;
+std::array<int, 2> RptPagesOpt{0, 0};
+bool RptChgFont = false;
+
+int HdgRowLine = 0;
+QString LastHdgPf;
+std::vector<QString> PfNames;
+
+int RptColA = 0, RptColB = 0, RptColC = 0, RptColD = 0, RptColE = 0, RptColF = 0, RptColG = 0,
+    RptColH = 0, RptColI = 0, RptColJ = 0;
+int DazColA = 0, DazColB = 0, DazColD = 0, DazColE = 0, DazColF = 0, DazColG = 0, DazColH = 0,
+    DazColV = 0;
+
+std::unique_ptr<ReportPrinter> Printer;
+
+QString blankLine(int width)
+{
+    return QString(qMax(0, width), QLatin1Char(' '));
+}
+
+QString ruleLine(int width)
+{
+    return QString(qMax(0, width), RuleChar);
+}
+
+void resetReportState()
+{
+    ReportOutput::abortOutput();
+    Printer.reset();
+    RptLine = blankLine(80);
+    PgLen = 60;
+    PgLineCnt = RecCnt = 0;
+    PrevLineBlank = false;
+    HdgLines = 7;
+    BalCol = 0;
+    PageNo = 0;
+    RptHdg.clear();
+    RuleLine = ruleLine(80);
+    PgTitleLines = 0;
+    RptMargin = RptTitleLines = 0;
+    RptPagesOpt = {0, 0};
+    RptChgFont = false;
+    HdgRowLine = 0;
+    LastHdgPf.clear();
+    PfNames.clear();
+    RptColA = RptColB = RptColC = RptColD = RptColE = RptColF = RptColG = RptColH = RptColI =
+        RptColJ = 0;
+    DazColA = DazColB = DazColD = DazColE = DazColF = DazColG = DazColH = DazColV = 0;
+}

@@ -1,0 +1,54 @@
+// Column-heading dispatch of page starts.
+#include "report/vndummy.h"
+
+#include "entry/state.h"
+#include "report/rptcommon.h"
+#include "shell/state.h"
+
+#include <map>
+
+namespace VNDUMMY {
+namespace {
+std::map<HeadingRoutine, std::function<void()>> &routines()
+{
+    static std::map<HeadingRoutine, std::function<void()>> r;
+    return r;
+}
+
+void run(HeadingRoutine which)
+{
+    const auto it = routines().find(which);
+    if (it != routines().end() && it->second)
+        it->second();
+}
+} // namespace
+
+void setHeadingRoutine(HeadingRoutine which, std::function<void()> routine)
+{
+    routines()[which] = std::move(routine);
+}
+
+void NewPageRptHdg()
+{
+    if (FuncMode == QLatin1String("IDList"))
+        run(HeadingRoutine::IDListHdg);
+    InSetup = true;
+    // The extended and multi-year reports leave InSetup raised, as their heading rows expect.
+    if (EntryCtl.ChkExtended) {
+        run(HeadingRoutine::YTDNewPage);
+        return;
+    }
+    if (EntryCtl.ChkMult) {
+        run(HeadingRoutine::MultNewPage);
+        return;
+    }
+    InSetup = false;
+    if (FuncMode == QLatin1String("DAZ"))
+        Common::DazRptHeading();
+    else if (FuncMode == QLatin1String("TranList"))
+        run(HeadingRoutine::TranListHdg);
+    else if (FuncMode == QLatin1String("PfGainLoss"))
+        run(HeadingRoutine::GainLossHdg);
+}
+
+} // namespace VNDUMMY

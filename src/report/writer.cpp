@@ -1,0 +1,192 @@
+// The line writer: blank-line rules, paging, and the heading block of a new page.
+#include "entry/state.h"
+#include "report/output.h"
+#include "report/rptcommon.h"
+#include "report/state.h"
+#include "report/vncom.h"
+#include "report/vndummy.h"
+#include "report/writer_p.h"
+#include "shell/state.h"
+
+namespace ReportWriterPrivate {
+
+bool printing()
+{
+    return PrintOpt == QLatin1String("Y");
+}
+
+bool toPrinter()
+{
+    return ToPrinter == QLatin1String("Y");
+}
+
+bool isBlank(const QString &line)
+{
+    for (QChar ch : line) {
+        if (ch != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && text[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && text[to - 1] == QLatin1Char(' '))
+        --to;
+    return text.mid(from, to - from);
+}
+
+void setPrinterFont(bool bold, bool italic)
+{
+    if (toPrinter() && Printer) {
+        Printer->setBold(bold);
+        Printer->setItalic(italic);
+    }
+}
+
+void setPrinterBold(bool bold)
+{
+    if (toPrinter() && Printer)
+        Printer->setBold(bold);
+}
+
+void outputHeadingLine(const QString &line)
+{
+    ReportOutput::writeLine(line);
+    ++PgLineCnt;
+    ++RecCnt;
+}
+
+} // namespace ReportWriterPrivate
+
+using namespace ReportWriterPrivate;
+
+namespace {
+// Page starts nest inside the writer; a page cannot break inside its own heading block.
+int headingDepth = 0;
+
+bool graphOnly()
+{
+    return FuncMode == QLatin1String("GrfPf") || FuncMode == QLatin1String("GraphRet");
+}
+
+bool colouredLines()
+{
+    return (FuncMode == QLatin1String("DAZ") || FuncMode == QLatin1String("PfGainLoss")) &&
+           RptDetail == QLatin1String("D");
+}
+
+// Output of a line that has passed the blank-line and paging rules.
+void outputLine(const QString &line)
+{
+    if (toPrinter() && Printer && colouredLines()) {
+        // Title lines come before the heading block; the column headings are the block's
+        // next-to-last line.
+        if (PgLineCnt == PgTitleLines + 1)
+            BalCol = 0;
+        if (PgLineCnt == PgTitleLines + HdgLines - 2)
+            BalCol = int(line.indexOf(QLatin1String("Balance"))) + 1;
+        Printer->setTextColor(Common::RptLineColor(line, BalCol, RptBlack));
+    }
+    ReportOutput::writeLine(line);
+    ++PgLineCnt;
+    ++RecCnt;
+    PrevLineBlank = isBlank(line);
+}
+} // namespace
+
+namespace VNCOM {
+
+void putText(int col, QStringView text, int maxLen)
+{
+    if (col < 1 || col > RptLine.size())
+        return;
+    qsizetype n = qMin(text.size(), RptLine.size() - col + 1);
+    if (maxLen >= 0)
+        n = qMin<qsizetype>(n, maxLen);
+    RptLine.replace(col - 1, n, text.left(n).toString());
+}
+
+void PrtLine()
+{
+    QString line = RptLine;
+    RptLine = blankLine(RptWidth);
+    if (graphOnly())
+        return;
+
+    int width = RptWidth;
+    if (printing()) {
+        width += RptMargin;
+        line.prepend(blankLine(RptMargin));
+    }
+    if (PrevLineBlank && line == blankLine(width))
+        return;
+    const bool blank = isBlank(line);
+    if (!PrevLineBlank && blank)
+        line = blankLine(width);
+
+    if (RecCnt == 0)
+        NewPage();
+    if (printing() && blank && PgLineCnt == HdgLines) {
+        PrevLineBlank = true;
+        RptLine = blankLine(RptWidth);
+        return;
+    }
+    // A page holds PgLen - 1 lines, and always room for one line below its heading block.
+    const int pageFull = qMax(PgLen - 1, PgTitleLines + HdgLines + 1);
+    if (printing() && headingDepth == 0 && PgLineCnt >= pageFull) {
+        NewPage();
+        if (blank) {
+            PrevLineBlank = true;
+            RptLine = blankLine(RptWidth);
+            return;
+        }
+    }
+    if (printing() && blank && PgLineCnt == HdgLines + RptTitleLines) {
+        PrevLineBlank = true;
+        RptLine = blankLine(RptWidth);
+        return;
+    }
+    outputLine(line);
+    RptLine = blankLine(RptWidth);
+}
+
+void NewPage()
+{
+    if (FuncMode == QLatin1String("GraphRollRet") || FuncMode == QLatin1String("GrfPf"))
+        return;
+    ++headingDepth;
+    Common::PageHeading();
+    // Lines of the block before its rule line: the heading line is already out.
+    const int beforeRule = PgLineCnt - 1 + HdgLines - 1;
+    VNDUMMY::NewPageRptHdg();
+    const QString last = RptLine;
+    RptLine = blankLine(RptWidth);
+    if (graphOnly()) {
+        RptLine = last;
+        PrtLine();
+    } else {
+        // A kind with fewer column-heading lines (or none) still fills its block, so that every
+        // heading block has HdgLines lines; its last heading line stays above the rule.
+        const QString pad = blankLine(RptWidth + (printing() ? RptMargin : 0));
+        while (PgLineCnt < beforeRule - 1)
+            outputLine(pad);
+        if (!isBlank(last)) {
+            RptLine = last;
+            PrtLine();
+        } else if (PgLineCnt < beforeRule) {
+            outputLine(pad);
+        }
+    }
+    RptLine = RuleLine;
+    PrtLine();
+    PrevLineBlank = true;
+    --headingDepth;
+    if (printing())
+        setPrinterFont(false, false);
+}
+
+} // namespace VNCOM
