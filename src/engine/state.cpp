@@ -58,7 +58,6 @@ int PerCnt = 0;
 std::vector<int> PerDts;
 int LaterPeriod = 0;
 int MonAnchor = 0;
-bool MonEndFlag = false;
 int SpanDays = 0;
 float GaugeInc = 0;
 double IrrBegVal = 0;
