@@ -2,17 +2,18 @@
 #include "report/output.h"
 
 #include "entry/state.h"
-#include "report/messages.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/textfile.h"
 #include "report/state.h"
 
-#include <QSaveFile>
 #include <memory>
 
 namespace ReportOutput {
 namespace {
 struct FileState
 {
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<TextFile::Writer> file;
     bool failed = false;
 };
 
@@ -28,11 +29,16 @@ bool toPrinter()
 }
 } // namespace
 
+QString reportFilePath()
+{
+    return Folders::userFile(QStringLiteral("{RPT}.TMP"));
+}
+
 bool openReportFile(const QString &path)
 {
     abortOutput();
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
+    auto file = std::make_unique<TextFile::Writer>(path, TextFile::LineEnd::CrLf);
+    if (!file->isOpen()) {
         out().failed = true;
         return false;
     }
@@ -55,8 +61,10 @@ void writeLine(const QString &line)
             out().failed = true;
         return;
     }
-    const QByteArray bytes = line.toUtf8() + "\r\n";
-    if (!out().file || out().file->write(bytes) != bytes.size())
+    // A failed write makes the commit fail, so endOutput() learns of it.
+    if (out().file)
+        out().file->writeLine(line);
+    else
         out().failed = true;
 }
 
@@ -74,8 +82,8 @@ bool endOutput()
     }
     out().failed = false;
     if (!ok && PrintOpt == QLatin1String("Y"))
-        ReportMessage::show(QStringLiteral("The report could not be printed."),
-                            ReportMessage::Icon::Exclamation);
+        Messages::show(QStringLiteral("The report could not be printed."), Messages::OkOnly,
+                       Messages::Exclamation);
     return ok;
 }
 
@@ -85,10 +93,8 @@ void abortOutput()
         Printer->abortDoc();
     if (toPrinter())
         Printer.reset();
-    if (out().file) {
-        out().file->cancelWriting();
-        out().file.reset();
-    }
+    // A writer dropped before its commit leaves the old file as it was.
+    out().file.reset();
     out().failed = false;
 }
 
