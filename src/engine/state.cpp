@@ -75,6 +75,22 @@ int TotalLoss = 0;
 std::optional<double> IrrBestPv;
 QString FmtOut;
 
+int WgtBegDte = 0;
+int WgtEndDte = 0;
+int PerIdx = 0;
+bool SkipPfBreak = false;
+int ChartEntryCnt = 0;
+int CmpExclCnt = 0;
+int CmpUseCnt = 0;
+Currency CmpEndSum;
+int CmpCalcCnt = 0;
+std::array<Currency, 2> DietzWgtSum;
+QString CmpMembers;
+bool NoCmpResult = false;
+std::array<std::array<double, 3>, 3> DispSums{};
+std::array<std::array<double, 3>, 3> DispVal{};
+int LinkIdx = 0;
+
 void resetEngineState()
 {
     FlowDte = {};
@@ -152,4 +168,19 @@ void resetEngineState()
     TotalLoss = {};
     IrrBestPv = {};
     FmtOut = {};
+    WgtBegDte = {};
+    WgtEndDte = {};
+    PerIdx = {};
+    SkipPfBreak = {};
+    ChartEntryCnt = {};
+    CmpExclCnt = {};
+    CmpUseCnt = {};
+    CmpEndSum = {};
+    CmpCalcCnt = {};
+    DietzWgtSum = {};
+    CmpMembers = {};
+    NoCmpResult = {};
+    DispSums = {};
+    DispVal = {};
+    LinkIdx = {};
 }
