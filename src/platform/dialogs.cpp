@@ -74,9 +74,15 @@ bool haveUserInterface()
     return false;
 }
 
+bool hasWildcard(const QString &name)
+{
+    return name.contains(u'*') || name.contains(u'?');
+}
+
 QString initialPath(const FileRequest &request)
 {
-    if (request.fileName.isEmpty())
+    // A proposed "*.mdb" is a filter, which the filter list shows already, not a name.
+    if (request.fileName.isEmpty() || hasWildcard(request.fileName))
         return request.folder;
     if (request.folder.isEmpty())
         return request.fileName;
@@ -110,9 +116,17 @@ std::optional<QString> fileDialog(const FileRequest &request, bool save)
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return withDefaultExt(dialog.selectedFiles().constFirst(), request.defaultExt);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString chosen = dialog.selectedFiles().constFirst();
+        const QString name = QFileInfo(chosen).fileName();
+        if (!hasWildcard(name))
+            return withDefaultExt(chosen, request.defaultExt);
+        // A typed pattern such as "*.txt" filters the list instead of naming a file.
+        dialog.setNameFilter(name);
+        dialog.selectFile(QString());
+    }
 }
 
 // Each pattern as written, then in lower and in upper case, so that "VN.MDB" shows beside "vn.mdb".

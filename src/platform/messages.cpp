@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 
 namespace Messages {
 namespace {
@@ -87,18 +86,18 @@ Answer showOnScreen(const Box &box)
     dialog.setText(box.text);
     dialog.setIcon(boxIcon(box.icon));
     const QList<Answer> answers = answersOf(box.buttons);
-    QList<QPair<QAbstractButton *, Answer>> buttons;
+    QMessageBox::StandardButtons standard;
     for (Answer answer : answers)
-        buttons.append({dialog.addButton(standardButton(answer)), answer});
+        standard |= standardButton(answer);
+    dialog.setStandardButtons(standard);
     const qsizetype defaultIndex = qMin<qsizetype>(box.defaultButton, answers.size() - 1);
-    dialog.setDefaultButton(static_cast<QPushButton *>(buttons.at(defaultIndex).first));
+    dialog.setDefaultButton(standardButton(answers.at(defaultIndex)));
     const Answer escape = safeAnswer(box.buttons);
-    for (const auto &[button, answer] : std::as_const(buttons))
-        if (answer == escape)
-            dialog.setEscapeButton(button);
+    dialog.setEscapeButton(standardButton(escape));
     dialog.exec();
-    for (const auto &[button, answer] : std::as_const(buttons))
-        if (dialog.clickedButton() == button)
+    const QMessageBox::StandardButton pressed = dialog.standardButton(dialog.clickedButton());
+    for (Answer answer : answers)
+        if (standardButton(answer) == pressed)
             return answer;
     return escape;
 }

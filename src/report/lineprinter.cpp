@@ -3,6 +3,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QPrinter>
 #include <cmath>
 
@@ -19,11 +20,7 @@ LinePrinter::LinePrinter(QPrinter *printer, const QFont &font) : m_printer(print
     m_printer->setFullPage(true);
 }
 
-LinePrinter::~LinePrinter()
-{
-    if (m_painter.isActive())
-        m_painter.end();
-}
+LinePrinter::~LinePrinter() = default;
 
 QFont LinePrinter::defaultFont(qreal pointSize)
 {
@@ -56,83 +53,80 @@ int LinePrinter::linesPerPage() const
 void LinePrinter::setFont(const QFont &font)
 {
     m_font = font;
-    if (m_painter.isActive())
-        m_painter.setFont(m_font);
 }
 
 void LinePrinter::setBold(bool on)
 {
     m_font.setBold(on);
-    setFont(m_font);
 }
 
 void LinePrinter::setItalic(bool on)
 {
     m_font.setItalic(on);
-    setFont(m_font);
 }
 
 void LinePrinter::setTextColor(QRgb color)
 {
-    m_color = QColor::fromRgb(color);
-    if (m_painter.isActive())
-        m_painter.setPen(m_color);
-}
-
-bool LinePrinter::begin()
-{
-    if (m_painter.isActive())
-        return true;
-    if (m_failed || m_done || !m_painter.begin(m_printer)) {
-        m_failed = true;
-        return false;
-    }
-    m_painter.setFont(m_font);
-    m_painter.setPen(m_color);
-    m_row = 0;
-    return true;
+    m_color = color;
 }
 
 void LinePrinter::printLine(const QString &line)
 {
-    if (!begin())
-        return;
-    const qreal dpi = m_printer->resolution();
-    const QFontMetricsF metrics(m_font, m_printer);
-    const qreal y = EdgeInches * dpi + m_row * metrics.lineSpacing() + metrics.ascent();
-    m_painter.drawText(QPointF(EdgeInches * dpi, y), line);
-    ++m_row;
-    if (m_printer->printerState() == QPrinter::Error)
+    if (m_done) {
         m_failed = true;
+        return;
+    }
+    m_pages.last().append({line, m_font, m_color});
 }
 
 void LinePrinter::newPage()
 {
-    if (!begin())
-        return;
-    if (!m_printer->newPage())
+    if (m_done) {
         m_failed = true;
-    m_row = 0;
+        return;
+    }
+    m_pages.append(QList<Line>());
+}
+
+bool LinePrinter::render()
+{
+    QPainter painter;
+    if (!painter.begin(m_printer))
+        return false;
+    const qreal dpi = m_printer->resolution();
+    for (qsizetype page = 0; page < m_pages.size(); ++page) {
+        if (page > 0 && !m_printer->newPage())
+            return false;
+        qreal top = EdgeInches * dpi;
+        for (const Line &line : std::as_const(m_pages[page])) {
+            const QFontMetricsF metrics(line.font, m_printer);
+            painter.setFont(line.font);
+            painter.setPen(QColor::fromRgb(line.color));
+            painter.drawText(QPointF(EdgeInches * dpi, top + metrics.ascent()), line.text);
+            top += metrics.lineSpacing();
+        }
+        if (m_printer->printerState() == QPrinter::Error)
+            return false;
+    }
+    return painter.end() && m_printer->printerState() != QPrinter::Error;
 }
 
 bool LinePrinter::endDoc()
 {
-    if (m_painter.isActive() && !m_painter.end())
+    if (!m_done && !m_failed && !render())
         m_failed = true;
     m_done = true;
-    return !failed();
+    m_pages = {QList<Line>()};
+    return !m_failed;
 }
 
 void LinePrinter::abortDoc()
 {
-    if (m_painter.isActive()) {
-        m_printer->abort();
-        m_painter.end();
-    }
     m_done = true;
+    m_pages = {QList<Line>()};
 }
 
 bool LinePrinter::failed() const
 {
-    return m_failed || m_printer->printerState() == QPrinter::Error;
+    return m_failed;
 }

@@ -1,10 +1,11 @@
-// The report line printer over a QPrinter: fixed-pitch lines, page by page.
+// The report line printer over a QPrinter: fixed-pitch lines, page by page. The pages are kept
+// until the document ends, so that an abandoned run starts no print job at all.
 #pragma once
 
 #include "report/output.h"
 
 #include <QFont>
-#include <QPainter>
+#include <QList>
 
 class QPrinter;
 
@@ -36,14 +37,20 @@ public:
     bool failed() const override;
 
 private:
-    bool begin();
+    struct Line
+    {
+        QString text;
+        QFont font;
+        QRgb color;
+    };
+
     qreal lineHeight() const;
+    bool render();
 
     QPrinter *m_printer;
     QFont m_font;
-    QPainter m_painter;
-    QColor m_color = Qt::black;
-    int m_row = 0;
+    QRgb m_color = 0xff000000;
+    QList<QList<Line>> m_pages{QList<Line>()};
     bool m_failed = false;
     bool m_done = false;
 };

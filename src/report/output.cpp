@@ -5,7 +5,9 @@
 #include "report/messages.h"
 #include "report/state.h"
 
+#include <QDir>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <memory>
 
 namespace ReportOutput {
@@ -27,6 +29,15 @@ bool toPrinter()
     return ToPrinter == QLatin1String("Y");
 }
 } // namespace
+
+QString reportFilePath()
+{
+    // The per-user folder plays the program folder for every file the program writes.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QDir(folder).filePath(QStringLiteral("{RPT}.TMP"));
+}
 
 bool openReportFile(const QString &path)
 {

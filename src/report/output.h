@@ -23,6 +23,10 @@ public:
 
 namespace ReportOutput {
 
+// The report file "{RPT}.TMP" of displayed reports, in the per-user program folder (created,
+// owner-only, when missing).
+QString reportFilePath();
+
 // Opens the report output file of a run (the report file or a print file) for writing. The file
 // replaces an existing one only when the run ends with endOutput(); false when it cannot be opened
 // (the run's lines are then dropped and endOutput() reports the failure).

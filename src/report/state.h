@@ -18,7 +18,7 @@ extern int PgLineCnt;      // lines output on the current page, heading and titl
 extern int RecCnt;         // lines output in the current run
 extern bool PrevLineBlank; // the last line out was blank, or a heading block just ended
 extern int HdgLines;       // lines of the report kind's heading block
-extern int BalCol;         // column of "Balance" in the current printed page's column headings
+extern int BalCol; // column of "Balance" in the printed page's column headings, margin not counted
 
 // Page headings and title lines.
 extern int PageNo;

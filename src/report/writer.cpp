@@ -84,12 +84,14 @@ void outputLine(const QString &line)
 {
     if (toPrinter() && Printer && colouredLines()) {
         // Title lines come before the heading block; the column headings are the block's
-        // next-to-last line.
+        // next-to-last line. The colour rules read the line as the report routine built it,
+        // without the margin, where dates stand in column 1.
+        const QString built = printing() ? line.mid(RptMargin) : line;
         if (PgLineCnt == PgTitleLines + 1)
             BalCol = 0;
         if (PgLineCnt == PgTitleLines + HdgLines - 2)
-            BalCol = int(line.indexOf(QLatin1String("Balance"))) + 1;
-        Printer->setTextColor(Common::RptLineColor(line, BalCol, RptBlack));
+            BalCol = int(built.indexOf(QLatin1String("Balance"))) + 1;
+        Printer->setTextColor(Common::RptLineColor(built, BalCol, RptBlack));
     }
     ReportOutput::writeLine(line);
     ++PgLineCnt;

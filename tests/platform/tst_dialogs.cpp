@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -188,6 +189,35 @@ private slots:
         QCOMPARE(chosenFilter, QStringLiteral("All Files (*.*)")); // shown as written
         QCOMPARE(defaultSuffix, QStringLiteral("mdb"));
         QCOMPARE(chosen, std::optional<QString>(dir.filePath("Site.mdb")));
+    }
+
+    void typedPatternFiltersInsteadOfNaming()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FileRequest request = databaseRequest(); // proposes "*.mdb"
+        request.folder = dir.path();
+        Test::end();
+        QString proposed;
+        QStringList filtersAfterPattern;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *name = dialog ? dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
+            if (!name)
+                return;
+            proposed = name->text();
+            name->setText("*.txt");
+            QMetaObject::invokeMethod(dialog, "accept");
+            QTimer::singleShot(0, [&, dialog, name] {
+                filtersAfterPattern = dialog->nameFilters();
+                name->setText("pf");
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+        });
+        const std::optional<QString> chosen = saveFile(request);
+        QCOMPARE(proposed, QString());
+        QCOMPARE(filtersAfterPattern, QStringList{"*.txt"});
+        QCOMPARE(chosen, std::optional<QString>(dir.filePath("pf.mdb")));
     }
 };
 

@@ -1,0 +1,581 @@
+// The money-weighted return solver.
+//
+// The solver looks for a daily rate d with PV(d) = beginning value; money grows over t days by the
+// factor g^(t/c) with g = 1 + d·c and c = CmpdDays. Every search here is bounded, and a result that
+// is not a finite number is reported as "not available" (NaN) or "beyond range" (999999), never
+// printed as a number.
+#include "engine/calcirr.h"
+
+#include "engine/state.h"
+#include "entry/state.h"
+#include "platform/daynum.h"
+#include "shell/state.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr double YearDays = 365.25;
+constexpr double BeyondRange = 999999;
+constexpr double ProbeRate = 9999999999.0 / YearDays;
+constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
+
+struct Flow
+{
+    double t;      // days after the period start
+    double amount; // money put in on that day
+};
+
+// The period the current solve works on; filled once by CalcIrr so that each present value is one
+// pass over a compact list.
+struct Problem
+{
+    std::vector<Flow> flows;
+    double c = YearDays;
+    double n = 0;
+    double beg = 0;
+    double end = 0;
+    // Set when the negative search solved for the logarithm of the growth factor (short periods
+    // whose floor rate collapses); then step 11 works from logGrowth, not from IrrDayRate.
+    bool logSolved = false;
+    double logGrowth = 0;
+};
+
+Problem P;
+
+enum class SearchEnd { Found, BeyondRange, TotalLoss, OutsideTolerance, NoRate };
+
+// g^(-w) from log g; w = 0 counts as 1 even when g is 0.
+inline double discount(double logG, double w)
+{
+    return w == 0 ? 1.0 : std::exp(-logG * w);
+}
+
+// Positive-side present value at the trial rate IrrTot; flows on the first day are left out.
+void CalAnnRoi(double &pv)
+{
+    const double logG = std::log1p(IrrTot * P.c);
+    pv = 0;
+    const double endTerm = P.end * discount(logG, P.n / P.c);
+    if (std::isfinite(endTerm))
+        pv = endTerm;
+    for (const Flow &f : P.flows) {
+        if (f.t < 1)
+            continue;
+        const double term = f.amount * discount(logG, f.t / P.c);
+        if (std::isfinite(term))
+            pv -= term;
+    }
+}
+
+double rawNegativePv(double rate)
+{
+    const double logG = std::log1p(rate * P.c);
+    double pv = P.end * discount(logG, P.n / P.c);
+    for (const Flow &f : P.flows)
+        pv -= f.amount * discount(logG, f.t / P.c);
+    return pv;
+}
+
+// Negative-side present value at IrrTot, every flow counting. When the value overflows, the trial
+// rate is raised step by step to annual growth factors 0.0011, 0.0021, ...; IrrTot then holds the
+// raised rate. A value that stays out of range is NaN.
+void NegCalAnnRoi(double &pv)
+{
+    IrrAnn = 0.9999;
+    pv = rawNegativePv(IrrTot);
+    while (!std::isfinite(pv) && IrrAnn > 0.001) {
+        IrrAnn -= 0.001;
+        IrrTot = (std::pow(1 - IrrAnn, P.c / YearDays) - 1) / P.c;
+        pv = rawNegativePv(IrrTot);
+    }
+    if (!std::isfinite(pv))
+        pv = NotAvailable;
+}
+
+double positivePv(double rate)
+{
+    IrrTot = rate;
+    double pv = 0;
+    CalAnnRoi(pv);
+    return pv;
+}
+
+// Bisection over [0, probe rate].
+void PosLoopBin(double &pv)
+{
+    const double beg = P.beg;
+    IrrDayRate = 0;
+    double hi = ProbeRate;
+    double lo = 0;
+    pv = positivePv(hi);
+    if (pv > beg)
+        IrrNoConv = true;
+    else if (pv == beg) {
+        IrrDayRate = hi;
+        return;
+    }
+    double last = hi;
+    for (int k = 1;; ++k) {
+        const double mid = (hi + lo) / 2;
+        if (hi - lo < 1e-9 || mid == lo || mid == hi || k > 1000) {
+            IrrDayRate = last;
+            if (k > 1000)
+                IrrNoConv = true;
+            return;
+        }
+        pv = positivePv(mid);
+        last = mid;
+        if (pv > beg)
+            lo = mid;
+        else if (pv < beg)
+            hi = mid;
+        else if (pv == beg) {
+            IrrDayRate = mid;
+            return;
+        }
+    }
+}
+
+// Positive search: probe, step down to a low anchor, step up past the root, then chords anchored
+// at the low end, bisection as the fallback.
+SearchEnd PosLoop(double &pv)
+{
+    const double beg = P.beg;
+    IrrDayRate = 0;
+    double r = ProbeRate;
+    pv = positivePv(r);
+    if (pv > beg) {
+        IrrNoConv = true;
+        IrrDayRate = r;
+        return SearchEnd::BeyondRange;
+    }
+
+    // A flow on the first day is left out of this present value, so it may stay below the
+    // beginning value at every rate; the steps end where the growth factor would reach 0.
+    double a = 0.06;
+    pv = 0;
+    while (pv < beg) {
+        a -= 0.01;
+        r = a / YearDays;
+        if (1 + r * P.c <= 0)
+            return SearchEnd::NoRate;
+        pv = positivePv(r);
+        if (pv == beg) {
+            IrrDayRate = r;
+            return SearchEnd::Found;
+        }
+    }
+    const double low = r;
+    const double lowPv = pv;
+
+    // 2e10 a year lies beyond the probe rate, so eleven trials suffice.
+    a = 0.2;
+    while (pv > beg && a < 2e10) {
+        a *= 10;
+        r = a / YearDays;
+        pv = positivePv(r);
+        if (pv == beg) {
+            IrrDayRate = r;
+            return SearchEnd::Found;
+        }
+    }
+
+    bool havePrevious = false;
+    double previous = 0;
+    for (int k = 0;;) {
+        if ((havePrevious && std::fabs(r - previous) <= 1e-9) || std::fabs(pv - beg) / beg <= 1e-9) {
+            IrrDayRate = r;
+            return SearchEnd::Found;
+        }
+        const double slope = (pv - lowPv) / (r - low);
+        previous = r;
+        havePrevious = true;
+        r = low + (beg - lowPv) / slope;
+        if (r < 0 || k > 100 || !std::isfinite(r)) {
+            PosLoopBin(pv);
+            return IrrNoConv ? SearchEnd::BeyondRange : SearchEnd::Found;
+        }
+        pv = positivePv(r);
+        ++k;
+    }
+}
+
+// Growth factor 1 + d·c at which money keeps 0.0001 of its value over a year, or over the period
+// when that is shorter.
+double floorGrowth()
+{
+    const double span = Common::SpanUnderYear(PerBegDte, PerEndDte) ? P.n : YearDays;
+    return std::pow(0.0001, P.c / span);
+}
+
+double floorRate()
+{
+    return (floorGrowth() - 1) / P.c;
+}
+
+// The negative search as bisection over rates between the floor rate and 0.
+SearchEnd negativeSearchByRate(double &pv)
+{
+    const double beg = P.beg;
+    double r = floorRate();
+    double low = r;
+    double high = 0;
+    IrrTot = r;
+    NegCalAnnRoi(pv);
+    if (P.end > 0 && pv < beg) {
+        IrrNoConv = true;
+        IrrDayRate = r;
+        return SearchEnd::BeyondRange;
+    }
+    if (std::fabs(beg - pv) <= 0.002 * beg) {
+        IrrDayRate = r;
+        return SearchEnd::Found;
+    }
+    // Halving ends at adjacent doubles at the latest; the count is a second bound.
+    for (int k = 0;; ++k) {
+        const double mid = (high + low) / 2;
+        const bool progress = mid != low && mid != high && k < 400;
+        if (progress && std::fabs(high - low) >= 1e-18 && !(std::fabs(beg - pv) <= 1e-7)) {
+            IrrTot = mid;
+            NegCalAnnRoi(pv);
+            r = IrrTot;
+            if (std::isnan(pv))
+                continue;
+            if (!IrrBestPv || std::fabs(beg - *IrrBestPv) >= std::fabs(beg - pv)) {
+                IrrBestPv = pv;
+                IrrDayRate = r;
+            }
+            if (pv > beg)
+                low = r;
+            else if (pv < beg)
+                high = r;
+            else {
+                IrrDayRate = r;
+                return SearchEnd::Found;
+            }
+            continue;
+        }
+        if (std::fabs(1 + IrrDayRate * P.c) < 1e-15)
+            TotalLoss = 1;
+        if (std::fabs(1 - beg / pv) < 1e-9) {
+            IrrDayRate = r;
+            return SearchEnd::Found;
+        }
+        return SearchEnd::OutsideTolerance;
+    }
+}
+
+double logPv(double u)
+{
+    double pv = P.end * std::exp(-u * P.n / P.c);
+    for (const Flow &f : P.flows)
+        pv -= f.amount * std::exp(-u * f.t / P.c);
+    return pv;
+}
+
+// The negative search over u = log(1 + d·c) between the floor's growth factor and 1. Used where the
+// floor rate's growth factor rounds to 0 in double precision: there the rate form can no longer
+// tell large losses apart, while the logarithm stays exact.
+SearchEnd negativeSearchByLogGrowth(double &pv)
+{
+    const double beg = P.beg;
+    double low = std::log(floorGrowth());
+    double high = 0;
+    P.logSolved = true;
+    P.logGrowth = low;
+    pv = logPv(low);
+    if (P.end > 0 && pv < beg) {
+        IrrNoConv = true;
+        return SearchEnd::BeyondRange;
+    }
+    double bestPv = pv;
+    for (int k = 0; k < 400; ++k) {
+        const double mid = (high + low) / 2;
+        if (mid == low || mid == high || std::fabs(beg - pv) <= 1e-7)
+            break;
+        pv = logPv(mid);
+        if (std::fabs(beg - bestPv) >= std::fabs(beg - pv)) {
+            bestPv = pv;
+            P.logGrowth = mid;
+        }
+        if (pv > beg)
+            low = mid;
+        else if (pv < beg)
+            high = mid;
+        else
+            break;
+    }
+    pv = bestPv;
+    IrrBestPv = bestPv;
+    IrrDayRate = std::expm1(P.logGrowth) / P.c;
+    if (std::fabs(1 - beg / bestPv) < 1e-9)
+        return SearchEnd::Found;
+    P.logSolved = false;
+    return SearchEnd::OutsideTolerance;
+}
+
+// The negative search: bisection over rates as far as it meets its tolerance. Near the floor,
+// 1 + d·c keeps few digits beyond those of 1, and for periods under 90 days under annual
+// compounding the floor itself rounds to a factor of 0 (a loss of 100 %); where the rate form
+// ends without a result, the period is solved again over the logarithm of the factor.
+SearchEnd NegLoop(double &pv)
+{
+    SearchEnd end = negativeSearchByRate(pv);
+    if (end != SearchEnd::Found) {
+        const double ratePv = pv;
+        const double rate = IrrDayRate;
+        const bool noConv = IrrNoConv;
+        const int totalLoss = TotalLoss;
+        const auto bestPv = IrrBestPv;
+        IrrNoConv = false;
+        TotalLoss = 0;
+        const SearchEnd again = negativeSearchByLogGrowth(pv);
+        if (again == SearchEnd::OutsideTolerance) {
+            P.logSolved = false;
+            pv = ratePv;
+            IrrDayRate = rate;
+            IrrNoConv = noConv;
+            TotalLoss = totalLoss;
+            IrrBestPv = bestPv;
+        } else {
+            end = again;
+        }
+    }
+    if (end == SearchEnd::OutsideTolerance) {
+        if (EntryCtl.origin == RequestOrigin::Graph)
+            IrrDayRate = 0;
+        else
+            IrrNegEnd = true;
+    }
+    return end;
+}
+
+double positiveLogPv(double u)
+{
+    double pv = P.end * std::exp(-u * P.n / P.c);
+    for (const Flow &f : P.flows)
+        if (f.t >= 1)
+            pv -= f.amount * std::exp(-u * f.t / P.c);
+    return pv;
+}
+
+// The period's growth when the rate lies beyond the probe: the annual rate is out of range, but
+// over a short period the growth is an ordinary number. Searched as u = log(1 + d·c) above the
+// probe's value; nothing when no such u is found.
+std::optional<double> periodReturnBeyondProbe()
+{
+    const double beg = P.beg;
+    double low = std::log1p(ProbeRate * P.c);
+    if (!(positiveLogPv(low) > beg))
+        return std::nullopt;
+    double high = 2 * low;
+    for (int k = 0; positiveLogPv(high) > beg; ++k) {
+        if (k == 60)
+            return std::nullopt;
+        low = high;
+        high *= 2;
+    }
+    for (int k = 0; k < 400; ++k) {
+        const double mid = (high + low) / 2;
+        if (mid == low || mid == high)
+            break;
+        const double pv = positiveLogPv(mid);
+        if (pv > beg)
+            low = mid;
+        else if (pv < beg)
+            high = mid;
+        else
+            low = high = mid;
+    }
+    return std::expm1((high + low) / 2 * P.n / P.c);
+}
+
+// Results after a positive search beyond range: the annualized return is beyond range; the period
+// return is the period's own growth where it can be found.
+void ROIHiLimit(double &)
+{
+    IrrAnn = BeyondRange;
+    if (const auto total = periodReturnBeyondProbe()) {
+        IrrTot = *total;
+        return;
+    }
+    if (PerDays < 366) {
+        const double total = std::pow(P.c * IrrDayRate + 1, PerDays / P.c) - 1;
+        IrrTot = std::isfinite(total) ? total : BeyondRange;
+    }
+}
+
+void setPassFailed()
+{
+    if (TaxCalc)
+        IrrFailAT = true;
+    else
+        IrrFail = true;
+}
+
+double beyondRangeIfInfinite(double v)
+{
+    return std::isinf(v) && v > 0 ? BeyondRange : v;
+}
+
+void solve()
+{
+    const double beg = IrrBegVal;
+    const double end = IrrEndVal;
+    if (beg == 0) {
+        setPassFailed();
+        return;
+    }
+
+    P = Problem();
+    P.c = CmpdDays;
+    P.beg = beg;
+    P.end = end;
+    const int first = FlowFirst + 1;
+    const int last = FlowCnt - 1;
+    double invested;
+    try {
+        Currency sum = Currency::fromDouble(beg);
+        for (int i = first; i <= last; ++i) {
+            Currency f = FlowAmt[i];
+            if (TaxCalc)
+                f += FlowTax[i];
+            if (FeeCalc)
+                f += FlowFee[i];
+            sum += f;
+            P.flows.push_back({double(FlowDte[i] - PerBegDte), f.toDouble()});
+        }
+        invested = sum.toDouble();
+    } catch (const std::exception &) {
+        // A sum out of range is taken as a loss, so that the bounded negative search decides.
+        invested = 1.1 * end;
+    }
+
+    if (end < 0) {
+        setPassFailed();
+        return;
+    }
+    if (invested == end) {
+        IrrTot = 0;
+        return;
+    }
+    PerDays = PerEndDte - PerBegDte;
+    P.n = PerDays;
+
+    if (FlowCnt - FlowFirst <= 1) {
+        IrrTot = end / beg - 1;
+        // Over zero days there is nothing to annualize; a negative growth factor has no power.
+        IrrAnn = PerDays == 0 ? NotAvailable
+                              : (std::pow(1 + IrrTot, P.c / PerDays) - 1) * YearDays / P.c;
+        const bool fromEntry = EntryCtl.origin == RequestOrigin::ReportEntry;
+        if (fromEntry
+            && (EntryCtl.OptAnn == 0
+                || (EntryCtl.OptAnn == 1 && Common::SpanUnderYear(PerBegDte, PerEndDte))))
+            IrrAnn = IrrTot;
+        if (IrrTot > 99999)
+            IrrTot = BeyondRange;
+        if (IrrAnn > 99999)
+            IrrAnn = BeyondRange;
+        return;
+    }
+    if (PerDays <= 0) {
+        // Flows over a period without days have no rate.
+        IrrTot = NotAvailable;
+        IrrAnn = NotAvailable;
+        return;
+    }
+
+    double pv = 0;
+    bool skipTotalLossTest = false;
+    if (invested > end) {
+        NegLoop(pv);
+        if (OpCancelled)
+            return;
+        skipTotalLossTest = IrrNoConv;
+    } else {
+        if (PosLoop(pv) == SearchEnd::NoRate) {
+            IrrTot = NotAvailable;
+            IrrAnn = NotAvailable;
+            setPassFailed();
+            return;
+        }
+        if (IrrNoConv) {
+            ROIHiLimit(pv);
+            return;
+        }
+    }
+    if (!skipTotalLossTest && TotalLoss == 1) {
+        setPassFailed();
+        return;
+    }
+    if (P.logSolved) {
+        IrrAnn = YearDays * std::expm1(P.logGrowth) / P.c;
+        IrrTot = std::expm1(P.logGrowth * P.n / P.c);
+        return;
+    }
+    IrrAnn = IrrDayRate * YearDays;
+    const double growth = P.c * IrrDayRate + 1;
+    IrrTot = growth < 0 ? NotAvailable : std::pow(growth, PerDays / P.c) - 1;
+}
+
+} // namespace
+
+namespace Common {
+
+bool SpanUnderYear(int begDte, int endDte)
+{
+    const int n = endDte - begDte;
+    if (n <= 364)
+        return true;
+    if (n == 365)
+        return DayNum::day(begDte) != DayNum::day(endDte);
+    return false;
+}
+
+void CalcIrr()
+{
+    IrrDayRate = 0;
+    IrrTot = 0;
+    IrrAnn = 0;
+    TotalLoss = 0;
+    IrrNoConv = false;
+    IrrNegEnd = false;
+    if (TaxCalc)
+        IrrFailAT = false;
+    else
+        IrrFail = false;
+    IrrBestPv.reset();
+    if (CmpdDays == 0)
+        CmpdDays = YearDays;
+
+    solve();
+
+    IrrTot = beyondRangeIfInfinite(IrrTot);
+    IrrAnn = beyondRangeIfInfinite(IrrAnn);
+    // A result the negative search could not bring within its tolerance is not available.
+    if (IrrNegEnd)
+        setPassFailed();
+}
+
+} // namespace Common
+
+namespace VNROI {
+
+void keepIrrResult(int t, int p)
+{
+    PerDaz[t][p] = IrrTot;
+    AnnDaz[t][p] = IrrAnn;
+    DazFail[t][p] = t == 0 ? IrrFail : IrrFailAT;
+}
+
+void loadIrrResult(int t, int p, bool annualized)
+{
+    IrrTot = annualized ? AnnDaz[t][p] : PerDaz[t][p];
+    IrrNegEnd = DazFail[t][p];
+}
+
+} // namespace VNROI

@@ -1,0 +1,20 @@
+// The money-weighted return solver: one period's internal rate of return from the cash-flow table.
+#pragma once
+
+namespace Common {
+// Solves IrrBegVal/IrrEndVal/flows FlowFirst+1..FlowCnt-1 over PerBegDte..PerEndDte for the pass
+// chosen by TaxCalc and FeeCalc. Writes IrrTot (period), IrrAnn (annualized), IrrDayRate, PerDays
+// and the flags; the failure flag of the other pass (IrrFail or IrrFailAT) is left alone. A return
+// that cannot be computed is NaN, one beyond range 999999.
+void CalcIrr();
+// The span is under a year: at most 364 days, or 365 days ending on another day of the month.
+bool SpanUnderYear(int begDte, int endDte);
+} // namespace Common
+
+namespace VNROI {
+// Keeps the last pass's IrrTot, IrrAnn and failure as PerDaz/AnnDaz/DazFail[t][p]
+// (t 0 before tax, 1 after tax).
+void keepIrrResult(int t, int p);
+// Loads IrrTot and IrrNegEnd from the kept result of [t][p] for the return-cell formatter.
+void loadIrrResult(int t, int p, bool annualized);
+} // namespace VNROI

@@ -1,0 +1,30 @@
+// Number formats of report cells: amounts and percentages right-justified into FmtOut.
+#pragma once
+
+#include "platform/currency.h"
+
+#include <QString>
+
+namespace VNCOM {
+// Regional separators of the number formats ("." and "," until the regional settings supply theirs).
+QString decimalSeparator();
+QString thousandsSeparator();
+
+// An amount in `width` characters: two decimals with grouping, falling back to "#.00", scientific
+// and stars; whole units when the report entry asked without cents. Blank for zero unless showZero.
+void FmtAmt(Currency value, int width, bool showZero);
+void FmtAmt(double value, int width, bool showZero);
+// value × 100 in `width` characters with one (mode 1) or two (mode 3) decimals, shortened to fit.
+void FmtPct(double value, int width, int mode);
+// The 8-character return cell of IrrTot: "     N/A" when IrrNegEnd is set or the value is not a
+// number, " >99,999" beyond range, " <-99.99" below a total loss.
+void FmtDaz();
+
+// Text of a value rounded half away from zero to `decimals` places: `grouped` adds the thousands
+// separator, `leadingZero` writes "0" before the separator when the whole part is 0, and with
+// `blankZero` a value that rounds to 0 gives "". No decimals gives no separator.
+QString formatFixed(double value, int decimals, bool grouped, bool leadingZero,
+                    bool blankZero = false);
+// One digit, two decimals and a signed exponent of at least two digits ("1.25E+01").
+QString formatScientific(double value);
+} // namespace VNCOM

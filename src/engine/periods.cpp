@@ -1,0 +1,165 @@
+// Report periods and date steps.
+#include "engine/periods.h"
+
+#include "engine/state.h"
+#include "entry/state.h"
+#include "platform/daynum.h"
+
+namespace {
+
+int lastDayOf(int year, int month)
+{
+    return DayNum::day(DayNum::fromYmd(year, month + 1, 0));
+}
+
+bool isMonthEnd(int date)
+{
+    return DayNum::day(date + 1) == 1;
+}
+
+bool isQuarterEnd(int date)
+{
+    return isMonthEnd(date) && DayNum::month(date) % 3 == 0;
+}
+
+bool isYearEnd(int date)
+{
+    return DayNum::month(date) == 12 && DayNum::day(date) == 31;
+}
+
+int monthsOf(int perFreq)
+{
+    switch (perFreq) {
+    case 1: return 1;
+    case 2: return 3;
+    case 3: return 12;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+namespace VNCOM {
+
+int AddMonths(int date, int months)
+{
+    if (MonAnchor == 0)
+        MonAnchor = DayNum::day(date);
+    int y = DayNum::year(date);
+    int m = DayNum::month(date) + months;
+    if (m > 12) {
+        m -= 12;
+        ++y;
+    } else if (m == 0) {
+        m = 12;
+        --y;
+    }
+    const int last = lastDayOf(y, m);
+    const int day = (MonEndFlag || MonAnchor > last) ? last : MonAnchor;
+    return DayNum::fromYmd(y, m, day);
+}
+
+int AddYears(int date, int years)
+{
+    const int y = DayNum::year(date) + years;
+    const int m = DayNum::month(date);
+    const int day = MonEndFlag ? lastDayOf(y, m) : DayNum::day(date);
+    return DayNum::fromYmd(y, m, day);
+}
+
+int PerStartDte(int date, int months)
+{
+    const int y = DayNum::year(date);
+    const int m = DayNum::month(date);
+    switch (months) {
+    case 1: return DayNum::fromYmd(y, m, 0);
+    case 3: return DayNum::fromYmd(y, (m - 1) / 3 * 3 + 1, 0);
+    case 12: return DayNum::fromYmd(y, 1, 0);
+    default: return 0;
+    }
+}
+
+void NextPerEnd()
+{
+    int s = PerBegDte;
+    if (EntryCtl.ChkCal) {
+        if (PerFreq == 1 && !isMonthEnd(s))
+            s = PerStartDte(s, 1);
+        else if (PerFreq == 2 && !isQuarterEnd(s))
+            s = PerStartDte(s, 3);
+        else if (PerFreq == 3 && !isYearEnd(s))
+            s = PerStartDte(s, 12);
+        MonEndFlag = true;
+    }
+    if (const int months = monthsOf(PerFreq))
+        PerEndDte = AddMonths(s, months);
+}
+
+bool ChkDteOrder(int begDte, int endDte)
+{
+    return begDte > endDte;
+}
+
+double SetProgStep()
+{
+    static constexpr double DaysPer[] = {0, 30.4375, 91.3125, 365.25};
+    if (PerFreq >= 1 && PerFreq <= 3 && SpanDays > 0)
+        GaugeInc = float(GaugeInc / (SpanDays / DaysPer[PerFreq]));
+    return GaugeInc;
+}
+
+} // namespace VNCOM
+
+namespace VNROI {
+
+int AddMonthsEnd(int date, int months)
+{
+    const int w = months >= 0 ? months / 12 : -((-months + 11) / 12);
+    const int r = months - 12 * w;
+    const int y = DayNum::year(date) + w;
+    const int m = DayNum::month(date) + r;
+    if (isMonthEnd(date))
+        return DayNum::fromYmd(y, m + 1, 0);
+    return DayNum::fromYmd(y, m, DayNum::day(date));
+}
+
+void layOutPeriods()
+{
+    MonAnchor = 0;
+    MonEndFlag = EntryCtl.ChkCal && PerFreq != 0;
+    PerCnt = 1;
+    PerDts.clear();
+    if (PerFreq == 0)
+        return;
+
+    // Each step must move the period end forward; a frequency that does not step ends the layout.
+    PerCnt = 0;
+    PerBegDte = RptBegDte;
+    while (PerBegDte <= RptEndDte) {
+        VNCOM::NextPerEnd();
+        if (PerEndDte <= PerBegDte)
+            break;
+        ++PerCnt;
+        if (PerEndDte > RptEndDte) {
+            PerBegDte = RptEndDte;
+            break;
+        }
+        PerBegDte = PerEndDte;
+    }
+    PerDts.assign(PerCnt + 2, 0);
+    PerDts[0] = PerBegDte;
+
+    int k = 0;
+    PerBegDte = RptBegDte;
+    while (PerBegDte <= RptEndDte && k < PerCnt) {
+        VNCOM::NextPerEnd();
+        ++k;
+        PerDts[k] = PerBegDte;
+        PerBegDte = PerEndDte;
+    }
+    if (PerEndDte > RptEndDte)
+        PerBegDte = RptEndDte;
+    PerDts[k + 1] = PerBegDte;
+}
+
+} // namespace VNROI

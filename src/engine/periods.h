@@ -1,0 +1,32 @@
+// Report periods and date steps: period ends, month and year steps with an anchor day, the period
+// layout of a run.
+#pragma once
+
+#include <QString>
+
+namespace VNCOM {
+// PerEndDte := end of the period that starts at PerBegDte (PerFreq 1..3; 0 and 4 leave it alone).
+void NextPerEnd();
+// Steps a date by months keeping the sequence's anchor day (MonAnchor, set on first use) or the
+// month end (MonEndFlag).
+int AddMonths(int date, int months);
+// Same month and day years later (carrying past 28 February), or the month's end with MonEndFlag.
+int AddYears(int date, int years);
+// The calendar period end before the date's month (1), quarter (3) or year (12); 0 for others.
+int PerStartDte(int date, int months);
+// True when the beginning date is later than the ending date; the caller shows DateOrderMessage.
+bool ChkDteOrder(int begDte, int endDte);
+inline const QString DateOrderMessage = QStringLiteral("Ending Date must be later than Beginning Date");
+// Divides GaugeInc by the number of periods of SpanDays and returns it as the gauge step. A span of
+// no days leaves GaugeInc as it is.
+double SetProgStep();
+} // namespace VNCOM
+
+namespace VNROI {
+// Rolling-window end: the month end n months later for a month end, else the same day (carrying).
+int AddMonthsEnd(int date, int months);
+// Starts the run's stepping sequence and lays out its periods: PerCnt, and for periodic runs
+// PerDts(1..PerCnt) the period starts with PerDts(0) and PerDts(PerCnt + 1) the report end. A
+// report end on a period end adds one period of no days.
+void layOutPeriods();
+} // namespace VNROI

@@ -1,0 +1,119 @@
+// Rate-of-return engine shared state: run arrays, cash-flow table, period and solver values.
+#pragma once
+
+#include "platform/currency.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+// Two-index run arrays are written [t][p]: t a small slot (0 before tax, 1 after tax, 2 spare),
+// p the portfolio (0 the composite row, 1..NumSelPf the selection in order).
+template<typename T>
+using SlotArray = std::array<std::vector<T>, 3>;
+
+// A row position in a query's result, standing for a recordset bookmark.
+using Bookmark = int;
+
+// The cash-flow table: parallel arrays, index 0 never used, entries 1..FlowCnt in use.
+extern std::vector<int> FlowDte;
+extern std::vector<Currency> FlowAmt;
+extern std::vector<Currency> FlowTax;
+extern std::vector<Currency> FlowFee;
+extern int FlowCnt;
+extern int FlowFirst;
+
+// The composite detail flow list (detail reports only), same layout as the table.
+extern std::vector<int> CmpFlowDte;
+extern std::vector<Currency> CmpFlowAmt;
+extern std::vector<Currency> CmpFlowTax;
+extern std::vector<Currency> CmpFlowFee;
+extern int CmpFlowCnt;
+
+// The record a Build routine is appending.
+extern int RecDte;
+extern Currency TranAmt;
+extern Currency TranTaxAmt;
+extern Currency TranFeeAmt;
+extern Currency BalTot;
+extern Currency BalTotAT;
+
+// Report arrays, portfolio index 0..NumSelPf + 1.
+extern SlotArray<Currency> PfRptBegBal;
+extern SlotArray<Currency> PfRptEndBal;
+extern std::vector<int> PfFirstDte;
+extern std::vector<int> PfLastDte;
+extern std::vector<int> PfFirstBal;
+extern std::vector<int> PfFirstTran;
+extern std::vector<int> EndBalDte;
+extern std::vector<int> PfStopDte;
+extern std::vector<Bookmark> BegBalBkmk;
+extern std::vector<QString> PfNames;
+extern int CmpSpanBeg;
+extern int CmpSpanEnd;
+
+// Run arrays, portfolio index 0..NumSelPf.
+extern SlotArray<Currency> BegVal;
+extern SlotArray<Currency> EndVal;
+// Period and annualized returns as fractions. A value that cannot be computed is NaN; a value
+// beyond range is 999999.
+extern SlotArray<double> PerDaz;
+extern SlotArray<double> AnnDaz;
+// The pass [t] of portfolio p has no return ("N/A" in both its cells); kept beside PerDaz and
+// AnnDaz so that a later pass cannot wipe an earlier pass's failure.
+extern SlotArray<bool> DazFail;
+extern SlotArray<int> PfInclStat;
+extern std::vector<int> BegBalDte;
+extern std::vector<Bookmark> SavedBegBkmk;
+extern SlotArray<Currency> PfFlowSum;
+extern SlotArray<double> PfTaxSum;
+extern SlotArray<double> PfFeeSum;
+extern std::vector<bool> CmpExcluded;
+extern std::vector<QString> ExclPfIDs;
+extern SlotArray<Currency> CmpSaved;
+// CmpAssetWgt[t][p][period 0..PerCnt].
+extern std::array<std::vector<std::vector<Currency>>, 3> CmpAssetWgt;
+extern SlotArray<double> RollDazSum;
+extern SlotArray<double> RollAnnSum;
+extern std::vector<int> RollCnt;
+extern std::vector<int> PfRunBeg;
+extern std::vector<int> PfRunEnd;
+extern std::vector<bool> IdxDrawFlag;
+// IdxInvVal[t 0..1][period][index 0..NumIdx][p]; the period dimension has the single entry 0 when
+// the run has no periods or is a rolling run.
+extern std::array<std::vector<std::vector<std::vector<double>>>, 2> IdxInvVal;
+
+// Periods of the run.
+extern int PerBegDte;
+extern int PerEndDte;
+extern int PerCnt;
+extern std::vector<int> PerDts; // starts of periods 1..PerCnt; 0 and PerCnt + 1 hold the end
+extern int LaterPeriod;
+extern int MonAnchor;    // anchor day of the current month-stepping sequence, 0 = not yet set
+extern bool MonEndFlag;  // the current stepping sequence keeps month ends
+extern int SpanDays;
+extern float GaugeInc;
+
+// Money-weighted return solver: inputs.
+extern double IrrBegVal;
+extern double IrrEndVal;
+extern bool TaxCalc;
+extern bool FeeCalc;
+// Solver outputs; IrrTot and IrrNegEnd are also the inputs of the return-cell formatter.
+extern double IrrTot;
+extern double IrrAnn;
+extern double IrrDayRate;
+extern int PerDays;
+extern bool IrrFail;
+extern bool IrrFailAT;
+extern bool IrrNoConv;
+extern bool IrrNegEnd;
+extern int TotalLoss;
+extern std::optional<double> IrrBestPv;
+
+// The text of the last report cell formatted.
+extern QString FmtOut;
+
+// Back to the start-up values (for tests): every array empty, every value 0.
+void resetEngineState();

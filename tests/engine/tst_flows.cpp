@@ -1,0 +1,152 @@
+// The cash-flow table and run arrays: allocation, growth, end marks, sort and merge.
+#include "enginefixture.h"
+
+#include <QTest>
+
+namespace {
+
+void append(int date, const char *amount, const char *tax = "0", const char *fee = "0")
+{
+    RecDte = date;
+    TranAmt = Currency::fromDecimalString(QString::fromLatin1(amount));
+    TranTaxAmt = Currency::fromDecimalString(QString::fromLatin1(tax));
+    TranFeeAmt = Currency::fromDecimalString(QString::fromLatin1(fee));
+    VNROI::AddCashFlow();
+}
+
+Currency money(const char *text)
+{
+    return Currency::fromDecimalString(QString::fromLatin1(text));
+}
+
+} // namespace
+
+class TestFlows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        resetEngineState();
+        resetRequestState();
+        NumSelPf = 2;
+        VNCOM::DimRptArrays();
+    }
+
+    void arraySizes()
+    {
+        QCOMPARE(BegBalBkmk.size(), std::size_t(NumSelPf + 2));
+        QCOMPARE(PfRptBegBal[1].size(), std::size_t(NumSelPf + 2));
+        QCOMPARE(FlowDte.size(), std::size_t(51));
+        PerCnt = 3;
+        VNROI::DimRunArrays();
+        QCOMPARE(BegBalBkmk.size(), std::size_t(NumSelPf + 1));
+        QCOMPARE(PerDaz[1].size(), std::size_t(NumSelPf + 1));
+        QCOMPARE(CmpAssetWgt[0][NumSelPf].size(), std::size_t(PerCnt + 1));
+        QVERIFY(CmpFlowDte.empty()); // summary reports keep no composite flow list
+    }
+
+    void periodWithoutFlows()
+    {
+        FlowCnt = FlowFirst = 1;
+        FlowDte[1] = 100;
+        FlowAmt[1] = money("1000");
+        PerEndDte = 130;
+        VNROI::AddFlowEndMark();
+        QCOMPARE(FlowCnt, FlowFirst + 1);
+        QCOMPARE(FlowDte[FlowCnt], 131);
+        QVERIFY(FlowAmt[FlowCnt].isZero());
+    }
+
+    void growsPastSixteenBits()
+    {
+        FlowCnt = 0;
+        for (int i = 1; i <= 49; ++i)
+            append(i, "1");
+        QCOMPARE(FlowDte.size(), std::size_t(51));
+        append(50, "1");
+        QCOMPARE(FlowDte.size(), std::size_t(151));
+        for (int i = 51; i <= 150; ++i)
+            append(i, "1");
+        QCOMPARE(FlowDte.size(), std::size_t(251));
+        for (int i = 151; i <= 70000; ++i)
+            append(i % 1000, "0.0001");
+        QCOMPARE(FlowCnt, 70000);
+        VNCOM::SortFlows();
+        QCOMPARE(FlowCnt, 1000);
+        QCOMPARE(FlowDte[1], 0);
+        QCOMPARE(FlowDte[1000], 999);
+        Currency total;
+        for (int i = 1; i <= FlowCnt; ++i)
+            total += FlowAmt[i];
+        QCOMPARE(total, money("150") + Currency::fromRaw(70000 - 150));
+    }
+
+    void sortSingleEntryChangesNothing()
+    {
+        FlowCnt = 1;
+        FlowDte[1] = 7;
+        FlowAmt[1] = money("5");
+        VNCOM::SortFlows();
+        QCOMPARE(FlowCnt, 1);
+        QCOMPARE(FlowDte.size(), std::size_t(51));
+        QCOMPARE(FlowAmt[1], money("5"));
+    }
+
+    void sortMergesOneDay()
+    {
+        FlowCnt = 0;
+        append(20, "100");
+        append(10, "0", "12.3456");
+        append(20, "250");
+        append(20, "-50", "0", "1.5");
+        append(5, "0.0001");
+        VNCOM::SortFlows();
+        QCOMPARE(FlowCnt, 3);
+        QCOMPARE(FlowDte.size(), std::size_t(4));
+        QCOMPARE(FlowDte[0], 0);
+        QVERIFY(FlowAmt[0].isZero());
+        QCOMPARE(FlowDte[1], 5);
+        QCOMPARE(FlowAmt[1], money("0.0001"));
+        QCOMPARE(FlowDte[2], 10);
+        QCOMPARE(FlowTax[2], money("12.3456"));
+        QCOMPARE(FlowDte[3], 20);
+        QCOMPARE(FlowAmt[3], money("300"));
+        QCOMPARE(FlowFee[3], money("1.5"));
+    }
+
+    // Two composite members over the same period: one beginning entry, the flows by date, one
+    // end mark.
+    void sortMergesMemberSegments()
+    {
+        PerEndDte = 130;
+        FlowCnt = 0;
+        for (const char *beg : {"1000", "500.5"}) {
+            FlowFirst = FlowCnt + 1;
+            append(100, beg);
+            append(115, "20");
+            VNROI::AddFlowEndMark();
+        }
+        VNCOM::SortFlows();
+        QCOMPARE(FlowCnt, 3);
+        QCOMPARE(FlowAmt[1], money("1500.5"));
+        QCOMPARE(FlowAmt[2], money("40"));
+        QCOMPARE(FlowDte[3], 131);
+    }
+
+    void compositeDetailFlowList()
+    {
+        RptDetail = QStringLiteral("D");
+        CompOnly = true;
+        VNROI::DimRunArrays();
+        FlowCnt = 0;
+        for (int i = 1; i <= 60; ++i)
+            append(i, "3");
+        QCOMPARE(CmpFlowCnt, 60);
+        QCOMPARE(CmpFlowDte[60], 60);
+        QCOMPARE(CmpFlowAmt[60], money("3"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFlows)
+#include "tst_flows.moc"

@@ -1,0 +1,137 @@
+// Shared set-up of the report-production tests: clean state, a fixed clock, captured messages,
+// a recording printer and golden-file comparison.
+#pragma once
+
+#include "entry/state.h"
+#include "report/format.h"
+#include "report/messages.h"
+#include "report/output.h"
+#include "report/rptcommon.h"
+#include "report/state.h"
+#include "report/titles.h"
+#include "report/vndummy.h"
+#include "shell/state.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace ReportFixture {
+
+inline QStringList &messages()
+{
+    static QStringList m;
+    return m;
+}
+
+// Clean shared state, the clock at 14 December 2026 14:05:09 and messages captured.
+inline void reset()
+{
+    TestEnv::isolate();
+    resetAppState();
+    resetRequestState();
+    resetReportState();
+    ReportFormat::setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9)); });
+    ReportTitles::setProvider({});
+    for (auto kind : {VNDUMMY::HeadingRoutine::IDListHdg, VNDUMMY::HeadingRoutine::YTDNewPage,
+                      VNDUMMY::HeadingRoutine::MultNewPage, VNDUMMY::HeadingRoutine::TranListHdg,
+                      VNDUMMY::HeadingRoutine::GainLossHdg})
+        VNDUMMY::setHeadingRoutine(kind, {});
+    messages().clear();
+    ReportMessage::setHandler([](const QString &text, ReportMessage::Icon) { messages() << text; });
+}
+
+inline QString colorName(QRgb color)
+{
+    return color == RptRed ? QStringLiteral("red") : color == RptBlue ? QStringLiteral("blue")
+                                                                      : QStringLiteral("black");
+}
+
+// A printer that writes down what it was asked to do, one event per line.
+class RecordingPrinter : public ReportPrinter
+{
+public:
+    QStringList events;
+    bool failOnPrint = false;
+    bool ended = false;
+    bool aborted = false;
+
+    void setBold(bool on) override { m_bold = on; }
+    void setItalic(bool on) override { m_italic = on; }
+    void setTextColor(QRgb color) override { m_color = color; }
+    void printLine(const QString &line) override
+    {
+        if (failOnPrint)
+            m_failed = true;
+        events << QStringLiteral("%1 %2%3|%4")
+                      .arg(colorName(m_color), 5)
+                      .arg(m_bold ? QLatin1Char('B') : QLatin1Char('-'))
+                      .arg(m_italic ? QLatin1Char('I') : QLatin1Char('-'))
+                      .arg(line);
+    }
+    void newPage() override { events << QStringLiteral("==== new page"); }
+    bool endDoc() override
+    {
+        ended = true;
+        return !m_failed;
+    }
+    void abortDoc() override { aborted = true; }
+    bool failed() const override { return m_failed; }
+
+private:
+    bool m_bold = false;
+    bool m_italic = false;
+    QRgb m_color = RptBlack;
+    bool m_failed = false;
+};
+
+// Installs a recording printer for a printed run and returns it (owned by the shared state).
+inline RecordingPrinter *installPrinter()
+{
+    auto printer = std::make_unique<RecordingPrinter>();
+    RecordingPrinter *raw = printer.get();
+    Printer = std::move(printer);
+    PrintOpt = QStringLiteral("Y");
+    ToPrinter = QStringLiteral("Y");
+    ToFile = QStringLiteral("N");
+    return raw;
+}
+
+// A printed run that goes to a print file.
+inline void printToFile()
+{
+    PrintOpt = QStringLiteral("Y");
+    ToPrinter = QStringLiteral("N");
+    ToFile = QStringLiteral("Y");
+}
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Compares `actual` byte for byte with the golden file `name`; on a difference the actual text
+// is left beside the test binary for inspection (VARNOLT_UPDATE_GOLDEN=1 rewrites the golden).
+inline bool matchesGolden(const QString &name, const QByteArray &actual)
+{
+    const QString golden = QStringLiteral(VARNOLT_TEST_DATA "/") + name;
+    if (qEnvironmentVariableIntValue("VARNOLT_UPDATE_GOLDEN")) {
+        QFile f(golden);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(actual);
+        return true;
+    }
+    const QByteArray expected = readAll(golden);
+    if (expected == actual)
+        return true;
+    QFile f(QStringLiteral(VARNOLT_TEST_BIN "/actual-") + name);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(actual);
+    qWarning("golden %s differs; actual written to %s", qPrintable(name),
+             qPrintable(f.fileName()));
+    return false;
+}
+
+} // namespace ReportFixture
