@@ -1,10 +1,10 @@
 // The rate-of-return heading block: period line, options line, rule and column captions.
 #include "entry/state.h"
+#include "platform/daynum.h"
 #include "report/format.h"
 #include "report/rptcommon.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "platform/daynum.h"
 
 #include <QLocale>
 
@@ -47,8 +47,8 @@ namespace Common {
 void DazRptHeading()
 {
     const int c = RptWidth / 2 - 1;
-    const QString period = periodDate(RptBegDte, EntryCtl.CboDt[0]) +
-                           QStringLiteral(" through ") + periodDate(RptEndDte, EntryCtl.CboDt[1]);
+    const QString period = periodDate(RptBegDte, EntryCtl.CboDt[0]) + QStringLiteral(" through ") +
+                           periodDate(RptEndDte, EntryCtl.CboDt[1]);
     putText(c - 13, period, 40);
     VNCOM::PrtLine();
 

@@ -1,27 +1,10 @@
-// Dates, times and the clock of report lines.
+// Dates and times of report lines.
 #include "report/format.h"
 
+#include <QDate>
 #include <QLocale>
 
 namespace ReportFormat {
-namespace {
-std::function<QDateTime()> &clock()
-{
-    static std::function<QDateTime()> c;
-    return c;
-}
-} // namespace
-
-void setClock(std::function<QDateTime()> c)
-{
-    clock() = std::move(c);
-}
-
-QDateTime now()
-{
-    return clock() ? clock()() : QDateTime::currentDateTime();
-}
-
 QString dateFmt()
 {
     QString fmt = QLocale().dateFormat(QLocale::ShortFormat);
@@ -43,9 +26,10 @@ QString dateFmtYY()
     // Order of the day, month and year fields as they first appear.
     QString order;
     for (QChar ch : shortFmt) {
-        const QChar f = ch == QLatin1Char('d') ? 'd' : ch == QLatin1Char('M') ? 'M'
-                        : ch == QLatin1Char('y')                         ? 'y'
-                                                                         : QChar();
+        const QChar f = ch == QLatin1Char('d')   ? 'd'
+                        : ch == QLatin1Char('M') ? 'M'
+                        : ch == QLatin1Char('y') ? 'y'
+                                                 : QChar();
         if (!f.isNull() && !order.contains(f))
             order += f;
     }
@@ -53,7 +37,7 @@ QString dateFmtYY()
         order = QStringLiteral("Mdy");
     QStringList parts;
     for (QChar f : order)
-        parts << (f == QLatin1Char('d') ? QStringLiteral("dd")
+        parts << (f == QLatin1Char('d')   ? QStringLiteral("dd")
                   : f == QLatin1Char('M') ? QStringLiteral("MM")
                                           : QStringLiteral("yy"));
     return parts.join(sep);

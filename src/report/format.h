@@ -1,15 +1,9 @@
-// Dates, times and the clock as report lines show them, from the regional settings.
+// Dates and times as report lines show them, from the regional settings.
 #pragma once
 
-#include <QDateTime>
 #include <QString>
-#include <functional>
 
 namespace ReportFormat {
-
-// The clock of page headings; tests set a fixed one (an empty function restores the system clock).
-void setClock(std::function<QDateTime()> clock);
-QDateTime now();
 
 // The regional short-date format with a four-digit year (the date of headings and period lines).
 QString dateFmt();

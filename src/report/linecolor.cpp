@@ -44,8 +44,8 @@ QRgb signColor(const QString &line)
 
 QRgb returnLineColor(const QString &line, int balanceCol, QRgb prevColor)
 {
-    const bool hasBalance = balanceCol < 1 || balanceCol > line.size() ||
-                            !mid(line, balanceCol, 7).trimmed().isEmpty();
+    const bool hasBalance =
+        balanceCol < 1 || balanceCol > line.size() || !mid(line, balanceCol, 7).trimmed().isEmpty();
     if (hasBalance)
         return RptBlack;
     const QString dateFmtYY = ReportFormat::dateFmtYY();
@@ -87,7 +87,8 @@ QRgb listingLineColor(const QString &line, QRgb prevColor)
         color = RptBlue;
     else if (start == QLatin1String("Total Withdrawal"))
         color = RptRed;
-    else if (start == QLatin1String("Total Fees      ") || start == QLatin1String("Total Taxes     "))
+    else if (start == QLatin1String("Total Fees      ") ||
+             start == QLatin1String("Total Taxes     "))
         color = RptBlack;
     else if (start == QLatin1String("Total Net Dep/Wi"))
         color = signColor(line);

@@ -2,19 +2,18 @@
 #include "report/output.h"
 
 #include "entry/state.h"
-#include "report/messages.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/textfile.h"
 #include "report/state.h"
 
-#include <QDir>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <memory>
 
 namespace ReportOutput {
 namespace {
 struct FileState
 {
-    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<TextFile::Writer> file;
     bool failed = false;
 };
 
@@ -32,18 +31,14 @@ bool toPrinter()
 
 QString reportFilePath()
 {
-    // The per-user folder plays the program folder for every file the program writes.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return QDir(folder).filePath(QStringLiteral("{RPT}.TMP"));
+    return Folders::userFile(QStringLiteral("{RPT}.TMP"));
 }
 
 bool openReportFile(const QString &path)
 {
     abortOutput();
-    auto file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly)) {
+    auto file = std::make_unique<TextFile::Writer>(path, TextFile::LineEnd::CrLf);
+    if (!file->isOpen()) {
         out().failed = true;
         return false;
     }
@@ -66,8 +61,10 @@ void writeLine(const QString &line)
             out().failed = true;
         return;
     }
-    const QByteArray bytes = line.toUtf8() + "\r\n";
-    if (!out().file || out().file->write(bytes) != bytes.size())
+    // A failed write makes the commit fail, so endOutput() learns of it.
+    if (out().file)
+        out().file->writeLine(line);
+    else
         out().failed = true;
 }
 
@@ -85,8 +82,8 @@ bool endOutput()
     }
     out().failed = false;
     if (!ok && PrintOpt == QLatin1String("Y"))
-        ReportMessage::show(QStringLiteral("The report could not be printed."),
-                            ReportMessage::Icon::Exclamation);
+        Messages::show(QStringLiteral("The report could not be printed."), Messages::OkOnly,
+                       Messages::Exclamation);
     return ok;
 }
 
@@ -96,10 +93,8 @@ void abortOutput()
         Printer->abortDoc();
     if (toPrinter())
         Printer.reset();
-    if (out().file) {
-        out().file->cancelWriting();
-        out().file.reset();
-    }
+    // A writer dropped before its commit leaves the old file as it was.
+    out().file.reset();
     out().failed = false;
 }
 

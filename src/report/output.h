@@ -23,8 +23,7 @@ public:
 
 namespace ReportOutput {
 
-// The report file "{RPT}.TMP" of displayed reports, in the per-user program folder (created,
-// owner-only, when missing).
+// The report file "{RPT}.TMP" of displayed reports, in the per-user folder.
 QString reportFilePath();
 
 // Opens the report output file of a run (the report file or a print file) for writing. The file

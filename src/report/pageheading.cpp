@@ -1,5 +1,6 @@
 // The page heading line and the user's title lines at the top of each page.
 #include "entry/state.h"
+#include "platform/clock.h"
 #include "report/format.h"
 #include "report/output.h"
 #include "report/rptcommon.h"
@@ -50,7 +51,7 @@ void PageHeading()
     if (PgTitleLines != 0)
         col = print ? RptMargin + 1 : 1;
 
-    const QDateTime now = ReportFormat::now();
+    const QDateTime now = Clock::now();
     const QString date = QLocale().toString(now.date(), ReportFormat::dateFmt());
     VNCOM::putText(col, date);
     VNCOM::putText(col + int(date.size()) + 2,
@@ -82,19 +83,28 @@ void PrtTitle()
     setPrinterBold(true);
     bool onThisPage = false;
     switch (RptPagesOpt[0]) {
-    case 0: onThisPage = true; break;
-    case 1: onThisPage = PageNo % 2 == 0; break;
-    case 2: onThisPage = PageNo % 2 == 1; break;
-    case 3: onThisPage = PageNo == 1; break;
-    default: break;
+    case 0:
+        onThisPage = true;
+        break;
+    case 1:
+        onThisPage = PageNo % 2 == 0;
+        break;
+    case 2:
+        onThisPage = PageNo % 2 == 1;
+        break;
+    case 3:
+        onThisPage = PageNo == 1;
+        break;
+    default:
+        break;
     }
     if (onThisPage) {
         PgTitleLines = RptTitleLines;
         const QStringList rows = ReportTitles::rows();
         qsizetype row = 0;
         for (int i = 1; i <= PgTitleLines; ++i) {
-            const QString text = row < rows.size() && !rows[row].isNull() ? rows[row]
-                                                                           : QStringLiteral(" ");
+            const QString text =
+                row < rows.size() && !rows[row].isNull() ? rows[row] : QStringLiteral(" ");
             // The first title of a later page keeps the form feed in column 1 of a print file.
             const bool shifted = i == 1 && PageNo != 1;
             if (RptPagesOpt[1] == 0) {

@@ -1,6 +1,7 @@
 // Report-production shared state.
 #include "report/state.h"
 
+#include "platform/textfile.h"
 #include "report/output.h"
 
 QString RptLine;
@@ -39,7 +40,7 @@ QString blankLine(int width)
 
 QString ruleLine(int width)
 {
-    return QString(qMax(0, width), RuleChar);
+    return QString(qMax(0, width), TextFile::RuleChar);
 }
 
 void resetReportState()

@@ -8,9 +8,6 @@
 
 class ReportPrinter;
 
-// The rule character of report lines (code 151 of the Windows code page).
-inline constexpr QChar RuleChar = QChar(0x2014);
-
 // Line writer and paging.
 extern QString RptLine;    // the line being built; RptWidth characters between outputs
 extern int PgLen;          // lines per printed page (print set-up)
@@ -39,8 +36,7 @@ extern QString LastHdgPf;
 extern std::vector<QString> PfNames;
 
 // Rate-of-return column set: RptColA is a cell width, the others 1-based columns, 0 = none.
-extern int RptColA, RptColB, RptColC, RptColD, RptColE, RptColF, RptColG, RptColH, RptColI,
-    RptColJ;
+extern int RptColA, RptColB, RptColC, RptColD, RptColE, RptColF, RptColG, RptColH, RptColI, RptColJ;
 extern int DazColA, DazColB, DazColD, DazColE, DazColF, DazColG, DazColH, DazColV;
 
 // The printer of the current printed run (null when lines go to a file).
@@ -48,7 +44,7 @@ extern std::unique_ptr<ReportPrinter> Printer;
 
 // `width` blanks: the empty line buffer.
 QString blankLine(int width);
-// `width` rule characters, as RuleLine is filled for a run.
+// `width` rule characters (TextFile::RuleChar), as RuleLine is filled for a run.
 QString ruleLine(int width);
 
 // Back to the start-up values (for tests); drops the printer and closes the report file unsaved.

@@ -23,15 +23,9 @@ inline double GetIdxPrice(const QString &, int, int)
     return 0;
 }
 template <typename... Args>
-    requires(sizeof...(Args) == 11)
-void FillGrfPerRetsCmp(Args &&...)
-{
-}
+requires(sizeof...(Args) == 11) void FillGrfPerRetsCmp(Args &&...) {}
 template <typename... Args>
-    requires(sizeof...(Args) == 10)
-void FillGrfPerRets(Args &&...)
-{
-}
+requires(sizeof...(Args) == 10) void FillGrfPerRets(Args &&...) {}
 inline QString PfTypeName(const QString &)
 {
     return QString();

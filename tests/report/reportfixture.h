@@ -3,8 +3,8 @@
 #pragma once
 
 #include "entry/state.h"
-#include "report/format.h"
-#include "report/messages.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
 #include "report/output.h"
 #include "report/rptcommon.h"
 #include "report/state.h"
@@ -19,33 +19,32 @@
 
 namespace ReportFixture {
 
-inline QStringList &messages()
+// The texts of the message boxes shown since the test began.
+inline QStringList messages()
 {
-    static QStringList m;
-    return m;
+    return Messages::Test::shownTexts();
 }
 
-// Clean shared state, the clock at 14 December 2026 14:05:09 and messages captured.
+// Clean shared state, the clock at 14 December 2026 14:05:09, message boxes scripted.
 inline void reset()
 {
     TestEnv::isolate();
     resetAppState();
     resetRequestState();
     resetReportState();
-    ReportFormat::setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9)); });
+    Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9)));
     ReportTitles::setProvider({});
     for (auto kind : {VNDUMMY::HeadingRoutine::IDListHdg, VNDUMMY::HeadingRoutine::YTDNewPage,
                       VNDUMMY::HeadingRoutine::MultNewPage, VNDUMMY::HeadingRoutine::TranListHdg,
                       VNDUMMY::HeadingRoutine::GainLossHdg})
         VNDUMMY::setHeadingRoutine(kind, {});
-    messages().clear();
-    ReportMessage::setHandler([](const QString &text, ReportMessage::Icon) { messages() << text; });
 }
 
 inline QString colorName(QRgb color)
 {
-    return color == RptRed ? QStringLiteral("red") : color == RptBlue ? QStringLiteral("blue")
-                                                                      : QStringLiteral("black");
+    return color == RptRed    ? QStringLiteral("red")
+           : color == RptBlue ? QStringLiteral("blue")
+                              : QStringLiteral("black");
 }
 
 // A printer that writes down what it was asked to do, one event per line.
@@ -129,8 +128,7 @@ inline bool matchesGolden(const QString &name, const QByteArray &actual)
     QFile f(QStringLiteral(VARNOLT_TEST_BIN "/actual-") + name);
     if (f.open(QIODevice::WriteOnly))
         f.write(actual);
-    qWarning("golden %s differs; actual written to %s", qPrintable(name),
-             qPrintable(f.fileName()));
+    qWarning("golden %s differs; actual written to %s", qPrintable(name), qPrintable(f.fileName()));
     return false;
 }
 

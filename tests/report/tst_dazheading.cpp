@@ -52,6 +52,7 @@ class TestDazHeading : public QObject
     Q_OBJECT
 private slots:
     void init() { reset(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     // Every caption set with every option that can change it, in one golden file.
     void captionSets()
@@ -69,9 +70,8 @@ private slots:
                             const QStringList block = headingBlock();
                             all += QStringLiteral("# %1 %2%3%4, %5\n")
                                        .arg(width)
-                                       .arg(detail ? "Detail" : "Summary",
-                                            tax ? ", after tax" : "", fee ? ", net of fees" : "",
-                                            compNames[comp])
+                                       .arg(detail ? "Detail" : "Summary", tax ? ", after tax" : "",
+                                            fee ? ", net of fees" : "", compNames[comp])
                                        .toUtf8();
                             for (const QString &line : block.mid(1))
                                 all += line.toUtf8() + '\n';
@@ -95,10 +95,10 @@ private slots:
         QTest::addColumn<bool>("fee");
         QTest::addColumn<QString>("compounding");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("single, no fees") << 80 << 0 << false << "Annual" << "Annual Compounding";
-        QTest::newRow("quarterly, fees")
-            << 80 << 2 << true << "Annual"
-            << "Quarterly  Net of Fees - Annual Compounding";
+        QTest::newRow("single, no fees") << 80 << 0 << false << "Annual"
+                                         << "Annual Compounding";
+        QTest::newRow("quarterly, fees") << 80 << 2 << true << "Annual"
+                                         << "Quarterly  Net of Fees - Annual Compounding";
         QTest::newRow("single, fees") << 132 << 0 << true << "Daily"
                                       << "Net of Fees - Daily Compounding";
         QTest::newRow("monthly, no fees") << 80 << 1 << false << "Daily"

@@ -1,6 +1,8 @@
 // Report line colours: rate-of-return and gain/loss lines, and listing lines.
 #include "reportfixture.h"
 
+#include "report/format.h"
+
 using namespace ReportFixture;
 
 namespace {
@@ -20,6 +22,7 @@ class TestLineColor : public QObject
     Q_OBJECT
 private slots:
     void init() { reset(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     void returnLines_data()
     {
@@ -28,29 +31,26 @@ private slots:
         QTest::addColumn<int>("balanceCol");
         QTest::addColumn<QString>("expected");
         const QString prev = QStringLiteral("prev");
-        QTest::newRow("withdrawal red") << "DAZ" << at({{1, "03/15/26"}, {30, "-125.00"}}) << 20
-                                        << "red";
-        QTest::newRow("deposit blue") << "DAZ" << at({{1, "03/15/26"}, {30, "125.00"}}) << 20
-                                      << "blue";
-        QTest::newRow("amount from column 15") << "DAZ" << at({{1, "03/15/26"}, {15, "1,125.00"}})
-                                               << 30 << "blue";
-        QTest::newRow("text under Balance") << "DAZ"
-                                            << at({{1, "03/15/26"}, {20, "9,000.00"}, {30, "125.00"}})
-                                            << 20 << "black";
-        QTest::newRow("not a date") << "DAZ" << at({{1, "Totals"}, {30, "-125.00"}}) << 20
-                                    << "black";
-        QTest::newRow("impossible date") << "DAZ" << at({{1, "13/45/26"}, {30, "125.00"}}) << 20
-                                         << "black";
-        QTest::newRow("leap day of a two-digit year") << "DAZ"
-                                                      << at({{1, "02/29/00"}, {30, "-5.00"}}) << 20
-                                                      << "red";
-        QTest::newRow("balance column 0") << "DAZ" << at({{1, "03/15/26"}, {30, "-125.00"}}) << 0
-                                          << "black";
+        QTest::newRow("withdrawal red")
+            << "DAZ" << at({{1, "03/15/26"}, {30, "-125.00"}}) << 20 << "red";
+        QTest::newRow("deposit blue")
+            << "DAZ" << at({{1, "03/15/26"}, {30, "125.00"}}) << 20 << "blue";
+        QTest::newRow("amount from column 15")
+            << "DAZ" << at({{1, "03/15/26"}, {15, "1,125.00"}}) << 30 << "blue";
+        QTest::newRow("text under Balance")
+            << "DAZ" << at({{1, "03/15/26"}, {20, "9,000.00"}, {30, "125.00"}}) << 20 << "black";
+        QTest::newRow("not a date")
+            << "DAZ" << at({{1, "Totals"}, {30, "-125.00"}}) << 20 << "black";
+        QTest::newRow("impossible date")
+            << "DAZ" << at({{1, "13/45/26"}, {30, "125.00"}}) << 20 << "black";
+        QTest::newRow("leap day of a two-digit year")
+            << "DAZ" << at({{1, "02/29/00"}, {30, "-5.00"}}) << 20 << "red";
+        QTest::newRow("balance column 0")
+            << "DAZ" << at({{1, "03/15/26"}, {30, "-125.00"}}) << 0 << "black";
         QTest::newRow("balance column beyond the line")
             << "DAZ" << at({{1, "03/15/26"}, {30, "-125.00"}}) << 90 << "black";
-        QTest::newRow("date and text: undecided") << "PfGainLoss"
-                                                  << at({{1, "03/15/26"}, {30, "Transfer"}}) << 20
-                                                  << prev;
+        QTest::newRow("date and text: undecided")
+            << "PfGainLoss" << at({{1, "03/15/26"}, {30, "Transfer"}}) << 20 << prev;
         QTest::newRow("two amounts are not one number")
             << "DAZ" << at({{1, "03/15/26"}, {30, "125.00"}, {50, "4.00"}}) << 20 << prev;
     }
@@ -71,21 +71,22 @@ private slots:
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("deposit, one portfolio") << 1 << at({{1, "Deposit"}, {30, "10.00"}}) << "blue";
+        QTest::newRow("deposit, one portfolio")
+            << 1 << at({{1, "Deposit"}, {30, "10.00"}}) << "blue";
         QTest::newRow("deposit read at column 7 with three")
             << 3 << at({{1, "ABC"}, {7, "Deposit"}, {30, "10.00"}}) << "blue";
         QTest::newRow("deposit at column 1 with three") << 3 << at({{1, "Deposit"}}) << "prev";
         QTest::newRow("withdrawal") << 1 << at({{1, "Withdrawal"}}) << "red";
         QTest::newRow("fee") << 1 << at({{1, "Fee"}}) << "black";
-        QTest::newRow("type field longer than the label") << 1 << at({{1, "Deposit/Withd"}})
-                                                          << "prev";
+        QTest::newRow("type field longer than the label")
+            << 1 << at({{1, "Deposit/Withd"}}) << "prev";
         QTest::newRow("totals label deposits") << 1 << at({{1, "Deposits"}}) << "blue";
         QTest::newRow("net flows negative")
             << 1 << at({{1, "Net Dep/Withdrawals"}, {30, "-300.00"}}) << "red";
         QTest::newRow("total net negative")
             << 2 << at({{1, "Total Net Dep/Withdrawals"}, {30, "-300.00"}}) << "red";
-        QTest::newRow("total net zero") << 2 << at({{1, "Total Net Dep/Withdrawals"}, {30, "0.00"}})
-                                        << "black";
+        QTest::newRow("total net zero")
+            << 2 << at({{1, "Total Net Dep/Withdrawals"}, {30, "0.00"}}) << "black";
         QTest::newRow("total net: thousands separator ends the number")
             << 2 << at({{1, "Total Net Dep/Withdrawals"}, {30, "1,300.00"}}) << "blue";
         QTest::newRow("total withdrawals") << 2 << at({{1, "Total Withdrawals"}}) << "red";
@@ -111,8 +112,10 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         FuncMode = QStringLiteral("DAZ");
         QCOMPARE(ReportFormat::dateFmtYY(), QStringLiteral("dd.MM.yy"));
-        QCOMPARE(Common::RptLineColor(at({{1, "15.03.26"}, {30, "-125,00"}}), 20, RptBlack), RptRed);
-        QCOMPARE(Common::RptLineColor(at({{1, "03/15/26"}, {30, "-125,00"}}), 20, RptBlue), RptBlack);
+        QCOMPARE(Common::RptLineColor(at({{1, "15.03.26"}, {30, "-125,00"}}), 20, RptBlack),
+                 RptRed);
+        QCOMPARE(Common::RptLineColor(at({{1, "03/15/26"}, {30, "-125,00"}}), 20, RptBlue),
+                 RptBlack);
     }
 };
 

@@ -20,8 +20,8 @@ void usePdf(QPrinter &printer, const QString &path, QPageSize::PageSizeId size =
 
 int pageCount(const QByteArray &pdf)
 {
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") +
-               pdf.count("/Type /Page>") + pdf.count("/Type /Page "));
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page>") +
+               pdf.count("/Type /Page "));
 }
 } // namespace
 
@@ -30,6 +30,7 @@ class TestLinePrinter : public QObject
     Q_OBJECT
 private slots:
     void init() { reset(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     void fixedPitchFont()
     {
@@ -45,8 +46,8 @@ private slots:
         usePdf(printer, dir.filePath(QStringLiteral("a.pdf")));
         LinePrinter lines(&printer, LinePrinter::defaultFont(10));
         // One inch of the paper is left free: ten inches of lines on letter paper.
-        const qreal lineInches = QFontMetricsF(lines.font(), &printer).lineSpacing() /
-                                 printer.resolution();
+        const qreal lineInches =
+            QFontMetricsF(lines.font(), &printer).lineSpacing() / printer.resolution();
         QCOMPARE(lines.linesPerPage(), int(std::nearbyint(10 / lineInches)));
         QVERIFY(lines.linesPerPage() > 40 && lines.linesPerPage() < 80);
 
@@ -97,6 +98,7 @@ private slots:
         PrintOpt = ToPrinter = QStringLiteral("Y");
         ToFile = QStringLiteral("N");
         FuncMode = QStringLiteral("TranList");
+        Messages::Test::answer(Messages::Ok, QStringLiteral("could not be printed"));
         VNCOM::putText(1, QStringLiteral("Deposit"));
         VNCOM::PrtLine();
         QVERIFY(!ReportOutput::endOutput());

@@ -147,6 +147,7 @@ class TestLineWriter : public QObject
     Q_OBJECT
 private slots:
     void init() { reset(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     void reportFile_data()
     {
@@ -186,7 +187,6 @@ private slots:
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("{RPT}.TMP"));
         const QFileInfo folder(QFileInfo(path).absolutePath());
         QVERIFY(folder.isDir());
-        QVERIFY(folder.absoluteFilePath().contains(QLatin1String("qttest")));
         QCOMPARE(int(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther)), 0);
     }
 
@@ -289,6 +289,30 @@ private slots:
         QCOMPARE(lines.at(HdgLines), QByteArray(80, ' ') + '\r');
     }
 
+    void blankLinesWhenPrinting()
+    {
+        startRun(80, QStringLiteral("S"), false);
+        RecordingPrinter *printer = installPrinter();
+        PgLen = 12;
+        // A blank first line passes the blank test, gets its heading block and is then dropped.
+        PrevLineBlank = false;
+        VNCOM::PrtLine();
+        QCOMPARE(PageNo, 1);
+        QCOMPARE(RecCnt, HdgLines);
+        QVERIFY(PrevLineBlank);
+        for (int i = PgLineCnt; i < PgLen - 1; ++i) {
+            VNCOM::putText(1, QStringLiteral("line %1").arg(i));
+            VNCOM::PrtLine();
+        }
+        QCOMPARE(PgLineCnt, PgLen - 1);
+        // A blank line on a full page starts the next page and never opens it.
+        VNCOM::PrtLine();
+        QCOMPARE(PageNo, 2);
+        QCOMPARE(PgLineCnt, HdgLines);
+        QCOMPARE(RptLine, blankLine(80));
+        QCOMPARE(printer->events.size(), 2 * HdgLines + (PgLen - 1 - HdgLines) + 1);
+    }
+
     void graphModesWriteNothing_data()
     {
         QTest::addColumn<QString>("mode");
@@ -329,9 +353,24 @@ private slots:
         }
         QCOMPARE(heading.size(), 83);
         QVERIFY(heading.endsWith(QLatin1String("Page 2")));
-        QCOMPARE(heading.indexOf(QLatin1String("12/14/2026")), 3); // column 4
+        QCOMPARE(heading.indexOf(QLatin1String("12/14/2026")), 3);                 // column 4
         QCOMPARE(heading.indexOf(QLatin1String("RATE of RETURN - Internal")), 30); // 28 + 3
         QVERIFY(printer->events.contains(QStringLiteral("==== new page")));
+
+        // On screen a heading too long for the centre follows the time after one blank.
+        RptHdg = QStringLiteral("A REPORT HEADING OF FORTY CHARACTERS ...");
+        QCOMPARE(RptHdg.size(), 40);
+        PrintOpt = ToPrinter = QStringLiteral("N");
+        printer->events.clear();
+        Printer.reset();
+        QTemporaryDir screenDir;
+        QVERIFY(ReportOutput::openReportFile(screenDir.filePath(QStringLiteral("s.tmp"))));
+        Common::PageHeading();
+        QVERIFY(ReportOutput::endOutput());
+        QCOMPARE(QString::fromUtf8(readAll(screenDir.filePath(QStringLiteral("s.tmp")))),
+                 QStringLiteral("12/14/2026  2:05:09 PM A REPORT HEADING OF FORTY CHARACTERS ...")
+                         .leftJustified(80) +
+                     QStringLiteral("\r\n"));
 
         // The same page of a print file carries the form feed and the date one column later.
         const QString second = twoPrintedPages(3, 0).at(HdgLines);
@@ -458,10 +497,13 @@ private slots:
     {
         QStringList calls;
         using R = VNDUMMY::HeadingRoutine;
-        for (auto [kind, name] : {std::pair{R::IDListHdg, "IDListHdg"}, {R::YTDNewPage, "YTDNewPage"},
-                                  {R::MultNewPage, "MultNewPage"}, {R::TranListHdg, "TranListHdg"},
+        for (auto [kind, name] : {std::pair{R::IDListHdg, "IDListHdg"},
+                                  {R::YTDNewPage, "YTDNewPage"},
+                                  {R::MultNewPage, "MultNewPage"},
+                                  {R::TranListHdg, "TranListHdg"},
                                   {R::GainLossHdg, "GainLossHdg"}})
-            VNDUMMY::setHeadingRoutine(kind, [&calls, name] { calls << QString::fromLatin1(name); });
+            VNDUMMY::setHeadingRoutine(kind,
+                                       [&calls, name] { calls << QString::fromLatin1(name); });
 
         FuncMode = QStringLiteral("IDList");
         VNDUMMY::NewPageRptHdg();
@@ -514,6 +556,8 @@ private slots:
             ToFile = PrintOpt;
             QVERIFY(!ReportOutput::openReportFile(badPath));
         }
+        if (!expected.isEmpty())
+            Messages::Test::answer(Messages::Ok, expected.first());
         VNCOM::putText(1, QStringLiteral("line"));
         VNCOM::PrtLine();
         QVERIFY(RecCnt > 0); // the counters advance as for a line written

@@ -15,6 +15,7 @@ private slots:
         VNCOM::setRunStateReset({});
         FuncMode = QStringLiteral("DAZ");
     }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     void runStart_data()
     {
@@ -46,8 +47,8 @@ private slots:
         VNCOM::RptInit();
         QCOMPARE(HdgLines, hdgLines);
         QCOMPARE(engineReset, started);
-        QCOMPARE(RptHdg, started ? QStringLiteral("RATE of RETURN - Internal")
-                                 : QStringLiteral("Earlier"));
+        QCOMPARE(RptHdg,
+                 started ? QStringLiteral("RATE of RETURN - Internal") : QStringLiteral("Earlier"));
         QCOMPARE(HdgRowLine, started ? 0 : 3);
         QCOMPARE(LastHdgPf, started ? QStringLiteral("   ") : QString());
         QCOMPARE(RptColA != 0, started);
@@ -157,7 +158,8 @@ private slots:
         QCOMPARE(VNDUMMY::GetIdxPrice(QStringLiteral("SPX"), 0, 1), 0.0);
         QCOMPARE(VNDUMMY::PfTypeName(QStringLiteral("T")), QString());
         std::vector<double> empty;
-        VNDUMMY::FillGrfPerRetsCmp(empty, 0, empty, empty, QString(), true, false, 0, 0, true, false);
+        VNDUMMY::FillGrfPerRetsCmp(empty, 0, empty, empty, QString(), true, false, 0, 0, true,
+                                   false);
         VNDUMMY::FillGrfPerRets(empty, 0, empty, empty, QString(), true, false, 0, 0, false);
         QVERIFY(empty.empty());
     }
