@@ -11,6 +11,7 @@
 #include "platform/daynum.h"
 #include "shell/state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -38,15 +39,15 @@ struct Problem
     double n = 0;
     double beg = 0;
     double end = 0;
-    // Set when the negative search solved for the logarithm of the growth factor (short periods
-    // whose floor rate collapses); then step 11 works from logGrowth, not from IrrDayRate.
+    // Set when the negative search solved for the logarithm of the growth factor; the results
+    // are then taken from logGrowth, which keeps the digits IrrDayRate has lost.
     bool logSolved = false;
     double logGrowth = 0;
 };
 
 Problem P;
 
-enum class SearchEnd { Found, BeyondRange, TotalLoss, OutsideTolerance, NoRate };
+enum class SearchEnd { Found, BeyondRange, OutsideTolerance, NoRate };
 
 // g^(-w) from log g; w = 0 counts as 1 even when g is 0.
 inline double discount(double logG, double w)
@@ -104,13 +105,15 @@ double positivePv(double rate)
     return pv;
 }
 
-// Bisection over [0, probe rate].
-void PosLoopBin(double &pv)
+// Bisection over [0, probe rate]. A withdrawal on the first day is left out of the present value,
+// which can then stay below the beginning value at 0 % and put the rate below 0; the bracket then
+// starts at the low anchor of the step-down, whose present value lies above the beginning value.
+void PosLoopBin(double &pv, double lowAnchor)
 {
     const double beg = P.beg;
     IrrDayRate = 0;
+    double lo = lowAnchor < 0 && positivePv(0) < beg ? lowAnchor : 0;
     double hi = ProbeRate;
-    double lo = 0;
     pv = positivePv(hi);
     if (pv > beg)
         IrrNoConv = true;
@@ -196,7 +199,7 @@ SearchEnd PosLoop(double &pv)
         havePrevious = true;
         r = low + (beg - lowPv) / slope;
         if (r < 0 || k > 100 || !std::isfinite(r)) {
-            PosLoopBin(pv);
+            PosLoopBin(pv, low);
             return IrrNoConv ? SearchEnd::BeyondRange : SearchEnd::Found;
         }
         pv = positivePv(r);
@@ -277,9 +280,8 @@ double logPv(double u)
     return pv;
 }
 
-// The negative search over u = log(1 + d·c) between the floor's growth factor and 1. Used where the
-// floor rate's growth factor rounds to 0 in double precision: there the rate form can no longer
-// tell large losses apart, while the logarithm stays exact.
+// The negative search over u = log(1 + d·c) between the floor's growth factor and 1: the same
+// bisection, but on a variable that keeps its digits however close the factor comes to 0.
 SearchEnd negativeSearchByLogGrowth(double &pv)
 {
     const double beg = P.beg;
@@ -290,6 +292,7 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
     pv = logPv(low);
     if (P.end > 0 && pv < beg) {
         IrrNoConv = true;
+        IrrDayRate = std::expm1(low) / P.c;
         return SearchEnd::BeyondRange;
     }
     double bestPv = pv;
@@ -436,7 +439,7 @@ void solve()
     P.beg = beg;
     P.end = end;
     const int first = FlowFirst + 1;
-    const int last = FlowCnt - 1;
+    const int last = std::min(FlowCnt - 1, int(FlowDte.size()) - 1);
     double invested;
     try {
         Currency sum = Currency::fromDouble(beg);

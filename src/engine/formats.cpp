@@ -150,8 +150,8 @@ QString scientificText(const Digits &d)
     Fixed m = roundFixed(mantissa, 2);
     int e = exponent;
     if (m.whole.size() > 1) { // 9.995 became 10.00
-        m.fraction = m.whole.substr(1, 1) + m.fraction.substr(0, 1);
-        m.whole = m.whole.substr(0, 1);
+        m.whole = "1";
+        m.fraction = "00";
         ++e;
     }
     QString s = in.negative ? QStringLiteral("-") : QString();

@@ -4,6 +4,7 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
+#include "platform/messages.h"
 
 namespace {
 
@@ -97,7 +98,11 @@ void NextPerEnd()
 
 bool ChkDteOrder(int begDte, int endDte)
 {
-    return begDte > endDte;
+    if (begDte <= endDte)
+        return false;
+    Messages::show(QStringLiteral("Ending Date must be later than Beginning Date"),
+                   Messages::OkOnly, Messages::Exclamation);
+    return true;
 }
 
 double SetProgStep()

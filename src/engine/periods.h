@@ -2,8 +2,6 @@
 // layout of a run.
 #pragma once
 
-#include <QString>
-
 namespace VNCOM {
 // PerEndDte := end of the period that starts at PerBegDte (PerFreq 1..3; 0 and 4 leave it alone).
 void NextPerEnd();
@@ -14,9 +12,8 @@ int AddMonths(int date, int months);
 int AddYears(int date, int years);
 // The calendar period end before the date's month (1), quarter (3) or year (12); 0 for others.
 int PerStartDte(int date, int months);
-// True when the beginning date is later than the ending date; the caller shows DateOrderMessage.
+// True, after telling the user, when the beginning date is later than the ending date.
 bool ChkDteOrder(int begDte, int endDte);
-inline const QString DateOrderMessage = QStringLiteral("Ending Date must be later than Beginning Date");
 // Divides GaugeInc by the number of periods of SpanDays and returns it as the gauge step. A span of
 // no days leaves GaugeInc as it is.
 double SetProgStep();

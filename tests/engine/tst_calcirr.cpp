@@ -64,6 +64,7 @@ private slots:
         QTest::newRow("flows equal the change") << A << 1000.0 << 1100.0 << y0 << y1 << "10:100" << false << false << Other << 2 << 0.0 << 0.0 << 0.0 << false << false;
         QTest::newRow("first-day flow left out of a gain") << A << 1000.0 << 2100.0 << y0 << y1 << "0:1000" << false << false << Other << 2 << 1.1 << std::pow(2.1, 365.25 / 365) - 1 << 1e-6 << false << false;
         QTest::newRow("first-day flow counted in a loss") << A << 1000.0 << 1500.0 << y0 << y1 << "0:1000" << false << false << Other << 2 << -0.25 << std::pow(0.75, 365.25 / 365) - 1 << 1e-7 << false << false;
+        QTest::newRow("first-day withdrawal, rate below 0") << A << 1000.0 << 800.0 << y0 << y1 << "0:-500;100:200" << false << false << Other << 2 << -0.3468065087 << -0.3469970174 << 1e-6 << false << false;
         QTest::newRow("first-day withdrawal, no rate") << A << 100.0 << 0.0 << y0 << y1 << "0:-200" << false << false << Other << 2 << NA << NA << 0.0 << true << false;
         QTest::newRow("tax entry, before-tax pass") << A << 1000.0 << 1100.0 << y0 << y1 << "100:0:100" << false << false << Other << 2 << 0.1 << 0.1000718114 << 1e-7 << false << false;
         QTest::newRow("tax entry, after-tax pass") << A << 1000.0 << 1100.0 << y0 << y1 << "100:0:100" << true << false << Other << 2 << 0.0 << 0.0 << 0.0 << false << false;
@@ -117,6 +118,44 @@ private slots:
         };
         check(IrrTot, expTot, "IrrTot");
         check(IrrAnn, expAnn, "IrrAnn");
+    }
+
+    // What the two return cells of a pass show.
+    void printedCells_data()
+    {
+        QTest::addColumn<double>("cmpd");
+        QTest::addColumn<double>("beg");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("flows");
+        QTest::addColumn<QString>("periodCell");
+        QTest::addColumn<QString>("annualCell");
+        QTest::newRow("month losing 85.6 %, annual") << 365.25 << 1000.0 << 181.95 << 30 << "15:100" << "  -85.60" << " -100.00";
+        QTest::newRow("month losing 85.6 %, daily") << 1.0 << 1000.0 << 181.95 << 30 << "15:100" << "  -85.60" << " <-99.99";
+        QTest::newRow("five days losing 99 %") << 365.25 << 1000.0 << 10.1 << 5 << "2:10" << "  -99.05" << " -100.00";
+        QTest::newRow("no days") << 365.25 << 1000.0 << 1100.0 << 0 << "" << "   10.00" << "     N/A";
+        QTest::newRow("one day gaining 50 %") << 365.25 << 1000.0 << 1500.0 << 1 << "1:0.0001" << "   50.00" << " >99,999";
+        QTest::newRow("total loss with a deposit") << 1.0 << 1000.0 << 0.0 << 201 << "37:3" << "     N/A" << "     N/A";
+    }
+    void printedCells()
+    {
+        QFETCH(double, cmpd);
+        QFETCH(double, beg);
+        QFETCH(double, end);
+        QFETCH(int, days);
+        QFETCH(QString, flows);
+        QFETCH(QString, periodCell);
+        QFETCH(QString, annualCell);
+        EngineFixture::setUpPeriod(beg, end, 45000, 45000 + days, flows, cmpd);
+        VNROI::DimRunArrays();
+        Common::CalcIrr();
+        VNROI::keepIrrResult(0, 1);
+        VNROI::loadIrrResult(0, 1, false);
+        VNCOM::FmtDaz();
+        QCOMPARE(FmtOut, periodCell);
+        VNROI::loadIrrResult(0, 1, true);
+        VNCOM::FmtDaz();
+        QCOMPARE(FmtOut, annualCell);
     }
 
     // A total loss with a deposit has no rate that meets the tolerance: "N/A" in the report, 0 in

@@ -3,6 +3,7 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
+#include "platform/messages.h"
 
 #include <QTest>
 
@@ -152,8 +153,15 @@ private slots:
 
     void chkDteOrder()
     {
+        Messages::Test::begin();
         QVERIFY(!VNCOM::ChkDteOrder(dn(2011, 1, 1), dn(2011, 1, 1)));
+        QVERIFY(Messages::Test::shown().isEmpty());
+        Messages::Test::answer(Messages::Ok, QStringLiteral("Ending Date must be later than Beginning Date"));
         QVERIFY(VNCOM::ChkDteOrder(dn(2011, 1, 2), dn(2011, 1, 1)));
+        QCOMPARE(Messages::Test::shown().size(), 1);
+        QCOMPARE(Messages::Test::shown().first().icon, Messages::Exclamation);
+        QCOMPARE(Messages::Test::finish(), QStringList());
+        Messages::Test::end();
     }
 
     void setProgStep()

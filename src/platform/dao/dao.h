@@ -38,6 +38,7 @@ namespace dao {
 
 namespace Err {
 inline constexpr int DiskFullIo = 61;           // disk full while writing a file
+inline constexpr int InvalidArgument = 3001;    // e.g. a seek key with more values than the index
 inline constexpr int TableExists = 3010;        // createTable: the table exists already
 inline constexpr int NoCurrentIndex = 3019;     // seek on a table recordset without index
 inline constexpr int UpdateWithoutEdit = 3020;  // setField/update without addNew or edit
@@ -53,6 +54,7 @@ inline constexpr int NotDatabase = 3049;        // the file is not one of our da
 inline constexpr int NoPermission = 3051;       // the file cannot be opened for writing
 inline constexpr int TooFewParameters = 3061;   // SQL parameter count does not match
 inline constexpr int SyntaxError = 3075;        // SQL text the engine rejects
+inline constexpr int NoSuchTable = 3078;        // SQL text names a table that does not exist
 inline constexpr int InvalidBookmark = 3159;    // bookmark not of this recordset
 inline constexpr int FieldTooSmall = 3163;      // Text(n) value longer than n
 inline constexpr int RecordDeleted = 3167;      // the current record was deleted
@@ -210,7 +212,10 @@ private:
 // Recordsets
 
 class Database;
+namespace detail {
 class RecordsetImpl;
+class DatabaseHandle;
+} // namespace detail
 
 // A set of rows with a current record. Three kinds:
 //  - Table: one table, read straight from it in the order of its current index (or in stored
@@ -313,15 +318,13 @@ public:
 
 private:
     friend class Database;
-    explicit Recordset(std::unique_ptr<RecordsetImpl> impl);
-    RecordsetImpl &impl() const;
-    std::unique_ptr<RecordsetImpl> m_impl;
+    explicit Recordset(std::unique_ptr<detail::RecordsetImpl> impl);
+    detail::RecordsetImpl &impl() const;
+    std::unique_ptr<detail::RecordsetImpl> m_impl;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Databases
-
-class DatabaseHandle;
 
 // A handle on an open database file. Copies share the handle: close() closes it for every copy.
 // Several handles of this process on one file share its connection and see each other's changes;
@@ -387,9 +390,9 @@ public:
     int transactionDepth() const;
 
 private:
-    explicit Database(std::shared_ptr<DatabaseHandle> handle);
-    DatabaseHandle &handle() const;
-    std::shared_ptr<DatabaseHandle> m_handle;
+    explicit Database(std::shared_ptr<detail::DatabaseHandle> handle);
+    detail::DatabaseHandle &handle() const;
+    std::shared_ptr<detail::DatabaseHandle> m_handle;
 };
 
 // Rolls back unless committed: statements that must succeed together.
