@@ -57,8 +57,16 @@ public:
         default:
             break;
         }
+        // The clipboard and undo shortcuts pass; what they insert is checked by validate().
+        if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy) ||
+            key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo))
+            return false;
         for (QChar ch : key->text()) {
             char16_t code = ch.unicode();
+            // Some platforms give Ctrl+letter as the letter; the filter judges the control code.
+            if ((key->modifiers() & Qt::ControlModifier) && ch.toLower() >= u'a' &&
+                ch.toLower() <= u'z')
+                code = char16_t(ch.toLower().unicode() - u'a' + 1);
             KeyFilter(code, mode);
             if (code == 0)
                 return true;
@@ -77,8 +85,8 @@ public:
         while (head < before.size() && head < input.size() && before[head] == input[head])
             ++head;
         qsizetype tail = 0;
-        while (tail < before.size() - head && tail < input.size() - head
-               && before[before.size() - 1 - tail] == input[input.size() - 1 - tail])
+        while (tail < before.size() - head && tail < input.size() - head &&
+               before[before.size() - 1 - tail] == input[input.size() - 1 - tail])
             ++tail;
         QString kept;
         const qsizetype end = input.size() - tail;
@@ -161,8 +169,8 @@ KeyVerdict checkKey(char16_t code, int mode)
         break;
     }
 
-    const bool numberChar = ch == u' ' || ch == u',' || ch == u'-' || ch == u'.' || ch == u'/'
-                            || (ch >= u'0' && ch <= u'9');
+    const bool numberChar = ch == u' ' || ch == u',' || ch == u'-' || ch == u'.' || ch == u'/' ||
+                            (ch >= u'0' && ch <= u'9');
     if (!numberChar)
         return refuse(numericRequired);
     if (DecSep == u',' ? ch == u'.' : ch == u',')
@@ -181,8 +189,8 @@ void KeyFilter(char16_t &KeyAscii, int Mode)
             if (auto *edit = qobject_cast<QLineEdit *>(focus))
                 edit->setCursorPosition(0);
             // Queued, so that the focus moves after the key-press handler has returned.
-            QCoreApplication::postEvent(focus,
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
         }
         return;
     }

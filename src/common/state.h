@@ -5,12 +5,12 @@
 #include <QString>
 
 // Regional values, written only by ReadIntlSettings at start-up.
-extern QChar DecSep;       // decimal separator
-extern QChar ThouSep;      // thousands separator; QChar(0) when the locale has none
-extern QChar CurrSym;      // first character of the currency symbol
-extern QString DateFmt;    // four-digit year, for example "MM/DD/YYYY"
-extern QString DateFmtYY;  // two-digit year, for example "MM/DD/YY"
-extern QString MkrDteFmt;  // no leading zeros, two-digit year, for example "M/D/YY"
+extern QChar DecSep;      // decimal separator
+extern QChar ThouSep;     // thousands separator; QChar(0) when the locale has none
+extern QChar CurrSym;     // first character of the currency symbol
+extern QString DateFmt;   // four-digit year, for example "MM/DD/YYYY"
+extern QString DateFmtYY; // two-digit year, for example "MM/DD/YY"
+extern QString MkrDteFmt; // no leading zeros, two-digit year, for example "M/D/YY"
 
 // True when the last ParseCellAmount refused its text.
 extern bool CellBad;

@@ -11,7 +11,7 @@
 
 namespace Common {
 
-// --- Dates typed into date boxes (regional order of DateFmt, "today" from today()) ---
+// --- Dates typed into date boxes (regional order of DateFmt, "today" from the Clock) ---
 
 // The typed date with its year filled in when it has none; a date after today is kept as typed
 // after an information message. Empty and non-date texts come back unchanged.
