@@ -27,7 +27,6 @@ std::vector<int> PfFirstTran;
 std::vector<int> EndBalDte;
 std::vector<int> PfStopDte;
 std::vector<Bookmark> BegBalBkmk;
-std::vector<QString> PfNames;
 int CmpSpanBeg = 0;
 int CmpSpanEnd = 0;
 SlotArray<Currency> BegVal;
@@ -123,7 +122,6 @@ void resetEngineState()
     EndBalDte = {};
     PfStopDte = {};
     BegBalBkmk = {};
-    PfNames = {};
     CmpSpanBeg = {};
     CmpSpanEnd = {};
     BegVal = {};
