@@ -57,9 +57,17 @@ public:
         default:
             break;
         }
-        // The clipboard and undo shortcuts pass; what they insert is checked by validate().
+        // Undo brings back a text the box held before (perhaps one the program set), which is
+        // not new input.
+        if (key->matches(QKeySequence::Undo)) {
+            m_restoring = true;
+            m_edit->undo();
+            m_restoring = false;
+            return true;
+        }
+        // The clipboard shortcuts pass; what a paste inserts is checked by validate().
         if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy) ||
-            key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Undo))
+            key->matches(QKeySequence::Cut))
             return false;
         for (QChar ch : key->text()) {
             char16_t code = ch.unicode();
@@ -77,7 +85,9 @@ public:
     State validate(QString &input, int &pos) const override
     {
         const int mode = m_modeOf();
-        if (mode == NoKeyFilter)
+        // A box the user has not changed holds text the program set (setText also passes here);
+        // only the user's own insertions are checked.
+        if (mode == NoKeyFilter || m_restoring || !m_edit || !m_edit->isModified())
             return Acceptable;
         // The inserted part is what lies between the text's unchanged head and tail.
         const QString &before = m_accepted;
@@ -93,11 +103,19 @@ public:
         for (qsizetype i = head; i < end; ++i) {
             const KeyVerdict verdict = checkKey(input[i].unicode(), mode);
             if (verdict.kind == KeyVerdict::Refuse) {
-                // Shown after the box has put its text back, never in the middle of its edit.
-                QMetaObject::invokeMethod(
-                    const_cast<LineEditKeyFilter *>(this),
-                    [message = verdict.message] { showMessage(message, MsgIcon::Exclamation); },
-                    Qt::QueuedConnection);
+                // Shown after the box has put its text back, never in the middle of its edit;
+                // the box may ask more than once about the same insertion.
+                if (!m_messagePending) {
+                    m_messagePending = true;
+                    auto *self = const_cast<LineEditKeyFilter *>(this);
+                    QMetaObject::invokeMethod(
+                        self,
+                        [self, message = verdict.message] {
+                            self->m_messagePending = false;
+                            showMessage(message, MsgIcon::Exclamation);
+                        },
+                        Qt::QueuedConnection);
+                }
                 return Invalid;
             }
             if (verdict.kind == KeyVerdict::Pass)
@@ -114,6 +132,8 @@ private:
     QPointer<QLineEdit> m_edit;
     std::function<int()> m_modeOf;
     QString m_accepted;
+    bool m_restoring = false;
+    mutable bool m_messagePending = false;
 };
 
 } // namespace

@@ -14,8 +14,6 @@ extern QString MkrDteFmt; // no leading zeros, two-digit year, for example "M/D/
 
 // True when the last ParseCellAmount refused its text.
 extern bool CellBad;
-// True when the date months are stepped from is the last day of its month.
-extern bool MonEndFlag;
 
 // Puts every value above back to its state before start-up (United States formats, flags off).
 void resetCommonState();

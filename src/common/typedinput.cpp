@@ -5,6 +5,7 @@
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/recordhelpers.h"
+#include "engine/state.h"
 #include "entry/state.h"
 #include "platform/clock.h"
 #include "platform/daynum.h"

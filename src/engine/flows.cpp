@@ -3,6 +3,7 @@
 
 #include "engine/state.h"
 #include "entry/state.h"
+#include "report/state.h"
 
 #include <algorithm>
 #include <numeric>

@@ -27,7 +27,6 @@ std::vector<int> PfFirstTran;
 std::vector<int> EndBalDte;
 std::vector<int> PfStopDte;
 std::vector<Bookmark> BegBalBkmk;
-std::vector<QString> PfNames;
 int CmpSpanBeg = 0;
 int CmpSpanEnd = 0;
 SlotArray<Currency> BegVal;
@@ -58,7 +57,7 @@ int PerCnt = 0;
 std::vector<int> PerDts;
 int LaterPeriod = 0;
 int MonAnchor = 0;
-// MonEndFlag is defined with the shared helpers' state (common/state.cpp).
+bool MonEndFlag = false;
 int SpanDays = 0;
 float GaugeInc = 0;
 double IrrBegVal = 0;
@@ -131,7 +130,6 @@ void resetEngineState()
     EndBalDte = {};
     PfStopDte = {};
     BegBalBkmk = {};
-    PfNames = {};
     CmpSpanBeg = {};
     CmpSpanEnd = {};
     BegVal = {};

@@ -39,7 +39,8 @@ extern Currency TranFeeAmt;
 extern Currency BalTot;
 extern Currency BalTotAT;
 
-// Report arrays, portfolio index 0..NumSelPf + 1.
+// Report arrays, portfolio index 0..NumSelPf + 1 (PfNames, the names printed in the headings, is
+// kept with the report state).
 extern SlotArray<Currency> PfRptBegBal;
 extern SlotArray<Currency> PfRptEndBal;
 extern std::vector<int> PfFirstDte;
@@ -49,7 +50,6 @@ extern std::vector<int> PfFirstTran;
 extern std::vector<int> EndBalDte;
 extern std::vector<int> PfStopDte;
 extern std::vector<Bookmark> BegBalBkmk;
-extern std::vector<QString> PfNames;
 extern int CmpSpanBeg;
 extern int CmpSpanEnd;
 

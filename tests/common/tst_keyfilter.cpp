@@ -270,6 +270,11 @@ private slots:
         m_first->end(false);
         QTest::keyClicks(m_first, "0");
         QCOMPARE(m_first->text(), QStringLiteral("1,234.50"));
+        m_first->selectAll();
+        QTest::keyClick(m_first, Qt::Key_Backspace);
+        QTest::keyClick(m_first, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_first->text(), QStringLiteral("1,234.50"));
         QVERIFY(Messages::Test::shown().isEmpty());
     }
 
