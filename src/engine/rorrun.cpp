@@ -63,6 +63,8 @@ void RunDazReport()
     if (RunActive)
         return;
     RunActive = true;
+    // The commands that could start another run stay disabled while this one lets events run.
+    const BusyGuard busy;
     NonLinkReturn();
     ReleaseRunArrays();
     RunActive = false;
