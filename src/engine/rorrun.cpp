@@ -143,7 +143,7 @@ bool computePortfolio(int i, bool graph)
     if (!graph)
         stepGaugeIfShown();
     VNCOM::GetActiveSpan(i);
-    TranRecs.narrow(RptBegDte, RptEndDte);
+    narrowTranRs(RptBegDte, RptEndDte);
     if (TranRecs.rows.empty())
         return false;
     if (PfFirstBal[i] == 0 || PfFirstBal[i] == EndBalDte[i])

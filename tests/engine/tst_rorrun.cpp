@@ -199,6 +199,7 @@ private slots:
     void reports();
     void oneBalanceRecord();
     void noDataMessage();
+    void reportSpanFilter();
     void idComparesAsTheDatabase();
     void graphModeAfterTax();
     void chartSlotAndPortfolioList();
@@ -471,6 +472,19 @@ void TestRorRun::noDataMessage()
     VNCOM::PFSQL();
     QVERIFY(PfNotFound);
     QVERIFY(!OpCancelled);
+}
+
+void TestRorRun::reportSpanFilter()
+{
+    // The portfolio's records are narrowed to the report span, in TranRs as in the rows walked.
+    Request r;
+    r.ids = {"SG2"};
+    r.beg = day(2023, 1, 2);
+    r.end = day(2023, 9, 30);
+    run(r);
+    QCOMPARE(TranRs.recordCount(), 3); // D, T and W; the Balances lie outside
+    QCOMPARE(int(TranRecs.rows.size()), 3);
+    QCOMPARE(CalcPfCnt, 0);
 }
 
 void TestRorRun::idComparesAsTheDatabase()
