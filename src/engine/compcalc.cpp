@@ -18,6 +18,7 @@
 namespace {
 
 constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
+constexpr double BeyondRange = 999999;
 
 struct FlowSums
 {
@@ -64,8 +65,10 @@ bool dietzPass(int t, Currency beg, Currency end, const FlowSums &s, int days)
     if (!std::isfinite(r) || 1 + r < 0)
         return false;
     const double c = CmpdDays;
+    const double ann = (std::pow(1 + r, c / days) - 1) * (365.25 / c);
     PerDaz[t][0] = r;
-    AnnDaz[t][0] = (std::pow(1 + r, c / days) - 1) * (365.25 / c);
+    // A short period's huge gain overflows the power: beyond range, as the solver reports it.
+    AnnDaz[t][0] = std::isfinite(ann) ? ann : BeyondRange;
     DazFail[t][0] = false;
     return true;
 }

@@ -340,20 +340,29 @@ void TestComposite::dietzAfterTaxCountsTaxes()
 void TestComposite::dietzAnnualizes_data()
 {
     QTest::addColumn<double>("cmpdDays");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<double>("end");
+    QTest::addColumn<QString>("perCell");
     QTest::addColumn<QString>("annCell");
-    QTest::newRow("annual") << 365.25 << u"    8.27"_qs;
-    QTest::newRow("daily") << 1.0 << u"    7.95"_qs;
+    // 2 % over 91 days: 1.02^(365.25/91) − 1, or (1.02^(1/91) − 1) × 365.25.
+    QTest::newRow("annual") << 365.25 << 91 << 1020.0 << u"    2.00"_qs << u"    8.27"_qs;
+    QTest::newRow("daily") << 1.0 << 91 << 1020.0 << u"    2.00"_qs << u"    7.95"_qs;
+    // A thousandfold gain in one day has no annualized figure in range.
+    QTest::newRow("beyond range") << 365.25 << 1 << 1000000.0 << u" 99900.0"_qs << u" >99,999"_qs;
 }
 
 void TestComposite::dietzAnnualizes()
 {
     QFETCH(double, cmpdDays);
+    QFETCH(int, days);
+    QFETCH(double, end);
+    QFETCH(QString, perCell);
     QFETCH(QString, annCell);
-    openPeriod(91, 1000, 1020, 1020);
+    openPeriod(days, 1000, end, end);
     closePeriod();
     CmpdDays = cmpdDays;
     VNROI::DietzAggregate();
-    QCOMPARE(returnCell(0, false), u"    2.00"_qs);
+    QCOMPARE(returnCell(0, false), perCell);
     QCOMPARE(returnCell(0, true), annCell);
 }
 
