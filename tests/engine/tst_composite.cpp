@@ -646,6 +646,17 @@ void TestComposite::memberJoinsOrLeaves()
     QCOMPARE(cellAt(comp[1], RptColE), composite);
     QCOMPARE(comp[2].mid(RptColE - 9).trimmed(), u"Dispersion   N/A      N/A"_qs);
     QCOMPARE(comp[3].trimmed(), QString());
+    if (second != u"join")
+        return;
+    // The composite's detail listing shows the joining value as a deposit on its date.
+    Request detail{{"J1", "J2"}, "2025-01-01", "2025-12-31"};
+    detail.detail = QStringLiteral("D");
+    detail.compOnly = true;
+    const QStringList listed = linesFrom(runReport(detail), u"J1 J2 - Composite"_qs);
+    QVERIFY(listed.size() >= 4);
+    QCOMPARE(listed[2].left(8), u"04/01/25"_qs);
+    QCOMPARE(cellAt(listed[2], DazColG, RptColA).trimmed(), u"500.00"_qs);
+    QCOMPARE(cellAt(listed[3], DazColG, RptColA).trimmed(), u"500.00"_qs);
 }
 
 // A member whose last Balance before the period end is not on it drops out of the period: its
