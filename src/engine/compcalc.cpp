@@ -2,9 +2,8 @@
 // of the members' returns, the composite heading and the composite detail flow listing.
 #include "engine/composite.h"
 
-#include "common/regional.h"
-#include "common/state.h"
 #include "engine/formats.h"
+#include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "report/state.h"
@@ -224,7 +223,7 @@ void CmpFlowDetail()
     SortCmpFlows();
     RptLine = blankLine(RptWidth);
     for (int i = 1; i <= CmpFlowCnt && i < int(CmpFlowDte.size()); ++i) {
-        const QString date = Common::formatDay(CmpFlowDte[i], DateFmtYY);
+        const QString date = reportDate(CmpFlowDte[i]);
         auto line = [&](int col, Currency value) {
             VNCOM::putText(1, date, 8);
             putAmountCell(col, value);
