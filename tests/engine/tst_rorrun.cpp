@@ -200,6 +200,7 @@ private slots:
     void oneBalanceRecord();
     void noDataMessage();
     void reportSpanFilter();
+    void firstBalanceDate();
     void idComparesAsTheDatabase();
     void graphModeAfterTax();
     void chartSlotAndPortfolioList();
@@ -485,6 +486,25 @@ void TestRorRun::reportSpanFilter()
     QCOMPARE(TranRs.recordCount(), 3); // D, T and W; the Balances lie outside
     QCOMPARE(int(TranRecs.rows.size()), 3);
     QCOMPARE(CalcPfCnt, 0);
+}
+
+void TestRorRun::firstBalanceDate()
+{
+    // The first Balance of any value, also of a portfolio with one Balance only; a portfolio the
+    // look-up does not find keeps its date rather than taking the previous one's.
+    Request r;
+    r.ids = {"ZMD", "ONE", "NOT"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    setRequest(r);
+    VNCOM::DimRptArrays();
+    VNCOM::FirstBalDte(1);
+    QCOMPARE(PfFirstBal[1], day(2023, 12, 10));
+    VNCOM::FirstBalDte(2);
+    QCOMPARE(PfFirstBal[2], day(2023, 6, 30));
+    PfFirstBal[3] = 7;
+    VNCOM::FirstBalDte(3);
+    QCOMPARE(PfFirstBal[3], 7);
 }
 
 void TestRorRun::idComparesAsTheDatabase()
