@@ -43,6 +43,52 @@ void memberBegBal(int i)
     VNROI::GetBegBal(i);
 }
 
+// Member i's span, and the composite's span so far.
+void spanMember(int i)
+{
+    PfFirstBal[size_t(i)] = 0;
+    EndBalDte[size_t(i)] = 0;
+    CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
+    VNCOM::Get1stLast(i);
+    if (PfNotFound)
+        return;
+    PfNames[size_t(i)] = CurPfName;
+    VNCOM::GetActiveSpan(i);
+    if (PfStopDte[size_t(i)] <= RptBegDte) {
+        CmpExcluded[size_t(i)] = true;
+        return;
+    }
+    if (PfStopDte[size_t(i)] == 0 || PfFirstDte[size_t(i)] == 0)
+        return;
+    if (PfFirstBal[size_t(i)] == EndBalDte[size_t(i)])
+        PfFirstBal[size_t(i)] = 0; // its first non-zero Balance is also its last
+    if (PfFirstBal[size_t(i)] == 0)
+        return;
+    BegBalDte[size_t(i)] = PfFirstDte[size_t(i)];
+    if (PfFirstDte[size_t(i)] < CmpSpanBeg || CmpSpanBeg == 0)
+        CmpSpanBeg = PfFirstDte[size_t(i)];
+    if (PfStopDte[size_t(i)] > CmpSpanEnd || CmpSpanEnd == 0)
+        CmpSpanEnd = PfStopDte[size_t(i)];
+    CmpSpanBeg = std::max(CmpSpanBeg, RptBegDte);
+    CmpSpanEnd = std::min(CmpSpanEnd, RptEndDte);
+    if (PerFreq != 0 && PfLastDte[size_t(i)] > PfLastDte[0])
+        PfLastDte[0] = PfLastDte[size_t(i)];
+}
+
+// Member i's beginning and ending value of the sub-period, and the sum of the ending values on
+// its end.
+void memberValues(int i)
+{
+    memberBegBal(i);
+    if (PfInclStat[0][size_t(i)] == 2)
+        return;
+    VNROI::GetEndBal(i);
+    if (PfInclStat[1][size_t(i)] == 0) {
+        CmpEndSum += EndVal[0][size_t(i)];
+        EndVal[0][0] = CmpEndSum;
+    }
+}
+
 // Appends a joining member's beginning value to the composite detail flow list.
 void listJoiningMember(int i)
 {
@@ -123,33 +169,12 @@ void ComposMembers()
     CmpSpanBeg = 0;
     CmpSpanEnd = 0;
     for (int i = 1; i <= NumSelPf; ++i) {
-        PfFirstBal[size_t(i)] = 0;
-        EndBalDte[size_t(i)] = 0;
-        CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
-        VNCOM::Get1stLast(i);
-        if (PfNotFound)
-            continue;
-        PfNames[size_t(i)] = CurPfName;
-        VNCOM::GetActiveSpan(i);
-        if (PfStopDte[size_t(i)] <= RptBegDte) {
+        try {
+            spanMember(i);
+        } catch (const dao::DaoError &) {
+            // A portfolio whose records cannot be read is left out of the composite.
             CmpExcluded[size_t(i)] = true;
-            continue;
         }
-        if (PfStopDte[size_t(i)] == 0 || PfFirstDte[size_t(i)] == 0)
-            continue;
-        if (PfFirstBal[size_t(i)] == EndBalDte[size_t(i)])
-            PfFirstBal[size_t(i)] = 0; // its first non-zero Balance is also its last
-        if (PfFirstBal[size_t(i)] == 0)
-            continue;
-        BegBalDte[size_t(i)] = PfFirstDte[size_t(i)];
-        if (PfFirstDte[size_t(i)] < CmpSpanBeg || CmpSpanBeg == 0)
-            CmpSpanBeg = PfFirstDte[size_t(i)];
-        if (PfStopDte[size_t(i)] > CmpSpanEnd || CmpSpanEnd == 0)
-            CmpSpanEnd = PfStopDte[size_t(i)];
-        CmpSpanBeg = std::max(CmpSpanBeg, RptBegDte);
-        CmpSpanEnd = std::min(CmpSpanEnd, RptEndDte);
-        if (PerFreq != 0 && PfLastDte[size_t(i)] > PfLastDte[0])
-            PfLastDte[0] = PfLastDte[size_t(i)];
     }
     if (PerFreq != 0)
         CmpSpanEnd = PfLastDte[0];
@@ -256,13 +281,12 @@ void FewLoop()
         PfInclStat[1][size_t(i)] = 2;
         if (excluded(i) || PfFirstDte[size_t(i)] > WgtEndDte)
             continue;
-        memberBegBal(i);
-        if (PfInclStat[0][size_t(i)] == 2)
-            continue;
-        GetEndBal(i);
-        if (PfInclStat[1][size_t(i)] == 0) {
-            CmpEndSum += EndVal[0][size_t(i)];
-            EndVal[0][0] = CmpEndSum;
+        try {
+            memberValues(i);
+        } catch (const dao::DaoError &) {
+            // Records that cannot be read leave the member out of this sub-period.
+            PfInclStat[0][size_t(i)] = 2;
+            PfInclStat[1][size_t(i)] = 2;
         }
     }
 
@@ -274,7 +298,12 @@ void FewLoop()
         auto &begStat = PfInclStat[0][size_t(i)];
         auto &endStat = PfInclStat[1][size_t(i)];
         if (!excluded(i) && begStat != 2 && endStat != 2) {
-            memberBegBal(i);
+            try {
+                memberBegBal(i);
+            } catch (const dao::DaoError &) {
+                begStat = 2;
+                BegVal[0][size_t(i)] = Currency();
+            }
             PerBegDte = BegBalDte[size_t(i)];
             PerEndDte = EndBalDte[size_t(i)];
             if (BegVal[0][size_t(i)].isZero()) {
