@@ -186,7 +186,7 @@ private:
 
     void setRequest(const Request &r);
     // Runs the request into the report file and returns its lines (empty when it wrote none).
-    QStringList run(const Request &r);
+    QStringList run(const Request &r, bool fillRequest = true);
     void checkReturns(const QStringList &lines, const Request &r);
 
 private slots:
@@ -201,6 +201,7 @@ private slots:
     void noDataMessage();
     void reportSpanFilter();
     void firstBalanceDate();
+    void pageBreakPerPortfolio();
     void idComparesAsTheDatabase();
     void graphModeAfterTax();
     void chartSlotAndPortfolioList();
@@ -276,9 +277,10 @@ void TestRorRun::setRequest(const Request &r)
     RptLine = blankLine(RptWidth);
 }
 
-QStringList TestRorRun::run(const Request &r)
+QStringList TestRorRun::run(const Request &r, bool fillRequest)
 {
-    setRequest(r);
+    if (fillRequest)
+        setRequest(r);
     QFile::remove(m_rptFile);
     if (!ReportOutput::openReportFile(m_rptFile))
         return {};
@@ -505,6 +507,22 @@ void TestRorRun::firstBalanceDate()
     PfFirstBal[3] = 7;
     VNCOM::FirstBalDte(3);
     QCOMPARE(PfFirstBal[3], 7);
+}
+
+void TestRorRun::pageBreakPerPortfolio()
+{
+    // One portfolio per page: the heading block comes again before every portfolio but the
+    // first, and not again before its later periods.
+    Request r;
+    r.ids = {"GRW", "ONE", "LAT", "CLS"};
+    r.beg = day(2020, 12, 31);
+    r.end = day(2022, 12, 31);
+    r.perFreq = 3;
+    setRequest(r);
+    RptPgBreak = true;
+    const QStringList lines = run(r, false);
+    QCOMPARE(lines.filter(QStringLiteral("RATE of RETURN")).size(), 3);
+    QCOMPARE(lines.filter(QStringLiteral("LAT Late Starter")).size(), 1);
 }
 
 void TestRorRun::idComparesAsTheDatabase()
