@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QHash>
 #include <QMenuBar>
@@ -65,6 +66,28 @@ void runCommand(DAZMain &w, const QString &array, int index)
         (w.*handler)(index);
 }
 
+// Closes the child windows when the main window is minimised.
+class MinimiseWatch : public QObject
+{
+public:
+    explicit MinimiseWatch(DAZMain *window) : QObject(window), m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowStateChange && !InSetup
+            && m_window->isMinimized())
+            m_window->CloseChildForms();
+        return false;
+    }
+
+private:
+    DAZMain *m_window;
+};
+
 } // namespace
 
 void DAZMain::buildMenus()
@@ -97,6 +120,7 @@ void DAZMain::buildMenus()
         mnuGrfColor[i]->setCheckable(true);
     }
     mnuGrfColor[0]->setChecked(true);
+    new MinimiseWatch(this);
     for (QAction *action : mnuMenu[0]->actions())
         BusyGuard::registerCommand(action);
 }

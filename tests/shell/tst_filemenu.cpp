@@ -373,6 +373,15 @@ private slots:
         w->Toolbar1_ButtonClick("Open");
         QVERIFY(!open().contains("Portf"));
         QVERIFY(w->Toolbar1->isEnabled());
+
+        // Minimising the main window closes them as well.
+        auto *rorid = new QDialog;
+        rorid->setAttribute(Qt::WA_DeleteOnClose);
+        rorid->setObjectName("RORID");
+        rorid->show();
+        w->showMinimized();
+        QVERIFY(!open().contains("RORID"));
+        QVERIFY(open().contains("HdRept"));
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window != w.get() && window->isVisible())
                 window->close();
