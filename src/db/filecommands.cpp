@@ -175,6 +175,7 @@ void OpenDbDlg()
         }
         MODULE1::CloseDB();
         CurDbPath = *chosen;
+        OpCancelled = false; // only this open's failure counts
         MODULE1::OpenDBSetDir();
         if (OpCancelled) {
             OpCancelled = false;

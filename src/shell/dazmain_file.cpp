@@ -167,6 +167,7 @@ void DAZMain::loadSampleData()
         return;
     }
     Common::AddMruEntry();
+    OpCancelled = false;
     MODULE1::OpenDBBasic();
     if (OpCancelled) {
         OpCancelled = false;
@@ -180,6 +181,8 @@ void DAZMain::loadSampleData()
 
 void DAZMain::repairCommand()
 {
+    // The repair tells its failure through the flag alone.
+    OpCancelled = false;
     Common::RepairDb(QStringLiteral("Tran"));
     if (OpCancelled) {
         OpCancelled = false;
@@ -289,9 +292,11 @@ void DAZMain::fileCommandError(int number, const QString &text, const QString &s
             + QStringLiteral("the database from a backup copy or create a new database.  ")
             + QStringLiteral("Do you want Varnolt to attempt to repair the database?");
         if (Messages::show(question, Messages::YesNo, Messages::Information) == Messages::Yes) {
+            OpCancelled = false;
             Common::RepairDb(QStringLiteral("Tran"));
             if (!OpCancelled) {
                 MODULE1::CloseDB();
+                OpCancelled = false;
                 MODULE1::OpenDBSetDir();
                 if (!OpCancelled) {
                     Common::AddMruEntry();

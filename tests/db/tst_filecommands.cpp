@@ -135,6 +135,7 @@ private slots:
     void openRefusesSupplementaryFilesThenOpens()
     {
         const QString other = makeOther(QStringLiteral("other.mdb"));
+        OpCancelled = true; // left over from elsewhere: only the open's own failure counts
         Dlg::answerPath(pathInDb("x{SEC}.MDB"), "Open File");
         answer(Messages::Ok, "{SMPSEC}.MDB and {SEC}.MDB are supplementary data files");
         Dlg::answerPath(pathInDb("{BenchMark}.mdb"));

@@ -188,19 +188,34 @@ private slots:
         QCOMPARE(w->recentFiles(), QStringList{db->path()});
     }
 
-    void loadSampleDataDamagedAnswerNo()
+    void loadSampleDataDamaged_data()
     {
+        QTest::addColumn<bool>("repair");
+        QTest::newRow("no repair") << false;
+        QTest::newRow("repair fails") << true;
+    }
+    void loadSampleDataDamaged()
+    {
+        QFETCH(bool, repair);
         QVERIFY(FileCopy::copyReplacing(Folders::assetFile(QStringLiteral("Sample.mdb")),
                                         sampleCopy()));
         QVERIFY(FileHelpers::damageHeader(sampleCopy()));
         const QByteArray damaged = bytesOf(sampleCopy());
-        answer(Messages::No, sampleCopy() + " is corrupted or is not a Microsoft Access database.");
+        answer(repair ? Messages::Yes : Messages::No,
+               sampleCopy() + " is corrupted or is not a Microsoft Access database.");
+        if (repair) {
+            answer(Messages::Ok, "Varnolt cannot repair " + sampleCopy() + ".");
+            answer(Messages::Ok, " is corrupt or is not");
+        }
         w->mnuFile_Click(13);
-        // No repair and no second question: the previous database is current again.
+        // The question is not asked again: the previous database is current again, the
+        // damaged copy is left as it was.
+        QCOMPARE(Messages::Test::shown().first().icon, Messages::Information);
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(currentIsOpen());
+        QVERIFY(!OpCancelled);
         QCOMPARE(bytesOf(sampleCopy()), damaged);
-        QCOMPARE(Messages::Test::shown().constLast().icon, Messages::Information);
+        QCOMPARE(w->recentFiles(), QStringList{db->path()});
     }
 
     void repairCommand()
@@ -211,6 +226,7 @@ private slots:
         MODULE1::CloseDB();
         QVERIFY(FileHelpers::damageMiddle(db->path()));
         MODULE1::OpenDB();
+        OpCancelled = true; // left over from elsewhere
         w->mnuFile_Click(15);
         QVERIFY(!OpCancelled);
         QCOMPARE(CurDbPath, db->path());
