@@ -95,6 +95,21 @@ void reportRepairFailure(const QString &source, int error)
     OpCancelled = true;
 }
 
+// Copies the current database to TgtDbPath. A database that another program holds is not
+// replaced: that program would go on writing into a file nobody can open any more.
+FileCopy::Result copyToTarget()
+{
+    if (QFileInfo::exists(TgtDbPath)) {
+        try {
+            dao::Database::open(TgtDbPath, dao::Database::OpenMode::ReadOnly).close();
+        } catch (const dao::DaoError &error) {
+            if (error.number() == dao::Err::InUse)
+                return FileCopy::Result{error.number(), error.text()};
+        }
+    }
+    return FileCopy::copyReplacing(CurDbPath, TgtDbPath);
+}
+
 // The message for a copy under a new name that failed; the source stays as it was.
 void reportSaveFailure(const FileCopy::Result &result)
 {
@@ -227,7 +242,7 @@ void SaveDbAs()
 
     MODULE1::CloseDB();
     if (!FileCopy::sameFile(TgtDbPath, CurDbPath)) {
-        const FileCopy::Result copied = FileCopy::copyReplacing(CurDbPath, TgtDbPath);
+        const FileCopy::Result copied = copyToTarget();
         if (!copied) {
             setBusy(false);
             reportSaveFailure(copied);
@@ -276,7 +291,7 @@ void SaveNewDb(int &command)
         if (!ValidDbName())
             continue;
         MODULE1::CloseDB();
-        const FileCopy::Result copied = FileCopy::copyReplacing(CurDbPath, TgtDbPath);
+        const FileCopy::Result copied = copyToTarget();
         if (!copied) {
             // The new database stays where it is; the user may choose another place or cancel.
             reportSaveFailure(copied);

@@ -22,6 +22,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using Messages::Test::answer;
 namespace Dlg = Dialogs::Test;
 using FileHelpers::bytesOf;
@@ -329,6 +333,24 @@ private slots:
         QCOMPARE(form->recent, QStringList{db->path()});
         if (!newDb)
             QCOMPARE(bytesOf(previous), before);
+    }
+
+    void saveAsOntoADatabaseAnotherProgramHolds()
+    {
+        const QString held = makeOther(QStringLiteral("held.mdb"));
+        const QByteArray before = bytesOf(held);
+        // Another program's exclusive hold, as a second open file description of the file.
+        const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        answer(Messages::Ok, "The 'Save Database As' function");
+        Dlg::answerPath(held, "Save File As");
+        answer(Messages::Ok, "Error 3045.  ");
+        Common::SaveDbAs();
+        ::close(fd);
+        QCOMPARE(bytesOf(held), before);
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
     }
 
     void saveNewDbFailedCopyAsksAgain()
