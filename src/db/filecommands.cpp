@@ -5,6 +5,7 @@
 #include "db/commondb.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
+#include "db/module2.h"
 #include "db/state.h"
 #include "platform/busy.h"
 #include "platform/dao/dao.h"
@@ -382,6 +383,11 @@ void RestoreCurDb(const QString &path, int command)
         reopenCurrent();
     } else if (QFileInfo::exists(CurDbPath)) {
         reopenCurrent();
+    } else {
+        // The new database was discarded and there is nothing to go back to: a fresh one takes
+        // its place, so that a database is always open.
+        MODULE1::CloseDB();
+        MODULE2::NewDB();
     }
 }
 

@@ -531,6 +531,16 @@ private slots:
         Common::RestoreCurDb(other, 1);
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(currentIsOpen());
+
+        // A discarded new database and no recent entry: a fresh new database, never a missing
+        // file.
+        makeNewDb();
+        MODULE1::CloseDB();
+        QVERIFY(QFile::remove(tmpDbPath()));
+        form->recent.clear();
+        Common::RestoreCurDb(tmpDbPath(), 1);
+        QVERIFY(Common::isNewDbCurrent());
+        QVERIFY(currentIsOpen());
     }
 
     void recentFilesInOrderWithoutDuplicates()
