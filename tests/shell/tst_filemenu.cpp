@@ -390,6 +390,15 @@ private slots:
         QVERIFY(!open().contains("Portf"));
         QVERIFY(w->Toolbar1->isEnabled());
 
+        // A drop-down entry closes them and runs its command.
+        auto *entryWindow = new QDialog;
+        entryWindow->setAttribute(Qt::WA_DeleteOnClose);
+        entryWindow->setObjectName("IDAdd");
+        entryWindow->show();
+        w->findChild<QAction *>("Toolbar1_Merge")->trigger();
+        QVERIFY(!open().contains("IDAdd"));
+        QCOMPARE(FuncMode, QStringLiteral("PFMerge"));
+
         // Minimising the main window closes them as well.
         auto *rorid = new QDialog;
         rorid->setAttribute(Qt::WA_DeleteOnClose);
