@@ -2,6 +2,7 @@
 // inserting a million rows in one transaction, reading one portfolio through its index, and
 // scanning the whole table.
 #include "platform/dao/dao.h"
+#include "platform/dao/engine.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -89,32 +90,15 @@ void createPortf(const QString &path)
                     {QStringLiteral("PF ID"), QStringLiteral("Tran Date"), QStringLiteral("Tran Type")}});
 }
 
-// The bare side needs the text collation the file's columns name; this is the plain form of it
-// (ASCII letters, trailing blanks), enough for the benchmark's IDs.
-int bareCollation(void *, int n1, const void *p1, int n2, const void *p2)
-{
-    const auto *a = static_cast<const unsigned char *>(p1);
-    const auto *b = static_cast<const unsigned char *>(p2);
-    while (n1 > 0 && a[n1 - 1] == ' ')
-        --n1;
-    while (n2 > 0 && b[n2 - 1] == ' ')
-        --n2;
-    for (int i = 0; i < n1 && i < n2; ++i) {
-        const int ca = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] + 32 : a[i];
-        const int cb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] + 32 : b[i];
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
-}
-
 // Opened as the layer opens its files, so that only the layer's own work differs.
 sqlite3 *openBare(const QString &path)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    sqlite3_create_collation(db, "VNTEXT", SQLITE_UTF8, nullptr, bareCollation);
+    // The file's text columns name the layer's collation; the bare side uses the same function.
+    sqlite3_create_collation(db, dao::detail::TextCollation, SQLITE_UTF8, nullptr,
+                             dao::detail::compareText);
     sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=DELETE", nullptr, nullptr,
                  nullptr);
     return db;

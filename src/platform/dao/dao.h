@@ -298,7 +298,9 @@ public:
     // Seek "=": makes the first row (in index order) whose leading index fields equal `key`
     // current; `key` holds one value per index field, at most as many as the index has fields.
     // Text compares without letter case and trailing blanks. When no row matches, noMatch() is
-    // true and there is no current record. Returns !noMatch(). 3019 without a current index.
+    // true, there is no current record and eof() is true (moves then throw 3021 until a seek,
+    // moveFirst/moveLast or a bookmark places the recordset again). Returns !noMatch().
+    // 3019 without a current index, 3001 with more values than the index has fields.
     bool seek(const Params &key);
     bool noMatch() const;
 

@@ -16,6 +16,8 @@ namespace dao::detail {
 // Name of the text collation every Text and Memo column uses: letter case and trailing blanks
 // do not count.
 inline constexpr const char *TextCollation = "VNTEXT";
+// The collation itself (SQLite's collation callback signature).
+int compareText(void *, int n1, const void *p1, int n2, const void *p2);
 // Prefix of the layer's own tables; they are never listed as the database's tables.
 inline constexpr const char *SysPrefix = "vn_sys_";
 
