@@ -31,14 +31,14 @@ struct Portfolio
     const char *state;
     const char *zip;
     const char *phone;
-    double start;        // opening balance
-    double drift;        // mean monthly return
-    double swing;        // size of the monthly ups and downs
-    double deposit;      // monthly deposit, 0 for none
-    double withdrawal;   // quarterly withdrawal, 0 for none
-    double feeRate;      // quarterly fee as a share of the balance
-    double taxRate;      // yearly tax as a share of the year's gain, when there was one
-    double equityShare;  // split of a balance over the asset classes
+    double start;       // opening balance
+    double drift;       // mean monthly return
+    double swing;       // size of the monthly ups and downs
+    double deposit;     // monthly deposit, 0 for none
+    double withdrawal;  // quarterly withdrawal, 0 for none
+    double feeRate;     // quarterly fee as a share of the balance
+    double taxRate;     // yearly tax as a share of the year's gain, when there was one
+    double equityShare; // split of a balance over the asset classes
     double fixedShare;
     double cashEqShare;
 };
@@ -50,13 +50,12 @@ const Portfolio Portfolios[] = {
      "ME", "04101", "207-555-0142", 85000, 0.0055, 0.018, 500, 0, 0.0020, 0.15, 0.55, 0.35, 0.05},
     {"GRO", "Growth Stock Portfolio", "7781-55210", "123-45-6789", "12 Harbor Lane", "Portland",
      "ME", "04101", "207-555-0142", 42000, 0.0095, 0.045, 750, 0, 0.0025, 0.20, 0.90, 0.00, 0.05},
-    {"BND", "Municipal Bond Ladder", "3302-11876", "987-65-4321", "480 Elm Street", "Madison",
-     "WI", "53703", "608-555-0199", 120000, 0.0030, 0.006, 0, 0, 0.0010, 0.00, 0.00, 0.92, 0.05},
+    {"BND", "Municipal Bond Ladder", "3302-11876", "987-65-4321", "480 Elm Street", "Madison", "WI",
+     "53703", "608-555-0199", 120000, 0.0030, 0.006, 0, 0, 0.0010, 0.00, 0.00, 0.92, 0.05},
     {"IRA", "Retirement IRA", "IRA-009114", "987-65-4321", "480 Elm Street", "Madison", "WI",
      "53703", "608-555-0199", 310000, 0.0050, 0.022, 0, 4500, 0.0018, 0.00, 0.60, 0.30, 0.07},
-    {"SPC", "Speculative Technology", "9920-44001", "555-12-3434", "77 Canyon Road", "Tucson",
-     "AZ", "85701", "520-555-0107", 25000, -0.0070, 0.070, 250, 0, 0.0030, 0.10, 0.95, 0.00,
-     0.02},
+    {"SPC", "Speculative Technology", "9920-44001", "555-12-3434", "77 Canyon Road", "Tucson", "AZ",
+     "85701", "520-555-0107", 25000, -0.0070, 0.070, 250, 0, 0.0030, 0.10, 0.95, 0.00, 0.02},
 };
 
 constexpr int FirstYear = 2019;

@@ -70,10 +70,10 @@ void reopenCurrent()
 void reportCompactFailure(const QString &source, int error, const QString &text)
 {
     if (isDiskFull(error))
-        Messages::show(QStringLiteral("Insufficient disk space on drive ") + folderOf(source)
-                           + QStringLiteral(" to compact ")
-                           + QStringLiteral("database.  To prevent loss of database, free up "
-                                            "space before adding additional data."),
+        Messages::show(QStringLiteral("Insufficient disk space on drive ") + folderOf(source) +
+                           QStringLiteral(" to compact ") +
+                           QStringLiteral("database.  To prevent loss of database, free up "
+                                          "space before adding additional data."),
                        Messages::OkOnly, Messages::Exclamation);
     else
         Messages::show(QStringLiteral("Compact error.  ") + text, Messages::OkOnly,
@@ -84,13 +84,13 @@ void reportRepairFailure(const QString &source, int error)
 {
     setBusy(false);
     if (isDiskFull(error))
-        Messages::show(QStringLiteral("Disk Full - free up disk space on ")
-                           + Folders::userFolder()
-                           + QStringLiteral(" drive before attempting Repair Database function."),
+        Messages::show(QStringLiteral("Disk Full - free up disk space on ") +
+                           Folders::userFolder() +
+                           QStringLiteral(" drive before attempting Repair Database function."),
                        Messages::OkOnly, Messages::Exclamation);
     else
-        Messages::show(ProductName + QStringLiteral(" cannot repair ") + source
-                           + QStringLiteral("."),
+        Messages::show(ProductName + QStringLiteral(" cannot repair ") + source +
+                           QStringLiteral("."),
                        Messages::OkOnly, Messages::NoIcon);
     MODULE1::OpenDB();
     OpCancelled = true;
@@ -162,16 +162,15 @@ void OpenDbDlg()
 
     for (;;) {
         const QString proposed = isNewDbCurrent() ? QString() : CurDbPath;
-        const std::optional<QString> chosen = showDialog(MainFormHost::FileDialogKind::Open,
-                                                         QStringLiteral("Open File"), proposed,
-                                                         LastDbDir);
+        const std::optional<QString> chosen = showDialog(
+            MainFormHost::FileDialogKind::Open, QStringLiteral("Open File"), proposed, LastDbDir);
         if (!chosen) {
             setBusy(false);
             RestoreCurDb(oldPath, command);
             return;
         }
-        if (endsWithUpper(*chosen, QStringLiteral("{SEC}.MDB"))
-            || endsWithUpper(*chosen, QStringLiteral("{SMPSEC}.MDB"))) {
+        if (endsWithUpper(*chosen, QStringLiteral("{SEC}.MDB")) ||
+            endsWithUpper(*chosen, QStringLiteral("{SMPSEC}.MDB"))) {
             Messages::show(QStringLiteral("{SMPSEC}.MDB and {SEC}.MDB are supplementary data "
                                           "files; please make a different selection."),
                            Messages::OkOnly, Messages::Information);
@@ -211,13 +210,13 @@ void SaveDbAs()
     if (!FileCopy::sameFile(CurDbPath, tmpDbPath())) {
         const QString text =
             QStringLiteral("The 'Save Database As' function is required only to assign a filename "
-                           "to a New Database.  ")
-            + QStringLiteral("A New Database is one which you created in this session by using the "
-                             "'File-Create New Database' function.  ")
-            + QStringLiteral("The Current Database is saved as data is entered or edited.  ")
-            + QStringLiteral("\n\n")
-            + QStringLiteral("Click OK to create copy of Current Database with a different "
-                             "filename or in a different folder.  ");
+                           "to a New Database.  ") +
+            QStringLiteral("A New Database is one which you created in this session by using the "
+                           "'File-Create New Database' function.  ") +
+            QStringLiteral("The Current Database is saved as data is entered or edited.  ") +
+            QStringLiteral("\n\n") +
+            QStringLiteral("Click OK to create copy of Current Database with a different "
+                           "filename or in a different folder.  ");
         if (Messages::show(text, Messages::OkCancel, Messages::Information) != Messages::Ok)
             return;
     }
@@ -228,8 +227,8 @@ void SaveDbAs()
     QString proposed = CurDbPath;
     for (;;) {
         const std::optional<QString> chosen =
-            showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"),
-                       proposed, QString());
+            showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"), proposed,
+                       QString());
         if (!chosen) {
             setBusy(false);
             RestoreCurDb(oldPath, 2);
@@ -264,11 +263,10 @@ void SaveDbAs()
 
 void SaveNewDb(int &command)
 {
-    if (Messages::show(QStringLiteral("Save new Database?"), Messages::YesNo, Messages::Critical)
-        == Messages::No) {
+    if (Messages::show(QStringLiteral("Save new Database?"), Messages::YesNo, Messages::Critical) ==
+        Messages::No) {
         if (Messages::show(QStringLiteral("Are you sure you want to discard Database?"),
-                           Messages::YesNo, Messages::Exclamation)
-            == Messages::Yes) {
+                           Messages::YesNo, Messages::Exclamation) == Messages::Yes) {
             MODULE1::CloseDB();
             FileCopy::removeFile(CurDbPath);
             return;
@@ -299,8 +297,8 @@ void SaveNewDb(int &command)
             continue;
         }
         FileCopy::removeFile(CurDbPath);
-        FileCopy::removeFile(CurDbPath.left(CurDbPath.size() - 3) + QStringLiteral("L")
-                             + CurDbPath.right(2));
+        FileCopy::removeFile(CurDbPath.left(CurDbPath.size() - 3) + QStringLiteral("L") +
+                             CurDbPath.right(2));
         CurDbPath = TgtDbPath;
         return;
     }
@@ -398,20 +396,21 @@ bool ValidDbName()
         Messages::show(text, Messages::OkOnly, Messages::Exclamation);
         return false;
     };
-    const QString reserved = QStringLiteral(" is reserved for use by the ") + ProductName
-                             + QStringLiteral(" program; please select a different file name.");
+    const QString reserved = QStringLiteral(" is reserved for use by the ") + ProductName +
+                             QStringLiteral(" program; please select a different file name.");
     if (!endsWithUpper(name, QStringLiteral(".MDB")))
         return refuse(QStringLiteral("Extension must be .MDB"));
     if (name.mid(name.indexOf(QLatin1Char('.')), 4).toUpper() != QStringLiteral(".MDB"))
-        return refuse(TgtDbPath + QStringLiteral(" is not a valid filename, extension must be .MDB"));
+        return refuse(TgtDbPath +
+                      QStringLiteral(" is not a valid filename, extension must be .MDB"));
     if (endsWithUpper(name, NewDbName))
         return refuse(QStringLiteral("The file name {TMP}.MDB") + reserved);
-    if (endsWithUpper(name, QStringLiteral("{SMPSEC}.MDB"))
-        || endsWithUpper(name, QStringLiteral("{SEC}.MDB")))
-        return refuse(QStringLiteral("The file names {SMPSEC}.mdb and {SEC}.MDB are reserved for use "
-                                     "by the ")
-                      + ProductName
-                      + QStringLiteral(" program; please select a different file name."));
+    if (endsWithUpper(name, QStringLiteral("{SMPSEC}.MDB")) ||
+        endsWithUpper(name, QStringLiteral("{SEC}.MDB")))
+        return refuse(
+            QStringLiteral("The file names {SMPSEC}.mdb and {SEC}.MDB are reserved for use "
+                           "by the ") +
+            ProductName + QStringLiteral(" program; please select a different file name."));
     if (endsWithUpper(name, QStringLiteral("{BENCHMARK}.MDB")))
         return refuse(QStringLiteral("The file name {BenchMark}.MDB") + reserved);
     // A supplementary file the Open dialog refuses must not be overwritten by a save either.

@@ -24,7 +24,8 @@ Result createFailure(const QString &target, const QString &text)
 {
     const QFileInfo folder(QFileInfo(target).absolutePath());
     if (!folder.isDir())
-        return failure(Err::PathNotFound, QStringLiteral("Path not found: %1").arg(folder.filePath()));
+        return failure(Err::PathNotFound,
+                       QStringLiteral("Path not found: %1").arg(folder.filePath()));
     if (!folder.isWritable() || (QFileInfo::exists(target) && !QFileInfo(target).isWritable()))
         return failure(Err::PermissionDenied, QStringLiteral("Permission denied: %1").arg(target));
     return failure(Err::AccessError, text);
@@ -102,13 +103,17 @@ bool removeFile(const QString &path)
 
 bool sameFile(const QString &a, const QString &b)
 {
-    struct stat sa{};
-    struct stat sb{};
-    if (::stat(QFile::encodeName(a).constData(), &sa) == 0
-        && ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+    struct stat sa
+    {
+    };
+    struct stat sb
+    {
+    };
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+        ::stat(QFile::encodeName(b).constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath())
-           == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 } // namespace FileCopy

@@ -8,11 +8,11 @@ namespace FileCopy {
 // Failure numbers of the file steps, as the file commands test them.
 namespace Err {
 inline constexpr int None = 0;
-inline constexpr int FileNotFound = 53;    // the source does not exist
-inline constexpr int DiskFull = 61;        // the disk filled up while writing
+inline constexpr int FileNotFound = 53; // the source does not exist
+inline constexpr int DiskFull = 61;     // the disk filled up while writing
 inline constexpr int PermissionDenied = 70;
-inline constexpr int AccessError = 75;     // any other failure to read or write
-inline constexpr int PathNotFound = 76;    // the target's folder does not exist
+inline constexpr int AccessError = 75;  // any other failure to read or write
+inline constexpr int PathNotFound = 76; // the target's folder does not exist
 } // namespace Err
 
 struct Result

@@ -82,8 +82,8 @@ void DAZMain::mnuFile_Click(int Index)
             // Backup, Restore, Make Anonymous Database and Set Data Path: their windows are
             // opened here by the tasks that build them.
             for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
-                if (entry.array == QLatin1String("mnuFile") && entry.index == Index
-                    && !entry.funcMode.isEmpty())
+                if (entry.array == QLatin1String("mnuFile") && entry.index == Index &&
+                    !entry.funcMode.isEmpty())
                     FuncMode = entry.funcMode;
             }
             break;
@@ -285,12 +285,12 @@ void DAZMain::fileCommandError(int number, const QString &text, const QString &s
                        Messages::OkOnly, Messages::Exclamation);
     } else if (number == dao::Err::NotDatabase || number == dao::Err::Damaged) {
         const QString question =
-            CurDbPath + QStringLiteral(" is corrupted or is not a Microsoft Access database.  ")
-            + QStringLiteral("A database may become corrupted because of computer hardware ")
-            + QStringLiteral("problems or if Varnolt quits unexpectedly because of a ")
-            + QStringLiteral("power outage.  If the database cannot be repaired, restore ")
-            + QStringLiteral("the database from a backup copy or create a new database.  ")
-            + QStringLiteral("Do you want Varnolt to attempt to repair the database?");
+            CurDbPath + QStringLiteral(" is corrupted or is not a Microsoft Access database.  ") +
+            QStringLiteral("A database may become corrupted because of computer hardware ") +
+            QStringLiteral("problems or if Varnolt quits unexpectedly because of a ") +
+            QStringLiteral("power outage.  If the database cannot be repaired, restore ") +
+            QStringLiteral("the database from a backup copy or create a new database.  ") +
+            QStringLiteral("Do you want Varnolt to attempt to repair the database?");
         if (Messages::show(question, Messages::YesNo, Messages::Information) == Messages::Yes) {
             OpCancelled = false;
             Common::RepairDb(QStringLiteral("Tran"));

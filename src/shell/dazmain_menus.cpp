@@ -12,8 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QMenu>
 #include <QHash>
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -35,8 +35,8 @@ void setFuncModeOf(const QString &array, int index)
 bool survivesCleanup(const QWidget *window)
 {
     for (const char *name : {"helpBrowser", "HdRept", "Graph"}) {
-        if (window->objectName() == QLatin1String(name)
-            || QLatin1String(window->metaObject()->className()) == QLatin1String(name))
+        if (window->objectName() == QLatin1String(name) ||
+            QLatin1String(window->metaObject()->className()) == QLatin1String(name))
             return true;
     }
     return false;
@@ -78,8 +78,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::WindowStateChange && !InSetup
-            && m_window->isMinimized())
+        if (watched == m_window && event->type() == QEvent::WindowStateChange && !InSetup &&
+            m_window->isMinimized())
             m_window->CloseChildForms();
         return false;
     }
@@ -148,8 +148,8 @@ void DAZMain::CloseChildForms()
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
         QWidget *window = windows.at(i);
         const Qt::WindowType type = window->windowType();
-        if (window == this || !window->isVisible() || survivesCleanup(window)
-            || (type != Qt::Window && type != Qt::Dialog))
+        if (window == this || !window->isVisible() || survivesCleanup(window) ||
+            (type != Qt::Window && type != Qt::Dialog))
             continue;
         window->close();
     }

@@ -178,8 +178,7 @@ Menus buildMenus(QMenuBar *bar, const Dispatch &dispatch, const std::function<vo
         while (list.size() <= at)
             list.append(nullptr);
         list[at] = action;
-        action->setObjectName(entry.index < 0 ? entry.array
-                                              : entry.array + QString::number(at));
+        action->setObjectName(entry.index < 0 ? entry.array : entry.array + QString::number(at));
     };
 
     for (qsizetype i = 0; i < entries.size(); ++i) {

@@ -103,23 +103,31 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("refusal"); // empty: accepted
 
-        QTest::newRow("plain") << "/data/pf.mdb" << "";
-        QTest::newRow("mixed case extension") << "/data/x.MdB" << "";
-        QTest::newRow("dot in a folder") << "/home/u/my.data/x.mdb" << "";
-        QTest::newRow("currency is refused by save")
-            << "/data/{CURRENCY}.MDB" << "The file name {CURRENCY}.MDB is reserved";
-        QTest::newRow("no extension") << "/data/pf" << "Extension must be .MDB";
-        QTest::newRow("other extension") << "/data/pf.txt" << "Extension must be .MDB";
-        QTest::newRow("two dots") << "/data/a.b.mdb"
-                                  << "/data/a.b.mdb is not a valid filename, extension must be .MDB";
+        QTest::newRow("plain") << "/data/pf.mdb"
+                               << "";
+        QTest::newRow("mixed case extension") << "/data/x.MdB"
+                                              << "";
+        QTest::newRow("dot in a folder") << "/home/u/my.data/x.mdb"
+                                         << "";
+        QTest::newRow("currency is refused by save") << "/data/{CURRENCY}.MDB"
+                                                     << "The file name {CURRENCY}.MDB is reserved";
+        QTest::newRow("no extension") << "/data/pf"
+                                      << "Extension must be .MDB";
+        QTest::newRow("other extension") << "/data/pf.txt"
+                                         << "Extension must be .MDB";
+        QTest::newRow("two dots")
+            << "/data/a.b.mdb"
+            << "/data/a.b.mdb is not a valid filename, extension must be .MDB";
         QTest::newRow("new database") << "/data/{TMP}.MDB"
                                       << "The file name {TMP}.MDB is reserved for use by the "
                                          "Varnolt program; please select a different file name.";
-        QTest::newRow("new database, lower case") << "/data/{tmp}.mdb" << "{TMP}.MDB is reserved";
+        QTest::newRow("new database, lower case") << "/data/{tmp}.mdb"
+                                                  << "{TMP}.MDB is reserved";
         QTest::newRow("sec") << "/data/{SEC}.MDB"
                              << "The file names {SMPSEC}.mdb and {SEC}.MDB are reserved for use "
                                 "by the Varnolt program; please select a different file name.";
-        QTest::newRow("ends in smpsec") << "/data/my{SMPSEC}.mdb" << "{SMPSEC}.mdb and {SEC}.MDB";
+        QTest::newRow("ends in smpsec") << "/data/my{SMPSEC}.mdb"
+                                        << "{SMPSEC}.mdb and {SEC}.MDB";
         QTest::newRow("benchmark") << "/data/{BenchMark}.mdb"
                                    << "The file name {BenchMark}.MDB is reserved for use by the "
                                       "Varnolt program; please select a different file name.";
@@ -548,9 +556,8 @@ private slots:
         form->recent.clear();
         const QString other = makeOther(QStringLiteral("other.mdb"));
         const QString upper = makeOther(QStringLiteral("VN.MDB")); // another file on Linux
-        for (const QString &path :
-             {db->path(), other, QDir(db->folder()).filePath("./vn.mdb"), other, upper,
-              tmpDbPath()}) {
+        for (const QString &path : {db->path(), other, QDir(db->folder()).filePath("./vn.mdb"),
+                                    other, upper, tmpDbPath()}) {
             CurDbPath = path;
             Common::AddMruEntry();
         }

@@ -167,10 +167,10 @@ private slots:
         w->mnuFileArray_Click(1);
         QCOMPARE(CurDbPath, db->path());
         w->mnuFile_Click(13);
-        QCOMPARE(TranDb.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ?"),
-                                     {"SPC"})
-                     .recordCount(),
-                 0);
+        QCOMPARE(
+            TranDb.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ?"), {"SPC"})
+                .recordCount(),
+            0);
         QCOMPARE(w->recentFiles().size(), 2);
         MODULE1::CloseDB();
         QCOMPARE(bytesOf(installed), before);

@@ -167,7 +167,10 @@ void TestMenuTree::builtMenus()
     QList<QPair<QString, int>> runs;
     int opened = 0;
     const MenuTree::Menus menus = MenuTree::buildMenus(
-        window.menuBar(), [&runs](const QString &a, int i) { runs.append({a, i}); },
+        window.menuBar(),
+        [&runs](const QString &a, int i) {
+            runs.append({a, i});
+        },
         [&opened] { ++opened; });
 
     QCOMPARE(menus.mnuMenu.size(), 7);
@@ -216,31 +219,47 @@ void TestMenuTree::toolBar_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<QStringList>("dropDown"); // "text|key|array|index"
 
-    QTest::newRow("Open") << "Open" << "Open Database" << "mnuFile" << 1 << QStringList();
-    QTest::newRow("PfAdd") << "PfAdd" << "Add Portfolio ID" << "mnuPF" << 0
+    QTest::newRow("Open") << "Open"
+                          << "Open Database"
+                          << "mnuFile" << 1 << QStringList();
+    QTest::newRow("PfAdd") << "PfAdd"
+                           << "Add Portfolio ID"
+                           << "mnuPF" << 0
                            << QStringList{"Add Portfolio...|PfAdd|mnuPF|0",
                                           "Change/Delete Portfolio...|PfChange|mnuPF|1",
                                           "Merge Portfolios...|Merge|mnuPF|3",
                                           "Duplicate Portfolio...|Dup|mnuPF|4",
                                           "Change Portfolio ID...|Rename|mnuPF|5"};
     QTest::newRow("Trans")
-        << "Trans" << "Transactions (Ctrl+T)" << "mnuTran" << 0
-        << QStringList{
-               "Add/Change/Delete Transactions - Single Portfolio...|TranSing|mnuTran|0",
-               "Add Transactions - Multiple Portfolios...|TranMult|mnuTran|1"};
-    QTest::newRow("Graph") << "Graph" << "Graph-Total Return (Ctrl+R)" << "mnuGraph" << 1
+        << "Trans"
+        << "Transactions (Ctrl+T)"
+        << "mnuTran" << 0
+        << QStringList{"Add/Change/Delete Transactions - Single Portfolio...|TranSing|mnuTran|0",
+                       "Add Transactions - Multiple Portfolios...|TranMult|mnuTran|1"};
+    QTest::newRow("Graph") << "Graph"
+                           << "Graph-Total Return (Ctrl+R)"
+                           << "mnuGraph" << 1
                            << QStringList{"Balance/Deposits/Withdrawals...|Bal|mnuGraph|0",
                                           "Total Return...|Ret|mnuGraph|1",
                                           "Rolling Period Return...|Rol|mnuGraph|2"};
-    QTest::newRow("DAZRpt") << "DAZRpt" << "Rate of Return Report (Ctrl+R)" << "mnuPerformance"
-                            << 1 << QStringList();
-    QTest::newRow("PfList") << "PfList" << "Portfolio ID Listing" << "mnuReports" << 1
-                            << QStringList();
-    QTest::newRow("TranList") << "TranList" << "Transaction Listing" << "mnuReports" << 0
-                              << QStringList();
-    QTest::newRow("CALC") << "CALC" << "Calculator" << "CALC" << 0 << QStringList();
-    QTest::newRow("HELP") << "HELP" << "Help (F1)" << "MnuHelp" << 0 << QStringList();
-    QTest::newRow("Site") << "Site" << "Site Map" << "MnuHelp" << 2 << QStringList();
+    QTest::newRow("DAZRpt") << "DAZRpt"
+                            << "Rate of Return Report (Ctrl+R)"
+                            << "mnuPerformance" << 1 << QStringList();
+    QTest::newRow("PfList") << "PfList"
+                            << "Portfolio ID Listing"
+                            << "mnuReports" << 1 << QStringList();
+    QTest::newRow("TranList") << "TranList"
+                              << "Transaction Listing"
+                              << "mnuReports" << 0 << QStringList();
+    QTest::newRow("CALC") << "CALC"
+                          << "Calculator"
+                          << "CALC" << 0 << QStringList();
+    QTest::newRow("HELP") << "HELP"
+                          << "Help (F1)"
+                          << "MnuHelp" << 0 << QStringList();
+    QTest::newRow("Site") << "Site"
+                          << "Site Map"
+                          << "MnuHelp" << 2 << QStringList();
 }
 
 void TestMenuTree::toolBar()
@@ -257,7 +276,9 @@ void TestMenuTree::toolBar()
     QCOMPARE(button->index, index);
     QStringList actual;
     for (const MenuTree::ToolEntry &entry : button->dropDown)
-        actual << QStringLiteral("%1|%2|%3|%4").arg(entry.text, entry.key, entry.array).arg(entry.index);
+        actual << QStringLiteral("%1|%2|%3|%4")
+                      .arg(entry.text, entry.key, entry.array)
+                      .arg(entry.index);
     QCOMPARE(actual, dropDown);
 }
 
@@ -274,8 +295,8 @@ void TestMenuTree::toolBarWidgets()
     QStringList order;
     for (QAction *action : toolBar->actions())
         order << action->objectName().section(QLatin1Char('_'), 1);
-    QCOMPARE(order, (QStringList{"Open", "PfAdd", "Trans", "Graph", "DAZRpt", "PfList",
-                                 "TranList", "CALC", "HELP", "Site"}));
+    QCOMPARE(order, (QStringList{"Open", "PfAdd", "Trans", "Graph", "DAZRpt", "PfList", "TranList",
+                                 "CALC", "HELP", "Site"}));
 
     auto *open = toolBar->findChild<QToolButton *>(QStringLiteral("Toolbar1_Open"));
     QVERIFY(open);

@@ -24,14 +24,13 @@ bool damageMiddle(const QString &path)
 {
     QFile file(path);
     const qint64 size = file.size();
-    return file.open(QIODevice::ReadWrite) && file.seek(size / 2 / 4096 * 4096)
-           && file.write(QByteArray(3 * 4096, '\x5a')) == 3 * 4096;
+    return file.open(QIODevice::ReadWrite) && file.seek(size / 2 / 4096 * 4096) &&
+           file.write(QByteArray(3 * 4096, '\x5a')) == 3 * 4096;
 }
 
 bool currentIsOpen()
 {
-    return TranDb.isOpen() && NameInfoTbl.isOpen()
-           && FileCopy::sameFile(TranDb.path(), CurDbPath);
+    return TranDb.isOpen() && NameInfoTbl.isOpen() && FileCopy::sameFile(TranDb.path(), CurDbPath);
 }
 
 } // namespace FileHelpers
