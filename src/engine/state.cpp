@@ -57,7 +57,7 @@ int PerCnt = 0;
 std::vector<int> PerDts;
 int LaterPeriod = 0;
 int MonAnchor = 0;
-bool MonEndFlag = false;
+// MonEndFlag is defined with the shared helpers' state (common/state.cpp).
 int SpanDays = 0;
 float GaugeInc = 0;
 double IrrBegVal = 0;
@@ -75,6 +75,24 @@ bool IrrNegEnd = false;
 int TotalLoss = 0;
 std::optional<double> IrrBestPv;
 QString FmtOut;
+int CalcPfCnt = 0;
+int ChartEntryCnt = 0;
+bool GrfHaveData = false;
+bool SkipPfBreak = false;
+bool InComposite = false;
+int PerIdx = 0;
+int LinkIdx = 0;
+int WgtBegDte = 0;
+int WgtEndDte = 0;
+Currency TranAmtSum;
+Currency AggFlowSum;
+double TaxFlowSum = 0;
+double FeeFlowSum = 0;
+bool NoCmpResult = false;
+std::array<std::array<double, 3>, 3> DispVal{};
+std::vector<int> TrendCnt;
+std::vector<std::vector<double>> TrendX;
+std::vector<std::vector<double>> TrendY;
 
 void resetEngineState()
 {
@@ -152,4 +170,22 @@ void resetEngineState()
     TotalLoss = {};
     IrrBestPv = {};
     FmtOut = {};
+    CalcPfCnt = 0;
+    ChartEntryCnt = 0;
+    GrfHaveData = false;
+    SkipPfBreak = false;
+    InComposite = false;
+    PerIdx = 0;
+    LinkIdx = 0;
+    WgtBegDte = 0;
+    WgtEndDte = 0;
+    TranAmtSum = {};
+    AggFlowSum = {};
+    TaxFlowSum = 0;
+    FeeFlowSum = 0;
+    NoCmpResult = false;
+    DispVal = {};
+    TrendCnt = {};
+    TrendX = {};
+    TrendY = {};
 }

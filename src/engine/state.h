@@ -115,5 +115,27 @@ extern std::optional<double> IrrBestPv;
 // The text of the last report cell formatted.
 extern QString FmtOut;
 
+// The rate-of-return run over single portfolios.
+extern int CalcPfCnt;        // portfolios computed; ExclPfIDs(1..CalcPfCnt) lists them
+extern int ChartEntryCnt;    // entries written into the current chart slot by this run
+extern bool GrfHaveData;     // the graph's portfolio has an ending value for its period
+extern bool SkipPfBreak;     // the portfolio's heading (and page break) is out
+extern bool InComposite;     // a composite pass is under way
+extern int PerIdx;           // the period of the run being computed, from 1
+extern int LinkIdx;          // the linked pass of the graph's after-tax figure
+extern int WgtBegDte;        // the period as the caller set it before the look-ups moved it
+extern int WgtEndDte;
+extern Currency TranAmtSum;  // Deposits less Withdrawals of the period
+extern Currency AggFlowSum;  // the composite's flows of the period
+extern double TaxFlowSum;    // Tax amounts taken into the period
+extern double FeeFlowSum;    // Fee amounts taken into the period
+extern bool NoCmpResult;     // no composite line for this period
+// The composite's dispersion [pass 0 before, 1 after tax][kind 0 period, 1 annualized, 2 spare].
+extern std::array<std::array<double, 3>, 3> DispVal;
+// Rolling points of each row: TrendX/TrendY[p][1..TrendCnt[p]].
+extern std::vector<int> TrendCnt;
+extern std::vector<std::vector<double>> TrendX;
+extern std::vector<std::vector<double>> TrendY;
+
 // Back to the start-up values (for tests): every array empty, every value 0.
 void resetEngineState();

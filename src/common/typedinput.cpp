@@ -1,0 +1,331 @@
+// Typed dates and amounts, value conversions and the text shaping of captions and export fields.
+#include "common/typedinput.h"
+
+#include "common/notify.h"
+#include "common/regional.h"
+#include "common/state.h"
+#include "common/today.h"
+#include "db/recordhelpers.h"
+#include "entry/state.h"
+#include "platform/daynum.h"
+
+#include <QDate>
+
+#include <algorithm>
+
+namespace Common {
+
+namespace {
+
+// Blanks only: a Tab or line end in a typed text is not trimmed away.
+QStringView trimBlanks(QStringView text)
+{
+    while (!text.isEmpty() && text.front() == u' ')
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back() == u' ')
+        text.chop(1);
+    return text;
+}
+
+bool isAsciiDigit(QChar ch)
+{
+    return ch >= u'0' && ch <= u'9';
+}
+
+} // namespace
+
+QString CompleteDate(const QString &Text)
+{
+    if (Text.isEmpty())
+        return Text;
+    const std::optional<int> day = parseRegionalDate(Text);
+    if (!day)
+        return Text;
+    if (LacksYear(Text))
+        return FillInYear(Text);
+    if (*day > today())
+        showMessage(QStringLiteral("Exercise Date entry is later than current system date."),
+                    MsgIcon::Information);
+    return Text;
+}
+
+bool LacksYear(const QString &Text)
+{
+    if (DateFmt.contains(u'.'))
+        return Text.count(u'.') < 2;
+    const qsizetype a = Text.indexOf(u'-');
+    const qsizetype b = Text.indexOf(u'/');
+    qsizetype start = 0;
+    if (a >= 0 && b >= 0)
+        start = std::min(a, b) + 1;
+    else if (a >= 0 || b >= 0)
+        start = std::max(a, b) + 1;
+    for (qsizetype i = start; i < Text.size(); ++i) {
+        if (Text[i] == u'/' || Text[i] == u'-')
+            return false;
+    }
+    return true;
+}
+
+QString FillInYear(const QString &Text)
+{
+    const QString trimmed = trimBlanks(Text).toString();
+    const std::optional<int> parsed = parseRegionalDate(trimmed);
+    if (!parsed)
+        return trimmed;
+    const int now = today();
+    const int month = DayNum::month(*parsed);
+    const int dayOfMonth = DayNum::day(*parsed);
+    int year = DayNum::year(now);
+    if (DayNum::fromYmd(year, month, dayOfMonth) > now) {
+        // 29 February steps back to the last leap year rather than rolling over into March.
+        do {
+            --year;
+        } while (!QDate::isValid(year, month, dayOfMonth));
+    }
+    return formatDay(DayNum::fromYmd(year, month, dayOfMonth), DateFmt);
+}
+
+void ParseCellAmount(const QString &Text, Currency &Value)
+{
+    CellBad = false;
+    Value = Currency();
+    const QStringView s = trimBlanks(Text);
+    if (s.isEmpty())
+        return;
+    const qsizetype slashes = s.count(u'/');
+    const qsizetype dots = s.count(u'.');
+    const qsizetype blanks = s.count(u' ');
+    bool refused = slashes > 1 || dots > 1 || blanks > 1 || (slashes > 0 && dots > 0)
+                   || (blanks > 0 && slashes == 0) || s.front() == u'/';
+    // A fraction or a text with letters has no value here; storing it as 0 would lose the entry
+    // without a word, so it is refused like any other bad text.
+    std::optional<Currency> number;
+    if (!refused) {
+        number = regionalNumber(s);
+        refused = !number;
+    }
+    if (refused) {
+        showMessage(QStringLiteral("Data field entry is invalid."), MsgIcon::Exclamation);
+        CellBad = true;
+        return;
+    }
+    Value = *number;
+}
+
+Currency ParseAmount(const QString &Text)
+{
+    if (trimBlanks(Text).isEmpty())
+        return {};
+    const QString number = LeadingNumber(RemoveChar(Text, ThouSep));
+    return decimalToCurrency(number, DecSep).value_or(Currency());
+}
+
+QString LeadingNumber(const QString &Text)
+{
+    QString result;
+    for (QChar ch : Text) {
+        if (isAsciiDigit(ch) || ch == DecSep || ch == u'-') {
+            if (ch == u'-' && !result.isEmpty())
+                break;
+            result += ch;
+        } else if (ch == u' ' && !result.isEmpty()) {
+            break;
+        }
+    }
+    return result;
+}
+
+QString RemoveChar(const QString &Text, QChar Ch)
+{
+    QString result = Text;
+    if (!Ch.isNull())
+        result.remove(Ch);
+    return trimBlanks(result).toString();
+}
+
+double NzNum(const QVariant &Value)
+{
+    if (!Value.isValid() || Value.isNull())
+        return 0;
+    if (Value.metaType() == QMetaType::fromType<Currency>())
+        return Value.value<Currency>().toDouble();
+    switch (Value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Value.toDouble();
+    default:
+        break;
+    }
+    const std::optional<Currency> number = regionalNumber(Value.toString());
+    return number ? number->toDouble() : 0.0;
+}
+
+std::optional<Currency> decimalToCurrency(QStringView text, QChar decSep)
+{
+    QStringView t = text;
+    bool negative = false;
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
+        negative = t.front() == u'-';
+        t = t.mid(1);
+    }
+    const qsizetype sepAt = t.indexOf(decSep);
+    const QStringView whole = sepAt < 0 ? t : t.left(sepAt);
+    const QStringView frac = sepAt < 0 ? QStringView() : t.mid(sepAt + 1);
+    if (whole.isEmpty() && frac.isEmpty())
+        return std::nullopt;
+    for (QStringView part : {whole, frac}) {
+        for (QChar ch : part) {
+            if (!isAsciiDigit(ch))
+                return std::nullopt;
+        }
+    }
+    const QStringView kept = frac.left(4);
+    const QStringView rest = frac.mid(4);
+    QString normal = negative ? QStringLiteral("-") : QString();
+    normal += whole.isEmpty() ? QStringView(u"0") : whole;
+    if (!kept.isEmpty())
+        normal += u'.' + kept.toString();
+    bool ok = false;
+    const Currency truncated = Currency::fromDecimalString(normal, &ok);
+    if (!ok)
+        return std::nullopt;
+    if (rest.isEmpty())
+        return truncated;
+    const bool tailNonZero =
+        std::any_of(rest.begin() + 1, rest.end(), [](QChar ch) { return ch != u'0'; });
+    const QChar first = rest.front();
+    const bool up = first > u'5' || (first == u'5' && (tailNonZero || kept.back().digitValue() % 2 == 1));
+    if (!up)
+        return truncated;
+    std::int64_t raw;
+    if (__builtin_add_overflow(truncated.raw(), negative ? -1 : 1, &raw))
+        return std::nullopt;
+    return Currency::fromRaw(raw);
+}
+
+std::optional<Currency> regionalNumber(QStringView text)
+{
+    QStringView t = trimBlanks(text);
+    const qsizetype sepAt = t.indexOf(DecSep);
+    QString number = (sepAt < 0 ? t : t.left(sepAt)).toString();
+    // Grouping is accepted between digits of the whole part only.
+    if (!ThouSep.isNull() && ThouSep != DecSep) {
+        const auto firstDigit = std::find_if(number.cbegin(), number.cend(), isAsciiDigit);
+        if (std::find(number.cbegin(), firstDigit, ThouSep) != firstDigit)
+            return std::nullopt;
+        number.remove(ThouSep);
+    }
+    if (sepAt >= 0)
+        number += t.mid(sepAt);
+    return decimalToCurrency(number, DecSep);
+}
+
+void SetMonthEndFlag(int Date)
+{
+    const QDate date = DayNum::toDate(Date);
+    MonEndFlag = date.day() == date.daysInMonth();
+}
+
+QString HexDigit(const QString &Code)
+{
+    if (Code.size() != 1)
+        return {};
+    const QChar ch = Code.front();
+    if (isAsciiDigit(ch))
+        return Code;
+    if (ch >= u'a' && ch <= u'f')
+        return QString::number(ch.unicode() - u'a' + 10);
+    return {};
+}
+
+QString StripCtrlChars(const QString &Text)
+{
+    QString result;
+    result.reserve(Text.size());
+    for (QChar ch : Text) {
+        if (ch.unicode() >= 32)
+            result += ch;
+    }
+    return result;
+}
+
+QString BlankCtrlChars(const QString &Text)
+{
+    QString result = Text;
+    for (QChar &ch : result) {
+        if (ch.unicode() < 32)
+            ch = u' ';
+    }
+    return result;
+}
+
+QString WeekdayName(int Date)
+{
+    static const char *const names[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                        "Thursday", "Friday", "Saturday"};
+    return QString::fromLatin1(names[DayNum::weekday(Date) - 1]);
+}
+
+QString DoubleAmp(const QString &Text)
+{
+    QString s = trimBlanks(Text).toString();
+    if (!s.contains(u'&'))
+        return s;
+    // p is a 0-based scan position; the loop runs while the 1-based position is below the length.
+    qsizetype p = 0;
+    while (p + 1 < s.size()) {
+        const qsizetype found = s.indexOf(u'&', p);
+        if (found < 0) {
+            ++p;
+        } else if (found + 1 < s.size() && s[found + 1] == u'&') {
+            p = found + 3;
+        } else {
+            s.insert(found + 1, u'&');
+            p = found + 2;
+        }
+    }
+    return s;
+}
+
+QString valueText(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<Currency>()) {
+        QString text = value.value<Currency>().toDecimalString();
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+        return text.replace(u'.', DecSep);
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 15).replace(u'.', DecSep);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate:
+        return formatDay(DayNum::fromDate(value.toDate()), DateFmt);
+    default:
+        return value.toString();
+    }
+}
+
+QString ExportField(const QVariant &Value)
+{
+    const QString sep = DecSep == u',' ? QStringLiteral("\t") : QStringLiteral(",");
+    QString field = Value.isNull() ? QString() : valueText(Value);
+    if (field.isEmpty())
+        field = QStringLiteral(" ");
+    if (ExportFmt == u"N")
+        return u'"' + field + u'"';
+    return MODULE1::QuoteIfSep(field, sep) + sep;
+}
+
+} // namespace Common

@@ -1,0 +1,69 @@
+// Typed dates and amounts, value conversions and the text shaping of captions and export fields.
+#pragma once
+
+#include "platform/currency.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <optional>
+
+namespace Common {
+
+// --- Dates typed into date boxes (regional order of DateFmt, "today" from today()) ---
+
+// The typed date with its year filled in when it has none; a date after today is kept as typed
+// after an information message. Empty and non-date texts come back unchanged.
+QString CompleteDate(const QString &Text);
+// A date with at most one separator of the regional kind is day and month without a year.
+bool LacksYear(const QString &Text);
+// Day and month take the latest year in which that day is not after today; written with DateFmt.
+QString FillInYear(const QString &Text);
+
+// --- Amounts ---
+
+// Checks an amount typed into a grid cell. Value is the amount, 0 for an empty text; a text that
+// is not one plain number (fractions and trailing letters included) shows "Data field entry is
+// invalid." and sets CellBad.
+void ParseCellAmount(const QString &Text, Currency &Value);
+// The first number in an amount text, thousands separators removed; 0 when there is none or it
+// does not fit a Currency.
+Currency ParseAmount(const QString &Text);
+// The characters of the first number in Text: digits, DecSep and a leading "-".
+QString LeadingNumber(const QString &Text);
+// Text without any Ch, trimmed of blanks; QChar(0) (an unset ThouSep) removes nothing.
+QString RemoveChar(const QString &Text, QChar Ch);
+// 0 for a null, empty, blank, "-" or non-numeric value, else the value as a double.
+double NzNum(const QVariant &Value);
+
+// Exact decimal text to money: an optional sign, digits and at most one decSep, at least one
+// digit; more than four decimals round half to even. Nothing when the text is not such a number
+// or does not fit.
+std::optional<Currency> decimalToCurrency(QStringView text, QChar decSep);
+// The platform's numeric test: a decimal number in the regional format, blanks around it and
+// thousands separators in its whole part accepted.
+std::optional<Currency> regionalNumber(QStringView text);
+
+// --- Small value helpers ---
+
+// MonEndFlag := the day number is the last day of its month.
+void SetMonthEndFlag(int Date);
+// "0".."9" give themselves, "a".."f" give "10".."15"; anything else gives the empty text.
+QString HexDigit(const QString &Code);
+// Characters below code 32 removed, or each replaced by a blank.
+QString StripCtrlChars(const QString &Text);
+QString BlankCtrlChars(const QString &Text);
+// "Sunday" .. "Saturday", always in English.
+QString WeekdayName(int Date);
+// Trimmed, with single "&" doubled so that a caption shows them.
+QString DoubleAmp(const QString &Text);
+
+// One field of an export line. ExportFmt "N" (the text layout): the field in double quotes and no
+// separator; otherwise the field quoted when it holds the separator, then the separator (a Tab
+// when DecSep is ",", else a comma). Null and "" are written as one blank.
+QString ExportField(const QVariant &Value);
+// A value as the export and the captions write it: numbers with DecSep, no grouping.
+QString valueText(const QVariant &value);
+
+} // namespace Common

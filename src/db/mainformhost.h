@@ -1,0 +1,94 @@
+// What the database routines and the gauge steps need of the main window and of the window in front.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QProgressBar;
+
+// A progress bar as the gauge routines see it: a range from 0 to max() and a value that may hold
+// fractions, because runs advance it by fractional steps.
+class ProgressGauge
+{
+public:
+    virtual ~ProgressGauge() = default;
+    virtual double max() const = 0;
+    virtual double value() const = 0;
+    virtual void setValue(double value) = 0;
+};
+
+// A QProgressBar named "Gauge1" seen as a ProgressGauge. The bar itself only holds whole numbers,
+// so the exact value is kept beside it on the bar; a value set on the bar directly wins.
+class ProgressBarGauge : public ProgressGauge
+{
+public:
+    explicit ProgressBarGauge(QProgressBar *bar) : m_bar(bar) {}
+    double max() const override;
+    double value() const override;
+    void setValue(double value) override;
+
+private:
+    QProgressBar *m_bar;
+};
+
+// One request to the main window's common dialog (CMDialog1). Its filter ("Varnolt files
+// *.mdb|*.mdb") and its default extension "MDB" belong to the main window.
+struct MainFileDialogRequest
+{
+    enum class Kind { Open, Save };
+    Kind kind = Kind::Open;
+    QString title;
+    int flags = 0;       // the common dialog's flag value (4108, 2062, 2054, ...)
+    QString fileName;    // empty: the dialog keeps its previous file name
+    QString initialDir;  // empty: the dialog keeps its previous folder
+};
+
+// The main window (DAZMain) as the shared routines reach it through MainForm. The main window
+// implements it; tests use a double from tests/support.
+class MainFormHost
+{
+public:
+    virtual ~MainFormHost() = default;
+    // Gauge1, the main window's progress bar; null when the window has none.
+    virtual ProgressGauge *gauge1() = 0;
+    // The simple text of StatusBar1.
+    virtual void setStatusText(const QString &text) = 0;
+    // Captions of the recent-files entries 1, 2, ... of mnuFileArray, in the order loaded.
+    virtual QStringList recentFiles() const = 0;
+    // Loads the next recent-files entry with this caption and shows it, and shows the separator
+    // (entry 0) above the list.
+    virtual void addRecentFile(const QString &path) = 0;
+    // Shows CMDialog1; the chosen path, or nothing on Cancel.
+    virtual std::optional<QString> showFileDialog(const MainFileDialogRequest &request) = 0;
+    // MousePointer: the busy pointer on (true) or the normal one (false).
+    virtual void setBusyPointer(bool busy) = 0;
+    // Left and Top of the main window in twips.
+    virtual int leftTwips() const = 0;
+    virtual int topTwips() const = 0;
+};
+
+// The window in front, as far as the gauge step needs it: its Gauge1, if it has one.
+class ActiveWindowHost
+{
+public:
+    virtual ~ActiveWindowHost() = default;
+    virtual ProgressGauge *activeGauge1() = 0;
+};
+
+// The application's active window: its child QProgressBar named "Gauge1", if any.
+class QtActiveWindowHost : public ActiveWindowHost
+{
+public:
+    ProgressGauge *activeGauge1() override;
+
+private:
+    std::optional<ProgressBarGauge> m_gauge;
+};
+
+// The main window, set when it loads; null before that (and in tests that do not set a double).
+extern MainFormHost *MainForm;
+// The window in front; the Qt implementation unless a test installs a double.
+extern ActiveWindowHost *ActiveWindow;
+// MainForm empty and ActiveWindow the Qt implementation again (for tests).
+void resetWindowHosts();

@@ -1,0 +1,29 @@
+// Module MODULE1 of the database subsystem: open and close, portfolio lookup, transaction ranges
+// and small record helpers (db/recordhelpers.h).
+#pragma once
+
+#include "db/recordhelpers.h"
+
+#include <QString>
+
+namespace MODULE1 {
+
+// Opens CurDbPath exclusively with the shared table recordsets, upgrading its schema on the way.
+// A reported failure sets OpCancelled; success is not signalled.
+void OpenDBBasic();
+// The same opener under the name most file commands use.
+void OpenDB();
+// LastDbDir := the folder of CurDbPath, then OpenDB.
+void OpenDBSetDir();
+// Closes every shared recordset and TranDb, each on its own and silently; empties LastPfID.
+void CloseDB();
+
+// Looks a portfolio ID up in NameInfo; sets PfNotFound, CurPfName and CurAcct and leaves the row
+// current in NameInfoTbl.
+void SeekNameInfo(const QString &id);
+
+// BalRs := the transactions of portfolio id from fromDay to toDay (both included), restricted to
+// the type selection typeSel, by date and type. CurPfID := id as three characters. A type
+// selection outside "ALL", "DW", "BDW", "B", "D", "W", "F", "T" is refused (dao::DaoError).
+void OpenTranRange(const QString &id, int fromDay, int toDay, const QString &typeSel);
+} // namespace MODULE1

@@ -1,0 +1,49 @@
+// Small text routines of the transaction records: type names and the transfer format's fields.
+#include "db/recordhelpers.h"
+
+#include "common/state.h"
+
+namespace MODULE1 {
+
+QString TranTypeName(const QString &code)
+{
+    static const struct
+    {
+        const char16_t *code;
+        const char *name;
+    } names[] = {{u"B", "Balance"},    {u"D", "Deposit"},     {u"W", "Withdrawal"},
+                 {u"F", "Fee"},        {u"T", "Tax"},         {u"DW", "Deposit-W/D"},
+                 {u"BDW", "Balance/Dep/W/D"}};
+    for (const auto &entry : names) {
+        if (code == QStringView(entry.code))
+            return QString::fromLatin1(entry.name);
+    }
+    return {};
+}
+
+QString RestoreSep(QString &text)
+{
+    text.replace(QChar(1), DecSep == u',' ? QChar(u'\t') : QChar(u','));
+    return text;
+}
+
+QString QuoteIfSep(const QString &text, const QString &sep)
+{
+    if (!sep.isEmpty() && text.contains(sep))
+        return u'"' + text + u'"';
+    return text;
+}
+
+QString RemoveStr(QString &text, const QString &find)
+{
+    if (find.isEmpty())
+        return text;
+    qsizetype pos = 0;
+    while ((pos = text.indexOf(find, pos)) >= 0) {
+        text.remove(pos, 1);
+        ++pos;
+    }
+    return text;
+}
+
+} // namespace MODULE1

@@ -1,0 +1,417 @@
+// Database handles: open and create, definitions kept in the metadata tables, SQL statements and
+// transactions.
+#include "platform/dao/engine.h"
+
+namespace dao {
+
+using namespace detail;
+
+namespace {
+
+[[noreturn]] void notInCollection(const QString &name)
+{
+    fail(Err::NotInCollection, QStringLiteral("Item '") + name + QStringLiteral("' not found in this collection."));
+}
+
+void checkWritable(const DatabaseHandle &h)
+{
+    if (h.readOnly)
+        fail(Err::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+}
+
+// Runs a change of definitions as one unit: inside the caller's transaction as a savepoint, else
+// as a transaction of its own. Pending reads are parked first, since SQLite refuses to change a
+// table that a running statement reads.
+template<typename F>
+void schemaChange(Connection &c, F &&change)
+{
+    c.parkAll();
+    c.exec("SAVEPOINT vn_schema");
+    try {
+        change();
+        c.exec("RELEASE vn_schema");
+    } catch (...) {
+        sqlite3_exec(c.db, "ROLLBACK TO vn_schema; RELEASE vn_schema", nullptr, nullptr, nullptr);
+        c.schemaChanged();
+        ++c.epoch;
+        throw;
+    }
+    c.schemaChanged();
+    ++c.epoch;
+}
+
+void checkFieldDef(const FieldDef &f)
+{
+    if (f.name.trimmed().isEmpty())
+        fail(Err::InvalidArgument, QStringLiteral("A field needs a name."));
+    if (f.type == FieldType::Text && (f.size < 1 || f.size > 255))
+        fail(Err::InvalidArgument, QStringLiteral("Text field '") + f.name + QStringLiteral("' needs a size from 1 to 255."));
+}
+
+void insertFieldMetadata(Connection &c, const QString &table, int pos, const FieldDef &f)
+{
+    Statement s(c, QStringLiteral("INSERT INTO vn_sys_fields(tbl, pos, name, type, size, "
+                                  "allow_zero, required) VALUES (?,?,?,?,?,?,?)"));
+    s.bindAll({table, pos, f.name, declaredType(f), f.size, int(f.allowZeroLength),
+               int(f.required)});
+    s.step();
+}
+
+void createSqlIndex(Connection &c, const QString &table, const IndexDef &index)
+{
+    QStringList cols;
+    for (const QString &f : index.fields)
+        cols << quoteName(f);
+    c.exec(QStringLiteral("CREATE ") + QString((index.unique || index.primary) ? QStringLiteral("UNIQUE ") : QStringLiteral("")) + QStringLiteral("INDEX ") +
+           quoteName(sqlIndexName(table, index.name)) + QStringLiteral(" ON ") + quoteName(table) + QStringLiteral(" (") +
+           cols.join(QStringLiteral(", ")) + u')');
+}
+
+} // namespace
+
+namespace detail {
+
+QStringList listTables(Connection &c)
+{
+    QStringList names;
+    if (c.hasMetadata()) {
+        // Creation order as recorded; tables made by other means follow in schema order.
+        Statement s(c, QStringLiteral(
+                           "SELECT m.name FROM sqlite_schema m LEFT JOIN vn_sys_tables t "
+                           "ON t.name = m.name WHERE m.type='table' AND m.name NOT LIKE 'sqlite\\_%' "
+                           "ESCAPE '\\' AND m.name NOT LIKE 'vn\\_sys\\_%' ESCAPE '\\' "
+                           "ORDER BY t.seq IS NULL, t.seq, m.rowid"));
+        while (s.step())
+            names << readColumn(s.get(), 0, FieldType::Memo).toString();
+    } else {
+        Statement s(c, QStringLiteral("SELECT name FROM sqlite_schema WHERE type='table' AND "
+                                      "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+        while (s.step())
+            names << readColumn(s.get(), 0, FieldType::Memo).toString();
+    }
+    return names;
+}
+
+void createTableOn(Connection &c, const QString &name, const QList<FieldDef> &fields)
+{
+    if (c.tableExists(name))
+        fail(Err::TableExists, QStringLiteral("Table '") + name + QStringLiteral("' already exists."));
+    if (name.trimmed().isEmpty() || name.startsWith(QLatin1String(SysPrefix), Qt::CaseInsensitive))
+        fail(Err::InvalidArgument, QStringLiteral("'") + name + QStringLiteral("' is not a valid table name."));
+    if (fields.isEmpty())
+        fail(Err::InvalidArgument, QStringLiteral("Table '") + name + QStringLiteral("' needs at least one field."));
+    QStringList defs;
+    for (int i = 0; i < fields.size(); ++i) {
+        checkFieldDef(fields[i]);
+        for (int j = 0; j < i; ++j) {
+            if (fields[j].name.compare(fields[i].name, Qt::CaseInsensitive) == 0)
+                fail(Err::FieldExists, QStringLiteral("Field '") + fields[i].name + QStringLiteral("' already exists."));
+        }
+        defs << columnDefinition(fields[i]);
+    }
+    schemaChange(c, [&] {
+        c.exec(QStringLiteral("CREATE TABLE ") + quoteName(name) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + u')');
+        Statement t(c, QStringLiteral("INSERT INTO vn_sys_tables(name, seq) VALUES "
+                                      "(?1, (SELECT coalesce(max(seq), 0) + 1 FROM vn_sys_tables))"));
+        t.bindAll({name});
+        t.step();
+        for (int i = 0; i < fields.size(); ++i)
+            insertFieldMetadata(c, name, i, fields[i]);
+    });
+}
+
+void createIndexOn(Connection &c, const QString &table, const IndexDef &index)
+{
+    const TableDef def = c.tableDef(table);
+    if (index.name.trimmed().isEmpty() || index.fields.isEmpty())
+        fail(Err::InvalidArgument, QStringLiteral("An index needs a name and at least one field."));
+    for (const IndexDef &existing : def.indexes) {
+        if (existing.name.compare(index.name, Qt::CaseInsensitive) == 0)
+            fail(Err::IndexExists, QStringLiteral("Index '") + index.name + QStringLiteral("' already exists."));
+    }
+    IndexDef stored = index;
+    stored.fields.clear();
+    for (const QString &f : index.fields) {
+        const int at = def.fieldIndex(f);
+        if (at < 0)
+            notInCollection(f);
+        stored.fields << def.fields[at].name;
+    }
+    stored.unique = index.unique || index.primary;
+    schemaChange(c, [&] {
+        createSqlIndex(c, def.name, stored);
+        Statement s(c, QStringLiteral(
+                           "INSERT INTO vn_sys_indexes(tbl, name, seq, fields, is_unique, "
+                           "is_primary) VALUES (?1, ?2, (SELECT coalesce(max(seq), 0) + 1 FROM "
+                           "vn_sys_indexes WHERE tbl=?1), ?3, ?4, ?5)"));
+        s.bindAll({def.name, stored.name, stored.fields.join(u'\t'), int(stored.unique),
+                   int(stored.primary)});
+        s.step();
+    });
+}
+
+} // namespace detail
+
+Database::Database() = default;
+Database::~Database() = default;
+Database::Database(const Database &) = default;
+Database &Database::operator=(const Database &) = default;
+Database::Database(Database &&) noexcept = default;
+Database &Database::operator=(Database &&) noexcept = default;
+
+Database::Database(std::shared_ptr<DatabaseHandle> handle) : m_handle(std::move(handle)) {}
+
+DatabaseHandle &Database::handle() const
+{
+    if (!m_handle || !m_handle->open)
+        fail(Err::ObjectClosed, QStringLiteral("Object invalid or no longer set."));
+    return *m_handle;
+}
+
+Database Database::create(const QString &path)
+{
+    return Database(std::make_shared<DatabaseHandle>(createFile(path), false));
+}
+
+Database Database::open(const QString &path, OpenMode mode)
+{
+    return Database(std::make_shared<DatabaseHandle>(connect(path, mode), mode == OpenMode::ReadOnly));
+}
+
+bool Database::isOpen() const
+{
+    return m_handle && m_handle->open && m_handle->connection->isOpen();
+}
+
+void Database::close()
+{
+    if (m_handle)
+        m_handle->close();
+}
+
+QString Database::path() const
+{
+    return handle().connection->path;
+}
+
+bool Database::isReadOnly() const
+{
+    return handle().readOnly;
+}
+
+QStringList Database::tableNames() const
+{
+    return listTables(handle().conn());
+}
+
+bool Database::hasTable(const QString &name) const
+{
+    Connection &c = handle().conn();
+    return !name.startsWith(QLatin1String(SysPrefix), Qt::CaseInsensitive) && c.tableExists(name);
+}
+
+TableDef Database::tableDef(const QString &name) const
+{
+    return handle().conn().tableDef(name);
+}
+
+void Database::createTable(const QString &name, const QList<FieldDef> &fields)
+{
+    DatabaseHandle &h = handle();
+    checkWritable(h);
+    createTableOn(h.conn(), name, fields);
+}
+
+void Database::createIndex(const QString &table, const IndexDef &index)
+{
+    DatabaseHandle &h = handle();
+    checkWritable(h);
+    createIndexOn(h.conn(), table, index);
+}
+
+void Database::appendField(const QString &table, const FieldDef &field)
+{
+    DatabaseHandle &h = handle();
+    checkWritable(h);
+    Connection &c = h.conn();
+    const TableDef def = c.tableDef(table);
+    checkFieldDef(field);
+    if (def.fieldIndex(field.name) >= 0)
+        fail(Err::FieldExists, QStringLiteral("Field '") + field.name + QStringLiteral("' already exists."));
+    schemaChange(c, [&] {
+        c.exec(QStringLiteral("ALTER TABLE ") + quoteName(def.name) + QStringLiteral(" ADD COLUMN ") + columnDefinition(field));
+        insertFieldMetadata(c, def.name, int(def.fields.size()), field);
+    });
+}
+
+void Database::setAllowZeroLength(const QString &table, const QString &field, bool allow)
+{
+    DatabaseHandle &h = handle();
+    checkWritable(h);
+    Connection &c = h.conn();
+    const TableDef def = c.tableDef(table);
+    const int at = def.fieldIndex(field);
+    if (at < 0)
+        notInCollection(field);
+    const FieldType t = def.fields[at].type;
+    if (t != FieldType::Text && t != FieldType::Memo)
+        fail(Err::InvalidArgument, QStringLiteral("Field '") + field + QStringLiteral("' holds no text."));
+    if (def.fields[at].allowZeroLength == allow)
+        return;
+
+    // SQLite cannot change a column's constraints in place: the table is built anew under the
+    // new definition and the rows (with their row ids, which bookmarks use) are copied over.
+    TableDef changed = def;
+    changed.fields[at].allowZeroLength = allow;
+    QStringList defs;
+    QStringList cols;
+    for (const FieldDef &f : changed.fields) {
+        defs << columnDefinition(f);
+        cols << quoteName(f.name);
+    }
+    const QString work = QStringLiteral("vn_sys_rebuild");
+    schemaChange(c, [&] {
+        c.exec(QStringLiteral("CREATE TABLE ") + quoteName(work) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + u')');
+        c.exec(QStringLiteral("INSERT INTO ") + quoteName(work) + QStringLiteral(" (rowid, ") + cols.join(QStringLiteral(", ")) +
+               QStringLiteral(") SELECT rowid, ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoteName(def.name));
+        c.exec(QStringLiteral("DROP TABLE ") + quoteName(def.name));
+        c.exec(QStringLiteral("ALTER TABLE ") + quoteName(work) + QStringLiteral(" RENAME TO ") + quoteName(def.name));
+        for (const IndexDef &ix : def.indexes)
+            createSqlIndex(c, def.name, ix);
+        Statement s(c, QStringLiteral("UPDATE vn_sys_fields SET allow_zero=?1 WHERE tbl=?2 AND "
+                                      "name=?3"));
+        s.bindAll({int(allow), def.name, def.fields[at].name});
+        s.step();
+    });
+}
+
+void Database::dropTable(const QString &name)
+{
+    DatabaseHandle &h = handle();
+    checkWritable(h);
+    Connection &c = h.conn();
+    const TableDef def = c.tableDef(name);
+    schemaChange(c, [&] {
+        c.exec(QStringLiteral("DROP TABLE ") + quoteName(def.name));
+        if (c.hasMetadata()) {
+            for (const char *sql : {"DELETE FROM vn_sys_tables WHERE name=?1",
+                                    "DELETE FROM vn_sys_fields WHERE tbl=?1",
+                                    "DELETE FROM vn_sys_indexes WHERE tbl=?1"}) {
+                Statement s(c, QString::fromUtf8(sql));
+                s.bindAll({def.name});
+                s.step();
+            }
+        }
+    });
+}
+
+Recordset Database::openTable(const QString &table)
+{
+    handle();
+    return Recordset(openTableRecordset(m_handle, table));
+}
+
+Recordset Database::openDynaset(const QString &sql, const Params &params)
+{
+    handle();
+    return Recordset(openQueryRecordset(m_handle, Recordset::Type::Dynaset, sql, params));
+}
+
+Recordset Database::openSnapshot(const QString &sql, const Params &params)
+{
+    handle();
+    return Recordset(openQueryRecordset(m_handle, Recordset::Type::Snapshot, sql, params));
+}
+
+qint64 Database::execute(const QString &sql, const Params &params)
+{
+    DatabaseHandle &h = handle();
+    Connection &c = h.conn();
+    Statement s(c, sql);
+    const bool writes = !sqlite3_stmt_readonly(s.get());
+    if (writes)
+        checkWritable(h);
+    s.bindAll(params);
+    const qint64 before = sqlite3_total_changes64(c.db);
+    try {
+        while (s.step()) {
+        }
+    } catch (...) {
+        ++c.epoch;
+        throw;
+    }
+    if (writes)
+        ++c.epoch;
+    return writes ? sqlite3_total_changes64(c.db) - before : 0;
+}
+
+void Database::beginTrans()
+{
+    Connection &c = handle().conn();
+    if (c.txDepth == 0)
+        c.exec("BEGIN");
+    else
+        c.exec(QStringLiteral("SAVEPOINT vn_t%1").arg(c.txDepth));
+    ++c.txDepth;
+}
+
+void Database::commitTrans()
+{
+    Connection &c = handle().conn();
+    if (c.txDepth == 0)
+        fail(Err::NotInTransaction, QStringLiteral("You tried to commit or roll back without "
+                                                   "first beginning a transaction."));
+    if (c.txDepth == 1)
+        c.exec("COMMIT");
+    else
+        c.exec(QStringLiteral("RELEASE vn_t%1").arg(c.txDepth - 1));
+    --c.txDepth;
+}
+
+void Database::rollback()
+{
+    Connection &c = handle().conn();
+    if (c.txDepth == 0)
+        fail(Err::NotInTransaction, QStringLiteral("You tried to commit or roll back without "
+                                                   "first beginning a transaction."));
+    ++c.epoch;
+    c.schemaChanged();
+    --c.txDepth;
+    if (c.txDepth == 0) {
+        // A failed COMMIT may have ended the transaction already.
+        if (!sqlite3_get_autocommit(c.db))
+            c.exec("ROLLBACK");
+    }
+    else
+        c.exec(QStringLiteral("ROLLBACK TO vn_t%1; RELEASE vn_t%1").arg(c.txDepth));
+}
+
+int Database::transactionDepth() const
+{
+    return handle().conn().txDepth;
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.beginTrans();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            if (m_db.isOpen())
+                m_db.rollback();
+        } catch (const DaoError &) {
+            // Nothing more can be undone; the database keeps what it had before.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commitTrans();
+    m_done = true;
+}
+
+} // namespace dao

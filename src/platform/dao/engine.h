@@ -1,0 +1,227 @@
+// Inner parts of the data-access layer shared by its .cpp files: connections, statements,
+// type mapping and the recordset implementation interface. Not for use outside src/platform/dao.
+#pragma once
+
+#include "platform/dao/dao.h"
+
+#include <QHash>
+#include <map>
+#include <sqlite3.h>
+#include <sys/types.h>
+#include <vector>
+
+namespace dao::detail {
+
+// Name of the text collation every Text and Memo column uses: letter case and trailing blanks
+// do not count.
+inline constexpr const char *TextCollation = "VNTEXT";
+// Prefix of the layer's own tables; they are never listed as the database's tables.
+inline constexpr const char *SysPrefix = "vn_sys_";
+
+[[noreturn]] void fail(int number, const QString &text);
+// Throws the DaoError that stands for an SQLite result code on `db`.
+[[noreturn]] void failSqlite(sqlite3 *db, int rc, const QString &context = {});
+
+QString quoteName(const QString &name);      // "name" with inner quotes doubled
+QString sqlIndexName(const QString &table, const QString &index);
+
+// Declared SQL type of a field, and the field type a declared type stands for.
+QString declaredType(const FieldDef &field);
+// Returns false for a column whose type is unknown (an expression); size gets Text(n)'s n.
+bool fieldTypeFromDeclared(const char *decl, FieldType *type, int *size);
+// Column definition for CREATE TABLE / ADD COLUMN: type, collation and the CHECK constraints
+// that enforce Text(n), AllowZeroLength and Required.
+QString columnDefinition(const FieldDef &field);
+
+// Converts a value to the canonical kind of a field type; checkLength also refuses text longer
+// than Text(n).
+Value convertForField(const Value &value, const FieldDef &field, bool checkLength);
+void bindValue(sqlite3_stmt *stmt, int index, const Value &value);
+// Reads a stored value as the field type gives it; `typed` false reads it by storage class.
+Value readColumn(sqlite3_stmt *stmt, int column, FieldType type, bool typed = true);
+
+struct FileId
+{
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator<(const FileId &o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
+};
+
+class RecordsetImpl;
+class DatabaseHandle;
+
+// One SQLite connection on one file, shared by every handle of this process on that file.
+class Connection
+{
+public:
+    ~Connection();
+
+    sqlite3 *db = nullptr;
+    int lockFd = -1;
+    FileId id;
+    QString path;
+    bool readOnly = false;
+    // Raised by every change made through this connection: cached rows and read positions taken
+    // under an older value are refreshed before use.
+    quint64 epoch = 1;
+    int txDepth = 0;
+    int openHandles = 0;
+    QList<RecordsetImpl *> cursors;
+    QHash<QString, TableDef> defCache; // by lower-case table name
+
+    bool isOpen() const { return db != nullptr; }
+    // Resets every pending read statement (before schema changes, VACUUM and close).
+    void parkAll();
+    void shutdown();
+    void schemaChanged() { defCache.clear(); }
+    void exec(const char *sql);
+    void exec(const QString &sql);
+    bool hasMetadata() const;
+    TableDef tableDef(const QString &name); // 3265 when missing
+    bool tableExists(const QString &name) const;
+};
+
+// A handle: what a Database object (and its copies) refer to.
+class DatabaseHandle
+{
+public:
+    DatabaseHandle(std::shared_ptr<Connection> c, bool ro);
+    ~DatabaseHandle();
+    void close();
+    Connection &conn(); // 3420 when closed
+
+    std::shared_ptr<Connection> connection;
+    bool readOnly = false;
+    bool open = true;
+};
+
+// Steps a statement: true on a row, false when done; a failure resets it and throws.
+bool stepRaw(sqlite3_stmt *stmt);
+
+// A prepared statement that finalizes itself.
+class Statement
+{
+public:
+    Statement() = default;
+    Statement(Connection &conn, const QString &sql);
+    ~Statement();
+    Statement(Statement &&o) noexcept : m_stmt(o.m_stmt), m_db(o.m_db) { o.m_stmt = nullptr; }
+    Statement &operator=(Statement &&o) noexcept;
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+    bool isValid() const { return m_stmt != nullptr; }
+    void bind(int index, const Value &value) { bindValue(m_stmt, index, value); }
+    void bindAll(const Params &params, int first = 1);
+    // True on a row, false when done; a failure resets the statement and throws.
+    bool step();
+    void reset();
+    void finalize();
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    sqlite3 *m_db = nullptr;
+};
+
+// What every kind of recordset implements; Recordset forwards to it.
+class RecordsetImpl
+{
+public:
+    RecordsetImpl(std::shared_ptr<DatabaseHandle> handle, Recordset::Type type);
+    virtual ~RecordsetImpl();
+
+    // Called when the handle or connection closes under the recordset.
+    virtual void shutdown();
+    // Resets any pending read statement, keeping the position.
+    virtual void park() {}
+
+    Connection &conn() const;
+    void checkOpen() const;
+
+    int fieldCount() const { return int(fields.size()); }
+    int fieldIndex(const QString &name) const; // 3265 when missing
+    int checkedPosition(int position) const;   // 3265 when out of range
+
+    virtual Value field(int position) = 0;
+    void setField(int position, const Value &value);
+
+    virtual void moveFirst() = 0;
+    virtual void moveLast() = 0;
+    virtual void moveNext() = 0;
+    virtual void movePrevious() = 0;
+    virtual qint64 recordCount() = 0;
+
+    virtual void setIndex(const QString &) { fail(Err::NotSupported, notSupportedText()); }
+    virtual QString index() const { return {}; }
+    virtual bool seek(const Params &) { fail(Err::NotSupported, notSupportedText()); }
+
+    virtual Bookmark bookmark() = 0;
+    virtual void setBookmark(const Bookmark &bookmark) = 0;
+
+    void addNew();
+    void edit();
+    virtual void update() = 0;
+    void cancelUpdate() { editMode = Recordset::EditMode::None; }
+    virtual void deleteRecord() = 0;
+
+    virtual std::unique_ptr<RecordsetImpl> reopen() const
+    {
+        fail(Err::NotSupported, notSupportedText());
+    }
+
+    QString notSupportedText() const;
+    void checkUpdatable() const;
+    virtual bool updatable() const { return true; }
+    // Values of the current record, for edit().
+    virtual QList<Value> currentValues() = 0;
+
+    std::shared_ptr<DatabaseHandle> handle;
+    Recordset::Type type;
+    bool closed = false;
+    bool bofFlag = true;
+    bool eofFlag = true;
+    bool noMatchFlag = false;
+    QList<FieldDef> fields;
+    QHash<QString, int> fieldByName; // lower-case name -> position
+    Recordset::EditMode editMode = Recordset::EditMode::None;
+    QList<Value> editBuf;
+    std::vector<bool> dirty;
+    Bookmark lastModified;
+    QString sortText;
+    QString filterText;
+    Params filterParams;
+
+protected:
+    void setFields(const QList<FieldDef> &defs);
+    void dropEdit() { editMode = Recordset::EditMode::None; }
+    // INSERT and UPDATE (by row id, the last parameter) of the fields set so far, into `table`
+    // whose quoted `columns` stand for the fields; kept prepared per set of fields.
+    sqlite3_stmt *insertStatement(const QString &table, const QStringList &columns);
+    sqlite3_stmt *updateStatement(const QString &table, const QStringList &columns);
+    // Binds the fields set so far in field order; returns how many.
+    int bindSetFields(sqlite3_stmt *stmt) const;
+    bool anyFieldSet() const;
+    void releaseEditStatements();
+
+private:
+    std::map<QByteArray, Statement> m_inserts;
+    std::map<QByteArray, Statement> m_updates;
+};
+
+std::unique_ptr<RecordsetImpl> openTableRecordset(std::shared_ptr<DatabaseHandle> handle,
+                                                  const QString &table);
+std::unique_ptr<RecordsetImpl> openQueryRecordset(std::shared_ptr<DatabaseHandle> handle,
+                                                  Recordset::Type type, const QString &sql,
+                                                  const Params &params);
+
+// Definitions on a connection (Database's calls, and the repair's rebuild).
+QStringList listTables(Connection &c);
+void createTableOn(Connection &c, const QString &name, const QList<FieldDef> &fields);
+void createIndexOn(Connection &c, const QString &table, const IndexDef &index);
+
+// Opens a connection on an existing file (shared when this process holds it already).
+std::shared_ptr<Connection> connect(const QString &path, Database::OpenMode mode);
+std::shared_ptr<Connection> createFile(const QString &path);
+
+} // namespace dao::detail

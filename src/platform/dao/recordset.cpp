@@ -1,0 +1,1185 @@
+// Recordsets: table recordsets that walk a table through its index without loading it, and
+// dynasets and snapshots that hold the rows of a query.
+#include "platform/dao/engine.h"
+
+#include <map>
+
+namespace dao {
+
+using namespace detail;
+
+namespace detail {
+
+namespace {
+
+[[noreturn]] void noCurrentRecord()
+{
+    fail(Err::NoCurrentRecord, QStringLiteral("No current record."));
+}
+
+[[noreturn]] void recordDeleted()
+{
+    fail(Err::RecordDeleted, QStringLiteral("Record is deleted."));
+}
+
+QByteArray maskKey(const std::vector<bool> &mask)
+{
+    QByteArray key(qsizetype(mask.size()), '0');
+    for (size_t i = 0; i < mask.size(); ++i) {
+        if (mask[i])
+            key[qsizetype(i)] = '1';
+    }
+    return key;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Common part
+
+RecordsetImpl::RecordsetImpl(std::shared_ptr<DatabaseHandle> h, Recordset::Type t)
+    : handle(std::move(h)), type(t)
+{
+    handle->conn().cursors.append(this);
+}
+
+RecordsetImpl::~RecordsetImpl()
+{
+    if (handle)
+        handle->connection->cursors.removeOne(this);
+}
+
+void RecordsetImpl::shutdown()
+{
+    closed = true;
+    editMode = Recordset::EditMode::None;
+    handle->connection->cursors.removeOne(this);
+}
+
+Connection &RecordsetImpl::conn() const
+{
+    checkOpen();
+    return handle->conn();
+}
+
+void RecordsetImpl::checkOpen() const
+{
+    if (closed || !handle->open)
+        fail(Err::ObjectClosed, QStringLiteral("Object invalid or no longer set."));
+}
+
+void RecordsetImpl::setFields(const QList<FieldDef> &defs)
+{
+    fields = defs;
+    fieldByName.clear();
+    for (int i = int(defs.size()) - 1; i >= 0; --i)
+        fieldByName.insert(defs[i].name.toLower(), i);
+}
+
+int RecordsetImpl::fieldIndex(const QString &name) const
+{
+    checkOpen();
+    auto it = fieldByName.constFind(name.toLower());
+    if (it == fieldByName.constEnd())
+        fail(Err::NotInCollection, QStringLiteral("Item '") + name + QStringLiteral("' not found in this collection."));
+    return *it;
+}
+
+int RecordsetImpl::checkedPosition(int position) const
+{
+    checkOpen();
+    if (position < 0 || position >= fields.size())
+        fail(Err::NotInCollection,
+             QStringLiteral("Item ") + QString::number(position) + QStringLiteral(" not found in this collection."));
+    return position;
+}
+
+void RecordsetImpl::setField(int position, const Value &value)
+{
+    checkedPosition(position);
+    if (editMode == Recordset::EditMode::None)
+        fail(Err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+    editBuf[position] = convertForField(value, fields[position], true);
+    dirty[size_t(position)] = true;
+}
+
+QString RecordsetImpl::notSupportedText() const
+{
+    return QStringLiteral("Operation is not supported for this type of object.");
+}
+
+void RecordsetImpl::checkUpdatable() const
+{
+    checkOpen();
+    if (handle->readOnly || type == Recordset::Type::Snapshot || !updatable())
+        fail(Err::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+}
+
+void RecordsetImpl::addNew()
+{
+    checkUpdatable();
+    editBuf = QList<Value>(fields.size());
+    dirty.assign(size_t(fields.size()), false);
+    editMode = Recordset::EditMode::AddNew;
+}
+
+void RecordsetImpl::edit()
+{
+    checkUpdatable();
+    editMode = Recordset::EditMode::None;
+    editBuf = currentValues();
+    dirty.assign(size_t(fields.size()), false);
+    editMode = Recordset::EditMode::Edit;
+}
+
+sqlite3_stmt *RecordsetImpl::insertStatement(const QString &table, const QStringList &columns)
+{
+    const QByteArray key = maskKey(dirty);
+    auto it = m_inserts.find(key);
+    if (it == m_inserts.end()) {
+        QStringList cols;
+        QStringList marks;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (dirty[size_t(i)]) {
+                cols << columns[i];
+                marks << QStringLiteral("?");
+            }
+        }
+        const QString sql = cols.isEmpty()
+                                ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES")
+                                : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                                      cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                                      marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        it = m_inserts.emplace(key, Statement(conn(), sql)).first;
+    }
+    return it->second.get();
+}
+
+sqlite3_stmt *RecordsetImpl::updateStatement(const QString &table, const QStringList &columns)
+{
+    const QByteArray key = maskKey(dirty);
+    auto it = m_updates.find(key);
+    if (it == m_updates.end()) {
+        QStringList sets;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (dirty[size_t(i)])
+                sets << columns[i] + QStringLiteral(" = ?");
+        }
+        const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                            sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?");
+        it = m_updates.emplace(key, Statement(conn(), sql)).first;
+    }
+    return it->second.get();
+}
+
+int RecordsetImpl::bindSetFields(sqlite3_stmt *stmt) const
+{
+    int n = 0;
+    for (int i = 0; i < fields.size(); ++i) {
+        if (dirty[size_t(i)])
+            bindValue(stmt, ++n, editBuf[i]);
+    }
+    return n;
+}
+
+bool RecordsetImpl::anyFieldSet() const
+{
+    return std::find(dirty.begin(), dirty.end(), true) != dirty.end();
+}
+
+void RecordsetImpl::releaseEditStatements()
+{
+    m_inserts.clear();
+    m_updates.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table recordsets
+//
+// The current record is known by its row id and, for positioning, by its index key. Moving on
+// steps a running SELECT in index order (the "stepper"), so a scan costs what a plain query
+// costs. When the stepper cannot be used (the direction changes, a seek, or any change made
+// through the connection since it started), the next row is found again with an indexed query
+// for the rows after (or before) the current key.
+
+namespace {
+
+class TableRecordset final : public RecordsetImpl
+{
+public:
+    TableRecordset(std::shared_ptr<DatabaseHandle> h, const TableDef &d)
+        : RecordsetImpl(std::move(h), Recordset::Type::Table), def(d)
+    {
+        setFields(def.fields);
+        qTable = quoteName(def.name);
+        for (const FieldDef &f : def.fields)
+            quotedCols << quoteName(f.name);
+        colList = quotedCols.join(QStringLiteral(", "));
+        buildOrder();
+        positionFirst();
+    }
+    ~TableRecordset() override
+    {
+        if (!closed)
+            releaseStatements();
+    }
+
+    void shutdown() override
+    {
+        releaseStatements();
+        RecordsetImpl::shutdown();
+    }
+
+    void park() override
+    {
+        if (!stepper)
+            return;
+        if (rowInStepper && pos == Pos::Row) {
+            rowBuf = readRow(stepper, stepOffset + 1);
+            rowEpoch = stepEpoch;
+            rowValid = true;
+        }
+        rowInStepper = false;
+        sqlite3_reset(stepper);
+        stepper = nullptr;
+    }
+
+    Value field(int position) override
+    {
+        checkedPosition(position);
+        if (editMode != Recordset::EditMode::None)
+            return editBuf[position];
+        requireCurrent();
+        if (rowInStepper && stepEpoch == conn().epoch)
+            return readColumn(stepper, stepOffset + 1 + position, fields[position].type);
+        ensureFresh();
+        if (pos == Pos::Deleted)
+            recordDeleted();
+        return rowBuf[position];
+    }
+
+    QList<Value> currentValues() override
+    {
+        requireCurrent();
+        if (rowInStepper && stepEpoch == conn().epoch)
+            return readRow(stepper, stepOffset + 1);
+        ensureFresh();
+        if (pos == Pos::Deleted)
+            recordDeleted();
+        return rowBuf;
+    }
+
+    // On an empty table both are errors, as the engine has them.
+    void moveFirst() override
+    {
+        checkOpen();
+        dropEdit();
+        if (!query(firstSql(), {}, +1, 0)) {
+            setEmpty();
+            noCurrentRecord();
+        }
+    }
+
+    void moveLast() override
+    {
+        checkOpen();
+        dropEdit();
+        if (!query(lastSql(), {}, -1, 0)) {
+            setEmpty();
+            noCurrentRecord();
+        }
+    }
+
+    void moveNext() override { move(+1); }
+    void movePrevious() override { move(-1); }
+
+    qint64 recordCount() override
+    {
+        sqlite3_stmt *s = cached(QStringLiteral("SELECT count(*) FROM ") + qTable);
+        const qint64 n = stepRaw(s) ? sqlite3_column_int64(s, 0) : 0;
+        sqlite3_reset(s);
+        return n;
+    }
+
+    void setIndex(const QString &name) override
+    {
+        checkOpen();
+        dropEdit();
+        int found = -1;
+        if (!name.isEmpty()) {
+            for (int i = 0; i < def.indexes.size(); ++i) {
+                if (def.indexes[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                    found = i;
+            }
+            if (found < 0)
+                fail(Err::NotInCollection, QStringLiteral("Item '") + name + QStringLiteral("' not found in this collection."));
+        }
+        park();
+        releaseStatements();
+        currentIndex = found;
+        buildOrder();
+        positionFirst();
+    }
+
+    QString index() const override
+    {
+        return currentIndex < 0 ? QString() : def.indexes[currentIndex].name;
+    }
+
+    bool seek(const Params &key) override
+    {
+        checkOpen();
+        dropEdit();
+        if (currentIndex < 0)
+            fail(Err::NoCurrentIndex, QStringLiteral("Operation invalid without a current index."));
+        if (key.isEmpty() || key.size() > qsizetype(keyCols.size()))
+            fail(Err::InvalidArgument, QStringLiteral("Invalid argument."));
+        Params bound;
+        bool hasNull = false;
+        for (int j = 0; j < key.size(); ++j) {
+            bound << convertForField(key[j], fields[keyCols[size_t(j)]], false);
+            hasNull = hasNull || key[j].isNull();
+        }
+        park();
+        if (!hasNull) {
+            // The first row at or after the key in index order; it matches when its leading
+            // fields equal the key. Rows after it follow on the same statement.
+            QStringList match;
+            QStringList lhs;
+            QStringList rhs;
+            for (int j = 0; j < key.size(); ++j) {
+                const QString k = quoteName(fields[keyCols[size_t(j)]].name);
+                const QString p = u'?' + QString::number(j + 1);
+                match << k + QStringLiteral(" = ") + p;
+                lhs << k;
+                rhs << p;
+            }
+            const QString range = key.size() == 1
+                                      ? lhs[0] + QStringLiteral(" >= ?1")
+                                      : u'(' + lhs.join(QStringLiteral(", ")) + QStringLiteral(") >= (") + rhs.join(QStringLiteral(", ")) + u')';
+            const QString sql = QStringLiteral("SELECT (") + match.join(QStringLiteral(" AND ")) + QStringLiteral("), rowid, ") + colList +
+                                QStringLiteral(" FROM ") + qTable + QStringLiteral(" WHERE ") + range + QStringLiteral(" ORDER BY ") + orderAsc;
+            sqlite3_stmt *s = cached(sql);
+            for (int j = 0; j < bound.size(); ++j)
+                bindValue(s, j + 1, bound[j]);
+            if (stepRaw(s) && sqlite3_column_int(s, 0) == 1) {
+                takeRow(s, +1, 1);
+                noMatchFlag = false;
+                return true;
+            }
+            sqlite3_reset(s);
+        }
+        noMatchFlag = true;
+        pos = Pos::None;
+        bofFlag = false;
+        eofFlag = true;
+        return false;
+    }
+
+    Bookmark bookmark() override
+    {
+        requireCurrent();
+        return Bookmark(rowid);
+    }
+
+    void setBookmark(const Bookmark &bookmark) override
+    {
+        checkOpen();
+        dropEdit();
+        park();
+        if (!bookmark.isValid() || !loadRow(bookmark.value()))
+            fail(Err::InvalidBookmark, QStringLiteral("Not a valid bookmark."));
+        rowid = bookmark.value();
+        pos = Pos::Row;
+        bofFlag = eofFlag = false;
+    }
+
+    void update() override
+    {
+        checkOpen();
+        if (editMode == Recordset::EditMode::None)
+            fail(Err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+        Connection &c = conn();
+        if (editMode == Recordset::EditMode::AddNew) {
+            sqlite3_stmt *s = insertStatement(qTable, quotedCols);
+            bindSetFields(s);
+            stepRaw(s);
+            sqlite3_reset(s);
+            lastModified = Bookmark(sqlite3_last_insert_rowid(c.db));
+            ++c.epoch;
+            editMode = Recordset::EditMode::None;
+            return;
+        }
+        if (pos == Pos::Deleted)
+            recordDeleted();
+        if (anyFieldSet()) {
+            sqlite3_stmt *s = updateStatement(qTable, quotedCols);
+            sqlite3_bind_int64(s, bindSetFields(s) + 1, rowid);
+            stepRaw(s);
+            sqlite3_reset(s);
+            ++c.epoch;
+            if (sqlite3_changes(c.db) == 0) {
+                editMode = Recordset::EditMode::None;
+                pos = Pos::Deleted;
+                recordDeleted();
+            }
+        }
+        // The record stays current with its new values; the next move finds its neighbours
+        // from its new key.
+        rowBuf = editBuf;
+        rowEpoch = c.epoch;
+        rowValid = true;
+        rowInStepper = false;
+        lastModified = Bookmark(rowid);
+        editMode = Recordset::EditMode::None;
+    }
+
+    void deleteRecord() override
+    {
+        checkUpdatable();
+        dropEdit();
+        requireCurrent();
+        // Keep the row's key: the next move goes on from it.
+        park();
+        if (!rowValid)
+            loadRow(rowid);
+        Connection &c = conn();
+        sqlite3_stmt *s = cached(QStringLiteral("DELETE FROM ") + qTable + QStringLiteral(" WHERE rowid = ?1"));
+        sqlite3_bind_int64(s, 1, rowid);
+        stepRaw(s);
+        sqlite3_reset(s);
+        ++c.epoch;
+        pos = Pos::Deleted;
+    }
+
+private:
+    enum class Pos { Row, Bof, Eof, None, Deleted };
+
+    void releaseStatements()
+    {
+        if (stepper) {
+            sqlite3_reset(stepper);
+            stepper = nullptr;
+        }
+        rowInStepper = false;
+        statements.clear();
+        releaseEditStatements();
+    }
+
+    sqlite3_stmt *cached(const QString &sql)
+    {
+        auto it = statements.find(sql);
+        if (it == statements.end())
+            it = statements.emplace(sql, Statement(conn(), sql)).first;
+        return it->second.get();
+    }
+
+    void buildOrder()
+    {
+        keyCols.clear();
+        QStringList asc;
+        QStringList desc;
+        if (currentIndex >= 0) {
+            for (const QString &f : def.indexes[currentIndex].fields) {
+                const int at = def.fieldIndex(f);
+                keyCols.push_back(at);
+                asc << quoteName(def.fields[at].name);
+                desc << quoteName(def.fields[at].name) + QStringLiteral(" DESC");
+            }
+        }
+        asc << QStringLiteral("rowid");
+        desc << QStringLiteral("rowid DESC");
+        orderAsc = asc.join(QStringLiteral(", "));
+        orderDesc = desc.join(QStringLiteral(", "));
+    }
+
+    QString firstSql() const
+    {
+        return QStringLiteral("SELECT rowid, ") + colList + QStringLiteral(" FROM ") + qTable + QStringLiteral(" ORDER BY ") + orderAsc;
+    }
+    QString lastSql() const
+    {
+        return QStringLiteral("SELECT rowid, ") + colList + QStringLiteral(" FROM ") + qTable + QStringLiteral(" ORDER BY ") + orderDesc;
+    }
+
+    // Condition for the rows after (forward) or before the current key in index order, where
+    // Null sorts first. ?1..?n are the key values, ?n+1 the row id.
+    QString neighbourCondition(size_t i, bool forward, const std::vector<bool> &isNull) const
+    {
+        const QString rowidParam = u'?' + QString::number(keyCols.size() + 1);
+        if (i == keyCols.size())
+            return QStringLiteral("rowid ") + QString(forward ? QStringLiteral(">") : QStringLiteral("<")) + u' ' + rowidParam;
+        const QString k = quoteName(fields[keyCols[i]].name);
+        const QString p = u'?' + QString::number(i + 1);
+        const QString rest = neighbourCondition(i + 1, forward, isNull);
+        if (isNull[i])
+            return forward ? QStringLiteral("(") + k + QStringLiteral(" IS NOT NULL OR (") + k + QStringLiteral(" IS NULL AND ") + rest + QStringLiteral("))")
+                           : QStringLiteral("(") + k + QStringLiteral(" IS NULL AND ") + rest + u')';
+        return forward ? QStringLiteral("(") + k + QStringLiteral(" > ") + p + QStringLiteral(" OR (") + k + QStringLiteral(" = ") + p + QStringLiteral(" AND ") + rest + QStringLiteral("))")
+                       : QStringLiteral("(") + k + QStringLiteral(" < ") + p + QStringLiteral(" OR ") + k + QStringLiteral(" IS NULL OR (") + k + QStringLiteral(" = ") + p +
+                             QStringLiteral(" AND ") + rest + QStringLiteral("))");
+    }
+
+    QString neighbourSql(bool forward, const std::vector<bool> &isNull) const
+    {
+        QString where;
+        const bool anyNull = std::find(isNull.begin(), isNull.end(), true) != isNull.end();
+        if (forward && !anyNull && !keyCols.empty()) {
+            // A row value lets SQLite start the index scan right at the key.
+            QStringList lhs;
+            QStringList rhs;
+            for (size_t i = 0; i < keyCols.size(); ++i) {
+                lhs << quoteName(fields[keyCols[i]].name);
+                rhs << u'?' + QString::number(i + 1);
+            }
+            lhs << QStringLiteral("rowid");
+            rhs << u'?' + QString::number(keyCols.size() + 1);
+            where = u'(' + lhs.join(QStringLiteral(", ")) + QStringLiteral(") > (") + rhs.join(QStringLiteral(", ")) + u')';
+        } else {
+            where = neighbourCondition(0, forward, isNull);
+            if (!keyCols.empty() && forward && !isNull[0])
+                where = quoteName(fields[keyCols[0]].name) + QStringLiteral(" >= ?1 AND ") + where;
+        }
+        return QStringLiteral("SELECT rowid, ") + colList + QStringLiteral(" FROM ") + qTable + QStringLiteral(" WHERE ") + where +
+               QStringLiteral(" ORDER BY ") + (forward ? orderAsc : orderDesc);
+    }
+
+    QList<Value> readRow(sqlite3_stmt *s, int first) const
+    {
+        QList<Value> row;
+        row.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row.append(readColumn(s, first + i, fields[i].type));
+        return row;
+    }
+
+    bool loadRow(qint64 id)
+    {
+        sqlite3_stmt *s = cached(QStringLiteral("SELECT ") + colList + QStringLiteral(" FROM ") + qTable + QStringLiteral(" WHERE rowid = ?1"));
+        sqlite3_bind_int64(s, 1, id);
+        const bool found = stepRaw(s);
+        if (found) {
+            rowBuf = readRow(s, 0);
+            rowEpoch = conn().epoch;
+            rowValid = true;
+        }
+        sqlite3_reset(s);
+        return found;
+    }
+
+    // Brings the buffered current row up to date after changes; a row gone meanwhile leaves the
+    // recordset on a deleted record (its old values kept for positioning).
+    void ensureFresh()
+    {
+        if (rowInStepper)
+            park();
+        if (pos == Pos::Row && (!rowValid || rowEpoch != conn().epoch) && !loadRow(rowid))
+            pos = Pos::Deleted;
+    }
+
+    void requireCurrent()
+    {
+        checkOpen();
+        if (pos == Pos::Deleted)
+            recordDeleted();
+        if (pos != Pos::Row)
+            noCurrentRecord();
+    }
+
+    void takeRow(sqlite3_stmt *s, int direction, int offset)
+    {
+        stepper = s;
+        stepDirection = direction;
+        stepEpoch = conn().epoch;
+        stepOffset = offset;
+        rowid = sqlite3_column_int64(s, offset);
+        rowInStepper = true;
+        rowValid = false;
+        pos = Pos::Row;
+        bofFlag = eofFlag = false;
+    }
+
+    bool query(const QString &sql, const Params &params, int direction, int offset)
+    {
+        park();
+        sqlite3_stmt *s = cached(sql);
+        for (int i = 0; i < params.size(); ++i)
+            bindValue(s, i + 1, params[i]);
+        if (stepRaw(s)) {
+            takeRow(s, direction, offset);
+            return true;
+        }
+        sqlite3_reset(s);
+        return false;
+    }
+
+    void positionFirst()
+    {
+        if (!query(firstSql(), {}, +1, 0))
+            setEmpty();
+    }
+
+    void setEmpty()
+    {
+        pos = Pos::Eof;
+        bofFlag = eofFlag = true;
+    }
+
+    void move(int direction)
+    {
+        checkOpen();
+        dropEdit();
+        const bool forward = direction > 0;
+        if (pos == Pos::None || (bofFlag && eofFlag))
+            noCurrentRecord();
+        if (pos == (forward ? Pos::Eof : Pos::Bof))
+            noCurrentRecord();
+        if (pos == (forward ? Pos::Bof : Pos::Eof)) {
+            if (!query(forward ? firstSql() : lastSql(), {}, direction, 0))
+                setEnd(forward);
+            return;
+        }
+        // On a row (or a deleted one).
+        if (pos == Pos::Row && rowInStepper && stepDirection == direction &&
+            stepEpoch == conn().epoch) {
+            if (stepRaw(stepper)) {
+                rowid = sqlite3_column_int64(stepper, stepOffset);
+                return;
+            }
+            rowInStepper = false;
+            sqlite3_reset(stepper);
+            stepper = nullptr;
+            setEnd(forward);
+            return;
+        }
+        if (pos == Pos::Row)
+            ensureFresh();
+        Params params;
+        std::vector<bool> isNull;
+        for (int k : keyCols) {
+            params << rowBuf[k];
+            isNull.push_back(rowBuf[k].isNull());
+        }
+        params << Value(rowid);
+        if (!query(neighbourSql(forward, isNull), params, direction, 0))
+            setEnd(forward);
+    }
+
+    void setEnd(bool forward)
+    {
+        pos = forward ? Pos::Eof : Pos::Bof;
+        eofFlag = forward;
+        bofFlag = !forward;
+    }
+
+    TableDef def;
+    QString qTable;
+    QString colList;
+    int currentIndex = -1;
+    std::vector<int> keyCols;
+    QString orderAsc;
+    QString orderDesc;
+
+    Pos pos = Pos::Eof;
+    qint64 rowid = 0;
+
+    sqlite3_stmt *stepper = nullptr;
+    int stepDirection = 0;
+    quint64 stepEpoch = 0;
+    int stepOffset = 0;
+    bool rowInStepper = false;
+
+    QList<Value> rowBuf;
+    quint64 rowEpoch = 0;
+    bool rowValid = false;
+
+    QStringList quotedCols;
+    std::map<QString, Statement> statements;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Dynasets and snapshots
+//
+// The rows are read when the recordset opens. A dynaset also keeps each row's id in its one base
+// table: changes go to that table by row id, and a row is read again from it when anything was
+// changed through the connection since it was last read (a row deleted meanwhile reads as
+// deleted).
+
+constexpr const char *RowidColumn = "vn_rowid";
+
+struct QueryRow
+{
+    qint64 rowid = -1;
+    quint64 epoch = 0;
+    bool deleted = false;
+    QList<Value> values;
+};
+
+class QueryRecordset final : public RecordsetImpl
+{
+public:
+    QueryRecordset(std::shared_ptr<DatabaseHandle> h, Recordset::Type t, const QString &query,
+                   const Params &queryParams, bool rowidInjected)
+        : RecordsetImpl(std::move(h), t), sql(query), params(queryParams)
+    {
+        Connection &c = conn();
+        Statement s(c, sql);
+        s.bindAll(params);
+        describe(c, s.get(), rowidInjected);
+        const quint64 now = c.epoch;
+        while (s.step()) {
+            QueryRow row;
+            row.epoch = now;
+            if (rowidColumn >= 0)
+                row.rowid = sqlite3_column_int64(s.get(), rowidColumn);
+            row.values.reserve(fields.size());
+            for (int i = 0; i < fields.size(); ++i)
+                row.values.append(readColumn(s.get(), resultColumn[size_t(i)], fields[i].type,
+                                             typed[size_t(i)]));
+            rows.push_back(std::move(row));
+        }
+        live = qint64(rows.size());
+        if (rows.empty()) {
+            cur = 0;
+            bofFlag = eofFlag = true;
+        } else {
+            cur = 0;
+            bofFlag = eofFlag = false;
+        }
+    }
+
+    void shutdown() override
+    {
+        refresh.finalize();
+        releaseEditStatements();
+        deleteStmt.finalize();
+        RecordsetImpl::shutdown();
+    }
+
+    bool updatable() const override { return !baseTable.isEmpty(); }
+
+    Value field(int position) override
+    {
+        checkedPosition(position);
+        if (editMode != Recordset::EditMode::None)
+            return editBuf[position];
+        return currentRow().values[position];
+    }
+
+    QList<Value> currentValues() override { return currentRow().values; }
+
+    void moveFirst() override
+    {
+        checkOpen();
+        dropEdit();
+        const qint64 i = nextLive(-1, +1);
+        if (i >= qint64(rows.size()))
+            noCurrentRecord();
+        place(i);
+    }
+
+    void moveLast() override
+    {
+        checkOpen();
+        dropEdit();
+        const qint64 i = nextLive(qint64(rows.size()), -1);
+        if (i < 0)
+            noCurrentRecord();
+        place(i);
+    }
+
+    void moveNext() override
+    {
+        checkOpen();
+        dropEdit();
+        if (eofFlag)
+            noCurrentRecord();
+        const qint64 i = nextLive(bofFlag ? -1 : cur, +1);
+        if (i >= qint64(rows.size())) {
+            cur = qint64(rows.size());
+            eofFlag = true;
+            bofFlag = false;
+        } else {
+            place(i);
+        }
+    }
+
+    void movePrevious() override
+    {
+        checkOpen();
+        dropEdit();
+        if (bofFlag)
+            noCurrentRecord();
+        const qint64 i = nextLive(eofFlag ? qint64(rows.size()) : cur, -1);
+        if (i < 0) {
+            cur = -1;
+            bofFlag = true;
+            eofFlag = false;
+        } else {
+            place(i);
+        }
+    }
+
+    qint64 recordCount() override
+    {
+        checkOpen();
+        return live;
+    }
+
+    Bookmark bookmark() override
+    {
+        currentRow();
+        return Bookmark(cur);
+    }
+
+    void setBookmark(const Bookmark &bookmark) override
+    {
+        checkOpen();
+        dropEdit();
+        if (!bookmark.isValid() || bookmark.value() >= qint64(rows.size()))
+            fail(Err::InvalidBookmark, QStringLiteral("Not a valid bookmark."));
+        if (rows[size_t(bookmark.value())].deleted)
+            recordDeleted();
+        place(bookmark.value());
+    }
+
+    void update() override
+    {
+        checkOpen();
+        if (editMode == Recordset::EditMode::None)
+            fail(Err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+        Connection &c = conn();
+        if (editMode == Recordset::EditMode::AddNew) {
+            sqlite3_stmt *s = insertStatement(quoteName(baseTable), quotedOrigins());
+            bindSetFields(s);
+            stepRaw(s);
+            sqlite3_reset(s);
+            ++c.epoch;
+            QueryRow row;
+            row.rowid = sqlite3_last_insert_rowid(c.db);
+            row.epoch = 0; // read back from the table on first use
+            row.values = editBuf;
+            const bool atEnd = cur >= qint64(rows.size());
+            rows.push_back(std::move(row));
+            if (atEnd)
+                cur = qint64(rows.size());
+            ++live;
+            lastModified = Bookmark(qint64(rows.size()) - 1);
+            editMode = Recordset::EditMode::None;
+            return;
+        }
+        QueryRow &row = currentRow();
+        if (anyFieldSet()) {
+            sqlite3_stmt *s = updateStatement(quoteName(baseTable), quotedOrigins());
+            sqlite3_bind_int64(s, bindSetFields(s) + 1, row.rowid);
+            stepRaw(s);
+            sqlite3_reset(s);
+            ++c.epoch;
+            if (sqlite3_changes(c.db) == 0) {
+                editMode = Recordset::EditMode::None;
+                markDeleted(row);
+                recordDeleted();
+            }
+        }
+        row.values = editBuf;
+        row.epoch = c.epoch;
+        lastModified = Bookmark(cur);
+        editMode = Recordset::EditMode::None;
+    }
+
+    void deleteRecord() override
+    {
+        checkUpdatable();
+        dropEdit();
+        QueryRow &row = currentRow();
+        Connection &c = conn();
+        if (!deleteStmt.isValid())
+            deleteStmt = Statement(c, QStringLiteral("DELETE FROM ") + quoteName(baseTable) + QStringLiteral(" WHERE rowid = ?1"));
+        sqlite3_bind_int64(deleteStmt.get(), 1, row.rowid);
+        stepRaw(deleteStmt.get());
+        deleteStmt.reset();
+        ++c.epoch;
+        markDeleted(row);
+    }
+
+    std::unique_ptr<RecordsetImpl> reopen() const override
+    {
+        checkOpen();
+        QString outer = QStringLiteral("SELECT * FROM (") + sql + u')';
+        if (!filterText.trimmed().isEmpty())
+            outer += QStringLiteral(" WHERE ") + filterText;
+        if (!sortText.trimmed().isEmpty())
+            outer += QStringLiteral(" ORDER BY ") + sortText;
+        return std::make_unique<QueryRecordset>(handle, type, outer, params + filterParams,
+                                                rowidColumn >= 0);
+    }
+
+private:
+    // Column layout, field definitions and, for a dynaset, the base table.
+    void describe(Connection &c, sqlite3_stmt *s, bool rowidInjected)
+    {
+        QList<FieldDef> defs;
+        QString table;
+        bool oneTable = true;
+        const int n = sqlite3_column_count(s);
+        for (int col = 0; col < n; ++col) {
+            const QString name = QString::fromUtf8(sqlite3_column_name(s, col));
+            if (rowidInjected && rowidColumn < 0 && name == QLatin1String(RowidColumn)) {
+                rowidColumn = col;
+                continue;
+            }
+            FieldDef f;
+            f.name = name;
+            f.allowZeroLength = true;
+            FieldType t = FieldType::Memo;
+            int size = 0;
+            const bool known = fieldTypeFromDeclared(sqlite3_column_decltype(s, col), &t, &size);
+            f.type = t;
+            f.size = size;
+            const char *originTable = sqlite3_column_table_name(s, col);
+            const char *originColumn = sqlite3_column_origin_name(s, col);
+            QString origin;
+            if (originTable && originColumn) {
+                const QString ot = QString::fromUtf8(originTable);
+                origin = QString::fromUtf8(originColumn);
+                if (table.isEmpty())
+                    table = ot;
+                else if (table.compare(ot, Qt::CaseInsensitive) != 0)
+                    oneTable = false;
+                // Our own tables give the field's flags (for the checks of setField).
+                if (!ot.startsWith(QLatin1String(SysPrefix), Qt::CaseInsensitive)) {
+                    try {
+                        const TableDef td = c.tableDef(ot);
+                        const int at = td.fieldIndex(origin);
+                        if (at >= 0) {
+                            const QString shown = f.name;
+                            f = td.fields[at];
+                            f.name = shown;
+                        }
+                    } catch (const DaoError &) {
+                    }
+                }
+            } else {
+                oneTable = false;
+            }
+            defs << f;
+            typed.push_back(known);
+            resultColumn.push_back(col);
+            originColumns << origin;
+        }
+        setFields(defs);
+        if (type == Recordset::Type::Dynaset && rowidColumn >= 0 && oneTable && !table.isEmpty())
+            baseTable = table;
+    }
+
+    qint64 nextLive(qint64 from, int direction) const
+    {
+        qint64 i = from + direction;
+        while (i >= 0 && i < qint64(rows.size()) && rows[size_t(i)].deleted)
+            i += direction;
+        return i;
+    }
+
+    void place(qint64 i)
+    {
+        cur = i;
+        bofFlag = eofFlag = false;
+    }
+
+    QueryRow &currentRow()
+    {
+        checkOpen();
+        if (cur < 0 || cur >= qint64(rows.size()) || bofFlag || eofFlag)
+            noCurrentRecord();
+        QueryRow &row = rows[size_t(cur)];
+        if (row.deleted)
+            recordDeleted();
+        if (!baseTable.isEmpty() && row.epoch != conn().epoch)
+            reread(row);
+        return row;
+    }
+
+    void reread(QueryRow &row)
+    {
+        Connection &c = conn();
+        if (!refresh.isValid()) {
+            refresh = Statement(c, QStringLiteral("SELECT ") + quotedOrigins().join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                                       quoteName(baseTable) + QStringLiteral(" WHERE rowid = ?1"));
+        }
+        sqlite3_bind_int64(refresh.get(), 1, row.rowid);
+        if (refresh.step()) {
+            for (int i = 0; i < fields.size(); ++i)
+                row.values[i] = readColumn(refresh.get(), i, fields[i].type, typed[size_t(i)]);
+            row.epoch = c.epoch;
+            refresh.reset();
+        } else {
+            refresh.reset();
+            markDeleted(row);
+            recordDeleted();
+        }
+    }
+
+    void markDeleted(QueryRow &row)
+    {
+        if (!row.deleted) {
+            row.deleted = true;
+            --live;
+        }
+    }
+
+    QStringList quotedOrigins() const
+    {
+        QStringList cols;
+        for (const QString &o : originColumns)
+            cols << quoteName(o);
+        return cols;
+    }
+
+    QString sql;
+    Params params;
+    std::vector<QueryRow> rows;
+    qint64 cur = 0;
+    qint64 live = 0;
+    int rowidColumn = -1;
+    std::vector<int> resultColumn;
+    std::vector<bool> typed;
+    QStringList originColumns;
+    QString baseTable;
+    Statement refresh;
+    Statement deleteStmt;
+};
+
+// "SELECT ..." becomes "SELECT _rowid_ AS vn_rowid, ..." so that a dynaset knows its rows.
+// Returns an empty text for a query that cannot take it (not a plain SELECT, DISTINCT, ...).
+QString withRowid(const QString &sql)
+{
+    const QString t = sql.trimmed();
+    if (!t.startsWith(QStringLiteral("select"), Qt::CaseInsensitive) || t.size() < 7 || !t[6].isSpace())
+        return {};
+    const QString rest = t.mid(7).trimmed();
+    if (rest.startsWith(QStringLiteral("distinct"), Qt::CaseInsensitive) ||
+        rest.startsWith(QStringLiteral("all "), Qt::CaseInsensitive))
+        return {};
+    return QStringLiteral("SELECT _rowid_ AS ") + QLatin1String(RowidColumn) + QStringLiteral(", ") + rest;
+}
+
+} // namespace
+
+std::unique_ptr<RecordsetImpl> openTableRecordset(std::shared_ptr<DatabaseHandle> handle,
+                                                  const QString &table)
+{
+    const TableDef def = handle->conn().tableDef(table);
+    return std::make_unique<TableRecordset>(std::move(handle), def);
+}
+
+std::unique_ptr<RecordsetImpl> openQueryRecordset(std::shared_ptr<DatabaseHandle> handle,
+                                                  Recordset::Type type, const QString &sql,
+                                                  const Params &params)
+{
+    if (type == Recordset::Type::Dynaset) {
+        const QString keyed = withRowid(sql);
+        if (!keyed.isEmpty()) {
+            try {
+                return std::make_unique<QueryRecordset>(handle, type, keyed, params, true);
+            } catch (const DaoError &e) {
+                // A query over several tables has no single row id: it opens read-only below,
+                // and any real fault of the query shows there again.
+                if (e.number() != Err::SyntaxError && e.number() != Err::TooFewParameters)
+                    throw;
+            }
+        }
+    }
+    return std::make_unique<QueryRecordset>(std::move(handle), type, sql, params, false);
+}
+
+} // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Recordset: forwards to its implementation.
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset &&other) noexcept = default;
+Recordset &Recordset::operator=(Recordset &&other) noexcept = default;
+Recordset::Recordset(std::unique_ptr<RecordsetImpl> impl) : m_impl(std::move(impl)) {}
+
+RecordsetImpl &Recordset::impl() const
+{
+    if (!m_impl || m_impl->closed || !m_impl->handle->open)
+        fail(Err::ObjectClosed, QStringLiteral("Object invalid or no longer set."));
+    return *m_impl;
+}
+
+bool Recordset::isOpen() const
+{
+    return m_impl && !m_impl->closed && m_impl->handle->open;
+}
+
+void Recordset::close()
+{
+    m_impl.reset();
+}
+
+Recordset::Type Recordset::type() const { return impl().type; }
+int Recordset::fieldCount() const { return impl().fieldCount(); }
+FieldDef Recordset::fieldDef(int position) const
+{
+    RecordsetImpl &r = impl();
+    return r.fields[r.checkedPosition(position)];
+}
+int Recordset::fieldIndex(const QString &name) const { return impl().fieldIndex(name); }
+Value Recordset::field(int position) const { return impl().field(position); }
+Value Recordset::field(const QString &name) const
+{
+    RecordsetImpl &r = impl();
+    return r.field(r.fieldIndex(name));
+}
+void Recordset::setField(int position, const Value &value) { impl().setField(position, value); }
+void Recordset::setField(const QString &name, const Value &value)
+{
+    RecordsetImpl &r = impl();
+    r.setField(r.fieldIndex(name), value);
+}
+void Recordset::moveFirst() { impl().moveFirst(); }
+void Recordset::moveLast() { impl().moveLast(); }
+void Recordset::moveNext() { impl().moveNext(); }
+void Recordset::movePrevious() { impl().movePrevious(); }
+bool Recordset::bof() const { return impl().bofFlag; }
+bool Recordset::eof() const { return impl().eofFlag; }
+qint64 Recordset::recordCount() const { return impl().recordCount(); }
+void Recordset::setIndex(const QString &indexName) { impl().setIndex(indexName); }
+QString Recordset::index() const { return impl().index(); }
+bool Recordset::seek(const Params &key) { return impl().seek(key); }
+bool Recordset::noMatch() const { return impl().noMatchFlag; }
+Bookmark Recordset::bookmark() const { return impl().bookmark(); }
+void Recordset::setBookmark(const Bookmark &bookmark) { impl().setBookmark(bookmark); }
+Bookmark Recordset::lastModified() const { return impl().lastModified; }
+void Recordset::addNew() { impl().addNew(); }
+void Recordset::edit() { impl().edit(); }
+void Recordset::update() { impl().update(); }
+void Recordset::cancelUpdate() { impl().cancelUpdate(); }
+Recordset::EditMode Recordset::editMode() const { return impl().editMode; }
+void Recordset::deleteRecord() { impl().deleteRecord(); }
+
+void Recordset::setSort(const QString &sort)
+{
+    RecordsetImpl &r = impl();
+    if (r.type == Type::Table)
+        fail(Err::NotSupported, r.notSupportedText());
+    r.sortText = sort;
+}
+
+void Recordset::setFilter(const QString &filter, const Params &filterParams)
+{
+    RecordsetImpl &r = impl();
+    if (r.type == Type::Table)
+        fail(Err::NotSupported, r.notSupportedText());
+    r.filterText = filter;
+    r.filterParams = filterParams;
+}
+
+QString Recordset::sort() const { return impl().sortText; }
+QString Recordset::filter() const { return impl().filterText; }
+Recordset Recordset::openRecordset() const { return Recordset(impl().reopen()); }
+
+} // namespace dao

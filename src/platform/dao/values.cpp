@@ -1,0 +1,544 @@
+// Values, errors and the mapping between field types, stored SQLite values and SQL column text.
+#include "platform/dao/engine.h"
+
+#include <cmath>
+#include <limits>
+
+namespace dao {
+
+DaoError::DaoError(int number, const QString &text)
+    : std::runtime_error(QString(QString::number(number) + QStringLiteral(": ") + text).toStdString()),
+      m_number(number), m_text(text)
+{
+}
+
+Value Value::fromDay(int dayNumber)
+{
+    Value v;
+    v.m_kind = Kind::Date;
+    v.m_long = dayNumber;
+    return v;
+}
+
+QString Value::toString() const
+{
+    switch (m_kind) {
+    case Kind::Null:
+        return {};
+    case Kind::Text:
+        return m_text;
+    case Kind::Long:
+    case Kind::Date:
+        return QString::number(m_long);
+    case Kind::Double:
+        return QString::number(m_double, 'g', 15);
+    case Kind::Currency:
+        return Currency::fromRaw(m_long).toDecimalString();
+    }
+    return {};
+}
+
+qint64 Value::toLongLong(bool *ok) const
+{
+    if (ok)
+        *ok = true;
+    switch (m_kind) {
+    case Kind::Null:
+        return 0;
+    case Kind::Long:
+    case Kind::Date:
+        return m_long;
+    case Kind::Currency: {
+        // Whole units, half to even, as the engine rounds money to integers.
+        const qint64 q = m_long / Currency::Scale;
+        const qint64 r = m_long % Currency::Scale;
+        if (2 * std::abs(r) > Currency::Scale || (2 * std::abs(r) == Currency::Scale && q % 2 != 0))
+            return q + (r > 0 ? 1 : -1);
+        return q;
+    }
+    case Kind::Double:
+        if (std::isfinite(m_double) && std::fabs(m_double) < 9.2e18)
+            return qint64(std::nearbyint(m_double));
+        break;
+    case Kind::Text: {
+        bool good = false;
+        const qint64 n = m_text.trimmed().toLongLong(&good);
+        if (good)
+            return n;
+        const double d = m_text.trimmed().toDouble(&good);
+        if (good && std::fabs(d) < 9.2e18)
+            return qint64(std::nearbyint(d));
+        break;
+    }
+    }
+    if (ok)
+        *ok = false;
+    return 0;
+}
+
+double Value::toDouble(bool *ok) const
+{
+    if (ok)
+        *ok = true;
+    switch (m_kind) {
+    case Kind::Null:
+        return 0.0;
+    case Kind::Long:
+    case Kind::Date:
+        return double(m_long);
+    case Kind::Currency:
+        return Currency::fromRaw(m_long).toDouble();
+    case Kind::Double:
+        return m_double;
+    case Kind::Text: {
+        bool good = false;
+        const double d = m_text.trimmed().toDouble(&good);
+        if (good)
+            return d;
+        break;
+    }
+    }
+    if (ok)
+        *ok = false;
+    return 0.0;
+}
+
+Currency Value::toCurrency(bool *ok) const
+{
+    if (ok)
+        *ok = true;
+    try {
+        switch (m_kind) {
+        case Kind::Null:
+            return Currency();
+        case Kind::Currency:
+            return Currency::fromRaw(m_long);
+        case Kind::Long:
+        case Kind::Date:
+            return Currency::fromUnits(m_long);
+        case Kind::Double:
+            return Currency::fromDouble(m_double);
+        case Kind::Text: {
+            bool good = false;
+            const Currency c = Currency::fromDecimalString(m_text.trimmed(), &good);
+            if (good)
+                return c;
+            const double d = m_text.trimmed().toDouble(&good);
+            if (good)
+                return Currency::fromDouble(d);
+            break;
+        }
+        }
+    } catch (const CurrencyOverflow &) {
+    }
+    if (ok)
+        *ok = false;
+    return Currency();
+}
+
+int Value::toDay(bool *ok) const
+{
+    if (ok)
+        *ok = true;
+    double d = 0.0;
+    bool good = true;
+    switch (m_kind) {
+    case Kind::Null:
+        return 0;
+    case Kind::Long:
+    case Kind::Date:
+        if (m_long >= std::numeric_limits<int>::min() && m_long <= std::numeric_limits<int>::max())
+            return int(m_long);
+        good = false;
+        break;
+    default:
+        d = toDouble(&good);
+        break;
+    }
+    if (good && std::isfinite(d) && d >= std::numeric_limits<int>::min() &&
+        d <= std::numeric_limits<int>::max())
+        return int(std::floor(d));
+    if (ok)
+        *ok = false;
+    return 0;
+}
+
+bool Value::operator==(const Value &other) const
+{
+    if (m_kind != other.m_kind)
+        return false;
+    switch (m_kind) {
+    case Kind::Null:
+        return true;
+    case Kind::Text:
+        return m_text == other.m_text;
+    case Kind::Double:
+        return m_double == other.m_double;
+    default:
+        return m_long == other.m_long;
+    }
+}
+
+int TableDef::fieldIndex(const QString &fieldName) const
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields[i].name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace dao
+
+namespace dao::detail {
+
+void fail(int number, const QString &text)
+{
+    throw DaoError(number, text);
+}
+
+void failSqlite(sqlite3 *db, int rc, const QString &context)
+{
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db))
+                               : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString where = context.isEmpty() ? QString() : context + QStringLiteral(": ");
+    switch (rc & 0xff) {
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+            fail(Err::DuplicateKey,
+                 where + QStringLiteral("The changes were not made because they would create duplicate values "
+                         "in an index that does not allow them (") + message + QStringLiteral(")."));
+        if (rc == SQLITE_CONSTRAINT_NOTNULL)
+            fail(Err::RequiredNull, where + QStringLiteral("A field that requires a value holds Null."));
+        if (rc == SQLITE_CONSTRAINT_CHECK) {
+            // Our CHECK constraints are named "vn<number> <field>".
+            const qsizetype at = message.indexOf(QStringLiteral("vn"));
+            if (at >= 0) {
+                const QString tail = message.mid(at + 2);
+                const qsizetype blank = tail.indexOf(u' ');
+                bool ok = false;
+                const int number = tail.left(blank).toInt(&ok);
+                const QString field = blank >= 0 ? tail.mid(blank + 1) : QString();
+                if (ok && number == Err::ZeroLength)
+                    fail(number, QStringLiteral("Field '") + field + QStringLiteral("' cannot be a zero-length string."));
+                if (ok && number == Err::FieldTooSmall)
+                    fail(number, QStringLiteral("The field '") + field +
+                                     QStringLiteral("' is too small to accept the amount of data you "
+                                     "attempted to add."));
+                if (ok && number == Err::RequiredNull)
+                    fail(number, QStringLiteral("Field '") + field + QStringLiteral("' cannot contain a Null value."));
+            }
+        }
+        fail(Err::DuplicateKey, where + message);
+    case SQLITE_FULL:
+        fail(Err::DiskFull, where + QStringLiteral("Disk full (") + message + QStringLiteral(")."));
+    case SQLITE_CORRUPT:
+        fail(Err::Damaged, where + QStringLiteral("The database is damaged (") + message + QStringLiteral(")."));
+    case SQLITE_NOTADB:
+        fail(Err::NotDatabase, where + QStringLiteral("Unrecognized database format."));
+    case SQLITE_CANTOPEN:
+        fail(Err::NoPermission, where + QStringLiteral("The file cannot be opened (") + message + QStringLiteral(")."));
+    case SQLITE_READONLY:
+        fail(Err::ReadOnly, where + QStringLiteral("Cannot update. Database or object is read-only."));
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        fail(Err::NoPermission, where + message);
+    case SQLITE_IOERR:
+        fail(Err::DiskIo, where + QStringLiteral("Disk or I/O error (") + message + QStringLiteral(")."));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        fail(Err::InUse, where + QStringLiteral("The database is in use (") + message + QStringLiteral(")."));
+    case SQLITE_RANGE:
+        fail(Err::TooFewParameters, where + QStringLiteral("Wrong number of parameters."));
+    case SQLITE_MISMATCH:
+        fail(Err::TypeConversion, where + QStringLiteral("Data type conversion error."));
+    case SQLITE_TOOBIG:
+        fail(Err::FieldTooSmall, where + message);
+    case SQLITE_ERROR:
+        if (message.startsWith(QStringLiteral("no such table")))
+            fail(Err::NoSuchTable, where + message);
+        if (message.startsWith(QStringLiteral("no such column")))
+            fail(Err::TooFewParameters, where + message);
+        fail(Err::SyntaxError, where + message);
+    default:
+        fail(Err::DiskIo, where + message);
+    }
+}
+
+QString quoteName(const QString &name)
+{
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+QString sqlIndexName(const QString &table, const QString &index)
+{
+    return table + u'.' + index;
+}
+
+QString declaredType(const FieldDef &field)
+{
+    switch (field.type) {
+    case FieldType::Boolean:
+        return QStringLiteral("BIT");
+    case FieldType::Integer:
+        return QStringLiteral("SMALLINT");
+    case FieldType::Long:
+        return QStringLiteral("INTEGER");
+    case FieldType::Currency:
+        return QStringLiteral("CURRENCY");
+    case FieldType::Single:
+        return QStringLiteral("FLOAT");
+    case FieldType::Double:
+        return QStringLiteral("DOUBLE");
+    case FieldType::Date:
+        return QStringLiteral("DATE");
+    case FieldType::Text:
+        return QStringLiteral("TEXT(%1)").arg(field.size);
+    case FieldType::Memo:
+        return QStringLiteral("LONGTEXT");
+    }
+    return {};
+}
+
+bool fieldTypeFromDeclared(const char *decl, FieldType *type, int *size)
+{
+    *size = 0;
+    if (!decl || !*decl)
+        return false;
+    const QByteArray d = QByteArray(decl).trimmed().toUpper();
+    static const struct
+    {
+        const char *name;
+        FieldType type;
+    } exact[] = {{"BIT", FieldType::Boolean},       {"SMALLINT", FieldType::Integer},
+                 {"INTEGER", FieldType::Long},      {"CURRENCY", FieldType::Currency},
+                 {"FLOAT", FieldType::Single},      {"DOUBLE", FieldType::Double},
+                 {"DATE", FieldType::Date},         {"LONGTEXT", FieldType::Memo}};
+    for (const auto &e : exact) {
+        if (d == e.name) {
+            *type = e.type;
+            return true;
+        }
+    }
+    if (d.startsWith("TEXT(") && d.endsWith(')')) {
+        bool ok = false;
+        const int n = d.mid(5, d.size() - 6).trimmed().toInt(&ok);
+        if (ok && n > 0) {
+            *type = FieldType::Text;
+            *size = n;
+            return true;
+        }
+    }
+    // Columns of other programs' files: by SQLite's affinity rules.
+    if (d.contains("INT"))
+        *type = FieldType::Long;
+    else if (d.contains("CHAR") || d.contains("CLOB") || d.contains("TEXT"))
+        *type = FieldType::Memo;
+    else if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB"))
+        *type = FieldType::Double;
+    else
+        return false;
+    return true;
+}
+
+QString columnDefinition(const FieldDef &field)
+{
+    const QString q = quoteName(field.name);
+    QString def = q + u' ' + declaredType(field);
+    const bool text = field.type == FieldType::Text || field.type == FieldType::Memo;
+    if (text)
+        def += QStringLiteral(" COLLATE ") + QLatin1String(TextCollation);
+    auto check = [&](int number, const QString &condition) {
+        def += QStringLiteral(" CONSTRAINT ") + quoteName(QStringLiteral("vn") + QString::number(number) + u' ' + field.name) +
+               QStringLiteral(" CHECK (") + condition + u')';
+    };
+    if (field.required)
+        check(Err::RequiredNull, q + QStringLiteral(" IS NOT NULL"));
+    if (text && !field.allowZeroLength)
+        check(Err::ZeroLength, QStringLiteral("length(") + q + QStringLiteral(") > 0"));
+    if (field.type == FieldType::Text)
+        check(Err::FieldTooSmall, QStringLiteral("length(") + q + QStringLiteral(") <= ") + QString::number(field.size));
+    return def;
+}
+
+namespace {
+
+[[noreturn]] void conversionError(const FieldDef &field)
+{
+    fail(Err::TypeConversion, QStringLiteral("Data type conversion error (field '") + field.name + QStringLiteral("')."));
+}
+
+[[noreturn]] void overflowError(const FieldDef &field)
+{
+    fail(Err::NumericOverflow, QStringLiteral("Numeric field overflow (field '") + field.name + QStringLiteral("')."));
+}
+
+qint64 wholeNumber(const Value &value, const FieldDef &field, qint64 low, qint64 high)
+{
+    if (value.kind() == Value::Kind::Double) {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            conversionError(field);
+        const double r = std::nearbyint(d); // half to even under the default rounding mode
+        if (r < double(low) || r > double(high))
+            overflowError(field);
+        return qint64(r);
+    }
+    bool ok = false;
+    const qint64 n = value.toLongLong(&ok);
+    if (!ok)
+        conversionError(field);
+    if (n < low || n > high)
+        overflowError(field);
+    return n;
+}
+
+} // namespace
+
+Value convertForField(const Value &value, const FieldDef &field, bool checkLength)
+{
+    if (value.isNull())
+        return value;
+    switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        if (value.kind() == Value::Kind::Text) {
+            if (checkLength && field.type == FieldType::Text &&
+                value.toString().size() > field.size) {
+                // Count characters, not UTF-16 units, as the stored check does.
+                if (value.toString().toUcs4().size() > field.size)
+                    fail(Err::FieldTooSmall,
+                         QStringLiteral("The field '") + field.name +
+                             QStringLiteral("' is too small to accept the amount of data you attempted to add."));
+            }
+            return value;
+        }
+        return convertForField(Value(value.toString()), field, checkLength);
+    }
+    case FieldType::Currency: {
+        bool ok = false;
+        const Currency c = value.toCurrency(&ok);
+        if (!ok) {
+            if (value.kind() == Value::Kind::Text)
+                conversionError(field);
+            overflowError(field);
+        }
+        return Value(c);
+    }
+    case FieldType::Date: {
+        bool ok = false;
+        const int day = value.toDay(&ok);
+        if (!ok)
+            conversionError(field);
+        return Value::fromDay(day);
+    }
+    case FieldType::Boolean:
+        if (value.kind() == Value::Kind::Text) {
+            bool ok = false;
+            value.toDouble(&ok);
+            if (!ok)
+                conversionError(field);
+        }
+        return Value::fromBool(value.toDouble() != 0.0);
+    case FieldType::Integer:
+        return Value(wholeNumber(value, field, -32768, 32767));
+    case FieldType::Long:
+        return Value(wholeNumber(value, field, std::numeric_limits<qint32>::min(),
+                                 std::numeric_limits<qint32>::max()));
+    case FieldType::Single:
+    case FieldType::Double: {
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            conversionError(field);
+        if (field.type == FieldType::Single) {
+            if (std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()))
+                overflowError(field);
+            return Value(double(float(d)));
+        }
+        return Value(d);
+    }
+    }
+    return value;
+}
+
+void bindValue(sqlite3_stmt *stmt, int index, const Value &value)
+{
+    int rc = SQLITE_OK;
+    switch (value.kind()) {
+    case Value::Kind::Null:
+        rc = sqlite3_bind_null(stmt, index);
+        break;
+    case Value::Kind::Text: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        rc = sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Kind::Long:
+    case Value::Kind::Date:
+        rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case Value::Kind::Currency:
+        rc = sqlite3_bind_int64(stmt, index, value.toCurrency().raw());
+        break;
+    case Value::Kind::Double:
+        rc = sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    }
+    if (rc != SQLITE_OK)
+        failSqlite(sqlite3_db_handle(stmt), rc);
+}
+
+namespace {
+
+QString columnText(sqlite3_stmt *stmt, int column)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(p, sqlite3_column_bytes(stmt, column));
+}
+
+} // namespace
+
+Value readColumn(sqlite3_stmt *stmt, int column, FieldType type, bool typed)
+{
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_NULL)
+        return {};
+    if (!typed) {
+        switch (storage) {
+        case SQLITE_INTEGER:
+            return Value(qint64(sqlite3_column_int64(stmt, column)));
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(stmt, column));
+        default:
+            return Value(columnText(stmt, column));
+        }
+    }
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return Value(columnText(stmt, column));
+    case FieldType::Currency:
+        if (storage == SQLITE_INTEGER)
+            return Value(Currency::fromRaw(sqlite3_column_int64(stmt, column)));
+        return Value(Value(sqlite3_column_double(stmt, column)).toCurrency());
+    case FieldType::Date:
+        if (storage == SQLITE_INTEGER)
+            return Value::fromDay(int(sqlite3_column_int64(stmt, column)));
+        return Value::fromDay(int(std::floor(sqlite3_column_double(stmt, column))));
+    case FieldType::Boolean:
+    case FieldType::Integer:
+    case FieldType::Long:
+        if (storage == SQLITE_INTEGER)
+            return Value(qint64(sqlite3_column_int64(stmt, column)));
+        return Value(Value(sqlite3_column_double(stmt, column)).toLongLong());
+    case FieldType::Single:
+    case FieldType::Double:
+        return Value(sqlite3_column_double(stmt, column));
+    }
+    return {};
+}
+
+} // namespace dao::detail

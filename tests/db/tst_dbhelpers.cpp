@@ -1,0 +1,111 @@
+// Tests of the path helper and the gauge steps.
+#include "db/commondb.h"
+#include "db/state.h"
+#include "support/fakemainform.h"
+#include "support/testenv.h"
+
+#include <QProgressBar>
+#include <QTest>
+#include <QWidget>
+
+class TestDbHelpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init() { resetDbState(); }
+
+    void pathOf_data();
+    void pathOf();
+    void stepGauge_data();
+    void stepGauge();
+    void stepGaugeWithoutGauge();
+    void progressBarKeepsFractions();
+};
+
+void TestDbHelpers::pathOf_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("hasFolder");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("nested") << "/data/funds/family.mdb" << true << "/data/funds";
+    QTest::newRow("root") << "/vn.mdb" << true << "/";
+    QTest::newRow("bare name") << "vn.mdb" << false << "";
+}
+
+void TestDbHelpers::pathOf()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, hasFolder);
+    QFETCH(QString, folder);
+    const auto result = Common::PathOf(path);
+    QCOMPARE(result.has_value(), hasFolder);
+    if (hasFolder)
+        QCOMPARE(*result, folder);
+}
+
+void TestDbHelpers::stepGauge_data()
+{
+    QTest::addColumn<double>("max");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("after");
+    QTest::newRow("would pass the maximum") << 100.0 << 95.0 << 10.0 << 95.0;
+    QTest::newRow("reaches the maximum") << 100.0 << 95.0 << 5.0 << 100.0;
+    QTest::newRow("zero step") << 100.0 << 40.0 << 0.0 << 40.0;
+    QTest::newRow("fraction") << 10.0 << 0.0 << 2.5 << 2.5;
+}
+
+void TestDbHelpers::stepGauge()
+{
+    QFETCH(double, max);
+    QFETCH(double, value);
+    QFETCH(double, step);
+    QFETCH(double, after);
+    FakeMainForm main;
+    main.Gauge1.Max = max;
+    main.Gauge1.Value = value;
+    GaugeStep = step;
+    Common::StepGauge();
+    QCOMPARE(main.Gauge1.Value, after);
+
+    FakeGauge other;
+    other.Max = max;
+    other.Value = value;
+    Common::StepGaugeCtl(&other);
+    QCOMPARE(other.Value, after);
+}
+
+void TestDbHelpers::stepGaugeWithoutGauge()
+{
+    {
+        FakeMainForm main;
+        main.hasGauge1 = false;
+        GaugeStep = 5;
+        Common::StepGauge();
+        Common::StepGaugeCtl(nullptr);
+    }
+    // No window in front at all: the Qt host finds none and nothing happens.
+    Common::StepGauge();
+}
+
+void TestDbHelpers::progressBarKeepsFractions()
+{
+    QWidget window;
+    auto *bar = new QProgressBar(&window);
+    bar->setObjectName(QStringLiteral("Gauge1"));
+    bar->setRange(0, 10);
+    ProgressBarGauge gauge(bar);
+    GaugeStep = 0.5;
+    for (int i = 0; i < 3; ++i)
+        Common::StepGaugeCtl(&gauge);
+    QCOMPARE(gauge.value(), 1.5);
+    QCOMPARE(bar->value(), 1);
+    // A value set on the bar itself replaces the kept fraction.
+    bar->setValue(7);
+    QCOMPARE(gauge.value(), 7.0);
+}
+
+QTEST_MAIN(TestDbHelpers)
+#include "tst_dbhelpers.moc"

@@ -1,0 +1,730 @@
+// The data-access layer: definitions, values, text rules, seek, recordsets, SQL and transactions.
+#include "platform/dao/dao.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+using namespace dao;
+
+using DbCall = std::function<void(Database &)>;
+Q_DECLARE_METATYPE(dao::Value)
+Q_DECLARE_METATYPE(dao::Params)
+Q_DECLARE_METATYPE(DbCall)
+
+namespace {
+
+// The error number a call throws, 0 when it succeeds.
+int errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const DaoError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QList<FieldDef> portfFields()
+{
+    QList<FieldDef> f{FieldDef::text(QStringLiteral("PF ID"), 3),
+                      FieldDef::of(QStringLiteral("Tran Date"), FieldType::Date),
+                      FieldDef::text(QStringLiteral("Tran Type"), 1)};
+    for (const char *name : {"Equities", "Fixed Income", "Cash Equivalents", "Cash"})
+        f << FieldDef::of(QString::fromLatin1(name), FieldType::Currency);
+    f << FieldDef::memo(QStringLiteral("Memo"), true);
+    return f;
+}
+
+void addPortf(Recordset &rs, const QString &id, int day, const QString &type, qint64 cash = 0)
+{
+    rs.addNew();
+    rs.setField(0, id);
+    rs.setField(1, Value::fromDay(day));
+    rs.setField(2, type);
+    rs.setField(QStringLiteral("Cash"), Currency::fromUnits(cash));
+    rs.update();
+}
+
+} // namespace
+
+class TestDao : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_count = 0;
+    Database m_db;
+
+    QString freshPath() { return m_dir.filePath(QStringLiteral("db%1.mdb").arg(++m_count)); }
+
+    // A database with Portf and its non-unique three-field index, and NameInfo with a unique one.
+    Database makeDb()
+    {
+        Database db = Database::create(freshPath());
+        db.createTable(QStringLiteral("Portf"), portfFields());
+        db.createIndex(QStringLiteral("Portf"),
+                       {QStringLiteral("PFIndeX"),
+                        {QStringLiteral("PF ID"), QStringLiteral("Tran Date"), QStringLiteral("Tran Type")},
+                        false, false});
+        db.createTable(QStringLiteral("NameInfo"),
+                       {FieldDef::text(QStringLiteral("NmeID"), 3),
+                        FieldDef::text(QStringLiteral("Name"), 30),
+                        FieldDef::text(QStringLiteral("Account"), 15, true),
+                        FieldDef::text(QStringLiteral("Allocation Code"), 1, true)});
+        db.createIndex(QStringLiteral("NameInfo"),
+                       {QStringLiteral("NameIDIndex"), {QStringLiteral("NmeID")}, true, true});
+        return db;
+    }
+
+private slots:
+    void init() { m_db = makeDb(); }
+    void cleanup() { m_db.close(); }
+
+    void definitionsKeepOrderAndSurviveReopen()
+    {
+        m_db.appendField(QStringLiteral("NameInfo"), FieldDef::text(QStringLiteral("PfType"), 1));
+        m_db.setAllowZeroLength(QStringLiteral("NameInfo"), QStringLiteral("PfType"), true);
+        const QString path = m_db.path();
+        m_db.close();
+        m_db = Database::open(path);
+
+        QCOMPARE(m_db.tableNames(), (QStringList{QStringLiteral("Portf"), QStringLiteral("NameInfo")}));
+        const TableDef name = m_db.tableDef(QStringLiteral("nameinfo"));
+        QStringList names;
+        for (const FieldDef &f : name.fields)
+            names << f.name;
+        QCOMPARE(names, (QStringList{"NmeID", "Name", "Account", "Allocation Code", "PfType"}));
+        QCOMPARE(name.fields[4].type, FieldType::Text);
+        QCOMPARE(name.fields[4].size, 1);
+        QVERIFY(name.fields[4].allowZeroLength);
+        QVERIFY(!name.fields[0].allowZeroLength);
+        QCOMPARE(name.indexes.size(), 1);
+        QCOMPARE(name.indexes[0].name, QStringLiteral("NameIDIndex"));
+        QVERIFY(name.indexes[0].unique && name.indexes[0].primary);
+
+        const TableDef portf = m_db.tableDef(QStringLiteral("Portf"));
+        QCOMPARE(portf.fields[1].type, FieldType::Date);
+        QCOMPARE(portf.fields[6].type, FieldType::Currency);
+        QCOMPARE(portf.fields[6].name, QStringLiteral("Cash"));
+        QCOMPARE(portf.indexes[0].fields,
+                 (QStringList{"PF ID", "Tran Date", "Tran Type"}));
+        QVERIFY(!portf.indexes[0].unique);
+
+        // By position and by name in a recordset, the appended field last.
+        Recordset rs = m_db.openTable(QStringLiteral("NameInfo"));
+        QCOMPARE(rs.fieldCount(), 5);
+        QCOMPARE(rs.fieldDef(4).name, QStringLiteral("PfType"));
+        QCOMPARE(rs.fieldIndex(QStringLiteral("allocation code")), 3);
+    }
+
+    void definitionErrors_data()
+    {
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<DbCall>("call");
+        using Call = DbCall;
+        QTest::newRow("table exists") << 3010 << Call([](Database &db) {
+            db.createTable(QStringLiteral("portf"), {FieldDef::text(QStringLiteral("X"), 1)});
+        });
+        QTest::newRow("field exists") << 3191 << Call([](Database &db) {
+            db.appendField(QStringLiteral("NameInfo"), FieldDef::text(QStringLiteral("nmeid"), 3));
+        });
+        QTest::newRow("table missing") << 3265 << Call([](Database &db) {
+            db.openTable(QStringLiteral("MacroID"));
+        });
+        QTest::newRow("own tables hidden") << 3265 << Call([](Database &db) {
+            db.openTable(QStringLiteral("vn_sys_fields"));
+        });
+        QTest::newRow("index field missing") << 3265 << Call([](Database &db) {
+            db.createIndex(QStringLiteral("Portf"), {QStringLiteral("X"), {QStringLiteral("Nope")}});
+        });
+        QTest::newRow("index missing") << 3265 << Call([](Database &db) {
+            db.openTable(QStringLiteral("Portf")).setIndex(QStringLiteral("NoIndex"));
+        });
+        QTest::newRow("field missing") << 3265 << Call([](Database &db) {
+            db.openTable(QStringLiteral("Portf")).fieldIndex(QStringLiteral("Nope"));
+        });
+        QTest::newRow("flag of missing field") << 3265 << Call([](Database &db) {
+            db.setAllowZeroLength(QStringLiteral("NameInfo"), QStringLiteral("Nope"), true);
+        });
+        QTest::newRow("commit without begin") << 3034 << Call([](Database &db) { db.commitTrans(); });
+    }
+    void definitionErrors()
+    {
+        QFETCH(int, expected);
+        QFETCH(DbCall, call);
+        QCOMPARE(errorOf([&] { call(m_db); }), expected);
+    }
+
+    void textRules_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("fits") << "NmeID" << Value("ABC") << 0;
+        QTest::newRow("too long") << "NmeID" << Value("ABCD") << 3163;
+        QTest::newRow("empty refused") << "NmeID" << Value("") << 3315;
+        QTest::newRow("blank is not empty") << "NmeID" << Value(" ") << 0;
+        QTest::newRow("null allowed") << "Name" << Value() << 0;
+        QTest::newRow("empty allowed") << "Account" << Value("") << 0;
+        QTest::newRow("characters, not bytes") << "NmeID" << Value("ÄÖÜ") << 0;
+        QTest::newRow("accented too long") << "NmeID" << Value("ÄÖÜX") << 3163;
+        QTest::newRow("number as text") << "NmeID" << Value(12) << 0;
+    }
+    void textRules()
+    {
+        QFETCH(QString, field);
+        QFETCH(Value, value);
+        QFETCH(int, expected);
+        // Through a recordset and through SQL: the same rules.
+        Recordset rs = m_db.openTable(QStringLiteral("NameInfo"));
+        QCOMPARE(errorOf([&] {
+                     rs.addNew();
+                     rs.setField(QStringLiteral("NmeID"), QStringLiteral("K1"));
+                     rs.setField(QStringLiteral("Name"), QStringLiteral("n"));
+                     rs.setField(field, value);
+                     rs.update();
+                 }),
+                 expected);
+        rs.cancelUpdate();
+        QCOMPARE(rs.recordCount(), expected ? 0 : 1);
+        m_db.execute(QStringLiteral("DELETE FROM NameInfo"));
+        QCOMPARE(errorOf([&] {
+                     m_db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, Name) VALUES ('K2', 'n')"));
+                     m_db.execute(QStringLiteral("UPDATE NameInfo SET [") + field +
+                                      QStringLiteral("] = ? WHERE NmeID = 'K2'"),
+                                  {value});
+                 }),
+                 expected);
+        Recordset check = m_db.openSnapshot(QStringLiteral("SELECT * FROM NameInfo"));
+        const Value stored = check.field(field);
+        if (expected)
+            QVERIFY(stored != value); // the refused change left the row as it was
+        else
+            QCOMPARE(stored, value.isNull() ? value : Value(value.toString()));
+    }
+
+    void zeroLengthTurnedOnLater()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("NameInfo"));
+        for (const char *id : {"A", "B"}) {
+            rs.addNew();
+            rs.setField(0, QString::fromLatin1(id));
+            rs.setField(1, QStringLiteral("Name ") + QString::fromLatin1(id));
+            rs.update();
+        }
+        const Bookmark second = rs.lastModified();
+        auto emptyName = [&] {
+            m_db.execute(QStringLiteral("UPDATE NameInfo SET Name = ? WHERE NmeID = 'A'"), {""});
+        };
+        QCOMPARE(errorOf(emptyName), 3315);
+        rs.close();
+
+        m_db.setAllowZeroLength(QStringLiteral("NameInfo"), QStringLiteral("Name"), true);
+        QCOMPARE(errorOf(emptyName), 0);
+        rs = m_db.openTable(QStringLiteral("NameInfo"));
+        QCOMPARE(rs.recordCount(), 2);
+        rs.setBookmark(second);
+        QCOMPARE(rs.field(1), Value("Name B"));
+        // The rebuilt table keeps its other rules and its index.
+        rs.setIndex(QStringLiteral("NameIDIndex"));
+        QVERIFY(rs.seek({"a"}));
+        QCOMPARE(rs.field(1), Value(""));
+        QCOMPARE(errorOf([&] { addRow(rs, "b"); }), 3022);
+        QCOMPARE(errorOf([&] { addRow(rs, "LONG"); }), 3163);
+    }
+
+    void nullIsNotEmpty()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("NameInfo"));
+        rs.addNew();
+        rs.setField(0, QStringLiteral("N"));
+        rs.setField(1, QStringLiteral("x"));
+        rs.update();
+        rs.addNew();
+        rs.setField(0, QStringLiteral("E"));
+        rs.setField(1, QStringLiteral("x"));
+        rs.setField(2, QStringLiteral(""));
+        rs.update();
+        rs.setIndex(QStringLiteral("NameIDIndex"));
+        QVERIFY(rs.seek({"N"}));
+        QVERIFY(rs.field(2).isNull());
+        QVERIFY(rs.seek({"E"}));
+        QVERIFY(!rs.field(2).isNull());
+        QCOMPARE(rs.field(2), Value(""));
+        QVERIFY(Value("") != Value());
+        QVERIFY(Value(0) != Value());
+        auto count = [&](const char *where) {
+            Recordset q = m_db.openSnapshot(QStringLiteral("SELECT * FROM NameInfo WHERE ") + QString::fromLatin1(where));
+            return q.recordCount();
+        };
+        QCOMPARE(count("Account IS NULL"), 1);
+        QCOMPARE(count("Account = ''"), 1);
+        // A Null code is not different from "Y" in SQL: neither row is listed.
+        QCOMPARE(count("[Allocation Code] <> 'Y'"), 0);
+    }
+
+    void duplicateKeys_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("same") << "AB" << "AB" << true;
+        QTest::newRow("letter case") << "AB" << "ab" << true;
+        QTest::newRow("trailing blank") << "AB" << "Ab " << true;
+        QTest::newRow("leading blank differs") << "AB" << " AB" << false;
+        QTest::newRow("different") << "AB" << "AC" << false;
+        QTest::newRow("accented case") << "ÄB" << "äb" << true;
+    }
+    void duplicateKeys()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, equal);
+        // Unique index: the second equal key is refused and not stored.
+        Recordset names = m_db.openTable(QStringLiteral("NameInfo"));
+        addRow(names, first);
+        QCOMPARE(errorOf([&] { addRow(names, second); }), equal ? 3022 : 0);
+        names.cancelUpdate();
+        QCOMPARE(names.recordCount(), equal ? 1 : 2);
+        // Non-unique index: both rows stay, and seek finds them together.
+        Recordset portf = m_db.openTable(QStringLiteral("Portf"));
+        addPortf(portf, first, 36526, QStringLiteral("B"));
+        addPortf(portf, second, 36526, QStringLiteral("B"));
+        QCOMPARE(portf.recordCount(), 2);
+        Recordset same = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ?"), {first});
+        QCOMPARE(same.recordCount(), equal ? 2 : 1);
+    }
+
+    void uniqueIndexOverDuplicates()
+    {
+        Recordset portf = m_db.openTable(QStringLiteral("Portf"));
+        addPortf(portf, QStringLiteral("A"), 1, QStringLiteral("B"));
+        addPortf(portf, QStringLiteral("a "), 1, QStringLiteral("b"));
+        portf.close();
+        QCOMPARE(errorOf([&] {
+                     m_db.createIndex(QStringLiteral("Portf"),
+                                      {QStringLiteral("U"),
+                                       {QStringLiteral("PF ID"), QStringLiteral("Tran Date")},
+                                       true, false});
+                 }),
+                 3022);
+        QCOMPARE(m_db.tableDef(QStringLiteral("Portf")).indexes.size(), 1);
+    }
+
+    void seekCompositeKey_data()
+    {
+        QTest::addColumn<Params>("key");
+        QTest::addColumn<QString>("memo"); // of the row found, "" for no match
+        QTest::newRow("full key") << Params{"AB", Value::fromDay(200), "D"} << "ab-200-D-first";
+        QTest::newRow("case and blanks") << Params{"ab ", Value::fromDay(200), "d"} << "ab-200-D-first";
+        QTest::newRow("two fields") << Params{"AB", Value::fromDay(200)} << "AB-200-B";
+        QTest::newRow("one field, first date") << Params{"Ab"} << "AB-100-B";
+        QTest::newRow("short id padded") << Params{"X  "} << "X-100-W";
+        QTest::newRow("date as number") << Params{"AB", 100, "B"} << "AB-100-B";
+        QTest::newRow("no such type") << Params{"AB", Value::fromDay(200), "W"} << "";
+        QTest::newRow("no such id") << Params{"ZZ"} << "";
+        QTest::newRow("null key") << Params{Value()} << "";
+    }
+    void seekCompositeKey()
+    {
+        QFETCH(Params, key);
+        QFETCH(QString, memo);
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        auto add = [&](const char *id, int day, const char *type, const char *text) {
+            addPortf(rs, QString::fromUtf8(id), day, QString::fromUtf8(type));
+            rs.setBookmark(rs.lastModified());
+            rs.edit();
+            rs.setField(QStringLiteral("Memo"), QString::fromUtf8(text));
+            rs.update();
+        };
+        // Stored out of order, with equal keys, a Null type and a neighbouring ID.
+        add("X", 100, "W", "X-100-W");
+        add("ab", 200, "D", "ab-200-D-first");
+        add("AB", 200, "B", "AB-200-B");
+        add("AB", 100, "B", "AB-100-B");
+        add("AB ", 200, "D", "AB-200-D-second");
+        add("AA", 300, "B", "AA-300-B");
+        rs.setIndex(QStringLiteral("PFIndeX"));
+        const bool found = rs.seek(key);
+        QCOMPARE(found, !memo.isEmpty());
+        QCOMPARE(rs.noMatch(), memo.isEmpty());
+        if (found)
+            QCOMPARE(rs.field(QStringLiteral("Memo")).toString(), memo);
+        else
+            QCOMPARE(errorOf([&] { rs.field(0); }), 3021);
+    }
+
+    void walkInIndexOrder()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        addPortf(rs, QStringLiteral("B"), 10, QStringLiteral("W"));
+        addPortf(rs, QStringLiteral("A"), 20, QStringLiteral("B"));
+        addPortf(rs, QStringLiteral("b"), 10, QStringLiteral("D"));
+        rs.addNew(); // Null date and type sort first within their ID
+        rs.setField(0, QStringLiteral("B"));
+        rs.update();
+        addPortf(rs, QStringLiteral("A"), 10, QStringLiteral("B"));
+        rs.setIndex(QStringLiteral("PFIndeX"));
+        auto key = [&] {
+            return rs.field(0).toString().trimmed().toUpper() + u'-' + rs.field(1).toString() +
+                   u'-' + rs.field(2).toString();
+        };
+        const QStringList expected{"A-10-B", "A-20-B", "B--", "B-10-D", "B-10-W"};
+        QStringList forward;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            forward << key();
+        QCOMPARE(forward, expected);
+        QStringList backward;
+        for (rs.moveLast(); !rs.bof(); rs.movePrevious())
+            backward.prepend(key());
+        QCOMPARE(backward, expected);
+
+        // Changes in the middle of a walk: the walk goes on from the current key.
+        QVERIFY(rs.seek({"A", Value::fromDay(20)}));
+        addPortf(rs, QStringLiteral("A"), 15, QStringLiteral("T")); // before the current row
+        addPortf(rs, QStringLiteral("A"), 25, QStringLiteral("T")); // after it
+        QCOMPARE(key(), QStringLiteral("A-20-B"));
+        rs.moveNext();
+        QCOMPARE(key(), QStringLiteral("A-25-T"));
+        rs.movePrevious();
+        rs.movePrevious();
+        QCOMPARE(key(), QStringLiteral("A-15-T"));
+        // An edit that changes the key moves the record within the order.
+        rs.edit();
+        rs.setField(1, Value::fromDay(30));
+        rs.update();
+        QCOMPARE(key(), QStringLiteral("A-30-T"));
+        rs.moveNext();
+        QCOMPARE(key(), QStringLiteral("B--"));
+        // A deleted record: no current record until the next move, which goes on after it.
+        rs.deleteRecord();
+        QCOMPARE(errorOf([&] { rs.field(0); }), 3167);
+        rs.moveNext();
+        QCOMPARE(key(), QStringLiteral("B-10-D"));
+        QCOMPARE(rs.recordCount(), 6);
+    }
+
+    void positionErrors()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("NameInfo"));
+        QVERIFY(rs.bof() && rs.eof());
+        QCOMPARE(errorOf([&] { rs.moveFirst(); }), 3021);
+        QCOMPARE(errorOf([&] { rs.moveNext(); }), 3021);
+        QCOMPARE(errorOf([&] { rs.field(0); }), 3021);
+        QCOMPARE(errorOf([&] { rs.edit(); }), 3021);
+        QCOMPARE(errorOf([&] { rs.deleteRecord(); }), 3021);
+        QCOMPARE(errorOf([&] { rs.setField(0, "A"); }), 3020);
+        QCOMPARE(errorOf([&] { rs.update(); }), 3020);
+        QCOMPARE(errorOf([&] { rs.seek({"A"}); }), 3019);
+        addRow(rs, QStringLiteral("A"));
+        rs.moveFirst();
+        rs.moveNext();
+        QVERIFY(rs.eof() && !rs.bof());
+        QCOMPARE(errorOf([&] { rs.moveNext(); }), 3021);
+        rs.movePrevious();
+        QCOMPARE(rs.field(0), Value("A"));
+        rs.movePrevious();
+        QVERIFY(rs.bof() && !rs.eof());
+        QCOMPARE(errorOf([&] { rs.movePrevious(); }), 3021);
+        rs.setIndex(QStringLiteral("NameIDIndex"));
+        QCOMPARE(errorOf([&] { rs.seek({"A", "B"}); }), 3001);
+    }
+
+    void addNewKeepsCurrentRecord()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("NameInfo"));
+        addRow(rs, QStringLiteral("A"));
+        rs.moveFirst();
+        addRow(rs, QStringLiteral("B"));
+        QCOMPARE(rs.field(0), Value("A"));
+        rs.setBookmark(rs.lastModified());
+        QCOMPARE(rs.field(0), Value("B"));
+        // During an edit fields read what was set; cancel drops it.
+        rs.edit();
+        rs.setField(1, QStringLiteral("changed"));
+        QCOMPARE(rs.field(1), Value("changed"));
+        QCOMPARE(rs.editMode(), Recordset::EditMode::Edit);
+        rs.cancelUpdate();
+        QCOMPARE(rs.field(1), Value("Name B"));
+    }
+
+    void currencyExact_data()
+    {
+        QTest::addColumn<qint64>("raw");
+        QTest::newRow("smallest") << qint64(1);
+        QTest::newRow("negative smallest") << qint64(-1);
+        QTest::newRow("large") << qint64(9223372036854775);
+        QTest::newRow("large negative") << qint64(-9223372036854775);
+        QTest::newRow("max") << std::numeric_limits<qint64>::max();
+        QTest::newRow("min") << std::numeric_limits<qint64>::min();
+        QTest::newRow("cents") << qint64(1234567);
+    }
+    void currencyExact()
+    {
+        QFETCH(qint64, raw);
+        const Currency amount = Currency::fromRaw(raw);
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        rs.addNew();
+        rs.setField(0, QStringLiteral("C"));
+        rs.setField(QStringLiteral("Equities"), amount);
+        rs.setField(QStringLiteral("Cash"), amount.toDecimalString()); // text converts exactly
+        rs.update();
+        const QString path = m_db.path();
+        rs.close();
+        m_db.close();
+        m_db = Database::open(path);
+        rs = m_db.openTable(QStringLiteral("Portf"));
+        QCOMPARE(rs.field(QStringLiteral("Equities")).kind(), Value::Kind::Currency);
+        QCOMPARE(rs.field(QStringLiteral("Equities")).toCurrency().raw(), raw);
+        QCOMPARE(rs.field(QStringLiteral("Cash")).toCurrency().raw(), raw);
+        // A bound Currency compares exactly in SQL.
+        Recordset q = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE Equities = ?"), {amount});
+        QCOMPARE(q.recordCount(), 1);
+    }
+
+    void valueConversions_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<Value>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("double to currency, half even") << "Cash" << Value(0.00005) << Value(Currency()) << 0;
+        QTest::newRow("double to currency") << "Cash" << Value(0.1 + 0.2) << Value(Currency::fromRaw(3000)) << 0;
+        QTest::newRow("text to currency") << "Cash" << Value("12.5") << Value(Currency::fromRaw(125000)) << 0;
+        QTest::newRow("bad text to currency") << "Cash" << Value("12a") << Value() << 3421;
+        QTest::newRow("day number") << "Tran Date" << Value(36526) << Value::fromDay(36526) << 0;
+        QTest::newRow("fraction of a day") << "Tran Date" << Value(36526.75) << Value::fromDay(36526) << 0;
+        QTest::newRow("text to date") << "Tran Date" << Value("1/1/2000") << Value() << 3421;
+        QTest::newRow("null stays null") << "Cash" << Value() << Value() << 0;
+    }
+    void valueConversions()
+    {
+        QFETCH(QString, field);
+        QFETCH(Value, value);
+        QFETCH(Value, stored);
+        QFETCH(int, expected);
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        rs.addNew();
+        rs.setField(0, QStringLiteral("V"));
+        QCOMPARE(errorOf([&] { rs.setField(field, value); }), expected);
+        rs.update();
+        rs.moveFirst();
+        if (!expected)
+            QCOMPARE(rs.field(field), stored);
+    }
+
+    void smallTypes_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<Value>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("integer") << int(FieldType::Integer) << Value(-32768) << Value(-32768) << 0;
+        QTest::newRow("integer overflow") << int(FieldType::Integer) << Value(32768) << Value() << 3349;
+        QTest::newRow("integer rounds half even") << int(FieldType::Integer) << Value(2.5) << Value(2) << 0;
+        QTest::newRow("long overflow") << int(FieldType::Long) << Value(qint64(1) << 31) << Value() << 3349;
+        QTest::newRow("single precision") << int(FieldType::Single) << Value(0.1) << Value(double(0.1f)) << 0;
+        QTest::newRow("double") << int(FieldType::Double) << Value(0.1) << Value(0.1) << 0;
+        QTest::newRow("boolean") << int(FieldType::Boolean) << Value(5) << Value(-1) << 0;
+    }
+    void smallTypes()
+    {
+        QFETCH(int, type);
+        QFETCH(Value, value);
+        QFETCH(Value, stored);
+        QFETCH(int, expected);
+        m_db.createTable(QStringLiteral("Small"), {FieldDef::of(QStringLiteral("N"), FieldType(type))});
+        Recordset rs = m_db.openTable(QStringLiteral("Small"));
+        rs.addNew();
+        QCOMPARE(errorOf([&] { rs.setField(0, value); }), expected);
+        rs.update();
+        rs.moveFirst();
+        if (!expected)
+            QCOMPARE(rs.field(0), stored);
+    }
+
+    void snapshotSortAndFilter()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        addPortf(rs, QStringLiteral("P1"), 300, QStringLiteral("W"), 3);
+        addPortf(rs, QStringLiteral("P1"), 100, QStringLiteral("D"), 1);
+        addPortf(rs, QStringLiteral("P1"), 300, QStringLiteral("B"), 2);
+        addPortf(rs, QStringLiteral("P1"), 300, QStringLiteral("d"), 4);
+        addPortf(rs, QStringLiteral("P1"), 999, QStringLiteral("D"), 5);
+        addPortf(rs, QStringLiteral("P2"), 300, QStringLiteral("D"), 6);
+        Recordset bal = m_db.openSnapshot(
+            QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? AND [Tran Date] >= ? AND [Tran Date] <= ?"),
+            {"p1 ", Value::fromDay(100), Value::fromDay(300)});
+        QCOMPARE(bal.recordCount(), 4);
+        bal.setSort(QStringLiteral("[Tran Date],  [Tran Type]"));
+        bal.setFilter(QStringLiteral("[Tran Type] = ? or [Tran Type] = ?"), {"D", "W"});
+        bal = bal.openRecordset();
+        QList<qint64> cash;
+        for (; !bal.eof(); bal.moveNext())
+            cash << bal.field(QStringLiteral("Cash")).toCurrency().raw() / 10000;
+        QCOMPARE(cash, (QList<qint64>{1, 4, 3}));
+        bal.moveFirst();
+        QCOMPARE(bal.field(QStringLiteral("Tran Date")), Value::fromDay(100));
+        QCOMPARE(errorOf([&] { bal.edit(); }), 3027);
+        QCOMPARE(errorOf([&] { bal.seek({"P1"}); }), 3251);
+
+        Recordset none = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [Tran Date] > ?"), {5000});
+        QVERIFY(none.bof() && none.eof());
+        QCOMPARE(none.recordCount(), 0);
+        QCOMPARE(errorOf([&] { none.moveFirst(); }), 3021);
+        QCOMPARE(errorOf([&] { none.moveLast(); }), 3021);
+
+        Recordset wrong;
+        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ?")); }), 3061);
+        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELECT * FROM Nope")); }), 3078);
+        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELEC * FROM Portf")); }), 3075);
+    }
+
+    void jetStyleSql()
+    {
+        Recordset names = m_db.openTable(QStringLiteral("NameInfo"));
+        for (const char *n : {"c", "A", "b", "B "}) {
+            names.addNew();
+            names.setField(0, QString::fromLatin1(n).left(1) + QString::number(names.recordCount()));
+            names.setField(1, QString::fromLatin1(n));
+            names.update();
+        }
+        Recordset sorted = m_db.openSnapshot(QStringLiteral("SELECT * FROM NameInfo ORDER BY [Name], [NmeID]"));
+        QStringList order;
+        for (; !sorted.eof(); sorted.moveNext())
+            order << sorted.field(QStringLiteral("Name")).toString();
+        QCOMPARE(order, (QStringList{"A", "b", "B ", "c"}));
+        Recordset distinct = m_db.openSnapshot(QStringLiteral("SELECT DISTINCT [Name] FROM NameInfo WHERE [Name] = 'B'"));
+        QCOMPARE(distinct.recordCount(), 1);
+        Recordset portf = m_db.openTable(QStringLiteral("Portf"));
+        addPortf(portf, QStringLiteral("ID"), 36526, QStringLiteral("B"), 7);
+        Recordset bal = m_db.openSnapshot(
+            QStringLiteral("SELECT * FROM Portf WHERE [PF ID]=? and [Tran Type]='B' and [Tran Date]= 36526"), {"id"});
+        QCOMPARE(bal.recordCount(), 1);
+        QCOMPARE(bal.field(QStringLiteral("Tran Date")).kind(), Value::Kind::Date);
+        // Expressions come back by their stored kind.
+        Recordset count = m_db.openSnapshot(QStringLiteral("SELECT count(*) AS n, max([Tran Date]) FROM Portf"));
+        QCOMPARE(count.field(0), Value(1));
+        QCOMPARE(count.field(1), Value(36526));
+    }
+
+    void dynasetWorksByBookmark()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        for (int d = 1; d <= 5; ++d)
+            addPortf(rs, QStringLiteral("P"), 100 - d, QStringLiteral("D"), d);
+        addPortf(rs, QStringLiteral("Q"), 1, QStringLiteral("D"), 99);
+        Recordset work = m_db.openDynaset(
+            QStringLiteral("SELECT * FROM Portf WHERE [PF ID]=? Order By [Tran Date]"), {"P"});
+        QCOMPARE(work.recordCount(), 5);
+        QList<Bookmark> marks;
+        for (; !work.eof(); work.moveNext())
+            marks << work.bookmark();
+        // Delete rows 2 and 3 by bookmark; the other bookmarks stay good.
+        work.setBookmark(marks[1]);
+        work.deleteRecord();
+        work.setBookmark(marks[2]);
+        work.deleteRecord();
+        QCOMPARE(errorOf([&] { work.setBookmark(marks[1]); }), 3167);
+        work.setBookmark(marks[3]);
+        QCOMPARE(work.field(QStringLiteral("Cash")).toCurrency(), Currency::fromUnits(2));
+        work.edit();
+        work.setField(QStringLiteral("Memo"), QStringLiteral("edited"));
+        work.update();
+        work.addNew();
+        work.setField(0, QStringLiteral("P"));
+        work.setField(1, Value::fromDay(50));
+        work.update();
+        QCOMPARE(work.recordCount(), 4);
+        work.moveLast();
+        QCOMPARE(work.field(1), Value::fromDay(50));
+        work.moveFirst();
+        QCOMPARE(work.field(QStringLiteral("Cash")).toCurrency(), Currency::fromUnits(5));
+        work.moveNext();
+        QCOMPARE(work.field(QStringLiteral("Memo")), Value("edited"));
+        // Changes made elsewhere show when a row is read again.
+        m_db.execute(QStringLiteral("UPDATE Portf SET Memo = ? WHERE Memo = ?"), {"outside", "edited"});
+        QCOMPARE(work.field(QStringLiteral("Memo")), Value("outside"));
+        QCOMPARE(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf")).recordCount(), 5);
+        // Sort and filter reopen a dynaset as a dynaset.
+        work.setFilter(QStringLiteral("[Tran Date] < ?"), {Value::fromDay(96)});
+        work.setSort(QStringLiteral("[Tran Date] DESC"));
+        Recordset narrowed = work.openRecordset();
+        QCOMPARE(narrowed.type(), Recordset::Type::Dynaset);
+        QCOMPARE(narrowed.recordCount(), 2);
+        narrowed.edit();
+        narrowed.setField(QStringLiteral("Memo"), QStringLiteral("via filter"));
+        narrowed.update();
+        QCOMPARE(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE Memo = 'VIA FILTER'")).recordCount(), 1);
+    }
+
+    void executeAndTransactions()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        for (int d = 1; d <= 3; ++d)
+            addPortf(rs, QStringLiteral("OLD"), d, QStringLiteral("B"));
+        QCOMPARE(m_db.execute(QStringLiteral("UPDATE Portf SET [PF ID] = ? WHERE [PF ID] = ?"), {"NEW", "old"}), 3);
+        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("UPDATE Portf SET [PF ID] = ?"), {"LONG"}); }), 3163);
+        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("DELETE FROM Portf; DELETE FROM NameInfo")); }), 3075);
+        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = ?")); }), 3061);
+
+        {
+            // Rolled back unless committed: also after a refused statement in the middle.
+            Transaction t(m_db);
+            Recordset names = m_db.openTable(QStringLiteral("NameInfo"));
+            addRow(names, QStringLiteral("T"));
+            QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("UPDATE Portf SET [Tran Type] = ''")); }), 3315);
+            m_db.execute(QStringLiteral("DELETE FROM Portf"));
+        }
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(m_db.openTable(QStringLiteral("NameInfo")).recordCount(), 0);
+        rs.moveFirst();
+        QCOMPARE(rs.field(0), Value("NEW"));
+        {
+            Transaction outer(m_db);
+            m_db.execute(QStringLiteral("DELETE FROM Portf WHERE [Tran Date] = 1"));
+            {
+                Transaction inner(m_db);
+                m_db.execute(QStringLiteral("DELETE FROM Portf"));
+            }
+            QCOMPARE(m_db.transactionDepth(), 1);
+            outer.commit();
+        }
+        QCOMPARE(m_db.transactionDepth(), 0);
+        QCOMPARE(rs.recordCount(), 2);
+    }
+
+    void readOnlyAndClosedHandles()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("NameInfo"));
+        addRow(rs, QStringLiteral("R"));
+        const QString path = m_db.path();
+        m_db.close();
+        QCOMPARE(errorOf([&] { rs.moveFirst(); }), 3420);
+        QVERIFY(!rs.isOpen());
+        QCOMPARE(errorOf([&] { m_db.openTable(QStringLiteral("NameInfo")); }), 3420);
+
+        Database ro = Database::open(path, Database::OpenMode::ReadOnly);
+        QVERIFY(ro.isReadOnly());
+        Recordset r2 = ro.openTable(QStringLiteral("NameInfo"));
+        QCOMPARE(r2.field(0), Value("R"));
+        QCOMPARE(errorOf([&] { r2.edit(); }), 3027);
+        QCOMPARE(errorOf([&] { ro.execute(QStringLiteral("DELETE FROM NameInfo")); }), 3027);
+        QCOMPARE(errorOf([&] { ro.createTable(QStringLiteral("X"), {FieldDef::memo(QStringLiteral("M"))}); }), 3027);
+        ro.close();
+        m_db = Database::open(path);
+    }
+
+private:
+    void addRow(Recordset &names, const QString &id)
+    {
+        names.addNew();
+        names.setField(0, id);
+        names.setField(1, QStringLiteral("Name ") + id);
+        names.update();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDao)
+#include "tst_dao.moc"

@@ -1,0 +1,310 @@
+// Database files: exclusive open against other processes, reopen in one process, missing,
+// foreign and damaged files, repair, compaction and a full disk.
+#include "platform/dao/dao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <iostream>
+#include <sqlite3.h>
+#include <string>
+
+using namespace dao;
+
+namespace {
+
+int errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const DaoError &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// Child modes of this executable, run by the tests as a second process.
+//   --try-open <path> <mode>: opens the file (mode "x" exclusive, "r" read-only) and prints the
+//                              error number (0 when it opened).
+//   --hold <path>: opens the file exclusively, prints "held", and keeps it until stdin closes.
+int childMain(int argc, char **argv)
+{
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    if (qstrcmp(argv[1], "--try-open") == 0 && argc >= 4) {
+        const auto mode = qstrcmp(argv[3], "r") == 0 ? Database::OpenMode::ReadOnly
+                                                     : Database::OpenMode::Exclusive;
+        std::cout << errorOf([&] { Database::open(path, mode); }) << std::endl;
+        return 0;
+    }
+    if (qstrcmp(argv[1], "--hold") == 0) {
+        Database db = Database::open(path);
+        std::cout << "held" << std::endl;
+        std::string line;
+        while (std::getline(std::cin, line)) {
+        }
+        return 0;
+    }
+    return 2;
+}
+
+QList<FieldDef> nameFields()
+{
+    return {FieldDef::text(QStringLiteral("NmeID"), 3), FieldDef::text(QStringLiteral("Name"), 30),
+            FieldDef::memo(QStringLiteral("Memo"), true)};
+}
+
+// A database with `rows` rows in NameInfo and its unique index, closed again.
+void makeFile(const QString &path, int rows)
+{
+    Database db = Database::create(path);
+    db.createTable(QStringLiteral("NameInfo"), nameFields());
+    db.createIndex(QStringLiteral("NameInfo"), {QStringLiteral("NameIDIndex"), {QStringLiteral("NmeID")}, true, true});
+    Transaction t(db);
+    Recordset rs = db.openTable(QStringLiteral("NameInfo"));
+    for (int i = 0; i < rows; ++i) {
+        rs.addNew();
+        rs.setField(0, QString::number(i, 36).rightJustified(3, u'0'));
+        rs.setField(1, QStringLiteral("Portfolio %1").arg(i));
+        rs.setField(2, QString(200, QChar(u'a' + i % 26)));
+        rs.update();
+    }
+    t.commit();
+}
+
+} // namespace
+
+class TestDaoFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_count = 0;
+
+    QString freshPath() { return m_dir.filePath(QStringLiteral("f%1.mdb").arg(++m_count)); }
+
+    // The error number a second process gets when it opens the file.
+    int openFromOtherProcess(const QString &path, const char *mode = "x")
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--try-open"), path, QString::fromLatin1(mode)});
+        if (!child.waitForFinished(30000))
+            return -1;
+        return child.readAllStandardOutput().trimmed().toInt();
+    }
+
+private slots:
+    void otherProcessIsKeptOut()
+    {
+        const QString path = freshPath();
+        makeFile(path, 3);
+        QCOMPARE(openFromOtherProcess(path), 0); // nobody holds it
+        {
+            Database db = Database::open(path);
+            QCOMPARE(openFromOtherProcess(path), 3045);
+            QCOMPARE(openFromOtherProcess(path, "r"), 3045);
+        }
+        QCOMPARE(openFromOtherProcess(path), 0);
+
+        // The other way round: while a second process holds it, this one is kept out.
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), path});
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        QCOMPARE(errorOf([&] { Database::open(path); }), 3045);
+        QCOMPARE(errorOf([&] { Database::open(path, Database::OpenMode::ReadOnly); }), 3045);
+        QCOMPARE(errorOf([&] { compactDatabase(path, freshPath()); }), 3045);
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(30000));
+        Database again = Database::open(path);
+        QCOMPARE(again.openTable(QStringLiteral("NameInfo")).recordCount(), 3);
+    }
+
+    void sameProcessOpensAgain()
+    {
+        const QString path = freshPath();
+        makeFile(path, 1);
+        Database first = Database::open(path);
+        Recordset kept = first.openTable(QStringLiteral("NameInfo"));
+        // A second open of a held file shares it: changes are seen both ways.
+        Database second = Database::open(QDir(m_dir.path()).filePath(QStringLiteral("./") + QFileInfo(path).fileName()));
+        second.execute(QStringLiteral("UPDATE NameInfo SET Name = ?"), {"changed"});
+        QCOMPARE(kept.field(1), Value("changed"));
+        // Replacing the first handle (as the opener does) leaves the second and its recordsets.
+        first = Database();
+        QCOMPARE(kept.field(1), Value("changed"));
+        QCOMPARE(openFromOtherProcess(path), 3045);
+        // A recordset keeps the handle it came from, and so the file, until it is closed too.
+        second.close();
+        QCOMPARE(kept.field(1), Value("changed"));
+        QCOMPARE(openFromOtherProcess(path), 3045);
+        kept.close();
+        QCOMPARE(openFromOtherProcess(path), 0);
+        // A closed database is one file: no journal is left beside it.
+        QCOMPARE(QDir(m_dir.path()).entryList({QFileInfo(path).fileName() + u'*'}, QDir::Files).size(), 1);
+    }
+
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // "" for no file at all
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<int>("readOnlyExpected");
+        QTest::newRow("missing") << QByteArray() << 3024 << 3024;
+        QTest::newRow("text file") << QByteArray(5000, 'x') << 3049 << 3049;
+        QTest::newRow("empty file of another program") << QByteArray("sqlite") << 3049 << 0;
+    }
+    void badFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, expected);
+        QFETCH(int, readOnlyExpected);
+        const QString path = freshPath();
+        if (content == "sqlite") {
+            // A real SQLite database without our mark.
+            sqlite3 *db = nullptr;
+            sqlite3_open(QFile::encodeName(path).constData(), &db);
+            sqlite3_exec(db, "CREATE TABLE t(a TEXT, b INTEGER)", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        } else if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QCOMPARE(errorOf([&] { Database::open(path); }), expected);
+        QCOMPARE(errorOf([&] {
+                     Database db = Database::open(path, Database::OpenMode::ReadOnly);
+                     QCOMPARE(db.tableNames(), QStringList{QStringLiteral("t")});
+                     QCOMPARE(db.tableDef(QStringLiteral("t")).fields[1].type, FieldType::Long);
+                 }),
+                 readOnlyExpected);
+        if (content.isEmpty())
+            QVERIFY(!QFile::exists(path)); // a failed open creates nothing
+    }
+
+    void createRefusesExistingFile()
+    {
+        const QString path = freshPath();
+        makeFile(path, 1);
+        QCOMPARE(errorOf([&] { Database::create(path); }), 3204);
+        QCOMPARE(Database::open(path).openTable(QStringLiteral("NameInfo")).recordCount(), 1);
+        QCOMPARE(errorOf([&] { Database::create(m_dir.filePath(QStringLiteral("no/such/dir.mdb"))); }), 3024);
+    }
+
+    void compactKeepsEverything()
+    {
+        const QString path = freshPath();
+        makeFile(path, 300);
+        {
+            Database db = Database::open(path);
+            db.execute(QStringLiteral("DELETE FROM NameInfo WHERE Name LIKE '%1%'"));
+        }
+        const QString target = freshPath();
+        compactDatabase(path, target);
+        QVERIFY(QFileInfo(target).size() < QFileInfo(path).size());
+        Database db = Database::open(target);
+        QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(),
+                 Database::open(path).openTable(QStringLiteral("NameInfo")).recordCount());
+        QVERIFY(db.tableDef(QStringLiteral("NameInfo")).indexes[0].unique);
+        QCOMPARE(errorOf([&] { compactDatabase(path, target); }), 3204);
+        QCOMPARE(errorOf([&] { compactDatabase(freshPath(), freshPath()); }), 3024);
+        // Repair replaces the file: not while this program holds it.
+        QCOMPARE(errorOf([&] { repairDatabase(target); }), 3045);
+        db.close();
+        QCOMPARE(repairDatabase(target), RepairResult::Intact);
+    }
+
+    void damagedFileIsRepaired()
+    {
+        const QString path = freshPath();
+        makeFile(path, 2000);
+        const qint64 size = QFileInfo(path).size();
+        {
+            // Overwrite a run of pages in the middle of the file.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(size / 2 / 4096 * 4096));
+            f.write(QByteArray(3 * 4096, '\x5a'));
+        }
+        const int before = errorOf([&] {
+            Database db = Database::open(path);
+            Recordset rs = db.openTable(QStringLiteral("NameInfo"));
+            while (!rs.eof())
+                rs.moveNext();
+        });
+        QCOMPARE(before, 3343);
+        QCOMPARE(repairDatabase(path), RepairResult::Rebuilt);
+        QCOMPARE(repairDatabase(path), RepairResult::Intact);
+        Database db = Database::open(path);
+        const TableDef def = db.tableDef(QStringLiteral("NameInfo"));
+        QCOMPARE(def.fields.size(), 3);
+        QCOMPARE(def.indexes[0].name, QStringLiteral("NameIDIndex"));
+        Recordset rs = db.openTable(QStringLiteral("NameInfo"));
+        const qint64 kept = rs.recordCount();
+        QVERIFY2(kept > 1000 && kept < 2000, qPrintable(QString::number(kept)));
+        rs.setIndex(QStringLiteral("NameIDIndex"));
+        QVERIFY(rs.seek({"001"}));
+        QCOMPARE(rs.field(1), Value("Portfolio 1"));
+        QCOMPARE(errorOf([&] {
+                     rs.addNew();
+                     rs.setField(0, QStringLiteral("001"));
+                     rs.setField(1, QStringLiteral("dup"));
+                     rs.update();
+                 }),
+                 3022);
+    }
+
+    void unreadableHeader()
+    {
+        const QString path = freshPath();
+        makeFile(path, 10);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(100, '\0'));
+        }
+        QCOMPARE(errorOf([&] { Database::open(path); }), 3049);
+        QCOMPARE(errorOf([&] { repairDatabase(path); }), 3049);
+    }
+
+    void fullDisk()
+    {
+        const QString path = freshPath();
+        makeFile(path, 5);
+        Database db = Database::open(path);
+        // The file may not grow past its present size: the next pages cannot be written.
+        Recordset pages = db.openSnapshot(QStringLiteral("PRAGMA page_count"));
+        db.openSnapshot(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.field(0).toLongLong()));
+        Recordset rs = db.openTable(QStringLiteral("NameInfo"));
+        const int error = errorOf([&] {
+            Transaction t(db);
+            for (int i = 0; i < 1000; ++i) {
+                rs.addNew();
+                rs.setField(0, QStringLiteral("N%1").arg(i, 2, 36, QLatin1Char('0')));
+                rs.setField(1, QStringLiteral("x"));
+                rs.setField(2, QString(500, u'z'));
+                rs.update();
+            }
+            t.commit();
+        });
+        QCOMPARE(error, 3026);
+        // Nothing of the failed transaction stays, and the database goes on working.
+        QCOMPARE(rs.recordCount(), 5);
+        rs.moveFirst();
+        QCOMPARE(rs.field(0), Value("000"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && (qstrcmp(argv[1], "--try-open") == 0 || qstrcmp(argv[1], "--hold") == 0))
+        return childMain(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestDaoFiles test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dao_files.moc"
