@@ -24,7 +24,7 @@ bool RptChgFont = false;
 
 int HdgRowLine = 0;
 QString LastHdgPf;
-// PfNames is defined with the engine's run arrays (engine/state.cpp).
+std::vector<QString> PfNames;
 
 int RptColA = 0, RptColB = 0, RptColC = 0, RptColD = 0, RptColE = 0, RptColF = 0, RptColG = 0,
     RptColH = 0, RptColI = 0, RptColJ = 0;
