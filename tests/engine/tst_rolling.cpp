@@ -1,0 +1,308 @@
+// Rolling-period run: window dates, the trend fit, the average and trend section.
+#include "../report/reportfixture.h"
+
+#include "engine/flows.h"
+#include "engine/rolling.h"
+#include "engine/state.h"
+#include "platform/daynum.h"
+#include "report/vncom.h"
+
+#include <QTemporaryDir>
+
+using namespace ReportFixture;
+
+namespace {
+
+int ymd(int y, int m, int d)
+{
+    return DayNum::fromYmd(y, m, d);
+}
+
+// Trend arrays for entries 0..n with room for `points` points each.
+void sizeTrend(int n, int points)
+{
+    TrendCnt.assign(std::size_t(n) + 1, 0);
+    TrendX.assign(std::size_t(n) + 1, std::vector<double>(std::size_t(points) + 1));
+    TrendY.assign(std::size_t(n) + 1, std::vector<double>(std::size_t(points) + 1));
+    TrendXDte.assign(std::size_t(n) + 1, std::vector<int>(6));
+    TrendFit.assign(std::size_t(n) + 1, {});
+    TrendDteTxt.assign(std::size_t(n) + 1, {});
+    RollSeenCnt.assign(std::size_t(n) + 1, 0);
+    RollCnt.assign(std::size_t(n) + 1, 0);
+    PfRunBeg.assign(std::size_t(n) + 1, 0);
+    PfRunEnd.assign(std::size_t(n) + 1, 0);
+    for (int t = 0; t < 3; ++t) {
+        RollDazSum[t].assign(std::size_t(n) + 1, 0);
+        RollAnnSum[t].assign(std::size_t(n) + 1, 0);
+    }
+}
+
+// Entry k's points as "x:y" pairs, its run dates and its window sums (period and annualized
+// returns as fractions, before and after tax alike).
+void setPoints(int k, const QList<QPair<double, double>> &points, int runBeg, int runEnd,
+               double perSum = 0, double annSum = 0)
+{
+    for (const auto &p : points) {
+        const int j = ++TrendCnt[k];
+        TrendX[k][j] = p.first;
+        TrendY[k][j] = p.second;
+    }
+    RollCnt[k] = RollSeenCnt[k] = int(points.size());
+    PfRunBeg[k] = runBeg;
+    PfRunEnd[k] = runEnd;
+    for (int t = 0; t < 2; ++t) {
+        RollDazSum[t][k] = perSum;
+        RollAnnSum[t][k] = annSum;
+    }
+}
+
+// Three points on the line y = alpha + beta·x (x at 0, 100 and 200 days).
+QList<QPair<double, double>> line(double alpha, double beta)
+{
+    return {{0, alpha}, {100, alpha + 100 * beta}, {200, alpha + 200 * beta}};
+}
+
+void setLayout(int width, bool tax, bool comp, int selected)
+{
+    FuncMode = QStringLiteral("DAZ");
+    RptWidth = width;
+    RptDetail = QStringLiteral("S");
+    TaxOpt = tax;
+    CompFlg = comp;
+    RollAvg = true;
+    NumSelPf = selected;
+    SelPfIDs = {QString()};
+    for (int i = 1; i <= selected; ++i)
+        SelPfIDs.push_back(QStringLiteral("P%1").arg(i));
+    Common::SetRptCols();
+    RptLine = blankLine(width);
+    RuleLine = ruleLine(width);
+}
+
+// The section's lines as written to a report file; `linesBefore` lines count as already written.
+QStringList sectionLines(int linesBefore = 8)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
+    if (!ReportOutput::openReportFile(path))
+        return {QStringLiteral("no report file")};
+    RecCnt = linesBefore;
+    PgLineCnt = 1;
+    PrevLineBlank = false;
+    VNROI::writeTrendSection();
+    ReportOutput::endOutput();
+    QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+class TestRolling : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        reset();
+        resetEngineState();
+        resetRollingState();
+    }
+    void cleanup() { TestEnv::checkUiScripts(); }
+
+    // Window ends: a month end ends on a month end, another day keeps its number and rolls over.
+    void windowEnd_data()
+    {
+        QTest::addColumn<int>("beg");
+        QTest::addColumn<int>("months");
+        QTest::addColumn<int>("end");
+        QTest::newRow("31 Jan + 1") << ymd(2025, 1, 31) << 1 << ymd(2025, 2, 28);
+        QTest::newRow("31 Jan + 1, leap") << ymd(2024, 1, 31) << 1 << ymd(2024, 2, 29);
+        QTest::newRow("30 Jan + 1") << ymd(2025, 1, 30) << 1 << ymd(2025, 3, 2);
+        QTest::newRow("30 Jan + 1, leap") << ymd(2024, 1, 30) << 1 << ymd(2024, 3, 1);
+        QTest::newRow("29 Feb + 12") << ymd(2024, 2, 29) << 12 << ymd(2025, 2, 28);
+        QTest::newRow("28 Feb + 12, to leap") << ymd(2023, 2, 28) << 12 << ymd(2024, 2, 29);
+        QTest::newRow("15 Mar + 12") << ymd(2025, 3, 15) << 12 << ymd(2026, 3, 15);
+        QTest::newRow("30 Nov + 3") << ymd(2025, 11, 30) << 3 << ymd(2026, 2, 28);
+        QTest::newRow("31 Aug + 36") << ymd(2021, 8, 31) << 36 << ymd(2024, 8, 31);
+    }
+    void windowEnd()
+    {
+        QFETCH(int, beg);
+        QFETCH(int, months);
+        QFETCH(int, end);
+        MonAnchor = 17;
+        QCOMPARE(VNROI::rollWindowEnd(beg, months), end);
+    }
+
+    // The latest start: the ending date less the window, month ends kept, days capped.
+    void latestStart_data()
+    {
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("months");
+        QTest::addColumn<int>("start");
+        QTest::newRow("30 Apr - 1") << ymd(2025, 4, 30) << 1 << ymd(2025, 3, 31);
+        QTest::newRow("31 Mar - 1") << ymd(2025, 3, 31) << 1 << ymd(2025, 2, 28);
+        QTest::newRow("29 Feb - 12") << ymd(2024, 2, 29) << 12 << ymd(2023, 2, 28);
+        QTest::newRow("28 Feb - 12, from month end") << ymd(2025, 2, 28) << 12 << ymd(2024, 2, 29);
+        QTest::newRow("30 Mar - 1") << ymd(2025, 3, 30) << 1 << ymd(2025, 2, 28);
+        QTest::newRow("15 Jun - 12") << ymd(2026, 6, 15) << 12 << ymd(2025, 6, 15);
+        QTest::newRow("15 Jun - 36") << ymd(2026, 6, 15) << 36 << ymd(2023, 6, 15);
+        QTest::newRow("31 Jan - 13") << ymd(2026, 1, 31) << 13 << ymd(2024, 12, 31);
+    }
+    void latestStart()
+    {
+        QFETCH(int, end);
+        QFETCH(int, months);
+        QFETCH(int, start);
+        MonAnchor = 9;
+        QCOMPARE(VNROI::rollLatestStart(end, months), start);
+    }
+
+    // Three windows with annualized returns 10, 12 and 14 at 182.5, 282.5 and 382.5 days.
+    void fitHandChecked()
+    {
+        sizeTrend(1, 5);
+        const int runBeg = ymd(2023, 12, 31);
+        setPoints(1, {{182.5, 10}, {282.5, 12}, {382.5, 14}}, runBeg, ymd(2025, 6, 30));
+        RollGrf = true;
+        VNROI::TruneCurveFit(1);
+        QCOMPARE(qRound(TrendFit[1][2] * 1e8), 2000000);
+        QCOMPARE(qRound(TrendFit[1][1] * 1e8), 635000000);
+        QCOMPARE(TrendDteTxt[1][1], QStringLiteral("06/30/25"));
+        QCOMPARE(TrendDteTxt[1][2], QStringLiteral("06/30/26"));
+        QCOMPARE(TrendDteTxt[1][3], QStringLiteral("06/30/28"));
+        // The line on each date: days from the first window's start × Beta + Alpha.
+        for (int m = 1; m <= 3; ++m) {
+            const int date = m == 1 ? ymd(2025, 6, 30) : m == 2 ? ymd(2026, 6, 30) : ymd(2028, 6, 30);
+            QCOMPARE(qRound(TrendFit[1][2 + m] * 1e6), qRound(((date - runBeg) * 0.02 + 6.35) * 1e6));
+        }
+        // Graph points: a half day goes to the even day (day 45291 + 182.5 gives 45474).
+        QCOMPARE(runBeg % 2, 1);
+        QCOMPARE(TrendXDte[1], (std::vector<int>{0, runBeg + 183, runBeg + 283, runBeg + 383}));
+        sizeTrend(1, 5);
+        setPoints(1, {{182.5, 10}, {282.5, 12}, {382.5, 14}}, runBeg + 1, ymd(2025, 6, 30));
+        VNROI::TruneCurveFit(1);
+        QCOMPARE(TrendXDte[1], (std::vector<int>{0, runBeg + 183, runBeg + 283, runBeg + 383}));
+    }
+
+    // A line needs three points, and points of one date give no slope; 29 February rolls over.
+    void fitGates()
+    {
+        sizeTrend(3, 5);
+        setPoints(1, {{10, 1}, {20, 2}}, ymd(2024, 1, 1), ymd(2024, 2, 29));
+        setPoints(2, {{10, 1}, {10, 2}, {10, 3}}, ymd(2024, 1, 1), ymd(2024, 2, 29));
+        setPoints(3, line(1, 0.5), ymd(2024, 1, 1), ymd(2024, 2, 29));
+        for (int k = 1; k <= 3; ++k)
+            VNROI::TruneCurveFit(k);
+        QCOMPARE(TrendFit[1], (std::array<double, 6>{}));
+        QCOMPARE(TrendFit[2], (std::array<double, 6>{}));
+        QVERIFY(TrendDteTxt[2][1].isEmpty());
+        QCOMPARE(TrendFit[3][2], 0.5);
+        QCOMPARE(TrendDteTxt[3][1], QStringLiteral("02/29/24"));
+        QCOMPARE(TrendDteTxt[3][2], QStringLiteral("03/01/25"));
+        QCOMPARE(TrendDteTxt[3][3], QStringLiteral("03/01/27"));
+        // Not a graph request: the point dates stay as they were.
+        QCOMPARE(TrendXDte[3], std::vector<int>(6));
+    }
+
+    // Beta is shortened by its magnitude, for either sign, and cut to its field.
+    void betaCell_data()
+    {
+        QTest::addColumn<double>("beta");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("small") << 0.02 << ".0200 ";
+        QTest::newRow("1.5") << 1.5 << "1.5000";
+        QTest::newRow("12.5") << 12.5 << "12.500";
+        QTest::newRow("123.456") << 123.456 << "123.46";
+        QTest::newRow("1234.5") << 1234.5 << "1234.5";
+        QTest::newRow("12345") << 12345.0 << " N/A  ";
+        QTest::newRow("-0.5") << -0.5 << "-.5000";
+        QTest::newRow("-1.5") << -1.5 << "-1.500";
+        QTest::newRow("-12.5") << -12.5 << "-12.50";
+        QTest::newRow("-1234.5") << -1234.5 << "-1234.";
+        QTest::newRow("-123456.7") << -123456.7 << " N/A  ";
+    }
+    void betaCell()
+    {
+        QFETCH(double, beta);
+        QFETCH(QString, cell);
+        setLayout(80, false, false, 1);
+        sizeTrend(1, 5);
+        setPoints(1, line(5, beta), ymd(2024, 1, 1), ymd(2025, 1, 1), 0.3, 0.3);
+        VNROI::TruneCurveFit(1);
+        const QStringList lines = sectionLines();
+        QVERIFY(lines.size() >= 3);
+        QCOMPARE(lines[2].mid(11, 6), cell);
+    }
+
+    // No section after fewer than eight report lines, or when no entry has three windows.
+    void sectionGates()
+    {
+        setLayout(80, false, false, 2);
+        sizeTrend(2, 5);
+        setPoints(1, line(5, 0.01), ymd(2024, 1, 1), ymd(2025, 1, 1), 0.3, 0.3);
+        setPoints(2, {{0, 1}, {100, 2}}, ymd(2024, 1, 1), ymd(2025, 1, 1), 0.2, 0.2);
+        VNROI::TruneCurveFit(1);
+        VNROI::TruneCurveFit(2);
+        QCOMPARE(sectionLines(7), QStringList());
+        QCOMPARE(RollDazSum[0][1], 0.3); // nothing averaged either
+        RollCnt[1] = RollSeenCnt[1] = 2;
+        QCOMPARE(sectionLines(8), QStringList());
+        RollCnt[1] = RollSeenCnt[1] = 3;
+        const QStringList lines = sectionLines(8);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(RollDazSum[0][1], 0.1);
+        // The short entry shows "N/A" cells, not its undivided sums or a zero line.
+        QCOMPARE(lines[3], QStringLiteral("P2     N/A  N/A               N/A             N/A             "
+                                          "N/A   N/A      N/A"));
+    }
+
+    // Every layout of the section in one golden file: widths, tax, composite, the two-line layout.
+    void sectionLayouts()
+    {
+        struct Case
+        {
+            const char *name;
+            int width;
+            bool tax;
+            bool comp;
+            double bigAlpha; // Alpha of the second portfolio
+        };
+        const Case cases[] = {
+            {"80 columns, one portfolio each", 80, false, false, -2.5},
+            {"80 columns, after tax", 80, true, false, 12.25},
+            {"80 columns, composite", 80, false, true, 0.5},
+            {"80 columns, five-digit Alpha: two lines from there on", 80, false, false, 12345.67},
+            {"80 columns, nine-digit Alpha", 80, false, false, 123456789.12},
+            {"132 columns, after tax", 132, true, false, -7.125},
+            {"132 columns, composite", 132, true, true, 12345.67},
+        };
+        QStringList out;
+        for (const Case &c : cases) {
+            reset();
+            resetEngineState();
+            resetRollingState();
+            setLayout(c.width, c.tax, c.comp, 3);
+            sizeTrend(3, 5);
+            setPoints(1, line(8.5, 0.0123), ymd(2023, 1, 31), ymd(2025, 12, 31), 0.6, 0.3);
+            setPoints(2, line(c.bigAlpha, -0.004), ymd(2023, 2, 28), ymd(2025, 11, 30), -0.09,
+                      -0.12);
+            setPoints(3, {{0, 3}}, ymd(2024, 2, 29), ymd(2025, 2, 28), 0.05, 0.05);
+            if (c.comp)
+                setPoints(0, line(9.75, 0.02), ymd(2023, 1, 31), ymd(2025, 12, 31), 0.45, 0.15);
+            for (int k = 0; k <= 3; ++k)
+                VNROI::TruneCurveFit(k);
+            if (c.tax) {
+                RollDazSum[1][1] = 0.54;
+                RollAnnSum[1][1] = 0.24;
+            }
+            out << QStringLiteral("== %1").arg(QLatin1String(c.name)) << sectionLines();
+        }
+        QVERIFY(matchesGolden(QStringLiteral("rolling_section.txt"),
+                              out.join(QLatin1Char('\n')).toUtf8() + '\n'));
+    }
+};
+
+QTEST_MAIN(TestRolling)
+#include "tst_rolling.moc"
