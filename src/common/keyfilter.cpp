@@ -57,8 +57,24 @@ public:
         default:
             break;
         }
+        // Undo brings back a text the box held before (perhaps one the program set), which is
+        // not new input.
+        if (key->matches(QKeySequence::Undo)) {
+            m_restoring = true;
+            m_edit->undo();
+            m_restoring = false;
+            return true;
+        }
+        // The clipboard shortcuts pass; what a paste inserts is checked by validate().
+        if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy) ||
+            key->matches(QKeySequence::Cut))
+            return false;
         for (QChar ch : key->text()) {
             char16_t code = ch.unicode();
+            // Some platforms give Ctrl+letter as the letter; the filter judges the control code.
+            if ((key->modifiers() & Qt::ControlModifier) && ch.toLower() >= u'a' &&
+                ch.toLower() <= u'z')
+                code = char16_t(ch.toLower().unicode() - u'a' + 1);
             KeyFilter(code, mode);
             if (code == 0)
                 return true;
@@ -69,7 +85,9 @@ public:
     State validate(QString &input, int &pos) const override
     {
         const int mode = m_modeOf();
-        if (mode == NoKeyFilter)
+        // A box the user has not changed holds text the program set (setText also passes here);
+        // only the user's own insertions are checked.
+        if (mode == NoKeyFilter || m_restoring || !m_edit || !m_edit->isModified())
             return Acceptable;
         // The inserted part is what lies between the text's unchanged head and tail.
         const QString &before = m_accepted;
@@ -77,19 +95,27 @@ public:
         while (head < before.size() && head < input.size() && before[head] == input[head])
             ++head;
         qsizetype tail = 0;
-        while (tail < before.size() - head && tail < input.size() - head
-               && before[before.size() - 1 - tail] == input[input.size() - 1 - tail])
+        while (tail < before.size() - head && tail < input.size() - head &&
+               before[before.size() - 1 - tail] == input[input.size() - 1 - tail])
             ++tail;
         QString kept;
         const qsizetype end = input.size() - tail;
         for (qsizetype i = head; i < end; ++i) {
             const KeyVerdict verdict = checkKey(input[i].unicode(), mode);
             if (verdict.kind == KeyVerdict::Refuse) {
-                // Shown after the box has put its text back, never in the middle of its edit.
-                QMetaObject::invokeMethod(
-                    const_cast<LineEditKeyFilter *>(this),
-                    [message = verdict.message] { showMessage(message, MsgIcon::Exclamation); },
-                    Qt::QueuedConnection);
+                // Shown after the box has put its text back, never in the middle of its edit;
+                // the box may ask more than once about the same insertion.
+                if (!m_messagePending) {
+                    m_messagePending = true;
+                    auto *self = const_cast<LineEditKeyFilter *>(this);
+                    QMetaObject::invokeMethod(
+                        self,
+                        [self, message = verdict.message] {
+                            self->m_messagePending = false;
+                            showMessage(message, MsgIcon::Exclamation);
+                        },
+                        Qt::QueuedConnection);
+                }
                 return Invalid;
             }
             if (verdict.kind == KeyVerdict::Pass)
@@ -106,6 +132,8 @@ private:
     QPointer<QLineEdit> m_edit;
     std::function<int()> m_modeOf;
     QString m_accepted;
+    bool m_restoring = false;
+    mutable bool m_messagePending = false;
 };
 
 } // namespace
@@ -161,8 +189,8 @@ KeyVerdict checkKey(char16_t code, int mode)
         break;
     }
 
-    const bool numberChar = ch == u' ' || ch == u',' || ch == u'-' || ch == u'.' || ch == u'/'
-                            || (ch >= u'0' && ch <= u'9');
+    const bool numberChar = ch == u' ' || ch == u',' || ch == u'-' || ch == u'.' || ch == u'/' ||
+                            (ch >= u'0' && ch <= u'9');
     if (!numberChar)
         return refuse(numericRequired);
     if (DecSep == u',' ? ch == u'.' : ch == u',')
@@ -181,8 +209,8 @@ void KeyFilter(char16_t &KeyAscii, int Mode)
             if (auto *edit = qobject_cast<QLineEdit *>(focus))
                 edit->setCursorPosition(0);
             // Queued, so that the focus moves after the key-press handler has returned.
-            QCoreApplication::postEvent(focus,
-                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
         }
         return;
     }

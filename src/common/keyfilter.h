@@ -10,11 +10,11 @@ class QObject;
 namespace Common {
 
 // Modes of KeyFilter, by the kind of box.
-constexpr int NoKeyFilter = 0;        // for installKeyFilter only: the box is not filtered
-constexpr int KeyPositiveAmount = 1;  // digits and DecSep
-constexpr int KeyDate = 2;            // digits and the regional date separators
-constexpr int KeyWholeNumber = 4;     // digits
-constexpr int KeySignedAmount = 6;    // digits, DecSep and "-"
+constexpr int NoKeyFilter = 0;       // for installKeyFilter only: the box is not filtered
+constexpr int KeyPositiveAmount = 1; // digits and DecSep
+constexpr int KeyDate = 2;           // digits and the regional date separators
+constexpr int KeyWholeNumber = 4;    // digits
+constexpr int KeySignedAmount = 6;   // digits, DecSep and "-"
 
 // What the filter does with one character; message is set when the key is refused.
 struct KeyVerdict

@@ -2,7 +2,7 @@
 #include "common/regional.h"
 
 #include "common/state.h"
-#include "common/today.h"
+#include "platform/clock.h"
 #include "platform/daynum.h"
 
 #include <QList>
@@ -48,6 +48,10 @@ QString separatorOf(const QString &pattern)
 
 IntlProfile intlProfileFrom(const QLocale &locale)
 {
+    // The C (POSIX) locale has no regional conventions of its own: it gives its number
+    // separators and nothing else, so dates and the currency take the defaults.
+    if (locale.language() == QLocale::C)
+        return {locale.decimalPoint(), locale.groupSeparator(), {}, {}, {}};
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     return {locale.decimalPoint(), locale.groupSeparator(), locale.currencySymbol(), shortDate,
             separatorOf(shortDate)};
@@ -178,7 +182,7 @@ std::optional<int> parseRegionalDate(QStringView text)
         }
     }
     if (!hasYear)
-        year = DayNum::year(today());
+        year = Clock::today().year();
     if (year < 100 || !QDate::isValid(year, month, day))
         return std::nullopt;
     return DayNum::fromYmd(year, month, day);

@@ -37,7 +37,7 @@ QString formatDay(int dayNumber, QStringView fmt);
 int expandTwoDigitYear(int year);
 
 // Reads a typed date in the regional order of DateFmt: two or three groups of digits separated
-// by "/", "-", "." or blanks. Without a year the current year (of today()) is taken; a year of
+// by "/", "-", "." or blanks. Without a year the current year (of the Clock) is taken; a year of
 // one or two digits follows expandTwoDigitYear; a first group of four digits is the year
 // whatever the regional order. Nothing for a text that is not a valid date.
 std::optional<int> parseRegionalDate(QStringView text);

@@ -8,7 +8,6 @@ QString DateFmt;
 QString DateFmtYY;
 QString MkrDteFmt;
 bool CellBad = false;
-bool MonEndFlag = false;
 
 namespace {
 // Filled before main runs so that code reading the formats before start-up sees usable values.
@@ -24,5 +23,4 @@ void resetCommonState()
     DateFmtYY = QStringLiteral("MM/DD/YY");
     MkrDteFmt = QStringLiteral("M/D/YY");
     CellBad = false;
-    MonEndFlag = false;
 }

@@ -5,17 +5,15 @@
 #include <QString>
 
 // Regional values, written only by ReadIntlSettings at start-up.
-extern QChar DecSep;       // decimal separator
-extern QChar ThouSep;      // thousands separator; QChar(0) when the locale has none
-extern QChar CurrSym;      // first character of the currency symbol
-extern QString DateFmt;    // four-digit year, for example "MM/DD/YYYY"
-extern QString DateFmtYY;  // two-digit year, for example "MM/DD/YY"
-extern QString MkrDteFmt;  // no leading zeros, two-digit year, for example "M/D/YY"
+extern QChar DecSep;      // decimal separator
+extern QChar ThouSep;     // thousands separator; QChar(0) when the locale has none
+extern QChar CurrSym;     // first character of the currency symbol
+extern QString DateFmt;   // four-digit year, for example "MM/DD/YYYY"
+extern QString DateFmtYY; // two-digit year, for example "MM/DD/YY"
+extern QString MkrDteFmt; // no leading zeros, two-digit year, for example "M/D/YY"
 
 // True when the last ParseCellAmount refused its text.
 extern bool CellBad;
-// True when the date months are stepped from is the last day of its month.
-extern bool MonEndFlag;
 
 // Puts every value above back to its state before start-up (United States formats, flags off).
 void resetCommonState();

@@ -4,9 +4,10 @@
 #include "common/notify.h"
 #include "common/regional.h"
 #include "common/state.h"
-#include "common/today.h"
 #include "db/recordhelpers.h"
+#include "engine/state.h"
 #include "entry/state.h"
+#include "platform/clock.h"
 #include "platform/daynum.h"
 
 #include <QDate>
@@ -43,7 +44,7 @@ QString CompleteDate(const QString &Text)
         return Text;
     if (LacksYear(Text))
         return FillInYear(Text);
-    if (*day > today())
+    if (*day > Clock::todayNum())
         showMessage(QStringLiteral("Exercise Date entry is later than current system date."),
                     MsgIcon::Information);
     return Text;
@@ -73,7 +74,7 @@ QString FillInYear(const QString &Text)
     const std::optional<int> parsed = parseRegionalDate(trimmed);
     if (!parsed)
         return trimmed;
-    const int now = today();
+    const int now = Clock::todayNum();
     const int month = DayNum::month(*parsed);
     const int dayOfMonth = DayNum::day(*parsed);
     int year = DayNum::year(now);
@@ -96,8 +97,8 @@ void ParseCellAmount(const QString &Text, Currency &Value)
     const qsizetype slashes = s.count(u'/');
     const qsizetype dots = s.count(u'.');
     const qsizetype blanks = s.count(u' ');
-    bool refused = slashes > 1 || dots > 1 || blanks > 1 || (slashes > 0 && dots > 0)
-                   || (blanks > 0 && slashes == 0) || s.front() == u'/';
+    bool refused = slashes > 1 || dots > 1 || blanks > 1 || (slashes > 0 && dots > 0) ||
+                   (blanks > 0 && slashes == 0) || s.front() == u'/';
     // A fraction or a text with letters has no value here; storing it as 0 would lose the entry
     // without a word, so it is refused like any other bad text.
     std::optional<Currency> number;
@@ -201,7 +202,8 @@ std::optional<Currency> decimalToCurrency(QStringView text, QChar decSep)
     const bool tailNonZero =
         std::any_of(rest.begin() + 1, rest.end(), [](QChar ch) { return ch != u'0'; });
     const QChar first = rest.front();
-    const bool up = first > u'5' || (first == u'5' && (tailNonZero || kept.back().digitValue() % 2 == 1));
+    const bool up =
+        first > u'5' || (first == u'5' && (tailNonZero || kept.back().digitValue() % 2 == 1));
     if (!up)
         return truncated;
     std::int64_t raw;

@@ -11,7 +11,7 @@
 
 namespace Common {
 
-// --- Dates typed into date boxes (regional order of DateFmt, "today" from today()) ---
+// --- Dates typed into date boxes (regional order of DateFmt, "today" from the Clock) ---
 
 // The typed date with its year filled in when it has none; a date after today is kept as typed
 // after an information message. Empty and non-date texts come back unchanged.
@@ -47,7 +47,7 @@ std::optional<Currency> regionalNumber(QStringView text);
 
 // --- Small value helpers ---
 
-// MonEndFlag := the day number is the last day of its month.
+// MonEndFlag (engine state) := the day number is the last day of its month.
 void SetMonthEndFlag(int Date);
 // "0".."9" give themselves, "a".."f" give "10".."15"; anything else gives the empty text.
 QString HexDigit(const QString &Code);

@@ -11,9 +11,9 @@ QString TranTypeName(const QString &code)
     {
         const char16_t *code;
         const char *name;
-    } names[] = {{u"B", "Balance"},    {u"D", "Deposit"},     {u"W", "Withdrawal"},
-                 {u"F", "Fee"},        {u"T", "Tax"},         {u"DW", "Deposit-W/D"},
-                 {u"BDW", "Balance/Dep/W/D"}};
+    } names[] = {
+        {u"B", "Balance"}, {u"D", "Deposit"},      {u"W", "Withdrawal"},       {u"F", "Fee"},
+        {u"T", "Tax"},     {u"DW", "Deposit-W/D"}, {u"BDW", "Balance/Dep/W/D"}};
     for (const auto &entry : names) {
         if (code == QStringView(entry.code))
             return QString::fromLatin1(entry.name);

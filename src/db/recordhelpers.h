@@ -16,9 +16,6 @@ QString RemoveStr(QString &text, const QString &find);
 
 // Empty hooks; callers rely on them changing nothing.
 inline void NullProc() {}
-template <class A, class B>
-void NullProc2(A &, B &)
-{
-}
+template <class A, class B> void NullProc2(A &, B &) {}
 
 } // namespace MODULE1

@@ -57,7 +57,7 @@ int PerCnt = 0;
 std::vector<int> PerDts;
 int LaterPeriod = 0;
 int MonAnchor = 0;
-// MonEndFlag is defined with the shared helpers' state (common/state.cpp).
+bool MonEndFlag = false;
 int SpanDays = 0;
 float GaugeInc = 0;
 double IrrBegVal = 0;

@@ -1,7 +1,7 @@
 // Tests of the regional formats read from locales and profiles, and of typed date reading.
 #include "common/regional.h"
 #include "common/state.h"
-#include "common/today.h"
+#include "platform/clock.h"
 #include "platform/daynum.h"
 #include "support/testenv.h"
 
@@ -39,7 +39,7 @@ private slots:
     void cleanup()
     {
         resetCommonState();
-        Common::setTodayForTests(0);
+        Clock::setFixedNow(TestEnv::FixedNow);
     }
 
     void fromLocale_data()
@@ -63,8 +63,11 @@ private slots:
         QTest::newRow("Switzerland: currency CHF cut to C")
             << QLocale(QLocale::German, QLocale::Switzerland)
             << Formats{u'.', QChar(0x2019), u'C', dots[0], dots[1], dots[2]};
-        QTest::newRow("C locale: no currency, blank date separator")
-            << QLocale::c() << Formats{u'.', u',', u'$', "DD/MM/YYYY", "DD/MM/YY", "D/M/YY"};
+        QTest::newRow("C locale: separators only, the rest defaults")
+            << QLocale::c() << Formats{u'.', u',', u'$', us[0], us[1], us[2]};
+        QTest::newRow("France: narrow blank grouping, day first with slashes")
+            << QLocale(QLocale::French, QLocale::France)
+            << Formats{u',', QChar(0x202F), QChar(0x20AC), "DD/MM/YYYY", "DD/MM/YY", "D/M/YY"};
     }
     void fromLocale()
     {
@@ -159,7 +162,7 @@ private slots:
         QFETCH(QString, dateFmt);
         QFETCH(QString, text);
         QFETCH(int, day);
-        Common::setTodayForTests(DayNum::fromYmd(2026, 6, 15));
+        Clock::setFixedNow(QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
         DateFmt = dateFmt;
         QCOMPARE(Common::parseRegionalDate(text).value_or(0), day);
     }

@@ -1,11 +1,12 @@
 // Tests of typed amounts and dates, value conversions, caption and export texts.
-#include "common/notify.h"
 #include "common/regional.h"
 #include "common/state.h"
-#include "common/today.h"
 #include "common/typedinput.h"
+#include "engine/state.h"
 #include "entry/state.h"
+#include "platform/clock.h"
 #include "platform/daynum.h"
+#include "platform/messages.h"
 #include "support/testenv.h"
 
 #include <QTest>
@@ -37,25 +38,23 @@ class TestTypedInput : public QObject
 {
     Q_OBJECT
 
-    QStringList m_messages;
-    QList<Common::MsgIcon> m_icons;
+    // Queues an OK for each message the step is expected to show, in order.
+    static void expectMessages(const QStringList &texts)
+    {
+        for (const QString &text : texts)
+            Messages::Test::answer(Messages::Ok, text);
+    }
 
 private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init()
     {
         resetCommonState();
-        m_messages.clear();
-        m_icons.clear();
-        Common::setMessageSink([this](const QString &text, Common::MsgIcon icon) {
-            m_messages << text;
-            m_icons << icon;
-        });
     }
     void cleanup()
     {
-        Common::setMessageSink({});
-        Common::setTodayForTests(0);
+        TestEnv::checkUiScripts();
+        Clock::setFixedNow(TestEnv::FixedNow);
         resetCommonState();
         resetRequestState();
     }
@@ -94,12 +93,13 @@ private slots:
         useSeparators(convention);
         CellBad = !bad;
         Currency parsed = money("99");
+        expectMessages(bad ? QStringList{invalidEntry} : QStringList{});
         Common::ParseCellAmount(text, parsed);
         QCOMPARE(parsed, Currency::fromDecimalString(value));
         QCOMPARE(CellBad, bad);
-        QCOMPARE(m_messages, bad ? QStringList{invalidEntry} : QStringList{});
+        QCOMPARE(Messages::Test::shownTexts(), bad ? QStringList{invalidEntry} : QStringList{});
         if (bad)
-            QCOMPARE(m_icons.front(), Common::MsgIcon::Exclamation);
+            QCOMPARE(Messages::Test::shown().front().icon, Messages::Exclamation);
     }
 
     void parseAmount_data()
@@ -128,7 +128,7 @@ private slots:
         QFETCH(QString, value);
         useSeparators(convention);
         QCOMPARE(Common::ParseAmount(text), Currency::fromDecimalString(value));
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(Messages::Test::shown().isEmpty());
     }
 
     void leadingNumber_data()
@@ -276,12 +276,15 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, result);
         QFETCH(bool, warned);
-        Common::setTodayForTests(today);
+        Clock::setFixedNow(QDateTime(DayNum::toDate(today), QTime(23, 59)));
+        expectMessages(warned ? QStringList{laterThanToday} : QStringList{});
         DateFmt = dateFmt;
         QCOMPARE(Common::CompleteDate(text), result);
-        QCOMPARE(m_messages, warned ? QStringList{laterThanToday} : QStringList{});
-        if (warned)
-            QCOMPARE(m_icons.front(), Common::MsgIcon::Information);
+        QCOMPARE(Messages::Test::shownTexts(), warned ? QStringList{laterThanToday} : QStringList{});
+        if (warned) {
+            QCOMPARE(Messages::Test::shown().front().icon, Messages::Information);
+            QCOMPARE(Messages::Test::shown().front().title, QStringLiteral("Varnolt"));
+        }
     }
 
     void setMonthEndFlag_data()
