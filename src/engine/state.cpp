@@ -94,6 +94,14 @@ std::vector<int> TrendCnt;
 std::vector<std::vector<double>> TrendX;
 std::vector<std::vector<double>> TrendY;
 
+int CmpExclCnt = 0;
+int CmpUseCnt = 0;
+Currency CmpEndSum;
+int CmpCalcCnt = 0;
+std::array<Currency, 2> DietzWgtSum;
+QString CmpMembers;
+std::array<std::array<double, 3>, 3> DispSums{};
+
 void resetEngineState()
 {
     FlowDte = {};
@@ -188,4 +196,11 @@ void resetEngineState()
     TrendCnt = {};
     TrendX = {};
     TrendY = {};
+    CmpExclCnt = {};
+    CmpUseCnt = {};
+    CmpEndSum = {};
+    CmpCalcCnt = {};
+    DietzWgtSum = {};
+    CmpMembers = {};
+    DispSums = {};
 }

@@ -136,6 +136,17 @@ extern std::array<std::array<double, 3>, 3> DispVal;
 extern std::vector<int> TrendCnt;
 extern std::vector<std::vector<double>> TrendX;
 extern std::vector<std::vector<double>> TrendY;
+// Composite run: members, sums and the dispersion's working sums.
+extern int CmpExclCnt;     // selected portfolios left out of the composite
+extern int CmpUseCnt;      // selected portfolios still usable as members
+extern Currency CmpEndSum; // ending values of the members whose ending Balance is on the period end
+extern int CmpCalcCnt;     // members whose return was computed in the current sub-period
+// One portfolio's day-weighted deposits less withdrawals of the sub-period, before [0] and after
+// [1] tax (both get the same amounts).
+extern std::array<Currency, 2> DietzWgtSum;
+extern QString CmpMembers; // the IDs of the named members, each followed by one blank
+// Dispersion working sums, indexed like DispVal.
+extern std::array<std::array<double, 3>, 3> DispSums;
 
 // Back to the start-up values (for tests): every array empty, every value 0.
 void resetEngineState();

@@ -1,0 +1,239 @@
+// The composite's own arithmetic and listing: the aggregate Modified Dietz return, the dispersion
+// of the members' returns, the composite heading and the composite detail flow listing.
+#include "engine/composite.h"
+
+#include "common/regional.h"
+#include "common/state.h"
+#include "engine/formats.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "report/state.h"
+#include "report/vncom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
+
+struct FlowSums
+{
+    Currency net;      // F: every flow of the pass
+    Currency weighted; // W: each flow times its day weight, rounded to currency before it is added
+};
+
+// The flows of the merged table for the pass that TaxCalc and FeeCalc choose. The entry dated on
+// the period start is the members' merged beginning value (B), never a flow; any other entry,
+// also a member joining inside the period, is money put in on its date.
+FlowSums flowSums(int days)
+{
+    FlowSums s;
+    for (int i = 1; i <= FlowCnt && i < int(FlowDte.size()); ++i) {
+        if (FlowDte[i] == WgtBegDte)
+            continue;
+        Currency a = FlowAmt[i];
+        if (TaxCalc)
+            a += FlowTax[i];
+        if (FeeCalc)
+            a += FlowFee[i];
+        if (a.isZero())
+            continue;
+        s.net += a;
+        if (days > 0)
+            s.weighted += a * (double(WgtEndDte - FlowDte[i]) / double(days));
+    }
+    return s;
+}
+
+// One pass of the composite return: ending value `end` against the beginning value B and the
+// pass's flows. False when the pass has no return: capital B + W that is not positive, or a
+// growth factor 1 + r below zero, whose power has no meaning. Only then do the cells read "N/A";
+// a loss over negative capital would otherwise print as a gain.
+bool dietzPass(int t, Currency beg, Currency end, const FlowSums &s, int days)
+{
+    PerDaz[t][0] = NotAvailable;
+    AnnDaz[t][0] = NotAvailable;
+    DazFail[t][0] = true;
+    const Currency capital = beg + s.weighted;
+    if (days <= 0 || capital <= Currency())
+        return false;
+    const double r = (end - beg - s.net).toDouble() / capital.toDouble();
+    if (!std::isfinite(r) || 1 + r < 0)
+        return false;
+    const double c = CmpdDays;
+    PerDaz[t][0] = r;
+    AnnDaz[t][0] = (std::pow(1 + r, c / days) - 1) * (365.25 / c);
+    DazFail[t][0] = false;
+    return true;
+}
+
+void putAmountCell(int col, Currency value)
+{
+    if (col <= 0)
+        return;
+    VNCOM::FmtAmt(value, RptColA, false);
+    VNCOM::putText(col, FmtOut, RptColA);
+}
+
+} // namespace
+
+namespace VNROI {
+
+void DietzAggregate()
+{
+    const int n = WgtEndDte - WgtBegDte;
+    PerDays = n;
+    const Currency b = BegVal[0][0];
+
+    TaxCalc = false;
+    FeeCalc = FeeOpt;
+    const FlowSums before = flowSums(n);
+    IrrFail = !dietzPass(0, b, EndVal[0][0], before, n);
+    IrrFailAT = IrrFail;
+    if (IrrFail) {
+        // Without a before-tax return the composite has no capital to measure; the after-tax
+        // cells read "N/A" as well.
+        PerDaz[1][0] = NotAvailable;
+        AnnDaz[1][0] = NotAvailable;
+        DazFail[1][0] = true;
+        return;
+    }
+    if (!TaxOpt) {
+        PerDaz[1][0] = 0;
+        AnnDaz[1][0] = 0;
+        DazFail[1][0] = false;
+        IrrFailAT = false;
+        return;
+    }
+    TaxCalc = true;
+    const FlowSums after = flowSums(n);
+    IrrFailAT = !dietzPass(1, b, EndVal[1][0], after, n);
+}
+
+void ComposHeading(const QString &list)
+{
+    const QString label = QStringLiteral("Aggregate ");
+    RptLine = blankLine(RptWidth);
+    if (list.size() + label.size() <= RptWidth - 10) {
+        const QString text = list.isEmpty() ? QStringLiteral("Composite  ") + label
+                                            : list + QStringLiteral("- Composite  ") + label;
+        VNCOM::putText(1, text);
+        VNCOM::PrtLine();
+        return;
+    }
+    // A long member list goes out in pieces of the report's width, each short piece marked as the
+    // composite's; a last piece too long for the mark gets a line of its own.
+    qsizetype lastLen = 0;
+    for (qsizetype start = 0; start + 1 < list.size(); start += RptWidth) {
+        const QString piece = list.mid(start, RptWidth).trimmed();
+        lastLen = piece.size();
+        VNCOM::putText(1, piece);
+        if (piece.size() < RptWidth - 10)
+            VNCOM::putText(int(piece.size()) + 1, u" - Composite");
+        VNCOM::PrtLine();
+    }
+    if (lastLen >= RptWidth - 10) {
+        VNCOM::putText(1, u"- Composite");
+        VNCOM::PrtLine();
+    }
+}
+
+void CalcDispersion(const ReturnRows &perDaz, const ReturnRows &annDaz, const AssetWeights &wgt)
+{
+    if (!EntryCtl.ChkDisp || NoDispersion)
+        return;
+    DispSums = {};
+    DispVal = {};
+    auto weight = [&](int p, int i) {
+        const auto &row = wgt[size_t(p)];
+        if (i >= int(row.size()) || PerIdx < 0 || PerIdx >= int(row[size_t(i)].size()))
+            return Currency();
+        return row[size_t(i)][size_t(PerIdx)];
+    };
+    for (int i = 1; i <= NumSelPf; ++i) {
+        if (i >= int(EndBalDte.size()) || EndBalDte[i] != PerEndDte)
+            continue;
+        if (i < int(CmpExcluded.size()) && CmpExcluded[i])
+            continue;
+        if (LaterPeriod == 1) {
+            if (CumBeg ? PfFirstDte[i] != CmpSpanBeg : PfLastDte[i] != CmpSpanEnd)
+                continue;
+        }
+        for (LinkIdx = 0; LinkIdx <= 1; ++LinkIdx) {
+            const int p = LinkIdx;
+            const Currency a = weight(p, 0);
+            const Currency ai = weight(p, i);
+            if (ai < Currency()) {
+                NoDispersion = true;
+                DispVal = {};
+                return;
+            }
+            if (a.isZero())
+                continue;
+            const double share = ai.toDouble() / a.toDouble();
+            const double dPer = 100 * perDaz[size_t(p)][size_t(i)] - 100 * perDaz[size_t(p)][0];
+            const double dAnn = 100 * annDaz[size_t(p)][size_t(i)] - 100 * annDaz[size_t(p)][0];
+            // A return that does not exist (the member's or the composite's) leaves nothing to
+            // spread around: the dispersion is not available rather than a number made of it.
+            // The after-tax pass is computed without after-tax returns too, and never printed.
+            if (!std::isfinite(dPer) || !std::isfinite(dAnn)) {
+                if (p == 1 && !TaxOpt)
+                    continue;
+                NoDispersion = true;
+                DispVal = {};
+                return;
+            }
+            DispSums[size_t(p)][0] += dPer * dPer * share;
+            DispSums[size_t(p)][1] += dAnn * dAnn * share;
+        }
+    }
+    for (size_t p = 0; p <= 1; ++p)
+        for (size_t k = 0; k <= 1; ++k)
+            DispVal[p][k] = std::sqrt(DispSums[p][k]) * 0.01;
+}
+
+void SortCmpFlows()
+{
+    if (CmpFlowCnt <= 1)
+        return;
+    const int n = std::min(CmpFlowCnt, int(CmpFlowDte.size()) - 1);
+    std::vector<int> order(size_t(std::max(n, 0)));
+    std::iota(order.begin(), order.end(), 1);
+    // Entries of one day keep the order in which the members' flows were gathered.
+    std::stable_sort(order.begin(), order.end(),
+                     [](int a, int b) { return CmpFlowDte[a] < CmpFlowDte[b]; });
+    auto reorder = [&](auto &column) {
+        auto copy = column;
+        for (int k = 0; k < n; ++k)
+            column[size_t(k) + 1] = copy[size_t(order[size_t(k)])];
+    };
+    reorder(CmpFlowDte);
+    reorder(CmpFlowAmt);
+    reorder(CmpFlowTax);
+    reorder(CmpFlowFee);
+}
+
+void CmpFlowDetail()
+{
+    SortCmpFlows();
+    RptLine = blankLine(RptWidth);
+    for (int i = 1; i <= CmpFlowCnt && i < int(CmpFlowDte.size()); ++i) {
+        const QString date = Common::formatDay(CmpFlowDte[i], DateFmtYY);
+        auto line = [&](int col, Currency value) {
+            VNCOM::putText(1, date, 8);
+            putAmountCell(col, value);
+            VNCOM::PrtLine();
+        };
+        if (!CmpFlowAmt[i].isZero())
+            line(DazColG, CmpFlowAmt[i]);
+        if (!CmpFlowTax[i].isZero() && TaxOpt)
+            line(DazColV, CmpFlowTax[i]);
+        if (!CmpFlowFee[i].isZero() && FeeOpt)
+            line(DazColB, CmpFlowFee[i]);
+    }
+}
+
+} // namespace VNROI

@@ -1,0 +1,42 @@
+// The aggregate composite of a rate-of-return report: members, sub-periods, the composite's
+// Modified Dietz return, the dispersion of the members' returns and the composite flow listing.
+#pragma once
+
+#include "platform/currency.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace VNROI {
+
+// The composite run of the request; the rate-of-return run hands it a request with CompFlg set.
+void ComposGroup();
+// Chooses the members and the span; a selection left with one usable member becomes a report of
+// single portfolios (CompFlg cleared).
+void ComposMembers();
+// The second and later sub-periods of a periodic composite.
+void ComposPeriods();
+// One composite sub-period, PerBegDte to PerEndDte: every member's values and return, the merged
+// cash-flow table and the composite return.
+void FewLoop();
+// Asset weights of every selected portfolio for the sub-period PerBegDte..PerEndDte.
+void CalcFlow();
+
+// The composite row of the sub-period: members added up, then the return and its lines.
+void RoiComposite();
+void TWComposite();
+// The aggregate Modified Dietz return of row 0 from the sorted, merged cash-flow table.
+void DietzAggregate();
+// Prints the composite heading for the member list.
+void ComposHeading(const QString &list);
+
+// The asset-weighted dispersion of the members' returns around the composite's, into DispVal.
+using ReturnRows = std::array<std::vector<double>, 3>;
+using AssetWeights = std::array<std::vector<std::vector<Currency>>, 3>;
+void CalcDispersion(const ReturnRows &perDaz, const ReturnRows &annDaz, const AssetWeights &wgt);
+// Prints the composite detail flow list in date order.
+void CmpFlowDetail();
+void SortCmpFlows();
+
+} // namespace VNROI
