@@ -4,6 +4,8 @@
 // 15-significant-digit text (so 0.12345 rounds as written), a currency amount its exact digits.
 #include "engine/formats.h"
 
+#include "common/state.h"
+
 #include "engine/state.h"
 #include "entry/state.h"
 
@@ -191,12 +193,12 @@ namespace VNCOM {
 
 QString decimalSeparator()
 {
-    return QStringLiteral(".");
+    return QString(DecSep);
 }
 
 QString thousandsSeparator()
 {
-    return QStringLiteral(",");
+    return ThouSep.isNull() ? QString() : QString(ThouSep);
 }
 
 QString formatFixed(double value, int decimals, bool group, bool leadingZero, bool blankZero)

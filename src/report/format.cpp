@@ -1,46 +1,24 @@
 // Dates and times of report lines.
 #include "report/format.h"
 
+#include "common/regional.h"
+#include "common/state.h"
+
 #include <QDate>
 #include <QLocale>
 
 namespace ReportFormat {
 QString dateFmt()
 {
-    QString fmt = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!fmt.contains(QLatin1String("yyyy")))
-        fmt.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return fmt;
+    return Common::qtDateFormat(DateFmt);
 }
 
 QString dateFmtYY()
 {
-    const QString shortFmt = QLocale().dateFormat(QLocale::ShortFormat);
-    QChar sep = QLatin1Char('/');
-    for (QChar ch : shortFmt) {
-        if (!ch.isLetter()) {
-            sep = ch;
-            break;
-        }
-    }
-    // Order of the day, month and year fields as they first appear.
-    QString order;
-    for (QChar ch : shortFmt) {
-        const QChar f = ch == QLatin1Char('d')   ? 'd'
-                        : ch == QLatin1Char('M') ? 'M'
-                        : ch == QLatin1Char('y') ? 'y'
-                                                 : QChar();
-        if (!f.isNull() && !order.contains(f))
-            order += f;
-    }
-    if (order.size() != 3)
-        order = QStringLiteral("Mdy");
-    QStringList parts;
-    for (QChar f : order)
-        parts << (f == QLatin1Char('d')   ? QStringLiteral("dd")
-                  : f == QLatin1Char('M') ? QStringLiteral("MM")
-                                          : QStringLiteral("yy"));
-    return parts.join(sep);
+    // Kept unquoted so that every character stands at its column: the separator is never a letter.
+    QString fmt = DateFmtYY;
+    fmt.replace(QLatin1Char('D'), QLatin1Char('d')).replace(QLatin1Char('Y'), QLatin1Char('y'));
+    return fmt;
 }
 
 QString timeFmt()

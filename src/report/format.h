@@ -5,7 +5,8 @@
 
 namespace ReportFormat {
 
-// The regional short-date format with a four-digit year (the date of headings and period lines).
+// The regional short-date format with a four-digit year (the date of headings and period lines),
+// as a Qt date pattern.
 QString dateFmt();
 // The regional date format with two-digit day, month and year in the locale's order, such as
 // "MM/dd/yy": the 8-character date cells of report lines. Its third character is the separator.

@@ -1,5 +1,6 @@
 // Report cell formats: amounts, percentages and return cells with their fall-backs.
 #include "engine/formats.h"
+#include "common/regional.h"
 #include "engine/state.h"
 #include "entry/state.h"
 
@@ -15,6 +16,7 @@ private slots:
     {
         resetEngineState();
         resetRequestState();
+        Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 
     void fmtAmt_data()

@@ -1,4 +1,5 @@
 // Report line colours: rate-of-return and gain/loss lines, and listing lines.
+#include "common/regional.h"
 #include "reportfixture.h"
 
 #include "report/format.h"
@@ -21,7 +22,11 @@ class TestLineColor : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { reset(); }
+    void init()
+    {
+        reset();
+        Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     void cleanup() { TestEnv::checkUiScripts(); }
 
     void returnLines_data()
@@ -110,6 +115,7 @@ private slots:
     void dateSeparatorFollowsTheLocale()
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        Common::ReadIntlSettings(QLocale(QLocale::German, QLocale::Germany));
         FuncMode = QStringLiteral("DAZ");
         QCOMPARE(ReportFormat::dateFmtYY(), QStringLiteral("dd.MM.yy"));
         QCOMPARE(Common::RptLineColor(at({{1, "15.03.26"}, {30, "-125,00"}}), 20, RptBlack),

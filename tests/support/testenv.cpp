@@ -8,6 +8,8 @@
 #include "platform/settings.h"
 #include "platform/uiscript.h"
 
+#include "common/regional.h"
+
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -31,6 +33,7 @@ void isolate()
 {
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
     freshSettings();
     Folders::setUserFolderForTest(tempDir().filePath(QStringLiteral("user")));
     Folders::setAssetFolderForTest(QStringLiteral(VARNOLT_TEST_BIN "/data"));
