@@ -2,6 +2,7 @@
 #include "engine/rolling.h"
 
 #include "common/typedinput.h"
+#include "engine/calcirr.h"
 #include "engine/formats.h"
 #include "engine/periods.h"
 #include "engine/state.h"
@@ -180,9 +181,75 @@ void writeEntryLine(int k, bool &twoLines)
     VNCOM::PrtLine();
 }
 
+// The window's return cells of entry k print as numbers (the cells the report shows: period and
+// annualized, after tax too when the report has after-tax columns).
+bool windowPrintsNumbers(int k)
+{
+    for (int t = 0; t <= (TaxOpt ? 1 : 0); ++t) {
+        if (!has(DazFail[t], k) || !has(PerDaz[t], k) || !has(AnnDaz[t], k))
+            return false;
+        for (const bool annualized : {false, true}) {
+            VNROI::loadIrrResult(t, k, annualized);
+            VNCOM::FmtDaz();
+            if (FmtOut == QLatin1String("     N/A") || FmtOut == QLatin1String(" >99,999") ||
+                FmtOut == QLatin1String(" <-99.99"))
+                return false;
+        }
+    }
+    return true;
+}
+
+template<typename T>
+void restore(std::vector<T> &to, const std::vector<T> &from, int k)
+{
+    if (has(to, k) && has(from, k))
+        to[std::size_t(k)] = from[std::size_t(k)];
+}
+
 } // namespace
 
 namespace VNROI {
+
+RollCollection keepRollCollection()
+{
+    RollCollection c;
+    c.cnt = RollCnt;
+    c.trendCnt = TrendCnt;
+    c.runBeg = PfRunBeg;
+    c.runEnd = PfRunEnd;
+    for (int t = 0; t < 2; ++t) {
+        c.dazSum[t] = RollDazSum[t];
+        c.annSum[t] = RollAnnSum[t];
+    }
+    return c;
+}
+
+void settleRollWindow(const RollCollection &before)
+{
+    const double keptIrrTot = IrrTot;
+    const bool keptNegEnd = IrrNegEnd;
+    const QString keptFmtOut = FmtOut;
+    for (int k = 0; k < int(RollCnt.size()); ++k) {
+        if (at(RollCnt, k) == at(before.cnt, k))
+            continue; // no result of this entry in the window
+        if (RollSeenCnt.size() < RollCnt.size())
+            RollSeenCnt.resize(RollCnt.size());
+        ++RollSeenCnt[std::size_t(k)];
+        if (windowPrintsNumbers(k))
+            continue;
+        restore(RollCnt, before.cnt, k);
+        restore(TrendCnt, before.trendCnt, k);
+        restore(PfRunBeg, before.runBeg, k);
+        restore(PfRunEnd, before.runEnd, k);
+        for (int t = 0; t < 2; ++t) {
+            restore(RollDazSum[t], before.dazSum[t], k);
+            restore(RollAnnSum[t], before.annSum[t], k);
+        }
+    }
+    IrrTot = keptIrrTot;
+    IrrNegEnd = keptNegEnd;
+    FmtOut = keptFmtOut;
+}
 
 int rollLatestStart(int endDte, int months)
 {

@@ -35,6 +35,13 @@ extern RollGraphHandOver RollGraphData;
 // Back to the start-up values (for tests).
 void resetRollingState();
 
+// The rolling collection of every entry as it stood before a window.
+struct RollCollection
+{
+    std::vector<int> cnt, trendCnt, runBeg, runEnd;
+    std::array<std::vector<double>, 2> dazSum, annSum;
+};
+
 namespace VNROI {
 // The rolling run (RollAvg report or RollGrf graph), entered from the run's dispatch.
 void TruneRte();
@@ -55,6 +62,12 @@ int rollLatestStart(int endDte, int months);
 // End of the window that starts on begDte: a month end ends on a month end, any other day keeps
 // its day number and a day the target month lacks rolls over into the next month.
 int rollWindowEnd(int begDte, int months);
+// Before a window: the collection to fall back to.
+RollCollection keepRollCollection();
+// After a window: each entry the window reached is counted in RollSeenCnt; an entry whose window
+// printed a return cell as "N/A", " >99,999" or " <-99.99" gets its collection back as it was, so
+// the window enters neither its averages nor its fit.
+void settleRollWindow(const RollCollection &before);
 // The averages, Alpha, Beta and trend section that ends a rolling report (nothing when too few
 // lines were written or no entry has three windows).
 void writeTrendSection();

@@ -1,6 +1,7 @@
 // Rolling-period run: window dates, the trend fit, the average and trend section.
 #include "../report/reportfixture.h"
 
+#include "engine/calcirr.h"
 #include "engine/flows.h"
 #include "engine/rolling.h"
 #include "engine/state.h"
@@ -204,6 +205,71 @@ private slots:
         QCOMPARE(TrendDteTxt[3][3], QStringLiteral("03/01/27"));
         // Not a graph request: the point dates stay as they were.
         QCOMPARE(TrendXDte[3], std::vector<int>(6));
+    }
+
+    // A window whose printed return is not a number leaves the entry's collection as it was.
+    void windowLeftOut_data()
+    {
+        QTest::addColumn<bool>("tax");
+        QTest::addColumn<double>("per");
+        QTest::addColumn<double>("ann");
+        QTest::addColumn<int>("failPass"); // the pass without a return, -1 none
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("numbers") << false << 0.05 << 0.1 << -1 << true;
+        QTest::newRow("zero return counts") << false << 0.0 << 0.0 << -1 << true;
+        QTest::newRow("N/A") << false << 0.05 << 0.1 << 0 << false;
+        QTest::newRow("not a number") << false << qQNaN() << qQNaN() << -1 << false;
+        QTest::newRow("beyond range") << false << 0.5 << 999999.0 << -1 << false;
+        QTest::newRow("total loss") << false << -1.5 << -1.0 << -1 << false;
+        QTest::newRow("after tax N/A") << true << 0.05 << 0.1 << 1 << false;
+        QTest::newRow("after tax N/A, report without tax") << false << 0.05 << 0.1 << 1 << true;
+    }
+    void windowLeftOut()
+    {
+        QFETCH(bool, tax);
+        QFETCH(double, per);
+        QFETCH(double, ann);
+        QFETCH(int, failPass);
+        QFETCH(bool, counted);
+        NumSelPf = 2;
+        TaxOpt = tax;
+        VNCOM::DimRptArrays();
+        VNROI::DimRunArrays();
+        sizeTrend(2, 5);
+        setPoints(2, {{10, 4}}, ymd(2024, 1, 31), ymd(2025, 1, 31), 0.02, 0.03);
+        // One window as the result lines collect it: entry 1 prints numbers, entry 2 the case.
+        const RollCollection before = VNROI::keepRollCollection();
+        for (int k = 1; k <= 2; ++k) {
+            for (int t = 0; t < 2; ++t) {
+                PerDaz[t][k] = k == 1 ? 0.01 : per;
+                AnnDaz[t][k] = k == 1 ? 0.02 : ann;
+                DazFail[t][k] = false;
+                RollDazSum[t][k] += PerDaz[t][k];
+                RollAnnSum[t][k] += AnnDaz[t][k];
+            }
+            ++RollCnt[k];
+            TrendY[k][++TrendCnt[k]] = 7;
+            if (PfRunBeg[k] == 0)
+                PfRunBeg[k] = ymd(2024, 2, 29);
+            PfRunEnd[k] = ymd(2025, 2, 28);
+        }
+        if (failPass >= 0)
+            DazFail[failPass][2] = true;
+        FmtOut = QStringLiteral("kept");
+        VNROI::settleRollWindow(before);
+        QCOMPARE(FmtOut, QStringLiteral("kept"));
+        QCOMPARE(RollCnt[1], 1);
+        QCOMPARE(TrendCnt[1], 1);
+        QCOMPARE(RollSeenCnt[1], 1);
+        QCOMPARE(RollSeenCnt[2], 2);
+        QCOMPARE(RollCnt[2], counted ? 2 : 1);
+        QCOMPARE(TrendCnt[2], counted ? 2 : 1);
+        QCOMPARE(PfRunEnd[2], counted ? ymd(2025, 2, 28) : ymd(2025, 1, 31));
+        QCOMPARE(PfRunBeg[2], ymd(2024, 1, 31));
+        if (!counted) {
+            QCOMPARE(RollDazSum[0][2], 0.02);
+            QCOMPARE(RollAnnSum[1][2], 0.03);
+        }
     }
 
     // Beta is shortened by its magnitude, for either sign, and cut to its field.
