@@ -1,6 +1,8 @@
 // What the database routines and the gauge steps need of the main window and of the window in front.
 #pragma once
 
+#include "platform/dialogs.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -32,18 +34,6 @@ private:
     QProgressBar *m_bar;
 };
 
-// One request to the main window's common dialog (CMDialog1). Its filter ("Varnolt files
-// *.mdb|*.mdb") and its default extension "MDB" belong to the main window.
-struct MainFileDialogRequest
-{
-    enum class Kind { Open, Save };
-    Kind kind = Kind::Open;
-    QString title;
-    int flags = 0;       // the common dialog's flag value (4108, 2062, 2054, ...)
-    QString fileName;    // empty: the dialog keeps its previous file name
-    QString initialDir;  // empty: the dialog keeps its previous folder
-};
-
 // The main window (DAZMain) as the shared routines reach it through MainForm. The main window
 // implements it; tests use a double from tests/support.
 class MainFormHost
@@ -59,8 +49,12 @@ public:
     // Loads the next recent-files entry with this caption and shows it, and shows the separator
     // (entry 0) above the list.
     virtual void addRecentFile(const QString &path) = 0;
-    // Shows CMDialog1; the chosen path, or nothing on Cancel.
-    virtual std::optional<QString> showFileDialog(const MainFileDialogRequest &request) = 0;
+    // Shows CMDialog1 as an Open or Save dialog. The main window adds its own filter ("Varnolt
+    // files *.mdb|*.mdb") and default extension ("MDB") to the request; an empty folder or file
+    // name keeps what the dialog showed last. The chosen path, or nothing on Cancel.
+    enum class FileDialogKind { Open, Save };
+    virtual std::optional<QString> showFileDialog(FileDialogKind kind,
+                                                  Dialogs::FileRequest request) = 0;
     // MousePointer: the busy pointer on (true) or the normal one (false).
     virtual void setBusyPointer(bool busy) = 0;
     // Left and Top of the main window in twips.

@@ -26,4 +26,5 @@ void SeekNameInfo(const QString &id);
 // the type selection typeSel, by date and type. CurPfID := id as three characters. A type
 // selection outside "ALL", "DW", "BDW", "B", "D", "W", "F", "T" is refused (dao::DaoError).
 void OpenTranRange(const QString &id, int fromDay, int toDay, const QString &typeSel);
+
 } // namespace MODULE1

@@ -1,6 +1,19 @@
 // Shared state of the database subsystem.
 #include "db/state.h"
 
+#include "platform/folders.h"
+
+dao::Database TranDb;
+dao::Recordset NameInfoTbl;
+dao::Recordset PortfTbl;
+dao::Recordset RepTitleTbl;
+dao::Recordset MacroIDTbl;
+dao::Recordset MacroFileTbl;
+dao::Recordset ActiveIDXTbl;
+dao::Recordset PfWorkRs;
+dao::Recordset BalRs;
+dao::Recordset TranRs;
+
 QString CurDbPath;
 QString TgtDbPath;
 QString LastDbDir;
@@ -15,8 +28,18 @@ bool DataChanged = false;
 double GaugeStep = 0;
 QString LastPfID;
 
+std::array<dao::Recordset *, 9> sharedRecordsets()
+{
+    return {&PortfTbl, &MacroIDTbl, &MacroFileTbl, &NameInfoTbl, &RepTitleTbl,
+            &PfWorkRs, &BalRs,     &TranRs,       &ActiveIDXTbl};
+}
+
 void resetDbState()
 {
+    for (dao::Recordset *rs : sharedRecordsets())
+        *rs = dao::Recordset();
+    TranDb.close();
+    TranDb = dao::Database();
     CurDbPath.clear();
     TgtDbPath.clear();
     LastDbDir.clear();
@@ -28,4 +51,14 @@ void resetDbState()
     DataChanged = false;
     GaugeStep = 0;
     LastPfID.clear();
+}
+
+QString defaultDbPath()
+{
+    return DataDir + QStringLiteral("/vn.mdb");
+}
+
+QString tmpDbPath()
+{
+    return Folders::userFile(QStringLiteral("{TMP}.MDB"));
 }

@@ -2,7 +2,31 @@
 // the results of the portfolio lookup.
 #pragma once
 
+#include "platform/dao/dao.h"
+
 #include <QString>
+#include <array>
+
+// The open transaction database. Every query and table recordset goes through it.
+extern dao::Database TranDb;
+// Table recordsets kept open while a database is current, with their current indexes:
+// NameInfo (NameIDIndex), Portf (PFIndeX), RepTitle, MacroID (MacroIDIndex),
+// MacroFile (MacroFileIndex) and, in the professional edition only, ActiveIDX.
+extern dao::Recordset NameInfoTbl;
+extern dao::Recordset PortfTbl;
+extern dao::Recordset RepTitleTbl;
+extern dao::Recordset MacroIDTbl;
+extern dao::Recordset MacroFileTbl;
+extern dao::Recordset ActiveIDXTbl;
+// Work slots filled with query results by other parts; opening a new result into a slot releases
+// the one it held. PfWorkRs: one portfolio's transactions for the grids and pickers. BalRs:
+// shared scratch result (balances, transaction ranges, lookups). TranRs: the current portfolio's
+// transactions in date and type order for the engines.
+extern dao::Recordset PfWorkRs;
+extern dao::Recordset BalRs;
+extern dao::Recordset TranRs;
+// Every shared recordset above, in the order CloseDB closes them.
+std::array<dao::Recordset *, 9> sharedRecordsets();
 
 // Paths. CurDbPath: the current database. TgtDbPath: the target of a database being created or
 // saved. LastDbDir: the folder the file dialogs offer. DataDir: the data folder, without a
@@ -27,3 +51,8 @@ extern QString LastPfID;
 
 // Back to the start-up values, every recordset and the database closed (for tests).
 void resetDbState();
+
+// The default transaction database: "vn.mdb" in the data folder.
+QString defaultDbPath();
+// The new database that has no name yet: "{TMP}.MDB" in the per-user program folder.
+QString tmpDbPath();

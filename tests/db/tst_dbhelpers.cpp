@@ -22,6 +22,7 @@ private slots:
     void stepGauge();
     void stepGaugeWithoutGauge();
     void progressBarKeepsFractions();
+    void activeWindowGauge();
 };
 
 void TestDbHelpers::pathOf_data()
@@ -105,6 +106,30 @@ void TestDbHelpers::progressBarKeepsFractions()
     // A value set on the bar itself replaces the kept fraction.
     bar->setValue(7);
     QCOMPARE(gauge.value(), 7.0);
+}
+
+void TestDbHelpers::activeWindowGauge()
+{
+    QWidget window;
+    auto *bar = new QProgressBar(&window);
+    bar->setObjectName(QStringLiteral("Gauge1"));
+    bar->setRange(0, 100);
+    bar->setValue(95);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    GaugeStep = 10;
+    Common::StepGauge();
+    QCOMPARE(bar->value(), 95);
+    GaugeStep = 5;
+    Common::StepGauge();
+    QCOMPARE(bar->value(), 100);
+
+    // A window in front without a bar of that name is left alone.
+    bar->setObjectName(QStringLiteral("Other"));
+    bar->setValue(10);
+    Common::StepGauge();
+    QCOMPARE(bar->value(), 10);
 }
 
 QTEST_MAIN(TestDbHelpers)

@@ -12,10 +12,10 @@ FakeMainForm::~FakeMainForm()
     resetWindowHosts();
 }
 
-std::optional<QString> FakeMainForm::showFileDialog(const MainFileDialogRequest &request)
+std::optional<QString> FakeMainForm::showFileDialog(FileDialogKind kind,
+                                                   Dialogs::FileRequest request)
 {
-    dialogsShown.append(request);
-    if (dialogAnswers.isEmpty())
-        return std::nullopt;
-    return dialogAnswers.takeFirst();
+    request.filter = QStringLiteral("Varnolt files *.mdb|*.mdb");
+    request.defaultExt = QStringLiteral("MDB");
+    return kind == FileDialogKind::Open ? Dialogs::openFile(request) : Dialogs::saveFile(request);
 }

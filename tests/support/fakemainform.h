@@ -3,7 +3,6 @@
 
 #include "db/mainformhost.h"
 
-#include <QList>
 #include <QStringList>
 
 class FakeGauge : public ProgressGauge
@@ -16,8 +15,8 @@ public:
     void setValue(double value) override { Value = value; }
 };
 
-// Records what the routines did to the main window; file dialogs answer from a script (a missing
-// answer is a Cancel).
+// Records what the routines did to the main window; its common dialog goes to the scripted dialog
+// service with the main window's filter and default extension.
 class FakeMainForm : public MainFormHost, public ActiveWindowHost
 {
 public:
@@ -26,8 +25,6 @@ public:
     QString statusText;
     QStringList recent;
     bool busy = false;
-    QList<MainFileDialogRequest> dialogsShown;
-    QList<std::optional<QString>> dialogAnswers;
 
     // Installs this double as MainForm and as the window in front until it is destroyed.
     FakeMainForm();
@@ -37,7 +34,8 @@ public:
     void setStatusText(const QString &text) override { statusText = text; }
     QStringList recentFiles() const override { return recent; }
     void addRecentFile(const QString &path) override { recent.append(path); }
-    std::optional<QString> showFileDialog(const MainFileDialogRequest &request) override;
+    std::optional<QString> showFileDialog(FileDialogKind kind,
+                                          Dialogs::FileRequest request) override;
     void setBusyPointer(bool on) override { busy = on; }
     int leftTwips() const override { return 0; }
     int topTwips() const override { return 0; }

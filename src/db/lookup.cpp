@@ -1,0 +1,73 @@
+// Portfolio lookup by ID and the transaction range of one portfolio.
+#include "db/module1.h"
+#include "db/state.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+
+#include <algorithm>
+
+namespace MODULE1 {
+
+void SeekNameInfo(const QString &id)
+{
+    PfNotFound = true;
+    try {
+        // The index compares without letter case and trailing blanks, so "A" finds "A  ".
+        if (!NameInfoTbl.seek({id}))
+            return;
+        PfNotFound = false;
+        const dao::Value name = NameInfoTbl.field(QStringLiteral("Name"));
+        if (!name.toString().isEmpty())
+            CurPfName = name.toString();
+        CurAcct = NameInfoTbl.field(QStringLiteral("Account")).toString().leftJustified(15);
+    } catch (const dao::DaoError &) {
+        // Imports and portfolio changes look IDs up that may be missing and tell the user
+        // themselves.
+        if (FuncMode != u"ImpUserTranID" && FuncMode != u"PFChgDel" &&
+            !FuncMode.startsWith(u"ImpJQ"))
+            Messages::show(QStringLiteral("There is no Portfolio ID data"), Messages::OkOnly,
+                           Messages::Exclamation);
+    }
+}
+
+void OpenTranRange(const QString &id, int fromDay, int toDay, const QString &typeSel)
+{
+    // The type selections the program offers, each with the codes it keeps.
+    static const QList<std::pair<QString, QStringList>> selections{
+        {QStringLiteral("ALL"), {}},
+        {QStringLiteral("DW"), {QStringLiteral("D"), QStringLiteral("W")}},
+        {QStringLiteral("BDW"), {QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("W")}},
+        {QStringLiteral("B"), {QStringLiteral("B")}},
+        {QStringLiteral("D"), {QStringLiteral("D")}},
+        {QStringLiteral("W"), {QStringLiteral("W")}},
+        {QStringLiteral("F"), {QStringLiteral("F")}},
+        {QStringLiteral("T"), {QStringLiteral("T")}},
+    };
+    const auto selection =
+        std::find_if(selections.begin(), selections.end(),
+                     [&typeSel](const auto &entry) { return entry.first == typeSel; });
+    if (selection == selections.end())
+        throw dao::DaoError(dao::Err::SyntaxError,
+                            QStringLiteral("Unknown transaction type selection: %1").arg(typeSel));
+
+    CurPfID = id.leftJustified(3, QLatin1Char(' '), true);
+    BalRs = TranDb.openSnapshot(
+        QStringLiteral("SELECT * FROM [Portf] WHERE [PF ID] = ? AND [Tran Date] >= ? "
+                       "AND [Tran Date] <= ?"),
+        {id, dao::Value::fromDay(fromDay), dao::Value::fromDay(toDay)});
+    BalRs.setSort(QStringLiteral("[Tran Date],  [Tran Type]"));
+    const QStringList &codes = selection->second;
+    if (!codes.isEmpty()) {
+        QStringList terms;
+        dao::Params params;
+        for (const QString &code : codes) {
+            terms.append(QStringLiteral("[Tran Type]=?"));
+            params.append(code);
+        }
+        BalRs.setFilter(terms.join(QStringLiteral(" or ")), params);
+    }
+    dao::Recordset sorted = BalRs.openRecordset();
+    BalRs = std::move(sorted);
+}
+
+} // namespace MODULE1

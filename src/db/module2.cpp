@@ -1,0 +1,157 @@
+// Creation of new transaction databases and the in-place upgrade of older ones.
+#include "db/module2.h"
+
+#include "db/commondb.h"
+#include "db/mainformhost.h"
+#include "db/module1.h"
+#include "db/schema.h"
+#include "db/state.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+namespace MODULE2 {
+namespace {
+// Runs one step of a run whose failing steps are skipped.
+void skipOnFailure(const std::function<void()> &step)
+{
+    try {
+        step();
+    } catch (const dao::DaoError &) {
+    }
+}
+
+// True when a program holds the file: this one as its current database, or another one. Such a
+// file is never deleted, as deleting it here would pull it from under its holder.
+bool fileInUse(const QString &path)
+{
+    if (TranDb.isOpen() && QFileInfo(TranDb.path()) == QFileInfo(path))
+        return true;
+    try {
+        dao::Database::open(path).close();
+    } catch (const dao::DaoError &error) {
+        return error.number() == dao::Err::InUse;
+    }
+    return false;
+}
+
+void setActiveGaugeToFull()
+{
+    if (ProgressGauge *gauge = ActiveWindow ? ActiveWindow->activeGauge1() : nullptr)
+        gauge->setValue(100);
+}
+} // namespace
+
+void NewDB()
+{
+    TgtDbPath = tmpDbPath();
+    if (!fileInUse(TgtDbPath))
+        QFile::remove(TgtDbPath);
+    dao::Database created;
+    try {
+        created = dao::Database::create(TgtDbPath);
+    } catch (const dao::DaoError &) {
+        Messages::show(QStringLiteral("Could not create database"), Messages::OkOnly,
+                       Messages::Information);
+        // A database that is open stays the current one, untouched; its caller must learn that
+        // no new database came.
+        if (TranDb.isOpen())
+            OpCancelled = true;
+        return;
+    }
+    TranDb = created;
+
+    skipOnFailure([] { Schema::createTable(TranDb, Schema::repTitle()); });
+    Common::StepGauge();
+    CreateMacroTbls();
+    skipOnFailure(CreateActiveIDX);
+    skipOnFailure([] { Schema::createTable(TranDb, Schema::nameInfo()); });
+    Common::StepGauge();
+    skipOnFailure([] { Schema::createTable(TranDb, Schema::portf()); });
+    Common::StepGauge();
+    skipOnFailure([] { Schema::createTable(TranDb, Schema::allocation()); });
+    Common::StepGauge();
+    TranDb.close();
+
+    CurDbPath = TgtDbPath;
+    MODULE1::OpenDB();
+    setActiveGaugeToFull();
+}
+
+void CreateMacroTbls()
+{
+    // A table that exists already (3010) is left as it is; any other failure is skipped too.
+    skipOnFailure([] { Schema::createTable(TranDb, Schema::macroId()); });
+    skipOnFailure([] { Schema::createTable(TranDb, Schema::macroFile()); });
+}
+
+void CreateActiveIDX()
+{
+    if (!ProEdition)
+        return;
+    Schema::createTable(TranDb, Schema::activeIdx());
+}
+
+void AppendPfTypeFld()
+{
+    const QString nameInfo = QStringLiteral("NameInfo");
+    const QString pfType = QStringLiteral("PfType");
+    try {
+        TranDb = dao::Database::open(CurDbPath, dao::Database::OpenMode::Exclusive);
+    } catch (const dao::DaoError &) {
+        return;
+    }
+    try {
+        dao::Transaction transaction(TranDb);
+        try {
+            TranDb.appendField(nameInfo, dao::FieldDef::text(pfType, 1));
+        } catch (const dao::DaoError &error) {
+            if (error.number() != dao::Err::FieldExists)
+                return;
+            // Present already: only the empty-text flag of field 15 may need turning on.
+            const dao::TableDef def = TranDb.tableDef(nameInfo);
+            if (def.fields.size() > 15 && !def.fields.at(15).allowZeroLength)
+                TranDb.setAllowZeroLength(nameInfo, def.fields.at(15).name, true);
+            transaction.commit();
+            return;
+        }
+        TranDb.setAllowZeroLength(nameInfo, pfType, true);
+        NameInfoTbl = TranDb.openTable(nameInfo);
+        if (NameInfoTbl.recordCount() > 0) {
+            for (NameInfoTbl.moveFirst(); !NameInfoTbl.eof(); NameInfoTbl.moveNext()) {
+                NameInfoTbl.edit();
+                NameInfoTbl.setField(15, QString());
+                NameInfoTbl.update();
+            }
+        }
+        transaction.commit();
+    } catch (const dao::DaoError &) {
+        // The upgrade is all or nothing; the opener reports whatever keeps the file from opening.
+    }
+}
+
+void AddNameRec(const QString &id)
+{
+    NameInfoTbl.addNew();
+    try {
+        NameInfoTbl.setField(0, id);
+        NameInfoTbl.setField(1, QStringLiteral("P"));
+        NameInfoTbl.setField(2, id);
+        for (int field = 3; field <= 12; ++field)
+            NameInfoTbl.setField(field, QString());
+        NameInfoTbl.setField(13, QStringLiteral("N"));
+        NameInfoTbl.setField(14, QString());
+        NameInfoTbl.setField(15, QString());
+        if (Schema::hasBigType())
+            NameInfoTbl.setField(16, QStringLiteral(" "));
+        NameInfoTbl.update();
+    } catch (const dao::DaoError &) {
+        NameInfoTbl.cancelUpdate();
+        throw;
+    }
+}
+
+} // namespace MODULE2

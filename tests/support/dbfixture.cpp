@@ -1,0 +1,64 @@
+// A fresh transaction database for tests.
+#include "support/dbfixture.h"
+
+#include "db/module1.h"
+#include "db/module2.h"
+#include "db/state.h"
+#include "platform/daynum.h"
+#include "shell/state.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTest>
+
+DbFixture::DbFixture(const QString &fileName) : m_path(m_dir.filePath(fileName))
+{
+    MODULE2::NewDB();
+    MODULE1::CloseDB();
+    if (!QFile::rename(CurDbPath, m_path))
+        QTest::qFail("DbFixture: cannot move the new database", __FILE__, __LINE__);
+    CurDbPath = m_path;
+    MODULE1::OpenDB();
+    if (OpCancelled)
+        QTest::qFail("DbFixture: the new database does not open", __FILE__, __LINE__);
+}
+
+DbFixture::~DbFixture()
+{
+    MODULE1::CloseDB();
+    resetDbState();
+}
+
+void DbFixture::addPortfolio(const QString &id, const QString &name, const QString &account)
+{
+    MODULE2::AddNameRec(id);
+    if (name.isEmpty() && account.isEmpty())
+        return;
+    TranDb.execute(QStringLiteral("UPDATE [NameInfo] SET [Name] = ?, [Account] = ? "
+                                  "WHERE [NmeID] = ?"),
+                   {name.isEmpty() ? id : name, account, id});
+}
+
+void DbFixture::addTran(const QString &id, const QString &date, const QString &type,
+                        const QString &amount, const QString &tax, const QString &memo)
+{
+    const auto money = [](const QString &text) {
+        return text.isEmpty() ? dao::Value() : dao::Value(Currency::fromDecimalString(text));
+    };
+    TranDb.execute(QStringLiteral("INSERT INTO [Portf] ([PF ID], [Tran Date], [Tran Type], "
+                                  "[Cash], [Cash Tax], [Memo]) VALUES (?, ?, ?, ?, ?, ?)"),
+                   {id, dao::Value::fromDay(day(date)), type, money(amount), money(tax),
+                    memo.isNull() ? dao::Value() : dao::Value(memo)});
+}
+
+int DbFixture::day(const QString &isoDate)
+{
+    return DayNum::fromDate(QDate::fromString(isoDate, Qt::ISODate));
+}
+
+void DbFixture::resetState()
+{
+    MODULE1::CloseDB();
+    resetDbState();
+    resetAppState();
+}
