@@ -7,6 +7,7 @@
 #include "engine/periods.h"
 #include "engine/state.h"
 #include "entry/state.h"
+#include "db/state.h"
 #include "platform/daynum.h"
 #include "report/state.h"
 #include "report/vncom.h"
@@ -262,6 +263,24 @@ int rollWindowEnd(int begDte, int months)
 {
     MonAnchor = 0;
     return AddMonthsEnd(begDte, months);
+}
+
+std::vector<RollWindow> rollWindowWalk(const QString &id, int begDte, int latestStart, int months)
+{
+    std::vector<RollWindow> windows;
+    dao::Recordset starts = TranDb.openSnapshot(
+        QStringLiteral("SELECT * FROM Portf WHERE [PF ID]=? and [Tran Type]='B' and [Tran Date]>=? "
+                       "and [Tran Date]<=? ORDER BY [Tran Date]"),
+        {id, dao::Value::fromDay(begDte), dao::Value::fromDay(latestStart)});
+    for (; !starts.eof(); starts.moveNext())
+        windows.push_back({starts.field(1).toDay(), 0, false});
+    if (PortfTbl.index() != QLatin1String("PFIndeX"))
+        PortfTbl.setIndex(QStringLiteral("PFIndeX"));
+    for (RollWindow &w : windows) {
+        w.end = rollWindowEnd(w.beg, months);
+        w.counts = PortfTbl.seek({id, dao::Value::fromDay(w.end), QStringLiteral("B")});
+    }
+    return windows;
 }
 
 void TruneCurveFit(int k)

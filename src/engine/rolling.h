@@ -68,6 +68,16 @@ RollCollection keepRollCollection();
 // printed a return cell as "N/A", " >99,999" or " <-99.99" gets its collection back as it was, so
 // the window enters neither its averages nor its fit.
 void settleRollWindow(const RollCollection &before);
+// A window of the walk: its dates and whether the portfolio has a Balance dated on its end.
+struct RollWindow
+{
+    int beg = 0;
+    int end = 0;
+    bool counts = false;
+};
+// The windows of portfolio id: one per Balance record dated begDte..latestStart, in date order (two
+// records of one date give two windows), each `months` months long.
+std::vector<RollWindow> rollWindowWalk(const QString &id, int begDte, int latestStart, int months);
 // The averages, Alpha, Beta and trend section that ends a rolling report (nothing when too few
 // lines were written or no entry has three windows).
 void writeTrendSection();

@@ -6,6 +6,7 @@
 #include "engine/rolling.h"
 #include "engine/state.h"
 #include "platform/daynum.h"
+#include "support/dbfixture.h"
 #include "report/vncom.h"
 
 #include <QTemporaryDir>
@@ -105,11 +106,16 @@ class TestRolling : public QObject
 private slots:
     void init()
     {
+        DbFixture::resetState();
         reset();
         resetEngineState();
         resetRollingState();
     }
-    void cleanup() { TestEnv::checkUiScripts(); }
+    void cleanup()
+    {
+        DbFixture::resetState();
+        TestEnv::checkUiScripts();
+    }
 
     // Window ends: a month end ends on a month end, another day keeps its number and rolls over.
     void windowEnd_data()
@@ -158,6 +164,40 @@ private slots:
         QFETCH(int, start);
         MonAnchor = 9;
         QCOMPARE(VNROI::rollLatestStart(end, months), start);
+    }
+
+    // The walk over month ends and 29 February: a window per Balance up to the latest start,
+    // counted when a Balance lies on its end.
+    void windowWalk()
+    {
+        DbFixture db;
+        for (const char *date : {"2023-11-30", "2023-12-31", "2024-01-30", "2024-01-31",
+                                 "2024-01-31", "2024-02-29", "2024-03-01", "2024-03-31",
+                                 "2024-04-30", "2025-02-28"})
+            db.addTran(QStringLiteral("A"), QLatin1String(date), QStringLiteral("B"),
+                       QStringLiteral("1000"));
+        db.addTran(QStringLiteral("A"), QStringLiteral("2024-02-15"), QStringLiteral("D"),
+                   QStringLiteral("10"));
+        db.addTran(QStringLiteral("AB"), QStringLiteral("2024-02-29"), QStringLiteral("B"),
+                   QStringLiteral("10"));
+        const int latest = VNROI::rollLatestStart(ymd(2024, 4, 30), 1);
+        QCOMPARE(latest, ymd(2024, 3, 31));
+        QStringList walk;
+        for (const VNROI::RollWindow &w : VNROI::rollWindowWalk(QStringLiteral("A"), ymd(2023, 12, 1),
+                                                         latest, 1))
+            walk << QStringLiteral("%1-%2%3")
+                        .arg(DayNum::toDate(w.beg).toString(Qt::ISODate),
+                             DayNum::toDate(w.end).toString(QStringLiteral("MMdd")),
+                             w.counts ? QString() : QStringLiteral(" no"));
+        QCOMPARE(walk, (QStringList{"2023-12-31-0131", "2024-01-30-0301", "2024-01-31-0229",
+                                    "2024-01-31-0229", "2024-02-29-0331", "2024-03-01-0401 no",
+                                    "2024-03-31-0430"}));
+        // A year from 29 February ends on 28 February.
+        const auto year = VNROI::rollWindowWalk(QStringLiteral("A"), ymd(2024, 2, 29),
+                                                ymd(2024, 2, 29), 12);
+        QCOMPARE(year.size(), std::size_t(1));
+        QCOMPARE(year[0].end, ymd(2025, 2, 28));
+        QVERIFY(year[0].counts);
     }
 
     // Three windows with annualized returns 10, 12 and 14 at 182.5, 282.5 and 382.5 days.
