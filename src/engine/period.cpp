@@ -1,0 +1,176 @@
+// The return of one portfolio over one period: its heading, cash-flow table, solution and lines.
+#include "engine/rorrun.h"
+
+#include "db/state.h"
+#include "engine/calcirr.h"
+#include "engine/flows.h"
+#include "engine/formats.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "report/state.h"
+#include "report/vncom.h"
+#include "shell/state.h"
+
+namespace VNROI {
+
+void Main(int i)
+{
+    TranAmtSum = Currency();
+    TaxFlowSum = 0;
+    FeeFlowSum = 0;
+    NoData = false;
+    const auto &rows = TranRecs.rows;
+    const bool onRow = TranRecs.onRow();
+    if ((FuncMode == u"DAZ" || FuncMode == u"GraphRet" || RollGrf) && onRow)
+        PerBegDte = TranRecs.current().date;
+    PerDays = PerEndDte - PerBegDte;
+
+    if (FuncMode == u"DAZ") {
+        if (FirstPage || (i > 1 && RptPgBreak && !SkipPfBreak))
+            VNCOM::NewPage();
+        if (!SkipPfBreak && !CompOnly && !samePfId(CurPfID, LastHdgPf)) {
+            VNCOM::PfHdgLine(i);
+            VNCOM::PrtLine();
+            SkipPfBreak = true;
+        }
+        if (!(RptDetail == u"D" && CompOnly)) {
+            PutBegCells(i);
+            if (RptDetail == u"D")
+                VNCOM::PrtLine();
+        }
+    }
+
+    if (onRow) {
+        PerBegDte = TranRecs.current().date;
+        RecDte = PerBegDte;
+        ++TranRecs.pos;
+    }
+    const int c = LaterPeriod;
+    PfFlowSum[c][i] = Currency();
+    PfFeeSum[c][i] = 0;
+    PfTaxSum[c][i] = 0;
+    FlowCnt = FlowFirst;
+    for (; TranRecs.pos >= 0 && TranRecs.pos < int(rows.size()); ++TranRecs.pos) {
+        if (rows[TranRecs.pos].date > PerEndDte)
+            break;
+        Build(i);
+    }
+    FlowDte[FlowFirst] = PerBegDte;
+    FlowAmt[FlowFirst] = BegVal[0][i];
+    FlowTax[FlowFirst] = Currency();
+    FlowFee[FlowFirst] = Currency();
+    AddFlowEndMark();
+    PfFlowSum[c][i] = TranAmtSum;
+    PfFlowSum[c][0] += TranAmtSum;
+    PfFeeSum[c][i] = FeeFlowSum;
+    PfFeeSum[c][0] += FeeFlowSum;
+    PfTaxSum[c][i] = TaxFlowSum;
+    PfTaxSum[c][0] += TaxFlowSum;
+    Norm(i);
+}
+
+void Build(int /*i*/)
+{
+    if (!TranRecs.onRow())
+        return;
+    const TranRow &r = TranRecs.current();
+    if (r.type == u'B' || r.date <= PerBegDte)
+        return;
+    if ((r.type == u'T' && !TaxOpt) || (r.type == u'F' && !FeeOpt))
+        return;
+    RecDte = r.date;
+    TranTaxAmt = Currency();
+    TranFeeAmt = Currency();
+    TranAmt = r.assets;
+    if (TranAmt.isZero())
+        return;
+    if (r.type == u'T') {
+        TranTaxAmt = TranAmt;
+        TranAmt = Currency();
+        TaxFlowSum += TranTaxAmt.toDouble();
+    } else if (r.type == u'F') {
+        TranFeeAmt = TranAmt;
+        TranAmt = Currency();
+        FeeFlowSum += TranFeeAmt.toDouble();
+    } else if (r.type == u'W') {
+        TranAmt = -TranAmt;
+    }
+    if (r.type == u'D' || r.type == u'W')
+        TranAmtSum += TranAmt;
+    AddCashFlow();
+
+    if (RptDetail == u"S" || FuncMode == u"GrfPf" || CompOnly)
+        return;
+    if (RptWidth < 80)
+        RptWidth = 80;
+    RptLine = QString(RptWidth, u' ');
+    VNCOM::putText(1, reportDate(RecDte), 8);
+    auto amountCell = [](int col, Currency amount) {
+        if (col <= 0)
+            return;
+        VNCOM::FmtAmt(amount, RptColA, false);
+        VNCOM::putText(col, FmtOut, RptColA);
+    };
+    amountCell(DazColG, TranAmt);
+    if (TaxOpt) {
+        amountCell(DazColV, TranTaxAmt);
+        if (FeeOpt && RptWidth == 132 && r.type == u'F')
+            amountCell(DazColB, TranFeeAmt);
+    } else if (FeeOpt && r.type == u'F') {
+        amountCell(DazColB, TranFeeAmt);
+    }
+    VNCOM::PrtLine();
+}
+
+void Norm(int i)
+{
+    IrrFail = false;
+    IrrFailAT = false;
+    if (BegVal[0][i] <= Currency()) {
+        IrrFail = true;
+        IrrFailAT = true;
+        PrtPerResults(i);
+        return;
+    }
+    IrrEndVal = EndVal[0][i].toDouble();
+    IrrBegVal = BegVal[0][i].toDouble();
+    TaxCalc = false;
+    FeeCalc = FeeOpt;
+    Common::CalcIrr();
+    keepIrrResult(0, i);
+    if (FuncMode == u"GrfPf") {
+        if (TaxOpt)
+            NormAfterTax(i);
+        return;
+    }
+    if (TaxOpt) {
+        IrrAnn = 0;
+        IrrTot = 0;
+        // Measured from the before-tax beginning value to the after-tax ending value.
+        IrrBegVal = BegVal[0][i].toDouble();
+        IrrEndVal = EndVal[1][i].toDouble();
+        TaxCalc = true;
+        FeeCalc = FeeOpt;
+        Common::CalcIrr();
+        keepIrrResult(1, i);
+    }
+    PrtPerResults(i);
+}
+
+void NormAfterTax(int i)
+{
+    IrrAnn = 0;
+    IrrTot = 0;
+    TaxCalc = true;
+    LinkIdx = 1;
+    // The after-tax figure of the graph ends on the after-tax ending value, as the report's does.
+    IrrEndVal = EndVal[1][i].toDouble();
+    IrrBegVal = BegVal[0][i].toDouble();
+    if (IrrBegVal <= 0)
+        IrrFailAT = true;
+    else
+        Common::CalcIrr();
+    keepIrrResult(1, i);
+}
+
+} // namespace VNROI

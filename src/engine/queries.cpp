@@ -1,0 +1,314 @@
+// Balance and transaction queries of one portfolio, and its beginning and ending value of a period.
+#include "engine/rorrun.h"
+
+#include "db/module1.h"
+#include "db/state.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+
+#include <algorithm>
+
+TranRecords TranRecs;
+
+namespace {
+
+// Sum of four amount fields from `first`; Null counts as 0.
+Currency fieldSum(const dao::Recordset &rs, int first)
+{
+    Currency sum;
+    for (int k = first; k < first + 4; ++k)
+        sum += rs.field(k).toCurrency();
+    return sum;
+}
+
+void setBalTot(Currency assets, Currency taxes)
+{
+    BalTot = assets;
+    BalTotAT = assets - taxes;
+}
+
+} // namespace
+
+bool samePfId(const QString &a, const QString &b)
+{
+    auto trimmedRight = [](const QString &s) {
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1) == u' ')
+            --n;
+        return QStringView(s).left(n);
+    };
+    return trimmedRight(a).compare(trimmedRight(b), Qt::CaseInsensitive) == 0;
+}
+
+QString paddedPfId(const QString &id)
+{
+    return id.left(3).leftJustified(3, u' ');
+}
+
+// ---------------------------------------------------------------------------------------------
+// The portfolio's records as the period routines walk them
+
+void TranRecords::load(dao::Recordset &rs)
+{
+    rows.clear();
+    pos = 0;
+    if (!rs.isOpen())
+        return;
+    const qint64 count = rs.recordCount();
+    if (count == 0)
+        return;
+    rows.reserve(size_t(count));
+    rs.moveFirst();
+    for (qint64 n = 0; n < count && !rs.eof(); ++n, rs.moveNext()) {
+        TranRow row;
+        const dao::Value date = rs.field(PortfField::TranDate);
+        row.dated = !date.isNull();
+        row.date = date.toDay();
+        const QString type = rs.field(PortfField::TranType).toString();
+        row.type = type.isEmpty() ? QChar(u' ') : type.at(0).toUpper();
+        row.assets = fieldSum(rs, PortfField::FirstAsset);
+        row.taxes = fieldSum(rs, PortfField::FirstTax);
+        rows.push_back(row);
+    }
+    // The recordset stands on its first record again, as a fresh query leaves it.
+    rs.moveFirst();
+}
+
+void TranRecords::narrow(int fromDay, int toDay)
+{
+    std::erase_if(rows, [&](const TranRow &r) { return r.date < fromDay || r.date > toDay; });
+    pos = 0;
+}
+
+int TranRecords::firstOnOrAfter(int day) const
+{
+    // Rows are in date order; a row without a date reads as day 0 and sorts first.
+    auto it = std::lower_bound(rows.begin(), rows.end(), day,
+                               [](const TranRow &r, int d) { return r.date < d; });
+    return int(it - rows.begin());
+}
+
+int TranRecords::lastOnOrBefore(int day) const
+{
+    auto it = std::upper_bound(rows.begin(), rows.end(), day,
+                               [](int d, const TranRow &r) { return d < r.date; });
+    return int(it - rows.begin()) - 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace VNCOM {
+
+void BalSQL(const QString &id)
+{
+    CurPfName = QStringLiteral(" ");
+    MODULE1::SeekNameInfo(id);
+    if (PfNotFound)
+        return;
+    if (id.trimmed().isEmpty()) {
+        PfNotFound = true;
+        return;
+    }
+    PfNotFound = false;
+    OpCancelled = false;
+    try {
+        BalRs = TranDb.openSnapshot(
+            QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? AND [Tran Type] = 'B' "
+                           "ORDER BY [Tran Date]"),
+            {dao::Value(id)});
+    } catch (const dao::DaoError &) {
+        return;
+    }
+    if (BalRs.recordCount() == 0) {
+        PfNotFound = true;
+        // An empty table is no failure of this portfolio's request.
+        try {
+            if (TranDb.openSnapshot(QStringLiteral("SELECT [PF ID] FROM Portf LIMIT 1")).recordCount() == 0)
+                return;
+        } catch (const dao::DaoError &) {
+        }
+        if (NumSelPf <= 1)
+            OpCancelled = true;
+        return;
+    }
+    BalRs.moveLast();
+    if (BalRs.recordCount() >= 2)
+        return;
+    PfNotFound = true;
+    if (FuncMode.contains(u"GrfPf") || NumSelPf > 1)
+        return;
+    Messages::show(QStringLiteral(" Portfolio ") + id + QStringLiteral(" has only one balance record"),
+                   Messages::OkOnly, Messages::Exclamation);
+    OpCancelled = true;
+}
+
+void PFSQL()
+{
+    PfNotFound = false;
+    try {
+        TranRs = TranDb.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? "
+                                                    "ORDER BY [Tran Date], [Tran Type]"),
+                                     {dao::Value(paddedPfId(CurPfID))});
+    } catch (const dao::DaoError &) {
+        TranRecs.rows.clear();
+        return;
+    }
+    TranRecs.load(TranRs);
+    if (TranRecs.rows.empty()) {
+        PfNotFound = true;
+        if (SelPfKey != u"AllPF" && FuncMode != u"GraphRet" && FuncMode != u"GrfPf") {
+            Messages::show(QStringLiteral("No data for ") + CurPfID, Messages::OkOnly, Messages::Exclamation);
+            OpCancelled = true;
+        }
+    }
+}
+
+void SumBalRs()
+{
+    BalTot = Currency();
+    BalTotAT = Currency();
+    if (!BalRs.isOpen() || BalRs.eof() || BalRs.bof())
+        return;
+    setBalTot(fieldSum(BalRs, PortfField::FirstAsset), fieldSum(BalRs, PortfField::FirstTax));
+}
+
+void SumTranRs()
+{
+    BalTot = Currency();
+    BalTotAT = Currency();
+    if (!TranRecs.onRow())
+        return;
+    const TranRow &r = TranRecs.current();
+    setBalTot(r.assets, r.taxes);
+}
+
+void FirstBalDte(int i)
+{
+    BalSQL(SelPfIDs[i]);
+    if (!BalRs.isOpen() || BalRs.recordCount() == 0)
+        return;
+    BalRs.moveFirst();
+    PfFirstBal[i] = BalRs.field(PortfField::TranDate).toDay();
+}
+
+} // namespace VNCOM
+
+namespace VNROI {
+
+void GetTranAmt(const dao::Recordset &rs)
+{
+    TranAmt = fieldSum(rs, PortfField::FirstAsset);
+    if (rs.field(PortfField::TranType).toString() == u"B")
+        BalTot = TranAmt;
+}
+
+void getTranAmt(const TranRow &row)
+{
+    TranAmt = row.assets;
+    if (row.type == u'B')
+        BalTot = TranAmt;
+}
+
+void GetBegBal(int i)
+{
+    BegVal[0][i] = Currency();
+    BegVal[1][i] = Currency();
+    if (CompFlg)
+        BegBalDte[i] = 0;
+    const auto &rows = TranRecs.rows;
+    const int n = int(rows.size());
+    // Records dated before both period dates are passed by the walk from the first record; it
+    // starts at the first one that can matter.
+    int k = TranRecs.firstOnOrAfter(std::min(PerBegDte, PerEndDte));
+    if (k > 0)
+        RecDte = rows[k - 1].date;
+    for (; k < n; ++k) {
+        TranRecs.pos = k;
+        const TranRow &r = rows[k];
+        RecDte = r.date;
+        if (RecDte >= PerEndDte)
+            return;
+        if (RecDte < PerBegDte || r.type != u'B')
+            continue;
+        if (RecDte > PerBegDte) {
+            // In a run with periods a later Balance opens the period only when the portfolio
+            // itself starts with it.
+            if (PerFreq != 0 && !(PfFirstBal[i] >= PerBegDte && PfFirstBal[i] == PfFirstTran[i]))
+                return;
+            PfInclStat[0][i] = 1;
+        }
+        VNCOM::SumTranRs();
+        if (BalTot.isZero())
+            continue;
+        BegVal[0][i] = BalTot.roundedToCents();
+        BegVal[1][i] = BegVal[0][i];
+        BegBalBkmk[i] = k;
+        if (RecDte == WgtBegDte)
+            PfInclStat[0][i] = 0;
+        PerBegDte = RecDte;
+        BegBalDte[i] = RecDte;
+        return;
+    }
+    TranRecs.pos = n;
+}
+
+void GetEndBal(int i)
+{
+    EndVal[0][i] = Currency();
+    EndVal[1][i] = Currency();
+    EndBalDte[i] = 0;
+    BalTot = Currency();
+    TranTaxAmt = Currency();
+    TranFeeAmt = Currency();
+    const auto &rows = TranRecs.rows;
+    if (rows.empty())
+        return;
+    // Records dated after both period dates are passed by the walk from the last record.
+    int k = TranRecs.lastOnOrBefore(std::max(PerBegDte, PerEndDte));
+    if (k < 0)
+        RecDte = rows.front().date;
+    for (; k >= 0; --k) {
+        TranRecs.pos = k;
+        const TranRow &r = rows[k];
+        RecDte = r.date;
+        if (RecDte <= PerBegDte)
+            return;
+        if (RecDte > PerEndDte || r.type != u'B')
+            continue;
+        VNCOM::SumTranRs();
+        if (RecDte < PerEndDte) {
+            if (!BalTot.isZero()) {
+                PfInclStat[1][i] = 2;
+                return;
+            }
+            if (CompFlg) {
+                if (RecDte < PfStopDte[i])
+                    return;
+                PfInclStat[1][i] = 1;
+                EndBalDte[i] = RecDte;
+                // The withdrawal that emptied the member on that day.
+                if (k + 1 < int(rows.size())) {
+                    TranRecs.pos = k + 1;
+                    const TranRow &next = rows[k + 1];
+                    if (next.type == u'W' && next.date == RecDte)
+                        getTranAmt(next);
+                }
+            } else {
+                GrfHaveData = false;
+                if (PerFreq == 0)
+                    PerEndDte = RecDte;
+            }
+        }
+        EndVal[0][i] = BalTot.roundedToCents();
+        EndVal[1][i] = BalTotAT.roundedToCents();
+        EndBalDte[i] = RecDte;
+        if (RecDte == PerEndDte)
+            PfInclStat[1][i] = 0;
+        return;
+    }
+    TranRecs.pos = -1;
+}
+
+} // namespace VNROI

@@ -1,0 +1,335 @@
+// Result lines of the rate-of-return report: the cells of one row and period, and the lines after it.
+#include "engine/rorrun.h"
+
+#include "engine/calcirr.h"
+#include "engine/formats.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "common/regional.h"
+#include "common/state.h"
+#include "report/state.h"
+#include "report/vncom.h"
+#include "shell/state.h"
+
+namespace {
+
+bool isDetail()
+{
+    return RptDetail == u"D";
+}
+
+// An amount cell of the layout's width at column col; a layout without the column skips it.
+void putAmount(int col, double value, bool showZero, int width = 0)
+{
+    if (col <= 0)
+        return;
+    VNCOM::FmtAmt(value, width > 0 ? width : RptColA, showZero);
+    VNCOM::putText(col, FmtOut, width > 0 ? width : RptColA);
+}
+
+// The return cell of pass t of row p at col, eight characters.
+void putReturn(int col, int t, int p, bool annualized)
+{
+    VNROI::loadIrrResult(t, p, annualized);
+    VNCOM::FmtDaz();
+    if (col > 0)
+        VNCOM::putText(col, FmtOut, 8);
+}
+
+// The number a printed return cell shows, read back as the user's locale writes it: leading
+// blanks, an optional sign, digits and the decimal separator; anything else ends the number.
+double readBackCell(const QString &cell)
+{
+    qsizetype k = 0;
+    while (k < cell.size() && cell.at(k) == u' ')
+        ++k;
+    QString text;
+    if (k < cell.size() && (cell.at(k) == u'-' || cell.at(k) == u'+'))
+        text += cell.at(k++);
+    bool seenSep = false;
+    for (; k < cell.size(); ++k) {
+        const QChar c = cell.at(k);
+        if (c.isDigit()) {
+            text += c;
+        } else if (!seenSep && c == DecSep) {
+            text += u'.';
+            seenSep = true;
+        } else {
+            break;
+        }
+    }
+    bool ok = false;
+    const double v = text.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+// The rolling points of row p exist (the rolling driver sizes them; a lone run does not).
+void ensureTrendRow(int p)
+{
+    if (int(TrendCnt.size()) <= p)
+        TrendCnt.resize(p + 1);
+    if (int(TrendX.size()) <= p)
+        TrendX.resize(p + 1);
+    if (int(TrendY.size()) <= p)
+        TrendY.resize(p + 1);
+}
+
+// Midpoint of the period in days from the row's first beginning date.
+void addTrendX(int p)
+{
+    ensureTrendRow(p);
+    const int n = TrendCnt[p];
+    auto &xs = TrendX[p];
+    if (n < 0)
+        return;
+    if (n >= int(xs.size()))
+        xs.resize(n + 1);
+    xs[n] = double(PerEndDte - PerBegDte) / 2.0 + double(PerBegDte - PfRunBeg[p]);
+}
+
+} // namespace
+
+QString reportDate(int dayNumber)
+{
+    return Common::formatDay(dayNumber, DateFmtYY);
+}
+
+namespace VNROI {
+
+void PrtPerResults(int p)
+{
+    RollGrf = FuncMode.contains(u"Roll");
+    if (p > 0 && CompOnly)
+        return;
+    if (p < 0 || p >= int(PfRunBeg.size()))
+        return;
+    if (PfRunBeg[p] == 0)
+        PfRunBeg[p] = PerBegDte;
+    PfRunEnd[p] = PerEndDte;
+
+    if (isDetail()) {
+        PrtDetailTotals(p);
+        return;
+    }
+
+    RptLine = QString(RptWidth, u' ');
+    if (TaxOpt) {
+        PutBegCells(p);
+        if (RptWidth == 80)
+            VNCOM::PrtLine();
+        PutEndCells(p);
+        PutUnrealTaxCell(p);
+        if (RptWidth == 132) {
+            putAmount(DazColV, PfTaxSum[0][p], false, 13);
+            if (FeeOpt)
+                putAmount(DazColB, PfFeeSum[0][p], false, 13);
+        }
+        Results(p);
+    } else {
+        if (!RollGrf) {
+            PutBegCells(p);
+            PutEndCells(p);
+            if (RptWidth == 132 && !CompFlg)
+                PutGainCell(p);
+            if (RptWidth == 132 && FeeOpt)
+                PutFeeCell(p);
+        }
+        Results(p);
+    }
+    if (RollAvg || RollGrf)
+        addTrendX(p);
+}
+
+void PrtDetailTotals(int p)
+{
+    const Currency n = PfFlowSum[0][p];
+    RptLine = QString(RptWidth, u' ');
+    const QString rule = ruleLine(RptWidth);
+    bool ruled = false;
+    auto rulePiece = [&](int col, int len) {
+        if (col <= 0 || len <= 0)
+            return;
+        VNCOM::putText(col, rule, len);
+        ruled = true;
+    };
+    if (!n.isZero())
+        rulePiece(DazColG + 2, RptColA - 2);
+    if (PfFeeSum[0][p] != 0 && FeeOpt && (RptWidth == 132 || !TaxOpt))
+        rulePiece(DazColB + 4, RptColA - 4);
+    if (PfTaxSum[0][p] != 0 && TaxOpt)
+        rulePiece(DazColV + 4, RptColA - 4);
+    if (p > 0 && ruled)
+        VNCOM::PrtLine();
+
+    putAmount(DazColG, n.toDouble(), false);
+    if (TaxOpt) {
+        PutTaxCell(p);
+        if (RptWidth == 132) {
+            PutUnrealTaxCell(p);
+            if (FeeOpt)
+                PutFeeCell(p);
+        }
+    } else if (FeeOpt) {
+        PutFeeCell(p);
+    }
+    if (!TaxOpt)
+        PutGainCell(p);
+    PutEndCells(p);
+    Results(p);
+    if (RollAvg)
+        addTrendX(p);
+    VNCOM::PrtLine();
+}
+
+void Results(int p)
+{
+    if (p == 0 && NoCmpResult)
+        return;
+    if (CompFlg)
+        PutWeightCell(p);
+    putReturn(RptColE, 0, p, false);
+    if (RollAvg || RollGrf) {
+        RollCnt[p] += 1;
+        for (int t = 0; t <= 1; ++t) {
+            RollDazSum[t][p] += PerDaz[t][p];
+            RollAnnSum[t][p] += AnnDaz[t][p];
+        }
+    }
+    putReturn(RptColF, 0, p, true);
+    if (TaxOpt) {
+        putReturn(RptColG, 1, p, false);
+        putReturn(RptColH, 1, p, true);
+    }
+    if (!(RollGrf || (RollAvg && !CompFlg)))
+        VNCOM::PrtLine();
+    if (RollAvg || RollGrf) {
+        ensureTrendRow(p);
+        TrendCnt[p] += 1;
+        auto &ys = TrendY[p];
+        if (TrendCnt[p] >= int(ys.size()))
+            ys.resize(TrendCnt[p] + 1);
+        ys[TrendCnt[p]] = readBackCell(FmtOut);
+    }
+    if (FuncMode == u"GraphRollRet")
+        return;
+    if (!CompFlg && NumIdx == 0)
+        VNCOM::PrtLine();
+    if (p == 0 && EntryCtl.ChkDisp) {
+        if (NoDispersion) {
+            DispersionNALine();
+            VNCOM::PrtLine();
+        } else {
+            PrtDispersion();
+        }
+    }
+    if (NumIdx == 0) {
+        if (p == 0 && NoDispersion)
+            VNCOM::PrtLine();
+        return;
+    }
+    // With benchmark indexes a member that spans the whole composite period ends here.
+    if (p > 0 && CompFlg && BegBalDte[p] == WgtBegDte && EndBalDte[p] == WgtEndDte)
+        return;
+    if (RollAvg)
+        return;
+    if (!CompFlg)
+        VNCOM::PrtLine();
+    if (p == 0 || (!CompFlg && PerFreq == 0))
+        VNCOM::PrtLine();
+}
+
+void PutBegCells(int p)
+{
+    if (p > 0 && CompOnly)
+        return;
+    VNCOM::putText(1, reportDate(PerBegDte), 8);
+    putAmount(RptColB, BegVal[0][p].toDouble(), true);
+}
+
+void PutEndCells(int p)
+{
+    if (p > 0 && CompOnly)
+        return;
+    if (RptColC > 0)
+        VNCOM::putText(RptColC, reportDate(PerEndDte), 8);
+    putAmount(RptColD, EndVal[0][p].toDouble(), true);
+}
+
+void PutUnrealTaxCell(int p)
+{
+    if (p > 0 && CompOnly)
+        return;
+    putAmount(DazColH, (EndVal[0][p] - EndVal[1][p]).toDouble(), false);
+}
+
+void PutGainCell(int p)
+{
+    if (p > 0 && CompOnly)
+        return;
+    if (RptWidth == 80 && (FeeOpt || CompFlg))
+        return;
+    putAmount(DazColA, (EndVal[0][p] - BegVal[0][p] - PfFlowSum[0][p]).toDouble(), true);
+}
+
+void PutFeeCell(int p)
+{
+    putAmount(DazColB, PfFeeSum[0][p], false);
+}
+
+void PutTaxCell(int p)
+{
+    putAmount(DazColV, PfTaxSum[0][p], false);
+}
+
+void PutWeightCell(int p)
+{
+    if (NumSelPf <= 1 || !CompFlg || (TaxOpt && FeeOpt && RptWidth == 132) || p <= 0)
+        return;
+    if (EndVal[0][0].isZero() || (isDetail() && TaxOpt) || (isDetail() && RptWidth == 80 && FeeOpt))
+        return;
+    if (PfInclStat[1][p] != 0 || DazColF <= 0)
+        return;
+    const double v = EndVal[0][p].toDouble() / EndVal[0][0].toDouble();
+    if (v == 0)
+        return;
+    VNCOM::FmtPct(v, 7, 1);
+    VNCOM::putText(DazColF, FmtOut, int(FmtOut.size()));
+}
+
+void PrtDispersion()
+{
+    if (NoDispersion || !EntryCtl.ChkDisp || NoCmpResult)
+        return;
+    if (RptColE > 10)
+        VNCOM::putText(RptColE - 10, QStringLiteral("Dispersion"), 10);
+    auto cell = [](int col, double v) {
+        if (col <= 0)
+            return;
+        VNCOM::FmtPct(v, 5, v > 999 ? 1 : 3);
+        VNCOM::putText(col + 3, FmtOut, 5);
+    };
+    cell(RptColE, DispVal[0][0]);
+    cell(RptColF, DispVal[0][1]);
+    if (TaxOpt) {
+        cell(RptColG, DispVal[1][0]);
+        cell(RptColH, DispVal[1][1]);
+    }
+    VNCOM::PrtLine();
+}
+
+void DispersionNALine()
+{
+    if (!EntryCtl.ChkDisp)
+        return;
+    FmtOut = QStringLiteral("  N/A");
+    if (RptColE > 8)
+        VNCOM::putText(RptColE - 8, QStringLiteral("Dispersion"), 10);
+    VNCOM::putText(RptColE + 3, FmtOut, 5);
+    VNCOM::putText(RptColF + 3, FmtOut, 5);
+    if (TaxOpt) {
+        VNCOM::putText(RptColG + 3, FmtOut, 5);
+        VNCOM::putText(RptColH + 3, FmtOut, 5);
+    }
+}
+
+} // namespace VNROI

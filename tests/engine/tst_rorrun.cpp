@@ -1,0 +1,571 @@
+// Rate-of-return run over single portfolios, from the database to the report file.
+#include "engine/rorrun.h"
+#include "engine/rorrun_model.h"
+
+#include "common/regional.h"
+#include "common/state.h"
+#include "db/state.h"
+#include "engine/flows.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "platform/busy.h"
+#include "platform/daynum.h"
+#include "platform/messages.h"
+#include "report/format.h"
+#include "report/output.h"
+#include "report/state.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/fakemainform.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using RorModel::Rec;
+
+namespace {
+
+int day(int y, int m, int d)
+{
+    return DayNum::fromYmd(y, m, d);
+}
+
+int monthEnd(int y, int m)
+{
+    return DayNum::fromYmd(y, m + 1, 0);
+}
+
+// The test database: every portfolio the reports below read.
+struct Book
+{
+    QList<Rec> recs;
+    QList<std::pair<QString, QString>> names;
+
+    void add(const QString &id, int date, char type, double amount, double tax = 0)
+    {
+        recs.append({id, date, QChar(type), amount, tax});
+    }
+};
+
+Book makeBook()
+{
+    Book b;
+    // Single periods over 2023.
+    b.names = {{"SG1", "Steady Growth"}, {"SG2", "Flows All Year"}, {"LOS", "Loss Maker"},
+               {"TLS", "Total Loss"},    {"BIG", "Windfall"},        {"ONE", "One Balance"},
+               {"A", "Short Id"},        {"GRW", "Monthly Grower"},  {"LAT", "Late Starter"},
+               {"CLS", "Closed Early"},  {"EQO", "Equities Only"}};
+    b.add("SG1", day(2023, 1, 1), 'B', 10000);
+    b.add("SG1", day(2023, 12, 31), 'B', 11000, 150);
+
+    b.add("SG2", day(2023, 1, 1), 'B', 10000);
+    b.add("SG2", day(2023, 4, 1), 'D', 5000);
+    b.add("SG2", day(2023, 6, 30), 'T', 300);
+    b.add("SG2", day(2023, 9, 15), 'W', 2000);
+    b.add("SG2", day(2023, 12, 31), 'B', 14000, 400);
+    b.add("SG2", day(2023, 12, 31), 'F', 120);
+
+    b.add("LOS", day(2023, 1, 1), 'B', 10000);
+    b.add("LOS", day(2023, 3, 10), 'D', 2000);
+    b.add("LOS", day(2023, 12, 31), 'B', 9000, 0);
+
+    b.add("TLS", day(2023, 1, 1), 'B', 10000);
+    b.add("TLS", day(2023, 12, 31), 'B', 0);
+
+    b.add("BIG", day(2023, 1, 1), 'B', 1);
+    b.add("BIG", day(2023, 12, 31), 'B', 1000000);
+
+    b.add("ONE", day(2023, 6, 30), 'B', 5000);
+
+    b.add("A", day(2023, 1, 1), 'B', 2000.125);
+    b.add("A", day(2023, 7, 1), 'D', 500);
+    b.add("A", day(2023, 12, 31), 'B', 2600);
+
+    // Periodic reports over 2021 and 2022, Balances at month ends.
+    for (int k = 0; k <= 24; ++k) {
+        const int y = 2020 + (k + 11) / 12, m = (k + 11) % 12 + 1;
+        const int end = monthEnd(y, m);
+        b.add("GRW", end, 'B', 20000 + 310.5 * k + (k % 3) * 95.25 + (k >= 6 ? 1500 : 0),
+              40 + 3 * k);
+        if (k == 6)
+            b.add("GRW", day(y, m, 15), 'D', 1500);
+        if (k == 14)
+            b.add("GRW", day(y, m, 20), 'W', 800);
+        if (k % 3 == 0 && k > 0) {
+            b.add("GRW", end, 'F', 45.5);
+            b.add("GRW", day(y, m, 10), 'T', 60);
+        }
+        if (k >= 5) {
+            b.add("LAT", end, 'B', 8000 + 120 * (k - 5) - (k % 4) * 33.3, 10 * (k - 5));
+            if (k == 9)
+                b.add("LAT", day(y, m, 5), 'D', 400);
+        }
+        if (k <= 18) {
+            const double value = k == 18 ? 0 : 15000 - 90 * k + (k % 2) * 70;
+            b.add("CLS", end, 'B', value, k == 18 ? 0 : 25);
+            if (k == 18)
+                b.add("CLS", end, 'W', 13600);
+            if (k == 11)
+                b.add("CLS", day(y, m, 12), 'D', 1000);
+        }
+    }
+    // The first Balance lies wholly in equities (no Cash).
+    b.add("EQO", day(2023, 1, 1), 'B', 3000);
+    b.add("EQO", day(2023, 12, 31), 'B', 3300);
+    return b;
+}
+
+// Fills the test database. The fixture puts amounts into Cash and taxes into Cash Tax; the rows of
+// the portfolios in `spread` are then split over all four asset and tax fields, and "EQO" holds
+// its amounts in Equities alone, so that the run must add the four fields up.
+void fillDatabase(DbFixture &db, const Book &b, const QStringList &spread)
+{
+    dao::Transaction t(TranDb);
+    for (const auto &[id, name] : b.names)
+        db.addPortfolio(id, name);
+    for (const Rec &r : b.recs) {
+        const QString date = DayNum::toDate(r.date).toString(Qt::ISODate);
+        db.addTran(r.id, date, QString(r.type), QString::number(r.amount, 'f', 4),
+                   r.tax != 0 ? QString::number(r.tax, 'f', 4) : QString());
+    }
+    // Stored amounts are ten-thousandths: whole-number arithmetic splits them exactly.
+    for (const QString &id : spread)
+        TranDb.execute(QStringLiteral(
+                           "UPDATE Portf SET Equities = Cash / 40000 * 10000, "
+                           "[Fixed Income] = Cash / 40000 * 10000, [Cash Equivalents] = Cash / 40000 * 10000, "
+                           "Cash = Cash - 3 * (Cash / 40000 * 10000), "
+                           "[Equities Tax] = [Cash Tax] / 20000 * 10000, "
+                           "[Cash Tax] = [Cash Tax] - [Cash Tax] / 20000 * 10000 WHERE [PF ID] = ?"),
+                       {dao::Value(id)});
+    TranDb.execute(QStringLiteral("UPDATE Portf SET Equities = Cash, Cash = 0 WHERE [PF ID] = ?"),
+                   {dao::Value(QStringLiteral("EQO"))});
+    t.commit();
+}
+
+struct Request
+{
+    QStringList ids;
+    int beg = 0;
+    int end = 0;
+    int perFreq = 0;
+    QString detail = QStringLiteral("S");
+    int width = 80;
+    bool tax = false;
+    bool fee = false;
+    double cmpd = 365.25;
+    bool calendar = false;
+    bool cents = true;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Request)
+
+class TestRorRun : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<DbFixture> m_db;
+    Book m_book = makeBook();
+    QString m_rptFile;
+
+    void setRequest(const Request &r);
+    // Runs the request into the report file and returns its lines (empty when it wrote none).
+    QStringList run(const Request &r);
+    void checkReturns(const QStringList &lines, const Request &r);
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void reports_data();
+    void reports();
+    void oneBalanceRecord();
+    void idComparesAsTheDatabase();
+    void graphModeAfterTax();
+    void chartSlotAndPortfolioList();
+    void firstActivityByAmountSum();
+    void secondRunRefusedWhileRunning();
+    void gaugeSteps();
+};
+
+void TestRorRun::initTestCase()
+{
+    TestEnv::isolate();
+    QVERIFY(m_dir.isValid());
+    m_rptFile = m_dir.filePath(QStringLiteral("{RPT}.TMP"));
+    m_db = std::make_unique<DbFixture>(QStringLiteral("rorrun.mdb"));
+    fillDatabase(*m_db, m_book, {"SG2", "GRW", "LAT"});
+}
+
+void TestRorRun::init()
+{
+    resetRequestState();
+    resetAppState();
+    resetReportState();
+    resetEngineState();
+    FuncMode = QStringLiteral("DAZ");
+    EntryCtl.origin = RequestOrigin::ReportEntry;
+    EntryCtl.OptAnn = 2; // annualize every period
+}
+
+void TestRorRun::cleanup()
+{
+    TestEnv::checkUiScripts();
+}
+
+void TestRorRun::cleanupTestCase()
+{
+    m_db.reset();
+}
+
+void TestRorRun::setRequest(const Request &r)
+{
+    SelPfIDs = {QString()};
+    for (const QString &id : r.ids)
+        SelPfIDs.push_back(id);
+    NumSelPf = int(r.ids.size());
+    SelPfKey = r.ids.value(0);
+    RptBegDte = r.beg;
+    RptEndDte = r.end;
+    PerFreq = r.perFreq;
+    static const char *names[] = {"", "Monthly", "Quarterly", "Yearly"};
+    static const char *letters[] = {"S", "M", "Q", "Y"};
+    PerName = QString::fromLatin1(names[r.perFreq]);
+    PerLtr = QString::fromLatin1(letters[r.perFreq]);
+    DazMethod = QStringLiteral("I");
+    DazMethodName = QStringLiteral("Internal");
+    RptDetail = r.detail;
+    RptWidth = r.width;
+    TaxOpt = r.tax;
+    FeeOpt = r.fee;
+    CmpdDays = r.cmpd;
+    CmpdFreq = r.cmpd == 1 ? QStringLiteral("Daily") : QStringLiteral("Annual");
+    EntryCtl.ChkCal = r.calendar;
+    EntryCtl.ChkTax = r.tax;
+    EntryCtl.ChkCents = r.cents;
+    EntryCtl.CboDt = {Common::formatDay(r.beg, DateFmt), Common::formatDay(r.end, DateFmt)};
+    NoData = true;
+    ChartSlotReq = true;
+    FirstPage = true;
+    RecCnt = 0;
+    PgLineCnt = 0;
+    PageNo = 0;
+    PrintOpt = ToPrinter = ToFile = QStringLiteral("N");
+    RuleLine = ruleLine(RptWidth);
+    RptLine = blankLine(RptWidth);
+}
+
+QStringList TestRorRun::run(const Request &r)
+{
+    setRequest(r);
+    QFile::remove(m_rptFile);
+    if (!ReportOutput::openReportFile(m_rptFile))
+        return {};
+    VNROI::RunDazReport();
+    if (OpCancelled) {
+        ReportOutput::abortOutput();
+        return {};
+    }
+    ReportOutput::endOutput();
+    QFile f(m_rptFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Walks the result lines of the report and compares every return cell with the model's.
+void TestRorRun::checkReturns(const QStringList &lines, const Request &r)
+{
+    const RorModel::Options o{r.tax, r.fee, r.cmpd};
+    QString pf;
+    int begDate = 0;
+    int checked = 0;
+    const QRegularExpression heading(QStringLiteral("^([A-Z]{1,3}) +[A-Z][a-z]"));
+    auto dateAt = [](const QString &line, int col) -> int {
+        if (col < 1 || line.size() < col + 7)
+            return 0;
+        const QDate d = QDate::fromString(line.mid(col - 1, 8), QStringLiteral("MM/dd/yy"));
+        return d.isValid() ? DayNum::fromDate(d.addYears(100)) : 0;
+    };
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString &line = lines[n];
+        const auto m = heading.match(line);
+        if (m.hasMatch() && r.ids.contains(m.captured(1))) {
+            pf = m.captured(1);
+            continue;
+        }
+        if (pf.isEmpty())
+            continue;
+        const QString retCell = line.mid(RptColE - 1, 8);
+        const bool isResult = !retCell.trimmed().isEmpty() && RptColE > 0;
+        const int lineDate = dateAt(line, 1);
+        if (!isResult) {
+            // A beginning line: its date at column 1 and the beginning value beside it.
+            if (lineDate && !line.mid(RptColB - 1, RptColA).trimmed().isEmpty())
+                begDate = lineDate;
+            continue;
+        }
+        if (RptColC != 1 && lineDate)
+            begDate = lineDate;
+        const int endDate = dateAt(line, RptColC);
+        QVERIFY2(begDate && endDate, qPrintable(line));
+        const RorModel::Returns want = RorModel::periodReturns(m_book.recs, pf, begDate, endDate, o);
+        const int cols[4] = {RptColE, RptColF, RptColG, RptColH};
+        const double values[4] = {want.per[0], want.ann[0], want.per[1], want.ann[1]};
+        for (int k = 0; k < (r.tax ? 4 : 2); ++k) {
+            const QString got = line.mid(cols[k] - 1, 8);
+            const QString expected = RorModel::returnCell(values[k]);
+            if (got == expected)
+                continue;
+            // Both sides round to the printed decimals; allow the last digit to differ.
+            bool ok1 = false, ok2 = false;
+            const double g = got.toDouble(&ok1), e = expected.toDouble(&ok2);
+            QVERIFY2(ok1 && ok2 && std::abs(g - e) <= 0.011,
+                     qPrintable(QStringLiteral("%1 %2: cell %3 is '%4', expected '%5'")
+                                    .arg(pf, line.left(8))
+                                    .arg(k)
+                                    .arg(got, expected)));
+        }
+        ++checked;
+        begDate = 0;
+    }
+    QVERIFY(checked > 0);
+}
+
+void TestRorRun::reports_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<QString>("golden");
+
+    const QStringList singles{"SG1", "SG2", "LOS", "TLS", "BIG", "ONE", "A", "EQO"};
+    const int b23 = day(2023, 1, 1), e23 = day(2023, 12, 31);
+    const QStringList periodic{"GRW", "LAT", "CLS"};
+    const int b21 = day(2020, 12, 31), e22 = day(2022, 12, 31);
+
+    auto single = [&](QString detail, int width, bool tax, bool fee, double cmpd) {
+        Request r;
+        r.ids = singles;
+        r.beg = b23;
+        r.end = e23;
+        r.detail = detail;
+        r.width = width;
+        r.tax = tax;
+        r.fee = fee;
+        r.cmpd = cmpd;
+        return r;
+    };
+    auto periods = [&](int freq, QString detail, bool tax, bool fee, bool calendar) {
+        Request r;
+        r.ids = periodic;
+        r.beg = b21;
+        r.end = e22;
+        r.perFreq = freq;
+        r.detail = detail;
+        r.tax = tax;
+        r.fee = fee;
+        r.calendar = calendar;
+        return r;
+    };
+    QTest::newRow("single summary") << single("S", 80, false, false, 365.25) << "single_s80";
+    QTest::newRow("single summary whole units") << [&] {
+        Request r = single("S", 80, false, false, 365.25);
+        r.cents = false;
+        return r;
+    }() << "single_s80_units";
+    QTest::newRow("single summary daily")
+        << single("S", 80, false, false, 1) << "single_s80_daily";
+    QTest::newRow("single summary after tax") << single("S", 80, true, false, 365.25)
+                                              << "single_s80_tax";
+    QTest::newRow("single summary 132 after tax net of fees")
+        << single("S", 132, true, true, 365.25) << "single_s132_tax_fee";
+    QTest::newRow("single detail") << single("D", 80, false, false, 365.25) << "single_d80";
+    QTest::newRow("single detail after tax net of fees")
+        << single("D", 80, true, true, 365.25) << "single_d80_tax_fee";
+    QTest::newRow("monthly summary") << periods(1, "S", false, false, false) << "monthly_s80";
+    QTest::newRow("monthly detail net of fees")
+        << periods(1, "D", false, true, false) << "monthly_d80_fee";
+    QTest::newRow("quarterly calendar after tax")
+        << periods(2, "S", true, false, true) << "quarterly_s80_tax_cal";
+    QTest::newRow("yearly after tax daily") << [&] {
+        Request r = periods(3, "S", true, false, false);
+        r.cmpd = 1;
+        return r;
+    }() << "yearly_s80_tax_daily";
+}
+
+void TestRorRun::reports()
+{
+    QFETCH(Request, request);
+    QFETCH(QString, golden);
+    const QStringList lines = run(request);
+    QVERIFY(!OpCancelled);
+    QVERIFY(lines.size() > HdgLines);
+
+    const QString goldenPath = QStringLiteral(VARNOLT_TEST_DATA "/") + golden + QStringLiteral(".txt");
+    const QString text = lines.join(u'\n') + u'\n';
+    if (qEnvironmentVariableIsSet("VARNOLT_WRITE_GOLDEN")) {
+        QFile out(goldenPath);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text.toUtf8());
+    }
+    QFile in(goldenPath);
+    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(goldenPath));
+    QCOMPARE(text, QString::fromUtf8(in.readAll()));
+    checkReturns(lines, request);
+}
+
+void TestRorRun::oneBalanceRecord()
+{
+    Request r;
+    r.ids = {"ONE"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    Messages::Test::answer(Messages::Ok, QStringLiteral(" Portfolio ONE has only one balance record"));
+    QVERIFY(run(r).isEmpty());
+    QVERIFY(OpCancelled);
+
+    // Among several portfolios it is left out without a word.
+    init();
+    r.ids = {"ONE", "SG1"};
+    const QStringList lines = run(r);
+    QVERIFY(!OpCancelled);
+    QCOMPARE(CalcPfCnt, 1);
+    QCOMPARE(ExclPfIDs[1], QStringLiteral("SG1"));
+    QVERIFY(!lines.join(u'\n').contains(QStringLiteral("One Balance")));
+}
+
+void TestRorRun::idComparesAsTheDatabase()
+{
+    // "a" finds the rows stored as "A", and the three-character CurPfID "A  " finds them too.
+    Request r;
+    r.ids = {"a"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    const QStringList lines = run(r);
+    QVERIFY(!OpCancelled);
+    QCOMPARE(CalcPfCnt, 1);
+    // The beginning Balance of 2000.125 is taken as 2,000.12 (half to the even cent).
+    QVERIFY(lines.join(u'\n').contains(QStringLiteral("2,000.12")));
+}
+
+void TestRorRun::graphModeAfterTax()
+{
+    // The graph's after-tax figure ends on the after-tax ending value, like the report's.
+    Request r;
+    r.ids = {"SG2"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    r.tax = true;
+    setRequest(r);
+    FuncMode = QStringLiteral("GrfPf");
+    CurPfID = QStringLiteral("SG2");
+    EntryCtl.origin = RequestOrigin::Graph;
+    VNROI::RunDazReport();
+    QVERIFY(!OpCancelled);
+    const RorModel::Returns want =
+        RorModel::periodReturns(m_book.recs, "SG2", r.beg, r.end, {true, false, 365.25});
+    QVERIFY(std::abs(IrrTot - want.per[1]) < 1e-6);
+    QVERIFY(std::abs(IrrAnn - want.ann[1]) < 1e-6);
+    QCOMPARE(NumSelPf, 1);
+    QCOMPARE(RecCnt, 0); // nothing printed
+}
+
+void TestRorRun::chartSlotAndPortfolioList()
+{
+    Request r;
+    r.ids = {"SG1", "ONE", "SG2"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    r.tax = true;
+    sizeChartSlots(5);
+    ChartSlot = 2;
+    run(r);
+    QCOMPARE(CalcPfCnt, 2);
+    QCOMPARE(ExclPfIDs[1], QStringLiteral("SG1"));
+    QCOMPARE(ExclPfIDs[2], QStringLiteral("SG2"));
+    QCOMPARE(ChartLbls[2][1], QStringLiteral("SG1"));
+    QCOMPARE(ChartLbls[2][2], QStringLiteral("SG2"));
+    QCOMPARE(ChartVals[2][1][0], 11000.0);
+    QCOMPARE(ChartVals[2][1][1], 10850.0);
+    QCOMPARE(ChartVals[2][2][1], 13600.0);
+    QVERIFY(ChartSlotReq);
+
+    // A report that ends after the last Balance is charted but asks for no chart.
+    init();
+    sizeChartSlots(5);
+    ChartSlot = 1;
+    r.end = day(2024, 3, 31);
+    run(r);
+    QCOMPARE(ChartEntryCnt, 2);
+    QVERIFY(!ChartSlotReq);
+
+    ChartSlotUsed = {false, true, true, false, false, false};
+    VNROI::FindFreeChtSlot();
+    QCOMPARE(ChartSlot, 3);
+    ChartSlotUsed = {false, true, true, true, true, true};
+    VNROI::FindFreeChtSlot();
+    QCOMPARE(ChartSlot, 0);
+}
+
+void TestRorRun::firstActivityByAmountSum()
+{
+    // A first Balance held wholly in equities is the portfolio's first activity.
+    Request r;
+    r.ids = {"EQO"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    setRequest(r);
+    VNCOM::DimRptArrays();
+    CurPfID = QStringLiteral("EQO");
+    VNCOM::GetActiveSpan(1);
+    QCOMPARE(PfFirstTran[1], day(2023, 1, 1));
+    QCOMPARE(PfStopDte[1], day(2023, 12, 31));
+}
+
+void TestRorRun::secondRunRefusedWhileRunning()
+{
+    // A request that arrives while a run lets events run is refused; the first run goes on.
+    Request r;
+    r.ids = {"SG1", "SG2"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    bool innerRan = false;
+    QTimer::singleShot(0, [&] {
+        const int before = CalcPfCnt;
+        VNROI::RunDazReport();
+        innerRan = CalcPfCnt != before;
+    });
+    const QStringList lines = run(r);
+    QVERIFY(!innerRan);
+    QCOMPARE(CalcPfCnt, 2);
+    QVERIFY(!VNROI::runActive());
+    QVERIFY(!lines.isEmpty());
+}
+
+void TestRorRun::gaugeSteps()
+{
+    FakeMainForm form;
+    Request r;
+    r.ids = {"SG1", "SG2", "ONE"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    run(r);
+    // Two steps of 100 / 4 / 2 for each computed portfolio; ONE is not found.
+    QCOMPARE(form.Gauge1.Value, 50.0);
+}
+
+QTEST_MAIN(TestRorRun)
+#include "tst_rorrun.moc"
