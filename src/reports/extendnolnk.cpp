@@ -1,0 +1,62 @@
+// ExtendNoLnk: the Balance of a selected portfolio on an exact date.
+#include "reports/extendnolnk.h"
+
+#include "db/state.h"
+#include "engine/state.h"
+#include "entry/state.h"
+
+namespace {
+
+// Field positions of table Portf: the four asset amounts, then (from 11) their four tax amounts.
+constexpr int FirstAssetField = 3;
+constexpr int FirstTaxField = 11;
+
+// Sum of the four amount fields from `first` of the current record; a Null counts as 0.
+Currency sumAssetFields(int first, const dao::Recordset &rs)
+{
+    Currency sum;
+    for (int k = first; k < first + 4; ++k)
+        sum += rs.field(k).toCurrency();
+    return sum;
+}
+
+void notFound()
+{
+    BalTot = Currency();
+    BalTotAT = Currency();
+    PfNotFound = true;
+}
+
+} // namespace
+
+namespace ExtendNoLnk {
+
+void BalOnDate(int date, int pfIdx)
+{
+    PfNotFound = false;
+    BalTot = Currency();
+    BalTotAT = Currency();
+    if (pfIdx < 0 || pfIdx >= int(SelPfIDs.size())) {
+        notFound();
+        return;
+    }
+    try {
+        dao::Recordset rs = TranDb.openSnapshot(
+            QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? AND [Tran Type] = 'B' AND "
+                           "[Tran Date] = ?"),
+            {dao::Value(SelPfIDs[size_t(pfIdx)]), dao::Value::fromDay(date)});
+        if (rs.eof()) {
+            notFound();
+            return;
+        }
+        BalTot = sumAssetFields(FirstAssetField, rs);
+        BalTotAT = BalTot - sumAssetFields(FirstTaxField, rs);
+    } catch (const dao::DaoError &) {
+        // A query that cannot be read finds nothing.
+        notFound();
+    } catch (const CurrencyOverflow &) {
+        notFound();
+    }
+}
+
+} // namespace ExtendNoLnk
