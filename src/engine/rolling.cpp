@@ -2,16 +2,21 @@
 #include "engine/rolling.h"
 
 #include "common/typedinput.h"
+#include "db/module1.h"
+#include "db/state.h"
 #include "engine/calcirr.h"
 #include "engine/formats.h"
 #include "engine/periods.h"
+#include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
-#include "db/state.h"
 #include "platform/daynum.h"
+#include "report/format.h"
 #include "report/state.h"
 #include "report/vncom.h"
+#include "shell/state.h"
 
+#include <QLocale>
 #include <cmath>
 
 std::vector<std::vector<int>> TrendXDte;
@@ -200,6 +205,13 @@ bool windowPrintsNumbers(int k)
     return true;
 }
 
+// Day number of an entry list's date text, or `fallback` when the text is not a date.
+int listDate(const QString &text, int fallback)
+{
+    const QDate date = QLocale().toDate(text, ReportFormat::dateFmt());
+    return date.isValid() ? DayNum::fromDate(date) : fallback;
+}
+
 template<typename T>
 void restore(std::vector<T> &to, const std::vector<T> &from, int k)
 {
@@ -222,6 +234,12 @@ RollCollection keepRollCollection()
         c.dazSum[t] = RollDazSum[t];
         c.annSum[t] = RollAnnSum[t];
     }
+    for (int k = 0; k < int(TrendCnt.size()); ++k) {
+        const int j = TrendCnt[std::size_t(k)];
+        c.lastX.push_back(has(TrendX, k) && has(TrendX[std::size_t(k)], j)
+                              ? TrendX[std::size_t(k)][std::size_t(j)]
+                              : 0.0);
+    }
     return c;
 }
 
@@ -231,8 +249,17 @@ void settleRollWindow(const RollCollection &before)
     const bool keptNegEnd = IrrNegEnd;
     const QString keptFmtOut = FmtOut;
     for (int k = 0; k < int(RollCnt.size()); ++k) {
-        if (at(RollCnt, k) == at(before.cnt, k))
-            continue; // no result of this entry in the window
+        if (at(RollCnt, k) == at(before.cnt, k)) {
+            // No result: the result lines may still have moved the run dates and rewritten the
+            // latest point's x.
+            restore(PfRunBeg, before.runBeg, k);
+            restore(PfRunEnd, before.runEnd, k);
+            const int j = at(TrendCnt, k);
+            if (has(TrendX, k) && has(TrendX[std::size_t(k)], j) && has(before.lastX, k) &&
+                j == at(before.trendCnt, k))
+                TrendX[std::size_t(k)][std::size_t(j)] = before.lastX[std::size_t(k)];
+            continue;
+        }
         if (RollSeenCnt.size() < RollCnt.size())
             RollSeenCnt.resize(RollCnt.size());
         ++RollSeenCnt[std::size_t(k)];
@@ -281,6 +308,118 @@ std::vector<RollWindow> rollWindowWalk(const QString &id, int begDte, int latest
         w.counts = PortfTbl.seek({id, dao::Value::fromDay(w.end), QStringLiteral("B")});
     }
     return windows;
+}
+
+void RollWindowDaz(int pfIdx)
+{
+    VNCOM::GetActiveSpan(pfIdx);
+    TranRecs.pos = TranRecs.rows.empty() ? -1 : 0;
+    if (OpCancelled)
+        return;
+    PerIdx = 1;
+    PerBegDte = RptBegDte;
+    WgtBegDte = RptBegDte;
+    WgtEndDte = PerEndDte;
+    GetEndBal(pfIdx);
+    GetBegBal(pfIdx);
+    if (BegVal[0][pfIdx].isZero())
+        return;
+    SkipPfBreak = false;
+    FlowFirst = 1;
+    FlowCnt = 1;
+    Main(pfIdx);
+    IrrNegEnd = false;
+}
+
+void TruneRte()
+{
+    const int latestStart = rollLatestStart(RptEndDte, RollMonths);
+
+    // Trend state of this run: entries 0..NumSelPf (+1 spare slot in a composite run).
+    const std::size_t entries = std::size_t(std::max(NumSelPf, 0)) + (CompFlg ? 2 : 1);
+    TrendCnt.assign(entries, 0);
+    TrendX.assign(entries, std::vector<double>(6));
+    TrendY.assign(entries, std::vector<double>(6));
+    TrendXDte.assign(entries, std::vector<int>(6));
+    TrendFit.assign(entries, {});
+    TrendDteTxt.assign(entries, {});
+    RollSeenCnt.assign(entries, 0);
+    RollGraphData = {};
+
+    const int begDte = listDate(EntryCtl.CboDt[0], RptBegDte);
+    const int endDte = listDate(EntryCtl.CboDt[1], RptEndDte);
+    GaugeStep = 1;
+    PerFreq = 1;
+
+    // The headings of the window lines show each portfolio's name.
+    for (int i = 1; i <= NumSelPf && i < int(SelPfIDs.size()); ++i) {
+        MODULE1::SeekNameInfo(SelPfIDs[std::size_t(i)]);
+        if (!PfNotFound && has(PfNames, i))
+            PfNames[std::size_t(i)] = CurPfName;
+    }
+
+    // A composite run walks its first portfolio: its Balances set the windows of every member.
+    const int walks = CompFlg ? std::min(NumSelPf, 1) : NumSelPf;
+    for (int i = 1; i <= walks && i < int(SelPfIDs.size()); ++i) {
+        TrendCnt[std::size_t(i)] = 0;
+        TrendCnt[0] = 0;
+        const QString id = SelPfIDs[std::size_t(i)];
+        CurPfID = paddedPfId(id);
+        std::vector<RollWindow> windows;
+        try {
+            windows = rollWindowWalk(id, begDte, latestStart, RollMonths);
+        } catch (const dao::DaoError &) {
+            continue;
+        }
+        if (windows.empty())
+            continue;
+        const double step = EntryCtl.GaugeMax / (double(NumSelPf) * double(windows.size()) * 10);
+        if (step < GaugeStep)
+            GaugeStep = step;
+        for (std::size_t k = 0; k < entries; ++k) {
+            if (TrendX[k].size() < windows.size() + 1)
+                TrendX[k].resize(windows.size() + 1);
+            if (TrendY[k].size() < windows.size() + 1)
+                TrendY[k].resize(windows.size() + 1);
+        }
+        for (const RollWindow &w : windows) {
+            RptBegDte = w.beg;
+            MonAnchor = 0;
+            RptEndDte = w.end;
+            VNCOM::BalSQL(id);
+            if (!w.counts)
+                continue;
+            PerBegDte = RptBegDte;
+            PerEndDte = RptEndDte;
+            const RollCollection before = keepRollCollection();
+            if (CompFlg) {
+                // FewLoop(): the composite's window pass, once the composite driver is in.
+            } else {
+                CurPfID = paddedPfId(id);
+                RollWindowDaz(i);
+            }
+            settleRollWindow(before);
+        }
+        if (!CompFlg && TrendCnt[std::size_t(i)] >= 3)
+            TruneCurveFit(i);
+    }
+    if (CompFlg) {
+        // Every entry is fitted over its own points.
+        for (int k = 1; k <= NumSelPf; ++k) {
+            if (at(TrendCnt, k) >= 3)
+                TruneCurveFit(k);
+        }
+        if (at(TrendCnt, 0) >= 3)
+            TruneCurveFit(0);
+    }
+
+    if (RollGrf) {
+        const int k = std::min(NumSelPf, int(entries) - 1);
+        passRollGraph(begDte, endDte, SelPfIDs, TrendXDte, TrendY, TrendFit[std::size_t(k)][1],
+                      TrendFit[std::size_t(k)][2]);
+        return;
+    }
+    writeTrendSection();
 }
 
 void TruneCurveFit(int k)

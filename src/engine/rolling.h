@@ -40,6 +40,7 @@ struct RollCollection
 {
     std::vector<int> cnt, trendCnt, runBeg, runEnd;
     std::array<std::vector<double>, 2> dazSum, annSum;
+    std::vector<double> lastX; // TrendX of each entry's latest point
 };
 
 namespace VNROI {
@@ -66,7 +67,8 @@ int rollWindowEnd(int begDte, int months);
 RollCollection keepRollCollection();
 // After a window: each entry the window reached is counted in RollSeenCnt; an entry whose window
 // printed a return cell as "N/A", " >99,999" or " <-99.99" gets its collection back as it was, so
-// the window enters neither its averages nor its fit.
+// the window enters neither its averages nor its fit. An entry without a result in the window (a
+// composite without a return) keeps its run dates and latest point as they were.
 void settleRollWindow(const RollCollection &before);
 // A window of the walk: its dates and whether the portfolio has a Balance dated on its end.
 struct RollWindow
