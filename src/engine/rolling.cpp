@@ -1,6 +1,7 @@
 // The rolling-period run: trend fit, the average and trend section and the graph hand-over.
 #include "engine/rolling.h"
 
+#include "common/regional.h"
 #include "common/typedinput.h"
 #include "db/module1.h"
 #include "db/state.h"
@@ -11,12 +12,10 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
-#include "report/format.h"
 #include "report/state.h"
 #include "report/vncom.h"
 #include "shell/state.h"
 
-#include <QLocale>
 #include <cmath>
 
 std::vector<std::vector<int>> TrendXDte;
@@ -208,8 +207,7 @@ bool windowPrintsNumbers(int k)
 // Day number of an entry list's date text, or `fallback` when the text is not a date.
 int listDate(const QString &text, int fallback)
 {
-    const QDate date = QLocale().toDate(text, ReportFormat::dateFmt());
-    return date.isValid() ? DayNum::fromDate(date) : fallback;
+    return Common::parseRegionalDate(text).value_or(fallback);
 }
 
 template<typename T>

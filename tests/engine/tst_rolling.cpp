@@ -5,6 +5,9 @@
 #include "engine/flows.h"
 #include "engine/rolling.h"
 #include "engine/state.h"
+#include "common/regional.h"
+#include "common/state.h"
+#include "engine/rorrun.h"
 #include "platform/daynum.h"
 #include "support/dbfixture.h"
 #include "report/vncom.h"
@@ -98,6 +101,78 @@ QStringList sectionLines(int linesBefore = 8)
     return lines;
 }
 
+// Month-end Balances of 2024 and a deposit and a withdrawal: a portfolio of twelve months.
+void addGrowthFund(DbFixture &db, const QString &id, int fromMonth = 0)
+{
+    static const char *const values[] = {"10000", "10100", "11250", "11300", "11500",
+                                         "11400", "11700", "11900", "12000", "11650",
+                                         "11800", "12100", "12300"};
+    db.addPortfolio(id, QStringLiteral("Growth Fund ") + id);
+    for (int m = fromMonth; m <= 12; ++m)
+        db.addTran(id, DayNum::toDate(ymd(2024, m + 1, 0)).toString(Qt::ISODate),
+                   QStringLiteral("B"), QLatin1String(values[m]));
+    db.addTran(id, QStringLiteral("2024-02-15"), QStringLiteral("D"), QStringLiteral("1000"));
+    db.addTran(id, QStringLiteral("2024-09-15"), QStringLiteral("W"), QStringLiteral("500"));
+}
+
+// A rolling report request as the report entry sets it up.
+void setRollRequest(const QStringList &ids, int beg, int end, int months, int width, bool tax,
+                    bool comp)
+{
+    FuncMode = QStringLiteral("DAZ");
+    EntryCtl.origin = RequestOrigin::ReportEntry;
+    EntryCtl.OptAnn = 2;
+    EntryCtl.ChkCents = true;
+    EntryCtl.CboDt = {Common::formatDay(beg, DateFmt), Common::formatDay(end, DateFmt)};
+    SelPfIDs = {QString()};
+    for (const QString &id : ids)
+        SelPfIDs.push_back(id);
+    NumSelPf = int(ids.size());
+    SelPfKey = ids.value(0);
+    RptBegDte = beg;
+    RptEndDte = end;
+    PerFreq = 0;
+    PerName = QString();
+    PerLtr = QStringLiteral("S");
+    DazMethod = QStringLiteral("I");
+    DazMethodName = QStringLiteral("Internal");
+    RptDetail = QStringLiteral("S");
+    RptWidth = width;
+    TaxOpt = tax;
+    EntryCtl.ChkTax = tax;
+    FeeOpt = false;
+    CompFlg = comp;
+    CompOnly = false;
+    CompWgt = QStringLiteral("G");
+    CmpAggregate = true;
+    NoDispersion = true;
+    CmpdDays = 365.25;
+    CmpdFreq = QStringLiteral("Annual");
+    RollAvg = true;
+    RollMonths = months;
+    NoData = true;
+    ChartSlotReq = true;
+    FirstPage = true;
+    RecCnt = PgLineCnt = PageNo = 0;
+    PrintOpt = ToPrinter = ToFile = QStringLiteral("N");
+    RuleLine = ruleLine(width);
+    RptLine = blankLine(width);
+}
+
+// Runs the request into a report file and returns its lines.
+QStringList runReport()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
+    if (!ReportOutput::openReportFile(path))
+        return {QStringLiteral("no report file")};
+    VNROI::RunDazReport();
+    ReportOutput::endOutput();
+    QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
 } // namespace
 
 class TestRolling : public QObject
@@ -108,6 +183,7 @@ private slots:
     {
         DbFixture::resetState();
         reset();
+        resetCommonState();
         resetEngineState();
         resetRollingState();
     }
@@ -198,6 +274,25 @@ private slots:
         QCOMPARE(year.size(), std::size_t(1));
         QCOMPARE(year[0].end, ymd(2025, 2, 28));
         QVERIFY(year[0].counts);
+    }
+
+    // One portfolio over a year in six-month windows: every window's line, then the section.
+    void reportOnePortfolio()
+    {
+        DbFixture db;
+        addGrowthFund(db, QStringLiteral("GRO"));
+        setRollRequest({QStringLiteral("GRO")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 6, 80,
+                       false, false);
+        const QStringList lines = runReport();
+        QVERIFY(matchesGolden(QStringLiteral("rolling_one80.txt"),
+                              lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
+        QCOMPARE(RollCnt[1], 7);
+        QCOMPARE(TrendCnt[1], 7);
+        QCOMPARE(PfRunBeg[1], ymd(2023, 12, 31));
+        QCOMPARE(PfRunEnd[1], ymd(2024, 12, 31));
+        // The run leaves the last window's dates behind.
+        QCOMPARE(RptBegDte, ymd(2024, 6, 30));
+        QCOMPARE(RptEndDte, ymd(2024, 12, 31));
     }
 
     // Three windows with annualized returns 10, 12 and 14 at 182.5, 282.5 and 382.5 days.
