@@ -1,11 +1,14 @@
 // Speed of the monthly rate-of-return report over 1,000 portfolios of ten years, against a bare
 // SQLite read of the same rows.
 #include "common/regional.h"
+#include "db/module1.h"
+#include "db/module2.h"
 #include "db/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
+#include "platform/folders.h"
 #include "report/output.h"
 #include "report/state.h"
 #include "shell/state.h"
@@ -47,40 +50,17 @@ int monthEnd(int k)
     return DayNum::fromYmd(2010, 12 + k + 1, 0);
 }
 
-// The tables the run reads, with their fields in order and the portfolio index.
-void createTables(dao::Database &db)
-{
-    using dao::FieldDef;
-    using dao::FieldType;
-    db.createTable(QStringLiteral("NameInfo"),
-                   {FieldDef::text(QStringLiteral("NmeID"), 3),
-                    FieldDef::text(QStringLiteral("NameType"), 1),
-                    FieldDef::text(QStringLiteral("Name"), 30)});
-    db.createIndex(QStringLiteral("NameInfo"),
-                   {QStringLiteral("NameIDIndex"), {QStringLiteral("NmeID")}, true, true});
-    QList<FieldDef> portf{FieldDef::text(QStringLiteral("PF ID"), 3),
-                          FieldDef::of(QStringLiteral("Tran Date"), FieldType::Date),
-                          FieldDef::text(QStringLiteral("Tran Type"), 1)};
-    for (const char *f : {"Equities", "Fixed Income", "Cash Equivalents", "Cash", "Equities Adj",
-                          "Fixed Income Adj", "Cash Equivalents Adj", "Cash Adj", "Equities Tax",
-                          "Fixed Income Tax", "Cash Equivalents Tax", "Cash Tax"})
-        portf.append(FieldDef::of(QString::fromLatin1(f), FieldType::Currency));
-    portf.append(FieldDef::memo(QStringLiteral("Memo"), true));
-    db.createTable(QStringLiteral("Portf"), portf);
-    db.createIndex(QStringLiteral("Portf"),
-                   {QStringLiteral("PFIndeX"),
-                    {QStringLiteral("PF ID"), QStringLiteral("Tran Date"), QStringLiteral("Tran Type")},
-                    false,
-                    false});
-}
-
 // 1,000 portfolios, each with 121 month-end Balances and, every month, a Deposit, a Withdrawal, a
 // Fee and a Tax.
 void generate()
 {
+    // A new database, made by the program's own creation in the work folder.
+    Folders::setUserFolderForTest(workDir().filePath(QStringLiteral("user")));
+    MODULE2::NewDB();
+    MODULE1::CloseDB();
     QFile::remove(dbPath());
-    dao::Database db = dao::Database::create(dbPath());
-    createTables(db);
+    QFile::rename(CurDbPath, dbPath());
+    dao::Database db = dao::Database::open(dbPath());
     dao::Transaction t(db);
     auto add = [&](const QString &id, int date, const char *type, double amount, double tax) {
         db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], Equities, "
@@ -92,7 +72,7 @@ void generate()
     };
     for (int p = 0; p < Portfolios; ++p) {
         const QString id = pfId(p);
-        db.execute(QStringLiteral("INSERT INTO NameInfo VALUES (?, 'P', ?)"),
+        db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name) VALUES (?, 'P', ?)"),
                    {dao::Value(id), dao::Value(QStringLiteral("Portfolio ") + id)});
         double value = 10000 + 37 * p;
         for (int k = 0; k <= Months; ++k) {
@@ -114,16 +94,13 @@ void generate()
 
 void openDatabase()
 {
-    TranDb = dao::Database::open(dbPath());
-    NameInfoTbl.close();
+    CurDbPath = dbPath();
+    MODULE1::OpenDB();
 }
 
 void closeDatabase()
 {
-    BalRs.close();
-    TranRs.close();
-    NameInfoTbl.close();
-    TranDb.close();
+    MODULE1::CloseDB();
 }
 
 void setRequest()

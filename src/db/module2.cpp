@@ -56,13 +56,15 @@ void NewDB()
     } catch (const dao::DaoError &) {
         Messages::show(QStringLiteral("Could not create database"), Messages::OkOnly,
                        Messages::Information);
-        // A database that is open stays the current one, untouched; its caller must learn that
-        // no new database came.
-        if (TranDb.isOpen())
+        // A database that was open stays as it was, untouched. A caller that had a database
+        // (open, or closed just before) must learn that no new one came; at start-up, before
+        // any database, the flag is left alone.
+        if (tranDbEverHeld())
             OpCancelled = true;
         return;
     }
     TranDb = created;
+    noteTranDbHeld();
 
     skipOnFailure([] { Schema::createTable(TranDb, Schema::repTitle()); });
     Common::StepGauge();
@@ -101,6 +103,7 @@ void AppendPfTypeFld()
     const QString pfType = QStringLiteral("PfType");
     try {
         TranDb = dao::Database::open(CurDbPath, dao::Database::OpenMode::Exclusive);
+        noteTranDbHeld();
     } catch (const dao::DaoError &) {
         return;
     }

@@ -24,6 +24,7 @@ bool openMainTables()
 {
     try {
         TranDb = dao::Database::open(CurDbPath, dao::Database::OpenMode::Exclusive);
+        noteTranDbHeld();
         NameInfoTbl = TranDb.openTable(NameInfo);
         PortfTbl = TranDb.openTable(Portf);
         RepTitleTbl = TranDb.openTable(RepTitle);

@@ -28,6 +28,20 @@ bool DataChanged = false;
 double GaugeStep = 0;
 QString LastPfID;
 
+namespace {
+bool tranDbHeld = false;
+}
+
+bool tranDbEverHeld()
+{
+    return tranDbHeld;
+}
+
+void noteTranDbHeld()
+{
+    tranDbHeld = true;
+}
+
 std::array<dao::Recordset *, 9> sharedRecordsets()
 {
     return {&PortfTbl, &MacroIDTbl, &MacroFileTbl, &NameInfoTbl, &RepTitleTbl,
@@ -40,6 +54,7 @@ void resetDbState()
         *rs = dao::Recordset();
     TranDb.close();
     TranDb = dao::Database();
+    tranDbHeld = false;
     CurDbPath.clear();
     TgtDbPath.clear();
     LastDbDir.clear();

@@ -25,6 +25,10 @@ extern dao::Recordset ActiveIDXTbl;
 extern dao::Recordset PfWorkRs;
 extern dao::Recordset BalRs;
 extern dao::Recordset TranRs;
+// False until TranDb first holds a database, whether it is still open or closed since; NewDB
+// tells a failure to a caller that had a database this way.
+bool tranDbEverHeld();
+void noteTranDbHeld();
 // Every shared recordset above, in the order CloseDB closes them.
 std::array<dao::Recordset *, 9> sharedRecordsets();
 

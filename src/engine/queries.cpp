@@ -82,6 +82,20 @@ void TranRecords::narrow(int fromDay, int toDay)
     pos = 0;
 }
 
+void narrowTranRs(int fromDay, int toDay)
+{
+    if (TranRs.isOpen()) {
+        try {
+            TranRs.setFilter(QStringLiteral("[Tran Date] >= ? AND [Tran Date] <= ?"),
+                             {dao::Value::fromDay(fromDay), dao::Value::fromDay(toDay)});
+            TranRs = TranRs.openRecordset();
+        } catch (const dao::DaoError &) {
+        }
+    }
+    // The rows already read are narrowed alike rather than read again.
+    TranRecs.narrow(fromDay, toDay);
+}
+
 int TranRecords::firstOnOrAfter(int day) const
 {
     // Rows are in date order; a row without a date reads as day 0 and sorts first.

@@ -11,6 +11,8 @@
 #include "report/vncom.h"
 #include "shell/state.h"
 
+#include <QHash>
+
 namespace {
 
 bool isDetail()
@@ -91,7 +93,19 @@ void addTrendX(int p)
 
 QString reportDate(int dayNumber)
 {
-    return Common::formatDay(dayNumber, DateFmtYY);
+    // A report prints the same period ends again and again: keep the texts of this format.
+    static QString cachedFormat;
+    static QHash<int, QString> texts;
+    if (cachedFormat != DateFmtYY) {
+        cachedFormat = DateFmtYY;
+        texts.clear();
+    }
+    auto it = texts.constFind(dayNumber);
+    if (it != texts.constEnd())
+        return *it;
+    if (texts.size() > 4096)
+        texts.clear();
+    return texts.insert(dayNumber, Common::formatDay(dayNumber, DateFmtYY)).value();
 }
 
 namespace VNROI {

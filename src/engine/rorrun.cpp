@@ -64,6 +64,8 @@ void RunDazReport()
     if (RunActive)
         return;
     RunActive = true;
+    // The commands that could start another run stay disabled while this one lets events run.
+    const BusyGuard busy;
     NonLinkReturn();
     ReleaseRunArrays();
     RunActive = false;
@@ -141,7 +143,7 @@ bool computePortfolio(int i, bool graph)
     if (!graph)
         stepGaugeIfShown();
     VNCOM::GetActiveSpan(i);
-    TranRecs.narrow(RptBegDte, RptEndDte);
+    narrowTranRs(RptBegDte, RptEndDte);
     if (TranRecs.rows.empty())
         return false;
     if (PfFirstBal[i] == 0 || PfFirstBal[i] == EndBalDte[i])

@@ -46,6 +46,8 @@ struct TranRecords
     int lastOnOrBefore(int day) const;
 };
 extern TranRecords TranRecs;
+// Narrows TranRs (a filter with the dates as parameters) and TranRecs to fromDay..toDay.
+void narrowTranRs(int fromDay, int toDay);
 
 // Portfolio IDs compare as the database compares them: letter case and trailing blanks ignored.
 bool samePfId(const QString &a, const QString &b);

@@ -96,7 +96,7 @@ void GetActiveSpan(int i)
     PfFirstTran[i] = 0;
     PFSQL();
     if (FuncMode == u"PfGainLoss")
-        TranRecs.narrow(RptBegDte, RptEndDte);
+        narrowTranRs(RptBegDte, RptEndDte);
     const auto &rows = TranRecs.rows;
     const int n = int(rows.size());
     if (n <= 1)

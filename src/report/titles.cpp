@@ -1,5 +1,7 @@
-// The user's report title lines.
+// The user's report title lines: the rows of the title table in stored order.
 #include "report/titles.h"
+
+#include "db/state.h"
 
 namespace ReportTitles {
 namespace {
@@ -7,6 +9,21 @@ Provider &provider()
 {
     static Provider p;
     return p;
+}
+
+// Reads the shared title table recordset of the open database; no database gives no rows.
+QStringList readTitleTable()
+{
+    QStringList out;
+    if (!RepTitleTbl.isOpen())
+        return out;
+    RepTitleTbl.moveFirst();
+    while (!RepTitleTbl.eof()) {
+        const dao::Value v = RepTitleTbl.field(0);
+        out << (v.isNull() ? QString() : v.toString());
+        RepTitleTbl.moveNext();
+    }
+    return out;
 }
 } // namespace
 
@@ -17,7 +34,7 @@ void setProvider(Provider p)
 
 QStringList rows()
 {
-    return provider() ? provider()() : QStringList();
+    return provider() ? provider()() : readTitleTable();
 }
 
 } // namespace ReportTitles

@@ -9,7 +9,7 @@ namespace ReportTitles {
 // Returns the stored title rows in stored order; a null string stands for a Null field.
 using Provider = std::function<QStringList()>;
 
-// Sets where title rows come from; without a provider there are no rows.
+// Sets where title rows come from; without one they come from the open database's title table.
 void setProvider(Provider provider);
 QStringList rows();
 

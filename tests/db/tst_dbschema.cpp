@@ -182,6 +182,7 @@ private slots:
     void openerTellsFileInUse();
     void newDbWhileAnotherIsOpen();
     void newDbFailsWhileAnotherIsOpen();
+    void newDbFailsAfterClose();
     void newDbFailsAtStartUp();
     void closeTwice();
 };
@@ -591,6 +592,19 @@ void TestDbSchema::newDbFailsWhileAnotherIsOpen()
     QCOMPARE(CurDbPath, db.path());
     QVERIFY(NameInfoTbl.seek({QStringLiteral("A")}));
     QCOMPARE(TranDb.tableNames().size(), 6);
+}
+
+void TestDbSchema::newDbFailsAfterClose()
+{
+    // As the main window's File command does: close the current database, then create.
+    DbFixture db;
+    MODULE1::CloseDB();
+    BlockedTmpFile blocked;
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Could not create database"));
+    MODULE2::NewDB();
+    QVERIFY(OpCancelled);
+    QCOMPARE(CurDbPath, db.path());
+    QVERIFY(!TranDb.isOpen());
 }
 
 void TestDbSchema::newDbFailsAtStartUp()

@@ -59,7 +59,8 @@ Book makeBook()
     b.names = {{"SG1", "Steady Growth"}, {"SG2", "Flows All Year"}, {"LOS", "Loss Maker"},
                {"TLS", "Total Loss"},    {"BIG", "Windfall"},        {"ONE", "One Balance"},
                {"A", "Short Id"},        {"GRW", "Monthly Grower"},  {"LAT", "Late Starter"},
-               {"CLS", "Closed Early"},  {"EQO", "Equities Only"}};
+               {"CLS", "Closed Early"},  {"EQO", "Equities Only"},
+               {"ZMD", "Emptied Mid-Month"}, {"Z  ", "Stored Blank-Filled"}};
     b.add("SG1", day(2023, 1, 1), 'B', 10000);
     b.add("SG1", day(2023, 12, 31), 'B', 11000, 150);
 
@@ -114,6 +115,13 @@ Book makeBook()
                 b.add("CLS", day(y, m, 12), 'D', 1000);
         }
     }
+    // Emptied on the 20th of December; a later Balance keeps the portfolio open past the report.
+    b.add("ZMD", day(2023, 12, 10), 'B', 500);
+    b.add("ZMD", day(2023, 12, 20), 'B', 0);
+    b.add("ZMD", day(2024, 2, 1), 'B', 600);
+    // Stored with its ID blank-filled to three characters.
+    b.add("Z  ", day(2023, 1, 1), 'B', 700);
+    b.add("Z  ", day(2023, 12, 31), 'B', 742);
     // The first Balance lies wholly in equities (no Cash).
     b.add("EQO", day(2023, 1, 1), 'B', 3000);
     b.add("EQO", day(2023, 12, 31), 'B', 3300);
@@ -190,6 +198,8 @@ private slots:
     void reports_data();
     void reports();
     void oneBalanceRecord();
+    void noDataMessage();
+    void reportSpanFilter();
     void idComparesAsTheDatabase();
     void graphModeAfterTax();
     void chartSlotAndPortfolioList();
@@ -350,7 +360,7 @@ void TestRorRun::reports_data()
     QTest::addColumn<Request>("request");
     QTest::addColumn<QString>("golden");
 
-    const QStringList singles{"SG1", "SG2", "LOS", "TLS", "BIG", "ONE", "A", "EQO"};
+    const QStringList singles{"SG1", "SG2", "LOS", "TLS", "BIG", "ONE", "A", "EQO", "ZMD"};
     const int b23 = day(2023, 1, 1), e23 = day(2023, 12, 31);
     const QStringList periodic{"GRW", "LAT", "CLS"};
     const int b21 = day(2020, 12, 31), e22 = day(2022, 12, 31);
@@ -447,10 +457,48 @@ void TestRorRun::oneBalanceRecord()
     QVERIFY(!lines.join(u'\n').contains(QStringLiteral("One Balance")));
 }
 
+void TestRorRun::noDataMessage()
+{
+    // A portfolio without any record: told unless every listed portfolio was asked for.
+    CurPfID = QStringLiteral("NON");
+    SelPfKey = QStringLiteral("NON");
+    Messages::Test::answer(Messages::Ok, QStringLiteral("No data for NON"));
+    VNCOM::PFSQL();
+    QVERIFY(PfNotFound);
+    QVERIFY(OpCancelled);
+
+    OpCancelled = false;
+    SelPfKey = QStringLiteral("AllPF");
+    VNCOM::PFSQL();
+    QVERIFY(PfNotFound);
+    QVERIFY(!OpCancelled);
+}
+
+void TestRorRun::reportSpanFilter()
+{
+    // The portfolio's records are narrowed to the report span, in TranRs as in the rows walked.
+    Request r;
+    r.ids = {"SG2"};
+    r.beg = day(2023, 1, 2);
+    r.end = day(2023, 9, 30);
+    run(r);
+    QCOMPARE(TranRs.recordCount(), 3); // D, T and W; the Balances lie outside
+    QCOMPARE(int(TranRecs.rows.size()), 3);
+    QCOMPARE(CalcPfCnt, 0);
+}
+
 void TestRorRun::idComparesAsTheDatabase()
 {
-    // "a" finds the rows stored as "A", and the three-character CurPfID "A  " finds them too.
+    // "Z" finds the rows stored as "Z  ".
     Request r;
+    r.ids = {"Z"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    QVERIFY(run(r).join(u'\n').contains(QStringLiteral("742.00")));
+    QCOMPARE(CalcPfCnt, 1);
+
+    // "a" finds the rows stored as "A", and the three-character CurPfID "a  " finds them too.
+    init();
     r.ids = {"a"};
     r.beg = day(2023, 1, 1);
     r.end = day(2023, 12, 31);
