@@ -12,6 +12,7 @@
 #include "support/dbfixture.h"
 #include "report/vncom.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace ReportFixture;
@@ -110,7 +111,7 @@ void addGrowthFund(DbFixture &db, const QString &id, int fromMonth = 0)
     db.addPortfolio(id, QStringLiteral("Growth Fund ") + id);
     for (int m = fromMonth; m <= 12; ++m)
         db.addTran(id, DayNum::toDate(ymd(2024, m + 1, 0)).toString(Qt::ISODate),
-                   QStringLiteral("B"), QLatin1String(values[m]));
+                   QStringLiteral("B"), QLatin1String(values[m]), QString::number(m * 25));
     db.addTran(id, QStringLiteral("2024-02-15"), QStringLiteral("D"), QStringLiteral("1000"));
     db.addTran(id, QStringLiteral("2024-09-15"), QStringLiteral("W"), QStringLiteral("500"));
 }
@@ -277,15 +278,26 @@ private slots:
     }
 
     // One portfolio over a year in six-month windows: every window's line, then the section.
+    void reportOnePortfolio_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("tax");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("80") << 80 << false << "rolling_one80.txt";
+        QTest::newRow("80 after tax") << 80 << true << "rolling_one80tax.txt";
+        QTest::newRow("132 after tax") << 132 << true << "rolling_one132.txt";
+    }
     void reportOnePortfolio()
     {
+        QFETCH(int, width);
+        QFETCH(bool, tax);
+        QFETCH(QString, golden);
         DbFixture db;
         addGrowthFund(db, QStringLiteral("GRO"));
-        setRollRequest({QStringLiteral("GRO")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 6, 80,
-                       false, false);
+        setRollRequest({QStringLiteral("GRO")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 6, width,
+                       tax, false);
         const QStringList lines = runReport();
-        QVERIFY(matchesGolden(QStringLiteral("rolling_one80.txt"),
-                              lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
+        QVERIFY(matchesGolden(golden, lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
         QCOMPARE(RollCnt[1], 7);
         QCOMPARE(TrendCnt[1], 7);
         QCOMPARE(PfRunBeg[1], ymd(2023, 12, 31));
@@ -293,6 +305,82 @@ private slots:
         // The run leaves the last window's dates behind.
         QCOMPARE(RptBegDte, ymd(2024, 6, 30));
         QCOMPARE(RptEndDte, ymd(2024, 12, 31));
+    }
+
+    // A window whose return prints " >99,999" is listed but left out of the averages and the
+    // fit; a start with a zero Balance gives no window; two windows alone give no section.
+    void windowsLeftOutOfTheSection()
+    {
+        DbFixture db;
+        db.addPortfolio(QStringLiteral("JMP"), QStringLiteral("Jumper"));
+        const char *const values[] = {"1000", "1010", "10000", "10100", "10200", "10300"};
+        for (int m = 0; m < 6; ++m)
+            db.addTran(QStringLiteral("JMP"),
+                       DayNum::toDate(ymd(2024, m + 2, 0)).toString(Qt::ISODate),
+                       QStringLiteral("B"), QLatin1String(values[m]));
+        setRollRequest({QStringLiteral("JMP")}, ymd(2024, 1, 31), ymd(2024, 6, 30), 1, 80, false,
+                       false);
+        QStringList lines = runReport();
+        QCOMPARE(lines.filter(QStringLiteral(" >99,999")).size(), 1);
+        QCOMPARE(RollSeenCnt[1], 5);
+        QCOMPARE(RollCnt[1], 4);
+        QCOMPARE(TrendCnt[1], 4);
+        const QStringList section = lines.mid(lines.indexOf(QRegularExpression(
+            QStringLiteral(".*Annual DAZ% Trend.*"))));
+        QCOMPARE(section.size(), 3);
+        QVERIFY2(!section[2].contains(QStringLiteral("N/A")), qPrintable(section[2]));
+        QVERIFY(!section[2].contains(QStringLiteral(">99,999")));
+        QCOMPARE(PfRunBeg[1], ymd(2024, 1, 31));
+
+        // Two windows: their lines and nothing more.
+        setRollRequest({QStringLiteral("JMP")}, ymd(2024, 3, 31), ymd(2024, 5, 31), 1, 80, false,
+                       false);
+        lines = runReport();
+        QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^0[34]/3[01]/24 "))).size(), 2);
+        QVERIFY(lines.filter(QStringLiteral("Trend")).isEmpty());
+    }
+
+    // A graph request prints nothing and hands the points and the line to the entry window.
+    void graphHandOver()
+    {
+        DbFixture db;
+        addGrowthFund(db, QStringLiteral("GRO"));
+        setRollRequest({QStringLiteral("GRO")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 6, 80,
+                       false, false);
+        FuncMode = QStringLiteral("GraphRollRet");
+        RollAvg = false;
+        RollGrf = true;
+        QCOMPARE(runReport(), QStringList());
+        QVERIFY(RollGraphData.ready);
+        QCOMPARE(RollGraphData.ZLoT, ymd(2023, 12, 31));
+        QCOMPARE(RollGraphData.ZHiT, ymd(2024, 12, 31));
+        QCOMPARE(RptBegDte, ymd(2023, 12, 31));
+        QCOMPARE(RptEndDte, ymd(2024, 12, 31));
+        QCOMPARE(RollGraphData.PassO.at(1), QStringLiteral("GRO"));
+        const std::vector<int> dates = RollGraphData.VolXS.at(1);
+        const std::vector<double> returns = RollGraphData.VolYS.at(1);
+        QCOMPARE(dates.size(), std::size_t(8));
+        // Window midpoints: 31 Dec 2023 + 91 days, ..., 31 Mar + 91.5 (to the even day 45474).
+        QCOMPARE(dates[1], ymd(2023, 12, 31) + 91);
+        QCOMPARE(dates[2], ymd(2024, 1, 31) + 91);
+        QCOMPARE(dates[4], ymd(2024, 3, 31) + 92);
+        QCOMPARE(returns[1], 13.51);
+        QCOMPARE(returns[7], 20.04);
+        QCOMPARE(qRound(RollGraphData.AlphaP * 100), 888);
+        QCOMPARE(qRound(RollGraphData.BetaP * 10000), 413);
+
+        // Fewer than three windows: no line, and the point dates stay zero.
+        setRollRequest({QStringLiteral("GRO")}, ymd(2024, 6, 30), ymd(2024, 12, 31), 5, 80,
+                       false, false);
+        FuncMode = QStringLiteral("GraphRollRet");
+        RollAvg = false;
+        RollGrf = true;
+        runReport();
+        QCOMPARE(RollGraphData.AlphaP, 0.0);
+        QCOMPARE(RollGraphData.BetaP, 0.0);
+        QCOMPARE(RollGraphData.VolXS.at(1), std::vector<int>(6));
+        QCOMPARE(TrendCnt[1], 2);
+        QVERIFY(RollGraphData.VolYS.at(1)[2] > 10);
     }
 
     // Three windows with annualized returns 10, 12 and 14 at 182.5, 282.5 and 382.5 days.
