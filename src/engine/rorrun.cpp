@@ -4,6 +4,7 @@
 #include "db/commondb.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
+#include "engine/composite.h"
 #include "engine/calcirr.h"
 #include "engine/flows.h"
 #include "engine/periods.h"
@@ -102,7 +103,7 @@ void NonLinkReturn()
         return;
     }
     if (CompFlg) {
-        // The composite driver takes these runs.
+        ComposGroup();
         return;
     }
     NonComposGroup();

@@ -2,13 +2,17 @@
 // the heading and flow listing.
 #include "report/reportfixture.h"
 
+#include "common/regional.h"
 #include "common/state.h"
+#include "db/state.h"
 #include "engine/composite.h"
 #include "engine/flows.h"
 #include "engine/formats.h"
+#include "engine/rorrun.h"
 #include "engine/state.h"
 #include "platform/daynum.h"
 #include "report/vncom.h"
+#include "support/dbfixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,7 +115,107 @@ private:
     QString m_path;
 };
 
+// A composite rate-of-return request as the report entry leaves it before the run.
+struct Request
+{
+    QStringList ids;
+    QString beg;
+    QString end;
+    int perFreq = 0;
+    QString detail = QStringLiteral("S");
+    bool compOnly = false;
+    bool tax = false;
+    bool fee = false;
+    bool dispersion = true;
+};
+
+void setRequest(const Request &r)
+{
+    resetRequestState();
+    resetAppState();
+    resetReportState();
+    resetEngineState();
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    DateFmtYY = QStringLiteral("MM/DD/YY");
+    FuncMode = QStringLiteral("DAZ");
+    EntryCtl.origin = RequestOrigin::ReportEntry;
+    EntryCtl.OptAnn = 2;
+    EntryCtl.ChkCents = true;
+    EntryCtl.ChkDisp = r.dispersion;
+    EntryCtl.ChkTax = r.tax;
+    SelPfIDs = {QString()};
+    for (const QString &id : r.ids)
+        SelPfIDs.push_back(id);
+    NumSelPf = int(r.ids.size());
+    SelPfKey = QStringLiteral("AllPF");
+    RptBegDte = DbFixture::day(r.beg);
+    RptEndDte = DbFixture::day(r.end);
+    PerFreq = r.perFreq;
+    static const char *names[] = {"", "Monthly", "Quarterly", "Yearly"};
+    static const char *letters[] = {"S", "M", "Q", "Y"};
+    PerName = QString::fromLatin1(names[r.perFreq]);
+    PerLtr = QString::fromLatin1(letters[r.perFreq]);
+    DazMethod = QStringLiteral("I");
+    DazMethodName = QStringLiteral("Internal");
+    CompFlg = true;
+    CompOnly = r.compOnly;
+    CompWgt = QStringLiteral("G");
+    CmpAggregate = true;
+    RptDetail = r.detail;
+    RptWidth = 80;
+    TaxOpt = r.tax;
+    FeeOpt = r.fee;
+    CmpdDays = 365.25;
+    CmpdFreq = QStringLiteral("Annual");
+    NoDispersion = !r.dispersion;
+    NoData = true;
+    ChartSlotReq = true;
+    FirstPage = true;
+    PrintOpt = ToPrinter = ToFile = QStringLiteral("N");
+    RuleLine = ruleLine(RptWidth);
+    RptLine = blankLine(RptWidth);
+}
+
+// Runs the request into a report file and returns the file.
+QByteArray runReportFile(const Request &r)
+{
+    setRequest(r);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
+    if (!ReportOutput::openReportFile(path))
+        return {};
+    VNROI::RunDazReport();
+    ReportOutput::endOutput();
+    return ReportFixture::readAll(path);
+}
+
+// The report's lines, page heading included.
+QStringList runReport(const Request &r)
+{
+    QStringList lines = QString::fromUtf8(runReportFile(r)).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// The first line that starts with `start`, and the lines after it.
+QStringList linesFrom(const QStringList &lines, const QString &start)
+{
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        if (lines[k].startsWith(start))
+            return lines.mid(k);
+    }
+    return {};
+}
+
+QString cellAt(const QString &line, int col, int width = 8)
+{
+    return col > 0 ? line.mid(col - 1, width) : QString();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Request)
 
 class TestComposite : public QObject
 {
@@ -131,6 +235,17 @@ private slots:
     void heading_data();
     void heading();
     void flowListing();
+    void twoMembersSinglePeriod();
+    void memberJoinsOrLeaves_data();
+    void memberJoinsOrLeaves();
+    void memberWithoutEndingBalance();
+    void oneUsableMember();
+    void capitalNotPositive_data();
+    void capitalNotPositive();
+    void spanShorterThanAPeriod();
+    void weightsIgnoreTrailingBlanks();
+    void goldenReports_data();
+    void goldenReports();
 };
 
 // Members that start on the period start appear as one merged beginning entry; the cases list the
@@ -458,6 +573,300 @@ void TestComposite::flowListing()
     const QStringList feeLines = withFees.lines();
     QCOMPARE(feeLines.size(), 4);
     QCOMPARE(feeLines.last(), line(u"03/15/25"_qs, DazColB, u"25.00"_qs));
+}
+
+void TestComposite::twoMembersSinglePeriod()
+{
+    DbFixture db;
+    db.addPortfolio("AAA", "First Member");
+    db.addPortfolio("BBB", "Second Member");
+    // 100 and 200 grow to 110 and 190 over 100 days, with 50 deposited into AAA halfway.
+    db.addTran("AAA", "2025-01-01", "B", "100");
+    db.addTran("AAA", "2025-02-20", "D", "50");
+    db.addTran("AAA", "2025-04-11", "B", "110");
+    db.addTran("BBB", "2025-01-01", "B", "200");
+    db.addTran("BBB", "2025-04-11", "B", "190");
+
+    const QStringList lines = runReport({{"AAA", "BBB"}, "2025-01-01", "2025-04-11"});
+    const QStringList comp = linesFrom(lines, u"AAA BBB - Composite  Aggregate "_qs);
+    QVERIFY(comp.size() >= 3);
+    QCOMPARE(cellAt(comp[1], RptColE), u"  -15.38"_qs);
+    // Spread around -15.38 of -31.41 weighted 125/325 and -5.00 weighted 200/325.
+    QCOMPARE(comp[2].mid(RptColE - 11), u"Dispersion   12.85    28.78"_qs);
+    // The members' shares of the composite's ending value.
+    QCOMPARE(cellAt(linesFrom(lines, u"AAA First"_qs).value(1), DazColF, 7), u"   36.7"_qs);
+}
+
+// A member joining inside the period enters as a deposit of its beginning value; one emptied
+// inside the period leaves with its withdrawal. Either way the members' returns cover other
+// spans than the composite's, and the dispersion is not available.
+void TestComposite::memberJoinsOrLeaves_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("composite");
+
+    // 1000 to 1100, and 500 joining on 1 April (weight 274/364): 120 / 1376.3736.
+    QTest::newRow("joins") << "join"
+                           << "    8.72";
+    // 1000 to 1100, and 600 emptied on 30 June by a withdrawal of 610 (weight 184/364):
+    // (1100 − 1600 + 610) / (1600 − 308.3516).
+    QTest::newRow("leaves") << "leave"
+                            << "    8.52";
+}
+
+void TestComposite::memberJoinsOrLeaves()
+{
+    QFETCH(QString, second);
+    QFETCH(QString, composite);
+    DbFixture db;
+    db.addPortfolio("J1", "Whole Year");
+    db.addPortfolio("J2", "Part Year");
+    db.addTran("J1", "2025-01-01", "B", "1000");
+    db.addTran("J1", "2025-12-31", "B", "1100");
+    if (second == u"join") {
+        db.addTran("J2", "2025-04-01", "B", "500");
+        db.addTran("J2", "2025-12-31", "B", "520");
+    } else {
+        db.addTran("J2", "2025-01-01", "B", "600");
+        db.addTran("J2", "2025-06-30", "B", "0");
+        db.addTran("J2", "2025-06-30", "W", "610");
+    }
+    const QStringList lines = runReport({{"J1", "J2"}, "2025-01-01", "2025-12-31"});
+    const QStringList comp = linesFrom(lines, u"J1 J2 - Composite  Aggregate "_qs);
+    QVERIFY(comp.size() >= 4);
+    QCOMPARE(cellAt(comp[1], RptColE), composite);
+    QCOMPARE(comp[2].mid(RptColE - 9).trimmed(), u"Dispersion   N/A      N/A"_qs);
+    QCOMPARE(comp[3].trimmed(), QString());
+}
+
+// A member whose last Balance before the period end is not on it drops out of the period: its
+// deposit shows neither in the composite's flow listing nor in its totals.
+void TestComposite::memberWithoutEndingBalance()
+{
+    DbFixture db;
+    for (const char *id : {"N1", "N2", "N3"})
+        db.addPortfolio(id);
+    db.addTran("N1", "2025-01-01", "B", "1000");
+    db.addTran("N1", "2025-03-01", "D", "100");
+    db.addTran("N1", "2025-12-31", "B", "1200");
+    db.addTran("N2", "2025-01-01", "B", "2000");
+    db.addTran("N2", "2025-12-31", "B", "2100");
+    db.addTran("N3", "2025-01-01", "B", "3000");
+    db.addTran("N3", "2025-05-05", "D", "777");
+    db.addTran("N3", "2025-09-30", "B", "4000");
+
+    Request r{{"N1", "N2", "N3"}, "2025-01-01", "2025-12-31"};
+    r.detail = QStringLiteral("D");
+    r.compOnly = true;
+    const QStringList lines = runReport(r);
+    const QStringList comp = linesFrom(lines, u"N1 N2 - Composite  Aggregate "_qs);
+    QCOMPARE(comp.size(), 6);
+    QCOMPARE(comp[1].left(8), u"01/01/25"_qs);
+    QCOMPARE(cellAt(comp[1], RptColB, RptColA).trimmed(), u"3,000.00"_qs);
+    // The merged listing holds N1's deposit only; the closing line totals it.
+    QCOMPARE(comp[2].left(8), u"03/01/25"_qs);
+    QCOMPARE(cellAt(comp[2], DazColG, RptColA).trimmed(), u"100.00"_qs);
+    QCOMPARE(cellAt(comp[3], DazColG, RptColA).trimmed(), u"100.00"_qs);
+    QCOMPARE(cellAt(comp[3], RptColD, RptColA).trimmed(), u"3,300.00"_qs);
+    QVERIFY(!lines.join(u'\n').contains(u"777"_qs));
+}
+
+// A selection left with one usable member is reported as that single portfolio.
+void TestComposite::oneUsableMember()
+{
+    DbFixture db;
+    db.addPortfolio("ONE", "Only Usable");
+    db.addPortfolio("TWO", "One Balance");
+    db.addTran("ONE", "2025-01-01", "B", "1000");
+    db.addTran("ONE", "2025-12-31", "B", "1100");
+    db.addTran("TWO", "2025-06-30", "B", "500");
+    const QStringList lines = runReport({{"ONE", "TWO"}, "2025-01-01", "2025-12-31"});
+    QVERIFY(!CompFlg);
+    const QStringList one = linesFrom(lines, u"ONE Only Usable"_qs);
+    QVERIFY(one.size() >= 2);
+    QCOMPARE(cellAt(one[1], RptColE), u"   10.00"_qs);
+    QVERIFY(!lines.join(u'\n').contains(u"Composite"_qs));
+}
+
+// Monthly composite: February's return stands; March's capital B + W is zero or negative, and
+// its cells read "N/A" (neither February's figures nor a gain made of a loss).
+void TestComposite::capitalNotPositive_data()
+{
+    QTest::addColumn<QString>("wDate");
+    QTest::addColumn<QString>("withdrawal");
+    QTest::addColumn<QString>("z1End");
+    // B 200 less 500 × 30/31 is negative; the loss (−320 − 200 + 500) would read as a gain.
+    QTest::newRow("negative capital, loss") << "2025-03-01"
+                                            << "500"
+                                            << "-420";
+    QTest::newRow("negative capital, gain") << "2025-03-01"
+                                            << "500"
+                                            << "-380";
+    // 310 × 20/31 is exactly the beginning value 200.
+    QTest::newRow("zero capital") << "2025-03-11"
+                                  << "310"
+                                  << "-215";
+}
+
+void TestComposite::capitalNotPositive()
+{
+    QFETCH(QString, wDate);
+    QFETCH(QString, withdrawal);
+    QFETCH(QString, z1End);
+    DbFixture db;
+    db.addPortfolio("Z1");
+    db.addPortfolio("Z2");
+    db.addTran("Z1", "2025-01-31", "B", "100");
+    db.addTran("Z1", "2025-02-28", "B", "100");
+    db.addTran("Z1", wDate, "W", withdrawal);
+    db.addTran("Z1", "2025-03-31", "B", z1End);
+    db.addTran("Z2", "2025-01-31", "B", "90");
+    db.addTran("Z2", "2025-02-28", "B", "100");
+    db.addTran("Z2", "2025-03-31", "B", "100");
+    Request r{{"Z1", "Z2"}, "2025-01-31", "2025-03-31", 1};
+    r.tax = true;
+    const QStringList lines = runReport(r);
+    QStringList rows;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        if (lines[k].startsWith(u"Z1 Z2 - Composite"_qs) && k + 2 < lines.size())
+            rows << lines[k + 2];
+    }
+    QCOMPARE(rows.size(), 2);
+    const QString feb = u"    5.26"_qs;
+    QCOMPARE(cellAt(rows[0], RptColE), feb);
+    QCOMPARE(cellAt(rows[0], RptColG), feb);
+    for (int col : {RptColE, RptColF, RptColG, RptColH})
+        QCOMPARE(cellAt(rows[1], col), u"     N/A"_qs);
+}
+
+// A periodic composite whose span is shorter than one report period ends on the Ending Date.
+void TestComposite::spanShorterThanAPeriod()
+{
+    DbFixture db;
+    db.addPortfolio("S1");
+    db.addPortfolio("S2");
+    db.addTran("S1", "2025-01-01", "B", "100");
+    db.addTran("S1", "2025-01-20", "B", "104");
+    db.addTran("S2", "2025-01-01", "B", "300");
+    db.addTran("S2", "2025-01-20", "B", "300");
+    const QStringList lines = runReport({{"S1", "S2"}, "2025-01-01", "2025-01-20", 1});
+    const QStringList comp = linesFrom(lines, u"S1 S2 - Composite"_qs);
+    QVERIFY(comp.size() >= 2);
+    QCOMPARE(cellAt(comp[1], RptColC), u"01/20/25"_qs);
+    QCOMPARE(cellAt(comp[1], RptColE), u"    1.00"_qs);
+}
+
+// An ID with trailing blanks finds the same records and gets the same asset weight.
+void TestComposite::weightsIgnoreTrailingBlanks()
+{
+    DbFixture db;
+    db.addPortfolio("AB");
+    db.addTran("AB", "2025-01-01", "B", "1000");
+    db.addTran("AB", "2025-01-11", "D", "300");
+    db.addTran("AB", "2025-01-21", "W", "100");
+    db.addTran("AB", "2025-01-31", "B", "1250");
+    QList<Currency> weights;
+    for (const char *id : {"AB", "AB ", "ab"}) {
+        startComposite(1);
+        SelPfIDs[1] = QString::fromLatin1(id);
+        PerBegDte = DbFixture::day("2025-01-01");
+        PerEndDte = DbFixture::day("2025-01-31");
+        BegVal[0][1] = money(1000);
+        VNROI::CalcFlow();
+        weights << CmpAssetWgt[0][1][1];
+        QCOMPARE(CmpAssetWgt[1][1][1], CmpAssetWgt[0][1][1]);
+        QCOMPARE(CmpAssetWgt[0][0][1], CmpAssetWgt[0][1][1]);
+    }
+    // 1000 + 300 × 20/30 − 100 × 10/30
+    QCOMPARE(weights[0], money(1166.6667));
+    QCOMPARE(weights[1], weights[0]);
+    QCOMPARE(weights[2], weights[0]);
+}
+
+namespace {
+
+// Two portfolios with month-end Balances over the first half of 2025; with taxes, unrealized tax
+// on the Balances, a tax payment and fees as well.
+void addMonthlyPair(DbFixture &db, bool taxes)
+{
+    db.addPortfolio("M1", "Growth Account");
+    db.addPortfolio("M2", "Income Account");
+    const char *ends[] = {"2024-12-31", "2025-01-31", "2025-02-28", "2025-03-31",
+                          "2025-04-30", "2025-05-31", "2025-06-30"};
+    const char *m1[] = {"10000", "10150", "11300", "11420", "11200", "11650", "11900"};
+    const char *m2[] = {"5000", "5050", "4980", "5100", "4870", "4950", "5020"};
+    for (int k = 0; k < 7; ++k) {
+        db.addTran("M1", ends[k], "B", m1[k], taxes ? QString::number(100 + 15 * k) : QString());
+        db.addTran("M2", ends[k], "B", m2[k], taxes ? QString::number(40 + 5 * k) : QString());
+    }
+    db.addTran("M1", "2025-02-10", "D", "1000");
+    db.addTran("M2", "2025-04-15", "W", "300");
+    if (taxes) {
+        db.addTran("M1", "2025-04-15", "T", "85");
+        db.addTran("M1", "2025-03-31", "F", "25");
+        db.addTran("M2", "2025-03-31", "F", "12.5");
+    }
+}
+
+// Three portfolios with year-end Balances from 2020 to 2023; the third closes at the end of 2022.
+void addYearlyTrio(DbFixture &db)
+{
+    db.addPortfolio("Y1", "Core Holdings");
+    db.addPortfolio("Y2", "Bond Ladder");
+    db.addPortfolio("Y3", "Closed Fund");
+    db.addTran("Y1", "2020-12-31", "B", "20000");
+    db.addTran("Y1", "2021-05-01", "D", "2000");
+    db.addTran("Y1", "2021-12-31", "B", "23500");
+    db.addTran("Y1", "2022-06-30", "F", "120");
+    db.addTran("Y1", "2022-12-31", "B", "24100");
+    db.addTran("Y1", "2023-03-15", "W", "1500");
+    db.addTran("Y1", "2023-12-31", "B", "24800");
+    db.addTran("Y2", "2020-12-31", "B", "15000");
+    db.addTran("Y2", "2021-12-31", "B", "15600");
+    db.addTran("Y2", "2022-08-01", "D", "500");
+    db.addTran("Y2", "2022-12-31", "B", "15900");
+    db.addTran("Y2", "2023-12-31", "B", "17100");
+    db.addTran("Y3", "2020-12-31", "B", "8000");
+    db.addTran("Y3", "2021-09-30", "D", "700");
+    db.addTran("Y3", "2021-12-31", "B", "9000");
+    db.addTran("Y3", "2022-04-01", "W", "400");
+    db.addTran("Y3", "2022-12-31", "B", "0");
+    db.addTran("Y3", "2022-12-31", "W", "8900");
+}
+
+} // namespace
+
+void TestComposite::goldenReports_data()
+{
+    QTest::addColumn<QString>("golden");
+    QTest::addColumn<Request>("request");
+
+    Request monthly{{"M1", "M2"}, "2024-12-31", "2025-06-30", 1};
+    QTest::newRow("two members monthly") << "composite_two_monthly.txt" << monthly;
+    Request compOnly = monthly;
+    compOnly.detail = QStringLiteral("D");
+    compOnly.compOnly = true;
+    compOnly.tax = true;
+    compOnly.fee = true;
+    QTest::newRow("two members monthly, composite only, detail after tax net of fees")
+        << "composite_two_monthly_componly.txt" << compOnly;
+    Request yearly{{"Y1", "Y2", "Y3"}, "2020-12-31", "2023-12-31", 3};
+    yearly.detail = QStringLiteral("D");
+    yearly.fee = true;
+    QTest::newRow("three members yearly, detail net of fees")
+        << "composite_three_yearly.txt" << yearly;
+}
+
+void TestComposite::goldenReports()
+{
+    QFETCH(QString, golden);
+    QFETCH(Request, request);
+    DbFixture db;
+    if (request.ids.first() == u"M1")
+        addMonthlyPair(db, request.tax);
+    else
+        addYearlyTrio(db);
+    QVERIFY(ReportFixture::matchesGolden(golden, runReportFile(request)));
 }
 
 QTEST_MAIN(TestComposite)

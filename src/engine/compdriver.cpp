@@ -1,0 +1,455 @@
+// The composite period driver: members and span, sub-periods, each member's period gathered into
+// one cash-flow table, the asset weights, and the composite row with its lines.
+#include "engine/composite.h"
+
+#include "db/commondb.h"
+#include "db/state.h"
+#include "engine/flows.h"
+#include "engine/periods.h"
+#include "engine/rorrun.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "report/rptcommon.h"
+#include "report/state.h"
+#include "report/vncom.h"
+#include "reports/extendnolnk.h"
+#include "shell/state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool excluded(int i)
+{
+    return i < int(CmpExcluded.size()) && CmpExcluded[size_t(i)];
+}
+
+int countExcluded()
+{
+    int n = 0;
+    for (int i = 1; i <= NumSelPf; ++i)
+        n += excluded(i) ? 1 : 0;
+    return n;
+}
+
+// Loads member i's records and takes its beginning value for the sub-period WgtBegDte..WgtEndDte.
+void memberBegBal(int i)
+{
+    CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
+    VNCOM::PFSQL();
+    PerBegDte = WgtBegDte;
+    PerEndDte = WgtEndDte;
+    VNROI::GetBegBal(i);
+}
+
+// Appends a joining member's beginning value to the composite detail flow list.
+void listJoiningMember(int i)
+{
+    ++CmpFlowCnt;
+    while (CmpFlowCnt >= int(CmpFlowDte.size()) - 1)
+        VNROI::GrowCmpFlowList();
+    CmpFlowDte[size_t(CmpFlowCnt)] = BegBalDte[size_t(i)];
+    CmpFlowAmt[size_t(CmpFlowCnt)] = BegVal[0][size_t(i)];
+    CmpFlowTax[size_t(CmpFlowCnt)] = Currency();
+    CmpFlowFee[size_t(CmpFlowCnt)] = Currency();
+}
+
+// Everything the composite prints for a sub-period starts empty, so that nothing of an earlier
+// sub-period or of a member left out can show in this one.
+void clearCompositeSlots()
+{
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    for (int t = 0; t <= 1; ++t) {
+        BegVal[t][0] = Currency();
+        EndVal[t][0] = Currency();
+        PerDaz[t][0] = none;
+        AnnDaz[t][0] = none;
+        DazFail[t][0] = true;
+        PfFlowSum[t][0] = Currency();
+        PfTaxSum[t][0] = 0;
+        PfFeeSum[t][0] = 0;
+    }
+    for (int i = 1; i <= NumSelPf; ++i) {
+        PfFlowSum[0][size_t(i)] = Currency();
+        PfTaxSum[0][size_t(i)] = 0;
+        PfFeeSum[0][size_t(i)] = 0;
+    }
+    BegBalDte[0] = 0;
+    EndBalDte[0] = 0;
+    DispSums = {};
+    DispVal = {};
+    CmpMembers.clear();
+    NoCmpResult = false;
+}
+
+} // namespace
+
+namespace VNROI {
+
+void ComposGroup()
+{
+    ChartEntryCnt = 0;
+    ComposMembers();
+    // Done one portfolio at a time, or nothing left to compute.
+    if (!CompFlg || CmpExclCnt >= NumSelPf)
+        return;
+    CmpSpanBeg = RptBegDte;
+    if (PerFreq != 0) {
+        // A periodic composite starts on the latest beginning date among its members.
+        CmpSpanBeg = 0;
+        for (int i = 1; i <= NumSelPf; ++i) {
+            if (!excluded(i) && (PfFirstDte[size_t(i)] > CmpSpanBeg || CmpSpanBeg == 0))
+                CmpSpanBeg = PfFirstDte[size_t(i)];
+        }
+    }
+    PerBegDte = CmpSpanBeg;
+    PerEndDte = RptEndDte;
+    SpanDays = PerEndDte - PerBegDte;
+    VNCOM::NextPerEnd();
+    // A span shorter than one report period ends on the Ending Date, as later sub-periods do.
+    if (PerEndDte > RptEndDte)
+        PerEndDte = RptEndDte;
+    PerIdx = 1;
+    LaterPeriod = 0;
+    FewLoop();
+    if (PerFreq != 0)
+        ComposPeriods();
+}
+
+void ComposMembers()
+{
+    CmpUseCnt = NumSelPf;
+    CmpSpanBeg = 0;
+    CmpSpanEnd = 0;
+    for (int i = 1; i <= NumSelPf; ++i) {
+        PfFirstBal[size_t(i)] = 0;
+        EndBalDte[size_t(i)] = 0;
+        CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
+        VNCOM::Get1stLast(i);
+        if (PfNotFound)
+            continue;
+        PfNames[size_t(i)] = CurPfName;
+        VNCOM::GetActiveSpan(i);
+        if (PfStopDte[size_t(i)] <= RptBegDte) {
+            CmpExcluded[size_t(i)] = true;
+            continue;
+        }
+        if (PfStopDte[size_t(i)] == 0 || PfFirstDte[size_t(i)] == 0)
+            continue;
+        if (PfFirstBal[size_t(i)] == EndBalDte[size_t(i)])
+            PfFirstBal[size_t(i)] = 0; // its first non-zero Balance is also its last
+        if (PfFirstBal[size_t(i)] == 0)
+            continue;
+        BegBalDte[size_t(i)] = PfFirstDte[size_t(i)];
+        if (PfFirstDte[size_t(i)] < CmpSpanBeg || CmpSpanBeg == 0)
+            CmpSpanBeg = PfFirstDte[size_t(i)];
+        if (PfStopDte[size_t(i)] > CmpSpanEnd || CmpSpanEnd == 0)
+            CmpSpanEnd = PfStopDte[size_t(i)];
+        CmpSpanBeg = std::max(CmpSpanBeg, RptBegDte);
+        CmpSpanEnd = std::min(CmpSpanEnd, RptEndDte);
+        if (PerFreq != 0 && PfLastDte[size_t(i)] > PfLastDte[0])
+            PfLastDte[0] = PfLastDte[size_t(i)];
+    }
+    if (PerFreq != 0)
+        CmpSpanEnd = PfLastDte[0];
+
+    CmpExclCnt = 0;
+    bool anyBeginning = false;
+    for (int i = 1; i <= NumSelPf; ++i) {
+        auto &firstDte = PfFirstDte[size_t(i)];
+        if (!(PfStopDte[size_t(i)] > RptBegDte && PfFirstBal[size_t(i)] < RptEndDte))
+            CmpExcluded[size_t(i)] = true;
+        if (firstDte == RptEndDte) {
+            CmpExcluded[size_t(i)] = true;
+            firstDte = 0;
+        }
+        if (firstDte != 0)
+            anyBeginning = true;
+        else if (PerFreq != 0 || PfFirstBal[size_t(i)] < RptBegDte)
+            CmpExcluded[size_t(i)] = true;
+        if (CmpExcluded[size_t(i)])
+            ++CmpExclCnt;
+    }
+    if (!anyBeginning)
+        return;
+    CmpUseCnt = NumSelPf - CmpExclCnt;
+    if (CmpUseCnt == 0)
+        return;
+    if (CmpUseCnt == 1) {
+        CompFlg = false;
+        Common::SetRptCols();
+        NonComposGroup();
+        return;
+    }
+
+    // A single-period composite starts on the earliest beginning date among its members.
+    BegBalDte[0] = 0;
+    for (int i = 1; i <= NumSelPf; ++i) {
+        const int d = BegBalDte[size_t(i)];
+        if (d != 0 && (BegBalDte[0] == 0 || d < BegBalDte[0]))
+            BegBalDte[0] = d;
+    }
+    if (BegBalDte[0] != 0) {
+        RptBegDte = BegBalDte[0];
+        CmpSpanBeg = BegBalDte[0];
+        WgtBegDte = BegBalDte[0];
+    }
+    GaugeInc = float(100.0 / (CmpUseCnt + 1));
+    GaugeStep = GaugeInc;
+    SpanDays = RptEndDte - RptBegDte;
+    GaugeStep = VNCOM::SetProgStep();
+}
+
+void ComposPeriods()
+{
+    PerIdx = 1;
+    do {
+        if (PerEndDte >= RptEndDte)
+            return;
+        PerBegDte = PerEndDte;
+        VNCOM::NextPerEnd();
+        if (PerEndDte > RptEndDte)
+            PerEndDte = RptEndDte;
+        if (PerEndDte <= PerBegDte)
+            return; // a step that does not move on would repeat for ever
+        // A member whose last non-zero Balance falls before the sub-period's end is left out of
+        // it and of every later one.
+        for (int i = 1; i <= NumSelPf; ++i) {
+            if (PfStopDte[size_t(i)] < PerEndDte || PerBegDte >= PfStopDte[size_t(i)])
+                CmpExcluded[size_t(i)] = true;
+        }
+        CmpExclCnt = countExcluded();
+        CmpUseCnt = NumSelPf - CmpExclCnt;
+        if (CmpExclCnt == NumSelPf)
+            return;
+        FewLoop();
+    } while (!OpCancelled);
+}
+
+void FewLoop()
+{
+    WgtBegDte = PerBegDte;
+    WgtEndDte = PerEndDte;
+    CmpEndSum = Currency();
+    CmpCalcCnt = 0;
+    clearCompositeSlots();
+    for (auto &pass : CmpAssetWgt) {
+        for (auto &row : pass) {
+            if (row.size() > 1)
+                row[1] = Currency();
+        }
+    }
+    // Balances dated exactly on the sub-period start, for the asset weights only.
+    for (int i = 1; i <= NumSelPf; ++i) {
+        ExtendNoLnk::BalOnDate(PerBegDte, i);
+        BegVal[0][size_t(i)] = BalTot;
+    }
+    CalcFlow();
+
+    // First pass: each member's beginning and ending value.
+    for (int i = 1; i <= NumSelPf; ++i) {
+        if (OpCancelled)
+            return;
+        Common::StepGauge();
+        PfInclStat[0][size_t(i)] = 2;
+        PfInclStat[1][size_t(i)] = 2;
+        if (excluded(i) || PfFirstDte[size_t(i)] > WgtEndDte)
+            continue;
+        memberBegBal(i);
+        if (PfInclStat[0][size_t(i)] == 2)
+            continue;
+        GetEndBal(i);
+        if (PfInclStat[1][size_t(i)] == 0) {
+            CmpEndSum += EndVal[0][size_t(i)];
+            EndVal[0][0] = CmpEndSum;
+        }
+    }
+
+    // Second pass: each usable member's return, its segment stitched into the merged table.
+    FlowFirst = 1;
+    FlowCnt = 1;
+    CmpFlowCnt = 0;
+    for (int i = 1; i <= NumSelPf; ++i) {
+        auto &begStat = PfInclStat[0][size_t(i)];
+        auto &endStat = PfInclStat[1][size_t(i)];
+        if (!excluded(i) && begStat != 2 && endStat != 2) {
+            memberBegBal(i);
+            PerBegDte = BegBalDte[size_t(i)];
+            PerEndDte = EndBalDte[size_t(i)];
+            if (BegVal[0][size_t(i)].isZero()) {
+                begStat = 2;
+            } else {
+                SkipPfBreak = false;
+                Main(i);
+                ++CmpCalcCnt;
+                if (BegBalDte[size_t(i)] == WgtBegDte && endStat == 0) {
+                    // The next member's beginning entry replaces this one's end mark.
+                    FlowFirst = FlowCnt;
+                } else {
+                    if (begStat == 1) {
+                        // Joining inside the sub-period: its beginning value enters the
+                        // composite as a deposit on its beginning date.
+                        FlowDte[size_t(FlowFirst)] = BegBalDte[size_t(i)];
+                        FlowAmt[size_t(FlowFirst)] = BegVal[0][size_t(i)];
+                        FlowTax[size_t(FlowFirst)] = Currency();
+                        PfFlowSum[0][size_t(i)] += BegVal[0][size_t(i)];
+                        if (RptDetail == u"D" && CompOnly)
+                            listJoiningMember(i);
+                    }
+                    AddFlowEndMark();
+                    FlowFirst = FlowCnt;
+                }
+            }
+        }
+        TranAmt = Currency();
+        TranTaxAmt = Currency();
+        TranFeeAmt = Currency();
+        if (begStat == 2 || endStat == 2)
+            continue;
+        AddFlowEndMark();
+        if (ChartSlot > 0 && PerFreq == 0)
+            SaveChartVals(i);
+    }
+    PerBegDte = WgtBegDte;
+    PerEndDte = WgtEndDte;
+    if (CmpCalcCnt >= 1)
+        RoiComposite();
+}
+
+void CalcFlow()
+{
+    const int days = PerEndDte - PerBegDte;
+    for (int i = 1; i <= NumSelPf; ++i) {
+        dao::Recordset rs;
+        try {
+            rs = TranDb.openSnapshot(
+                QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? AND [Tran Date] > ? AND "
+                               "[Tran Date] <= ? ORDER BY [Tran Date], [Tran Type]"),
+                {dao::Value(SelPfIDs[size_t(i)].trimmed()), dao::Value::fromDay(PerBegDte),
+                 dao::Value::fromDay(PerEndDte)});
+        } catch (const dao::DaoError &) {
+            continue;
+        }
+        DietzWgtSum = {};
+        PerIdx = 1;
+        try {
+            for (; !rs.eof(); rs.moveNext()) {
+                const int date = rs.field(PortfField::TranDate).toDay();
+                if (date >= PerEndDte) {
+                    // Only a portfolio with a record on the sub-period end gets a weight.
+                    for (size_t p = 0; p <= 1; ++p) {
+                        CmpAssetWgt[p][size_t(i)][1] = BegVal[0][size_t(i)] + DietzWgtSum[p];
+                        CmpAssetWgt[p][0][1] += CmpAssetWgt[p][size_t(i)][1];
+                    }
+                    break;
+                }
+                const QString type = rs.field(PortfField::TranType).toString().toUpper();
+                if (type == u"B" || type == u"T" || type == u"F" || date <= PerBegDte)
+                    continue;
+                RecDte = date;
+                GetTranAmt(rs);
+                if (type == u"W")
+                    TranAmt = -TranAmt;
+                if (TranAmt.isZero() || days <= 0)
+                    continue;
+                const Currency weighted = TranAmt * (double(PerEndDte - RecDte) / double(days));
+                DietzWgtSum[0] += weighted;
+                DietzWgtSum[1] += weighted;
+            }
+        } catch (const dao::DaoError &) {
+            // A record that cannot be read ends this portfolio's walk.
+        } catch (const CurrencyOverflow &) {
+        }
+    }
+}
+
+void RoiComposite()
+{
+    PerDays = WgtEndDte - WgtBegDte;
+    NoCmpResult = false;
+    NoDispersion = !EntryCtl.ChkDisp;
+    for (int t = 0; t <= 1; ++t) {
+        EndVal[t][0] = Currency();
+        BegVal[t][0] = Currency();
+    }
+    PfFlowSum[0][0] = Currency();
+    PfFeeSum[0][0] = 0;
+    PfTaxSum[0][0] = 0;
+    for (int i = 1; i <= NumSelPf; ++i) {
+        if (PfInclStat[0][size_t(i)] == 0)
+            BegBalDte[0] = BegBalDte[size_t(i)];
+        if (PfInclStat[1][size_t(i)] == 0)
+            EndBalDte[0] = EndBalDte[size_t(i)];
+    }
+    CmpMembers.clear();
+    int named = 0;
+    for (int i = 1; i <= NumSelPf; ++i) {
+        const int begStat = PfInclStat[0][size_t(i)];
+        const int endStat = PfInclStat[1][size_t(i)];
+        // A member missing in this period, or excluded from the composite, adds nothing to it:
+        // no value and no flow, fee or tax total.
+        if (excluded(i) || begStat == 2 || endStat == 2)
+            continue;
+        if (begStat == 1 || endStat == 1)
+            NoDispersion = true;
+        CmpMembers += SelPfIDs[size_t(i)] + u' ';
+        ++named;
+        if (endStat == 0) {
+            EndVal[0][0] += EndVal[0][size_t(i)];
+            EndVal[1][0] += EndVal[1][size_t(i)];
+            EndBalDte[0] = PerEndDte;
+        }
+        PfFlowSum[0][0] += PfFlowSum[0][size_t(i)];
+        PfFeeSum[0][0] += PfFeeSum[0][size_t(i)];
+        PfTaxSum[0][0] += PfTaxSum[0][size_t(i)];
+        if (begStat == 0) {
+            BegVal[0][0] += BegVal[0][size_t(i)];
+            BegVal[1][0] += BegVal[1][size_t(i)];
+        }
+    }
+    if (named < 2) {
+        for (int i = 1; i <= NumSelPf; ++i) {
+            if (BegBalDte[size_t(i)] == WgtBegDte && PfInclStat[1][size_t(i)] == 0)
+                PerDaz[0][0] = PerDaz[0][size_t(i)];
+        }
+        NoCmpResult = true;
+        return;
+    }
+    TWComposite();
+}
+
+void TWComposite()
+{
+    IrrFail = false;
+    IrrFailAT = false;
+    LastHdgPf.clear();
+    PerDaz[0][0] = 0;
+    PerDaz[1][0] = 0;
+    DispSums = {};
+    EndBalDte[0] = CmpSpanEnd;
+    for (int i = 1; i <= NumSelPf; ++i) {
+        if (PfInclStat[0][size_t(i)] == 0)
+            BegBalDte[0] = BegBalDte[size_t(i)];
+        if (PfInclStat[1][size_t(i)] == 0)
+            EndBalDte[0] = EndBalDte[size_t(i)];
+    }
+    FlowFirst = 1;
+    AddFlowEndMark();
+    VNCOM::SortFlows();
+    FlowFirst = 1;
+    DietzAggregate();
+    PerIdx = 1;
+    CalcDispersion(PerDaz, AnnDaz, CmpAssetWgt);
+    ComposHeading(CmpMembers);
+    if (RptDetail == u"D") {
+        PutBegCells(0);
+        VNCOM::PrtLine();
+        if (CompOnly)
+            CmpFlowDetail();
+    }
+    PrtPerResults(0);
+}
+
+} // namespace VNROI
