@@ -84,7 +84,11 @@ void TranRecords::narrow(int fromDay, int toDay)
 
 void narrowTranRs(int fromDay, int toDay)
 {
-    if (TranRs.isOpen()) {
+    // Records in date order that all lie in the span are what the filter would give again.
+    const auto &rows = TranRecs.rows;
+    const bool allInSpan =
+        !rows.empty() && rows.front().date >= fromDay && rows.back().date <= toDay;
+    if (TranRs.isOpen() && !allInSpan) {
         try {
             TranRs.setFilter(QStringLiteral("[Tran Date] >= ? AND [Tran Date] <= ?"),
                              {dao::Value::fromDay(fromDay), dao::Value::fromDay(toDay)});
