@@ -6,6 +6,7 @@
 #include "db/module1.h"
 #include "db/state.h"
 #include "engine/calcirr.h"
+#include "engine/composite.h"
 #include "engine/formats.h"
 #include "engine/periods.h"
 #include "engine/rorrun.h"
@@ -391,7 +392,7 @@ void TruneRte()
             PerEndDte = RptEndDte;
             const RollCollection before = keepRollCollection();
             if (CompFlg) {
-                // FewLoop(): the composite's window pass, once the composite driver is in.
+                FewLoop();
             } else {
                 CurPfID = paddedPfId(id);
                 RollWindowDaz(i);

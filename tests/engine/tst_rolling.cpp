@@ -307,6 +307,69 @@ private slots:
         QCOMPARE(RptEndDte, ymd(2024, 12, 31));
     }
 
+    // A composite run: the first portfolio's Balances set the windows; every member and the
+    // composite keep their own points, however many windows each of them has.
+    void reportComposite_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("tax");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("80") << 80 << false << "rolling_comp80.txt";
+        QTest::newRow("132 after tax") << 132 << true << "rolling_comp132.txt";
+    }
+    void reportComposite()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, tax);
+        QFETCH(QString, golden);
+        DbFixture db;
+        addGrowthFund(db, QStringLiteral("GRO"));
+        addGrowthFund(db, QStringLiteral("LAT"), 3);
+        db.addPortfolio(QStringLiteral("CLS"), QStringLiteral("Closed in September"));
+        const char *const closed[] = {"5000", "5050", "5100", "5000", "5200", "5300",
+                                      "5250", "5400", "5500", "5600"};
+        for (int m = 0; m < 10; ++m)
+            db.addTran(QStringLiteral("CLS"),
+                       DayNum::toDate(ymd(2024, m + 1, 0)).toString(Qt::ISODate),
+                       QStringLiteral("B"), QLatin1String(closed[m]));
+        db.addPortfolio(QStringLiteral("SHT"), QStringLiteral("Two Windows"));
+        for (int m = 0; m < 8; ++m)
+            db.addTran(QStringLiteral("SHT"),
+                       DayNum::toDate(ymd(2024, m + 1, 0)).toString(Qt::ISODate),
+                       QStringLiteral("B"), QString::number(2000 + 20 * m));
+        setRollRequest({QStringLiteral("GRO"), QStringLiteral("LAT"), QStringLiteral("CLS"),
+                        QStringLiteral("SHT")},
+                       ymd(2023, 12, 31), ymd(2024, 12, 31), 6, width, tax, true);
+        const QStringList lines = runReport();
+        QVERIFY(matchesGolden(golden, lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
+
+        // Windows per entry: the composite and GRO 7, LAT (from April) and CLS (to September) 4,
+        // SHT 2, which prints "N/A" cells.
+        QCOMPARE(TrendCnt, (std::vector<int>{7, 7, 4, 4, 2, 0}));
+        QCOMPARE(RollCnt, (std::vector<int>{7, 7, 4, 4, 2}));
+        QCOMPARE(PfRunBeg[2], ymd(2024, 3, 31));
+        QCOMPARE(PfRunEnd[3], ymd(2024, 9, 30));
+        QVERIFY(lines.last().startsWith(QStringLiteral("Cmp")));
+        QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^SHT +N/A"))).size() == 1);
+        // Each entry's line is fitted over all of its own points: the composite's seven, after
+        // members with four and two.
+        for (int k : {0, 2}) {
+            const int n = TrendCnt[k];
+            double sx = 0, sy = 0, sxy = 0, sxx = 0;
+            for (int j = 1; j <= n; ++j) {
+                sx += TrendX[k][j];
+                sy += TrendY[k][j];
+                sxy += TrendX[k][j] * TrendY[k][j];
+                sxx += TrendX[k][j] * TrendX[k][j];
+            }
+            const double beta = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+            QCOMPARE(TrendFit[k][2], beta);
+            QCOMPARE(TrendFit[k][1], (sy - beta * sx) / n);
+        }
+        QCOMPARE(TrendX[0][7], 92.0 + 182);
+        QCOMPARE(TrendY[0][7], tax ? TrendY[0][7] : 20.05);
+    }
+
     // A window whose return prints " >99,999" is listed but left out of the averages and the
     // fit; a start with a zero Balance gives no window; two windows alone give no section.
     void windowsLeftOutOfTheSection()
