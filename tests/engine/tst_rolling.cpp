@@ -9,6 +9,7 @@
 #include "common/state.h"
 #include "engine/rorrun.h"
 #include "platform/daynum.h"
+#include "platform/messages.h"
 #include "support/dbfixture.h"
 #include "report/vncom.h"
 
@@ -401,6 +402,30 @@ private slots:
         lines = runReport();
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^0[34]/3[01]/24 "))).size(), 2);
         QVERIFY(lines.filter(QStringLiteral("Trend")).isEmpty());
+    }
+
+    // Requests that produce no window: a portfolio with one Balance record (told, and the run
+    // cancelled), and a composite whose first portfolio has no Balance in the range.
+    void noWindows()
+    {
+        DbFixture db;
+        db.addPortfolio(QStringLiteral("ONE"), QStringLiteral("One Balance"));
+        db.addTran(QStringLiteral("ONE"), QStringLiteral("2024-01-31"), QStringLiteral("B"),
+                   QStringLiteral("100"));
+        setRollRequest({QStringLiteral("ONE")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 3, 80,
+                       false, false);
+        Messages::Test::answer(Messages::Ok,
+                               QStringLiteral(" Portfolio ONE has only one balance record"));
+        QCOMPARE(runReport(), QStringList());
+        QVERIFY(OpCancelled);
+        QCOMPARE(RollCnt[1], 0);
+
+        addGrowthFund(db, QStringLiteral("GRO"), 10);
+        addGrowthFund(db, QStringLiteral("ALL"));
+        setRollRequest({QStringLiteral("GRO"), QStringLiteral("ALL")}, ymd(2023, 12, 31),
+                       ymd(2024, 12, 31), 3, 80, false, true);
+        QCOMPARE(runReport(), QStringList());
+        QCOMPARE(RollCnt, (std::vector<int>{0, 0, 0}));
     }
 
     // A graph request prints nothing and hands the points and the line to the entry window.
