@@ -391,11 +391,15 @@ void TruneRte()
             PerBegDte = RptBegDte;
             PerEndDte = RptEndDte;
             const RollCollection before = keepRollCollection();
-            if (CompFlg) {
-                FewLoop();
-            } else {
-                CurPfID = paddedPfId(id);
-                RollWindowDaz(i);
+            try {
+                if (CompFlg) {
+                    FewLoop();
+                } else {
+                    CurPfID = paddedPfId(id);
+                    RollWindowDaz(i);
+                }
+            } catch (const dao::DaoError &) {
+                // A window the database cannot give is left out; the walk goes on.
             }
             settleRollWindow(before);
         }
