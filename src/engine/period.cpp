@@ -103,7 +103,7 @@ void Build(int /*i*/)
         return;
     if (RptWidth < 80)
         RptWidth = 80;
-    RptLine = QString(RptWidth, u' ');
+    RptLine = blankLine(RptWidth);
     VNCOM::putText(1, reportDate(RecDte), 8);
     auto amountCell = [](int col, Currency amount) {
         if (col <= 0)

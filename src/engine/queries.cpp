@@ -207,7 +207,10 @@ void FirstBalDte(int i)
     BalSQL(SelPfIDs[i]);
     if (!BalRs.isOpen() || BalRs.recordCount() == 0)
         return;
+    // A portfolio the look-up did not find leaves BalRs with another portfolio's Balances.
     BalRs.moveFirst();
+    if (!samePfId(BalRs.field(PortfField::PfId).toString(), SelPfIDs[i]))
+        return;
     PfFirstBal[i] = BalRs.field(PortfField::TranDate).toDay();
 }
 

@@ -21,7 +21,8 @@ bool isDetail()
 }
 
 // An amount cell of the layout's width at column col; a layout without the column skips it.
-void putAmount(int col, double value, bool showZero, int width = 0)
+template<typename Amount>
+void putAmount(int col, Amount value, bool showZero, int width = 0)
 {
     if (col <= 0)
         return;
@@ -126,7 +127,7 @@ void PrtPerResults(int p)
         return;
     }
 
-    RptLine = QString(RptWidth, u' ');
+    RptLine = blankLine(RptWidth);
     if (TaxOpt) {
         PutBegCells(p);
         if (RptWidth == 80)
@@ -157,7 +158,7 @@ void PrtPerResults(int p)
 void PrtDetailTotals(int p)
 {
     const Currency n = PfFlowSum[0][p];
-    RptLine = QString(RptWidth, u' ');
+    RptLine = blankLine(RptWidth);
     const QString rule = ruleLine(RptWidth);
     bool ruled = false;
     auto rulePiece = [&](int col, int len) {
@@ -175,7 +176,7 @@ void PrtDetailTotals(int p)
     if (p > 0 && ruled)
         VNCOM::PrtLine();
 
-    putAmount(DazColG, n.toDouble(), false);
+    putAmount(DazColG, n, false);
     if (TaxOpt) {
         PutTaxCell(p);
         if (RptWidth == 132) {
@@ -257,7 +258,7 @@ void PutBegCells(int p)
     if (p > 0 && CompOnly)
         return;
     VNCOM::putText(1, reportDate(PerBegDte), 8);
-    putAmount(RptColB, BegVal[0][p].toDouble(), true);
+    putAmount(RptColB, BegVal[0][p], true);
 }
 
 void PutEndCells(int p)
@@ -266,14 +267,14 @@ void PutEndCells(int p)
         return;
     if (RptColC > 0)
         VNCOM::putText(RptColC, reportDate(PerEndDte), 8);
-    putAmount(RptColD, EndVal[0][p].toDouble(), true);
+    putAmount(RptColD, EndVal[0][p], true);
 }
 
 void PutUnrealTaxCell(int p)
 {
     if (p > 0 && CompOnly)
         return;
-    putAmount(DazColH, (EndVal[0][p] - EndVal[1][p]).toDouble(), false);
+    putAmount(DazColH, EndVal[0][p] - EndVal[1][p], false);
 }
 
 void PutGainCell(int p)
@@ -282,7 +283,7 @@ void PutGainCell(int p)
         return;
     if (RptWidth == 80 && (FeeOpt || CompFlg))
         return;
-    putAmount(DazColA, (EndVal[0][p] - BegVal[0][p] - PfFlowSum[0][p]).toDouble(), true);
+    putAmount(DazColA, EndVal[0][p] - BegVal[0][p] - PfFlowSum[0][p], true);
 }
 
 void PutFeeCell(int p)

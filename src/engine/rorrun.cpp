@@ -64,12 +64,15 @@ void RunDazReport()
 {
     if (RunActive)
         return;
-    RunActive = true;
+    struct ActiveMark
+    {
+        ActiveMark() { RunActive = true; }
+        ~ActiveMark() { RunActive = false; }
+    } active;
     // The commands that could start another run stay disabled while this one lets events run.
     const BusyGuard busy;
     NonLinkReturn();
     ReleaseRunArrays();
-    RunActive = false;
 }
 
 bool runActive()
@@ -117,8 +120,13 @@ void NonComposGroup()
     ChartEntryCnt = 0;
     const bool graph = FuncMode == u"GrfPf";
     for (int i = 1; i <= NumSelPf && i < int(SelPfIDs.size()); ++i) {
-        if (computePortfolio(i, graph) && PerFreq != 0 && !OpCancelled)
-            PfPeriodLoop(i);
+        try {
+            if (computePortfolio(i, graph) && PerFreq != 0 && !OpCancelled)
+                PfPeriodLoop(i);
+        } catch (const dao::DaoError &) {
+            // A portfolio whose records cannot be read ends where the reading failed; the next
+            // portfolio follows.
+        }
         if (OpCancelled)
             return;
         PerBegDte = PfFirstDte[i];

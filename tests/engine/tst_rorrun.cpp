@@ -186,7 +186,7 @@ private:
 
     void setRequest(const Request &r);
     // Runs the request into the report file and returns its lines (empty when it wrote none).
-    QStringList run(const Request &r);
+    QStringList run(const Request &r, bool fillRequest = true);
     void checkReturns(const QStringList &lines, const Request &r);
 
 private slots:
@@ -200,6 +200,8 @@ private slots:
     void oneBalanceRecord();
     void noDataMessage();
     void reportSpanFilter();
+    void firstBalanceDate();
+    void pageBreakPerPortfolio();
     void idComparesAsTheDatabase();
     void graphModeAfterTax();
     void chartSlotAndPortfolioList();
@@ -275,9 +277,10 @@ void TestRorRun::setRequest(const Request &r)
     RptLine = blankLine(RptWidth);
 }
 
-QStringList TestRorRun::run(const Request &r)
+QStringList TestRorRun::run(const Request &r, bool fillRequest)
 {
-    setRequest(r);
+    if (fillRequest)
+        setRequest(r);
     QFile::remove(m_rptFile);
     if (!ReportOutput::openReportFile(m_rptFile))
         return {};
@@ -485,6 +488,41 @@ void TestRorRun::reportSpanFilter()
     QCOMPARE(TranRs.recordCount(), 3); // D, T and W; the Balances lie outside
     QCOMPARE(int(TranRecs.rows.size()), 3);
     QCOMPARE(CalcPfCnt, 0);
+}
+
+void TestRorRun::firstBalanceDate()
+{
+    // The first Balance of any value, also of a portfolio with one Balance only; a portfolio the
+    // look-up does not find keeps its date rather than taking the previous one's.
+    Request r;
+    r.ids = {"ZMD", "ONE", "NOT"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    setRequest(r);
+    VNCOM::DimRptArrays();
+    VNCOM::FirstBalDte(1);
+    QCOMPARE(PfFirstBal[1], day(2023, 12, 10));
+    VNCOM::FirstBalDte(2);
+    QCOMPARE(PfFirstBal[2], day(2023, 6, 30));
+    PfFirstBal[3] = 7;
+    VNCOM::FirstBalDte(3);
+    QCOMPARE(PfFirstBal[3], 7);
+}
+
+void TestRorRun::pageBreakPerPortfolio()
+{
+    // One portfolio per page: the heading block comes again before every portfolio but the
+    // first, and not again before its later periods.
+    Request r;
+    r.ids = {"GRW", "ONE", "LAT", "CLS"};
+    r.beg = day(2020, 12, 31);
+    r.end = day(2022, 12, 31);
+    r.perFreq = 3;
+    setRequest(r);
+    RptPgBreak = true;
+    const QStringList lines = run(r, false);
+    QCOMPARE(lines.filter(QStringLiteral("RATE of RETURN")).size(), 3);
+    QCOMPARE(lines.filter(QStringLiteral("LAT Late Starter")).size(), 1);
 }
 
 void TestRorRun::idComparesAsTheDatabase()
