@@ -2,9 +2,8 @@
 // of the members' returns, the composite heading and the composite detail flow listing.
 #include "engine/composite.h"
 
-#include "common/regional.h"
-#include "common/state.h"
 #include "engine/formats.h"
+#include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "report/state.h"
@@ -18,6 +17,7 @@
 namespace {
 
 constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
+constexpr double BeyondRange = 999999;
 
 struct FlowSums
 {
@@ -64,8 +64,10 @@ bool dietzPass(int t, Currency beg, Currency end, const FlowSums &s, int days)
     if (!std::isfinite(r) || 1 + r < 0)
         return false;
     const double c = CmpdDays;
+    const double ann = (std::pow(1 + r, c / days) - 1) * (365.25 / c);
     PerDaz[t][0] = r;
-    AnnDaz[t][0] = (std::pow(1 + r, c / days) - 1) * (365.25 / c);
+    // A short period's huge gain overflows the power: beyond range, as the solver reports it.
+    AnnDaz[t][0] = std::isfinite(ann) ? ann : BeyondRange;
     DazFail[t][0] = false;
     return true;
 }
@@ -221,7 +223,7 @@ void CmpFlowDetail()
     SortCmpFlows();
     RptLine = blankLine(RptWidth);
     for (int i = 1; i <= CmpFlowCnt && i < int(CmpFlowDte.size()); ++i) {
-        const QString date = Common::formatDay(CmpFlowDte[i], DateFmtYY);
+        const QString date = reportDate(CmpFlowDte[i]);
         auto line = [&](int col, Currency value) {
             VNCOM::putText(1, date, 8);
             putAmountCell(col, value);

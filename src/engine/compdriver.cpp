@@ -16,7 +16,6 @@
 #include "shell/state.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace {

@@ -340,20 +340,29 @@ void TestComposite::dietzAfterTaxCountsTaxes()
 void TestComposite::dietzAnnualizes_data()
 {
     QTest::addColumn<double>("cmpdDays");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<double>("end");
+    QTest::addColumn<QString>("perCell");
     QTest::addColumn<QString>("annCell");
-    QTest::newRow("annual") << 365.25 << u"    8.27"_qs;
-    QTest::newRow("daily") << 1.0 << u"    7.95"_qs;
+    // 2 % over 91 days: 1.02^(365.25/91) − 1, or (1.02^(1/91) − 1) × 365.25.
+    QTest::newRow("annual") << 365.25 << 91 << 1020.0 << u"    2.00"_qs << u"    8.27"_qs;
+    QTest::newRow("daily") << 1.0 << 91 << 1020.0 << u"    2.00"_qs << u"    7.95"_qs;
+    // A thousandfold gain in one day has no annualized figure in range.
+    QTest::newRow("beyond range") << 365.25 << 1 << 1000000.0 << u" 99900.0"_qs << u" >99,999"_qs;
 }
 
 void TestComposite::dietzAnnualizes()
 {
     QFETCH(double, cmpdDays);
+    QFETCH(int, days);
+    QFETCH(double, end);
+    QFETCH(QString, perCell);
     QFETCH(QString, annCell);
-    openPeriod(91, 1000, 1020, 1020);
+    openPeriod(days, 1000, end, end);
     closePeriod();
     CmpdDays = cmpdDays;
     VNROI::DietzAggregate();
-    QCOMPARE(returnCell(0, false), u"    2.00"_qs);
+    QCOMPARE(returnCell(0, false), perCell);
     QCOMPARE(returnCell(0, true), annCell);
 }
 
@@ -637,6 +646,17 @@ void TestComposite::memberJoinsOrLeaves()
     QCOMPARE(cellAt(comp[1], RptColE), composite);
     QCOMPARE(comp[2].mid(RptColE - 9).trimmed(), u"Dispersion   N/A      N/A"_qs);
     QCOMPARE(comp[3].trimmed(), QString());
+    if (second != u"join")
+        return;
+    // The composite's detail listing shows the joining value as a deposit on its date.
+    Request detail{{"J1", "J2"}, "2025-01-01", "2025-12-31"};
+    detail.detail = QStringLiteral("D");
+    detail.compOnly = true;
+    const QStringList listed = linesFrom(runReport(detail), u"J1 J2 - Composite"_qs);
+    QVERIFY(listed.size() >= 4);
+    QCOMPARE(listed[2].left(8), u"04/01/25"_qs);
+    QCOMPARE(cellAt(listed[2], DazColG, RptColA).trimmed(), u"500.00"_qs);
+    QCOMPARE(cellAt(listed[3], DazColG, RptColA).trimmed(), u"500.00"_qs);
 }
 
 // A member whose last Balance before the period end is not on it drops out of the period: its
