@@ -583,6 +583,24 @@ private slots:
         }
     }
 
+    // A composite without a return in a window still passes the result lines, which move its run
+    // dates and rewrite its latest point's x: the window leaves both as they were.
+    void windowWithoutResult()
+    {
+        NumSelPf = 1;
+        VNCOM::DimRptArrays();
+        VNROI::DimRunArrays();
+        sizeTrend(1, 5);
+        setPoints(0, {{10, 4}, {40, 5}}, ymd(2024, 1, 31), ymd(2025, 1, 31));
+        const RollCollection before = VNROI::keepRollCollection();
+        PfRunEnd[0] = ymd(2025, 2, 28);
+        TrendX[0][2] = 99;
+        VNROI::settleRollWindow(before);
+        QCOMPARE(PfRunEnd[0], ymd(2025, 1, 31));
+        QCOMPARE(TrendX[0][2], 40.0);
+        QCOMPARE(RollSeenCnt[0], 2);
+    }
+
     // Beta is shortened by its magnitude, for either sign, and cut to its field.
     void betaCell_data()
     {
