@@ -1,15 +1,16 @@
-// Program entry: creates the application object and shows the main window.
+// Program entry: creates the application object, runs the start-up and the event loop.
+#include "shell/dazmain.h"
+#include "shell/initandrun.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Varnolt"));
     QApplication::setApplicationName(QStringLiteral("Varnolt"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Varnolt"));
-    window.resize(800, 600);
-    window.show();
+    std::unique_ptr<DAZMain> mainWindow = InitAndRun::Main();
+    if (InitAndRun::programEnded())
+        return 0;
     return app.exec();
 }

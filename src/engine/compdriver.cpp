@@ -33,14 +33,114 @@ int countExcluded()
     return n;
 }
 
+// The members' records as their first load read them. A composite reads every member twice in
+// each sub-period and the records do not change during a run, so each is read from the database
+// once per run (once per sub-period when a sub-period is computed on its own).
+struct MemberRecords
+{
+    std::vector<TranRecords> recs;
+    std::vector<bool> loaded;
+};
+MemberRecords *RunRecords = nullptr;
+MemberRecords *PeriodRecords = nullptr;
+
+// Keeps the members' records for as long as it lives, unless an outer keeper already does.
+class MemberRecordsKeeper
+{
+public:
+    explicit MemberRecordsKeeper(MemberRecords *&slot) : m_slot(slot)
+    {
+        if (!m_slot)
+            m_slot = &m_records;
+    }
+    ~MemberRecordsKeeper()
+    {
+        if (m_slot == &m_records)
+            m_slot = nullptr;
+    }
+    MemberRecordsKeeper(const MemberRecordsKeeper &) = delete;
+    MemberRecordsKeeper &operator=(const MemberRecordsKeeper &) = delete;
+
+private:
+    MemberRecords *&m_slot;
+    MemberRecords m_records;
+};
+
+// TranRecs := member i's records, standing on the first, as VNCOM::PFSQL leaves them.
+void loadMember(int i)
+{
+    CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
+    MemberRecords *kept = RunRecords ? RunRecords : PeriodRecords;
+    if (kept && i < int(kept->loaded.size()) && kept->loaded[size_t(i)]) {
+        TranRecs = kept->recs[size_t(i)];
+        TranRecs.pos = 0;
+        PfNotFound = TranRecs.rows.empty();
+        return;
+    }
+    VNCOM::PFSQL();
+    if (!kept)
+        return;
+    if (int(kept->loaded.size()) <= i) {
+        kept->recs.resize(size_t(i) + 1);
+        kept->loaded.resize(size_t(i) + 1);
+    }
+    kept->recs[size_t(i)] = TranRecs;
+    kept->loaded[size_t(i)] = true;
+}
+
 // Loads member i's records and takes its beginning value for the sub-period WgtBegDte..WgtEndDte.
 void memberBegBal(int i)
 {
-    CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
-    VNCOM::PFSQL();
+    loadMember(i);
     PerBegDte = WgtBegDte;
     PerEndDte = WgtEndDte;
     VNROI::GetBegBal(i);
+}
+
+// Member i's span, and the composite's span so far.
+void spanMember(int i)
+{
+    PfFirstBal[size_t(i)] = 0;
+    EndBalDte[size_t(i)] = 0;
+    CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
+    VNCOM::Get1stLast(i);
+    if (PfNotFound)
+        return;
+    PfNames[size_t(i)] = CurPfName;
+    VNCOM::GetActiveSpan(i);
+    if (PfStopDte[size_t(i)] <= RptBegDte) {
+        CmpExcluded[size_t(i)] = true;
+        return;
+    }
+    if (PfStopDte[size_t(i)] == 0 || PfFirstDte[size_t(i)] == 0)
+        return;
+    if (PfFirstBal[size_t(i)] == EndBalDte[size_t(i)])
+        PfFirstBal[size_t(i)] = 0; // its first non-zero Balance is also its last
+    if (PfFirstBal[size_t(i)] == 0)
+        return;
+    BegBalDte[size_t(i)] = PfFirstDte[size_t(i)];
+    if (PfFirstDte[size_t(i)] < CmpSpanBeg || CmpSpanBeg == 0)
+        CmpSpanBeg = PfFirstDte[size_t(i)];
+    if (PfStopDte[size_t(i)] > CmpSpanEnd || CmpSpanEnd == 0)
+        CmpSpanEnd = PfStopDte[size_t(i)];
+    CmpSpanBeg = std::max(CmpSpanBeg, RptBegDte);
+    CmpSpanEnd = std::min(CmpSpanEnd, RptEndDte);
+    if (PerFreq != 0 && PfLastDte[size_t(i)] > PfLastDte[0])
+        PfLastDte[0] = PfLastDte[size_t(i)];
+}
+
+// Member i's beginning and ending value of the sub-period, and the sum of the ending values on
+// its end.
+void memberValues(int i)
+{
+    memberBegBal(i);
+    if (PfInclStat[0][size_t(i)] == 2)
+        return;
+    VNROI::GetEndBal(i);
+    if (PfInclStat[1][size_t(i)] == 0) {
+        CmpEndSum += EndVal[0][size_t(i)];
+        EndVal[0][0] = CmpEndSum;
+    }
 }
 
 // Appends a joining member's beginning value to the composite detail flow list.
@@ -89,6 +189,7 @@ namespace VNROI {
 
 void ComposGroup()
 {
+    const MemberRecordsKeeper keeper(RunRecords);
     ChartEntryCnt = 0;
     ComposMembers();
     // Done one portfolio at a time, or nothing left to compute.
@@ -123,33 +224,12 @@ void ComposMembers()
     CmpSpanBeg = 0;
     CmpSpanEnd = 0;
     for (int i = 1; i <= NumSelPf; ++i) {
-        PfFirstBal[size_t(i)] = 0;
-        EndBalDte[size_t(i)] = 0;
-        CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
-        VNCOM::Get1stLast(i);
-        if (PfNotFound)
-            continue;
-        PfNames[size_t(i)] = CurPfName;
-        VNCOM::GetActiveSpan(i);
-        if (PfStopDte[size_t(i)] <= RptBegDte) {
+        try {
+            spanMember(i);
+        } catch (const dao::DaoError &) {
+            // A portfolio whose records cannot be read is left out of the composite.
             CmpExcluded[size_t(i)] = true;
-            continue;
         }
-        if (PfStopDte[size_t(i)] == 0 || PfFirstDte[size_t(i)] == 0)
-            continue;
-        if (PfFirstBal[size_t(i)] == EndBalDte[size_t(i)])
-            PfFirstBal[size_t(i)] = 0; // its first non-zero Balance is also its last
-        if (PfFirstBal[size_t(i)] == 0)
-            continue;
-        BegBalDte[size_t(i)] = PfFirstDte[size_t(i)];
-        if (PfFirstDte[size_t(i)] < CmpSpanBeg || CmpSpanBeg == 0)
-            CmpSpanBeg = PfFirstDte[size_t(i)];
-        if (PfStopDte[size_t(i)] > CmpSpanEnd || CmpSpanEnd == 0)
-            CmpSpanEnd = PfStopDte[size_t(i)];
-        CmpSpanBeg = std::max(CmpSpanBeg, RptBegDte);
-        CmpSpanEnd = std::min(CmpSpanEnd, RptEndDte);
-        if (PerFreq != 0 && PfLastDte[size_t(i)] > PfLastDte[0])
-            PfLastDte[0] = PfLastDte[size_t(i)];
     }
     if (PerFreq != 0)
         CmpSpanEnd = PfLastDte[0];
@@ -229,6 +309,7 @@ void ComposPeriods()
 
 void FewLoop()
 {
+    const MemberRecordsKeeper keeper(PeriodRecords);
     WgtBegDte = PerBegDte;
     WgtEndDte = PerEndDte;
     CmpEndSum = Currency();
@@ -256,13 +337,12 @@ void FewLoop()
         PfInclStat[1][size_t(i)] = 2;
         if (excluded(i) || PfFirstDte[size_t(i)] > WgtEndDte)
             continue;
-        memberBegBal(i);
-        if (PfInclStat[0][size_t(i)] == 2)
-            continue;
-        GetEndBal(i);
-        if (PfInclStat[1][size_t(i)] == 0) {
-            CmpEndSum += EndVal[0][size_t(i)];
-            EndVal[0][0] = CmpEndSum;
+        try {
+            memberValues(i);
+        } catch (const dao::DaoError &) {
+            // Records that cannot be read leave the member out of this sub-period.
+            PfInclStat[0][size_t(i)] = 2;
+            PfInclStat[1][size_t(i)] = 2;
         }
     }
 
@@ -274,7 +354,12 @@ void FewLoop()
         auto &begStat = PfInclStat[0][size_t(i)];
         auto &endStat = PfInclStat[1][size_t(i)];
         if (!excluded(i) && begStat != 2 && endStat != 2) {
-            memberBegBal(i);
+            try {
+                memberBegBal(i);
+            } catch (const dao::DaoError &) {
+                begStat = 2;
+                BegVal[0][size_t(i)] = Currency();
+            }
             PerBegDte = BegBalDte[size_t(i)];
             PerEndDte = EndBalDte[size_t(i)];
             if (BegVal[0][size_t(i)].isZero()) {

@@ -137,6 +137,8 @@ void BalSQL(const QString &id)
                            "ORDER BY [Tran Date]"),
             {dao::Value(id)});
     } catch (const dao::DaoError &) {
+        // BalRs would still hold another portfolio's Balances.
+        PfNotFound = true;
         return;
     }
     if (BalRs.recordCount() == 0) {
@@ -171,6 +173,7 @@ void PFSQL()
                                      {dao::Value(paddedPfId(CurPfID))});
     } catch (const dao::DaoError &) {
         TranRecs.rows.clear();
+        PfNotFound = true;
         return;
     }
     TranRecs.load(TranRs);

@@ -1,4 +1,5 @@
-// Application-wide shared state: the function mode and the flags every window and engine reads.
+// Application-wide shared state: the function mode, the flags every window and engine reads, and
+// the window metrics and references the shell measures at start-up.
 #pragma once
 
 #include <QString>
@@ -14,6 +15,29 @@ extern bool OpCancelled;
 extern bool InSetup;
 // The portfolio the current window works on.
 extern QString CurPfID;
+
+// Window metrics measured once at start-up; lengths in twips. Every window places and sizes
+// itself with them.
+extern int ScreenW;    // screen width
+extern int ScreenH;    // screen height
+extern int BorderW;    // one window border, at least 4 pixels
+extern int CaptionH;   // a window's caption bar
+extern int NonClientH; // 2 pixels + two borders + caption bar + 60
+extern int ScrollBarW; // a vertical scroll bar
+// Top below the main window's banner at which child windows are placed.
+extern int MainTopOff;
+// Platform family for the font rules: 2 and above take the modern dialog font.
+extern int OsPlatform;
+// Help is shown as HTML pages in the help browser (always so on this platform).
+extern bool HtmlHelp;
+// Graph windows offer their portfolio pick list.
+extern bool GrfPickOn;
+// The program's major version is above 8 (shows Performance > Portfolio Gain/Loss).
+extern bool AppMajorGt8;
+// Graphs draw on a dark background (Options > Graph Color).
+extern bool DarkGrf;
+// The main window itself is MainForm (db/mainformhost.h), set when it loads; shell code reaches
+// its controls through mainWindow() (shell/dazmain.h).
 
 // Back to the start-up values (for tests).
 void resetAppState();

@@ -208,6 +208,17 @@ QStringList linesFrom(const QStringList &lines, const QString &start)
     return {};
 }
 
+// For each composite heading, the line `offset` lines below it.
+QStringList compositeRows(const QStringList &lines, int offset)
+{
+    QStringList rows;
+    for (qsizetype k = 0; k + offset < lines.size(); ++k) {
+        if (lines[k].contains(u" - Composite  Aggregate "_qs))
+            rows << lines[k + offset];
+    }
+    return rows;
+}
+
 QString cellAt(const QString &line, int col, int width = 8)
 {
     return col > 0 ? line.mid(col - 1, width) : QString();
@@ -246,6 +257,7 @@ private slots:
     void weightsIgnoreTrailingBlanks();
     void goldenReports_data();
     void goldenReports();
+    void departedMemberAddsNothing();
 };
 
 // Members that start on the period start appear as one merged beginning entry; the cases list the
@@ -745,12 +757,7 @@ void TestComposite::capitalNotPositive()
     db.addTran("Z2", "2025-03-31", "B", "100");
     Request r{{"Z1", "Z2"}, "2025-01-31", "2025-03-31", 1};
     r.tax = true;
-    const QStringList lines = runReport(r);
-    QStringList rows;
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-        if (lines[k].startsWith(u"Z1 Z2 - Composite"_qs) && k + 2 < lines.size())
-            rows << lines[k + 2];
-    }
+    const QStringList rows = compositeRows(runReport(r), 2);
     QCOMPARE(rows.size(), 2);
     const QString feb = u"    5.26"_qs;
     QCOMPARE(cellAt(rows[0], RptColE), feb);
@@ -887,6 +894,26 @@ void TestComposite::goldenReports()
     else
         addYearlyTrio(db);
     QVERIFY(ReportFixture::matchesGolden(golden, runReportFile(request)));
+}
+
+// Y3 closes at the end of 2022 with withdrawals of 9,300; in 2023 it is out of the composite and
+// adds nothing to the composite's totals.
+void TestComposite::departedMemberAddsNothing()
+{
+    DbFixture db;
+    addYearlyTrio(db);
+    Request r{{"Y1", "Y2", "Y3"}, "2020-12-31", "2023-12-31", 3};
+    r.detail = QStringLiteral("D");
+    r.fee = true;
+    // Each composite block: heading, beginning line, closing line with the totals.
+    const QStringList closing = compositeRows(runReport(r), 2);
+    QCOMPARE(closing.size(), 3);
+    QCOMPARE(closing[1].left(8), u"12/31/22"_qs);
+    QCOMPARE(cellAt(closing[1], DazColG, RptColA).trimmed(), u"-8,800.00"_qs);
+    QCOMPARE(cellAt(closing[1], DazColB, RptColA).trimmed(), u"120.00"_qs);
+    QCOMPARE(closing[2].left(8), u"12/31/23"_qs);
+    QCOMPARE(cellAt(closing[2], DazColG, RptColA).trimmed(), u"-1,500.00"_qs);
+    QCOMPARE(cellAt(closing[2], DazColB, RptColA).trimmed(), QString());
 }
 
 QTEST_MAIN(TestComposite)

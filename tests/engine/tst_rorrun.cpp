@@ -60,7 +60,8 @@ Book makeBook()
                {"TLS", "Total Loss"},    {"BIG", "Windfall"},        {"ONE", "One Balance"},
                {"A", "Short Id"},        {"GRW", "Monthly Grower"},  {"LAT", "Late Starter"},
                {"CLS", "Closed Early"},  {"EQO", "Equities Only"},
-               {"ZMD", "Emptied Mid-Month"}, {"Z  ", "Stored Blank-Filled"}};
+               {"ZMD", "Emptied Mid-Month"}, {"Z  ", "Stored Blank-Filled"},
+               {"MID", "Mid-Month Balances"}};
     b.add("SG1", day(2023, 1, 1), 'B', 10000);
     b.add("SG1", day(2023, 12, 31), 'B', 11000, 150);
 
@@ -122,6 +123,9 @@ Book makeBook()
     // Stored with its ID blank-filled to three characters.
     b.add("Z  ", day(2023, 1, 1), 'B', 700);
     b.add("Z  ", day(2023, 12, 31), 'B', 742);
+    // Balances on the 15th of each month.
+    for (int m = 1; m <= 6; ++m)
+        b.add("MID", day(2023, m, 15), 'B', 4000 + 25 * m * m);
     // The first Balance lies wholly in equities (no Cash).
     b.add("EQO", day(2023, 1, 1), 'B', 3000);
     b.add("EQO", day(2023, 12, 31), 'B', 3300);
@@ -202,6 +206,9 @@ private slots:
     void reportSpanFilter();
     void firstBalanceDate();
     void pageBreakPerPortfolio();
+    void periodsOffTheBalanceDates_data();
+    void periodsOffTheBalanceDates();
+    void cancelledWhileEventsRun();
     void idComparesAsTheDatabase();
     void graphModeAfterTax();
     void chartSlotAndPortfolioList();
@@ -523,6 +530,47 @@ void TestRorRun::pageBreakPerPortfolio()
     const QStringList lines = run(r, false);
     QCOMPARE(lines.filter(QStringLiteral("RATE of RETURN")).size(), 3);
     QCOMPARE(lines.filter(QStringLiteral("LAT Late Starter")).size(), 1);
+}
+
+void TestRorRun::periodsOffTheBalanceDates_data()
+{
+    QTest::addColumn<bool>("calendar");
+    QTest::addColumn<int>("results");
+    // Calendar months end on month ends, where the portfolio has no Balance.
+    QTest::newRow("calendar months") << true << 0;
+    QTest::newRow("months from the first Balance") << false << 5;
+}
+
+void TestRorRun::periodsOffTheBalanceDates()
+{
+    QFETCH(bool, calendar);
+    QFETCH(int, results);
+    Request r;
+    r.ids = {"MID"};
+    r.beg = day(2023, 1, 15);
+    r.end = day(2023, 6, 30);
+    r.perFreq = 1;
+    r.calendar = calendar;
+    const QStringList lines = run(r);
+    QVERIFY(!OpCancelled);
+    const int printed =
+        int(lines.filter(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d .*\\d$"))).size());
+    QCOMPARE(printed, results);
+    if (results > 0)
+        checkReturns(lines, r);
+}
+
+void TestRorRun::cancelledWhileEventsRun()
+{
+    // A cancel that arrives while the run lets events run ends it after the current portfolio.
+    Request r;
+    r.ids = {"SG1", "SG2", "LOS"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    QTimer::singleShot(0, [] { OpCancelled = true; });
+    QVERIFY(run(r).isEmpty());
+    QCOMPARE(CalcPfCnt, 1);
+    QCOMPARE(RecCnt, 0);
 }
 
 void TestRorRun::idComparesAsTheDatabase()

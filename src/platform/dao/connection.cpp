@@ -12,17 +12,7 @@
 
 namespace dao::detail {
 
-namespace {
-
-// Files this process holds, so that a second open of the same file shares its connection
-// instead of being refused by our own lock.
-std::map<FileId, std::weak_ptr<Connection>> &openFiles()
-{
-    static std::map<FileId, std::weak_ptr<Connection>> files;
-    return files;
-}
-
-int foldAscii(unsigned char c)
+static int foldAscii(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
 }
@@ -51,6 +41,16 @@ int compareText(void *, int n1, const void *p1, int n2, const void *p2)
             return ca < cb ? -1 : 1;
     }
     return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+}
+
+namespace {
+
+// Files this process holds, so that a second open of the same file shares its connection
+// instead of being refused by our own lock.
+std::map<FileId, std::weak_ptr<Connection>> &openFiles()
+{
+    static std::map<FileId, std::weak_ptr<Connection>> files;
+    return files;
 }
 
 const char *MetadataSql =

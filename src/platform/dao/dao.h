@@ -114,15 +114,29 @@ public:
 
     // Text form: Null gives "", numbers their plain form, Currency "-1234.5678", a date its day
     // number.
-    QString toString() const;
+    QString toString() const { return m_kind == Kind::Text ? m_text : convertedText(); }
     // Numeric forms: Null and text that is not a number give 0 (ok, when given, tells which).
     qint64 toLongLong(bool *ok = nullptr) const;
     int toInt(bool *ok = nullptr) const { return int(toLongLong(ok)); }
     double toDouble(bool *ok = nullptr) const;
     // Double and text convert exactly where they can, rounding half to even at four decimals.
-    Currency toCurrency(bool *ok = nullptr) const;
+    Currency toCurrency(bool *ok = nullptr) const
+    {
+        if (m_kind != Kind::Currency)
+            return convertedCurrency(ok);
+        if (ok)
+            *ok = true;
+        return Currency::fromRaw(m_long);
+    }
     // Whole-day number; a fractional number is cut to its day.
-    int toDay(bool *ok = nullptr) const;
+    int toDay(bool *ok = nullptr) const
+    {
+        if (m_kind != Kind::Date)
+            return convertedDay(ok);
+        if (ok)
+            *ok = true;
+        return int(m_long);
+    }
     bool toBool() const { return toLongLong() != 0; }
 
     // Same kind and same content (no conversion: Value(1) != Value(1.0), Null == Null).
@@ -130,6 +144,12 @@ public:
     bool operator!=(const Value &other) const { return !(*this == other); }
 
 private:
+    // The conversions from the other kinds (the direct cases above stay inline: scans call
+    // them for every field).
+    QString convertedText() const;
+    Currency convertedCurrency(bool *ok) const;
+    int convertedDay(bool *ok) const;
+
     Kind m_kind = Kind::Null;
     qint64 m_long = 0;     // Long, Currency (ten-thousandths), Date
     double m_double = 0.0; // Double
@@ -278,7 +298,9 @@ public:
     // Seek "=": makes the first row (in index order) whose leading index fields equal `key`
     // current; `key` holds one value per index field, at most as many as the index has fields.
     // Text compares without letter case and trailing blanks. When no row matches, noMatch() is
-    // true and there is no current record. Returns !noMatch(). 3019 without a current index.
+    // true, there is no current record and eof() is true (moves then throw 3021 until a seek,
+    // moveFirst/moveLast or a bookmark places the recordset again). Returns !noMatch().
+    // 3019 without a current index, 3001 with more values than the index has fields.
     bool seek(const Params &key);
     bool noMatch() const;
 

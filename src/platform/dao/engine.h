@@ -5,6 +5,7 @@
 #include "platform/dao/dao.h"
 
 #include <QHash>
+#include <cmath>
 #include <map>
 #include <sqlite3.h>
 #include <sys/types.h>
@@ -15,6 +16,8 @@ namespace dao::detail {
 // Name of the text collation every Text and Memo column uses: letter case and trailing blanks
 // do not count.
 inline constexpr const char *TextCollation = "VNTEXT";
+// The collation itself (SQLite's collation callback signature).
+int compareText(void *, int n1, const void *p1, int n2, const void *p2);
 // Prefix of the layer's own tables; they are never listed as the database's tables.
 inline constexpr const char *SysPrefix = "vn_sys_";
 
@@ -37,6 +40,9 @@ QString columnDefinition(const FieldDef &field);
 // than Text(n).
 Value convertForField(const Value &value, const FieldDef &field, bool checkLength);
 void bindValue(sqlite3_stmt *stmt, int index, const Value &value);
+// Text of a stored value.
+QString valueText(sqlite3_value *v);
+
 // Reads a stored value as the field type gives it; `typed` false reads it by storage class.
 Value readColumn(sqlite3_stmt *stmt, int column, FieldType type, bool typed = true);
 
@@ -191,6 +197,13 @@ public:
     QString sortText;
     QString filterText;
     Params filterParams;
+
+    // Set only while the current record is the current row of a running statement, the
+    // recordset is open and no edit is pending: Recordset::field then reads the statement
+    // directly (fields start at fastFirstColumn) as long as the connection's epoch is fastEpoch.
+    sqlite3_stmt *fastStmt = nullptr;
+    int fastFirstColumn = 0;
+    quint64 fastEpoch = 0;
 
 protected:
     void setFields(const QList<FieldDef> &defs);

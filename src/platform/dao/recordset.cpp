@@ -52,6 +52,7 @@ RecordsetImpl::~RecordsetImpl()
 void RecordsetImpl::shutdown()
 {
     closed = true;
+    fastStmt = nullptr;
     editMode = Recordset::EditMode::None;
     handle->connection->cursors.removeOne(this);
 }
@@ -118,6 +119,7 @@ void RecordsetImpl::checkUpdatable() const
 void RecordsetImpl::addNew()
 {
     checkUpdatable();
+    fastStmt = nullptr;
     editBuf = QList<Value>(fields.size());
     dirty.assign(size_t(fields.size()), false);
     editMode = Recordset::EditMode::AddNew;
@@ -126,6 +128,7 @@ void RecordsetImpl::addNew()
 void RecordsetImpl::edit()
 {
     checkUpdatable();
+    fastStmt = nullptr;
     editMode = Recordset::EditMode::None;
     editBuf = currentValues();
     dirty.assign(size_t(fields.size()), false);
@@ -242,16 +245,19 @@ public:
         rowInStepper = false;
         sqlite3_reset(stepper);
         stepper = nullptr;
+        syncFast();
     }
 
     Value field(int position) override
     {
+        // The common case first and with few checks: a scan reads every field of every row.
+        if (position >= 0 && position < fieldCount() && pos == Pos::Row && rowInStepper &&
+            editMode == Recordset::EditMode::None && stepEpoch == handle->connection->epoch)
+            return readColumn(stepper, stepOffset + 1 + position, fields[position].type);
         checkedPosition(position);
         if (editMode != Recordset::EditMode::None)
             return editBuf[position];
         requireCurrent();
-        if (rowInStepper && stepEpoch == conn().epoch)
-            return readColumn(stepper, stepOffset + 1 + position, fields[position].type);
         ensureFresh();
         if (pos == Pos::Deleted)
             recordDeleted();
@@ -373,6 +379,7 @@ public:
         pos = Pos::None;
         bofFlag = false;
         eofFlag = true;
+        syncFast();
         return false;
     }
 
@@ -392,6 +399,7 @@ public:
         rowid = bookmark.value();
         pos = Pos::Row;
         bofFlag = eofFlag = false;
+        syncFast();
     }
 
     void update() override
@@ -432,6 +440,7 @@ public:
         rowInStepper = false;
         lastModified = Bookmark(rowid);
         editMode = Recordset::EditMode::None;
+        syncFast();
     }
 
     void deleteRecord() override
@@ -450,6 +459,7 @@ public:
         sqlite3_reset(s);
         ++c.epoch;
         pos = Pos::Deleted;
+        syncFast();
     }
 
 private:
@@ -462,6 +472,7 @@ private:
             stepper = nullptr;
         }
         rowInStepper = false;
+        syncFast();
         statements.clear();
         releaseEditStatements();
     }
@@ -597,6 +608,16 @@ private:
         rowValid = false;
         pos = Pos::Row;
         bofFlag = eofFlag = false;
+        syncFast();
+    }
+
+    void syncFast()
+    {
+        const bool direct = !closed && pos == Pos::Row && rowInStepper && stepper &&
+                            editMode == Recordset::EditMode::None;
+        fastStmt = direct ? stepper : nullptr;
+        fastFirstColumn = stepOffset + 1;
+        fastEpoch = stepEpoch;
     }
 
     bool query(const QString &sql, const Params &params, int direction, int offset)
@@ -623,6 +644,7 @@ private:
     {
         pos = Pos::Eof;
         bofFlag = eofFlag = true;
+        syncFast();
     }
 
     void move(int direction)
@@ -670,6 +692,7 @@ private:
         pos = forward ? Pos::Eof : Pos::Bof;
         eofFlag = forward;
         bofFlag = !forward;
+        syncFast();
     }
 
     TableDef def;
@@ -1128,7 +1151,15 @@ FieldDef Recordset::fieldDef(int position) const
     return r.fields[r.checkedPosition(position)];
 }
 int Recordset::fieldIndex(const QString &name) const { return impl().fieldIndex(name); }
-Value Recordset::field(int position) const { return impl().field(position); }
+Value Recordset::field(int position) const
+{
+    // Straight from the running statement when that is the current record (see fastStmt).
+    const RecordsetImpl *r = m_impl.get();
+    if (r && r->fastStmt && r->fastEpoch == r->handle->connection->epoch &&
+        unsigned(position) < unsigned(r->fields.size()))
+        return readColumn(r->fastStmt, r->fastFirstColumn + position, r->fields[position].type);
+    return impl().field(position);
+}
 Value Recordset::field(const QString &name) const
 {
     RecordsetImpl &r = impl();

@@ -20,7 +20,7 @@ Value Value::fromDay(int dayNumber)
     return v;
 }
 
-QString Value::toString() const
+QString Value::convertedText() const
 {
     switch (m_kind) {
     case Kind::Null:
@@ -103,7 +103,7 @@ double Value::toDouble(bool *ok) const
     return 0.0;
 }
 
-Currency Value::toCurrency(bool *ok) const
+Currency Value::convertedCurrency(bool *ok) const
 {
     if (ok)
         *ok = true;
@@ -136,7 +136,7 @@ Currency Value::toCurrency(bool *ok) const
     return Currency();
 }
 
-int Value::toDay(bool *ok) const
+int Value::convertedDay(bool *ok) const
 {
     if (ok)
         *ok = true;
@@ -491,54 +491,55 @@ void bindValue(sqlite3_stmt *stmt, int index, const Value &value)
         failSqlite(sqlite3_db_handle(stmt), rc);
 }
 
-namespace {
-
-QString columnText(sqlite3_stmt *stmt, int column)
+QString valueText(sqlite3_value *v)
 {
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(p, sqlite3_column_bytes(stmt, column));
+    const int bytes = sqlite3_value_bytes(v);
+    if (bytes == 0)
+        return QString(QLatin1String("")); // empty, not null: shares Qt's static empty data
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), bytes);
 }
 
-} // namespace
-
+// One sqlite3_column_value per read, then the cheap value accessors: a scan reads many columns.
 Value readColumn(sqlite3_stmt *stmt, int column, FieldType type, bool typed)
 {
-    const int storage = sqlite3_column_type(stmt, column);
+    sqlite3_value *v = sqlite3_column_value(stmt, column);
+    const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL)
         return {};
     if (!typed) {
         switch (storage) {
         case SQLITE_INTEGER:
-            return Value(qint64(sqlite3_column_int64(stmt, column)));
+            return Value(qint64(sqlite3_value_int64(v)));
         case SQLITE_FLOAT:
-            return Value(sqlite3_column_double(stmt, column));
+            return Value(sqlite3_value_double(v));
         default:
-            return Value(columnText(stmt, column));
+            return Value(valueText(v));
         }
     }
     switch (type) {
     case FieldType::Text:
     case FieldType::Memo:
-        return Value(columnText(stmt, column));
+        return Value(valueText(v));
     case FieldType::Currency:
         if (storage == SQLITE_INTEGER)
-            return Value(Currency::fromRaw(sqlite3_column_int64(stmt, column)));
-        return Value(Value(sqlite3_column_double(stmt, column)).toCurrency());
+            return Value(Currency::fromRaw(sqlite3_value_int64(v)));
+        return Value(Value(sqlite3_value_double(v)).toCurrency());
     case FieldType::Date:
         if (storage == SQLITE_INTEGER)
-            return Value::fromDay(int(sqlite3_column_int64(stmt, column)));
-        return Value::fromDay(int(std::floor(sqlite3_column_double(stmt, column))));
+            return Value::fromDay(int(sqlite3_value_int64(v)));
+        return Value::fromDay(int(std::floor(sqlite3_value_double(v))));
     case FieldType::Boolean:
     case FieldType::Integer:
     case FieldType::Long:
         if (storage == SQLITE_INTEGER)
-            return Value(qint64(sqlite3_column_int64(stmt, column)));
-        return Value(Value(sqlite3_column_double(stmt, column)).toLongLong());
+            return Value(qint64(sqlite3_value_int64(v)));
+        return Value(Value(sqlite3_value_double(v)).toLongLong());
     case FieldType::Single:
     case FieldType::Double:
-        return Value(sqlite3_column_double(stmt, column));
+        return Value(sqlite3_value_double(v));
     }
     return {};
 }
+
 
 } // namespace dao::detail

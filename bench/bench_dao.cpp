@@ -1,0 +1,328 @@
+// Speed of the data-access layer against the bare SQLite C API on the same Portf-shaped file:
+// inserting a million rows in one transaction, reading one portfolio through its index, and
+// scanning the whole table.
+#include "platform/dao/dao.h"
+#include "platform/dao/engine.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int RowCount = 1000000;
+constexpr int Portfolios = 1000;
+constexpr int CurrencyFields = 12;
+const char *const CurrencyNames[CurrencyFields] = {
+    "Equities",         "Fixed Income",         "Cash Equivalents",         "Cash",
+    "Equities Adj",     "Fixed Income Adj",     "Cash Equivalents Adj",     "Cash Adj",
+    "Equities Tax",     "Fixed Income Tax",     "Cash Equivalents Tax",     "Cash Tax"};
+const char *const Types[] = {"B", "D", "W", "F", "T"};
+
+// The values of row i, the same for both sides; texts exist as QString and as UTF-8.
+struct Pools
+{
+    std::vector<QString> ids;
+    std::vector<std::string> idsUtf8;
+    std::vector<QString> memos;
+    std::vector<std::string> memosUtf8;
+    QString types[5];
+    Pools()
+    {
+        for (int p = 0; p < Portfolios; ++p) {
+            ids.push_back(QString::number(p, 36).toUpper().rightJustified(3, u'0'));
+            idsUtf8.push_back(ids.back().toStdString());
+        }
+        for (int m = 0; m < 97; ++m) {
+            memos.push_back(m % 3 ? QStringLiteral("Memo text number %1").arg(m) : QString());
+            memosUtf8.push_back(memos.back().toStdString());
+        }
+        for (int t = 0; t < 5; ++t)
+            types[t] = QString::fromLatin1(Types[t]);
+    }
+    static int portfolio(int i) { return int(qint64(i) * 7919 % Portfolios); } // interleaved
+    static int day(int i) { return 36526 + i / Portfolios; }
+    static int type(int i) { return i % 5; }
+    static qint64 amount(int i, int f) { return qint64(i) * 10007 + f * 1234567 - 5000000; }
+    static int memo(int i) { return i % 97; }
+};
+
+const Pools &pools()
+{
+    static const Pools p;
+    return p;
+}
+
+QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/bench_dao-XXXXXX"));
+    return dir;
+}
+
+QString layerFile() { return workDir().filePath(QStringLiteral("layer.mdb")); }
+QString bareFile() { return workDir().filePath(QStringLiteral("bare.mdb")); }
+
+// Seconds per benchmark, for the ratio table printed at the end.
+std::map<std::string, double> &timings()
+{
+    static std::map<std::string, double> t;
+    return t;
+}
+
+void createPortf(const QString &path)
+{
+    QFile::remove(path);
+    dao::Database db = dao::Database::create(path);
+    QList<dao::FieldDef> f{dao::FieldDef::text(QStringLiteral("PF ID"), 3),
+                           dao::FieldDef::of(QStringLiteral("Tran Date"), dao::FieldType::Date),
+                           dao::FieldDef::text(QStringLiteral("Tran Type"), 1)};
+    for (const char *name : CurrencyNames)
+        f << dao::FieldDef::of(QString::fromLatin1(name), dao::FieldType::Currency);
+    f << dao::FieldDef::memo(QStringLiteral("Memo"), true);
+    db.createTable(QStringLiteral("Portf"), f);
+    db.createIndex(QStringLiteral("Portf"),
+                   {QStringLiteral("PFIndeX"),
+                    {QStringLiteral("PF ID"), QStringLiteral("Tran Date"), QStringLiteral("Tran Type")}});
+}
+
+// Opened as the layer opens its files, so that only the layer's own work differs.
+sqlite3 *openBare(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // The file's text columns name the layer's collation; the bare side uses the same function.
+    sqlite3_create_collation(db, dao::detail::TextCollation, SQLITE_UTF8, nullptr,
+                             dao::detail::compareText);
+    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=DELETE", nullptr, nullptr,
+                 nullptr);
+    return db;
+}
+
+void finish(benchmark::State &state, const char *name, qint64 rows, double seconds)
+{
+    state.SetItemsProcessed(rows);
+    state.counters["rows/s"] = benchmark::Counter(double(rows) / seconds);
+    timings()[name] = seconds;
+}
+
+double since(const std::chrono::steady_clock::time_point &start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void BM_InsertLayer(benchmark::State &state)
+{
+    const Pools &p = pools();
+    for (auto _ : state) {
+        state.PauseTiming();
+        createPortf(layerFile());
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        dao::Database db = dao::Database::open(layerFile());
+        dao::Recordset rs = db.openTable(QStringLiteral("Portf"));
+        dao::Transaction t(db);
+        for (int i = 0; i < RowCount; ++i) {
+            rs.addNew();
+            rs.setField(0, p.ids[size_t(Pools::portfolio(i))]);
+            rs.setField(1, dao::Value::fromDay(Pools::day(i)));
+            rs.setField(2, p.types[Pools::type(i)]);
+            for (int f = 0; f < CurrencyFields; ++f)
+                rs.setField(3 + f, Currency::fromRaw(Pools::amount(i, f)));
+            rs.setField(15, p.memos[size_t(Pools::memo(i))]);
+            rs.update();
+        }
+        t.commit();
+        rs.close();
+        db.close();
+        finish(state, "insert layer", RowCount, since(start));
+    }
+}
+
+void BM_InsertBare(benchmark::State &state)
+{
+    const Pools &p = pools();
+    for (auto _ : state) {
+        state.PauseTiming();
+        createPortf(bareFile());
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        sqlite3 *db = openBare(bareFile());
+        sqlite3_stmt *ins = nullptr;
+        std::string sql = "INSERT INTO Portf VALUES (?";
+        for (int f = 1; f < 16; ++f)
+            sql += ",?";
+        sql += ")";
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &ins, nullptr);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < RowCount; ++i) {
+            const std::string &id = p.idsUtf8[size_t(Pools::portfolio(i))];
+            sqlite3_bind_text(ins, 1, id.data(), int(id.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(ins, 2, Pools::day(i));
+            sqlite3_bind_text(ins, 3, Types[Pools::type(i)], 1, SQLITE_STATIC);
+            for (int f = 0; f < CurrencyFields; ++f)
+                sqlite3_bind_int64(ins, 4 + f, Pools::amount(i, f));
+            const std::string &memo = p.memosUtf8[size_t(Pools::memo(i))];
+            sqlite3_bind_text(ins, 16, memo.data(), int(memo.size()), SQLITE_STATIC);
+            if (sqlite3_step(ins) != SQLITE_DONE)
+                state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_reset(ins);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(ins);
+        sqlite3_close(db);
+        finish(state, "insert bare", RowCount, since(start));
+    }
+}
+
+// Reads every field of a row so that both sides do the same work; returns a checksum.
+qint64 readLayerRow(const dao::Recordset &rs)
+{
+    qint64 sum = rs.field(0).toString().size() + rs.field(1).toDay() + rs.field(2).toString().size();
+    for (int f = 3; f < 15; ++f)
+        sum += rs.field(f).toCurrency().raw();
+    return sum + rs.field(15).toString().size();
+}
+
+qint64 readBareRow(sqlite3_stmt *s)
+{
+    qint64 sum = sqlite3_column_bytes(s, 0) + (sqlite3_column_text(s, 0) ? 0 : 1) +
+                 sqlite3_column_int64(s, 1) + sqlite3_column_bytes(s, 2) +
+                 (sqlite3_column_text(s, 2) ? 0 : 1);
+    for (int f = 3; f < 15; ++f)
+        sum += sqlite3_column_int64(s, f);
+    return sum + sqlite3_column_bytes(s, 15) + (sqlite3_column_text(s, 15) ? 0 : 1);
+}
+
+// Portfolios read by the seek benchmarks: every tenth, so the reads spread over the file.
+constexpr int SeekEvery = 10;
+
+void BM_SeekLayer(benchmark::State &state)
+{
+    const Pools &p = pools();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        dao::Database db = dao::Database::open(layerFile());
+        dao::Recordset rs = db.openTable(QStringLiteral("Portf"));
+        rs.setIndex(QStringLiteral("PFIndeX"));
+        qint64 rows = 0;
+        qint64 sum = 0;
+        for (int pf = 0; pf < Portfolios; pf += SeekEvery) {
+            const QString &id = p.ids[size_t(pf)];
+            if (!rs.seek({id}))
+                continue;
+            while (!rs.eof() && rs.field(0).toString() == id) {
+                sum += readLayerRow(rs);
+                ++rows;
+                rs.moveNext();
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        rs.close();
+        db.close();
+        finish(state, "seek layer", rows, since(start));
+    }
+}
+
+void BM_SeekBare(benchmark::State &state)
+{
+    const Pools &p = pools();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        sqlite3 *db = openBare(layerFile());
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT * FROM Portf WHERE \"PF ID\" = ?1 ORDER BY \"PF ID\", "
+                           "\"Tran Date\", \"Tran Type\", rowid",
+                           -1, &q, nullptr);
+        qint64 rows = 0;
+        qint64 sum = 0;
+        for (int pf = 0; pf < Portfolios; pf += SeekEvery) {
+            const std::string &id = p.idsUtf8[size_t(pf)];
+            sqlite3_bind_text(q, 1, id.data(), int(id.size()), SQLITE_STATIC);
+            while (sqlite3_step(q) == SQLITE_ROW) {
+                sum += readBareRow(q);
+                ++rows;
+            }
+            sqlite3_reset(q);
+        }
+        benchmark::DoNotOptimize(sum);
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        finish(state, "seek bare", rows, since(start));
+    }
+}
+
+void BM_ScanLayer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        dao::Database db = dao::Database::open(layerFile());
+        dao::Recordset rs = db.openTable(QStringLiteral("Portf"));
+        qint64 rows = 0;
+        qint64 sum = 0;
+        for (; !rs.eof(); rs.moveNext()) {
+            sum += readLayerRow(rs);
+            ++rows;
+        }
+        benchmark::DoNotOptimize(sum);
+        rs.close();
+        db.close();
+        finish(state, "scan layer", rows, since(start));
+    }
+}
+
+void BM_ScanBare(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        sqlite3 *db = openBare(layerFile());
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM Portf ORDER BY rowid", -1, &q, nullptr);
+        qint64 rows = 0;
+        qint64 sum = 0;
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            sum += readBareRow(q);
+            ++rows;
+        }
+        benchmark::DoNotOptimize(sum);
+        sqlite3_finalize(q);
+        sqlite3_close(db);
+        finish(state, "scan bare", rows, since(start));
+    }
+}
+
+// Each pair runs bare, layer, bare, layer so that neither side always meets a cold cache.
+BENCHMARK(BM_InsertBare)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeekBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeekLayer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanLayer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nlayer time / bare time (target: at most 1.30)\n");
+    for (const char *what : {"insert", "seek", "scan"}) {
+        const auto &t = timings();
+        const auto layer = t.find(std::string(what) + " layer");
+        const auto bare = t.find(std::string(what) + " bare");
+        if (layer != t.end() && bare != t.end())
+            std::printf("  %-7s %.2f\n", what, layer->second / bare->second);
+    }
+    return 0;
+}

@@ -1,0 +1,418 @@
+// The database file commands: open, save as, naming a new database, compaction, repair, going
+// back to the previous database, file-name rules and the recent-files list.
+#include "db/filecommands.h"
+
+#include "db/commondb.h"
+#include "db/mainformhost.h"
+#include "db/module1.h"
+#include "db/state.h"
+#include "platform/busy.h"
+#include "platform/dao/dao.h"
+#include "platform/filecopy.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+
+#include <QFileInfo>
+
+namespace Common {
+namespace {
+
+const QString NewDbName = QStringLiteral("{TMP}.MDB");
+const QString ProductName = QStringLiteral("Varnolt");
+
+bool endsWithUpper(const QString &path, const QString &end)
+{
+    return path.toUpper().endsWith(end);
+}
+
+void setBusy(bool busy)
+{
+    if (MainForm)
+        MainForm->setBusyPointer(busy);
+}
+
+// The main window's common dialog. Open asks for an existing file; both Save dialogs ask before
+// replacing a file.
+std::optional<QString> showDialog(MainFormHost::FileDialogKind kind, const QString &title,
+                                  const QString &fileName, const QString &folder)
+{
+    if (!MainForm)
+        return std::nullopt;
+    Dialogs::FileRequest request;
+    request.title = title;
+    request.fileName = fileName;
+    request.folder = folder;
+    request.mustExist = kind == MainFormHost::FileDialogKind::Open;
+    request.overwritePrompt = kind == MainFormHost::FileDialogKind::Save;
+    return MainForm->showFileDialog(kind, request);
+}
+
+bool isDiskFull(int error)
+{
+    return error == FileCopy::Err::DiskFull || error == dao::Err::DiskFull;
+}
+
+// The folder a disk-space message names in place of a drive letter.
+QString folderOf(const QString &path)
+{
+    return PathOf(path).value_or(path);
+}
+
+// Closes whatever is open and opens CurDbPath again.
+void reopenCurrent()
+{
+    MODULE1::CloseDB();
+    MODULE1::OpenDB();
+}
+
+void reportCompactFailure(const QString &source, int error, const QString &text)
+{
+    if (isDiskFull(error))
+        Messages::show(QStringLiteral("Insufficient disk space on drive ") + folderOf(source)
+                           + QStringLiteral(" to compact ")
+                           + QStringLiteral("database.  To prevent loss of database, free up "
+                                            "space before adding additional data."),
+                       Messages::OkOnly, Messages::Exclamation);
+    else
+        Messages::show(QStringLiteral("Compact error.  ") + text, Messages::OkOnly,
+                       Messages::Exclamation);
+}
+
+void reportRepairFailure(const QString &source, int error)
+{
+    setBusy(false);
+    if (isDiskFull(error))
+        Messages::show(QStringLiteral("Disk Full - free up disk space on ")
+                           + Folders::userFolder()
+                           + QStringLiteral(" drive before attempting Repair Database function."),
+                       Messages::OkOnly, Messages::Exclamation);
+    else
+        Messages::show(ProductName + QStringLiteral(" cannot repair ") + source
+                           + QStringLiteral("."),
+                       Messages::OkOnly, Messages::NoIcon);
+    MODULE1::OpenDB();
+    OpCancelled = true;
+}
+
+// The message for a copy under a new name that failed; the source stays as it was.
+void reportSaveFailure(const FileCopy::Result &result)
+{
+    if (isDiskFull(result.error))
+        Messages::show(QStringLiteral("Disk Full - cannot save file as ") + TgtDbPath,
+                       Messages::OkOnly, Messages::Exclamation);
+    else
+        Messages::show(QStringLiteral("Error %1.  ").arg(result.error) + result.text,
+                       Messages::OkOnly, Messages::Exclamation);
+}
+
+} // namespace
+
+QString newDbPath()
+{
+    return Folders::userFile(NewDbName);
+}
+
+QString compactWorkPath()
+{
+    return Folders::userFile(QStringLiteral("{TempFile}.MDB"));
+}
+
+QString backupPathOf(const QString &dbPath)
+{
+    return dbPath.left(dbPath.size() - 3) + QStringLiteral("BAK");
+}
+
+bool isNewDbCurrent()
+{
+    return endsWithUpper(CurDbPath, NewDbName);
+}
+
+void showCurrentDb(const QString &path)
+{
+    if (MainForm)
+        MainForm->setStatusText(QStringLiteral("Current Transaction Database:  ") + path.toLower());
+}
+
+void OpenDbDlg()
+{
+    QString oldPath = CurDbPath;
+    int command = 1;
+    if (isNewDbCurrent()) {
+        SaveNewDb(command);
+        if (command == 0)
+            return;
+        // The new database now has a name (or is gone): that is what a cancel goes back to.
+        oldPath = CurDbPath;
+    }
+    setBusy(true);
+    if (DataChanged)
+        CompactDb(QStringLiteral("Tran"));
+
+    for (;;) {
+        const QString proposed = isNewDbCurrent() ? QString() : CurDbPath;
+        const std::optional<QString> chosen = showDialog(MainFormHost::FileDialogKind::Open,
+                                                         QStringLiteral("Open File"), proposed,
+                                                         LastDbDir);
+        if (!chosen) {
+            setBusy(false);
+            RestoreCurDb(oldPath, command);
+            return;
+        }
+        if (endsWithUpper(*chosen, QStringLiteral("{SEC}.MDB"))
+            || endsWithUpper(*chosen, QStringLiteral("{SMPSEC}.MDB"))) {
+            Messages::show(QStringLiteral("{SMPSEC}.MDB and {SEC}.MDB are supplementary data "
+                                          "files; please make a different selection."),
+                           Messages::OkOnly, Messages::Information);
+            continue;
+        }
+        if (endsWithUpper(*chosen, QStringLiteral("{BENCHMARK}.MDB"))) {
+            Messages::show(QStringLiteral("{BENCHMARK}.MDB is a supplementary data file please "
+                                          "make a different selection."),
+                           Messages::OkOnly, Messages::Information);
+            continue;
+        }
+        if (endsWithUpper(*chosen, QStringLiteral("{CURRENCY}.MDB"))) {
+            Messages::show(QStringLiteral("{CURRENCY}.MDB is a supplementary data file please "
+                                          "make a different selection."),
+                           Messages::OkOnly, Messages::Information);
+            continue;
+        }
+        MODULE1::CloseDB();
+        CurDbPath = *chosen;
+        MODULE1::OpenDBSetDir();
+        if (OpCancelled) {
+            OpCancelled = false;
+            MODULE1::CloseDB();
+            CurDbPath = oldPath;
+            continue;
+        }
+        break;
+    }
+    showCurrentDb(CurDbPath);
+    AddMruEntry();
+}
+
+void SaveDbAs()
+{
+    const QString oldPath = CurDbPath;
+    if (!FileCopy::sameFile(CurDbPath, newDbPath())) {
+        const QString text =
+            QStringLiteral("The 'Save Database As' function is required only to assign a filename "
+                           "to a New Database.  ")
+            + QStringLiteral("A New Database is one which you created in this session by using the "
+                             "'File-Create New Database' function.  ")
+            + QStringLiteral("The Current Database is saved as data is entered or edited.  ")
+            + QStringLiteral("\n\n")
+            + QStringLiteral("Click OK to create copy of Current Database with a different "
+                             "filename or in a different folder.  ");
+        if (Messages::show(text, Messages::OkCancel, Messages::Information) != Messages::Ok)
+            return;
+    }
+    setBusy(true);
+    if (DataChanged)
+        CompactDb(QStringLiteral("Tran"));
+
+    QString proposed = CurDbPath;
+    for (;;) {
+        const std::optional<QString> chosen =
+            showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"),
+                       proposed, QString());
+        if (!chosen) {
+            setBusy(false);
+            RestoreCurDb(oldPath, 2);
+            return;
+        }
+        TgtDbPath = *chosen;
+        if (ValidDbName())
+            break;
+        proposed = TgtDbPath;
+    }
+
+    MODULE1::CloseDB();
+    if (!FileCopy::sameFile(TgtDbPath, CurDbPath)) {
+        const FileCopy::Result copied = FileCopy::copyReplacing(CurDbPath, TgtDbPath);
+        if (!copied) {
+            setBusy(false);
+            reportSaveFailure(copied);
+            MODULE1::OpenDB();
+            showCurrentDb(CurDbPath);
+            return;
+        }
+        if (isNewDbCurrent())
+            FileCopy::removeFile(CurDbPath);
+        CurDbPath = TgtDbPath;
+    }
+    if (const std::optional<QString> folder = PathOf(CurDbPath))
+        LastDbDir = *folder;
+    MODULE1::OpenDB();
+    showCurrentDb(CurDbPath);
+    AddMruEntry();
+}
+
+void SaveNewDb(int &command)
+{
+    if (Messages::show(QStringLiteral("Save new Database?"), Messages::YesNo, Messages::Critical)
+        == Messages::No) {
+        if (Messages::show(QStringLiteral("Are you sure you want to discard Database?"),
+                           Messages::YesNo, Messages::Exclamation)
+            == Messages::Yes) {
+            MODULE1::CloseDB();
+            FileCopy::removeFile(CurDbPath);
+            return;
+        }
+    }
+    for (;;) {
+        Messages::show(QStringLiteral("In the next window you must assign a file name to the new "
+                                      "database.  The file name must have an extension of "
+                                      "'.mdb'.  If this is your only database, you should name "
+                                      "it 'pf.mdb'."),
+                       Messages::OkOnly, Messages::Information);
+        const std::optional<QString> chosen =
+            showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"),
+                       QStringLiteral("*.mdb"), LastDbDir);
+        if (!chosen) {
+            command = command == 0 ? 1 : 0;
+            reopenCurrent();
+            return;
+        }
+        TgtDbPath = *chosen;
+        if (!ValidDbName())
+            continue;
+        MODULE1::CloseDB();
+        const FileCopy::Result copied = FileCopy::copyReplacing(CurDbPath, TgtDbPath);
+        if (!copied) {
+            // The new database stays where it is; the user may choose another place or cancel.
+            reportSaveFailure(copied);
+            continue;
+        }
+        FileCopy::removeFile(CurDbPath);
+        FileCopy::removeFile(CurDbPath.left(CurDbPath.size() - 3) + QStringLiteral("L")
+                             + CurDbPath.right(2));
+        CurDbPath = TgtDbPath;
+        return;
+    }
+}
+
+void CompactDb(const QString &kind)
+{
+    Q_UNUSED(kind) // the transaction database is the only kind there is
+    if (FileCopy::sameFile(CurDbPath, newDbPath()))
+        return;
+    letEventsRun();
+    const QString work = compactWorkPath();
+    FileCopy::removeFile(work);
+    const QString source = CurDbPath;
+    MODULE1::CloseDB();
+
+    const QString backup = backupPathOf(source);
+    FileCopy::removeFile(backup);
+    letEventsRun();
+    FileCopy::Result step = FileCopy::copyReplacing(source, backup);
+    letEventsRun();
+    if (!step) {
+        reportCompactFailure(source, step.error, step.text);
+        return;
+    }
+    try {
+        dao::compactDatabase(source, work);
+    } catch (const dao::DaoError &error) {
+        FileCopy::removeFile(work);
+        reportCompactFailure(source, error.number(), error.text());
+        return;
+    }
+    letEventsRun();
+    // One rename puts the compacted file in place, so the database is never missing or half
+    // written; only then does it count as compacted.
+    step = FileCopy::moveReplacing(work, source);
+    if (!step) {
+        FileCopy::removeFile(work);
+        reportCompactFailure(source, step.error, step.text);
+        return;
+    }
+    DataChanged = false;
+    letEventsRun();
+}
+
+void RepairDb(const QString &kind)
+{
+    const QString source = CurDbPath;
+    MODULE1::CloseDB();
+    const QString backup = backupPathOf(source);
+    FileCopy::removeFile(backup);
+    const FileCopy::Result copied = FileCopy::copyReplacing(source, backup);
+    if (!copied) {
+        reportRepairFailure(source, copied.error);
+        return;
+    }
+    try {
+        dao::repairDatabase(source);
+    } catch (const dao::DaoError &error) {
+        reportRepairFailure(source, error.number());
+        return;
+    }
+    CompactDb(kind);
+}
+
+void RestoreCurDb(const QString &path, int command)
+{
+    if (!CurDbPath.endsWith(NewDbName)) {
+        showCurrentDb(path);
+        CurDbPath = path;
+        reopenCurrent();
+        return;
+    }
+    if (command != 1)
+        return;
+    const QStringList recent = MainForm ? MainForm->recentFiles() : QStringList();
+    if (!recent.isEmpty()) {
+        CurDbPath = recent.first();
+        showCurrentDb(CurDbPath);
+        reopenCurrent();
+    } else if (QFileInfo::exists(CurDbPath)) {
+        reopenCurrent();
+    }
+}
+
+bool ValidDbName()
+{
+    const QString name = QFileInfo(TgtDbPath).fileName();
+    const auto refuse = [](const QString &text) {
+        Messages::show(text, Messages::OkOnly, Messages::Exclamation);
+        return false;
+    };
+    const QString reserved = QStringLiteral(" is reserved for use by the ") + ProductName
+                             + QStringLiteral(" program; please select a different file name.");
+    if (!endsWithUpper(name, QStringLiteral(".MDB")))
+        return refuse(QStringLiteral("Extension must be .MDB"));
+    if (name.mid(name.indexOf(QLatin1Char('.')), 4).toUpper() != QStringLiteral(".MDB"))
+        return refuse(TgtDbPath + QStringLiteral(" is not a valid filename, extension must be .MDB"));
+    if (endsWithUpper(name, NewDbName))
+        return refuse(QStringLiteral("The file name {TMP}.MDB") + reserved);
+    if (endsWithUpper(name, QStringLiteral("{SMPSEC}.MDB"))
+        || endsWithUpper(name, QStringLiteral("{SEC}.MDB")))
+        return refuse(QStringLiteral("The file names {SMPSEC}.mdb and {SEC}.MDB are reserved for use "
+                                     "by the ")
+                      + ProductName
+                      + QStringLiteral(" program; please select a different file name."));
+    if (endsWithUpper(name, QStringLiteral("{BENCHMARK}.MDB")))
+        return refuse(QStringLiteral("The file name {BenchMark}.MDB") + reserved);
+    // A supplementary file the Open dialog refuses must not be overwritten by a save either.
+    if (endsWithUpper(name, QStringLiteral("{CURRENCY}.MDB")))
+        return refuse(QStringLiteral("The file name {CURRENCY}.MDB") + reserved);
+    return true;
+}
+
+void AddMruEntry()
+{
+    if (isNewDbCurrent() || !MainForm)
+        return;
+    const QStringList recent = MainForm->recentFiles();
+    for (const QString &entry : recent) {
+        if (FileCopy::sameFile(entry, CurDbPath))
+            return;
+    }
+    MainForm->addRecentFile(CurDbPath);
+}
+
+} // namespace Common

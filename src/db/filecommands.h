@@ -1,0 +1,38 @@
+// The database file commands of the shared module Common: open, save as, naming a new database,
+// compaction, repair, going back to the previous database, file-name rules, recent files.
+#pragma once
+
+#include <QString>
+
+namespace Common {
+
+// File > Open Database.
+void OpenDbDlg();
+// File > Save Database As.
+void SaveDbAs();
+// Names or discards the new, unnamed database before another command replaces it. Changes
+// command only when the user cancels the Save dialog: 0 becomes 1, anything else 0.
+void SaveNewDb(int &command);
+// Compacts the transaction database CurDbPath (kind "Tran") and leaves it closed.
+void CompactDb(const QString &kind);
+// Repairs CurDbPath in place and compacts it. Success leaves it closed and OpCancelled as it
+// was; failure reopens it and sets OpCancelled.
+void RepairDb(const QString &kind);
+// Makes path current again after a cancelled dialog; command is the File-menu item that ran.
+void RestoreCurDb(const QString &path, int command);
+// True when TgtDbPath may name a database to be written; otherwise shows why and returns false.
+bool ValidDbName();
+// Adds CurDbPath to the recent-files list of the File menu.
+void AddMruEntry();
+
+// The unnamed new database "{TMP}.MDB" is current.
+bool isNewDbCurrent();
+// The full path of the new, unnamed database and of the compaction work file.
+QString newDbPath();
+QString compactWorkPath();
+// The backup copy beside a database: its path with the last three characters replaced by "BAK".
+QString backupPathOf(const QString &dbPath);
+// "Current Transaction Database:  " and the path in lower case, on the main window's status bar.
+void showCurrentDb(const QString &path);
+
+} // namespace Common

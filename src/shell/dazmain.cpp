@@ -1,0 +1,801 @@
+// The main window DAZMain: its controls, layout, gauge, options and placement.
+#include "shell/dazmain.h"
+
+#include "db/commondb.h"
+#include "db/filecommands.h"
+#include "db/module1.h"
+#include "db/module2.h"
+#include "db/state.h"
+#include "platform/busy.h"
+#include "platform/dao/dao.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "shell/initandrun.h"
+#include "shell/sortedlist.h"
+#include "shell/state.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <cmath>
+
+namespace {
+DAZMain *theMainWindow = nullptr;
+
+// Design measures in pixels.
+constexpr int ToolbarHeightPx = 24; // the banner starts below the toolbar
+constexpr int BannerHeightPx = 36;
+constexpr int DesignWidthPx = 760;
+constexpr int LblAppLeftPx = 12;
+// Room around each top-level menu caption in the minimum width.
+constexpr int MenuCaptionRoomTwips = 420;
+
+const char *const MenuCaptions[] = {"&File",     "&Portfolio", "&Transactions", "&Performance",
+                                    "&Listings", "&Options",   "&Help"};
+
+QLabel *iconBox(QWidget *parent, const char *name, const char *resource)
+{
+    auto *box = new QLabel(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setPixmap(QPixmap(QLatin1String(resource)));
+    box->hide();
+    return box;
+}
+
+QString withoutAccessKeys(QString caption)
+{
+    return caption.remove(QLatin1Char('&'));
+}
+
+// The number a text starts with, as the settings' version value is read: "9.1b" is 9.1, text
+// without a leading number is 0.
+double leadingNumber(const QString &text)
+{
+    int end = 0;
+    while (end < text.size() && (text[end].isDigit() || text[end] == QLatin1Char('.')))
+        ++end;
+    return text.left(end).toDouble();
+}
+} // namespace
+
+DAZMain *mainWindow()
+{
+    return theMainWindow;
+}
+
+DAZMain::DAZMain(QWidget *parent) : QMainWindow(parent)
+{
+    Q_INIT_RESOURCE(shell);
+    theMainWindow = this;
+    setObjectName(QStringLiteral("DAZMain"));
+    setWindowTitle(QStringLiteral("Varnolt\u2122"));
+    setWindowIcon(QIcon(QStringLiteral(":/shell/app.png")));
+    buildMenus();
+    buildClientArea();
+    buildHiddenControls();
+    resize(DesignWidthPx, 400);
+}
+
+DAZMain::~DAZMain()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+    if (theMainWindow == this)
+        theMainWindow = nullptr;
+}
+
+void DAZMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    for (int i = 0; i < int(mnuMenu.size()); ++i) {
+        mnuMenu[i] = bar->addMenu(QString::fromLatin1(MenuCaptions[i]));
+        mnuMenu[i]->setObjectName(QStringLiteral("mnuMenu%1").arg(i));
+    }
+
+    // File: the command items come first; the last of them is Exit, and the recent databases
+    // follow below their separator.
+    QAction *exitItem = mnuMenu[0]->addAction(QStringLiteral("E&xit"));
+    exitItem->setObjectName(QStringLiteral("mnuFile%1").arg(mnuFile.size()));
+    mnuFile.append(exitItem);
+    connect(exitItem, &QAction::triggered, this,
+            [this] { mnuFile_Click(int(mnuFile.size()) - 1); });
+    QAction *separator = mnuMenu[0]->addSeparator();
+    separator->setObjectName(QStringLiteral("mnuFileArray0"));
+    separator->setVisible(false);
+    mnuFileArray.append(separator);
+
+    // Options > Graph Color.
+    mnuOptGrf = mnuMenu[5]->addMenu(QStringLiteral("Graph &Color"));
+    mnuOptGrf->setObjectName(QStringLiteral("mnuOptGrf"));
+    const char *const colors[] = {"&Dark", "&Light"};
+    for (int i = 0; i < 2; ++i) {
+        mnuGrfColor[i] = mnuOptGrf->addAction(QString::fromLatin1(colors[i]));
+        mnuGrfColor[i]->setObjectName(QStringLiteral("mnuGrfColor%1").arg(i));
+        mnuGrfColor[i]->setCheckable(true);
+        connect(mnuGrfColor[i], &QAction::triggered, this, [this, i] { mnuGrfColor_Click(i); });
+    }
+    mnuGrfColor[0]->setChecked(true);
+
+    // Menus without items yet stay closed.
+    for (QMenu *menu : mnuMenu)
+        menu->menuAction()->setEnabled(!menu->isEmpty());
+}
+
+void DAZMain::buildClientArea()
+{
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+
+    // The hidden Cancel button lies under the toolbar: Esc presses it.
+    cmdExit = new QPushButton(QStringLiteral("Command1"), m_client);
+    cmdExit->setObjectName(QStringLiteral("cmdExit"));
+    cmdExit->setFocusPolicy(Qt::NoFocus);
+    connect(cmdExit, &QPushButton::clicked, this, &DAZMain::CmdExit_Click);
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, cmdExit, &QPushButton::click);
+
+    Toolbar1 = new QToolBar(m_client);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(16, 16));
+    Toolbar1->setAutoFillBackground(true);
+
+    ImageApp = new QLabel(m_client);
+    ImageApp->setObjectName(QStringLiteral("ImageApp"));
+    ImageApp->setPixmap(QPixmap(QStringLiteral(":/shell/banner.png")));
+    ImageApp->setScaledContents(true);
+
+    ImageKRQ = new QLabel(m_client);
+    ImageKRQ->setObjectName(QStringLiteral("ImageKRQ"));
+    ImageKRQ->setPixmap(QPixmap(QStringLiteral(":/shell/logo.png")));
+    ImageKRQ->adjustSize();
+
+    LblApp = new QLabel(QStringLiteral("Varnolt\u2122"), m_client);
+    LblApp->setObjectName(QStringLiteral("LblApp"));
+    LblApp->setAttribute(Qt::WA_TranslucentBackground);
+    QFont appFont(QStringLiteral("Arial"));
+    appFont.setPointSizeF(14.25);
+    appFont.setBold(true);
+    LblApp->setFont(appFont);
+    QPalette pal = LblApp->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    LblApp->setPalette(pal);
+    LblApp->adjustSize();
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusLabel = new QLabel(StatusBar1);
+    StatusBar1->addWidget(m_statusLabel, 1);
+    setStatusBar(StatusBar1);
+
+    LblGauge = new QLabel(this);
+    LblGauge->setObjectName(QStringLiteral("LblGauge"));
+    LblGauge->hide();
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setRange(0, 100);
+    Gauge1->setValue(0);
+    Gauge1->hide();
+
+    // F1 reaches the window before any of its controls and opens the help contents. The help
+    // browser is not part of the program yet, so the key is taken and nothing opens.
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WindowShortcut);
+}
+
+void DAZMain::buildHiddenControls()
+{
+    List1 = new SortedList(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->hide();
+    LblSize = new QLabel(this);
+    LblSize->setObjectName(QStringLiteral("LblSize"));
+    LblSize->hide();
+    IconPfGL = iconBox(this, "IconPfGL", ":/shell/pfgl.png");
+    IconGrf = iconBox(this, "IconGrf", ":/shell/grf.png");
+    IconPfList = iconBox(this, "IconPfList", ":/shell/pflist.png");
+    IconTranList = iconBox(this, "IconTranList", ":/shell/tranlist.png");
+    IconExp = iconBox(this, "IconExp", ":/shell/exp.png");
+    IconBckUp = iconBox(this, "IconBckUp", ":/shell/bckup.png");
+    IconRest = iconBox(this, "IconRest", ":/shell/rest.png");
+    IconAnon = iconBox(this, "IconAnon", ":/shell/anon.png");
+}
+
+double DAZMain::tppX() const
+{
+    return Screen::TppX();
+}
+
+double DAZMain::tppY() const
+{
+    return Screen::TppY();
+}
+
+Common::MainPlacement DAZMain::placement() const
+{
+    const QRect f = frameGeometry();
+    return {f.x() * tppX(), f.y() * tppY(), f.width() * tppX(), f.height() * tppY()};
+}
+
+void DAZMain::setPlacement(const Common::MainPlacement &p)
+{
+    const QSize frameExtra = frameGeometry().size() - size();
+    move(int(std::lround(p.Left / tppX())), int(std::lround(p.Top / tppY())));
+    resize(std::max(1, int(std::lround(p.Width / tppX())) - frameExtra.width()),
+           std::max(1, int(std::lround(p.Height / tppY())) - frameExtra.height()));
+}
+
+int DAZMain::leftTwips() const
+{
+    return int(std::lround(placement().Left));
+}
+
+int DAZMain::topTwips() const
+{
+    return int(std::lround(placement().Top));
+}
+
+int DAZMain::minimumHeightTwips() const
+{
+    const int statusH = int(std::lround(StatusBar1->sizeHint().height() * tppY()));
+    const int logoH = int(std::lround(ImageKRQ->height() * tppY()));
+    return int(statusH + tppY() + (2 * CaptionH + BorderW + MainTopOff) + logoH + 2 * tppY());
+}
+
+int DAZMain::minimumWidthTwips() const
+{
+    LblSize->setFont(font());
+    LblSize->setText(QString());
+    QString joined;
+    for (int i = 0; i < int(mnuMenu.size()) - 1; ++i)
+        joined += withoutAccessKeys(mnuMenu[i]->title());
+    LblSize->setText(joined);
+    LblSize->adjustSize();
+    const int textW = int(std::lround(LblSize->width() * tppX()));
+    LblSize->setText(QString());
+    return textW + (int(mnuMenu.size()) - 1) * MenuCaptionRoomTwips + 2 * BorderW;
+}
+
+void DAZMain::placeBanner()
+{
+    const int bannerTopPx = int(std::lround(BannerTop / tppY()));
+    const int clientW = m_client->width();
+    Toolbar1->setGeometry(0, 0, clientW, ToolbarHeightPx);
+    cmdExit->move(0, 0);
+    cmdExit->lower();
+    const int borderPx = int(std::lround(BorderW / tppX()));
+    const int logoLeft = clientW - (4 + ImageKRQ->width() + borderPx);
+    ImageKRQ->move(logoLeft, bannerTopPx);
+    ImageApp->setGeometry(0, bannerTopPx, logoLeft > 0 ? logoLeft : clientW, BannerHeightPx);
+    LblApp->move(LblAppLeftPx, (BannerHeightPx - LblApp->height()) / 2 + bannerTopPx);
+    LblApp->raise();
+}
+
+void DAZMain::applyMinimumHeight()
+{
+    const int frameExtra = frameGeometry().height() - height();
+    const int minPx = int(std::ceil(minimumHeightTwips() / tppY())) - frameExtra;
+    setMinimumHeight(std::max(1, minPx));
+}
+
+void DAZMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (InSetup)
+        return;
+    if (BannerTop == 0)
+        BannerTop = int(std::lround(ToolbarHeightPx * tppY()));
+    MainTopOff = int(std::lround(2 * tppY())) + BannerTop;
+    placeBanner();
+    applyMinimumHeight();
+}
+
+ProgressGauge *DAZMain::gauge1()
+{
+    m_gauge.emplace(Gauge1);
+    return &*m_gauge;
+}
+
+void DAZMain::setStatusText(const QString &text)
+{
+    m_statusLabel->setText(text);
+}
+
+QString DAZMain::statusText() const
+{
+    return m_statusLabel->text();
+}
+
+QStringList DAZMain::recentFiles() const
+{
+    QStringList files;
+    for (int i = 1; i < mnuFileArray.size(); ++i)
+        files.append(mnuFileArray[i]->data().toString());
+    return files;
+}
+
+void DAZMain::addRecentFile(const QString &path)
+{
+    mnuFileArray[0]->setVisible(true);
+    // The caption shows the path itself: an "&" in it is no access key.
+    QAction *entry =
+        new QAction(QString(path).replace(QLatin1Char('&'), QLatin1String("&&")), this);
+    entry->setData(path);
+    const int n = int(mnuFileArray.size());
+    entry->setObjectName(QStringLiteral("mnuFileArray%1").arg(n));
+    mnuMenu[0]->addAction(entry);
+    mnuFileArray.append(entry);
+}
+
+std::optional<QString> DAZMain::showFileDialog(FileDialogKind kind, Dialogs::FileRequest request)
+{
+    // The dialog remembers the folder and name it showed last.
+    if (request.folder.isEmpty())
+        request.folder = m_dialogFolder;
+    if (request.fileName.isEmpty())
+        request.fileName = m_dialogFileName;
+    request.filter = m_dialogFilter;
+    request.defaultExt = QStringLiteral("mdb");
+    const std::optional<QString> chosen =
+        kind == FileDialogKind::Open ? Dialogs::openFile(request) : Dialogs::saveFile(request);
+    m_dialogFolder = request.folder;
+    if (chosen) {
+        m_dialogFileName = *chosen;
+        if (const auto dir = Common::PathOf(*chosen))
+            m_dialogFolder = *dir;
+    }
+    return chosen;
+}
+
+void DAZMain::setBusyPointer(bool busy)
+{
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
+}
+
+void DAZMain::getOptions()
+{
+    const QString value =
+        Settings::getSetting(QStringLiteral("DarkGraph"), QStringLiteral("True")).trimmed();
+    bool dark = true;
+    bool numeric = false;
+    const double number = value.toDouble(&numeric);
+    if (numeric)
+        dark = number != 0;
+    else if (value.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        dark = false;
+    DarkGrf = dark;
+    mnuGrfColor_Click(dark ? 0 : 1);
+}
+
+void DAZMain::mnuGrfColor_Click(int Index)
+{
+    DarkGrf = Index == 0;
+    mnuGrfColor[0]->setChecked(DarkGrf);
+    mnuGrfColor[1]->setChecked(!DarkGrf);
+    Settings::saveSetting(QStringLiteral("DarkGraph"),
+                          DarkGrf ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void DAZMain::SetMainGauge(bool start)
+{
+    if (start) {
+        static const QHash<QString, QString> captions = {
+            {QStringLiteral("ImpJQPf"), QStringLiteral("Importing Portfolios ID's")},
+            {QStringLiteral("ImpJQTran"), QStringLiteral("Importing Transactions")},
+            {QStringLiteral("CnvTLWin"), QStringLiteral("Importing Tessaline Transactions")},
+            {QStringLiteral("CnvHDWin"), QStringLiteral("Importing Holdarin Transactions")},
+            {QStringLiteral("UndoJQTran"), QStringLiteral("Undoing Varnolt Transaction Import")},
+            {QStringLiteral("UndoTLTran"), QStringLiteral("Undoing Tessaline Transaction Import")},
+            {QStringLiteral("UndoHDTran"), QStringLiteral("Undoing Holdarin Transaction Import")},
+            {QStringLiteral("UndoUserTranID"),
+             QStringLiteral("Undoing User Defined Transaction Import")},
+        };
+        gauge1()->setValue(0);
+        setBusyPointer(true);
+        const auto caption = captions.constFind(FuncMode);
+        if (caption != captions.constEnd())
+            LblGauge->setText(*caption);
+        LblGauge->adjustSize();
+        // The gauge takes the status bar's strip at the bottom of the window.
+        const int borderPx = int(std::lround(BorderW / tppX()));
+        const int stripH = StatusBar1->sizeHint().height();
+        const int top = height() - stripH + int(std::lround(BorderW / tppY())) + 1;
+        const int barH = std::max(8, stripH - int(std::lround(BorderW / tppY())) - 2);
+        LblGauge->move(borderPx, top);
+        LblGauge->resize(LblGauge->width(), barH);
+        const int left = LblGauge->x() + LblGauge->width() + int(std::lround(60 / tppX()));
+        Gauge1->setGeometry(left, top, std::max(1, width() - left - 2 * borderPx), barH);
+        StatusBar1->hide();
+        LblGauge->show();
+        LblGauge->raise();
+        Gauge1->show();
+        Gauge1->raise();
+    } else {
+        if (CurDbPath.contains(QLatin1String("{TMP}")))
+            setStatusText(QStringLiteral("Current Database:  New Database"));
+        else
+            setStatusText(QStringLiteral("Current Database:  ") + CurDbPath.toLower());
+        LblGauge->hide();
+        Gauge1->hide();
+        StatusBar1->show();
+        setBusyPointer(false);
+    }
+    letEventsRun();
+}
+
+int DAZMain::ErrAction(int errNumber, const QString &errText)
+{
+    QString message = errText;
+    if (errNumber == 3021)
+        message = QStringLiteral("No transactions for this portfolio");
+    else if (errNumber == 3024)
+        message = QStringLiteral("Must select Database");
+    if (message.trimmed().isEmpty())
+        return 3;
+    Messages::show(message, Messages::OkOnly, Messages::Exclamation);
+    // The box offers OK only, which stops the command.
+    return 2;
+}
+
+void DAZMain::Form_Load()
+{
+    // 1. The hidden Cancel button at the top edge; the window at the top-left corner, as low as
+    // the platform allows.
+    cmdExit->move(0, 0);
+    Common::MainPlacement p = placement();
+    p.Left = p.Top = p.Height = 0;
+    setPlacement(p);
+    // 2.
+    AppMajorGt8 = VARNOLT_VERSION_MAJOR > 8;
+    // 3.
+    CurDbPath = defaultDbPath();
+    MainForm = this;
+    // 4 and 5: the placement of the last run. A value that is not a number leaves the current one.
+    auto restore = [this](const char *key, double Common::MainPlacement::*field) {
+        Common::MainPlacement q = placement();
+        bool ok = false;
+        const double value =
+            Settings::getSetting(QLatin1String(key), QString::number(q.*field)).toDouble(&ok);
+        if (ok) {
+            q.*field = value;
+            setPlacement(q);
+        }
+    };
+    restore("DAZMainWidth", &Common::MainPlacement::Width);
+    const int minWidth = minimumWidthTwips();
+    if (placement().Width < minWidth) {
+        Common::MainPlacement q = placement();
+        q.Width = minWidth;
+        setPlacement(q);
+    }
+    restore("DAZMainHeight", &Common::MainPlacement::Height);
+    restore("DAZMainTop", &Common::MainPlacement::Top);
+    restore("DAZMainLeft", &Common::MainPlacement::Left);
+    // 6.
+    Common::FitMainToScreen();
+    getOptions();
+    // 7.
+    const bool firstRun = isFirstRun();
+    // 8.
+    MainTopOff = int(std::lround(2 * tppY())) + BannerTop;
+    // The window system adds its frame only when the window is shown; the placement is that of
+    // the outer frame, so it is set again once the frame is known.
+    const Common::MainPlacement wanted = placement();
+    show();
+    letEventsRun();
+    if (!isMaximized())
+        setPlacement(wanted);
+    Toolbar1->raise();
+    // 9.
+    if (!m_newDbPending && openWithRecovery() == OpenResult::Ended)
+        return;
+    // 10.
+    if (m_newDbPending && !installNewDefault())
+        return;
+    // 11. A failure from here on ends the load step quietly; what was done stays done.
+    try {
+        setStatusText(QStringLiteral("Current Database:  ") + CurDbPath.toLower());
+        Common::AddMruEntry();
+        MODULE1::OpenDBBasic();
+        if (!NameInfoTbl.isOpen())
+            return;
+        if (NameInfoTbl.recordCount() == 0)
+            mnuPF_Click(0);
+    } catch (const dao::DaoError &) {
+        return;
+    }
+    // 12.
+    if (!firstRun)
+        askWhatsNew();
+}
+
+bool DAZMain::isFirstRun()
+{
+    auto isSet = [](const char *key) {
+        const QString value = Settings::getSetting(QLatin1String(key), QStringLiteral("NotSet"));
+        return !value.isEmpty() && value != QLatin1String("NotSet");
+    };
+    if (isSet("DAZMainHeight") || isSet("FontName"))
+        return false;
+    try {
+        dao::Database db = dao::Database::open(CurDbPath);
+        const bool holdsPortfolios = db.openTable(QStringLiteral("NameInfo")).recordCount() > 0;
+        db.close();
+        return !holdsPortfolios;
+    } catch (const dao::DaoError &e) {
+        // A missing default database on a first run is made silently; every other failure is
+        // left to the recovery dialogue.
+        if (e.number() == dao::Err::FileNotFound)
+            createNewDefault();
+    }
+    return true;
+}
+
+DAZMain::OpenResult DAZMain::createNewDefault()
+{
+    MODULE2::NewDB();
+    m_newDbPending = true;
+    return OpenResult::NewPending;
+}
+
+DAZMain::OpenResult DAZMain::openWithRecovery()
+{
+    for (;;) {
+        int number = 0;
+        QString text;
+        try {
+            TranDb = dao::Database::open(CurDbPath, dao::Database::OpenMode::Exclusive);
+            return OpenResult::Opened;
+        } catch (const dao::DaoError &e) {
+            number = e.number();
+            text = e.text();
+        }
+        switch (number) {
+        case dao::Err::FileNotFound:
+            if (Messages::show(
+                    QStringLiteral(
+                        "Transaction data file vn.mdb not found; will create empty vn.mdb."),
+                    Messages::OkCancel, Messages::NoIcon) == Messages::Ok)
+                return createNewDefault();
+            break;
+        case dao::Err::InUse:
+            Messages::show(text, Messages::OkOnly, Messages::Critical);
+            Exiting = true;
+            openCommand();
+            return OpenResult::Ended;
+        case dao::Err::NoPermission:
+            Messages::show(
+                QStringLiteral(
+                    "Error No. %1  %2 Copying this file from a CD, thumb drive, etc. may "
+                    "have made it 'Read Only'.")
+                    .arg(number)
+                    .arg(text),
+                Messages::OkOnly, Messages::Exclamation);
+            close();
+            return OpenResult::Ended;
+        case dao::Err::NotDatabase:
+        case dao::Err::Damaged:
+            if (Messages::show(
+                    QStringLiteral("Database vn.mdb is corrupted or is not a Varnolt database.  "
+                                   "A database may become corrupted because of computer hardware "
+                                   "problems or if Varnolt quits unexpectedly because of a "
+                                   "power outage.  If the database cannot be repaired, restore "
+                                   "the database from a backup copy or create a new database.  "
+                                   "Do you want Varnolt to attempt to repair the database?"),
+                    Messages::YesNo, Messages::Information) == Messages::Yes) {
+                OpCancelled = false;
+                Common::RepairDb(QStringLiteral("Tran"));
+                if (!OpCancelled)
+                    return OpenResult::Opened;
+                OpCancelled = false;
+                Messages::show(QStringLiteral("Varnolt cannot repair database."), Messages::OkOnly,
+                               Messages::Information);
+            }
+            break;
+        default:
+            Messages::show(QStringLiteral("Error No. %1  %2").arg(number).arg(text),
+                           Messages::OkOnly, Messages::Exclamation);
+            break;
+        }
+        const OpenResult chosen = recoveryOpenDialog();
+        if (chosen != OpenResult::Opened)
+            return chosen;
+    }
+}
+
+DAZMain::OpenResult DAZMain::recoveryOpenDialog()
+{
+    m_dialogFilter = QStringLiteral("Varnolt files (*.mdb)|*.mdb");
+    for (;;) {
+        // Flags 7180: no read-only box, keep the current folder, any extension, the file must
+        // exist.
+        Dialogs::FileRequest request;
+        request.folder = LastDbDir;
+        request.mustExist = true;
+        const std::optional<QString> chosen = showFileDialog(FileDialogKind::Open, request);
+        if (!chosen) {
+            const Messages::Answer answer = Messages::show(
+                QStringLiteral(
+                    "Datafile vn.mdb not found in %1.  Do you want to create a new empty "
+                    "database?  Click Cancel to exit.")
+                    .arg(Folders::userFolder()),
+                Messages::YesNoCancel, Messages::NoIcon);
+            if (answer == Messages::Yes)
+                return createNewDefault();
+            if (answer == Messages::Cancel) {
+                endProgram();
+                return OpenResult::Ended;
+            }
+            continue;
+        }
+        if (!chosen->toUpper().endsWith(QLatin1String(".MDB"))) {
+            Messages::show(QStringLiteral("Extension must be .MDB"), Messages::OkOnly,
+                           Messages::Exclamation);
+            continue;
+        }
+        CurDbPath = *chosen;
+        if (const auto dir = Common::PathOf(CurDbPath))
+            LastDbDir = *dir;
+        MODULE1::CloseDB();
+        return OpenResult::Opened;
+    }
+}
+
+bool DAZMain::installNewDefault()
+{
+    MODULE1::CloseDB();
+    const QString target = defaultDbPath();
+    // Only a missing default database is replaced silently. One that exists but could not be
+    // opened stays beside the new one under a free name, and the user learns where.
+    if (QFileInfo::exists(target)) {
+        QString kept;
+        for (int n = 1; kept.isEmpty() || QFileInfo::exists(kept); ++n)
+            kept =
+                DataDir +
+                QStringLiteral("/vn-unopened%1.mdb").arg(n == 1 ? QString() : QString::number(n));
+        if (!QFile::rename(target, kept)) {
+            Messages::show(
+                QStringLiteral("Database %1 could not be opened and could not be set aside; "
+                               "no new database was put in its place.")
+                    .arg(target),
+                Messages::OkOnly, Messages::Exclamation);
+            return false;
+        }
+        Messages::show(
+            QStringLiteral("Database %1 could not be opened.  It has been kept as %2 and a new "
+                           "empty database takes its place.")
+                .arg(target, kept),
+            Messages::OkOnly, Messages::Information);
+    }
+    if (!QFile::copy(CurDbPath, target))
+        return false;
+    CurDbPath = target;
+    m_newDbPending = false;
+    return true;
+}
+
+void DAZMain::askWhatsNew()
+{
+    const QString stored = Settings::getSetting(QStringLiteral("Version"), QString()).trimmed();
+    const double version = stored.isEmpty() ? 0 : leadingNumber(stored);
+    if (version >= VARNOLT_VERSION_MAJOR)
+        return;
+    const QString major = QString::number(VARNOLT_VERSION_MAJOR);
+    if (Messages::show(
+            QStringLiteral(
+                "Do you want to review a summary of changes and new features in version ") +
+                major + QStringLiteral("?"),
+            Messages::YesNo, Messages::NoIcon) == Messages::Yes) {
+        // The summary is the help topic "New"; the help browser is not part of the program yet.
+    }
+    Settings::saveSetting(QStringLiteral("Version"), major);
+}
+
+void DAZMain::mnuPF_Click(int Index)
+{
+    // Portfolio > Add Portfolio: the add window reads these when it opens.
+    if (Index == 0) {
+        OpCancelled = false;
+        FuncMode = QStringLiteral("PFAdd");
+        CurPfID = QStringLiteral("   ");
+    }
+}
+
+void DAZMain::mnuFile_Click(int Index)
+{
+    InSetup = false;
+    m_dialogFilter = QStringLiteral("Varnolt files *.mdb|*.mdb");
+    if (Index == int(mnuFile.size()) - 1) {
+        if (exitCommand()) {
+            if (!m_inUnload)
+                close();
+            return;
+        }
+    }
+    SetMainGauge(false);
+    setBusyPointer(false);
+}
+
+void DAZMain::CmdExit_Click()
+{
+    mnuFile_Click(int(mnuFile.size()) - 1);
+}
+
+bool DAZMain::exitCommand()
+{
+    // The report file of the report windows.
+    QFile::remove(Folders::userFile(QStringLiteral("{RPT}.TMP")));
+    setBusyPointer(true);
+    if (Common::isNewDbCurrent()) {
+        int command = FileExitItem;
+        Common::SaveNewDb(command);
+        if (command != FileExitItem) {
+            setBusyPointer(false);
+            return false;
+        }
+    }
+    MODULE1::CloseDB();
+    if (DataChanged)
+        Common::CompactDb(QStringLiteral("Tran"));
+    QFile::remove(Common::newDbPath());
+    Exiting = true;
+    return true;
+}
+
+void DAZMain::openCommand()
+{
+    InSetup = false;
+    m_dialogFilter = QStringLiteral("Varnolt files *.mdb|*.mdb");
+    Common::OpenDbDlg();
+    SetMainGauge(false);
+    setBusyPointer(false);
+}
+
+void DAZMain::endProgram()
+{
+    m_programEnded = true;
+    Exiting = true;
+    hide();
+    InitAndRun::EndProgram();
+}
+
+void DAZMain::closeEvent(QCloseEvent *event)
+{
+    if (m_programEnded) {
+        event->accept();
+        return;
+    }
+    m_inUnload = true;
+    Common::SaveMainPlacement(QStringLiteral("DAZ"));
+    if (!Exiting)
+        mnuFile_Click(int(mnuFile.size()) - 1);
+    m_inUnload = false;
+    // The save question of the unnamed new database was cancelled: the program keeps running
+    // rather than losing the database.
+    if (!Exiting) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_programEnded = true;
+    InitAndRun::EndProgram();
+}

@@ -1,0 +1,158 @@
+// The main window DAZMain: menus, toolbar, banner, status bar and progress gauge, the start-up
+// opening of the default database with its recovery dialogue, and the hidden utility controls that
+// shared routines reach through MainForm.
+#pragma once
+
+#include "db/mainformhost.h"
+#include "platform/dialogs.h"
+#include "shell/placement.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <array>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QToolBar;
+class SortedList;
+
+class DAZMain : public QMainWindow, public MainFormHost
+{
+    Q_OBJECT
+public:
+    explicit DAZMain(QWidget *parent = nullptr);
+    ~DAZMain() override;
+
+    // The load step: placement, the default database and its recovery, the what's-new question.
+    // Shows the window on the way.
+    void Form_Load();
+
+    // Options > Graph Color from the settings.
+    void getOptions();
+    // Options > Graph Color > Dark (0) or Light (1).
+    void mnuGrfColor_Click(int Index);
+    // Shows (true) or hides (false) the progress gauge in place of the status bar.
+    void SetMainGauge(bool start);
+    // Shows the message for a File command's error and maps the answer: 0 retry, 1 go on,
+    // 2 stop, 3 nothing shown.
+    int ErrAction(int errNumber, const QString &errText);
+    // File menu: the last item is Exit.
+    void mnuFile_Click(int Index);
+    // Portfolio menu: 0 starts adding a portfolio.
+    void mnuPF_Click(int Index);
+    // The hidden Cancel button: Esc runs File > Exit.
+    void CmdExit_Click();
+
+    // Placement of the outer frame in twips.
+    Common::MainPlacement placement() const;
+    void setPlacement(const Common::MainPlacement &p);
+    // The smallest outer height the banner rule allows, in twips.
+    int minimumHeightTwips() const;
+    // The smallest outer width at load: the captions of all top-level menus but the last, with
+    // room around each, and two borders; in twips.
+    int minimumWidthTwips() const;
+
+    // MainFormHost
+    ProgressGauge *gauge1() override;
+    void setStatusText(const QString &text) override;
+    QStringList recentFiles() const override;
+    void addRecentFile(const QString &path) override;
+    std::optional<QString> showFileDialog(FileDialogKind kind,
+                                          Dialogs::FileRequest request) override;
+    void setBusyPointer(bool busy) override;
+    int leftTwips() const override;
+    int topTwips() const override;
+
+    // The status bar's simple text.
+    QString statusText() const;
+    // The load step ended the program (the user chose to exit in the recovery dialogue).
+    bool programEnded() const { return m_programEnded; }
+
+    // Menus. mnuMenu: the top-level menus "&File" .. "&Help". mnuFile: the File items, the last
+    // is "E&xit". mnuFileArray: the recent databases; entry 0 is the separator above them.
+    std::array<QMenu *, 7> mnuMenu{};
+    QList<QAction *> mnuFile;
+    QList<QAction *> mnuFileArray;
+    QMenu *mnuOptGrf = nullptr;
+    std::array<QAction *, 2> mnuGrfColor{};
+
+    QToolBar *Toolbar1 = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QLabel *ImageApp = nullptr;
+    QLabel *ImageKRQ = nullptr;
+    QLabel *LblApp = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QProgressBar *Gauge1 = nullptr;
+    QLabel *LblGauge = nullptr;
+
+    // Hidden utility controls for shared routines.
+    SortedList *List1 = nullptr; // a sorter: clear, add texts that start with their key, read back
+    QLabel *LblSize = nullptr;   // text-width probe in the window's font
+    QLabel *IconPfGL = nullptr;
+    QLabel *IconGrf = nullptr;
+    QLabel *IconPfList = nullptr;
+    QLabel *IconTranList = nullptr;
+    QLabel *IconExp = nullptr;
+    QLabel *IconBckUp = nullptr;
+    QLabel *IconRest = nullptr;
+    QLabel *IconAnon = nullptr;
+
+    // The exit path has run, or must not run when the window closes.
+    bool Exiting = false;
+    // Top edge of the banner pictures, in twips; set on the first resize.
+    int BannerTop = 0;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum class OpenResult { Opened, NewPending, Ended };
+
+    void buildMenus();
+    void buildClientArea();
+    void buildHiddenControls();
+    void placeBanner();
+    void applyMinimumHeight();
+    // First-run test of the load step, and the silent creation of a missing default database.
+    bool isFirstRun();
+    // Opens CurDbPath exclusively; every failure goes through the recovery dialogue.
+    OpenResult openWithRecovery();
+    // The open dialog of the recovery: a chosen file becomes CurDbPath (Opened means "try it").
+    OpenResult recoveryOpenDialog();
+    OpenResult createNewDefault();
+    // Puts the new database in place as DataDir/vn.mdb, keeping an existing file that could not
+    // be opened under a new name.
+    bool installNewDefault();
+    void askWhatsNew();
+    // File > Exit; false when the user cancelled the save question and the program keeps running.
+    bool exitCommand();
+    // File > Open, as the recovery runs it for a database that another program holds.
+    void openCommand();
+    // Ends the program at once, without the unload steps.
+    void endProgram();
+    double tppX() const;
+    double tppY() const;
+
+    // File > Exit's number in the full File menu, as the save question of a new database takes it.
+    static constexpr int FileExitItem = 17;
+
+    QWidget *m_client = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    std::optional<ProgressBarGauge> m_gauge;
+    bool m_newDbPending = false;
+    bool m_inUnload = false;
+    bool m_programEnded = false;
+    // CMDialog1: its filter as the File commands preset it, and what it remembers.
+    QString m_dialogFilter;
+    QString m_dialogFileName;
+    QString m_dialogFolder;
+};
+
+// The main window while it exists.
+DAZMain *mainWindow();

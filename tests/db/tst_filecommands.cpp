@@ -1,0 +1,543 @@
+// Tests of the database file commands on real files with scripted boxes and dialogs: open, save
+// as, naming a new database, compaction, repair, going back after a cancel, file names, recent
+// files, and the failures that must leave the previous database open and unchanged.
+#include "db/filecommands.h"
+#include "db/module1.h"
+#include "db/module2.h"
+#include "db/state.h"
+#include "platform/dialogs.h"
+#include "platform/filecopy.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/fakemainform.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <memory>
+
+using Messages::Test::answer;
+namespace Dlg = Dialogs::Test;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Rows of a table in a closed database file, or of the open one when it is that file.
+qint64 rowsIn(const QString &path, const QString &table)
+{
+    dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
+    return db.openTable(table).recordCount();
+}
+
+bool currentIsOpen()
+{
+    return TranDb.isOpen() && NameInfoTbl.isOpen()
+           && FileCopy::sameFile(TranDb.path(), CurDbPath);
+}
+
+} // namespace
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeMainForm> form;
+    std::unique_ptr<DbFixture> db; // "vn.mdb", current and open, two portfolios
+
+    QString pathInDb(const QString &name) const { return QDir(db->folder()).filePath(name); }
+    // A second database beside the first: a copy of it with one more portfolio.
+    QString makeOther(const QString &name)
+    {
+        const QString other = pathInDb(name);
+        MODULE1::CloseDB();
+        FileCopy::copyReplacing(CurDbPath, other);
+        {
+            dao::Database second = dao::Database::open(other);
+            second.execute(QStringLiteral("INSERT INTO NameInfo ([NmeID], [NameType], [Name]) "
+                                          "VALUES (?, ?, ?)"),
+                           {"ZZZ", "P", "Other"});
+        }
+        MODULE1::OpenDB();
+        return other;
+    }
+    void makeNewDb()
+    {
+        MODULE1::CloseDB();
+        MODULE2::NewDB();
+        QVERIFY(Common::isNewDbCurrent());
+        QVERIFY(currentIsOpen());
+    }
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init()
+    {
+        DbFixture::resetState();
+        form = std::make_unique<FakeMainForm>();
+        db = std::make_unique<DbFixture>();
+        db->addPortfolio("AAA", "Alpha Fund", "111");
+        db->addPortfolio("BBB", "Beta Fund", "222");
+        db->addTran("AAA", "2024-01-31", "B", "1000");
+        db->addTran("AAA", "2024-02-15", "D", "250");
+        db->addTran("AAA", "2024-02-29", "B", "1300");
+        LastDbDir = db->folder();
+        form->recent = {db->path()};
+    }
+    void cleanup()
+    {
+        TestEnv::checkUiScripts();
+        db.reset();
+        form.reset();
+        DbFixture::resetState();
+        FileCopy::removeFile(Common::newDbPath());
+    }
+
+    void validDbName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("refusal"); // empty: accepted
+
+        QTest::newRow("plain") << "/data/pf.mdb" << "";
+        QTest::newRow("mixed case extension") << "/data/x.MdB" << "";
+        QTest::newRow("dot in a folder") << "/home/u/my.data/x.mdb" << "";
+        QTest::newRow("currency is refused by save")
+            << "/data/{CURRENCY}.MDB" << "The file name {CURRENCY}.MDB is reserved";
+        QTest::newRow("no extension") << "/data/pf" << "Extension must be .MDB";
+        QTest::newRow("other extension") << "/data/pf.txt" << "Extension must be .MDB";
+        QTest::newRow("two dots") << "/data/a.b.mdb"
+                                  << "/data/a.b.mdb is not a valid filename, extension must be .MDB";
+        QTest::newRow("new database") << "/data/{TMP}.MDB"
+                                      << "The file name {TMP}.MDB is reserved for use by the "
+                                         "Varnolt program; please select a different file name.";
+        QTest::newRow("new database, lower case") << "/data/{tmp}.mdb" << "{TMP}.MDB is reserved";
+        QTest::newRow("sec") << "/data/{SEC}.MDB"
+                             << "The file names {SMPSEC}.mdb and {SEC}.MDB are reserved for use "
+                                "by the Varnolt program; please select a different file name.";
+        QTest::newRow("ends in smpsec") << "/data/my{SMPSEC}.mdb" << "{SMPSEC}.mdb and {SEC}.MDB";
+        QTest::newRow("benchmark") << "/data/{BenchMark}.mdb"
+                                   << "The file name {BenchMark}.MDB is reserved for use by the "
+                                      "Varnolt program; please select a different file name.";
+    }
+    void validDbName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, refusal);
+        TgtDbPath = path;
+        if (!refusal.isEmpty())
+            answer(Messages::Ok, refusal);
+        QCOMPARE(Common::ValidDbName(), refusal.isEmpty());
+        if (!refusal.isEmpty())
+            QCOMPARE(Messages::Test::shown().constLast().icon, Messages::Exclamation);
+    }
+
+    void openRefusesSupplementaryFilesThenOpens()
+    {
+        const QString other = makeOther(QStringLiteral("other.mdb"));
+        Dlg::answerPath(pathInDb("x{SEC}.MDB"), "Open File");
+        answer(Messages::Ok, "{SMPSEC}.MDB and {SEC}.MDB are supplementary data files");
+        Dlg::answerPath(pathInDb("{BenchMark}.mdb"));
+        answer(Messages::Ok, "{BENCHMARK}.MDB is a supplementary data file please make");
+        Dlg::answerPath(pathInDb("{CURRENCY}.MDB"));
+        answer(Messages::Ok, "{CURRENCY}.MDB is a supplementary data file please make");
+        Dlg::answerPath(other);
+        Common::OpenDbDlg();
+
+        QCOMPARE(CurDbPath, other);
+        QVERIFY(currentIsOpen());
+        QVERIFY(NameInfoTbl.seek({"ZZZ"}));
+        QCOMPARE(LastDbDir, db->folder());
+        QCOMPARE(form->statusText, "Current Transaction Database:  " + other.toLower());
+        QCOMPARE(form->recent, (QStringList{db->path(), other}));
+        const Dialogs::Shown first = Dlg::shown().first();
+        QCOMPARE(first.kind, Dialogs::Open);
+        QCOMPARE(first.file.fileName, db->path());
+        QCOMPARE(first.file.folder, db->folder());
+        QVERIFY(first.file.mustExist);
+    }
+
+    void openFailureGoesBackToTheDialog()
+    {
+        const QString foreign = pathInDb("foreign.mdb");
+        {
+            QFile file(foreign);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a database at all\n");
+        }
+        Dlg::answerPath(foreign);
+        answer(Messages::Ok, "Database " + foreign + " is corrupt or is not");
+        Dlg::answerCancel();
+        Common::OpenDbDlg();
+
+        QCOMPARE(Dlg::shown().size(), 2);
+        QCOMPARE(Dlg::shown().at(1).file.fileName, db->path());
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QVERIFY(!OpCancelled);
+        QVERIFY(!form->busy);
+        QCOMPARE(form->recent, QStringList{db->path()});
+    }
+
+    void openWhileNewDbIsCurrent_cancelKeepsIt()
+    {
+        makeNewDb();
+        answer(Messages::Yes, "Save new Database?");
+        answer(Messages::Ok, "In the next window you must assign a file name");
+        Dlg::answerCancel("Save File As");
+        Common::OpenDbDlg();
+
+        QCOMPARE(Dlg::shown().size(), 1); // no Open dialog
+        QVERIFY(Common::isNewDbCurrent());
+        QVERIFY(QFileInfo::exists(Common::newDbPath()));
+        QVERIFY(currentIsOpen());
+    }
+
+    void openWhileNewDbIsCurrent_discardThenCancel()
+    {
+        makeNewDb();
+        answer(Messages::No, "Save new Database?");
+        answer(Messages::Yes, "Are you sure you want to discard Database?");
+        Dlg::answerCancel("Open File");
+        Common::OpenDbDlg();
+
+        QVERIFY(!QFileInfo::exists(Common::newDbPath()));
+        QCOMPARE(Dlg::shown().at(0).file.fileName, QString()); // nothing preset
+        // The first recent entry becomes current again.
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+    }
+
+    void openWhileNewDbIsCurrent_savedThenCancel()
+    {
+        makeNewDb();
+        const QString named = pathInDb("named.mdb");
+        answer(Messages::Yes, "Save new Database?");
+        answer(Messages::Ok, "In the next window");
+        Dlg::answerPath(named, "Save File As");
+        Dlg::answerCancel("Open File");
+        Common::OpenDbDlg();
+
+        // The named copy is what a cancel goes back to; the deleted new database never is.
+        QVERIFY(!QFileInfo::exists(Common::newDbPath()));
+        QCOMPARE(CurDbPath, named);
+        QVERIFY(currentIsOpen());
+        const Dialogs::Shown save = Dlg::shown().at(0);
+        QCOMPARE(save.file.fileName, QStringLiteral("*.mdb"));
+        QCOMPARE(save.file.folder, db->folder());
+        QVERIFY(save.file.overwritePrompt);
+    }
+
+    void saveAsNamedDatabase()
+    {
+        const QByteArray before = bytesOf(db->path());
+        const QString copy = pathInDb("copy.mdb");
+        MODULE1::CloseDB(); // the file compare below reads it closed
+        MODULE1::OpenDB();
+        answer(Messages::Ok, "The 'Save Database As' function is required only to assign a "
+                             "filename to a New Database.  A New Database is one which you "
+                             "created in this session by using the 'File-Create New Database' "
+                             "function.  The Current Database is saved as data is entered or "
+                             "edited.  \n\nClick OK to create copy of Current Database");
+        Dlg::answerPath(pathInDb("copy.txt"), "Save File As");
+        answer(Messages::Ok, "Extension must be .MDB");
+        Dlg::answerPath(copy, "Save File As");
+        Common::SaveDbAs();
+
+        QCOMPARE(Dlg::shown().at(0).file.fileName, db->path());
+        QCOMPARE(Dlg::shown().at(1).file.fileName, pathInDb("copy.txt")); // the rejected name stays
+        QCOMPARE(CurDbPath, copy);
+        QVERIFY(currentIsOpen());
+        QCOMPARE(NameInfoTbl.recordCount(), 2);
+        QCOMPARE(LastDbDir, db->folder());
+        QCOMPARE(form->recent, (QStringList{db->path(), copy}));
+        QCOMPARE(form->statusText, "Current Transaction Database:  " + copy.toLower());
+        QCOMPARE(bytesOf(db->path()), before);
+    }
+
+    void saveAsExplanationCancelled()
+    {
+        answer(Messages::Cancel, "The 'Save Database As' function");
+        Common::SaveDbAs();
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QVERIFY(Dlg::shown().isEmpty());
+    }
+
+    void saveAsOntoItself()
+    {
+        const QByteArray before = bytesOf(db->path());
+        answer(Messages::Ok, "The 'Save Database As' function");
+        Dlg::answerPath(QDir(db->folder()).filePath(QStringLiteral("./vn.mdb")));
+        Common::SaveDbAs();
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(QDir(db->folder()).entryList(QDir::Files), QStringList{"vn.mdb"});
+        QCOMPARE(bytesOf(db->path()).size(), before.size());
+    }
+
+    void saveAsNewDatabaseRemovesIt()
+    {
+        makeNewDb();
+        const QString named = pathInDb("new.mdb");
+        Dlg::answerPath(named, "Save File As"); // no explanation for the new database
+        Common::SaveDbAs();
+        QCOMPARE(CurDbPath, named);
+        QVERIFY(currentIsOpen());
+        QVERIFY(!QFileInfo::exists(Common::newDbPath()));
+        QCOMPARE(form->recent, (QStringList{db->path(), named}));
+    }
+
+    void saveAsCancelledKeepsTheDatabase()
+    {
+        DataChanged = true;
+        answer(Messages::Ok, "The 'Save Database As' function");
+        Dlg::answerCancel("Save File As");
+        Common::SaveDbAs();
+        // The compaction closed it; the cancel opens it again.
+        QVERIFY(!DataChanged);
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QVERIFY(!form->busy);
+    }
+
+    void saveAsFailedCopyKeepsThePrevious_data()
+    {
+        QTest::addColumn<bool>("newDb");
+        QTest::newRow("named") << false;
+        QTest::newRow("new") << true;
+    }
+    void saveAsFailedCopyKeepsThePrevious()
+    {
+        QFETCH(bool, newDb);
+        if (newDb)
+            makeNewDb();
+        else
+            answer(Messages::Ok, "The 'Save Database As' function");
+        const QString previous = CurDbPath;
+        const QByteArray before = bytesOf(previous);
+        const QString target = pathInDb("missing/folder/x.mdb");
+        Dlg::answerPath(target, "Save File As");
+        answer(Messages::Ok, "Error 76.  ");
+        Common::SaveDbAs();
+
+        QCOMPARE(CurDbPath, previous);
+        QVERIFY(QFileInfo::exists(previous));
+        QVERIFY(currentIsOpen());
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(form->recent, QStringList{db->path()});
+        if (!newDb)
+            QCOMPARE(bytesOf(previous), before);
+    }
+
+    void saveNewDbFailedCopyAsksAgain()
+    {
+        makeNewDb();
+        int command = 17;
+        answer(Messages::Yes, "Save new Database?");
+        answer(Messages::Ok, "In the next window");
+        Dlg::answerPath(pathInDb("missing/x.mdb"));
+        answer(Messages::Ok, "Error 76.  ");
+        answer(Messages::Ok, "In the next window");
+        Dlg::answerPath(pathInDb("{TMP}.MDB"));
+        answer(Messages::Ok, "The file name {TMP}.MDB is reserved");
+        answer(Messages::Ok, "In the next window");
+        Dlg::answerCancel();
+        Common::SaveNewDb(command);
+
+        QCOMPARE(command, 0);
+        QVERIFY(Common::isNewDbCurrent());
+        QVERIFY(QFileInfo::exists(Common::newDbPath()));
+        QVERIFY(currentIsOpen());
+    }
+
+    void saveNewDbCommandChangesOnlyOnCancel_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("afterCancel");
+        QTest::newRow("new") << 0 << 1;
+        QTest::newRow("open") << 1 << 0;
+        QTest::newRow("recent") << 9 << 0;
+        QTest::newRow("sample") << 13 << 0;
+        QTest::newRow("exit") << 17 << 0;
+    }
+    void saveNewDbCommandChangesOnlyOnCancel()
+    {
+        QFETCH(int, command);
+        QFETCH(int, afterCancel);
+        makeNewDb();
+        int cancelled = command;
+        answer(Messages::No, "Save new Database?");
+        answer(Messages::No, "Are you sure you want to discard Database?");
+        answer(Messages::Ok, "In the next window");
+        Dlg::answerCancel();
+        Common::SaveNewDb(cancelled);
+        QCOMPARE(cancelled, afterCancel);
+
+        int saved = command;
+        const QString named = pathInDb("saved.mdb");
+        answer(Messages::Yes, "Save new Database?");
+        answer(Messages::Ok, "In the next window");
+        Dlg::answerPath(named);
+        Common::SaveNewDb(saved);
+        QCOMPARE(saved, command);
+        QCOMPARE(CurDbPath, named);
+        QVERIFY(!TranDb.isOpen()); // the caller opens what it needs
+        QCOMPARE(rowsIn(named, "NameInfo"), 0);
+        QVERIFY(!QFileInfo::exists(Common::newDbPath()));
+    }
+
+    void compactionKeepsEveryRowAndABackup()
+    {
+        for (int i = 0; i < 200; ++i)
+            db->addTran("BBB", "2023-01-01", "D", QString::number(i));
+        TranDb.execute(QStringLiteral("DELETE FROM Portf WHERE [Cash] < ?"),
+                       {Currency::fromUnits(100)});
+        MODULE1::CloseDB();
+        const QByteArray before = bytesOf(db->path());
+        MODULE1::OpenDB();
+        QFile::remove(Common::compactWorkPath());
+        QFile stale(Common::compactWorkPath());
+        QVERIFY(stale.open(QIODevice::WriteOnly)); // an old work file is no obstacle
+        stale.close();
+        DataChanged = true;
+
+        Common::CompactDb(QStringLiteral("Tran"));
+
+        QVERIFY(!TranDb.isOpen());
+        QVERIFY(!DataChanged);
+        const QString backup = pathInDb("vn.BAK");
+        QCOMPARE(Common::backupPathOf(db->path()), backup);
+        QCOMPARE(bytesOf(backup), before);
+        QVERIFY(QFileInfo(db->path()).size() < before.size());
+        QCOMPARE(rowsIn(db->path(), "Portf"), 103);
+        QCOMPARE(rowsIn(db->path(), "NameInfo"), 2);
+        QVERIFY(!QFileInfo::exists(Common::compactWorkPath()));
+    }
+
+    void compactionOfTheNewDatabaseDoesNothing()
+    {
+        makeNewDb();
+        DataChanged = true;
+        Common::CompactDb(QStringLiteral("Tran"));
+        QVERIFY(currentIsOpen());
+        QVERIFY(DataChanged);
+        QVERIFY(!QFileInfo::exists(Common::backupPathOf(Common::newDbPath())));
+    }
+
+    void failedCompactionLeavesTheFile_data()
+    {
+        QTest::addColumn<bool>("blockBackup");
+        QTest::newRow("backup cannot be written") << true;
+        QTest::newRow("work file cannot be written") << false;
+    }
+    void failedCompactionLeavesTheFile()
+    {
+        QFETCH(bool, blockBackup);
+        // A folder where the file should go makes the step fail.
+        const QString blocked =
+            blockBackup ? Common::backupPathOf(db->path()) : Common::compactWorkPath();
+        QVERIFY(QDir().mkpath(blocked));
+        MODULE1::CloseDB();
+        const QByteArray before = bytesOf(db->path());
+        MODULE1::OpenDB();
+        DataChanged = true;
+        answer(Messages::Ok, "Compact error.  ");
+        Common::CompactDb(QStringLiteral("Tran"));
+        QVERIFY(QDir(blocked).removeRecursively());
+
+        QVERIFY(DataChanged);
+        QCOMPARE(bytesOf(db->path()), before);
+        QVERIFY(!TranDb.isOpen()); // closed in every case; callers reopen
+    }
+
+    void repairOfADamagedFile()
+    {
+        for (int i = 0; i < 3000; ++i)
+            db->addTran("AAA", "2020-01-01", "D", QString::number(i), QString(),
+                        QString(40, QLatin1Char('m')));
+        MODULE1::CloseDB();
+        const qint64 size = QFileInfo(db->path()).size();
+        {
+            QFile file(db->path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(size / 2 / 4096 * 4096));
+            file.write(QByteArray(3 * 4096, '\x5a'));
+        }
+        const QByteArray damaged = bytesOf(db->path());
+        MODULE1::OpenDB();
+        Common::RepairDb(QStringLiteral("Tran"));
+
+        QVERIFY(!OpCancelled);
+        QVERIFY(!TranDb.isOpen());
+        QVERIFY(QFileInfo::exists(Common::backupPathOf(db->path())));
+        QCOMPARE(rowsIn(db->path(), "NameInfo"), 2);
+        const qint64 kept = rowsIn(db->path(), "Portf");
+        QVERIFY2(kept > 2000 && kept < 3003, qPrintable(QString::number(kept)));
+        MODULE1::OpenDB();
+        QVERIFY(!OpCancelled);
+        QVERIFY(bytesOf(db->path()) != damaged);
+    }
+
+    void repairThatFails()
+    {
+        MODULE1::CloseDB();
+        {
+            QFile file(db->path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(100, '\0'));
+        }
+        answer(Messages::Ok, "Varnolt cannot repair " + db->path() + ".");
+        answer(Messages::Ok, "Database " + db->path() + " is corrupt or is not");
+        Common::RepairDb(QStringLiteral("Tran"));
+        QVERIFY(OpCancelled);
+        QCOMPARE(Messages::Test::shown().at(0).icon, Messages::NoIcon);
+        QCOMPARE(CurDbPath, db->path());
+    }
+
+    void restoreAfterCancel()
+    {
+        // A named database current: the given path becomes current again.
+        const QString other = makeOther(QStringLiteral("other.mdb"));
+        CurDbPath = other;
+        Common::RestoreCurDb(db->path(), 2);
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(form->statusText, "Current Transaction Database:  " + db->path().toLower());
+
+        // The new database current: only the Open command goes back to the first recent entry.
+        makeNewDb();
+        Common::RestoreCurDb(other, 2);
+        QVERIFY(Common::isNewDbCurrent());
+        QVERIFY(currentIsOpen());
+        Common::RestoreCurDb(other, 1);
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+    }
+
+    void recentFilesInOrderWithoutDuplicates()
+    {
+        form->recent.clear();
+        const QString other = makeOther(QStringLiteral("other.mdb"));
+        const QString upper = makeOther(QStringLiteral("VN.MDB")); // another file on Linux
+        for (const QString &path :
+             {db->path(), other, QDir(db->folder()).filePath("./vn.mdb"), other, upper,
+              Common::newDbPath()}) {
+            CurDbPath = path;
+            Common::AddMruEntry();
+        }
+        QCOMPARE(form->recent, (QStringList{db->path(), other, upper}));
+    }
+};
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"

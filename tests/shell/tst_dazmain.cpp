@@ -1,0 +1,174 @@
+// The main window: controls, options, progress gauge, utility controls.
+#include "shell/dazmain.h"
+#include "shell/sortedlist.h"
+#include "shell/state.h"
+
+#include "db/state.h"
+#include "platform/messages.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
+
+class TestDAZMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TestEnv::isolate();
+        Screen::setTwipsPerPixelForTest(15, 15);
+    }
+    void init()
+    {
+        resetAppState();
+        TestEnv::freshSettings();
+        BorderW = 60;
+        CaptionH = 300;
+        ScreenW = 15360;
+        ScreenH = 11520;
+    }
+    void cleanup() { TestEnv::checkUiScripts(); }
+
+    // What other windows and shared routines find on the main window.
+    void utilityControls()
+    {
+        DAZMain w;
+        QCOMPARE(w.windowTitle(), QString::fromUtf8("Varnolt\u2122"));
+        QCOMPARE(w.mnuFile.last()->text(), QStringLiteral("E&xit"));
+        QVERIFY(!w.mnuFileArray[0]->isVisible());
+        QCOMPARE(w.findChild<QProgressBar *>("Gauge1"), w.Gauge1);
+        for (QLabel *icon : {w.IconPfGL, w.IconGrf, w.IconPfList, w.IconTranList, w.IconExp,
+                             w.IconBckUp, w.IconRest, w.IconAnon})
+            QVERIFY2(!icon->pixmap().isNull(), qPrintable(icon->objectName()));
+
+        // List1 sorts without regard to letter case and keeps equal keys in arrival order.
+        for (const char *text : {"b2 x", "A1", "b2 y", "a0", "B2 z"})
+            w.List1->AddItem(QString::fromLatin1(text));
+        QStringList sorted;
+        for (int i = 0; i < w.List1->ListCount(); ++i)
+            sorted << w.List1->List(i);
+        QCOMPARE(sorted, QStringList({"a0", "A1", "b2 x", "b2 y", "B2 z"}));
+
+        // The minimum width: the captions of the first six menus, 420 twips for each, two borders.
+        QString captions;
+        for (int i = 0; i < 6; ++i)
+            captions += w.mnuMenu[i]->title().remove('&');
+        w.LblSize->setText(captions);
+        w.LblSize->adjustSize();
+        QCOMPARE(w.minimumWidthTwips(), w.LblSize->width() * 15 + 2520 + 2 * BorderW);
+
+        // The recent-files list: the separator appears with the first entry.
+        w.addRecentFile("/data/R&D.mdb");
+        QVERIFY(w.mnuFileArray[0]->isVisible());
+        QCOMPARE(w.recentFiles(), QStringList{"/data/R&D.mdb"});
+    }
+
+    void graphColor_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("never saved") << QString() << true;
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("False") << "False" << false;
+        QTest::newRow("0") << "0" << false;
+    }
+    void graphColor()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, dark);
+        if (!stored.isNull())
+            Settings::saveSetting("DarkGraph", stored);
+        DAZMain w;
+        w.getOptions();
+        QCOMPARE(DarkGrf, dark);
+        QCOMPARE(w.mnuGrfColor[0]->isChecked(), dark);
+        QCOMPARE(w.mnuGrfColor[1]->isChecked(), !dark);
+        w.mnuGrfColor[dark ? 1 : 0]->trigger();
+        QCOMPARE(DarkGrf, !dark);
+        QCOMPARE(Settings::getSetting("DarkGraph"), dark ? "False" : "True");
+    }
+
+    void mainGauge_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("dbPath");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("own import") << "ImpJQTran"
+                                    << "Importing Transactions"
+                                    << "/Data/VN.mdb"
+                                    << "Current Database:  /data/vn.mdb";
+        QTest::newRow("undo") << "UndoUserTranID"
+                              << "Undoing User Defined Transaction Import"
+                              << "/tmp/u/{TMP}.MDB"
+                              << "Current Database:  New Database";
+        // Another mode leaves the caption as it was.
+        QTest::newRow("other mode") << "DAZ"
+                                    << "Creating New Database"
+                                    << "/d/pf.mdb"
+                                    << "Current Database:  /d/pf.mdb";
+    }
+    void mainGauge()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, caption);
+        QFETCH(QString, dbPath);
+        QFETCH(QString, status);
+        DAZMain w;
+        w.resize(700, 200);
+        w.show();
+        w.LblGauge->setText("Creating New Database");
+        FuncMode = mode;
+        CurDbPath = dbPath;
+        w.Gauge1->setValue(40);
+        w.SetMainGauge(true);
+        QCOMPARE(w.LblGauge->text(), caption);
+        QCOMPARE(w.Gauge1->value(), 0);
+        QVERIFY(w.Gauge1->isVisible() && w.LblGauge->isVisible() && !w.StatusBar1->isVisible());
+        QVERIFY(w.Gauge1->geometry().bottom() < w.height());
+        QVERIFY(w.Gauge1->x() > w.LblGauge->geometry().right());
+        w.SetMainGauge(false);
+        QVERIFY(!w.Gauge1->isVisible() && !w.LblGauge->isVisible() && w.StatusBar1->isVisible());
+        QCOMPARE(w.statusText(), status);
+    }
+
+    void errAction_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("result");
+        QTest::newRow("own text") << 3022 << "Duplicate key."
+                                  << "Duplicate key." << 2;
+        QTest::newRow("no current record") << 3021 << "No current record."
+                                           << "No transactions for this portfolio" << 2;
+        QTest::newRow("missing file") << 3024 << "Not found."
+                                      << "Must select Database" << 2;
+        QTest::newRow("blank") << 5 << "  " << QString() << 3;
+    }
+    void errAction()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(int, result);
+        DAZMain w;
+        if (!shown.isNull())
+            Messages::Test::answer(Messages::Ok, shown);
+        QCOMPARE(w.ErrAction(number, text), result);
+        if (!shown.isNull()) {
+            QCOMPARE(Messages::Test::shown().last().icon, Messages::Exclamation);
+            QCOMPARE(Messages::Test::shown().last().buttons, Messages::OkOnly);
+        }
+    }
+};
+
+QTEST_MAIN(TestDAZMain)
+#include "tst_dazmain.moc"

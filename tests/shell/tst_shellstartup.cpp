@@ -1,0 +1,457 @@
+// Program start-up as a user meets it: the first and second run, the recovery dialogue for every
+// way the default database can fail to open, the placement of the last run, and the way out.
+#include "shell/dazmain.h"
+#include "shell/initandrun.h"
+#include "shell/state.h"
+
+#include "db/commondb.h"
+#include "db/filecommands.h"
+#include "db/module1.h"
+#include "db/module2.h"
+#include "db/state.h"
+#include "platform/dao/dao.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <iostream>
+#include <memory>
+#include <string>
+
+using Messages::Test::answer;
+
+namespace {
+const QString NotFound =
+    QStringLiteral("Transaction data file vn.mdb not found; will create empty vn.mdb.");
+const QString CreateQuestion = QStringLiteral("Do you want to create a new empty database?");
+const QString Corrupt =
+    QStringLiteral("Database vn.mdb is corrupted or is not a Varnolt database.  ");
+const QString CannotRepair = QStringLiteral("Varnolt cannot repair database.");
+const QString WhatsNew =
+    QStringLiteral("Do you want to review a summary of changes and new features in version 1?");
+
+// Holds a database open in a second process, as another copy of the program would.
+int holdDatabase(const char *path)
+{
+    QCoreApplication app(*new int(0), nullptr);
+    dao::Database db = dao::Database::open(QString::fromLocal8Bit(path));
+    std::cout << "held" << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+    return 0;
+}
+} // namespace
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_user;
+    std::unique_ptr<DAZMain> m_main;
+
+    QString vnPath() const { return m_user->filePath(QStringLiteral("vn.mdb")); }
+
+    // One start of the program; the main window stays for the test to look at.
+    void start()
+    {
+        m_main.reset();
+        InitAndRun::resetProgramEnded();
+        resetAppState();
+        m_main = InitAndRun::Main();
+    }
+
+    // A settings store as a run before this one left it.
+    static void notFirstRun() { Settings::saveSetting("DAZMainHeight", "3000"); }
+
+    // A complete empty database made the way the program makes one, copied to path.
+    void makeDatabase(const QString &path)
+    {
+        MODULE2::NewDB();
+        MODULE1::CloseDB();
+        QVERIFY(QFile::copy(CurDbPath, path));
+        QFile::remove(CurDbPath);
+    }
+
+    static void writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QStringList dataFiles() const
+    {
+        return QDir(m_user->path()).entryList({"*.mdb", "*.MDB"}, QDir::Files, QDir::Name);
+    }
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+
+    void init()
+    {
+        m_user = std::make_unique<QTemporaryDir>();
+        Folders::setUserFolderForTest(m_user->path());
+        TestEnv::freshSettings();
+    }
+
+    void cleanup()
+    {
+        if (m_main) {
+            m_main->Exiting = true;
+            m_main.reset();
+        }
+        MODULE1::CloseDB();
+        TestEnv::checkUiScripts();
+    }
+
+    // A first run in an empty data folder makes the default database without a word, starts
+    // adding a portfolio, and leaves the what's-new question to the second run.
+    void firstAndSecondRun()
+    {
+        start();
+        QVERIFY(Messages::Test::shown().isEmpty());
+        QVERIFY(m_main->isVisible());
+        QVERIFY(QFile::exists(vnPath()));
+        QCOMPARE(CurDbPath, vnPath());
+        QCOMPARE(m_main->statusText(), "Current Database:  " + vnPath().toLower());
+        QCOMPARE(FuncMode, QStringLiteral("PFAdd"));
+        QCOMPARE(CurPfID, QStringLiteral("   "));
+        QCOMPARE(m_main->recentFiles(), QStringList{vnPath()});
+        QCOMPARE(Settings::getSetting("Version", "none"), QStringLiteral("none"));
+
+        // Leaving saves the placement, which makes the next run no first run, and removes the
+        // work copy the new database was made in.
+        m_main->close();
+        QVERIFY(InitAndRun::programEnded());
+        QVERIFY(!m_main->isVisible());
+        QVERIFY(Settings::getSetting("DAZMainHeight") != QString());
+        QVERIFY(!QFile::exists(Folders::userFile("{TMP}.MDB")));
+
+        answer(Messages::No, WhatsNew);
+        start();
+        QCOMPARE(Messages::Test::shown().size(), 1);
+        QCOMPARE(Messages::Test::shown()[0].buttons, Messages::YesNo);
+        QCOMPARE(Messages::Test::shown()[0].icon, Messages::NoIcon);
+        QCOMPARE(Settings::getSetting("Version"), QStringLiteral("1"));
+        m_main->close();
+
+        start();
+        QCOMPARE(Messages::Test::shown().size(), 1);
+    }
+
+    // A first run is a first run as long as the placement and the printer font are unset (or
+    // "NotSet"), unless the default database already holds a portfolio.
+    void firstRunTest_data()
+    {
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<bool>("portfolio");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("NotSet, empty database") << "NotSet" << false << false;
+        QTest::newRow("NotSet, database with a portfolio") << "NotSet" << true << true;
+        QTest::newRow("placement saved") << "3000" << false << true;
+    }
+    void firstRunTest()
+    {
+        QFETCH(QString, height);
+        QFETCH(bool, portfolio);
+        QFETCH(bool, asked);
+        Settings::saveSetting("DAZMainHeight", height);
+        Settings::saveSetting("FontName", "NotSet");
+        makeDatabase(vnPath());
+        if (portfolio) {
+            CurDbPath = vnPath();
+            MODULE1::OpenDBBasic();
+            MODULE2::AddNameRec("ABC");
+            MODULE1::CloseDB();
+        }
+        if (asked)
+            answer(Messages::Yes, WhatsNew);
+        start();
+        QCOMPARE(Settings::getSetting("Version", "none"), asked ? "1" : "none");
+        QCOMPARE(FuncMode, portfolio ? QString() : QStringLiteral("PFAdd"));
+    }
+
+    // Every way the default database can fail to open, with the user's answers. The answers are
+    // "box <answer> <text>" and "open <file name>" or "open cancel" for the open dialog.
+    void recovery_data()
+    {
+        QTest::addColumn<QString>("fixture"); // missing, damaged, foreign, locked
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QString>("current"); // the database open afterwards; "" none
+        QTest::addColumn<QString>("kept");    // where the unopened vn.mdb went; "" nowhere
+        QTest::addColumn<bool>("ended");
+
+        QTest::newRow("missing, OK") << "missing" << QStringList{"box Ok " + NotFound} << "vn.mdb"
+                                     << "" << false;
+        QTest::newRow("missing, Cancel, cancel, Yes")
+            << "missing"
+            << QStringList{"box Cancel " + NotFound, "open cancel", "box Yes " + CreateQuestion}
+            << "vn.mdb"
+            << "" << false;
+        QTest::newRow("missing, Cancel, cancel, No, cancel, Cancel")
+            << "missing"
+            << QStringList{"box Cancel " + NotFound, "open cancel", "box No " + CreateQuestion,
+                           "open cancel", "box Cancel " + CreateQuestion}
+            << ""
+            << "" << true;
+        QTest::newRow("missing, another database")
+            << "missing"
+            << QStringList{"box Cancel " + NotFound, "open other.accdb",
+                           "box Ok Extension must be .MDB", "open other.mdb"}
+            << "other.mdb"
+            << "" << false;
+        QTest::newRow("damaged, repair fails, new database")
+            << "damaged"
+            << QStringList{"box Yes " + Corrupt,
+                           "box Ok Varnolt cannot repair /",
+                           "box Ok is corrupt or is not",
+                           "box Ok " + CannotRepair,
+                           "open cancel",
+                           "box Yes " + CreateQuestion,
+                           "box Ok vn-unopened.mdb"}
+            << "vn.mdb"
+            << "vn-unopened.mdb" << false;
+        QTest::newRow("foreign, no repair, another database")
+            << "foreign" << QStringList{"box No " + Corrupt, "open other.MDB"} << "other.MDB"
+            << "" << false;
+        QTest::newRow("foreign, no repair, exit")
+            << "foreign"
+            << QStringList{"box No " + Corrupt, "open cancel", "box Cancel " + CreateQuestion} << ""
+            << "" << true;
+        QTest::newRow("folder in its place")
+            << "folder"
+            << QStringList{"box No " + Corrupt, "open cancel", "box Yes " + CreateQuestion,
+                           "box Ok vn-unopened.mdb"}
+            << "vn.mdb"
+            << "vn-unopened.mdb" << false;
+        QTest::newRow("locked") << "locked"
+                                << QStringList{"box Ok already in use", "open cancel",
+                                               "box Ok already in use"}
+                                << ""
+                                << "" << false;
+    }
+    void recovery()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, script);
+        QFETCH(QString, current);
+        QFETCH(QString, kept);
+        QFETCH(bool, ended);
+        notFirstRun();
+        Settings::saveSetting("Version", "1");
+        makeDatabase(m_user->filePath("other.mdb"));
+        QFile::copy(m_user->filePath("other.mdb"), m_user->filePath("other.MDB"));
+        QByteArray original;
+        if (fixture == "damaged") {
+            // Our database with its first page overwritten.
+            makeDatabase(vnPath());
+            QFile f(vnPath());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.write(QByteArray(100, '\0'));
+        } else if (fixture == "foreign") {
+            writeBytes(vnPath(), QByteArray("Dear diary,\n").repeated(400));
+        } else if (fixture == "folder") {
+            QVERIFY(QDir(m_user->path()).mkdir("vn.mdb"));
+        } else if (fixture == "locked") {
+            makeDatabase(vnPath());
+        }
+        original = readBytes(vnPath());
+
+        QProcess holder;
+        if (fixture == "locked") {
+            holder.start(QCoreApplication::applicationFilePath(), {"--hold", vnPath()});
+            QVERIFY(holder.waitForReadyRead(30000));
+            QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        }
+        for (const QString &step : script) {
+            const QString kind = step.section(' ', 0, 0);
+            const QString arg = step.section(' ', 1, 1);
+            const QString rest = step.section(' ', 2);
+            if (kind == "box") {
+                static const QHash<QString, Messages::Answer> answers = {
+                    {"Ok", Messages::Ok},
+                    {"Cancel", Messages::Cancel},
+                    {"Yes", Messages::Yes},
+                    {"No", Messages::No}};
+                answer(answers.value(arg), rest);
+            } else if (arg == "cancel") {
+                Dialogs::Test::answerCancel();
+            } else {
+                Dialogs::Test::answerPath(m_user->filePath(arg));
+            }
+        }
+        start();
+        if (fixture == "locked") {
+            holder.closeWriteChannel();
+            QVERIFY(holder.waitForFinished(30000));
+            QVERIFY(m_main->Exiting);
+        }
+
+        QCOMPARE(InitAndRun::programEnded(), ended);
+        QCOMPARE(m_main->isVisible(), !ended);
+        if (!current.isEmpty()) {
+            QCOMPARE(CurDbPath, m_user->filePath(current));
+            QCOMPARE(m_main->statusText(), "Current Database:  " + CurDbPath.toLower());
+        }
+        if (!original.isEmpty()) {
+            // What could not be opened is never lost: it stays where it was or is kept aside.
+            QCOMPARE(readBytes(kept.isEmpty() ? vnPath() : m_user->filePath(kept)), original);
+        }
+        if (kept.isEmpty())
+            QVERIFY(!QFile::exists(m_user->filePath("vn-unopened.mdb")));
+        else
+            QVERIFY(QFileInfo::exists(m_user->filePath(kept)));
+        // A repair works on the file after keeping it as it was.
+        if (script.first().startsWith("box Yes " + Corrupt))
+            QCOMPARE(readBytes(m_user->filePath("vn.BAK")), original);
+        if (ended && fixture == "missing")
+            QVERIFY(!QFile::exists(vnPath()));
+        // A new default database is a working one.
+        if (current == "vn.mdb") {
+            QVERIFY(readBytes(vnPath()) != original);
+            dao::Database::open(vnPath());
+        }
+        // Each box of the dialogue with its buttons and icon.
+        struct Look
+        {
+            QString text;
+            Messages::Buttons buttons;
+            Messages::Icon icon;
+        };
+        const QList<Look> looks = {
+            {NotFound, Messages::OkCancel, Messages::NoIcon},
+            {CreateQuestion, Messages::YesNoCancel, Messages::NoIcon},
+            {Corrupt, Messages::YesNo, Messages::Information},
+            {CannotRepair, Messages::OkOnly, Messages::Information},
+            {"Extension must be .MDB", Messages::OkOnly, Messages::Exclamation}};
+        // A file in use: the engine's text, and (afterwards, from the opener) the same text again.
+        if (fixture == "locked") {
+            QCOMPARE(Messages::Test::shown().first().buttons, Messages::OkOnly);
+            QCOMPARE(Messages::Test::shown().first().icon, Messages::Critical);
+        }
+        for (const Messages::Box &box : Messages::Test::shown()) {
+            QCOMPARE(box.title, QStringLiteral("Varnolt"));
+            for (const Look &look : looks) {
+                if (box.text.contains(look.text) && !box.text.startsWith("Database /")) {
+                    QCOMPARE(box.buttons, look.buttons);
+                    QCOMPARE(box.icon, look.icon);
+                }
+            }
+        }
+        // The open dialog starts in the data folder and shows database files.
+        for (const Dialogs::Shown &d : Dialogs::Test::shown()) {
+            if (d.file.filter.contains("(*.mdb)")) {
+                QCOMPARE(d.file.folder, m_user->path());
+                QVERIFY(d.file.mustExist);
+            }
+        }
+    }
+
+    // The window comes back where it was left, fitted to a smaller screen.
+    void placementRestored_data()
+    {
+        QTest::addColumn<QStringList>("saved"); // width, height, top, left in twips
+        QTest::addColumn<bool>("fitted");
+        QTest::newRow("inside the screen") << QStringList{"9000", "2400", "450", "600"} << false;
+        QTest::newRow("from a larger screen")
+            << QStringList{"40000", "30000", "20000", "25000"} << true;
+    }
+    void placementRestored()
+    {
+        QFETCH(QStringList, saved);
+        QFETCH(bool, fitted);
+        Settings::saveSetting("Version", "1");
+        makeDatabase(vnPath());
+        const char *const keys[] = {"DAZMainWidth", "DAZMainHeight", "DAZMainTop", "DAZMainLeft"};
+        for (int i = 0; i < 4; ++i)
+            Settings::saveSetting(keys[i], saved[i]);
+        start();
+        const Common::MainPlacement p = m_main->placement();
+        if (!fitted) {
+            QCOMPARE(p.Width, saved[0].toDouble());
+            QCOMPARE(p.Height, saved[1].toDouble());
+            QCOMPARE(p.Top, saved[2].toDouble());
+            QCOMPARE(p.Left, saved[3].toDouble());
+        } else {
+            QCOMPARE(p.Width, double(ScreenW - 2 * BorderW));
+            QCOMPARE(p.Height, double(ScreenH - 2 * BorderW));
+            QVERIFY(p.Left >= 0 && p.Left + p.Width <= ScreenW);
+            QVERIFY(p.Top >= 0 && p.Top < ScreenH - 3 * CaptionH);
+        }
+        // Leaving saves what the window holds now.
+        m_main->close();
+        QCOMPARE(Settings::getSetting("DAZMainWidth").toDouble(), p.Width);
+        QCOMPARE(Settings::getSetting("DAZMainLeft").toDouble(), p.Left);
+    }
+
+    // Esc runs File > Exit, which closes the database, removes the work files and ends the
+    // program.
+    void leaving()
+    {
+        Settings::saveSetting("Version", "1");
+        makeDatabase(vnPath());
+        start();
+        writeBytes(Folders::userFile("{RPT}.TMP"), "report");
+        QTest::keyClick(m_main.get(), Qt::Key_Escape);
+        QVERIFY(InitAndRun::programEnded());
+        QVERIFY(!m_main->isVisible());
+        QVERIFY(!TranDb.isOpen());
+        QVERIFY(!QFile::exists(Folders::userFile("{RPT}.TMP")));
+        QVERIFY(!Settings::getSetting("DAZMainWidth").isEmpty());
+    }
+
+    // Closing the window while an unnamed new database is current asks to save it; cancelling
+    // the save keeps the program running with the database, discarding it lets the program end.
+    void closingWithNewDatabase()
+    {
+        Settings::saveSetting("Version", "1");
+        makeDatabase(vnPath());
+        start();
+        MODULE1::CloseDB();
+        MODULE2::NewDB();
+        QVERIFY(Common::isNewDbCurrent());
+        answer(Messages::Yes, "Save new Database?");
+        answer(Messages::Ok, "In the next window you must assign");
+        Dialogs::Test::answerCancel();
+        m_main->close();
+        QVERIFY(m_main->isVisible());
+        QVERIFY(!InitAndRun::programEnded());
+        QVERIFY(!m_main->Exiting);
+        QVERIFY(Common::isNewDbCurrent());
+        QVERIFY(TranDb.isOpen());
+
+        answer(Messages::No, "Save new Database?");
+        answer(Messages::Yes, "Are you sure you want to discard Database?");
+        m_main->close();
+        QVERIFY(InitAndRun::programEnded());
+        QVERIFY(!m_main->isVisible());
+        QVERIFY(!QFile::exists(Common::newDbPath()));
+        QVERIFY(QFile::exists(vnPath()));
+    }
+};
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && std::string(argv[1]) == "--hold")
+        return holdDatabase(argv[2]);
+    QApplication app(argc, argv);
+    TestStartUp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_shellstartup.moc"
