@@ -104,11 +104,19 @@ sqlite3 *openBare(const QString &path)
     return db;
 }
 
-void finish(benchmark::State &state, const char *name, qint64 rows, double seconds)
+// Checksum of what each read benchmark read; the bare and layer side of a step must agree.
+std::map<std::string, qint64> &checksums()
+{
+    static std::map<std::string, qint64> c;
+    return c;
+}
+
+void finish(benchmark::State &state, const char *name, qint64 rows, double seconds, qint64 sum = 0)
 {
     state.SetItemsProcessed(rows);
     state.counters["rows/s"] = benchmark::Counter(double(rows) / seconds);
     timings()[name] = seconds;
+    checksums()[name] = sum;
 }
 
 double since(const std::chrono::steady_clock::time_point &start)
@@ -182,16 +190,34 @@ void BM_InsertBare(benchmark::State &state)
     }
 }
 
-// Reads every field of a row so that both sides do the same work; returns a checksum.
+// Both sides read every field of a row into what a caller of this program works with: texts as
+// QString, the date as its day number, amounts as Currency. Both return the same checksum of a
+// row, compared at the end, so that neither side can skip work the other does.
 qint64 readLayerRow(const dao::Recordset &rs)
 {
-    qint64 sum = rs.field(0).toString().size() + rs.field(1).toDay() + rs.field(2).toString().size();
+    qint64 sum = rs.fieldText(0).size() + rs.fieldDay(1) + rs.fieldText(2).size();
     for (int f = 3; f < 15; ++f)
-        sum += rs.field(f).toCurrency().raw();
-    return sum + rs.field(15).toString().size();
+        sum += rs.fieldCurrency(f).raw();
+    return sum + rs.fieldText(15).size();
+}
+
+QString bareText(sqlite3_stmt *s, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, column)),
+                             sqlite3_column_bytes(s, column));
 }
 
 qint64 readBareRow(sqlite3_stmt *s)
+{
+    qint64 sum = bareText(s, 0).size() + int(sqlite3_column_int64(s, 1)) + bareText(s, 2).size();
+    for (int f = 3; f < 15; ++f)
+        sum += Currency::fromRaw(sqlite3_column_int64(s, f)).raw();
+    return sum + bareText(s, 15).size();
+}
+
+// The bare API at its cheapest, for comparison only: texts stay UTF-8 pointers into SQLite's
+// row, which a caller here cannot keep.
+qint64 readBareRowRaw(sqlite3_stmt *s)
 {
     qint64 sum = sqlite3_column_bytes(s, 0) + (sqlite3_column_text(s, 0) ? 0 : 1) +
                  sqlite3_column_int64(s, 1) + sqlite3_column_bytes(s, 2) +
@@ -218,7 +244,7 @@ void BM_SeekLayer(benchmark::State &state)
             const QString &id = p.ids[size_t(pf)];
             if (!rs.seek({id}))
                 continue;
-            while (!rs.eof() && rs.field(0).toString() == id) {
+            while (!rs.eof() && rs.fieldText(0) == id) {
                 sum += readLayerRow(rs);
                 ++rows;
                 rs.moveNext();
@@ -227,7 +253,7 @@ void BM_SeekLayer(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         rs.close();
         db.close();
-        finish(state, "seek layer", rows, since(start));
+        finish(state, "seek layer", rows, since(start), sum);
     }
 }
 
@@ -256,7 +282,7 @@ void BM_SeekBare(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         sqlite3_finalize(q);
         sqlite3_close(db);
-        finish(state, "seek bare", rows, since(start));
+        finish(state, "seek bare", rows, since(start), sum);
     }
 }
 
@@ -275,11 +301,14 @@ void BM_ScanLayer(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         rs.close();
         db.close();
-        finish(state, "scan layer", rows, since(start));
+        finish(state, "scan layer", rows, since(start), sum);
     }
 }
 
-void BM_ScanBare(benchmark::State &state)
+// The bare scan with the given row reader (a template argument, so that it is inlined as the
+// layer's reads are).
+template<qint64 (*readRow)(sqlite3_stmt *)>
+void scanBare(benchmark::State &state, const char *name)
 {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -289,15 +318,18 @@ void BM_ScanBare(benchmark::State &state)
         qint64 rows = 0;
         qint64 sum = 0;
         while (sqlite3_step(q) == SQLITE_ROW) {
-            sum += readBareRow(q);
+            sum += readRow(q);
             ++rows;
         }
         benchmark::DoNotOptimize(sum);
         sqlite3_finalize(q);
         sqlite3_close(db);
-        finish(state, "scan bare", rows, since(start));
+        finish(state, name, rows, since(start), sum);
     }
 }
+
+void BM_ScanBare(benchmark::State &state) { scanBare<readBareRow>(state, "scan bare"); }
+void BM_ScanBareRaw(benchmark::State &state) { scanBare<readBareRowRaw>(state, "scan bare raw"); }
 
 // Each pair runs bare, layer, bare, layer so that neither side always meets a cold cache.
 BENCHMARK(BM_InsertBare)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -306,6 +338,7 @@ BENCHMARK(BM_SeekBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(BM_SeekLayer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanLayer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanBareRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -316,13 +349,25 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bool failed = false;
+    const auto &t = timings();
+    const auto &c = checksums();
     std::printf("\nlayer time / bare time (target: at most 1.30)\n");
     for (const char *what : {"insert", "seek", "scan"}) {
-        const auto &t = timings();
         const auto layer = t.find(std::string(what) + " layer");
         const auto bare = t.find(std::string(what) + " bare");
-        if (layer != t.end() && bare != t.end())
-            std::printf("  %-7s %.2f\n", what, layer->second / bare->second);
+        if (layer == t.end() || bare == t.end())
+            continue;
+        std::printf("  %-7s %.2f\n", what, layer->second / bare->second);
+        if (c.at(layer->first) != c.at(bare->first)) {
+            std::printf("  %-7s the two sides read different data\n", what);
+            failed = true;
+        }
     }
-    return 0;
+    const auto layer = t.find("scan layer");
+    const auto raw = t.find("scan bare raw");
+    if (layer != t.end() && raw != t.end())
+        std::printf("  (scan against the bare loop that makes no QString: %.2f)\n",
+                    layer->second / raw->second);
+    return failed ? 1 : 0;
 }

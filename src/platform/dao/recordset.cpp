@@ -72,6 +72,9 @@ void RecordsetImpl::checkOpen() const
 void RecordsetImpl::setFields(const QList<FieldDef> &defs)
 {
     fields = defs;
+    fieldTypes.clear();
+    for (const FieldDef &f : defs)
+        fieldTypes.push_back(f.type);
     fieldByName.clear();
     for (int i = int(defs.size()) - 1; i >= 0; --i)
         fieldByName.insert(defs[i].name.toLower(), i);
@@ -1151,14 +1154,66 @@ FieldDef Recordset::fieldDef(int position) const
     return r.fields[r.checkedPosition(position)];
 }
 int Recordset::fieldIndex(const QString &name) const { return impl().fieldIndex(name); }
+namespace {
+
+inline sqlite3_value *directColumn(const RecordsetImpl *r, int position)
+{
+    return r ? r->directColumn(position) : nullptr;
+}
+
+} // namespace
+
 Value Recordset::field(int position) const
 {
-    // Straight from the running statement when that is the current record (see fastStmt).
-    const RecordsetImpl *r = m_impl.get();
-    if (r && r->fastStmt && r->fastEpoch == r->handle->connection->epoch &&
-        unsigned(position) < unsigned(r->fields.size()))
-        return readColumn(r->fastStmt, r->fastFirstColumn + position, r->fields[position].type);
+    if (sqlite3_value *v = directColumn(m_impl.get(), position))
+        return readValue(v, m_impl->fieldTypes[size_t(position)]);
     return impl().field(position);
+}
+
+// The typed reads take the direct path only where readValue would give the Value at once; every
+// other case (a stored value needing conversion, another field type, Null where it is not
+// trivial, no running statement) goes through field() and so converts exactly as Value does.
+bool Recordset::isNull(int position) const
+{
+    if (sqlite3_value *v = directColumn(m_impl.get(), position))
+        return sqlite3_value_type(v) == SQLITE_NULL;
+    return field(position).isNull();
+}
+
+QString Recordset::fieldText(int position) const
+{
+    if (sqlite3_value *v = directColumn(m_impl.get(), position)) {
+        const FieldType type = m_impl->fieldTypes[size_t(position)];
+        if (type == FieldType::Text || type == FieldType::Memo)
+            return sqlite3_value_type(v) == SQLITE_NULL ? QString() : valueText(v);
+    }
+    return field(position).toString();
+}
+
+Currency Recordset::fieldCurrency(int position, bool *ok) const
+{
+    if (sqlite3_value *v = directColumn(m_impl.get(), position)) {
+        if (m_impl->fieldTypes[size_t(position)] == FieldType::Currency &&
+            sqlite3_value_type(v) == SQLITE_INTEGER) {
+            if (ok)
+                *ok = true;
+            return Currency::fromRaw(sqlite3_value_int64(v));
+        }
+    }
+    return field(position).toCurrency(ok);
+}
+
+int Recordset::fieldDay(int position, bool *ok) const
+{
+    if (sqlite3_value *v = directColumn(m_impl.get(), position)) {
+        if (m_impl->fieldTypes[size_t(position)] == FieldType::Date &&
+            sqlite3_value_type(v) == SQLITE_INTEGER) {
+            if (ok)
+                *ok = true;
+            return int(sqlite3_value_int64(v));
+        }
+    }
+    return field(position).toDay(ok);
 }
 Value Recordset::field(const QString &name) const
 {
