@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -67,11 +69,21 @@ QTemporaryDir &workDir()
 QString layerFile() { return workDir().filePath(QStringLiteral("layer.mdb")); }
 QString bareFile() { return workDir().filePath(QStringLiteral("bare.mdb")); }
 
-// Seconds per benchmark, for the ratio table printed at the end.
-std::map<std::string, double> &timings()
+// Seconds of every iteration per benchmark, for the ratio table printed at the end.
+std::map<std::string, std::vector<double>> &timings()
 {
-    static std::map<std::string, double> t;
+    static std::map<std::string, std::vector<double>> t;
     return t;
+}
+
+double mean(const std::vector<double> &seconds)
+{
+    return std::accumulate(seconds.begin(), seconds.end(), 0.0) / double(seconds.size());
+}
+
+double best(const std::vector<double> &seconds)
+{
+    return *std::min_element(seconds.begin(), seconds.end());
 }
 
 void createPortf(const QString &path)
@@ -115,7 +127,7 @@ void finish(benchmark::State &state, const char *name, qint64 rows, double secon
 {
     state.SetItemsProcessed(rows);
     state.counters["rows/s"] = benchmark::Counter(double(rows) / seconds);
-    timings()[name] = seconds;
+    timings()[name].push_back(seconds);
     checksums()[name] = sum;
 }
 
@@ -331,7 +343,7 @@ void scanBare(benchmark::State &state, const char *name)
 void BM_ScanBare(benchmark::State &state) { scanBare<readBareRow>(state, "scan bare"); }
 void BM_ScanBareRaw(benchmark::State &state) { scanBare<readBareRowRaw>(state, "scan bare raw"); }
 
-// Each pair runs bare, layer, bare, layer so that neither side always meets a cold cache.
+// Each step runs its bare side first, then the layer; the raw scan last, for comparison only.
 BENCHMARK(BM_InsertBare)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeekBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -352,22 +364,24 @@ int main(int argc, char **argv)
     bool failed = false;
     const auto &t = timings();
     const auto &c = checksums();
-    std::printf("\nlayer time / bare time (target: at most 1.30)\n");
+    std::printf("\nlayer time / bare time (target: at most 1.30), mean and fastest iteration\n");
+    auto compare = [&](const char *what, const std::string &layer, const std::string &bare) {
+        const auto l = t.find(layer);
+        const auto b = t.find(bare);
+        if (l != t.end() && b != t.end())
+            std::printf("  %-32s %.2f  %.2f\n", what, mean(l->second) / mean(b->second),
+                        best(l->second) / best(b->second));
+    };
     for (const char *what : {"insert", "seek", "scan"}) {
-        const auto layer = t.find(std::string(what) + " layer");
-        const auto bare = t.find(std::string(what) + " bare");
-        if (layer == t.end() || bare == t.end())
-            continue;
-        std::printf("  %-7s %.2f\n", what, layer->second / bare->second);
-        if (c.at(layer->first) != c.at(bare->first)) {
-            std::printf("  %-7s the two sides read different data\n", what);
+        const std::string layer = std::string(what) + " layer";
+        const std::string bare = std::string(what) + " bare";
+        compare(what, layer, bare);
+        if (c.count(layer) && c.count(bare) && c.at(layer) != c.at(bare)) {
+            std::printf("  %-32s the two sides read different data\n", what);
             failed = true;
         }
     }
-    const auto layer = t.find("scan layer");
-    const auto raw = t.find("scan bare raw");
-    if (layer != t.end() && raw != t.end())
-        std::printf("  (scan against the bare loop that makes no QString: %.2f)\n",
-                    layer->second / raw->second);
+    // For comparison only: against the bare loop that makes no QString.
+    compare("(scan against raw UTF-8 reads)", "scan layer", "scan bare raw");
     return failed ? 1 : 0;
 }
