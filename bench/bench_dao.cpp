@@ -213,6 +213,16 @@ qint64 readLayerRow(const dao::Recordset &rs)
     return sum + rs.fieldText(15).size();
 }
 
+// The same through field() and Value's conversions, as callers that read single records do; for
+// comparison only.
+qint64 readLayerRowValue(const dao::Recordset &rs)
+{
+    qint64 sum = rs.field(0).toString().size() + rs.field(1).toDay() + rs.field(2).toString().size();
+    for (int f = 3; f < 15; ++f)
+        sum += rs.field(f).toCurrency().raw();
+    return sum + rs.field(15).toString().size();
+}
+
 QString bareText(sqlite3_stmt *s, int column)
 {
     return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, column)),
@@ -298,7 +308,9 @@ void BM_SeekBare(benchmark::State &state)
     }
 }
 
-void BM_ScanLayer(benchmark::State &state)
+// The layer's scan with the given row reader.
+template<qint64 (*readRow)(const dao::Recordset &)>
+void scanLayer(benchmark::State &state, const char *name)
 {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -307,14 +319,20 @@ void BM_ScanLayer(benchmark::State &state)
         qint64 rows = 0;
         qint64 sum = 0;
         for (; !rs.eof(); rs.moveNext()) {
-            sum += readLayerRow(rs);
+            sum += readRow(rs);
             ++rows;
         }
         benchmark::DoNotOptimize(sum);
         rs.close();
         db.close();
-        finish(state, "scan layer", rows, since(start), sum);
+        finish(state, name, rows, since(start), sum);
     }
+}
+
+void BM_ScanLayer(benchmark::State &state) { scanLayer<readLayerRow>(state, "scan layer"); }
+void BM_ScanLayerValue(benchmark::State &state)
+{
+    scanLayer<readLayerRowValue>(state, "scan layer value");
 }
 
 // The bare scan with the given row reader (a template argument, so that it is inlined as the
@@ -343,13 +361,14 @@ void scanBare(benchmark::State &state, const char *name)
 void BM_ScanBare(benchmark::State &state) { scanBare<readBareRow>(state, "scan bare"); }
 void BM_ScanBareRaw(benchmark::State &state) { scanBare<readBareRowRaw>(state, "scan bare raw"); }
 
-// Each step runs its bare side first, then the layer; the raw scan last, for comparison only.
+// Each step runs its bare side first, then the layer; the scans for comparison only come last.
 BENCHMARK(BM_InsertBare)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeekBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeekLayer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanLayer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanLayerValue)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanBareRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
@@ -381,7 +400,12 @@ int main(int argc, char **argv)
             failed = true;
         }
     }
-    // For comparison only: against the bare loop that makes no QString.
+    // For comparison only.
+    if (c.count("scan layer value") && c.at("scan layer value") != c.at("scan bare")) {
+        std::printf("  scan through Value reads different data\n");
+        failed = true;
+    }
+    compare("(scan through Value)", "scan layer value", "scan bare");
     compare("(scan against raw UTF-8 reads)", "scan layer", "scan bare raw");
     return failed ? 1 : 0;
 }

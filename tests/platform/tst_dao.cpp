@@ -533,6 +533,8 @@ private slots:
         QTest::newRow("null text") << "Memo" << Value() << true << "" << qint64(0) << true << 0 << true;
         QTest::newRow("text") << "Memo" << Value("Memo 1") << false << "Memo 1" << qint64(0) << false << 0 << false;
         QTest::newRow("empty text") << "Memo" << Value("") << false << "" << qint64(0) << false << 0 << false;
+        QTest::newRow("text holding a NUL") << "Memo" << Value(QStringLiteral("a\u0000b")) << false
+                                            << QStringLiteral("a\u0000b") << qint64(0) << false << 0 << false;
         QTest::newRow("number in a text") << "Memo" << Value(" 12.5") << false << " 12.5" << qint64(125000) << true << 12 << true;
         QTest::newRow("short text") << "PF ID" << Value("ab") << false << "ab" << qint64(0) << false << 0 << false;
         QTest::newRow("currency") << "Cash" << Value(Currency::fromRaw(-12345678)) << false << "-1234.5678"

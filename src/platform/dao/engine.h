@@ -238,8 +238,9 @@ protected:
     void releaseEditStatements();
 
 private:
-    std::map<QByteArray, Statement> m_inserts;
-    std::map<QByteArray, Statement> m_updates;
+    // By the fields set (`dirty`): a run of addNew/update sets the same ones each time.
+    std::map<std::vector<bool>, Statement> m_inserts;
+    std::map<std::vector<bool>, Statement> m_updates;
 };
 
 std::unique_ptr<RecordsetImpl> openTableRecordset(std::shared_ptr<DatabaseHandle> handle,

@@ -22,16 +22,6 @@ namespace {
     fail(Err::RecordDeleted, QStringLiteral("Record is deleted."));
 }
 
-QByteArray maskKey(const std::vector<bool> &mask)
-{
-    QByteArray key(qsizetype(mask.size()), '0');
-    for (size_t i = 0; i < mask.size(); ++i) {
-        if (mask[i])
-            key[qsizetype(i)] = '1';
-    }
-    return key;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -123,7 +113,7 @@ void RecordsetImpl::addNew()
 {
     checkUpdatable();
     fastStmt = nullptr;
-    editBuf = QList<Value>(fields.size());
+    editBuf.fill(Value(), fields.size()); // keeps the last row's buffer unless it is shared
     dirty.assign(size_t(fields.size()), false);
     editMode = Recordset::EditMode::AddNew;
 }
@@ -140,8 +130,7 @@ void RecordsetImpl::edit()
 
 sqlite3_stmt *RecordsetImpl::insertStatement(const QString &table, const QStringList &columns)
 {
-    const QByteArray key = maskKey(dirty);
-    auto it = m_inserts.find(key);
+    auto it = m_inserts.find(dirty);
     if (it == m_inserts.end()) {
         QStringList cols;
         QStringList marks;
@@ -156,15 +145,14 @@ sqlite3_stmt *RecordsetImpl::insertStatement(const QString &table, const QString
                                 : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
                                       cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                                       marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-        it = m_inserts.emplace(key, Statement(conn(), sql)).first;
+        it = m_inserts.emplace(dirty, Statement(conn(), sql)).first;
     }
     return it->second.get();
 }
 
 sqlite3_stmt *RecordsetImpl::updateStatement(const QString &table, const QStringList &columns)
 {
-    const QByteArray key = maskKey(dirty);
-    auto it = m_updates.find(key);
+    auto it = m_updates.find(dirty);
     if (it == m_updates.end()) {
         QStringList sets;
         for (int i = 0; i < fields.size(); ++i) {
@@ -173,7 +161,7 @@ sqlite3_stmt *RecordsetImpl::updateStatement(const QString &table, const QString
         }
         const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
                             sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?");
-        it = m_updates.emplace(key, Statement(conn(), sql)).first;
+        it = m_updates.emplace(dirty, Statement(conn(), sql)).first;
     }
     return it->second.get();
 }

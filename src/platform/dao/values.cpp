@@ -473,7 +473,11 @@ void bindValue(sqlite3_stmt *stmt, int index, const Value &value)
         break;
     case Value::Kind::Text: {
         const QByteArray utf8 = value.toString().toUtf8();
-        rc = sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        // SQLite keeps the terminator of a text bound with length -1, so CHECK constraints and
+        // functions that read it need not copy it once more to add one. A text holding a NUL
+        // character needs its length.
+        const int length = utf8.contains('\0') ? int(utf8.size()) : -1;
+        rc = sqlite3_bind_text(stmt, index, utf8.constData(), length, SQLITE_TRANSIENT);
         break;
     }
     case Value::Kind::Long:
