@@ -9,6 +9,7 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
+#include "platform/vectorstate.h"
 #include "shell/state.h"
 
 #include <algorithm>
@@ -541,6 +542,9 @@ bool SpanUnderYear(int begDte, int endDte)
 
 void CalcIrr()
 {
+    // The solver is mostly calls into the maths library; a database read before it may have left
+    // the vector registers in a state that makes each such call many times slower.
+    VectorState::clearUpperHalves();
     IrrDayRate = 0;
     IrrTot = 0;
     IrrAnn = 0;
