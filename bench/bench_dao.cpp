@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <numeric>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -67,11 +69,21 @@ QTemporaryDir &workDir()
 QString layerFile() { return workDir().filePath(QStringLiteral("layer.mdb")); }
 QString bareFile() { return workDir().filePath(QStringLiteral("bare.mdb")); }
 
-// Seconds per benchmark, for the ratio table printed at the end.
-std::map<std::string, double> &timings()
+// Seconds of every iteration per benchmark, for the ratio table printed at the end.
+std::map<std::string, std::vector<double>> &timings()
 {
-    static std::map<std::string, double> t;
+    static std::map<std::string, std::vector<double>> t;
     return t;
+}
+
+double mean(const std::vector<double> &seconds)
+{
+    return std::accumulate(seconds.begin(), seconds.end(), 0.0) / double(seconds.size());
+}
+
+double best(const std::vector<double> &seconds)
+{
+    return *std::min_element(seconds.begin(), seconds.end());
 }
 
 void createPortf(const QString &path)
@@ -104,11 +116,19 @@ sqlite3 *openBare(const QString &path)
     return db;
 }
 
-void finish(benchmark::State &state, const char *name, qint64 rows, double seconds)
+// Checksum of what each read benchmark read; the bare and layer side of a step must agree.
+std::map<std::string, qint64> &checksums()
+{
+    static std::map<std::string, qint64> c;
+    return c;
+}
+
+void finish(benchmark::State &state, const char *name, qint64 rows, double seconds, qint64 sum = 0)
 {
     state.SetItemsProcessed(rows);
     state.counters["rows/s"] = benchmark::Counter(double(rows) / seconds);
-    timings()[name] = seconds;
+    timings()[name].push_back(seconds);
+    checksums()[name] = sum;
 }
 
 double since(const std::chrono::steady_clock::time_point &start)
@@ -182,8 +202,20 @@ void BM_InsertBare(benchmark::State &state)
     }
 }
 
-// Reads every field of a row so that both sides do the same work; returns a checksum.
+// Both sides read every field of a row into what a caller of this program works with: texts as
+// QString, the date as its day number, amounts as Currency. Both return the same checksum of a
+// row, compared at the end, so that neither side can skip work the other does.
 qint64 readLayerRow(const dao::Recordset &rs)
+{
+    qint64 sum = rs.fieldText(0).size() + rs.fieldDay(1) + rs.fieldText(2).size();
+    for (int f = 3; f < 15; ++f)
+        sum += rs.fieldCurrency(f).raw();
+    return sum + rs.fieldText(15).size();
+}
+
+// The same through field() and Value's conversions, as callers that read single records do; for
+// comparison only.
+qint64 readLayerRowValue(const dao::Recordset &rs)
 {
     qint64 sum = rs.field(0).toString().size() + rs.field(1).toDay() + rs.field(2).toString().size();
     for (int f = 3; f < 15; ++f)
@@ -191,7 +223,23 @@ qint64 readLayerRow(const dao::Recordset &rs)
     return sum + rs.field(15).toString().size();
 }
 
+QString bareText(sqlite3_stmt *s, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, column)),
+                             sqlite3_column_bytes(s, column));
+}
+
 qint64 readBareRow(sqlite3_stmt *s)
+{
+    qint64 sum = bareText(s, 0).size() + int(sqlite3_column_int64(s, 1)) + bareText(s, 2).size();
+    for (int f = 3; f < 15; ++f)
+        sum += Currency::fromRaw(sqlite3_column_int64(s, f)).raw();
+    return sum + bareText(s, 15).size();
+}
+
+// The bare API at its cheapest, for comparison only: texts stay UTF-8 pointers into SQLite's
+// row, which a caller here cannot keep.
+qint64 readBareRowRaw(sqlite3_stmt *s)
 {
     qint64 sum = sqlite3_column_bytes(s, 0) + (sqlite3_column_text(s, 0) ? 0 : 1) +
                  sqlite3_column_int64(s, 1) + sqlite3_column_bytes(s, 2) +
@@ -218,7 +266,7 @@ void BM_SeekLayer(benchmark::State &state)
             const QString &id = p.ids[size_t(pf)];
             if (!rs.seek({id}))
                 continue;
-            while (!rs.eof() && rs.field(0).toString() == id) {
+            while (!rs.eof() && rs.fieldText(0) == id) {
                 sum += readLayerRow(rs);
                 ++rows;
                 rs.moveNext();
@@ -227,7 +275,7 @@ void BM_SeekLayer(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         rs.close();
         db.close();
-        finish(state, "seek layer", rows, since(start));
+        finish(state, "seek layer", rows, since(start), sum);
     }
 }
 
@@ -256,11 +304,13 @@ void BM_SeekBare(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         sqlite3_finalize(q);
         sqlite3_close(db);
-        finish(state, "seek bare", rows, since(start));
+        finish(state, "seek bare", rows, since(start), sum);
     }
 }
 
-void BM_ScanLayer(benchmark::State &state)
+// The layer's scan with the given row reader.
+template<qint64 (*readRow)(const dao::Recordset &)>
+void scanLayer(benchmark::State &state, const char *name)
 {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -269,17 +319,26 @@ void BM_ScanLayer(benchmark::State &state)
         qint64 rows = 0;
         qint64 sum = 0;
         for (; !rs.eof(); rs.moveNext()) {
-            sum += readLayerRow(rs);
+            sum += readRow(rs);
             ++rows;
         }
         benchmark::DoNotOptimize(sum);
         rs.close();
         db.close();
-        finish(state, "scan layer", rows, since(start));
+        finish(state, name, rows, since(start), sum);
     }
 }
 
-void BM_ScanBare(benchmark::State &state)
+void BM_ScanLayer(benchmark::State &state) { scanLayer<readLayerRow>(state, "scan layer"); }
+void BM_ScanLayerValue(benchmark::State &state)
+{
+    scanLayer<readLayerRowValue>(state, "scan layer value");
+}
+
+// The bare scan with the given row reader (a template argument, so that it is inlined as the
+// layer's reads are).
+template<qint64 (*readRow)(sqlite3_stmt *)>
+void scanBare(benchmark::State &state, const char *name)
 {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -289,23 +348,28 @@ void BM_ScanBare(benchmark::State &state)
         qint64 rows = 0;
         qint64 sum = 0;
         while (sqlite3_step(q) == SQLITE_ROW) {
-            sum += readBareRow(q);
+            sum += readRow(q);
             ++rows;
         }
         benchmark::DoNotOptimize(sum);
         sqlite3_finalize(q);
         sqlite3_close(db);
-        finish(state, "scan bare", rows, since(start));
+        finish(state, name, rows, since(start), sum);
     }
 }
 
-// Each pair runs bare, layer, bare, layer so that neither side always meets a cold cache.
+void BM_ScanBare(benchmark::State &state) { scanBare<readBareRow>(state, "scan bare"); }
+void BM_ScanBareRaw(benchmark::State &state) { scanBare<readBareRowRaw>(state, "scan bare raw"); }
+
+// Each step runs its bare side first, then the layer; the scans for comparison only come last.
 BENCHMARK(BM_InsertBare)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeekBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeekLayer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanLayer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanLayerValue)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanBareRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -316,13 +380,32 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nlayer time / bare time (target: at most 1.30)\n");
+    bool failed = false;
+    const auto &t = timings();
+    const auto &c = checksums();
+    std::printf("\nlayer time / bare time (target: at most 1.30), mean and fastest iteration\n");
+    auto compare = [&](const char *what, const std::string &layer, const std::string &bare) {
+        const auto l = t.find(layer);
+        const auto b = t.find(bare);
+        if (l != t.end() && b != t.end())
+            std::printf("  %-32s %.2f  %.2f\n", what, mean(l->second) / mean(b->second),
+                        best(l->second) / best(b->second));
+    };
     for (const char *what : {"insert", "seek", "scan"}) {
-        const auto &t = timings();
-        const auto layer = t.find(std::string(what) + " layer");
-        const auto bare = t.find(std::string(what) + " bare");
-        if (layer != t.end() && bare != t.end())
-            std::printf("  %-7s %.2f\n", what, layer->second / bare->second);
+        const std::string layer = std::string(what) + " layer";
+        const std::string bare = std::string(what) + " bare";
+        compare(what, layer, bare);
+        if (c.count(layer) && c.count(bare) && c.at(layer) != c.at(bare)) {
+            std::printf("  %-32s the two sides read different data\n", what);
+            failed = true;
+        }
     }
-    return 0;
+    // For comparison only.
+    if (c.count("scan layer value") && c.at("scan layer value") != c.at("scan bare")) {
+        std::printf("  scan through Value reads different data\n");
+        failed = true;
+    }
+    compare("(scan through Value)", "scan layer value", "scan bare");
+    compare("(scan against raw UTF-8 reads)", "scan layer", "scan bare raw");
+    return failed ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Balance and transaction queries of one portfolio, and its beginning and ending value of a period.
 #include "engine/rorrun.h"
 
+#include "common/assetsum.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "engine/state.h"
@@ -13,15 +14,6 @@
 TranRecords TranRecs;
 
 namespace {
-
-// Sum of four amount fields from `first`; Null counts as 0.
-Currency fieldSum(const dao::Recordset &rs, int first)
-{
-    Currency sum;
-    for (int k = first; k < first + 4; ++k)
-        sum += rs.field(k).toCurrency();
-    return sum;
-}
 
 void setBalTot(Currency assets, Currency taxes)
 {
@@ -68,8 +60,8 @@ void TranRecords::load(dao::Recordset &rs)
         row.date = date.toDay();
         const QString type = rs.field(PortfField::TranType).toString();
         row.type = type.isEmpty() ? QChar(u' ') : type.at(0).toUpper();
-        row.assets = fieldSum(rs, PortfField::FirstAsset);
-        row.taxes = fieldSum(rs, PortfField::FirstTax);
+        row.assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
+        row.taxes = Common::SumAssetFlds(PortfField::FirstTax, rs);
         rows.push_back(row);
     }
     // The recordset stands on its first record again, as a fresh query leaves it.
@@ -192,7 +184,8 @@ void SumBalRs()
     BalTotAT = Currency();
     if (!BalRs.isOpen() || BalRs.eof() || BalRs.bof())
         return;
-    setBalTot(fieldSum(BalRs, PortfField::FirstAsset), fieldSum(BalRs, PortfField::FirstTax));
+    setBalTot(Common::SumAssetFlds(PortfField::FirstAsset, BalRs),
+              Common::SumAssetFlds(PortfField::FirstTax, BalRs));
 }
 
 void SumTranRs()
@@ -223,7 +216,7 @@ namespace VNROI {
 
 void GetTranAmt(const dao::Recordset &rs)
 {
-    TranAmt = fieldSum(rs, PortfField::FirstAsset);
+    TranAmt = Common::SumAssetFlds(PortfField::FirstAsset, rs);
     if (rs.field(PortfField::TranType).toString() == u"B")
         BalTot = TranAmt;
 }

@@ -8,6 +8,7 @@
 #include "engine/calcirr.h"
 #include "engine/flows.h"
 #include "engine/periods.h"
+#include "engine/rolling.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/busy.h"
@@ -101,7 +102,7 @@ void NonLinkReturn()
     VNCOM::DimRptArrays();
     DimRunArrays();
     if (RollAvg || RollGrf) {
-        // The rolling-period driver takes these runs.
+        TruneRte();
         return;
     }
     if (CompFlg) {

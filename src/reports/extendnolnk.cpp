@@ -1,6 +1,8 @@
 // ExtendNoLnk: the Balance of a selected portfolio on an exact date.
 #include "reports/extendnolnk.h"
 
+#include "common/assetsum.h"
+
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -10,15 +12,6 @@ namespace {
 // Field positions of table Portf: the four asset amounts, then (from 11) their four tax amounts.
 constexpr int FirstAssetField = 3;
 constexpr int FirstTaxField = 11;
-
-// Sum of the four amount fields from `first` of the current record; a Null counts as 0.
-Currency sumAssetFields(int first, const dao::Recordset &rs)
-{
-    Currency sum;
-    for (int k = first; k < first + 4; ++k)
-        sum += rs.field(k).toCurrency();
-    return sum;
-}
 
 void notFound()
 {
@@ -49,8 +42,8 @@ void BalOnDate(int date, int pfIdx)
             notFound();
             return;
         }
-        BalTot = sumAssetFields(FirstAssetField, rs);
-        BalTotAT = BalTot - sumAssetFields(FirstTaxField, rs);
+        BalTot = Common::SumAssetFlds(FirstAssetField, rs);
+        BalTotAT = BalTot - Common::SumAssetFlds(FirstTaxField, rs);
     } catch (const dao::DaoError &) {
         // A query that cannot be read finds nothing.
         notFound();

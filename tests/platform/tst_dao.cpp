@@ -8,9 +8,11 @@
 using namespace dao;
 
 using DbCall = std::function<void(Database &)>;
+using FieldRead = std::function<void(const Recordset &, int)>;
 Q_DECLARE_METATYPE(dao::Value)
 Q_DECLARE_METATYPE(dao::Params)
 Q_DECLARE_METATYPE(DbCall)
+Q_DECLARE_METATYPE(FieldRead)
 
 namespace {
 
@@ -512,6 +514,106 @@ private slots:
         rs.moveFirst();
         if (!expected)
             QCOMPARE(rs.field(field), stored);
+    }
+
+    // The typed reads give what field() gives converted by Value, however the row is read: straight
+    // from a running table scan, from the table's buffered row after a change, from the pending
+    // edit, from a snapshot and from a dynaset. The stored values are bound into SQL, so that a
+    // column also holds what only SQL puts there (a fraction in a Currency or Date field).
+    void typedReads_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<Value>("stored");
+        QTest::addColumn<bool>("null");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("currency"); // ten-thousandths
+        QTest::addColumn<bool>("currencyOk");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<bool>("dayOk");
+        QTest::newRow("null text") << "Memo" << Value() << true << "" << qint64(0) << true << 0 << true;
+        QTest::newRow("text") << "Memo" << Value("Memo 1") << false << "Memo 1" << qint64(0) << false << 0 << false;
+        QTest::newRow("empty text") << "Memo" << Value("") << false << "" << qint64(0) << false << 0 << false;
+        QTest::newRow("text holding a NUL") << "Memo" << Value(QStringLiteral("a\u0000b")) << false
+                                            << QStringLiteral("a\u0000b") << qint64(0) << false << 0 << false;
+        QTest::newRow("number in a text") << "Memo" << Value(" 12.5") << false << " 12.5" << qint64(125000) << true << 12 << true;
+        QTest::newRow("short text") << "PF ID" << Value("ab") << false << "ab" << qint64(0) << false << 0 << false;
+        QTest::newRow("currency") << "Cash" << Value(Currency::fromRaw(-12345678)) << false << "-1234.5678"
+                                  << qint64(-12345678) << true << -1235 << true;
+        QTest::newRow("null currency") << "Cash" << Value() << true << "" << qint64(0) << true << 0 << true;
+        QTest::newRow("fraction in a currency") << "Cash" << Value(0.1 + 0.2) << false << "0.3000" << qint64(3000)
+                                                << true << 0 << true;
+        QTest::newRow("date") << "Tran Date" << Value::fromDay(36526) << false << "36526" << qint64(365260000)
+                              << true << 36526 << true;
+        QTest::newRow("fraction in a date") << "Tran Date" << Value(36526.75) << false << "36526"
+                                            << qint64(365260000) << true << 36526 << true;
+        QTest::newRow("null date") << "Tran Date" << Value() << true << "" << qint64(0) << true << 0 << true;
+    }
+    void typedReads()
+    {
+        QFETCH(QString, field);
+        QFETCH(Value, stored);
+        QFETCH(bool, null);
+        QFETCH(QString, text);
+        QFETCH(qint64, currency);
+        QFETCH(bool, currencyOk);
+        QFETCH(int, day);
+        QFETCH(bool, dayOk);
+        {
+            Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+            addPortf(rs, QStringLiteral("T"), 1, QStringLiteral("B"));
+        }
+        m_db.execute(QStringLiteral("UPDATE Portf SET [") + field + QStringLiteral("] = ?"), {stored});
+        auto check = [&](const Recordset &rs, const char *how) {
+            const int at = rs.fieldIndex(field);
+            const Value value = rs.field(at);
+            bool ok = !currencyOk;
+            bool valueOk = !currencyOk;
+            QVERIFY2(rs.isNull(at) == null, how);
+            QVERIFY2(rs.fieldText(at) == text, how);
+            QVERIFY2(rs.fieldText(at).isNull() == value.toString().isNull(), how);
+            QVERIFY2(rs.fieldCurrency(at, &ok).raw() == currency && ok == currencyOk, how);
+            QVERIFY2(value.toCurrency(&valueOk).raw() == currency && valueOk == currencyOk, how);
+            ok = valueOk = !dayOk;
+            QVERIFY2(rs.fieldDay(at, &ok) == day && ok == dayOk, how);
+            QVERIFY2(value.toDay(&valueOk) == day && valueOk == dayOk, how);
+        };
+        Recordset table = m_db.openTable(QStringLiteral("Portf"));
+        check(table, "table, running scan");
+        m_db.execute(QStringLiteral("DELETE FROM NameInfo")); // any change: the row is read again
+        check(table, "table, after a change");
+        table.edit();
+        check(table, "table, pending edit");
+        table.cancelUpdate();
+        check(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf")), "snapshot");
+        check(m_db.openDynaset(QStringLiteral("SELECT * FROM Portf")), "dynaset");
+    }
+
+    // The typed reads fail as field() does.
+    void typedReadErrors_data()
+    {
+        QTest::addColumn<FieldRead>("read");
+        QTest::newRow("isNull") << FieldRead([](const Recordset &rs, int at) { rs.isNull(at); });
+        QTest::newRow("fieldText") << FieldRead([](const Recordset &rs, int at) { rs.fieldText(at); });
+        QTest::newRow("fieldCurrency") << FieldRead([](const Recordset &rs, int at) { rs.fieldCurrency(at); });
+        QTest::newRow("fieldDay") << FieldRead([](const Recordset &rs, int at) { rs.fieldDay(at); });
+    }
+    void typedReadErrors()
+    {
+        QFETCH(FieldRead, read);
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        QCOMPARE(errorOf([&] { read(rs, 0); }), 3021); // empty table
+        addPortf(rs, QStringLiteral("T"), 1, QStringLiteral("B"));
+        rs.moveFirst();
+        QCOMPARE(errorOf([&] { read(rs, 0); }), 0);
+        QCOMPARE(errorOf([&] { read(rs, -1); }), 3265);
+        QCOMPARE(errorOf([&] { read(rs, 8); }), 3265);
+        rs.moveNext();
+        QCOMPARE(errorOf([&] { read(rs, 0); }), 3021); // past the end
+        rs.moveFirst();
+        m_db.execute(QStringLiteral("DELETE FROM Portf"));
+        QCOMPARE(errorOf([&] { read(rs, 0); }), 3167);
+        rs.close();
+        QCOMPARE(errorOf([&] { read(rs, 0); }), 3420);
     }
 
     void smallTypes_data()

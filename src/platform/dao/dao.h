@@ -276,6 +276,15 @@ public:
     // Field of the current record (or, during addNew/edit, the value set so far).
     Value field(int position) const;
     Value field(const QString &name) const;
+    // Typed reads of a field of the current record, for loops over many rows: the same results
+    // and errors as field(position).isNull(), .toString(), .toCurrency(ok) and .toDay(ok), but
+    // read straight from the current row, without a Value, when the field has that type (Text or
+    // Memo, Currency, Date) and the recordset is reading a running query (a table recordset while
+    // it moves on without changes in between).
+    bool isNull(int position) const;
+    QString fieldText(int position) const;
+    Currency fieldCurrency(int position, bool *ok = nullptr) const;
+    int fieldDay(int position, bool *ok = nullptr) const;
     // Sets a field during addNew/edit (3020 otherwise). The value is converted to the field's
     // type at once: 3421 when it cannot be, 3349 out of range, 3163 text longer than Text(n).
     void setField(int position, const Value &value);

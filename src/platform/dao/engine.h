@@ -40,11 +40,21 @@ QString columnDefinition(const FieldDef &field);
 // than Text(n).
 Value convertForField(const Value &value, const FieldDef &field, bool checkLength);
 void bindValue(sqlite3_stmt *stmt, int index, const Value &value);
-// Text of a stored value.
-QString valueText(sqlite3_value *v);
+// Text of a stored value that is not Null (inline: scans read it for every text field).
+inline QString valueText(sqlite3_value *v)
+{
+    const int bytes = sqlite3_value_bytes(v);
+    if (bytes == 0)
+        return QString(QLatin1String("")); // empty, not null: shares Qt's static empty data
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), bytes);
+}
 
 // Reads a stored value as the field type gives it; `typed` false reads it by storage class.
-Value readColumn(sqlite3_stmt *stmt, int column, FieldType type, bool typed = true);
+Value readValue(sqlite3_value *v, FieldType type, bool typed = true);
+inline Value readColumn(sqlite3_stmt *stmt, int column, FieldType type, bool typed = true)
+{
+    return readValue(sqlite3_column_value(stmt, column), type, typed);
+}
 
 struct FileId
 {
@@ -189,6 +199,7 @@ public:
     bool eofFlag = true;
     bool noMatchFlag = false;
     QList<FieldDef> fields;
+    std::vector<FieldType> fieldTypes; // fields' types, for the direct reads of a scan
     QHash<QString, int> fieldByName; // lower-case name -> position
     Recordset::EditMode editMode = Recordset::EditMode::None;
     QList<Value> editBuf;
@@ -205,6 +216,15 @@ public:
     int fastFirstColumn = 0;
     quint64 fastEpoch = 0;
 
+    // The running statement's column holding field `position` of the current record, or nullptr
+    // when the read has to go through field().
+    sqlite3_value *directColumn(int position) const
+    {
+        if (fastStmt && fastEpoch == handle->connection->epoch && size_t(position) < fieldTypes.size())
+            return sqlite3_column_value(fastStmt, fastFirstColumn + position);
+        return nullptr;
+    }
+
 protected:
     void setFields(const QList<FieldDef> &defs);
     void dropEdit() { editMode = Recordset::EditMode::None; }
@@ -218,8 +238,9 @@ protected:
     void releaseEditStatements();
 
 private:
-    std::map<QByteArray, Statement> m_inserts;
-    std::map<QByteArray, Statement> m_updates;
+    // By the fields set (`dirty`): a run of addNew/update sets the same ones each time.
+    std::map<std::vector<bool>, Statement> m_inserts;
+    std::map<std::vector<bool>, Statement> m_updates;
 };
 
 std::unique_ptr<RecordsetImpl> openTableRecordset(std::shared_ptr<DatabaseHandle> handle,

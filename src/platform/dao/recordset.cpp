@@ -22,16 +22,6 @@ namespace {
     fail(Err::RecordDeleted, QStringLiteral("Record is deleted."));
 }
 
-QByteArray maskKey(const std::vector<bool> &mask)
-{
-    QByteArray key(qsizetype(mask.size()), '0');
-    for (size_t i = 0; i < mask.size(); ++i) {
-        if (mask[i])
-            key[qsizetype(i)] = '1';
-    }
-    return key;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -72,6 +62,9 @@ void RecordsetImpl::checkOpen() const
 void RecordsetImpl::setFields(const QList<FieldDef> &defs)
 {
     fields = defs;
+    fieldTypes.clear();
+    for (const FieldDef &f : defs)
+        fieldTypes.push_back(f.type);
     fieldByName.clear();
     for (int i = int(defs.size()) - 1; i >= 0; --i)
         fieldByName.insert(defs[i].name.toLower(), i);
@@ -120,7 +113,7 @@ void RecordsetImpl::addNew()
 {
     checkUpdatable();
     fastStmt = nullptr;
-    editBuf = QList<Value>(fields.size());
+    editBuf.fill(Value(), fields.size()); // keeps the last row's buffer unless it is shared
     dirty.assign(size_t(fields.size()), false);
     editMode = Recordset::EditMode::AddNew;
 }
@@ -137,8 +130,7 @@ void RecordsetImpl::edit()
 
 sqlite3_stmt *RecordsetImpl::insertStatement(const QString &table, const QStringList &columns)
 {
-    const QByteArray key = maskKey(dirty);
-    auto it = m_inserts.find(key);
+    auto it = m_inserts.find(dirty);
     if (it == m_inserts.end()) {
         QStringList cols;
         QStringList marks;
@@ -153,15 +145,14 @@ sqlite3_stmt *RecordsetImpl::insertStatement(const QString &table, const QString
                                 : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
                                       cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                                       marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-        it = m_inserts.emplace(key, Statement(conn(), sql)).first;
+        it = m_inserts.emplace(dirty, Statement(conn(), sql)).first;
     }
     return it->second.get();
 }
 
 sqlite3_stmt *RecordsetImpl::updateStatement(const QString &table, const QStringList &columns)
 {
-    const QByteArray key = maskKey(dirty);
-    auto it = m_updates.find(key);
+    auto it = m_updates.find(dirty);
     if (it == m_updates.end()) {
         QStringList sets;
         for (int i = 0; i < fields.size(); ++i) {
@@ -170,7 +161,7 @@ sqlite3_stmt *RecordsetImpl::updateStatement(const QString &table, const QString
         }
         const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
                             sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?");
-        it = m_updates.emplace(key, Statement(conn(), sql)).first;
+        it = m_updates.emplace(dirty, Statement(conn(), sql)).first;
     }
     return it->second.get();
 }
@@ -1151,14 +1142,66 @@ FieldDef Recordset::fieldDef(int position) const
     return r.fields[r.checkedPosition(position)];
 }
 int Recordset::fieldIndex(const QString &name) const { return impl().fieldIndex(name); }
+namespace {
+
+inline sqlite3_value *directColumn(const RecordsetImpl *r, int position)
+{
+    return r ? r->directColumn(position) : nullptr;
+}
+
+} // namespace
+
 Value Recordset::field(int position) const
 {
-    // Straight from the running statement when that is the current record (see fastStmt).
-    const RecordsetImpl *r = m_impl.get();
-    if (r && r->fastStmt && r->fastEpoch == r->handle->connection->epoch &&
-        unsigned(position) < unsigned(r->fields.size()))
-        return readColumn(r->fastStmt, r->fastFirstColumn + position, r->fields[position].type);
+    if (sqlite3_value *v = directColumn(m_impl.get(), position))
+        return readValue(v, m_impl->fieldTypes[size_t(position)]);
     return impl().field(position);
+}
+
+// The typed reads take the direct path only where readValue would give the Value at once; every
+// other case (a stored value needing conversion, another field type, Null where it is not
+// trivial, no running statement) goes through field() and so converts exactly as Value does.
+bool Recordset::isNull(int position) const
+{
+    if (sqlite3_value *v = directColumn(m_impl.get(), position))
+        return sqlite3_value_type(v) == SQLITE_NULL;
+    return field(position).isNull();
+}
+
+QString Recordset::fieldText(int position) const
+{
+    if (sqlite3_value *v = directColumn(m_impl.get(), position)) {
+        const FieldType type = m_impl->fieldTypes[size_t(position)];
+        if (type == FieldType::Text || type == FieldType::Memo)
+            return sqlite3_value_type(v) == SQLITE_NULL ? QString() : valueText(v);
+    }
+    return field(position).toString();
+}
+
+Currency Recordset::fieldCurrency(int position, bool *ok) const
+{
+    if (sqlite3_value *v = directColumn(m_impl.get(), position)) {
+        if (m_impl->fieldTypes[size_t(position)] == FieldType::Currency &&
+            sqlite3_value_type(v) == SQLITE_INTEGER) {
+            if (ok)
+                *ok = true;
+            return Currency::fromRaw(sqlite3_value_int64(v));
+        }
+    }
+    return field(position).toCurrency(ok);
+}
+
+int Recordset::fieldDay(int position, bool *ok) const
+{
+    if (sqlite3_value *v = directColumn(m_impl.get(), position)) {
+        if (m_impl->fieldTypes[size_t(position)] == FieldType::Date &&
+            sqlite3_value_type(v) == SQLITE_INTEGER) {
+            if (ok)
+                *ok = true;
+            return int(sqlite3_value_int64(v));
+        }
+    }
+    return field(position).toDay(ok);
 }
 Value Recordset::field(const QString &name) const
 {

@@ -473,7 +473,11 @@ void bindValue(sqlite3_stmt *stmt, int index, const Value &value)
         break;
     case Value::Kind::Text: {
         const QByteArray utf8 = value.toString().toUtf8();
-        rc = sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        // SQLite keeps the terminator of a text bound with length -1, so CHECK constraints and
+        // functions that read it need not copy it once more to add one. A text holding a NUL
+        // character needs its length.
+        const int length = utf8.contains('\0') ? int(utf8.size()) : -1;
+        rc = sqlite3_bind_text(stmt, index, utf8.constData(), length, SQLITE_TRANSIENT);
         break;
     }
     case Value::Kind::Long:
@@ -491,18 +495,10 @@ void bindValue(sqlite3_stmt *stmt, int index, const Value &value)
         failSqlite(sqlite3_db_handle(stmt), rc);
 }
 
-QString valueText(sqlite3_value *v)
+// Takes the column's value once (readColumn), then only the cheap value accessors: a scan reads
+// many columns.
+Value readValue(sqlite3_value *v, FieldType type, bool typed)
 {
-    const int bytes = sqlite3_value_bytes(v);
-    if (bytes == 0)
-        return QString(QLatin1String("")); // empty, not null: shares Qt's static empty data
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), bytes);
-}
-
-// One sqlite3_column_value per read, then the cheap value accessors: a scan reads many columns.
-Value readColumn(sqlite3_stmt *stmt, int column, FieldType type, bool typed)
-{
-    sqlite3_value *v = sqlite3_column_value(stmt, column);
     const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL)
         return {};

@@ -1,0 +1,16 @@
+// Sums of the four consecutive amount fields of a transaction record.
+#pragma once
+
+#include "platform/currency.h"
+
+namespace dao {
+class Recordset;
+}
+
+namespace Common {
+
+// Fields FirstField to FirstField + 3 of the current record added exactly; Null counts as 0.
+// Callers pass 3 for the four asset amounts and 11 for the four unrealized taxes.
+Currency SumAssetFlds(int FirstField, const dao::Recordset &rs);
+
+} // namespace Common
