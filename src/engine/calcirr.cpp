@@ -300,8 +300,8 @@ struct RateHalving
 
 // The halvings of the negative search over rates, with the same result and fewer present values.
 //
-// Where the present value falls as the rate rises (an ending value above the deposits makes it
-// so), one present value at a rate m tells the side of every halving point beyond m: for x <= m,
+// Where the present value falls as the rate rises (n·end > the sum of deposit × day makes it so:
+// the slope is -n·end·G(n) + sum F·t·G(t) over g, and G(t) <= G(n)), one present value at a rate m tells the side of every halving point beyond m: for x <= m,
 // pv(x) >= pv(m) - 2·e·size(m), e bounding the relative error of one present value (the terms'
 // rounding, growing with the exponents and as 1 + d·c nears 0). So present values near the root,
 // found by Newton steps, fix two rates below and above it; the halvings are then walked as before,
@@ -316,17 +316,19 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
     const double eps = std::numeric_limits<double>::epsilon();
     if (!(P.end > 0) || !std::isfinite(floorPv))
         return std::nullopt;
-    double deposits = 0;
+    double depositDays = 0; // deposits × their days
     double inflow = 0;
     double weightedInflow = 0;
     for (const Flow &f : P.flows) {
         if (f.t < 0 || f.t > P.n)
             return std::nullopt;
         if (f.amount > 0)
-            deposits += f.amount;
+            depositDays += f.amount * f.t;
         inflow += f.amount;
         weightedInflow += f.amount * (P.n - f.t) / P.n;
     }
+    if (!(P.end * P.n > depositDays))
+        return std::nullopt;
     const double tol = 1e-7 + 8 * eps * std::fabs(beg);
 
     // Newton steps from the rate of the period's simple return, kept inside the bracket.
@@ -366,7 +368,7 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
     const double rel = eps * 2
                        * (2 * largestLog + P.wn * std::fabs(x) / (1 + x) + double(P.flows.size()) + 8);
     // pv - rel·size must fall as the rate rises: the ending value outweighs the deposits.
-    if (!(rel < 1e-6) || !(P.end * (1 - rel) > deposits * (1 + rel)))
+    if (!(rel < 1e-6) || !(P.end * P.n * (1 - rel) > depositDays * (1 + rel)))
         return std::nullopt;
 
     double above = floorRate; // from (floor + above) / 2 to above: pv > beg + tol for certain
