@@ -248,6 +248,11 @@ private slots:
             return r;
         };
         auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        // The shortcut is on again however the loop ends.
+        struct ShortcutBackOn
+        {
+            ~ShortcutBackOn() { Common::setRateShortcut(true); }
+        } shortcutBackOn;
         std::mt19937_64 rng(20261214);
         auto uniform = [&rng](double lo, double hi) {
             return std::uniform_real_distribution<double>(lo, hi)(rng);
@@ -290,7 +295,6 @@ private slots:
                      qPrintable(what));
             QCOMPARE(fast.cells, plain.cells);
         }
-        Common::setRateShortcut(true);
     }
 
     void spanUnderYear_data()
