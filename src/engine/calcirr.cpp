@@ -301,13 +301,14 @@ struct RateHalving
 // The halvings of the negative search over rates, with the same result and fewer present values.
 //
 // Where the present value falls as the rate rises (n·end > the sum of deposit × day makes it so:
-// the slope is -n·end·G(n) + sum F·t·G(t) over g, and G(t) <= G(n)), one present value at a rate m tells the side of every halving point beyond m: for x <= m,
-// pv(x) >= pv(m) - 2·e·size(m), e bounding the relative error of one present value (the terms'
-// rounding, growing with the exponents and as 1 + d·c nears 0). So present values near the root,
-// found by Newton steps, fix two rates below and above it; the halvings are then walked as before,
-// and only those between the two rates, a few near the root, are computed. Every halving point
-// left out lies more than the tolerance away from the beginning value, so it could neither end the
-// search nor be the closest one seen. Where any of this is not certain, nothing is returned and
+// the slope is (-n·end·G(n) + sum F·t·G(t)) / g with G(t) = g^(-t/c) <= G(n)), one present value at
+// a rate m tells the side of every halving point beyond m: for x <= m, pv(x) >= pv(m) -
+// 2·e·size(m), e bounding the relative error of one present value (the terms' rounding, growing
+// with the exponents and as 1 + d·c nears 0). So present values near the root, found by Newton
+// steps, fix two rates below and above it; the halvings are then walked as before, and only those
+// between the two rates, a few near the root, are computed. Every halving point left out lies more
+// than the tolerance away from the beginning value, so it could neither end the search nor be the
+// closest one seen. Where any of this is not certain, nothing is returned and
 // the caller halves in full.
 std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, double floorPv)
 {
