@@ -9,6 +9,7 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
+#include "platform/vectorstate.h"
 #include "shell/state.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ struct Flow
 {
     double t;      // days after the period start
     double amount; // money put in on that day
+    double w;      // t / c, the exponent of the growth factor
 };
 
 // The period the current solve works on; filled once by CalcIrr so that each present value is one
@@ -37,6 +39,7 @@ struct Problem
     std::vector<Flow> flows;
     double c = YearDays;
     double n = 0;
+    double wn = 0; // n / c
     double beg = 0;
     double end = 0;
     // Set when the negative search solved for the logarithm of the growth factor; the results
@@ -60,25 +63,46 @@ void CalAnnRoi(double &pv)
 {
     const double logG = std::log1p(IrrTot * P.c);
     pv = 0;
-    const double endTerm = P.end * discount(logG, P.n / P.c);
+    const double endTerm = P.end * discount(logG, P.wn);
     if (std::isfinite(endTerm))
         pv = endTerm;
     for (const Flow &f : P.flows) {
         if (f.t < 1)
             continue;
-        const double term = f.amount * discount(logG, f.t / P.c);
+        const double term = f.amount * discount(logG, f.w);
         if (std::isfinite(term))
             pv -= term;
     }
 }
 
-double rawNegativePv(double rate)
+// The negative-side present value at a rate, with what the shortcut of the negative search needs
+// besides: the sum of the terms' sizes and the slope d pv / d rate.
+struct NegativePv
+{
+    double pv;
+    double size;
+    double slope;
+};
+
+NegativePv negativePvAt(double rate)
 {
     const double logG = std::log1p(rate * P.c);
-    double pv = P.end * discount(logG, P.n / P.c);
-    for (const Flow &f : P.flows)
-        pv -= f.amount * discount(logG, f.t / P.c);
-    return pv;
+    const double endTerm = P.end * discount(logG, P.wn);
+    double pv = endTerm;
+    double size = std::fabs(endTerm);
+    double weighted = -P.n * endTerm;
+    for (const Flow &f : P.flows) {
+        const double term = f.amount * discount(logG, f.w);
+        pv -= term;
+        size += std::fabs(term);
+        weighted += f.t * term;
+    }
+    return {pv, size, weighted / (1 + rate * P.c)};
+}
+
+double rawNegativePv(double rate)
+{
+    return negativePvAt(rate).pv;
 }
 
 // Negative-side present value at IrrTot, every flow counting. When the value overflows, the trial
@@ -220,13 +244,189 @@ double floorRate()
     return (floorGrowth() - 1) / P.c;
 }
 
+bool RateShortcut = true;
+
+// The state of the negative search's halvings over rates: the bracket, the last trial rate and its
+// present value.
+struct RateHalving
+{
+    double low;
+    double high;
+    double r;
+    double pv;
+
+    enum class Step { Moved, Equal, NotAvailable };
+
+    // Halving ends at adjacent doubles at the latest; the count is a second bound.
+    bool goesOn(double mid, int k, bool close) const
+    {
+        return mid != low && mid != high && k < 400 && std::fabs(high - low) >= 1e-18 && !close;
+    }
+
+    // The present value at mid; keeps the closest one seen and moves the side it falls on.
+    Step halveAt(double mid)
+    {
+        IrrTot = mid;
+        NegCalAnnRoi(pv);
+        r = IrrTot;
+        if (std::isnan(pv))
+            return Step::NotAvailable;
+        if (!IrrBestPv || std::fabs(P.beg - *IrrBestPv) >= std::fabs(P.beg - pv)) {
+            IrrBestPv = pv;
+            IrrDayRate = r;
+        }
+        if (pv > P.beg)
+            low = r;
+        else if (pv < P.beg)
+            high = r;
+        else {
+            IrrDayRate = r;
+            return Step::Equal;
+        }
+        return Step::Moved;
+    }
+
+    SearchEnd finish() const
+    {
+        if (std::fabs(1 + IrrDayRate * P.c) < 1e-15)
+            TotalLoss = 1;
+        if (std::fabs(1 - P.beg / pv) < 1e-9) {
+            IrrDayRate = r;
+            return SearchEnd::Found;
+        }
+        return SearchEnd::OutsideTolerance;
+    }
+};
+
+// The halvings of the negative search over rates, with the same result and fewer present values.
+//
+// Where the present value falls as the rate rises (n·end > the sum of deposit × day makes it so:
+// the slope is (-n·end·G(n) + sum F·t·G(t)) / g with G(t) = g^(-t/c) <= G(n)), one present value at
+// a rate m tells the side of every halving point beyond m: for x <= m, pv(x) >= pv(m) -
+// 2·e·size(m), e bounding the relative error of one present value (the terms' rounding, growing
+// with the exponents and as 1 + d·c nears 0). So present values near the root, found by Newton
+// steps, fix two rates below and above it; the halvings are then walked as before, and only those
+// between the two rates, a few near the root, are computed. Every halving point left out lies more
+// than the tolerance away from the beginning value, so it could neither end the search nor be the
+// closest one seen. Where any of this is not certain, nothing is returned and
+// the caller halves in full.
+std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, double floorPv)
+{
+    const double beg = P.beg;
+    const double c = P.c;
+    const double eps = std::numeric_limits<double>::epsilon();
+    if (!(P.end > 0) || !std::isfinite(floorPv))
+        return std::nullopt;
+    double depositDays = 0; // deposits × their days
+    double inflow = 0;
+    double weightedInflow = 0;
+    for (const Flow &f : P.flows) {
+        if (f.t < 0 || f.t > P.n)
+            return std::nullopt;
+        if (f.amount > 0)
+            depositDays += f.amount * f.t;
+        inflow += f.amount;
+        weightedInflow += f.amount * (P.n - f.t) / P.n;
+    }
+    if (!(P.end * P.n > depositDays))
+        return std::nullopt;
+    const double tol = 1e-7 + 8 * eps * std::fabs(beg);
+
+    // Newton steps from the rate of the period's simple return, kept inside the bracket.
+    double lo = floorRate;
+    double hi = 0;
+    const double simple = (P.end - beg - inflow) / (beg + weightedInflow);
+    double rate = simple > -1 ? std::expm1(c * std::log1p(simple) / P.n) / c : lo / 2;
+    if (!(rate > lo && rate < hi))
+        rate = lo / 2;
+    NegativePv e{};
+    for (int i = 0; i < 16; ++i) {
+        e = negativePvAt(rate);
+        if (!std::isfinite(e.pv) || !std::isfinite(e.size) || !(e.slope < 0))
+            return std::nullopt;
+        if (e.pv > beg)
+            lo = rate;
+        else if (e.pv < beg)
+            hi = rate;
+        if (std::fabs(e.pv - beg) <= tol)
+            break;
+        double next = rate - (e.pv - beg) / e.slope;
+        if (!(next > lo && next < hi))
+            next = lo + (hi - lo) / 2;
+        if (next == rate)
+            break;
+        rate = next;
+    }
+
+    // Every halving point lies above (floor + root) / 2; from a little below that on, the
+    // relative error of a present value is at most rel: exponent errors scale with the largest
+    // exponent, the rounding of 1 + d·c with wn·|x|/g, both largest at the low end.
+    const double zone = floorRate + 0.45 * (rate - floorRate);
+    const double x = zone * c;
+    if (!(1 + x > 0))
+        return std::nullopt;
+    const double largestLog = std::fabs(std::log1p(x)) * P.wn;
+    const double rel = eps * 2
+                       * (2 * largestLog + P.wn * std::fabs(x) / (1 + x) + double(P.flows.size()) + 8);
+    // pv - rel·size must fall as the rate rises: the ending value outweighs the deposits.
+    if (!(rel < 1e-6) || !(P.end * P.n * (1 - rel) > depositDays * (1 + rel)))
+        return std::nullopt;
+
+    double above = floorRate; // from (floor + above) / 2 to above: pv > beg + tol for certain
+    double below = std::numeric_limits<double>::infinity(); // at and above: pv < beg - tol
+    auto certify = [&](double at) {
+        const NegativePv v = negativePvAt(at);
+        const double err = 2.05 * rel * v.size;
+        if (!std::isfinite(v.pv) || !std::isfinite(err))
+            return;
+        if (v.pv - err > beg + tol && (floorRate + at) / 2 >= zone)
+            above = std::max(above, at);
+        else if (v.pv + err < beg - tol)
+            below = std::min(below, at);
+    };
+    // Rates a few tolerances either side of the root.
+    double step = 2 * (tol + 2.05 * rel * e.size) / -e.slope;
+    for (int i = 0; i < 6 && (above < rate - 4 * step || below > rate + 4 * step); ++i, step *= 4) {
+        if (above < rate - 4 * step)
+            certify(std::max(rate - step, zone));
+        if (below > rate + 4 * step)
+            certify(std::min(rate + step, 0.0));
+    }
+    if (!(above < below))
+        return std::nullopt;
+
+    // The halvings, as in negativeSearchByRate.
+    RateHalving h{floorRate, 0, floorRate, floorPv};
+    bool pvKnown = true;
+    for (int k = 0;; ++k) {
+        const double mid = (h.high + h.low) / 2;
+        if (h.goesOn(mid, k, pvKnown && std::fabs(beg - h.pv) <= 1e-7)) {
+            if (mid <= above || mid >= below) {
+                (mid <= above ? h.low : h.high) = mid;
+                pvKnown = false;
+                continue;
+            }
+            const RateHalving::Step step = h.halveAt(mid);
+            if (step == RateHalving::Step::NotAvailable || h.r != mid)
+                return std::nullopt;
+            pvKnown = true;
+            pv = h.pv;
+            if (step == RateHalving::Step::Equal)
+                return SearchEnd::Found;
+            continue;
+        }
+        // The last halving point and the closest one must be among those computed.
+        if (!pvKnown || !IrrBestPv || !(std::fabs(beg - *IrrBestPv) <= 1e-7))
+            return std::nullopt;
+        return h.finish();
+    }
+}
+
 // The negative search as bisection over rates between the floor rate and 0.
 SearchEnd negativeSearchByRate(double &pv)
 {
     const double beg = P.beg;
-    double r = floorRate();
-    double low = r;
-    double high = 0;
+    const double r = floorRate();
     IrrTot = r;
     NegCalAnnRoi(pv);
     if (P.end > 0 && pv < beg) {
@@ -238,37 +438,33 @@ SearchEnd negativeSearchByRate(double &pv)
         IrrDayRate = r;
         return SearchEnd::Found;
     }
-    // Halving ends at adjacent doubles at the latest; the count is a second bound.
+    if (RateShortcut) {
+        const double floorPv = pv;
+        const double trial = IrrTot;
+        const double guard = IrrAnn;
+        const double dayRate = IrrDayRate;
+        const auto bestPv = IrrBestPv;
+        const int totalLoss = TotalLoss;
+        if (const auto end = shortcutRateBisection(pv, r, floorPv))
+            return *end;
+        pv = floorPv;
+        IrrTot = trial;
+        IrrAnn = guard;
+        IrrDayRate = dayRate;
+        IrrBestPv = bestPv;
+        TotalLoss = totalLoss;
+    }
+    RateHalving h{r, 0, r, pv};
     for (int k = 0;; ++k) {
-        const double mid = (high + low) / 2;
-        const bool progress = mid != low && mid != high && k < 400;
-        if (progress && std::fabs(high - low) >= 1e-18 && !(std::fabs(beg - pv) <= 1e-7)) {
-            IrrTot = mid;
-            NegCalAnnRoi(pv);
-            r = IrrTot;
-            if (std::isnan(pv))
-                continue;
-            if (!IrrBestPv || std::fabs(beg - *IrrBestPv) >= std::fabs(beg - pv)) {
-                IrrBestPv = pv;
-                IrrDayRate = r;
-            }
-            if (pv > beg)
-                low = r;
-            else if (pv < beg)
-                high = r;
-            else {
-                IrrDayRate = r;
+        const double mid = (h.high + h.low) / 2;
+        if (h.goesOn(mid, k, std::fabs(beg - h.pv) <= 1e-7)) {
+            const RateHalving::Step step = h.halveAt(mid);
+            pv = h.pv;
+            if (step == RateHalving::Step::Equal)
                 return SearchEnd::Found;
-            }
             continue;
         }
-        if (std::fabs(1 + IrrDayRate * P.c) < 1e-15)
-            TotalLoss = 1;
-        if (std::fabs(1 - beg / pv) < 1e-9) {
-            IrrDayRate = r;
-            return SearchEnd::Found;
-        }
-        return SearchEnd::OutsideTolerance;
+        return h.finish();
     }
 }
 
@@ -434,7 +630,11 @@ void solve()
         return;
     }
 
-    P = Problem();
+    // The flow list keeps its storage from solve to solve.
+    P.flows.clear();
+    P.logSolved = false;
+    P.logGrowth = 0;
+    P.n = P.wn = 0;
     P.c = CmpdDays;
     P.beg = beg;
     P.end = end;
@@ -450,7 +650,8 @@ void solve()
             if (FeeCalc)
                 f += FlowFee[i];
             sum += f;
-            P.flows.push_back({double(FlowDte[i] - PerBegDte), f.toDouble()});
+            const double t = FlowDte[i] - PerBegDte;
+            P.flows.push_back({t, f.toDouble(), t / P.c});
         }
         invested = sum.toDouble();
     } catch (const std::exception &) {
@@ -468,6 +669,7 @@ void solve()
     }
     PerDays = PerEndDte - PerBegDte;
     P.n = PerDays;
+    P.wn = P.n / P.c;
 
     if (FlowCnt - FlowFirst <= 1) {
         IrrTot = end / beg - 1;
@@ -529,6 +731,11 @@ void solve()
 
 namespace Common {
 
+void setRateShortcut(bool enabled)
+{
+    RateShortcut = enabled;
+}
+
 bool SpanUnderYear(int begDte, int endDte)
 {
     const int n = endDte - begDte;
@@ -541,6 +748,9 @@ bool SpanUnderYear(int begDte, int endDte)
 
 void CalcIrr()
 {
+    // The solver is mostly calls into the maths library; a database read before it may have left
+    // the vector registers in a state that makes each such call many times slower.
+    VectorState::clearUpperHalves();
     IrrDayRate = 0;
     IrrTot = 0;
     IrrAnn = 0;

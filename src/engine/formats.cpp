@@ -9,11 +9,12 @@
 #include "engine/state.h"
 #include "entry/state.h"
 
+#include <QVarLengthArray>
+
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <optional>
-#include <string>
 
 namespace {
 
@@ -21,7 +22,8 @@ namespace {
 struct Digits
 {
     bool negative = false;
-    std::string digits; // no leading zero unless the value is 0
+    int count = 0; // digits in d; no leading zero unless the value is 0
+    char d[24];
     int exponent = 0;
 };
 
@@ -29,15 +31,28 @@ std::optional<Digits> digitsOf(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
+    // The shortest exact route to the 15 significant digits printf's "%.14e" gives: both round
+    // the exact binary value, ties to even.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
+                                   std::chars_format::scientific, 14);
     Digits d;
     d.negative = value < 0;
     const char *p = buf;
-    for (; *p && *p != 'e'; ++p)
+    for (; p < res.ptr && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
-            d.digits += *p;
-    d.exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+            d.d[d.count++] = *p;
+    int exponent = 0;
+    if (p < res.ptr) {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        std::from_chars(p, res.ptr, exponent);
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    d.exponent = exponent;
     return d;
 }
 
@@ -45,37 +60,49 @@ Digits digitsOf(Currency value)
 {
     Digits d;
     d.negative = value.raw() < 0;
-    std::int64_t raw = value.raw();
+    const std::int64_t raw = value.raw();
     // The magnitude as unsigned, so that the most negative amount has digits too.
     std::uint64_t mag = d.negative ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
-    d.digits = std::to_string(mag);
-    d.exponent = int(d.digits.size()) - 1 - 4;
+    char reversed[24];
+    int n = 0;
+    do {
+        reversed[n++] = char('0' + mag % 10);
+        mag /= 10;
+    } while (mag != 0);
+    for (int i = 0; i < n; ++i)
+        d.d[i] = reversed[n - 1 - i];
+    d.count = n;
+    d.exponent = n - 1 - 4;
     return d;
 }
 
-// Rounds to `decimals` places; returns the whole part ("" for 0) and exactly `decimals` digits.
+using DigitText = QVarLengthArray<char, 64>;
+
+// A value rounded to `decimals` places: the whole part without leading zeros (none for 0), then
+// exactly `decimals` digits.
 struct Fixed
 {
     bool negative = false;
-    std::string whole;
-    std::string fraction;
+    DigitText digits;
+    int whole = 0;
     bool isZero() const
     {
-        return whole.empty() && fraction.find_first_not_of('0') == std::string::npos;
+        for (char c : digits)
+            if (c != '0')
+                return false;
+        return true;
     }
 };
 
 Fixed roundFixed(const Digits &in, int decimals)
 {
-    std::string digits = in.digits;
+    decimals = std::max(decimals, 0);
+    DigitText digits;
     int exponent = in.exponent;
     const int keep = exponent + 1 + decimals; // digits before the rounding position
-    if (keep < 0) {
-        digits.clear();
-    } else if (keep < int(digits.size())) {
-        const bool up = digits[keep] >= '5';
-        digits.resize(keep);
-        if (up) {
+    if (keep >= 0) {
+        digits.append(in.d, std::min(keep, in.count));
+        if (keep < in.count && in.d[keep] >= '5') {
             int i = keep - 1;
             for (; i >= 0 && digits[i] == '9'; --i)
                 digits[i] = '0';
@@ -86,105 +113,162 @@ Fixed roundFixed(const Digits &in, int decimals)
                 ++exponent;
             }
         }
-    } else {
-        digits.append(keep - digits.size(), '0');
     }
-    // digits now end at the last decimal; the first stands at 10^exponent.
+    // The digits now end at the last decimal; the first stands at 10^exponent.
     const int wholeCount = exponent + 1;
+    while (digits.size() < wholeCount + decimals)
+        digits.append('0');
     Fixed f;
     f.negative = in.negative;
-    std::string all = digits;
-    const int total = wholeCount + decimals;
-    if (int(all.size()) < total)
-        all.append(total - all.size(), '0');
     if (wholeCount > 0) {
-        f.whole = all.substr(0, wholeCount);
-        f.fraction = all.substr(wholeCount);
+        int first = 0;
+        while (first < wholeCount && digits[first] == '0')
+            ++first;
+        f.digits.append(digits.constData() + first, wholeCount + decimals - first);
+        f.whole = wholeCount - first;
     } else {
-        f.fraction = std::string(-wholeCount, '0') + all;
-        f.fraction = f.fraction.substr(f.fraction.size() - decimals);
+        // Zeros between the separator and the digits; only the last `decimals` places count.
+        const int zeros = -wholeCount;
+        for (int i = 0; i < decimals; ++i) {
+            const int k = zeros + int(digits.size()) - decimals + i; // place in zeros + digits
+            f.digits.append(k < zeros ? '0' : digits[k - zeros]);
+        }
     }
-    const auto firstNonZero = f.whole.find_first_not_of('0');
-    f.whole = firstNonZero == std::string::npos ? std::string() : f.whole.substr(firstNonZero);
-    if (f.fraction.size() > std::size_t(decimals))
-        f.fraction.resize(decimals);
     if (f.isZero())
         f.negative = false;
     return f;
 }
 
-QString grouped(const std::string &whole)
+// A cell text under composition; turned into a QString once.
+using CellText = QVarLengthArray<QChar, 48>;
+
+void appendLatin1(CellText &out, const char *p, qsizetype n)
 {
-    QString out;
-    const QString sep = VNCOM::thousandsSeparator();
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            out += sep;
-        out += QChar(whole[i]);
+    for (qsizetype i = 0; i < n; ++i)
+        out.append(QLatin1Char(p[i]));
+}
+
+// Appends the text of a fixed number; false (nothing appended) when blankZero blanks it.
+bool appendFixed(CellText &out, const Digits &d, int decimals, bool group, bool leadingZero,
+                 bool blankZero)
+{
+    const Fixed f = roundFixed(d, decimals);
+    if (blankZero && f.isZero())
+        return false;
+    if (f.negative)
+        out.append(u'-');
+    if (f.whole > 0) {
+        const bool separate = group && !ThouSep.isNull();
+        for (int i = 0; i < f.whole; ++i) {
+            if (separate && i > 0 && (f.whole - i) % 3 == 0)
+                out.append(ThouSep);
+            out.append(QLatin1Char(f.digits[i]));
+        }
+    } else if (leadingZero) {
+        out.append(u'0');
     }
-    return out;
+    if (decimals > 0) {
+        out.append(DecSep);
+        appendLatin1(out, f.digits.constData() + f.whole, f.digits.size() - f.whole);
+    }
+    return true;
+}
+
+QString toQString(const CellText &t)
+{
+    return QString(t.constData(), t.size());
 }
 
 QString fixedText(const Digits &d, int decimals, bool group, bool leadingZero, bool blankZero)
 {
-    const Fixed f = roundFixed(d, decimals);
-    if (blankZero && f.isZero())
-        return {};
-    QString s = f.negative ? QStringLiteral("-") : QString();
-    if (!f.whole.empty())
-        s += group ? grouped(f.whole) : QString::fromStdString(f.whole);
-    else if (leadingZero)
-        s += QLatin1Char('0');
-    if (decimals > 0)
-        s += VNCOM::decimalSeparator() + QString::fromStdString(f.fraction);
-    return s;
+    CellText t;
+    appendFixed(t, d, decimals, group, leadingZero, blankZero);
+    return toQString(t);
+}
+
+void appendScientific(CellText &out, const Digits &in)
+{
+    int nonZero = 0;
+    while (nonZero < in.count && in.d[nonZero] == '0')
+        ++nonZero;
+    if (nonZero == in.count) {
+        out.append(u'0');
+        out.append(DecSep);
+        appendLatin1(out, "00E+00", 6);
+        return;
+    }
+    // Three significant digits: round at two decimals of the mantissa.
+    Digits mantissa;
+    mantissa.negative = in.negative;
+    mantissa.count = in.count - nonZero;
+    std::copy(in.d + nonZero, in.d + in.count, mantissa.d);
+    mantissa.exponent = 0;
+    const int exponent = in.exponent - nonZero;
+    Fixed m = roundFixed(mantissa, 2);
+    int e = exponent;
+    if (m.whole > 1) { // 9.995 became 10.00
+        m.digits.clear();
+        m.digits.append("100", 3);
+        m.whole = 1;
+        ++e;
+    }
+    if (in.negative)
+        out.append(u'-');
+    appendLatin1(out, m.digits.constData(), m.whole);
+    out.append(DecSep);
+    appendLatin1(out, m.digits.constData() + m.whole, m.digits.size() - m.whole);
+    out.append(u'E');
+    out.append(e < 0 ? u'-' : u'+');
+    char exp[8];
+    const auto res = std::to_chars(exp, exp + sizeof exp, std::abs(e));
+    if (res.ptr - exp < 2)
+        out.append(u'0');
+    appendLatin1(out, exp, res.ptr - exp);
 }
 
 QString scientificText(const Digits &d)
 {
-    Digits in = d;
-    const auto nonZero = in.digits.find_first_not_of('0');
-    if (nonZero == std::string::npos)
-        return QStringLiteral("0") + VNCOM::decimalSeparator() + QStringLiteral("00E+00");
-    // Three significant digits: round at two decimals of the mantissa.
-    Digits mantissa{in.negative, in.digits.substr(nonZero), 0};
-    const int exponent = in.exponent - int(nonZero);
-    Fixed m = roundFixed(mantissa, 2);
-    int e = exponent;
-    if (m.whole.size() > 1) { // 9.995 became 10.00
-        m.whole = "1";
-        m.fraction = "00";
-        ++e;
-    }
-    QString s = in.negative ? QStringLiteral("-") : QString();
-    s += QString::fromStdString(m.whole) + VNCOM::decimalSeparator()
-         + QString::fromStdString(m.fraction) + QLatin1Char('E') + (e < 0 ? u'-' : u'+')
-         + QStringLiteral("%1").arg(std::abs(e), 2, 10, QLatin1Char('0'));
-    return s;
+    CellText t;
+    appendScientific(t, d);
+    return toQString(t);
 }
 
-QString rightJustified(const QString &s, int width)
+// FmtOut := text right-justified in width characters, or width stars when it does not fit.
+void setFmtOut(const CellText &text, int width)
 {
-    return s.size() >= width ? s : QString(width - s.size(), QLatin1Char(' ')) + s;
+    const qsizetype n = text.size();
+    FmtOut.resize(width);
+    QChar *out = FmtOut.data();
+    if (n > width) {
+        std::fill(out, out + width, QLatin1Char('*'));
+        return;
+    }
+    std::fill(out, out + (width - n), QLatin1Char(' '));
+    std::copy(text.constData(), text.constData() + n, out + (width - n));
 }
 
 void fmtAmtDigits(const Digits &d, double approx, int width, bool showZero)
 {
     width = std::max(width, 0);
+    CellText s;
     if (!showZero && approx > -0.0001 && approx < 0.0001) {
-        FmtOut = QString(width, QLatin1Char(' '));
+        setFmtOut(s, width);
         return;
     }
-    QString s = fixedText(d, 2, true, true, false);
-    if (EntryCtl.origin == RequestOrigin::ReportEntry && !EntryCtl.ChkCents)
-        s = fixedText(d, 0, true, false, true);
-    if (s.size() > width)
-        s = fixedText(d, 2, false, false, false);
-    if (s.size() > width)
-        s = scientificText(d);
-    if (s.size() > width)
-        s = QString(width, QLatin1Char('*'));
-    FmtOut = rightJustified(s, width);
+    appendFixed(s, d, 2, true, true, false);
+    if (EntryCtl.origin == RequestOrigin::ReportEntry && !EntryCtl.ChkCents) {
+        s.clear();
+        appendFixed(s, d, 0, true, false, true);
+    }
+    if (s.size() > width) {
+        s.clear();
+        appendFixed(s, d, 2, false, false, false);
+    }
+    if (s.size() > width) {
+        s.clear();
+        appendScientific(s, d);
+    }
+    setFmtOut(s, width); // stars when even that is too wide
 }
 
 } // namespace
@@ -232,33 +316,40 @@ void FmtAmt(double value, int width, bool showZero)
 void FmtPct(double value, int width, int mode)
 {
     width = std::max(width, 0);
-    FmtOut = QString(width, QLatin1Char(' '));
     const auto d = digitsOf(value * 100);
-    if (!d)
+    if (!d) {
+        setFmtOut(CellText(), width);
         return;
+    }
     const int decimals = mode == 1 ? 1 : 2;
-    const QString s = fixedText(*d, decimals, false, false, false);
+    CellText s;
+    appendFixed(s, *d, decimals, false, false, false);
     const int len = int(s.size());
     const int whole = len - (decimals + 1);
-    const QString wholeUnits = fixedText(*d, 0, false, false, true);
-    QString out;
+    auto wholeUnits = [&d](CellText &out) {
+        out.clear();
+        appendFixed(out, *d, 0, false, false, true);
+    };
     if (whole == width || whole + 1 == width) {
-        out = wholeUnits;
+        wholeUnits(s);
     } else {
-        const int p = int(s.indexOf(decimalSeparator())) + 1;
+        const int p = int(std::find(s.cbegin(), s.cend(), DecSep) - s.cbegin()) + 1;
         if (p - 1 > width) {
-            out = QString(width, QLatin1Char('*'));
+            s.clear();
+            s.insert(s.cend(), width + 1, QLatin1Char('*')); // too wide: stars
         } else if (len > width) {
             // Fewer decimals to fit; rounding may carry into a new digit, so shorten again.
-            for (int k = width - p; k >= 1 && (out.isEmpty() || out.size() > width); --k)
-                out = fixedText(*d, k, false, false, false);
-            if (out.isEmpty() || out.size() > width)
-                out = wholeUnits;
-        } else {
-            out = s;
+            bool fits = false;
+            for (int k = width - p; k >= 1 && !fits; --k) {
+                s.clear();
+                appendFixed(s, *d, k, false, false, false);
+                fits = s.size() <= width;
+            }
+            if (!fits)
+                wholeUnits(s);
         }
     }
-    FmtOut = out.size() > width ? QString(width, QLatin1Char('*')) : rightJustified(out, width);
+    setFmtOut(s, width);
 }
 
 void FmtDaz()

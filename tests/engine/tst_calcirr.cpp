@@ -7,6 +7,8 @@
 
 #include <QTest>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 const double NA = std::nan("");
@@ -218,6 +220,80 @@ private slots:
                 VNCOM::FmtDaz();
                 QCOMPARE(FmtOut == QStringLiteral("     N/A"), failed);
             }
+        }
+    }
+
+    // The negative search's shortcut leaves out halvings whose side it knows; on random periods
+    // (mostly losses, some gains) it must give bit for bit what the plain halving gives.
+    void shortcutMatchesPlainSearch()
+    {
+        struct Result
+        {
+            double tot, ann, dayRate, bestPv;
+            bool fail, failAT, noConv, negEnd;
+            int totalLoss;
+            QString cells;
+        };
+        auto solveOnce = [](bool shortcut) {
+            Common::setRateShortcut(shortcut);
+            Common::CalcIrr();
+            Result r{IrrTot, IrrAnn, IrrDayRate, IrrBestPv.value_or(-1.0), IrrFail, IrrFailAT,
+                     IrrNoConv, IrrNegEnd, TotalLoss, QString()};
+            VNROI::keepIrrResult(TaxCalc ? 1 : 0, 1);
+            for (bool annualized : {false, true}) {
+                VNROI::loadIrrResult(TaxCalc ? 1 : 0, 1, annualized);
+                VNCOM::FmtDaz();
+                r.cells += FmtOut;
+            }
+            return r;
+        };
+        auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        // The shortcut is on again however the loop ends.
+        struct ShortcutBackOn
+        {
+            ~ShortcutBackOn() { Common::setRateShortcut(true); }
+        } shortcutBackOn;
+        std::mt19937_64 rng(20261214);
+        auto uniform = [&rng](double lo, double hi) {
+            return std::uniform_real_distribution<double>(lo, hi)(rng);
+        };
+        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const int lengths[] = {1, 5, 28, 30, 31, 90, 91, 182, 364, 365, 366, 730, 3652};
+        for (int n = 0; n < 3000; ++n) {
+            const int days = pick(0, 3) == 0 ? pick(1, 4000) : lengths[pick(0, 12)];
+            const double cmpd = pick(0, 3) == 0 ? 1.0 : 365.25;
+            const double beg = std::round(std::pow(10.0, uniform(0, 7)) * 100) / 100;
+            QStringList flows;
+            double invested = beg;
+            const int count = pick(0, 3) == 0 ? pick(0, 60) : pick(1, 5);
+            for (int k = 0; k < count; ++k) {
+                const double amount = std::round(uniform(-0.3, 0.5) * beg * 100 / std::max(count, 1)) / 100;
+                const double tax = std::round(uniform(0, 0.02) * beg * 100) / 100;
+                invested += amount;
+                flows << QStringLiteral("%1:%2:%3:%4").arg(pick(0, days)).arg(amount, 0, 'f', 2)
+                             .arg(tax, 0, 'f', 2).arg(pick(0, 1) ? 12.5 : 0.0, 0, 'f', 2);
+            }
+            const double factor = pick(0, 4) == 0 ? uniform(1.0, 1.3) : std::pow(10.0, -uniform(0, 3));
+            const double end = std::round(std::max(invested, 1.0) * factor * 100) / 100;
+            const bool tax = pick(0, 1);
+            const bool fee = pick(0, 1);
+            EngineFixture::setUpPeriod(beg, end, 45000, 45000 + days, flows.join(u';'), cmpd, tax, fee);
+            EntryCtl.origin = RequestOrigin(pick(0, 2));
+            VNROI::DimRunArrays();
+            const Result fast = solveOnce(true);
+            const Result plain = solveOnce(false);
+            const QString what = QStringLiteral("case %1: %2 days, c %3, %4 -> %5, flows %6")
+                                     .arg(n).arg(days).arg(cmpd).arg(beg).arg(end).arg(flows.join(u';'));
+            QVERIFY2(same(fast.tot, plain.tot) && same(fast.ann, plain.ann)
+                         && same(fast.dayRate, plain.dayRate) && same(fast.bestPv, plain.bestPv),
+                     qPrintable(what + QStringLiteral(": %1 %2 against %3 %4")
+                                           .arg(fast.tot, 0, 'g', 17).arg(fast.ann, 0, 'g', 17)
+                                           .arg(plain.tot, 0, 'g', 17).arg(plain.ann, 0, 'g', 17)));
+            QVERIFY2(fast.fail == plain.fail && fast.failAT == plain.failAT
+                         && fast.noConv == plain.noConv && fast.negEnd == plain.negEnd
+                         && fast.totalLoss == plain.totalLoss,
+                     qPrintable(what));
+            QCOMPARE(fast.cells, plain.cells);
         }
     }
 

@@ -6,7 +6,179 @@
 
 #include <QTest>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
+
+// The formats as first written (printf digits and string rounding), kept as the reference the
+// faster formats must match character for character.
+namespace Reference {
+
+struct Digits
+{
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+Digits digitsOf(double value)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    Digits d;
+    d.negative = value < 0;
+    const char *p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            d.digits += *p;
+    d.exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    return d;
+}
+
+Digits digitsOf(Currency value)
+{
+    const std::int64_t raw = value.raw();
+    const std::uint64_t mag = raw < 0 ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
+    Digits d{raw < 0, std::to_string(mag), 0};
+    d.exponent = int(d.digits.size()) - 5;
+    return d;
+}
+
+// Rounds half away from zero; the whole part ("" for 0) and exactly `decimals` digits.
+std::pair<std::string, std::string> rounded(const Digits &in, int decimals, bool &negative)
+{
+    std::string digits = in.digits;
+    int exponent = in.exponent;
+    const int keep = exponent + 1 + decimals;
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < int(digits.size())) {
+        const bool up = digits[keep] >= '5';
+        digits.resize(keep);
+        int i = keep - 1;
+        for (; up && i >= 0 && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (up && i >= 0)
+            ++digits[i];
+        else if (up) {
+            digits.insert(digits.begin(), '1');
+            ++exponent;
+        }
+    } else {
+        digits.append(keep - digits.size(), '0');
+    }
+    const int wholeCount = exponent + 1;
+    if (int(digits.size()) < wholeCount + decimals)
+        digits.append(wholeCount + decimals - digits.size(), '0');
+    std::string whole, fraction;
+    if (wholeCount > 0) {
+        whole = digits.substr(0, wholeCount);
+        fraction = digits.substr(wholeCount);
+    } else {
+        fraction = std::string(-wholeCount, '0') + digits;
+        fraction = fraction.substr(fraction.size() - decimals);
+    }
+    const auto nonZero = whole.find_first_not_of('0');
+    whole = nonZero == std::string::npos ? std::string() : whole.substr(nonZero);
+    negative = in.negative && !(whole.empty() && fraction.find_first_not_of('0') == std::string::npos);
+    return {whole, fraction};
+}
+
+bool isZero(const std::pair<std::string, std::string> &f)
+{
+    return f.first.empty() && f.second.find_first_not_of('0') == std::string::npos;
+}
+
+QString fixedText(const Digits &d, int decimals, bool group, bool leadingZero, bool blankZero)
+{
+    bool negative = false;
+    const auto f = rounded(d, decimals, negative);
+    if (blankZero && isZero(f))
+        return {};
+    QString s = negative ? QStringLiteral("-") : QString();
+    for (std::size_t i = 0; i < f.first.size(); ++i) {
+        if (group && i > 0 && (f.first.size() - i) % 3 == 0)
+            s += VNCOM::thousandsSeparator();
+        s += QChar(f.first[i]);
+    }
+    if (f.first.empty() && leadingZero)
+        s += QLatin1Char('0');
+    if (decimals > 0)
+        s += VNCOM::decimalSeparator() + QString::fromStdString(f.second);
+    return s;
+}
+
+QString scientificText(const Digits &d)
+{
+    const auto nonZero = d.digits.find_first_not_of('0');
+    if (nonZero == std::string::npos)
+        return QStringLiteral("0") + VNCOM::decimalSeparator() + QStringLiteral("00E+00");
+    bool negative = false;
+    auto m = rounded(Digits{false, d.digits.substr(nonZero), 0}, 2, negative);
+    int e = d.exponent - int(nonZero);
+    if (m.first.size() > 1) {
+        m = {"1", "00"};
+        ++e;
+    }
+    return (d.negative ? QStringLiteral("-") : QString()) + QString::fromStdString(m.first)
+           + VNCOM::decimalSeparator() + QString::fromStdString(m.second) + QLatin1Char('E')
+           + (e < 0 ? u'-' : u'+') + QStringLiteral("%1").arg(std::abs(e), 2, 10, QLatin1Char('0'));
+}
+
+QString justified(const QString &s, int width)
+{
+    if (s.size() > width)
+        return QString(width, QLatin1Char('*'));
+    return QString(width - s.size(), QLatin1Char(' ')) + s;
+}
+
+QString amount(const Digits &d, double approx, int width, bool showZero)
+{
+    if (!showZero && approx > -0.0001 && approx < 0.0001)
+        return QString(width, QLatin1Char(' '));
+    QString s = fixedText(d, 2, true, true, false);
+    if (EntryCtl.origin == RequestOrigin::ReportEntry && !EntryCtl.ChkCents)
+        s = fixedText(d, 0, true, false, true);
+    if (s.size() > width)
+        s = fixedText(d, 2, false, false, false);
+    if (s.size() > width)
+        s = scientificText(d);
+    return justified(s, width);
+}
+
+QString percent(double value, int width, int mode)
+{
+    if (!std::isfinite(value * 100))
+        return QString(width, QLatin1Char(' '));
+    const Digits d = digitsOf(value * 100);
+    const int decimals = mode == 1 ? 1 : 2;
+    const QString s = fixedText(d, decimals, false, false, false);
+    const int len = int(s.size());
+    const int whole = len - (decimals + 1);
+    const QString wholeUnits = fixedText(d, 0, false, false, true);
+    QString out;
+    if (whole == width || whole + 1 == width) {
+        out = wholeUnits;
+    } else {
+        const int p = int(s.indexOf(VNCOM::decimalSeparator())) + 1;
+        if (p - 1 > width) {
+            out = QString(width, QLatin1Char('*'));
+        } else if (len > width) {
+            for (int k = width - p; k >= 1 && (out.isEmpty() || out.size() > width); --k)
+                out = fixedText(d, k, false, false, false);
+            if (out.isEmpty() || out.size() > width)
+                out = wholeUnits;
+        } else {
+            out = s;
+        }
+    }
+    return justified(out, width);
+}
+
+} // namespace Reference
 
 class TestFormats : public QObject
 {
@@ -158,6 +330,62 @@ private slots:
         QFETCH(bool, leadingZero);
         QFETCH(QString, expected);
         QCOMPARE(VNCOM::formatFixed(value, decimals, grouped, leadingZero), expected);
+    }
+
+    // Random values of every size, near the rounding points and at exact ties, in every cell
+    // form: the same text as the reference, character for character.
+    void sameAsReference()
+    {
+        std::mt19937_64 rng(20261214);
+        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        auto randomDouble = [&]() {
+            switch (pick(0, 5)) {
+            case 0: // a half on the rounding position of a percentage or an amount
+                return (pick(-2000000, 2000000) + 0.5) / std::pow(10.0, pick(0, 6));
+            case 1: // an exact tie at the 16th significant digit
+                return double(pick(100000, 900000)) * 1e10 + 5 * pick(-1, 1);
+            case 2: // any bit pattern of a finite double
+                for (;;) {
+                    const std::uint64_t bits = rng();
+                    double v;
+                    std::memcpy(&v, &bits, sizeof v);
+                    if (std::isfinite(v))
+                        return v;
+                }
+            case 3:
+                return std::uniform_real_distribution<double>(-2, 2)(rng);
+            default:
+                return std::uniform_real_distribution<double>(-1, 1)(rng)
+                       * std::pow(10.0, pick(-12, 14));
+            }
+        };
+        for (int n = 0; n < 40000; ++n) {
+            const double v = randomDouble();
+            const int width = pick(0, 22);
+            const bool showZero = pick(0, 1);
+            EntryCtl.origin = RequestOrigin(pick(0, 2));
+            EntryCtl.ChkCents = pick(0, 1);
+            const QString what = QStringLiteral("%1, width %2").arg(v, 0, 'g', 17).arg(width);
+
+            const int mode = pick(0, 1) ? 1 : 3;
+            VNCOM::FmtPct(v, width, mode);
+            QVERIFY2(FmtOut == Reference::percent(v, width, mode), qPrintable(what + QStringLiteral(" FmtPct ") + FmtOut));
+
+            VNCOM::FmtAmt(v, width, showZero);
+            QVERIFY2(FmtOut == Reference::amount(Reference::digitsOf(v), v, width, showZero),
+                     qPrintable(what + QStringLiteral(" FmtAmt ") + FmtOut));
+
+            const Currency c = Currency::fromRaw(std::int64_t(rng() >> pick(1, 63)) * (pick(0, 1) ? 1 : -1));
+            VNCOM::FmtAmt(c, width, showZero);
+            QVERIFY2(FmtOut == Reference::amount(Reference::digitsOf(c), c.isZero() ? 0.0 : c.toDouble(), width, showZero),
+                     qPrintable(QString::number(c.raw()) + QStringLiteral(" FmtAmt ") + FmtOut));
+
+            const int decimals = pick(0, 6);
+            const bool grouped = pick(0, 1), leadingZero = pick(0, 1), blankZero = pick(0, 1);
+            QCOMPARE(VNCOM::formatFixed(v, decimals, grouped, leadingZero, blankZero),
+                     Reference::fixedText(Reference::digitsOf(v), decimals, grouped, leadingZero, blankZero));
+            QCOMPARE(VNCOM::formatScientific(v), Reference::scientificText(Reference::digitsOf(v)));
+        }
     }
 };
 
