@@ -142,7 +142,7 @@ bool isNewDbCurrent()
 void showCurrentDb(const QString &path)
 {
     if (MainForm)
-        MainForm->setStatusText(QStringLiteral("Current Transaction Database:  ") + path.toLower());
+        MainForm->setStatusText(QStringLiteral("Current Transaction Database:  ") + path);
 }
 
 void OpenDbDlg()

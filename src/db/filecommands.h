@@ -31,7 +31,8 @@ bool isNewDbCurrent();
 QString compactWorkPath();
 // The backup copy beside a database: its path with the last three characters replaced by "BAK".
 QString backupPathOf(const QString &dbPath);
-// "Current Transaction Database:  " and the path in lower case, on the main window's status bar.
+// "Current Transaction Database:  " and the path as the file system spells it, on the main
+// window's status bar (a lower-cased path would name another file on Linux).
 void showCurrentDb(const QString &path);
 
 } // namespace Common

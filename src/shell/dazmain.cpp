@@ -394,7 +394,7 @@ void DAZMain::SetMainGauge(bool start)
         if (CurDbPath.contains(QLatin1String("{TMP}")))
             setStatusText(QStringLiteral("Current Database:  New Database"));
         else
-            setStatusText(QStringLiteral("Current Database:  ") + CurDbPath.toLower());
+            setStatusText(QStringLiteral("Current Database:  ") + CurDbPath);
         LblGauge->hide();
         Gauge1->hide();
         StatusBar1->show();
@@ -474,7 +474,7 @@ void DAZMain::Form_Load()
         return;
     // 11. A failure from here on ends the load step quietly; what was done stays done.
     try {
-        setStatusText(QStringLiteral("Current Database:  ") + CurDbPath.toLower());
+        setStatusText(QStringLiteral("Current Database:  ") + CurDbPath);
         Common::AddMruEntry();
         MODULE1::OpenDBBasic();
         if (!NameInfoTbl.isOpen())

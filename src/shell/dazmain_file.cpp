@@ -252,7 +252,7 @@ void DAZMain::mnuFileArray_Click(int Index)
     }
     if (const std::optional<QString> folder = Common::PathOf(CurDbPath))
         LastDbDir = *folder;
-    setStatusText(QStringLiteral("Current Database:  ") + CurDbPath.toLower());
+    setStatusText(QStringLiteral("Current Database:  ") + CurDbPath);
     setBusyPointer(false);
 }
 

@@ -98,6 +98,14 @@ private slots:
         FileCopy::removeFile(tmpDbPath());
     }
 
+    void statusShowsThePathAsSpelled()
+    {
+        // Linux file names keep their letter case: a lower-cased path would name another file.
+        const QString path = db->folder() + QStringLiteral("/Clients/VN.mdb");
+        Common::showCurrentDb(path);
+        QCOMPARE(form->statusText, "Current Transaction Database:  " + path);
+    }
+
     void validDbName_data()
     {
         QTest::addColumn<QString>("path");
@@ -161,7 +169,7 @@ private slots:
         QVERIFY(currentIsOpen());
         QVERIFY(NameInfoTbl.seek({"ZZZ"}));
         QCOMPARE(LastDbDir, db->folder());
-        QCOMPARE(form->statusText, "Current Transaction Database:  " + other.toLower());
+        QCOMPARE(form->statusText, "Current Transaction Database:  " + other);
         QCOMPARE(form->recent, (QStringList{db->path(), other}));
         const Dialogs::Shown first = Dlg::shown().first();
         QCOMPARE(first.kind, Dialogs::Open);
@@ -264,7 +272,7 @@ private slots:
         QCOMPARE(NameInfoTbl.recordCount(), 2);
         QCOMPARE(LastDbDir, db->folder());
         QCOMPARE(form->recent, (QStringList{db->path(), copy}));
-        QCOMPARE(form->statusText, "Current Transaction Database:  " + copy.toLower());
+        QCOMPARE(form->statusText, "Current Transaction Database:  " + copy);
         QCOMPARE(bytesOf(db->path()), before);
     }
 
@@ -529,7 +537,7 @@ private slots:
         Common::RestoreCurDb(db->path(), 2);
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(currentIsOpen());
-        QCOMPARE(form->statusText, "Current Transaction Database:  " + db->path().toLower());
+        QCOMPARE(form->statusText, "Current Transaction Database:  " + db->path());
 
         // The new database current: only the Open command goes back to the first recent entry.
         makeNewDb();

@@ -104,7 +104,7 @@ private slots:
         QTest::newRow("own import") << "ImpJQTran"
                                     << "Importing Transactions"
                                     << "/Data/VN.mdb"
-                                    << "Current Database:  /data/vn.mdb";
+                                    << "Current Database:  /Data/VN.mdb";
         QTest::newRow("undo") << "UndoUserTranID"
                               << "Undoing User Defined Transaction Import"
                               << "/tmp/u/{TMP}.MDB"

@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(NameInfoTbl.recordCount(), 5);
         QCOMPARE(LastDbDir, Folders::userFolder());
         QCOMPARE(w->recentFiles(), (QStringList{db->path(), sampleCopy()}));
-        QCOMPARE(w->statusText(), "Current Database:  " + sampleCopy().toLower());
+        QCOMPARE(w->statusText(), "Current Database:  " + sampleCopy());
 
         // Work in the copy stays; the installed file is never changed.
         TranDb.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = ?"), {"SPC"});
@@ -304,14 +304,14 @@ private slots:
         Dlg::answerPath(other, "Open File");
         w->Menus.action("mnuFile", 1)->trigger();
         QCOMPARE(Dlg::shown().constLast().file.filter, QStringLiteral("Varnolt files *.mdb|*.mdb"));
-        QCOMPARE(w->statusText(), "Current Database:  " + other.toLower());
+        QCOMPARE(w->statusText(), "Current Database:  " + other);
         QCOMPARE(w->recentFiles(), (QStringList{db->path(), other}));
 
         // The entries open their database; one that cannot be opened leaves the current one.
         w->mnuFileArray[1]->trigger();
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(currentIsOpen());
-        QCOMPARE(w->statusText(), "Current Database:  " + db->path().toLower());
+        QCOMPARE(w->statusText(), "Current Database:  " + db->path());
         QCOMPARE(LastDbDir, db->folder());
         MODULE1::CloseDB();
         QVERIFY(FileHelpers::damageHeader(other));

@@ -129,7 +129,7 @@ private slots:
         QVERIFY(m_main->isVisible());
         QVERIFY(QFile::exists(vnPath()));
         QCOMPARE(CurDbPath, vnPath());
-        QCOMPARE(m_main->statusText(), "Current Database:  " + vnPath().toLower());
+        QCOMPARE(m_main->statusText(), "Current Database:  " + vnPath());
         QCOMPARE(FuncMode, QStringLiteral("PFAdd"));
         QCOMPARE(CurPfID, QStringLiteral("   "));
         QCOMPARE(m_main->recentFiles(), QStringList{vnPath()});
@@ -307,7 +307,7 @@ private slots:
         QCOMPARE(m_main->isVisible(), !ended);
         if (!current.isEmpty()) {
             QCOMPARE(CurDbPath, m_user->filePath(current));
-            QCOMPARE(m_main->statusText(), "Current Database:  " + CurDbPath.toLower());
+            QCOMPARE(m_main->statusText(), "Current Database:  " + CurDbPath);
         }
         if (!original.isEmpty()) {
             // What could not be opened is never lost: it stays where it was or is kept aside.
