@@ -46,11 +46,12 @@ int compareText(void *, int n1, const void *p1, int n2, const void *p2)
 namespace {
 
 // Files this process holds, so that a second open of the same file shares its connection
-// instead of being refused by our own lock.
+// instead of being refused by our own lock. Never destroyed: a database kept in a global closes
+// itself during static destruction, possibly after this function's own statics are gone.
 std::map<FileId, std::weak_ptr<Connection>> &openFiles()
 {
-    static std::map<FileId, std::weak_ptr<Connection>> files;
-    return files;
+    static auto *files = new std::map<FileId, std::weak_ptr<Connection>>;
+    return *files;
 }
 
 const char *MetadataSql =
