@@ -1,6 +1,7 @@
 // Database files: exclusive open against other processes, reopen in one process, missing,
 // foreign and damaged files, repair, compaction and a full disk.
 #include "platform/dao/dao.h"
+#include "support/daohelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,18 +15,9 @@
 #include <string>
 
 using namespace dao;
+using DaoHelpers::errorOf;
 
 namespace {
-
-int errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const DaoError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Child modes of this executable, run by the tests as a second process.
 //   --try-open <path> <mode>: opens the file (mode "x" exclusive, "r" read-only) and prints the

@@ -11,6 +11,7 @@
 #include "report/titles.h"
 #include "report/vndummy.h"
 #include "shell/state.h"
+#include "support/filehelpers.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -105,10 +106,10 @@ inline void printToFile()
     ToFile = QStringLiteral("Y");
 }
 
+// The whole file; empty when it cannot be read.
 inline QByteArray readAll(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return FileHelpers::bytesOf(path);
 }
 
 // Compares `actual` byte for byte with the golden file `name`; on a difference the actual text

@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "support/filehelpers.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <memory>
 #include <string>
 
+using FileHelpers::bytesOf;
 using Messages::Test::answer;
 
 namespace {
@@ -87,12 +89,6 @@ private:
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
-    }
-
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QStringList dataFiles() const
@@ -271,7 +267,7 @@ private slots:
         } else if (fixture == "locked") {
             makeDatabase(vnPath());
         }
-        original = readBytes(vnPath());
+        original = bytesOf(vnPath());
 
         QProcess holder;
         if (fixture == "locked") {
@@ -311,7 +307,7 @@ private slots:
         }
         if (!original.isEmpty()) {
             // What could not be opened is never lost: it stays where it was or is kept aside.
-            QCOMPARE(readBytes(kept.isEmpty() ? vnPath() : m_user->filePath(kept)), original);
+            QCOMPARE(bytesOf(kept.isEmpty() ? vnPath() : m_user->filePath(kept)), original);
         }
         if (kept.isEmpty())
             QVERIFY(!QFile::exists(m_user->filePath("vn-unopened.mdb")));
@@ -319,12 +315,12 @@ private slots:
             QVERIFY(QFileInfo::exists(m_user->filePath(kept)));
         // A repair works on the file after keeping it as it was.
         if (script.first().startsWith("box Yes " + Corrupt))
-            QCOMPARE(readBytes(m_user->filePath("vn.BAK")), original);
+            QCOMPARE(bytesOf(m_user->filePath("vn.BAK")), original);
         if (ended && fixture == "missing")
             QVERIFY(!QFile::exists(vnPath()));
         // A new default database is a working one.
         if (current == "vn.mdb") {
-            QVERIFY(readBytes(vnPath()) != original);
+            QVERIFY(bytesOf(vnPath()) != original);
             dao::Database::open(vnPath());
         }
         // Each box of the dialogue with its buttons and icon.
