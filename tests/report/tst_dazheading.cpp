@@ -3,6 +3,7 @@
 
 #include "platform/daynum.h"
 #include "report/vncom.h"
+#include "support/requestfixture.h"
 
 #include <QTemporaryDir>
 
@@ -112,11 +113,7 @@ private slots:
         QFETCH(QString, compounding);
         QFETCH(QString, expected);
         setRequest(width, false, false, fee, 0);
-        static const char *const names[] = {"", "Monthly", "Quarterly", "Yearly"};
-        static const char *const letters[] = {"S", "M", "Q", "Y"};
-        PerFreq = perFreq;
-        PerName = QString::fromLatin1(names[perFreq]);
-        PerLtr = QString::fromLatin1(letters[perFreq]);
+        RequestFixture::setPeriodFrequency(perFreq);
         CmpdFreq = compounding;
         QCOMPARE(periodAndOptions().at(1), expected.leftJustified(width));
     }
