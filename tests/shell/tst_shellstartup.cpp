@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "support/daohelpers.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 
@@ -22,12 +23,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <iostream>
 #include <memory>
-#include <string>
 
 using FileHelpers::bytesOf;
 using Messages::Test::answer;
@@ -41,17 +39,6 @@ const QString Corrupt =
 const QString CannotRepair = QStringLiteral("Varnolt cannot repair database.");
 const QString WhatsNew =
     QStringLiteral("Do you want to review a summary of changes and new features in version 1?");
-
-// Holds a database open in a second process, as another copy of the program would.
-int holdDatabase(const char *path)
-{
-    QCoreApplication app(*new int(0), nullptr);
-    dao::Database db = dao::Database::open(QString::fromLocal8Bit(path));
-    std::cout << "held" << std::endl;
-    std::string line;
-    std::getline(std::cin, line);
-    return 0;
-}
 } // namespace
 
 class TestStartUp : public QObject
@@ -269,12 +256,9 @@ private slots:
         }
         original = bytesOf(vnPath());
 
-        QProcess holder;
-        if (fixture == "locked") {
-            holder.start(QCoreApplication::applicationFilePath(), {"--hold", vnPath()});
-            QVERIFY(holder.waitForReadyRead(30000));
-            QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
-        }
+        DaoHelpers::DatabaseHolder holder;
+        if (fixture == "locked")
+            QCOMPARE(holder.start(vnPath()), QByteArray("held"));
         for (const QString &step : script) {
             const QString kind = step.section(' ', 0, 0);
             const QString arg = step.section(' ', 1, 1);
@@ -294,8 +278,7 @@ private slots:
         }
         start();
         if (fixture == "locked") {
-            holder.closeWriteChannel();
-            QVERIFY(holder.waitForFinished(30000));
+            QVERIFY(holder.release());
             QVERIFY(m_main->Exiting);
         }
 
@@ -443,8 +426,8 @@ private slots:
 };
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && std::string(argv[1]) == "--hold")
-        return holdDatabase(argv[2]);
+    if (const auto code = DaoHelpers::DatabaseHolder::runIfHolder(argc, argv))
+        return *code;
     QApplication app(argc, argv);
     TestStartUp test;
     return QTest::qExec(&test, argc, argv);
