@@ -146,22 +146,13 @@ void setRequest(const Request &r)
 QByteArray runReportFile(const Request &r)
 {
     setRequest(r);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
-    if (!ReportOutput::openReportFile(path))
-        return {};
-    VNROI::RunDazReport();
-    ReportOutput::endOutput();
-    return ReportFixture::readAll(path);
+    return ReportFixture::reportFileOf(VNROI::RunDazReport);
 }
 
 // The report's lines, page heading included.
 QStringList runReport(const Request &r)
 {
-    QStringList lines = QString::fromUtf8(runReportFile(r)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return ReportFixture::linesOf(runReportFile(r));
 }
 
 // The first line that starts with `start`, and the lines after it.

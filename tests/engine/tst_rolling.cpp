@@ -15,7 +15,6 @@
 #include "support/requestfixture.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 using namespace ReportFixture;
 
@@ -90,18 +89,12 @@ void setLayout(int width, bool tax, bool comp, int selected)
 // The section's lines as written to a report file; `linesBefore` lines count as already written.
 QStringList sectionLines(int linesBefore = 8)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
-    if (!ReportOutput::openReportFile(path))
-        return {QStringLiteral("no report file")};
-    RecCnt = linesBefore;
-    PgLineCnt = 1;
-    PrevLineBlank = false;
-    VNROI::writeTrendSection();
-    ReportOutput::endOutput();
-    QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines;
+    return linesOf(reportFileOf([linesBefore] {
+        RecCnt = linesBefore;
+        PgLineCnt = 1;
+        PrevLineBlank = false;
+        VNROI::writeTrendSection();
+    }));
 }
 
 // Month-end Balances of 2024 and a deposit and a withdrawal: a portfolio of twelve months.
@@ -136,15 +129,7 @@ void setRollRequest(const QStringList &ids, int beg, int end, int months, int wi
 // Runs the request into a report file and returns its lines.
 QStringList runReport()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
-    if (!ReportOutput::openReportFile(path))
-        return {QStringLiteral("no report file")};
-    VNROI::RunDazReport();
-    ReportOutput::endOutput();
-    QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines;
+    return linesOf(reportFileOf(VNROI::RunDazReport));
 }
 
 } // namespace

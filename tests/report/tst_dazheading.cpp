@@ -5,8 +5,6 @@
 #include "report/vncom.h"
 #include "support/requestfixture.h"
 
-#include <QTemporaryDir>
-
 using namespace ReportFixture;
 
 namespace {
@@ -30,15 +28,7 @@ void setRequest(int width, bool detail, bool tax, bool fee, int comp)
 // The lines of one heading block as written to a report file.
 QStringList headingBlock()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
-    if (!ReportOutput::openReportFile(path))
-        return {};
-    VNCOM::NewPage();
-    ReportOutput::endOutput();
-    QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines;
+    return linesOf(reportFileOf(VNCOM::NewPage));
 }
 
 // The period and options lines alone (the lines after the heading line).
