@@ -12,6 +12,7 @@
 #include "report/output.h"
 #include "report/state.h"
 #include "shell/state.h"
+#include "support/requestfixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,34 +106,16 @@ void closeDatabase()
 
 void setRequest()
 {
-    resetRequestState();
-    resetAppState();
-    resetReportState();
-    resetEngineState();
-    FuncMode = QStringLiteral("DAZ");
-    SelPfIDs = {QString()};
+    RequestFixture::resetRunState();
+    RequestFixture::RorRequest r;
     for (int p = 0; p < Portfolios; ++p)
-        SelPfIDs.push_back(pfId(p));
-    NumSelPf = Portfolios;
-    SelPfKey = QStringLiteral("AllPF");
-    RptBegDte = FirstMonthEnd;
-    RptEndDte = LastMonthEnd;
-    PerFreq = 1;
-    PerName = QStringLiteral("Monthly");
-    PerLtr = QStringLiteral("M");
-    DazMethod = QStringLiteral("I");
-    DazMethodName = QStringLiteral("Internal");
-    RptDetail = QStringLiteral("S");
-    RptWidth = 80;
-    TaxOpt = true;
-    CmpdDays = 365.25;
-    EntryCtl.origin = RequestOrigin::ReportEntry;
-    EntryCtl.ChkCents = true;
-    EntryCtl.OptAnn = 2;
-    NoData = ChartSlotReq = FirstPage = true;
-    PrintOpt = ToPrinter = ToFile = QStringLiteral("N");
-    RuleLine = ruleLine(RptWidth);
-    RptLine = blankLine(RptWidth);
+        r.ids.append(pfId(p));
+    r.beg = FirstMonthEnd;
+    r.end = LastMonthEnd;
+    r.perFreq = 1;
+    r.tax = true;
+    r.selPfKey = QStringLiteral("AllPF");
+    RequestFixture::setRorRequest(r);
 }
 
 void BM_RorRunMonthly(benchmark::State &state)

@@ -13,6 +13,7 @@
 #include "platform/daynum.h"
 #include "report/vncom.h"
 #include "support/dbfixture.h"
+#include "support/requestfixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,87 +116,43 @@ private:
     QString m_path;
 };
 
-// A composite rate-of-return request as the report entry leaves it before the run.
-struct Request
+using Request = RequestFixture::RorRequest;
+
+// A composite request with the dispersion over `ids` from `beg` to `end` ("yyyy-MM-dd"), every
+// listed portfolio selected.
+Request compositeRequest(const QStringList &ids, const QString &beg, const QString &end,
+                         int perFreq = 0)
 {
-    QStringList ids;
-    QString beg;
-    QString end;
-    int perFreq = 0;
-    QString detail = QStringLiteral("S");
-    bool compOnly = false;
-    bool tax = false;
-    bool fee = false;
-    bool dispersion = true;
-};
+    Request r;
+    r.ids = ids;
+    r.beg = DbFixture::day(beg);
+    r.end = DbFixture::day(end);
+    r.perFreq = perFreq;
+    r.selPfKey = QStringLiteral("AllPF");
+    r.comp = true;
+    r.dispersion = true;
+    return r;
+}
 
 void setRequest(const Request &r)
 {
-    resetRequestState();
-    resetAppState();
-    resetReportState();
-    resetEngineState();
+    RequestFixture::resetRunState();
     DateFmt = QStringLiteral("MM/DD/YYYY");
     DateFmtYY = QStringLiteral("MM/DD/YY");
-    FuncMode = QStringLiteral("DAZ");
-    EntryCtl.origin = RequestOrigin::ReportEntry;
-    EntryCtl.OptAnn = 2;
-    EntryCtl.ChkCents = true;
-    EntryCtl.ChkDisp = r.dispersion;
-    EntryCtl.ChkTax = r.tax;
-    SelPfIDs = {QString()};
-    for (const QString &id : r.ids)
-        SelPfIDs.push_back(id);
-    NumSelPf = int(r.ids.size());
-    SelPfKey = QStringLiteral("AllPF");
-    RptBegDte = DbFixture::day(r.beg);
-    RptEndDte = DbFixture::day(r.end);
-    PerFreq = r.perFreq;
-    static const char *names[] = {"", "Monthly", "Quarterly", "Yearly"};
-    static const char *letters[] = {"S", "M", "Q", "Y"};
-    PerName = QString::fromLatin1(names[r.perFreq]);
-    PerLtr = QString::fromLatin1(letters[r.perFreq]);
-    DazMethod = QStringLiteral("I");
-    DazMethodName = QStringLiteral("Internal");
-    CompFlg = true;
-    CompOnly = r.compOnly;
-    CompWgt = QStringLiteral("G");
-    CmpAggregate = true;
-    RptDetail = r.detail;
-    RptWidth = 80;
-    TaxOpt = r.tax;
-    FeeOpt = r.fee;
-    CmpdDays = 365.25;
-    CmpdFreq = QStringLiteral("Annual");
-    NoDispersion = !r.dispersion;
-    NoData = true;
-    ChartSlotReq = true;
-    FirstPage = true;
-    PrintOpt = ToPrinter = ToFile = QStringLiteral("N");
-    RuleLine = ruleLine(RptWidth);
-    RptLine = blankLine(RptWidth);
+    RequestFixture::setRorRequest(r);
 }
 
 // Runs the request into a report file and returns the file.
 QByteArray runReportFile(const Request &r)
 {
     setRequest(r);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
-    if (!ReportOutput::openReportFile(path))
-        return {};
-    VNROI::RunDazReport();
-    ReportOutput::endOutput();
-    return ReportFixture::readAll(path);
+    return ReportFixture::reportFileOf(VNROI::RunDazReport);
 }
 
 // The report's lines, page heading included.
 QStringList runReport(const Request &r)
 {
-    QStringList lines = QString::fromUtf8(runReportFile(r)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return ReportFixture::linesOf(runReportFile(r));
 }
 
 // The first line that starts with `start`, and the lines after it.
@@ -608,7 +565,8 @@ void TestComposite::twoMembersSinglePeriod()
     db.addTran("BBB", "2025-01-01", "B", "200");
     db.addTran("BBB", "2025-04-11", "B", "190");
 
-    const QStringList lines = runReport({{"AAA", "BBB"}, "2025-01-01", "2025-04-11"});
+    const QStringList lines =
+        runReport(compositeRequest({"AAA", "BBB"}, "2025-01-01", "2025-04-11"));
     const QStringList comp = linesFrom(lines, u"AAA BBB - Composite  Aggregate "_qs);
     QVERIFY(comp.size() >= 3);
     QCOMPARE(cellAt(comp[1], RptColE), u"  -15.38"_qs);
@@ -652,7 +610,7 @@ void TestComposite::memberJoinsOrLeaves()
         db.addTran("J2", "2025-06-30", "B", "0");
         db.addTran("J2", "2025-06-30", "W", "610");
     }
-    const QStringList lines = runReport({{"J1", "J2"}, "2025-01-01", "2025-12-31"});
+    const QStringList lines = runReport(compositeRequest({"J1", "J2"}, "2025-01-01", "2025-12-31"));
     const QStringList comp = linesFrom(lines, u"J1 J2 - Composite  Aggregate "_qs);
     QVERIFY(comp.size() >= 4);
     QCOMPARE(cellAt(comp[1], RptColE), composite);
@@ -661,7 +619,7 @@ void TestComposite::memberJoinsOrLeaves()
     if (second != u"join")
         return;
     // The composite's detail listing shows the joining value as a deposit on its date.
-    Request detail{{"J1", "J2"}, "2025-01-01", "2025-12-31"};
+    Request detail = compositeRequest({"J1", "J2"}, "2025-01-01", "2025-12-31");
     detail.detail = QStringLiteral("D");
     detail.compOnly = true;
     const QStringList listed = linesFrom(runReport(detail), u"J1 J2 - Composite"_qs);
@@ -687,7 +645,7 @@ void TestComposite::memberWithoutEndingBalance()
     db.addTran("N3", "2025-05-05", "D", "777");
     db.addTran("N3", "2025-09-30", "B", "4000");
 
-    Request r{{"N1", "N2", "N3"}, "2025-01-01", "2025-12-31"};
+    Request r = compositeRequest({"N1", "N2", "N3"}, "2025-01-01", "2025-12-31");
     r.detail = QStringLiteral("D");
     r.compOnly = true;
     const QStringList lines = runReport(r);
@@ -712,7 +670,8 @@ void TestComposite::oneUsableMember()
     db.addTran("ONE", "2025-01-01", "B", "1000");
     db.addTran("ONE", "2025-12-31", "B", "1100");
     db.addTran("TWO", "2025-06-30", "B", "500");
-    const QStringList lines = runReport({{"ONE", "TWO"}, "2025-01-01", "2025-12-31"});
+    const QStringList lines =
+        runReport(compositeRequest({"ONE", "TWO"}, "2025-01-01", "2025-12-31"));
     QVERIFY(!CompFlg);
     const QStringList one = linesFrom(lines, u"ONE Only Usable"_qs);
     QVERIFY(one.size() >= 2);
@@ -755,7 +714,7 @@ void TestComposite::capitalNotPositive()
     db.addTran("Z2", "2025-01-31", "B", "90");
     db.addTran("Z2", "2025-02-28", "B", "100");
     db.addTran("Z2", "2025-03-31", "B", "100");
-    Request r{{"Z1", "Z2"}, "2025-01-31", "2025-03-31", 1};
+    Request r = compositeRequest({"Z1", "Z2"}, "2025-01-31", "2025-03-31", 1);
     r.tax = true;
     const QStringList rows = compositeRows(runReport(r), 2);
     QCOMPARE(rows.size(), 2);
@@ -776,7 +735,8 @@ void TestComposite::spanShorterThanAPeriod()
     db.addTran("S1", "2025-01-20", "B", "104");
     db.addTran("S2", "2025-01-01", "B", "300");
     db.addTran("S2", "2025-01-20", "B", "300");
-    const QStringList lines = runReport({{"S1", "S2"}, "2025-01-01", "2025-01-20", 1});
+    const QStringList lines =
+        runReport(compositeRequest({"S1", "S2"}, "2025-01-01", "2025-01-20", 1));
     const QStringList comp = linesFrom(lines, u"S1 S2 - Composite"_qs);
     QVERIFY(comp.size() >= 2);
     QCOMPARE(cellAt(comp[1], RptColC), u"01/20/25"_qs);
@@ -868,7 +828,7 @@ void TestComposite::goldenReports_data()
     QTest::addColumn<QString>("golden");
     QTest::addColumn<Request>("request");
 
-    Request monthly{{"M1", "M2"}, "2024-12-31", "2025-06-30", 1};
+    Request monthly = compositeRequest({"M1", "M2"}, "2024-12-31", "2025-06-30", 1);
     QTest::newRow("two members monthly") << "composite_two_monthly.txt" << monthly;
     Request compOnly = monthly;
     compOnly.detail = QStringLiteral("D");
@@ -877,7 +837,7 @@ void TestComposite::goldenReports_data()
     compOnly.fee = true;
     QTest::newRow("two members monthly, composite only, detail after tax net of fees")
         << "composite_two_monthly_componly.txt" << compOnly;
-    Request yearly{{"Y1", "Y2", "Y3"}, "2020-12-31", "2023-12-31", 3};
+    Request yearly = compositeRequest({"Y1", "Y2", "Y3"}, "2020-12-31", "2023-12-31", 3);
     yearly.detail = QStringLiteral("D");
     yearly.fee = true;
     QTest::newRow("three members yearly, detail net of fees")
@@ -902,7 +862,7 @@ void TestComposite::departedMemberAddsNothing()
 {
     DbFixture db;
     addYearlyTrio(db);
-    Request r{{"Y1", "Y2", "Y3"}, "2020-12-31", "2023-12-31", 3};
+    Request r = compositeRequest({"Y1", "Y2", "Y3"}, "2020-12-31", "2023-12-31", 3);
     r.detail = QStringLiteral("D");
     r.fee = true;
     // Each composite block: heading, beginning line, closing line with the totals.

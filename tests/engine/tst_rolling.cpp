@@ -1,20 +1,20 @@
 // Rolling-period run: window dates, the trend fit, the average and trend section.
 #include "../report/reportfixture.h"
 
+#include "common/regional.h"
+#include "common/state.h"
 #include "engine/calcirr.h"
 #include "engine/flows.h"
 #include "engine/rolling.h"
-#include "engine/state.h"
-#include "common/regional.h"
-#include "common/state.h"
 #include "engine/rorrun.h"
+#include "engine/state.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
-#include "support/dbfixture.h"
 #include "report/vncom.h"
+#include "support/dbfixture.h"
+#include "support/requestfixture.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 using namespace ReportFixture;
 
@@ -89,18 +89,12 @@ void setLayout(int width, bool tax, bool comp, int selected)
 // The section's lines as written to a report file; `linesBefore` lines count as already written.
 QStringList sectionLines(int linesBefore = 8)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
-    if (!ReportOutput::openReportFile(path))
-        return {QStringLiteral("no report file")};
-    RecCnt = linesBefore;
-    PgLineCnt = 1;
-    PrevLineBlank = false;
-    VNROI::writeTrendSection();
-    ReportOutput::endOutput();
-    QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines;
+    return linesOf(reportFileOf([linesBefore] {
+        RecCnt = linesBefore;
+        PgLineCnt = 1;
+        PrevLineBlank = false;
+        VNROI::writeTrendSection();
+    }));
 }
 
 // Month-end Balances of 2024 and a deposit and a withdrawal: a portfolio of twelve months.
@@ -121,58 +115,21 @@ void addGrowthFund(DbFixture &db, const QString &id, int fromMonth = 0)
 void setRollRequest(const QStringList &ids, int beg, int end, int months, int width, bool tax,
                     bool comp)
 {
-    FuncMode = QStringLiteral("DAZ");
-    EntryCtl.origin = RequestOrigin::ReportEntry;
-    EntryCtl.OptAnn = 2;
-    EntryCtl.ChkCents = true;
-    EntryCtl.CboDt = {Common::formatDay(beg, DateFmt), Common::formatDay(end, DateFmt)};
-    SelPfIDs = {QString()};
-    for (const QString &id : ids)
-        SelPfIDs.push_back(id);
-    NumSelPf = int(ids.size());
-    SelPfKey = ids.value(0);
-    RptBegDte = beg;
-    RptEndDte = end;
-    PerFreq = 0;
-    PerName = QString();
-    PerLtr = QStringLiteral("S");
-    DazMethod = QStringLiteral("I");
-    DazMethodName = QStringLiteral("Internal");
-    RptDetail = QStringLiteral("S");
-    RptWidth = width;
-    TaxOpt = tax;
-    EntryCtl.ChkTax = tax;
-    FeeOpt = false;
-    CompFlg = comp;
-    CompOnly = false;
-    CompWgt = QStringLiteral("G");
-    CmpAggregate = true;
-    NoDispersion = true;
-    CmpdDays = 365.25;
-    CmpdFreq = QStringLiteral("Annual");
-    RollAvg = true;
-    RollMonths = months;
-    NoData = true;
-    ChartSlotReq = true;
-    FirstPage = true;
-    RecCnt = PgLineCnt = PageNo = 0;
-    PrintOpt = ToPrinter = ToFile = QStringLiteral("N");
-    RuleLine = ruleLine(width);
-    RptLine = blankLine(width);
+    RequestFixture::RorRequest r;
+    r.ids = ids;
+    r.beg = beg;
+    r.end = end;
+    r.width = width;
+    r.tax = tax;
+    r.comp = comp;
+    r.rollMonths = months;
+    RequestFixture::setRorRequest(r);
 }
 
 // Runs the request into a report file and returns its lines.
 QStringList runReport()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
-    if (!ReportOutput::openReportFile(path))
-        return {QStringLiteral("no report file")};
-    VNROI::RunDazReport();
-    ReportOutput::endOutput();
-    QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines;
+    return linesOf(reportFileOf(VNROI::RunDazReport));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
+#include "support/requestfixture.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -159,20 +160,8 @@ void fillDatabase(DbFixture &db, const Book &b, const QStringList &spread)
     t.commit();
 }
 
-struct Request
-{
-    QStringList ids;
-    int beg = 0;
-    int end = 0;
-    int perFreq = 0;
-    QString detail = QStringLiteral("S");
-    int width = 80;
-    bool tax = false;
-    bool fee = false;
-    double cmpd = 365.25;
-    bool calendar = false;
-    bool cents = true;
-};
+using Request = RequestFixture::RorRequest;
+using RequestFixture::setRorRequest;
 
 } // namespace
 
@@ -188,7 +177,6 @@ private:
     Book m_book = makeBook();
     QString m_rptFile;
 
-    void setRequest(const Request &r);
     // Runs the request into the report file and returns its lines (empty when it wrote none).
     QStringList run(const Request &r, bool fillRequest = true);
     void checkReturns(const QStringList &lines, const Request &r);
@@ -228,10 +216,7 @@ void TestRorRun::initTestCase()
 
 void TestRorRun::init()
 {
-    resetRequestState();
-    resetAppState();
-    resetReportState();
-    resetEngineState();
+    RequestFixture::resetRunState();
     FuncMode = QStringLiteral("DAZ");
     EntryCtl.origin = RequestOrigin::ReportEntry;
     EntryCtl.OptAnn = 2; // annualize every period
@@ -247,47 +232,10 @@ void TestRorRun::cleanupTestCase()
     m_db.reset();
 }
 
-void TestRorRun::setRequest(const Request &r)
-{
-    SelPfIDs = {QString()};
-    for (const QString &id : r.ids)
-        SelPfIDs.push_back(id);
-    NumSelPf = int(r.ids.size());
-    SelPfKey = r.ids.value(0);
-    RptBegDte = r.beg;
-    RptEndDte = r.end;
-    PerFreq = r.perFreq;
-    static const char *names[] = {"", "Monthly", "Quarterly", "Yearly"};
-    static const char *letters[] = {"S", "M", "Q", "Y"};
-    PerName = QString::fromLatin1(names[r.perFreq]);
-    PerLtr = QString::fromLatin1(letters[r.perFreq]);
-    DazMethod = QStringLiteral("I");
-    DazMethodName = QStringLiteral("Internal");
-    RptDetail = r.detail;
-    RptWidth = r.width;
-    TaxOpt = r.tax;
-    FeeOpt = r.fee;
-    CmpdDays = r.cmpd;
-    CmpdFreq = r.cmpd == 1 ? QStringLiteral("Daily") : QStringLiteral("Annual");
-    EntryCtl.ChkCal = r.calendar;
-    EntryCtl.ChkTax = r.tax;
-    EntryCtl.ChkCents = r.cents;
-    EntryCtl.CboDt = {Common::formatDay(r.beg, DateFmt), Common::formatDay(r.end, DateFmt)};
-    NoData = true;
-    ChartSlotReq = true;
-    FirstPage = true;
-    RecCnt = 0;
-    PgLineCnt = 0;
-    PageNo = 0;
-    PrintOpt = ToPrinter = ToFile = QStringLiteral("N");
-    RuleLine = ruleLine(RptWidth);
-    RptLine = blankLine(RptWidth);
-}
-
 QStringList TestRorRun::run(const Request &r, bool fillRequest)
 {
     if (fillRequest)
-        setRequest(r);
+        setRorRequest(r);
     QFile::remove(m_rptFile);
     if (!ReportOutput::openReportFile(m_rptFile))
         return {};
@@ -505,7 +453,7 @@ void TestRorRun::firstBalanceDate()
     r.ids = {"ZMD", "ONE", "NOT"};
     r.beg = day(2023, 1, 1);
     r.end = day(2023, 12, 31);
-    setRequest(r);
+    setRorRequest(r);
     VNCOM::DimRptArrays();
     VNCOM::FirstBalDte(1);
     QCOMPARE(PfFirstBal[1], day(2023, 12, 10));
@@ -525,7 +473,7 @@ void TestRorRun::pageBreakPerPortfolio()
     r.beg = day(2020, 12, 31);
     r.end = day(2022, 12, 31);
     r.perFreq = 3;
-    setRequest(r);
+    setRorRequest(r);
     RptPgBreak = true;
     const QStringList lines = run(r, false);
     QCOMPARE(lines.filter(QStringLiteral("RATE of RETURN")).size(), 3);
@@ -603,7 +551,7 @@ void TestRorRun::graphModeAfterTax()
     r.beg = day(2023, 1, 1);
     r.end = day(2023, 12, 31);
     r.tax = true;
-    setRequest(r);
+    setRorRequest(r);
     FuncMode = QStringLiteral("GrfPf");
     CurPfID = QStringLiteral("SG2");
     EntryCtl.origin = RequestOrigin::Graph;
@@ -661,7 +609,7 @@ void TestRorRun::firstActivityByAmountSum()
     r.ids = {"EQO"};
     r.beg = day(2023, 1, 1);
     r.end = day(2023, 12, 31);
-    setRequest(r);
+    setRorRequest(r);
     VNCOM::DimRptArrays();
     CurPfID = QStringLiteral("EQO");
     VNCOM::GetActiveSpan(1);

@@ -1,11 +1,13 @@
 // The data-access layer: definitions, values, text rules, seek, recordsets, SQL and transactions.
 #include "platform/dao/dao.h"
+#include "support/daohelpers.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
 using namespace dao;
+using DaoHelpers::errorOf;
 
 using DbCall = std::function<void(Database &)>;
 using FieldRead = std::function<void(const Recordset &, int)>;
@@ -15,17 +17,6 @@ Q_DECLARE_METATYPE(DbCall)
 Q_DECLARE_METATYPE(FieldRead)
 
 namespace {
-
-// The error number a call throws, 0 when it succeeds.
-int errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const DaoError &e) {
-        return e.number();
-    }
-    return 0;
-}
 
 QList<FieldDef> portfFields()
 {

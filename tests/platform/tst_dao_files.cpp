@@ -1,6 +1,7 @@
 // Database files: exclusive open against other processes, reopen in one process, missing,
 // foreign and damaged files, repair, compaction and a full disk.
 #include "platform/dao/dao.h"
+#include "support/daohelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,26 +12,16 @@
 #include <functional>
 #include <iostream>
 #include <sqlite3.h>
-#include <string>
 
 using namespace dao;
+using DaoHelpers::DatabaseHolder;
+using DaoHelpers::errorOf;
 
 namespace {
 
-int errorOf(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const DaoError &e) {
-        return e.number();
-    }
-    return 0;
-}
-
-// Child modes of this executable, run by the tests as a second process.
+// Child mode of this executable, run by the tests as a second process (besides the holder):
 //   --try-open <path> <mode>: opens the file (mode "x" exclusive, "r" read-only) and prints the
 //                              error number (0 when it opened).
-//   --hold <path>: opens the file exclusively, prints "held", and keeps it until stdin closes.
 int childMain(int argc, char **argv)
 {
     const QString path = QString::fromLocal8Bit(argv[2]);
@@ -38,14 +29,6 @@ int childMain(int argc, char **argv)
         const auto mode = qstrcmp(argv[3], "r") == 0 ? Database::OpenMode::ReadOnly
                                                      : Database::OpenMode::Exclusive;
         std::cout << errorOf([&] { Database::open(path, mode); }) << std::endl;
-        return 0;
-    }
-    if (qstrcmp(argv[1], "--hold") == 0) {
-        Database db = Database::open(path);
-        std::cout << "held" << std::endl;
-        std::string line;
-        while (std::getline(std::cin, line)) {
-        }
         return 0;
     }
     return 2;
@@ -111,15 +94,12 @@ private slots:
         QCOMPARE(openFromOtherProcess(path), 0);
 
         // The other way round: while a second process holds it, this one is kept out.
-        QProcess holder;
-        holder.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), path});
-        QVERIFY(holder.waitForReadyRead(30000));
-        QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+        DatabaseHolder holder;
+        QCOMPARE(holder.start(path), QByteArray("held"));
         QCOMPARE(errorOf([&] { Database::open(path); }), 3045);
         QCOMPARE(errorOf([&] { Database::open(path, Database::OpenMode::ReadOnly); }), 3045);
         QCOMPARE(errorOf([&] { compactDatabase(path, freshPath()); }), 3045);
-        holder.closeWriteChannel();
-        QVERIFY(holder.waitForFinished(30000));
+        QVERIFY(holder.release());
         Database again = Database::open(path);
         QCOMPARE(again.openTable(QStringLiteral("NameInfo")).recordCount(), 3);
     }
@@ -300,7 +280,9 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && (qstrcmp(argv[1], "--try-open") == 0 || qstrcmp(argv[1], "--hold") == 0))
+    if (const auto code = DatabaseHolder::runIfHolder(argc, argv))
+        return *code;
+    if (argc >= 3 && qstrcmp(argv[1], "--try-open") == 0)
         return childMain(argc, argv);
     QCoreApplication app(argc, argv);
     TestDaoFiles test;

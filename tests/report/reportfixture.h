@@ -11,11 +11,14 @@
 #include "report/titles.h"
 #include "report/vndummy.h"
 #include "shell/state.h"
+#include "support/filehelpers.h"
 #include "support/testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace ReportFixture {
 
@@ -105,10 +108,32 @@ inline void printToFile()
     ToFile = QStringLiteral("Y");
 }
 
+// The whole file; empty when it cannot be read.
 inline QByteArray readAll(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return FileHelpers::bytesOf(path);
+}
+
+// Runs `write` into a fresh report file and gives the file; "no report file" when it cannot be
+// opened.
+inline QByteArray reportFileOf(const std::function<void()> &write)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
+    if (!ReportOutput::openReportFile(path))
+        return QByteArrayLiteral("no report file");
+    write();
+    ReportOutput::endOutput();
+    return readAll(path);
+}
+
+// The lines of a report file's text, without the empty one after the last line end.
+inline QStringList linesOf(const QByteArray &text)
+{
+    QStringList lines = QString::fromUtf8(text).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 // Compares `actual` byte for byte with the golden file `name`; on a difference the actual text

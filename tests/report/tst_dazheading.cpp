@@ -3,8 +3,7 @@
 
 #include "platform/daynum.h"
 #include "report/vncom.h"
-
-#include <QTemporaryDir>
+#include "support/requestfixture.h"
 
 using namespace ReportFixture;
 
@@ -29,15 +28,7 @@ void setRequest(int width, bool detail, bool tax, bool fee, int comp)
 // The lines of one heading block as written to a report file.
 QStringList headingBlock()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
-    if (!ReportOutput::openReportFile(path))
-        return {};
-    VNCOM::NewPage();
-    ReportOutput::endOutput();
-    QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
-    lines.removeLast();
-    return lines;
+    return linesOf(reportFileOf(VNCOM::NewPage));
 }
 
 // The period and options lines alone (the lines after the heading line).
@@ -112,11 +103,7 @@ private slots:
         QFETCH(QString, compounding);
         QFETCH(QString, expected);
         setRequest(width, false, false, fee, 0);
-        static const char *const names[] = {"", "Monthly", "Quarterly", "Yearly"};
-        static const char *const letters[] = {"S", "M", "Q", "Y"};
-        PerFreq = perFreq;
-        PerName = QString::fromLatin1(names[perFreq]);
-        PerLtr = QString::fromLatin1(letters[perFreq]);
+        RequestFixture::setPeriodFrequency(perFreq);
         CmpdFreq = compounding;
         QCOMPARE(periodAndOptions().at(1), expected.leftJustified(width));
     }

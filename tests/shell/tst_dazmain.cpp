@@ -5,8 +5,8 @@
 
 #include "db/state.h"
 #include "platform/messages.h"
-#include "platform/screen.h"
 #include "platform/settings.h"
+#include "support/screenfixture.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -20,19 +20,12 @@ class TestDAZMain : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnv::isolate();
-        Screen::setTwipsPerPixelForTest(15, 15);
-    }
+    void initTestCase() { TestEnv::isolate(); }
     void init()
     {
         resetAppState();
         TestEnv::freshSettings();
-        BorderW = 60;
-        CaptionH = 300;
-        ScreenW = 15360;
-        ScreenH = 11520;
+        ScreenFixture::setStandardScreen();
     }
     void cleanup() { TestEnv::checkUiScripts(); }
 

@@ -3,7 +3,7 @@
 #include "shell/placement.h"
 #include "shell/state.h"
 
-#include "platform/screen.h"
+#include "support/screenfixture.h"
 #include "support/testenv.h"
 
 #include <QTest>
@@ -16,19 +16,11 @@ class TestPlacement : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnv::isolate();
-        Screen::setTwipsPerPixelForTest(15, 15);
-    }
+    void initTestCase() { TestEnv::isolate(); }
     void init()
     {
         resetAppState();
-        // A 1024 x 768 screen with 4-pixel borders and a 20-pixel caption bar.
-        ScreenW = 15360;
-        ScreenH = 11520;
-        BorderW = 60;
-        CaptionH = 300;
+        ScreenFixture::setStandardScreen();
     }
 
     void fitPlacement_data()

@@ -15,19 +15,19 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "support/daohelpers.h"
+#include "support/filehelpers.h"
 #include "support/testenv.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <iostream>
 #include <memory>
-#include <string>
 
+using FileHelpers::bytesOf;
 using Messages::Test::answer;
 
 namespace {
@@ -39,17 +39,6 @@ const QString Corrupt =
 const QString CannotRepair = QStringLiteral("Varnolt cannot repair database.");
 const QString WhatsNew =
     QStringLiteral("Do you want to review a summary of changes and new features in version 1?");
-
-// Holds a database open in a second process, as another copy of the program would.
-int holdDatabase(const char *path)
-{
-    QCoreApplication app(*new int(0), nullptr);
-    dao::Database db = dao::Database::open(QString::fromLocal8Bit(path));
-    std::cout << "held" << std::endl;
-    std::string line;
-    std::getline(std::cin, line);
-    return 0;
-}
 } // namespace
 
 class TestStartUp : public QObject
@@ -87,12 +76,6 @@ private:
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(bytes);
-    }
-
-    static QByteArray readBytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     QStringList dataFiles() const
@@ -271,14 +254,11 @@ private slots:
         } else if (fixture == "locked") {
             makeDatabase(vnPath());
         }
-        original = readBytes(vnPath());
+        original = bytesOf(vnPath());
 
-        QProcess holder;
-        if (fixture == "locked") {
-            holder.start(QCoreApplication::applicationFilePath(), {"--hold", vnPath()});
-            QVERIFY(holder.waitForReadyRead(30000));
-            QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
-        }
+        DaoHelpers::DatabaseHolder holder;
+        if (fixture == "locked")
+            QCOMPARE(holder.start(vnPath()), QByteArray("held"));
         for (const QString &step : script) {
             const QString kind = step.section(' ', 0, 0);
             const QString arg = step.section(' ', 1, 1);
@@ -298,8 +278,7 @@ private slots:
         }
         start();
         if (fixture == "locked") {
-            holder.closeWriteChannel();
-            QVERIFY(holder.waitForFinished(30000));
+            QVERIFY(holder.release());
             QVERIFY(m_main->Exiting);
         }
 
@@ -311,7 +290,7 @@ private slots:
         }
         if (!original.isEmpty()) {
             // What could not be opened is never lost: it stays where it was or is kept aside.
-            QCOMPARE(readBytes(kept.isEmpty() ? vnPath() : m_user->filePath(kept)), original);
+            QCOMPARE(bytesOf(kept.isEmpty() ? vnPath() : m_user->filePath(kept)), original);
         }
         if (kept.isEmpty())
             QVERIFY(!QFile::exists(m_user->filePath("vn-unopened.mdb")));
@@ -319,12 +298,12 @@ private slots:
             QVERIFY(QFileInfo::exists(m_user->filePath(kept)));
         // A repair works on the file after keeping it as it was.
         if (script.first().startsWith("box Yes " + Corrupt))
-            QCOMPARE(readBytes(m_user->filePath("vn.BAK")), original);
+            QCOMPARE(bytesOf(m_user->filePath("vn.BAK")), original);
         if (ended && fixture == "missing")
             QVERIFY(!QFile::exists(vnPath()));
         // A new default database is a working one.
         if (current == "vn.mdb") {
-            QVERIFY(readBytes(vnPath()) != original);
+            QVERIFY(bytesOf(vnPath()) != original);
             dao::Database::open(vnPath());
         }
         // Each box of the dialogue with its buttons and icon.
@@ -447,8 +426,8 @@ private slots:
 };
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && std::string(argv[1]) == "--hold")
-        return holdDatabase(argv[2]);
+    if (const auto code = DaoHelpers::DatabaseHolder::runIfHolder(argc, argv))
+        return *code;
     QApplication app(argc, argv);
     TestStartUp test;
     return QTest::qExec(&test, argc, argv);
