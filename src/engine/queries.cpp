@@ -55,10 +55,9 @@ void TranRecords::load(dao::Recordset &rs)
     rs.moveFirst();
     for (qint64 n = 0; n < count && !rs.eof(); ++n, rs.moveNext()) {
         TranRow row;
-        const dao::Value date = rs.field(PortfField::TranDate);
-        row.dated = !date.isNull();
-        row.date = date.toDay();
-        const QString type = rs.field(PortfField::TranType).toString();
+        row.dated = !rs.isNull(PortfField::TranDate);
+        row.date = rs.fieldDay(PortfField::TranDate);
+        const QString type = rs.fieldText(PortfField::TranType);
         row.type = type.isEmpty() ? QChar(u' ') : type.at(0).toUpper();
         row.assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
         row.taxes = Common::SumAssetFlds(PortfField::FirstTax, rs);
