@@ -721,6 +721,10 @@ private slots:
         QCOMPARE(wider.fieldDef(wider.fieldIndex(QStringLiteral("Extra"))).type, FieldType::Long);
         QVERIFY(wider.isNull(wider.fieldIndex(QStringLiteral("Plain"))));
         QCOMPARE(before.fieldCount(), after.fieldCount());
+        m_db.createTable(QStringLiteral("Gone"), {FieldDef::of(QStringLiteral("N"), FieldType::Long)});
+        QCOMPARE(m_db.openSnapshot(QStringLiteral("SELECT * FROM Gone")).recordCount(), 0);
+        m_db.execute(QStringLiteral("DROP TABLE Gone"));
+        QCOMPARE(errorOf([&] { m_db.openSnapshot(QStringLiteral("SELECT * FROM Gone")); }), 3078);
 
         m_db.close();
         QCOMPARE(errorOf([&] { before.fieldDay(1); }), 3420);
