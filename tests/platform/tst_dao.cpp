@@ -731,6 +731,40 @@ private slots:
         QCOMPARE(errorOf([&] { before.field(1); }), 3420);
     }
 
+    // keepingRows: the kept rows as they were when the source opened, the source given back once
+    // and whole, standing on its first row; closing the database closes both.
+    void keepingRows()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        addPortf(rs, QStringLiteral("P1"), 100, QStringLiteral("B"), 1);
+        addPortf(rs, QStringLiteral("P1"), 150, QStringLiteral("D"), 2);
+        addPortf(rs, QStringLiteral("P1"), 200, QStringLiteral("b"), 3);
+        Recordset all = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf ORDER BY [Tran Date]"));
+        all.moveLast();
+        m_db.execute(QStringLiteral("DELETE FROM Portf"));
+        Recordset bal = all.keepingRows([](const Recordset &r) { return r.fieldText(2).compare(QStringLiteral("B"), Qt::CaseInsensitive) == 0; });
+        QVERIFY(!all.isOpen());
+        QCOMPARE(bal.recordCount(), 2);
+        QCOMPARE(bal.fieldDay(1), 100);
+        bal.moveNext();
+        QCOMPARE(bal.field(QStringLiteral("Cash")), Value(Currency::fromUnits(3)));
+        QCOMPARE(bal.fieldText(2), QStringLiteral("b"));
+        QCOMPARE(errorOf([&] { bal.openRecordset(); }), 3251);
+        QCOMPARE(errorOf([&] { rs.keepingRows([](const Recordset &) { return true; }); }), 3251);
+
+        Recordset source = bal.takeSource();
+        QCOMPARE(source.recordCount(), 3);
+        QVERIFY(!source.bof() && !source.eof());
+        QCOMPARE(source.fieldDay(1), 100);
+        QVERIFY(!bal.takeSource().isOpen());
+        QVERIFY(!source.keepingRows([](const Recordset &) { return false; }).takeSource().bof());
+
+        Recordset again = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf")).keepingRows([](const Recordset &) { return true; });
+        m_db.close();
+        QVERIFY(!again.isOpen());
+        QCOMPARE(errorOf([&] { again.takeSource(); }), 3420);
+    }
+
     void jetStyleSql()
     {
         Recordset names = m_db.openTable(QStringLiteral("NameInfo"));

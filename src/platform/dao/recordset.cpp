@@ -736,6 +736,8 @@ struct QueryRow
 class QueryRecordset final : public RecordsetImpl
 {
 public:
+    std::unique_ptr<RecordsetImpl> source; // what Recordset::keepingRows made this one from
+
     QueryRecordset(std::shared_ptr<DatabaseHandle> h, Recordset::Type t, const QString &query,
                    const Params &queryParams, bool rowidInjected)
         : RecordsetImpl(std::move(h), t), sql(query), params(queryParams)
@@ -760,7 +762,8 @@ public:
             kept.query.shape = describe(c, s.get(), rowidInjected);
             kept.query.reprepared = reprepared;
         }
-        takeShape(*kept.query.shape);
+        shape = kept.query.shape;
+        takeShape(*shape);
         const quint64 now = c.epoch;
         const size_t width = size_t(fields.size());
         for (; more; more = s.step()) {
@@ -773,12 +776,37 @@ public:
                 cells.push_back(readCell(sqlite3_column_value(s.get(), resultColumn[i]), i));
         }
         cells.shrink_to_fit();
-        live = qint64(rows.size());
-        cur = 0;
-        if (rows.empty())
-            bofFlag = eofFlag = true;
-        else
-            place(0);
+        finishOpen();
+    }
+
+    // A snapshot of `from`'s rows that `keep` keeps (see Recordset::keepingRows).
+    QueryRecordset(const QueryRecordset &from, Recordset &self,
+                   const std::function<bool(const Recordset &)> &keep)
+        : RecordsetImpl(from.handle, Recordset::Type::Snapshot), sql(from.sql), params(from.params),
+          derived(true)
+    {
+        shape = from.shape;
+        takeShape(*shape);
+        QueryRecordset &source = const_cast<QueryRecordset &>(from);
+        const size_t width = fieldTypes.size();
+        for (qint64 i = 0; i < qint64(from.rows.size()); ++i) {
+            source.place(i);
+            if (!keep(self))
+                continue;
+            rows.push_back(from.rows[size_t(i)]);
+            for (size_t k = 0; k < width; ++k) {
+                Cell cell = from.rowCells(i)[k];
+                if (cell.kind == Cell::Text) {
+                    const qint64 at = qint64(texts.size());
+                    texts.append(from.texts, size_t(cell.i), size_t(cell.bytes));
+                    cell.i = at;
+                }
+                cells.push_back(cell);
+            }
+        }
+        if (!from.rows.empty())
+            source.place(0);
+        finishOpen();
     }
 
     void shutdown() override
@@ -956,6 +984,8 @@ public:
     std::unique_ptr<RecordsetImpl> reopen() const override
     {
         checkOpen();
+        if (derived)
+            fail(Err::NotSupported, notSupportedText());
         QString outer = QStringLiteral("SELECT * FROM (") + sql + u')';
         if (!filterText.trimmed().isEmpty())
             outer += QStringLiteral(" WHERE ") + filterText;
@@ -1045,6 +1075,16 @@ private:
         while (i >= 0 && i < qint64(rows.size()) && rows[size_t(i)].deleted)
             i += direction;
         return i;
+    }
+
+    void finishOpen()
+    {
+        live = qint64(rows.size());
+        cur = 0;
+        if (rows.empty())
+            bofFlag = eofFlag = true;
+        else
+            place(0);
     }
 
     void place(qint64 i)
@@ -1140,6 +1180,8 @@ private:
     qint64 live = 0;
     int rowidColumn = -1;
     std::vector<int> resultColumn;
+    std::shared_ptr<const QueryShape> shape;
+    bool derived = false; // made by keepingRows: no query of its own
     // The rows' values as read when the recordset opened, fieldCount() cells a row, and their texts.
     std::vector<Cell> cells;
     std::string texts;
@@ -1379,6 +1421,27 @@ void Recordset::setFilter(const QString &filter, const Params &filterParams)
         fail(Err::NotSupported, r.notSupportedText());
     r.filterText = filter;
     r.filterParams = filterParams;
+}
+
+Recordset Recordset::keepingRows(const std::function<bool(const Recordset &)> &keep)
+{
+    RecordsetImpl &r = impl();
+    if (r.type != Type::Snapshot)
+        fail(Err::NotSupported, r.notSupportedText());
+    auto kept = std::make_unique<QueryRecordset>(static_cast<const QueryRecordset &>(r), *this, keep);
+    kept->source = std::move(m_impl);
+    return Recordset(std::move(kept));
+}
+
+Recordset Recordset::takeSource()
+{
+    RecordsetImpl &r = impl();
+    if (r.type != Type::Snapshot)
+        return {};
+    auto &kept = static_cast<QueryRecordset &>(r);
+    if (!kept.source || kept.source->closed)
+        return {};
+    return Recordset(std::move(kept.source));
 }
 
 QString Recordset::sort() const { return impl().sortText; }
