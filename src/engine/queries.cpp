@@ -21,6 +21,25 @@ void setBalTot(Currency assets, Currency taxes)
     BalTotAT = assets - taxes;
 }
 
+// All records of a portfolio (by its three-character ID) in date and type order: TranRs's query.
+dao::Recordset openPortfolioRecords(const QString &paddedId)
+{
+    return TranDb.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? "
+                                              "ORDER BY [Tran Date], [Tran Type]"),
+                               {dao::Value(paddedId)});
+}
+
+// BalSQL takes a portfolio's Balances from all its records, which BalRs keeps; PFSQL takes those
+// records from BalRs when it asks for the same portfolio of the same file with nothing changed
+// since, instead of reading them again.
+struct BalancesRead
+{
+    QString paddedId;
+    QString path;
+    quint64 changes = 0;
+};
+BalancesRead LastBalances;
+
 } // namespace
 
 bool samePfId(const QString &a, const QString &b)
@@ -55,10 +74,9 @@ void TranRecords::load(dao::Recordset &rs)
     rs.moveFirst();
     for (qint64 n = 0; n < count && !rs.eof(); ++n, rs.moveNext()) {
         TranRow row;
-        const dao::Value date = rs.field(PortfField::TranDate);
-        row.dated = !date.isNull();
-        row.date = date.toDay();
-        const QString type = rs.field(PortfField::TranType).toString();
+        row.dated = !rs.isNull(PortfField::TranDate);
+        row.date = rs.fieldDay(PortfField::TranDate);
+        const QString type = rs.fieldText(PortfField::TranType);
         row.type = type.isEmpty() ? QChar(u' ') : type.at(0).toUpper();
         row.assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
         row.taxes = Common::SumAssetFlds(PortfField::FirstTax, rs);
@@ -123,11 +141,23 @@ void BalSQL(const QString &id)
     }
     PfNotFound = false;
     OpCancelled = false;
+    LastBalances = {};
     try {
-        BalRs = TranDb.openSnapshot(
-            QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? AND [Tran Type] = 'B' "
-                           "ORDER BY [Tran Date]"),
-            {dao::Value(id)});
+        const QString paddedId = paddedPfId(id);
+        if (samePfId(id, paddedId)) {
+            // The Balances in date order, as "[Tran Type] = 'B' ORDER BY [Tran Date]" gives them
+            // (the type compared as the database compares texts).
+            BalRs = openPortfolioRecords(paddedId).keepingRows([](const dao::Recordset &rs) {
+                return samePfId(rs.fieldText(PortfField::TranType), QStringLiteral("B"));
+            });
+            LastBalances = {paddedId, TranDb.path(), TranDb.changeCount()};
+        } else {
+            // An ID longer than three characters finds no records of a three-character one.
+            BalRs = TranDb.openSnapshot(
+                QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? AND [Tran Type] = 'B' "
+                               "ORDER BY [Tran Date]"),
+                {dao::Value(id)});
+        }
     } catch (const dao::DaoError &) {
         // BalRs would still hold another portfolio's Balances.
         PfNotFound = true;
@@ -160,9 +190,13 @@ void PFSQL()
 {
     PfNotFound = false;
     try {
-        TranRs = TranDb.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? "
-                                                    "ORDER BY [Tran Date], [Tran Type]"),
-                                     {dao::Value(paddedPfId(CurPfID))});
+        const QString paddedId = paddedPfId(CurPfID);
+        dao::Recordset read;
+        if (BalRs.isOpen() && LastBalances.paddedId == paddedId && LastBalances.path == TranDb.path() &&
+            LastBalances.changes == TranDb.changeCount())
+            read = BalRs.takeSource();
+        LastBalances = {};
+        TranRs = read.isOpen() ? std::move(read) : openPortfolioRecords(paddedId);
     } catch (const dao::DaoError &) {
         TranRecs.rows.clear();
         PfNotFound = true;

@@ -8,6 +8,8 @@
 #include "report/writer_p.h"
 #include "shell/state.h"
 
+#include <algorithm>
+
 namespace ReportWriterPrivate {
 
 bool printing()
@@ -109,7 +111,8 @@ void putText(int col, QStringView text, int maxLen)
     qsizetype n = qMin(text.size(), RptLine.size() - col + 1);
     if (maxLen >= 0)
         n = qMin<qsizetype>(n, maxLen);
-    RptLine.replace(col - 1, n, text.left(n).toString());
+    // Written over the line's own characters: no text is built per cell.
+    std::copy_n(text.begin(), n, RptLine.begin() + (col - 1));
 }
 
 void PrtLine()
@@ -124,9 +127,9 @@ void PrtLine()
         width += RptMargin;
         line.prepend(blankLine(RptMargin));
     }
-    if (PrevLineBlank && line == blankLine(width))
-        return;
     const bool blank = isBlank(line);
+    if (PrevLineBlank && blank && line.size() == qMax(0, width))
+        return;
     if (!PrevLineBlank && blank)
         line = blankLine(width);
 

@@ -198,6 +198,7 @@ private slots:
     void periodsOffTheBalanceDates();
     void cancelledWhileEventsRun();
     void idComparesAsTheDatabase();
+    void balancesAndRecordsReadOnce();
     void graphModeAfterTax();
     void chartSlotAndPortfolioList();
     void firstActivityByAmountSum();
@@ -541,6 +542,35 @@ void TestRorRun::idComparesAsTheDatabase()
     QCOMPARE(CalcPfCnt, 1);
     // The beginning Balance of 2000.125 is taken as 2,000.12 (half to the even cent).
     QVERIFY(lines.join(u'\n').contains(QStringLiteral("2,000.12")));
+}
+
+void TestRorRun::balancesAndRecordsReadOnce()
+{
+    // BalSQL's Balances are the records of type "B" as the database compares it ("b" too), in
+    // date order; PFSQL then has every record, read again when anything changed in between.
+    // The changes are rolled back however the case ends: the other cases share the database.
+    dao::Transaction undo(TranDb);
+    TranDb.execute(QStringLiteral("UPDATE Portf SET [Tran Type] = 'b' WHERE [PF ID] = 'SG2' AND [Tran Date] = ? AND [Tran Type] = 'F'"),
+                   {dao::Value::fromDay(day(2023, 12, 31))});
+    VNCOM::BalSQL(QStringLiteral("sg2"));
+    QVERIFY(!PfNotFound);
+    QCOMPARE(BalRs.recordCount(), 3); // the Fee of Dec 31 became a Balance too
+    BalRs.moveFirst();
+    QCOMPARE(BalRs.fieldDay(PortfField::TranDate), day(2023, 1, 1));
+    CurPfID = QStringLiteral("SG2");
+    VNCOM::PFSQL();
+    QCOMPARE(TranRs.recordCount(), 6);
+    QCOMPARE(TranRs.fieldDay(PortfField::TranDate), day(2023, 1, 1));
+    QCOMPARE(BalRs.recordCount(), 3);
+
+    VNCOM::BalSQL(QStringLiteral("SG2"));
+    TranDb.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = 'SG2' AND [Tran Type] = 'D'"));
+    VNCOM::PFSQL();
+    QCOMPARE(TranRs.recordCount(), 5);
+
+    // An ID longer than three characters finds no Balances of the three-character one.
+    VNCOM::BalSQL(QStringLiteral("SG2X"));
+    QVERIFY(PfNotFound);
 }
 
 void TestRorRun::graphModeAfterTax()

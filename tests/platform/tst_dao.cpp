@@ -674,6 +674,88 @@ private slots:
         QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELEC * FROM Portf")); }), 3075);
     }
 
+    // A snapshot keeps the rows as they were when it opened: changes made afterwards, through
+    // SQL or through the definitions, show only in a snapshot opened after them (the same query
+    // opened again runs again and gets the table's new columns).
+    void snapshotKeepsItsRows()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        addPortf(rs, QStringLiteral("P1"), 100, QStringLiteral("B"), 1);
+        addPortf(rs, QStringLiteral("P1"), 200, QStringLiteral("D"), 2);
+        const QString sql = QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? ORDER BY [Tran Date]");
+        Recordset before = m_db.openSnapshot(sql, {"p1"});
+        m_db.execute(QStringLiteral("UPDATE Portf SET Cash = 99, Memo = 'changed' WHERE [Tran Date] = 100"));
+        m_db.execute(QStringLiteral("DELETE FROM Portf WHERE [Tran Date] = 200"));
+        addPortf(rs, QStringLiteral("P1"), 300, QStringLiteral("W"), 3);
+        QCOMPARE(before.recordCount(), 2);
+        QList<qint64> cash;
+        for (before.moveFirst(); !before.eof(); before.moveNext()) {
+            cash << before.fieldCurrency(before.fieldIndex(QStringLiteral("Cash"))).raw() / 10000;
+            QVERIFY(before.isNull(before.fieldIndex(QStringLiteral("Memo"))));
+        }
+        QCOMPARE(cash, (QList<qint64>{1, 2}));
+        QCOMPARE(errorOf([&] { before.fieldDay(1); }), 3021); // past the end
+        before.movePrevious();
+        QCOMPARE(before.fieldDay(1), 200);
+        QCOMPARE(before.field(QStringLiteral("Tran Type")), Value("D"));
+
+        Recordset after = m_db.openSnapshot(sql, {"P1"});
+        QCOMPARE(after.recordCount(), 2);
+        QCOMPARE(after.fieldText(after.fieldIndex(QStringLiteral("Memo"))), QStringLiteral("changed"));
+        after.moveLast();
+        QCOMPARE(after.fieldDay(1), 300);
+
+        m_db.appendField(QStringLiteral("Portf"), FieldDef::of(QStringLiteral("Extra"), FieldType::Long));
+        m_db.execute(QStringLiteral("ALTER TABLE Portf ADD COLUMN Plain INTEGER"));
+        Recordset wider = m_db.openSnapshot(sql, {"P1"});
+        QCOMPARE(wider.fieldCount(), after.fieldCount() + 2);
+        QCOMPARE(wider.fieldDef(wider.fieldIndex(QStringLiteral("Extra"))).type, FieldType::Long);
+        QVERIFY(wider.isNull(wider.fieldIndex(QStringLiteral("Plain"))));
+        QCOMPARE(before.fieldCount(), after.fieldCount());
+        m_db.createTable(QStringLiteral("Gone"), {FieldDef::of(QStringLiteral("N"), FieldType::Long)});
+        QCOMPARE(m_db.openSnapshot(QStringLiteral("SELECT * FROM Gone")).recordCount(), 0);
+        m_db.execute(QStringLiteral("DROP TABLE Gone"));
+        QCOMPARE(errorOf([&] { m_db.openSnapshot(QStringLiteral("SELECT * FROM Gone")); }), 3078);
+
+        m_db.close();
+        QCOMPARE(errorOf([&] { before.fieldDay(1); }), 3420);
+        QCOMPARE(errorOf([&] { before.field(1); }), 3420);
+    }
+
+    // keepingRows: the kept rows as they were when the source opened, the source given back once
+    // and whole, standing on its first row; closing the database closes both.
+    void keepingRows()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        addPortf(rs, QStringLiteral("P1"), 100, QStringLiteral("B"), 1);
+        addPortf(rs, QStringLiteral("P1"), 150, QStringLiteral("D"), 2);
+        addPortf(rs, QStringLiteral("P1"), 200, QStringLiteral("b"), 3);
+        Recordset all = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf ORDER BY [Tran Date]"));
+        all.moveLast();
+        m_db.execute(QStringLiteral("DELETE FROM Portf"));
+        Recordset bal = all.keepingRows([](const Recordset &r) { return r.fieldText(2).compare(QStringLiteral("B"), Qt::CaseInsensitive) == 0; });
+        QVERIFY(!all.isOpen());
+        QCOMPARE(bal.recordCount(), 2);
+        QCOMPARE(bal.fieldDay(1), 100);
+        bal.moveNext();
+        QCOMPARE(bal.field(QStringLiteral("Cash")), Value(Currency::fromUnits(3)));
+        QCOMPARE(bal.fieldText(2), QStringLiteral("b"));
+        QCOMPARE(errorOf([&] { bal.openRecordset(); }), 3251);
+        QCOMPARE(errorOf([&] { rs.keepingRows([](const Recordset &) { return true; }); }), 3251);
+
+        Recordset source = bal.takeSource();
+        QCOMPARE(source.recordCount(), 3);
+        QVERIFY(!source.bof() && !source.eof());
+        QCOMPARE(source.fieldDay(1), 100);
+        QVERIFY(!bal.takeSource().isOpen());
+        QVERIFY(!source.keepingRows([](const Recordset &) { return false; }).takeSource().bof());
+
+        Recordset again = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf")).keepingRows([](const Recordset &) { return true; });
+        m_db.close();
+        QVERIFY(!again.isOpen());
+        QCOMPARE(errorOf([&] { again.takeSource(); }), 3420);
+    }
+
     void jetStyleSql()
     {
         Recordset names = m_db.openTable(QStringLiteral("NameInfo"));

@@ -178,6 +178,7 @@ void Connection::shutdown()
     for (RecordsetImpl *r : open)
         r->shutdown();
     cursors.clear();
+    queries.clear();
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -301,6 +302,27 @@ TableDef Connection::tableDef(const QString &name)
     }
     defCache.insert(key, def);
     return def;
+}
+
+PreparedQuery Connection::takeQuery(const QString &key, const QString &sql)
+{
+    auto it = queries.find(key);
+    if (it == queries.end())
+        return PreparedQuery{Statement(*this, sql), nullptr, 0};
+    PreparedQuery query = std::move(it->second);
+    queries.erase(it);
+    return query;
+}
+
+void Connection::keepQuery(const QString &key, PreparedQuery query)
+{
+    // Queries with their values written into the text would only fill the cache.
+    constexpr size_t MaxQueries = 32;
+    if (!db || !query.statement.isValid() || queries.size() >= MaxQueries)
+        return;
+    query.statement.reset();
+    sqlite3_clear_bindings(query.statement.get());
+    queries.insert_or_assign(key, std::move(query));
 }
 
 // ---------------------------------------------------------------------------------------------

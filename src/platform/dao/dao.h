@@ -28,6 +28,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -346,6 +347,15 @@ public:
     // A new recordset of the same type from this one's query with its sort and filter applied,
     // positioned on its first row.
     Recordset openRecordset() const;
+    // A snapshot of this snapshot's rows for which `keep` is true (called with this recordset
+    // standing on each row in turn), in the same order, as they were when this one opened. This
+    // recordset moves into the new one (this one is left closed), which gives it back through
+    // takeSource(), standing on its first row. Only snapshots (3251); the new one cannot be
+    // opened again with a filter or sort (3251), having no query of its own.
+    Recordset keepingRows(const std::function<bool(const Recordset &)> &keep);
+    // The snapshot keepingRows made this one from; a closed recordset when there is none (or it
+    // was taken already).
+    Recordset takeSource();
 
 private:
     friend class Database;
@@ -389,6 +399,9 @@ public:
     void close(); // closing a closed handle does nothing
     QString path() const;
     bool isReadOnly() const;
+    // Changes with every change made through this file's connection (and with transactions):
+    // equal numbers mean nothing was changed in between.
+    quint64 changeCount() const;
 
     // Definitions.
     QStringList tableNames() const; // in creation order

@@ -199,6 +199,11 @@ bool Database::isReadOnly() const
     return handle().readOnly;
 }
 
+quint64 Database::changeCount() const
+{
+    return handle().conn().epoch;
+}
+
 QStringList Database::tableNames() const
 {
     return listTables(handle().conn());

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <sqlite3.h>
+#include <string>
 #include <sys/types.h>
 #include <vector>
 
@@ -40,17 +41,84 @@ QString columnDefinition(const FieldDef &field);
 // than Text(n).
 Value convertForField(const Value &value, const FieldDef &field, bool checkLength);
 void bindValue(sqlite3_stmt *stmt, int index, const Value &value);
+// A text read from SQLite (UTF-8, `bytes` long) as a QString that is never null.
+inline QString storedText(const char *utf8, int bytes)
+{
+    if (bytes == 0)
+        return QString(QLatin1String("")); // empty, not null: shares Qt's static empty data
+    return QString::fromUtf8(utf8, bytes);
+}
 // Text of a stored value that is not Null (inline: scans read it for every text field).
 inline QString valueText(sqlite3_value *v)
 {
     const int bytes = sqlite3_value_bytes(v);
     if (bytes == 0)
-        return QString(QLatin1String("")); // empty, not null: shares Qt's static empty data
-    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), bytes);
+        return storedText(nullptr, 0);
+    return storedText(reinterpret_cast<const char *>(sqlite3_value_text(v)), bytes);
+}
+
+// A stored value reduced to what a field of its type reads from it. Snapshots keep their rows
+// as cells, so reading a row costs no allocation per field; the Value is built when a field is
+// read (cellValue), exactly as readValue builds it from the statement.
+struct Cell
+{
+    enum Kind : quint8 { Null, Int, Float, Text };
+    Kind kind = Null;
+    int bytes = 0; // Text: its length in the owner's text store
+    union {
+        qint64 i = 0;  // Int; Text: where it starts in the text store
+        double d;      // Float
+    };
+
+    // What a field of `type` reads from a value of SQLite storage class `storage` (`typed`
+    // false: a column of no known type, read by its storage class).
+    static Kind kindFor(int storage, FieldType type, bool typed)
+    {
+        if (storage == SQLITE_NULL)
+            return Null;
+        if (!typed)
+            return storage == SQLITE_INTEGER ? Int : storage == SQLITE_FLOAT ? Float : Text;
+        switch (type) {
+        case FieldType::Text:
+        case FieldType::Memo:
+            return Text;
+        case FieldType::Single:
+        case FieldType::Double:
+            return Float;
+        default:
+            return storage == SQLITE_INTEGER ? Int : Float;
+        }
+    }
+};
+
+// The Value of a number read as `kind` (Int or Float) for a field of `type`.
+Value numberValue(Cell::Kind kind, qint64 i, double d, FieldType type, bool typed);
+
+// The Value a field of `type` gives for a cell whose texts are in `texts`.
+inline Value cellValue(const Cell &c, const char *texts, FieldType type, bool typed = true)
+{
+    if (c.kind == Cell::Null)
+        return {};
+    if (c.kind == Cell::Text)
+        return Value(storedText(texts + c.i, c.bytes));
+    return numberValue(c.kind, c.kind == Cell::Int ? c.i : 0, c.kind == Cell::Float ? c.d : 0.0, type, typed);
 }
 
 // Reads a stored value as the field type gives it; `typed` false reads it by storage class.
-Value readValue(sqlite3_value *v, FieldType type, bool typed = true);
+inline Value readValue(sqlite3_value *v, FieldType type, bool typed = true)
+{
+    switch (Cell::kindFor(sqlite3_value_type(v), type, typed)) {
+    case Cell::Null:
+        return {};
+    case Cell::Text:
+        return Value(valueText(v));
+    case Cell::Int:
+        return numberValue(Cell::Int, sqlite3_value_int64(v), 0.0, type, typed);
+    case Cell::Float:
+        return numberValue(Cell::Float, 0, sqlite3_value_double(v), type, typed);
+    }
+    return {};
+}
 inline Value readColumn(sqlite3_stmt *stmt, int column, FieldType type, bool typed = true)
 {
     return readValue(sqlite3_column_value(stmt, column), type, typed);
@@ -66,50 +134,7 @@ struct FileId
 class RecordsetImpl;
 class DatabaseHandle;
 
-// One SQLite connection on one file, shared by every handle of this process on that file.
-class Connection
-{
-public:
-    ~Connection();
-
-    sqlite3 *db = nullptr;
-    int lockFd = -1;
-    FileId id;
-    QString path;
-    bool readOnly = false;
-    // Raised by every change made through this connection: cached rows and read positions taken
-    // under an older value are refreshed before use.
-    quint64 epoch = 1;
-    int txDepth = 0;
-    int openHandles = 0;
-    QList<RecordsetImpl *> cursors;
-    QHash<QString, TableDef> defCache; // by lower-case table name
-
-    bool isOpen() const { return db != nullptr; }
-    // Resets every pending read statement (before schema changes, VACUUM and close).
-    void parkAll();
-    void shutdown();
-    void schemaChanged() { defCache.clear(); }
-    void exec(const char *sql);
-    void exec(const QString &sql);
-    bool hasMetadata() const;
-    TableDef tableDef(const QString &name); // 3265 when missing
-    bool tableExists(const QString &name) const;
-};
-
-// A handle: what a Database object (and its copies) refer to.
-class DatabaseHandle
-{
-public:
-    DatabaseHandle(std::shared_ptr<Connection> c, bool ro);
-    ~DatabaseHandle();
-    void close();
-    Connection &conn(); // 3420 when closed
-
-    std::shared_ptr<Connection> connection;
-    bool readOnly = false;
-    bool open = true;
-};
+class Connection;
 
 // Steps a statement: true on a row, false when done; a failure resets it and throws.
 bool stepRaw(sqlite3_stmt *stmt);
@@ -138,6 +163,82 @@ public:
 private:
     sqlite3_stmt *m_stmt = nullptr;
     sqlite3 *m_db = nullptr;
+};
+
+// What a query's result columns are, as a query recordset opens with them.
+struct QueryShape
+{
+    QList<FieldDef> fields;
+    std::vector<FieldType> fieldTypes;
+    QHash<QString, int> fieldByName;
+    std::vector<bool> typed;
+    std::vector<int> resultColumn;
+    QStringList originColumns;
+    int rowidColumn = -1;
+    QString singleTable; // the one table every column comes from, else empty
+};
+
+// A query kept prepared on its connection with its columns, as last described.
+struct PreparedQuery
+{
+    Statement statement;
+    std::shared_ptr<const QueryShape> shape;
+    int reprepared = 0; // the statement's count of automatic re-preparations when described
+};
+
+// One SQLite connection on one file, shared by every handle of this process on that file.
+class Connection
+{
+public:
+    ~Connection();
+
+    sqlite3 *db = nullptr;
+    int lockFd = -1;
+    FileId id;
+    QString path;
+    bool readOnly = false;
+    // Raised by every change made through this connection: cached rows and read positions taken
+    // under an older value are refreshed before use.
+    quint64 epoch = 1;
+    int txDepth = 0;
+    int openHandles = 0;
+    QList<RecordsetImpl *> cursors;
+    QHash<QString, TableDef> defCache; // by lower-case table name
+    // Query recordsets' statements by their SQL text: the run opens the same queries for every
+    // portfolio. A query in use is taken out, so a query opened while it runs gets its own.
+    std::map<QString, PreparedQuery> queries;
+    // `key` is the SQL text and whatever else tells the use of the statement apart.
+    PreparedQuery takeQuery(const QString &key, const QString &sql);
+    void keepQuery(const QString &key, PreparedQuery query);
+
+    bool isOpen() const { return db != nullptr; }
+    // Resets every pending read statement (before schema changes, VACUUM and close).
+    void parkAll();
+    void shutdown();
+    void schemaChanged()
+    {
+        defCache.clear();
+        queries.clear();
+    }
+    void exec(const char *sql);
+    void exec(const QString &sql);
+    bool hasMetadata() const;
+    TableDef tableDef(const QString &name); // 3265 when missing
+    bool tableExists(const QString &name) const;
+};
+
+// A handle: what a Database object (and its copies) refer to.
+class DatabaseHandle
+{
+public:
+    DatabaseHandle(std::shared_ptr<Connection> c, bool ro);
+    ~DatabaseHandle();
+    void close();
+    Connection &conn(); // 3420 when closed
+
+    std::shared_ptr<Connection> connection;
+    bool readOnly = false;
+    bool open = true;
 };
 
 // What every kind of recordset implements; Recordset forwards to it.
@@ -200,6 +301,9 @@ public:
     bool noMatchFlag = false;
     QList<FieldDef> fields;
     std::vector<FieldType> fieldTypes; // fields' types, for the direct reads of a scan
+    // Query recordsets: per field, false where the column has no declared type we know (an
+    // expression): its values read by their storage class.
+    std::vector<bool> typed;
     QHash<QString, int> fieldByName; // lower-case name -> position
     Recordset::EditMode editMode = Recordset::EditMode::None;
     QList<Value> editBuf;
@@ -223,6 +327,16 @@ public:
         if (fastStmt && fastEpoch == handle->connection->epoch && size_t(position) < fieldTypes.size())
             return sqlite3_column_value(fastStmt, fastFirstColumn + position);
         return nullptr;
+    }
+
+    // Set while a snapshot stands on a row (its rows never change): Recordset::field and the
+    // typed reads take the row's cells directly.
+    const Cell *fastCells = nullptr;
+    const char *fastTexts = nullptr;
+    void setFastCells(const Cell *row, const char *texts)
+    {
+        fastCells = row;
+        fastTexts = texts;
     }
 
 protected:

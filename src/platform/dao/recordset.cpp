@@ -43,6 +43,7 @@ void RecordsetImpl::shutdown()
 {
     closed = true;
     fastStmt = nullptr;
+    setFastCells(nullptr, nullptr);
     editMode = Recordset::EditMode::None;
     handle->connection->cursors.removeOne(this);
 }
@@ -726,40 +727,86 @@ struct QueryRow
     qint64 rowid = -1;
     quint64 epoch = 0;
     bool deleted = false;
+    // A row as read when the recordset opened is in `cells`; one read again or changed since
+    // (dynasets only) has its values here.
+    bool inCells = true;
     QList<Value> values;
 };
 
 class QueryRecordset final : public RecordsetImpl
 {
 public:
+    std::unique_ptr<RecordsetImpl> source; // what Recordset::keepingRows made this one from
+
     QueryRecordset(std::shared_ptr<DatabaseHandle> h, Recordset::Type t, const QString &query,
                    const Params &queryParams, bool rowidInjected)
         : RecordsetImpl(std::move(h), t), sql(query), params(queryParams)
     {
         Connection &c = conn();
-        Statement s(c, sql);
+        // The statement goes back to the connection's cache however the reading ends.
+        const QString key = (rowidInjected ? u'K' : u'Q') + sql;
+        struct Kept
+        {
+            Connection &c;
+            const QString &key;
+            PreparedQuery query;
+            ~Kept() { c.keepQuery(key, std::move(query)); }
+        } kept{c, key, c.takeQuery(key, sql)};
+        Statement &s = kept.query.statement;
         s.bindAll(params);
-        describe(c, s.get(), rowidInjected);
+        // The columns are known after the first step: a statement kept from before a change of
+        // the tables is prepared again there.
+        bool more = s.step();
+        const int reprepared = sqlite3_stmt_status(s.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (!kept.query.shape || kept.query.reprepared != reprepared) {
+            kept.query.shape = describe(c, s.get(), rowidInjected);
+            kept.query.reprepared = reprepared;
+        }
+        shape = kept.query.shape;
+        takeShape(*shape);
         const quint64 now = c.epoch;
-        while (s.step()) {
+        const size_t width = size_t(fields.size());
+        for (; more; more = s.step()) {
             QueryRow row;
             row.epoch = now;
             if (rowidColumn >= 0)
                 row.rowid = sqlite3_column_int64(s.get(), rowidColumn);
-            row.values.reserve(fields.size());
-            for (int i = 0; i < fields.size(); ++i)
-                row.values.append(readColumn(s.get(), resultColumn[size_t(i)], fields[i].type,
-                                             typed[size_t(i)]));
             rows.push_back(std::move(row));
+            for (size_t i = 0; i < width; ++i)
+                cells.push_back(readCell(sqlite3_column_value(s.get(), resultColumn[i]), i));
         }
-        live = qint64(rows.size());
-        if (rows.empty()) {
-            cur = 0;
-            bofFlag = eofFlag = true;
-        } else {
-            cur = 0;
-            bofFlag = eofFlag = false;
+        cells.shrink_to_fit();
+        finishOpen();
+    }
+
+    // A snapshot of `from`'s rows that `keep` keeps (see Recordset::keepingRows).
+    QueryRecordset(const QueryRecordset &from, Recordset &self,
+                   const std::function<bool(const Recordset &)> &keep)
+        : RecordsetImpl(from.handle, Recordset::Type::Snapshot), sql(from.sql), params(from.params),
+          derived(true)
+    {
+        shape = from.shape;
+        takeShape(*shape);
+        QueryRecordset &source = const_cast<QueryRecordset &>(from);
+        const size_t width = fieldTypes.size();
+        for (qint64 i = 0; i < qint64(from.rows.size()); ++i) {
+            source.place(i);
+            if (!keep(self))
+                continue;
+            rows.push_back(from.rows[size_t(i)]);
+            for (size_t k = 0; k < width; ++k) {
+                Cell cell = from.rowCells(i)[k];
+                if (cell.kind == Cell::Text) {
+                    const qint64 at = qint64(texts.size());
+                    texts.append(from.texts, size_t(cell.i), size_t(cell.bytes));
+                    cell.i = at;
+                }
+                cells.push_back(cell);
+            }
         }
+        if (!from.rows.empty())
+            source.place(0);
+        finishOpen();
     }
 
     void shutdown() override
@@ -777,10 +824,24 @@ public:
         checkedPosition(position);
         if (editMode != Recordset::EditMode::None)
             return editBuf[position];
-        return currentRow().values[position];
+        const QueryRow &row = currentRow();
+        if (!row.inCells)
+            return row.values[position];
+        return cellValue(rowCells(cur)[position], texts.data(), fieldTypes[size_t(position)],
+                         typed[size_t(position)]);
     }
 
-    QList<Value> currentValues() override { return currentRow().values; }
+    QList<Value> currentValues() override
+    {
+        QueryRow &row = currentRow();
+        if (!row.inCells)
+            return row.values;
+        QList<Value> values;
+        values.reserve(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            values.append(cellValue(rowCells(cur)[i], texts.data(), fieldTypes[size_t(i)], typed[size_t(i)]));
+        return values;
+    }
 
     void moveFirst() override
     {
@@ -813,6 +874,7 @@ public:
             cur = qint64(rows.size());
             eofFlag = true;
             bofFlag = false;
+            setFastCells(nullptr, nullptr);
         } else {
             place(i);
         }
@@ -829,6 +891,7 @@ public:
             cur = -1;
             bofFlag = true;
             eofFlag = false;
+            setFastCells(nullptr, nullptr);
         } else {
             place(i);
         }
@@ -872,6 +935,7 @@ public:
             QueryRow row;
             row.rowid = sqlite3_last_insert_rowid(c.db);
             row.epoch = 0; // read back from the table on first use
+            row.inCells = false;
             row.values = editBuf;
             const bool atEnd = cur >= qint64(rows.size());
             rows.push_back(std::move(row));
@@ -896,6 +960,7 @@ public:
             }
         }
         row.values = editBuf;
+        row.inCells = false;
         row.epoch = c.epoch;
         lastModified = Bookmark(cur);
         editMode = Recordset::EditMode::None;
@@ -919,6 +984,8 @@ public:
     std::unique_ptr<RecordsetImpl> reopen() const override
     {
         checkOpen();
+        if (derived)
+            fail(Err::NotSupported, notSupportedText());
         QString outer = QStringLiteral("SELECT * FROM (") + sql + u')';
         if (!filterText.trimmed().isEmpty())
             outer += QStringLiteral(" WHERE ") + filterText;
@@ -930,16 +997,16 @@ public:
 
 private:
     // Column layout, field definitions and, for a dynaset, the base table.
-    void describe(Connection &c, sqlite3_stmt *s, bool rowidInjected)
+    std::shared_ptr<const QueryShape> describe(Connection &c, sqlite3_stmt *s, bool rowidInjected)
     {
-        QList<FieldDef> defs;
+        auto shape = std::make_shared<QueryShape>();
         QString table;
         bool oneTable = true;
         const int n = sqlite3_column_count(s);
         for (int col = 0; col < n; ++col) {
             const QString name = QString::fromUtf8(sqlite3_column_name(s, col));
-            if (rowidInjected && rowidColumn < 0 && name == QLatin1String(RowidColumn)) {
-                rowidColumn = col;
+            if (rowidInjected && shape->rowidColumn < 0 && name == QLatin1String(RowidColumn)) {
+                shape->rowidColumn = col;
                 continue;
             }
             FieldDef f;
@@ -976,14 +1043,30 @@ private:
             } else {
                 oneTable = false;
             }
-            defs << f;
-            typed.push_back(known);
-            resultColumn.push_back(col);
-            originColumns << origin;
+            shape->fields << f;
+            shape->typed.push_back(known);
+            shape->resultColumn.push_back(col);
+            shape->originColumns << origin;
         }
-        setFields(defs);
-        if (type == Recordset::Type::Dynaset && rowidColumn >= 0 && oneTable && !table.isEmpty())
-            baseTable = table;
+        setFields(shape->fields);
+        shape->fieldTypes = fieldTypes;
+        shape->fieldByName = fieldByName;
+        if (oneTable)
+            shape->singleTable = table;
+        return shape;
+    }
+
+    void takeShape(const QueryShape &shape)
+    {
+        fields = shape.fields;
+        fieldTypes = shape.fieldTypes;
+        fieldByName = shape.fieldByName;
+        typed = shape.typed;
+        resultColumn = shape.resultColumn;
+        originColumns = shape.originColumns;
+        rowidColumn = shape.rowidColumn;
+        if (type == Recordset::Type::Dynaset && rowidColumn >= 0 && !shape.singleTable.isEmpty())
+            baseTable = shape.singleTable;
     }
 
     qint64 nextLive(qint64 from, int direction) const
@@ -994,10 +1077,49 @@ private:
         return i;
     }
 
+    void finishOpen()
+    {
+        live = qint64(rows.size());
+        cur = 0;
+        if (rows.empty())
+            bofFlag = eofFlag = true;
+        else
+            place(0);
+    }
+
     void place(qint64 i)
     {
         cur = i;
         bofFlag = eofFlag = false;
+        // A snapshot's rows never change: the reads may take the cells of this one directly.
+        if (type == Recordset::Type::Snapshot)
+            setFastCells(rowCells(i), texts.data());
+    }
+
+    const Cell *rowCells(qint64 i) const { return cells.data() + size_t(i) * fieldTypes.size(); }
+
+    // Keeps what a field reads from the value in one cell (texts go to the text store).
+    Cell readCell(sqlite3_value *v, size_t position)
+    {
+        Cell cell;
+        cell.kind = Cell::kindFor(sqlite3_value_type(v), fieldTypes[position], typed[position]);
+        switch (cell.kind) {
+        case Cell::Null:
+            break;
+        case Cell::Int:
+            cell.i = sqlite3_value_int64(v);
+            break;
+        case Cell::Float:
+            cell.d = sqlite3_value_double(v);
+            break;
+        case Cell::Text:
+            cell.bytes = sqlite3_value_bytes(v);
+            cell.i = qint64(texts.size());
+            if (cell.bytes > 0)
+                texts.append(reinterpret_cast<const char *>(sqlite3_value_text(v)), size_t(cell.bytes));
+            break;
+        }
+        return cell;
     }
 
     QueryRow &currentRow()
@@ -1022,8 +1144,10 @@ private:
         }
         sqlite3_bind_int64(refresh.get(), 1, row.rowid);
         if (refresh.step()) {
+            row.values.resize(fields.size());
             for (int i = 0; i < fields.size(); ++i)
                 row.values[i] = readColumn(refresh.get(), i, fields[i].type, typed[size_t(i)]);
+            row.inCells = false;
             row.epoch = c.epoch;
             refresh.reset();
         } else {
@@ -1056,7 +1180,11 @@ private:
     qint64 live = 0;
     int rowidColumn = -1;
     std::vector<int> resultColumn;
-    std::vector<bool> typed;
+    std::shared_ptr<const QueryShape> shape;
+    bool derived = false; // made by keepingRows: no query of its own
+    // The rows' values as read when the recordset opened, fieldCount() cells a row, and their texts.
+    std::vector<Cell> cells;
+    std::string texts;
     QStringList originColumns;
     QString baseTable;
     Statement refresh;
@@ -1149,10 +1277,30 @@ inline sqlite3_value *directColumn(const RecordsetImpl *r, int position)
     return r ? r->directColumn(position) : nullptr;
 }
 
+// The current row's cell of field `position` while a snapshot stands on a row.
+inline const Cell *directCell(const RecordsetImpl *r, int position)
+{
+    return r && r->fastCells && size_t(position) < r->fieldTypes.size() ? r->fastCells + position
+                                                                         : nullptr;
+}
+
+inline Value directCellValue(const RecordsetImpl *r, const Cell *c, int position)
+{
+    return cellValue(*c, r->fastTexts, r->fieldTypes[size_t(position)], r->typed[size_t(position)]);
+}
+
+// A whole number kept for a typed field of `type`, which the field gives as it is.
+inline bool wholeOfType(const RecordsetImpl *r, const Cell *c, int position, FieldType type)
+{
+    return c->kind == Cell::Int && r->fieldTypes[size_t(position)] == type && r->typed[size_t(position)];
+}
+
 } // namespace
 
 Value Recordset::field(int position) const
 {
+    if (const Cell *c = directCell(m_impl.get(), position))
+        return directCellValue(m_impl.get(), c, position);
     if (sqlite3_value *v = directColumn(m_impl.get(), position))
         return readValue(v, m_impl->fieldTypes[size_t(position)]);
     return impl().field(position);
@@ -1163,6 +1311,8 @@ Value Recordset::field(int position) const
 // trivial, no running statement) goes through field() and so converts exactly as Value does.
 bool Recordset::isNull(int position) const
 {
+    if (const Cell *c = directCell(m_impl.get(), position))
+        return c->kind == Cell::Null;
     if (sqlite3_value *v = directColumn(m_impl.get(), position))
         return sqlite3_value_type(v) == SQLITE_NULL;
     return field(position).isNull();
@@ -1170,6 +1320,11 @@ bool Recordset::isNull(int position) const
 
 QString Recordset::fieldText(int position) const
 {
+    if (const Cell *c = directCell(m_impl.get(), position)) {
+        if (c->kind == Cell::Text)
+            return storedText(m_impl->fastTexts + c->i, c->bytes);
+        return directCellValue(m_impl.get(), c, position).toString();
+    }
     if (sqlite3_value *v = directColumn(m_impl.get(), position)) {
         const FieldType type = m_impl->fieldTypes[size_t(position)];
         if (type == FieldType::Text || type == FieldType::Memo)
@@ -1180,6 +1335,14 @@ QString Recordset::fieldText(int position) const
 
 Currency Recordset::fieldCurrency(int position, bool *ok) const
 {
+    if (const Cell *c = directCell(m_impl.get(), position)) {
+        if (wholeOfType(m_impl.get(), c, position, FieldType::Currency)) {
+            if (ok)
+                *ok = true;
+            return Currency::fromRaw(c->i);
+        }
+        return directCellValue(m_impl.get(), c, position).toCurrency(ok);
+    }
     if (sqlite3_value *v = directColumn(m_impl.get(), position)) {
         if (m_impl->fieldTypes[size_t(position)] == FieldType::Currency &&
             sqlite3_value_type(v) == SQLITE_INTEGER) {
@@ -1193,6 +1356,14 @@ Currency Recordset::fieldCurrency(int position, bool *ok) const
 
 int Recordset::fieldDay(int position, bool *ok) const
 {
+    if (const Cell *c = directCell(m_impl.get(), position)) {
+        if (wholeOfType(m_impl.get(), c, position, FieldType::Date)) {
+            if (ok)
+                *ok = true;
+            return int(c->i);
+        }
+        return directCellValue(m_impl.get(), c, position).toDay(ok);
+    }
     if (sqlite3_value *v = directColumn(m_impl.get(), position)) {
         if (m_impl->fieldTypes[size_t(position)] == FieldType::Date &&
             sqlite3_value_type(v) == SQLITE_INTEGER) {
@@ -1250,6 +1421,27 @@ void Recordset::setFilter(const QString &filter, const Params &filterParams)
         fail(Err::NotSupported, r.notSupportedText());
     r.filterText = filter;
     r.filterParams = filterParams;
+}
+
+Recordset Recordset::keepingRows(const std::function<bool(const Recordset &)> &keep)
+{
+    RecordsetImpl &r = impl();
+    if (r.type != Type::Snapshot)
+        fail(Err::NotSupported, r.notSupportedText());
+    auto kept = std::make_unique<QueryRecordset>(static_cast<const QueryRecordset &>(r), *this, keep);
+    kept->source = std::move(m_impl);
+    return Recordset(std::move(kept));
+}
+
+Recordset Recordset::takeSource()
+{
+    RecordsetImpl &r = impl();
+    if (r.type != Type::Snapshot)
+        return {};
+    auto &kept = static_cast<QueryRecordset &>(r);
+    if (!kept.source || kept.source->closed)
+        return {};
+    return Recordset(std::move(kept.source));
 }
 
 QString Recordset::sort() const { return impl().sortText; }

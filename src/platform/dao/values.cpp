@@ -495,47 +495,27 @@ void bindValue(sqlite3_stmt *stmt, int index, const Value &value)
         failSqlite(sqlite3_db_handle(stmt), rc);
 }
 
-// Takes the column's value once (readColumn), then only the cheap value accessors: a scan reads
-// many columns.
-Value readValue(sqlite3_value *v, FieldType type, bool typed)
+Value numberValue(Cell::Kind kind, qint64 i, double d, FieldType type, bool typed)
 {
-    const int storage = sqlite3_value_type(v);
-    if (storage == SQLITE_NULL)
-        return {};
-    if (!typed) {
-        switch (storage) {
-        case SQLITE_INTEGER:
-            return Value(qint64(sqlite3_value_int64(v)));
-        case SQLITE_FLOAT:
-            return Value(sqlite3_value_double(v));
-        default:
-            return Value(valueText(v));
-        }
-    }
+    const bool whole = kind == Cell::Int;
+    if (!typed)
+        return whole ? Value(i) : Value(d);
     switch (type) {
-    case FieldType::Text:
-    case FieldType::Memo:
-        return Value(valueText(v));
     case FieldType::Currency:
-        if (storage == SQLITE_INTEGER)
-            return Value(Currency::fromRaw(sqlite3_value_int64(v)));
-        return Value(Value(sqlite3_value_double(v)).toCurrency());
+        return whole ? Value(Currency::fromRaw(i)) : Value(Value(d).toCurrency());
     case FieldType::Date:
-        if (storage == SQLITE_INTEGER)
-            return Value::fromDay(int(sqlite3_value_int64(v)));
-        return Value::fromDay(int(std::floor(sqlite3_value_double(v))));
+        return Value::fromDay(whole ? int(i) : int(std::floor(d)));
     case FieldType::Boolean:
     case FieldType::Integer:
     case FieldType::Long:
-        if (storage == SQLITE_INTEGER)
-            return Value(qint64(sqlite3_value_int64(v)));
-        return Value(Value(sqlite3_value_double(v)).toLongLong());
+        return whole ? Value(i) : Value(Value(d).toLongLong());
     case FieldType::Single:
     case FieldType::Double:
-        return Value(sqlite3_value_double(v));
+    case FieldType::Text:
+    case FieldType::Memo:
+        break;
     }
-    return {};
+    return Value(d);
 }
-
 
 } // namespace dao::detail
