@@ -17,7 +17,7 @@ namespace Common {
 struct PickerForm
 {
     QComboBox *CboID = nullptr;
-    QComboBox *CboID2 = nullptr;           // the second picker, objectName "CboID2"
+    QComboBox *CboID2 = nullptr;              // the second picker, objectName "CboID2"
     std::array<QAbstractButton *, 8> OptPf{}; // 0-3 the order of CboID, 4-7 that of CboID2
     QLineEdit *TxtID = nullptr;
     QLineEdit *TxtAcct = nullptr;

@@ -29,10 +29,17 @@ QString PickerLine(PfListOrder order, const QString &id, const QString &name,
     const QChar sp = QLatin1Char(' ');
     QString line;
     switch (order) {
-    case PfListOrder::ID: line = pid + sp + fit(name, 26) + sp + acct; break;
-    case PfListOrder::Name: line = fit(name, 26) + sp + pid + sp + acct; break;
-    case PfListOrder::Account: line = acct + sp + fit(name, 26) + sp + pid; break;
-    case PfListOrder::Type: return type + sp + acct + sp + fit(name, 30) + sp + pid;
+    case PfListOrder::ID:
+        line = pid + sp + fit(name, 26) + sp + acct;
+        break;
+    case PfListOrder::Name:
+        line = fit(name, 26) + sp + pid + sp + acct;
+        break;
+    case PfListOrder::Account:
+        line = acct + sp + fit(name, 26) + sp + pid;
+        break;
+    case PfListOrder::Type:
+        return type + sp + acct + sp + fit(name, 30) + sp + pid;
     }
     if (proEdition)
         line += sp + type.left(15);
@@ -42,10 +49,14 @@ QString PickerLine(PfListOrder order, const QString &id, const QString &name,
 QString pickerLineID(QStringView line, PfListOrder order)
 {
     switch (order) {
-    case PfListOrder::ID: return line.mid(0, 3).toString();
-    case PfListOrder::Name: return line.mid(27, 3).toString();
-    case PfListOrder::Account: return line.mid(43, 3).toString();
-    case PfListOrder::Type: break;
+    case PfListOrder::ID:
+        return line.mid(0, 3).toString();
+    case PfListOrder::Name:
+        return line.mid(27, 3).toString();
+    case PfListOrder::Account:
+        return line.mid(43, 3).toString();
+    case PfListOrder::Type:
+        break;
     }
     return line.right(3).toString();
 }
@@ -54,9 +65,12 @@ QString pickerLineAcct(QStringView line, PfListOrder order)
 {
     switch (order) {
     case PfListOrder::ID:
-    case PfListOrder::Name: return line.mid(31, 15).trimmed().toString();
-    case PfListOrder::Account: return line.mid(0, 15).trimmed().toString();
-    case PfListOrder::Type: break;
+    case PfListOrder::Name:
+        return line.mid(31, 15).trimmed().toString();
+    case PfListOrder::Account:
+        return line.mid(0, 15).trimmed().toString();
+    case PfListOrder::Type:
+        break;
     }
     return line.mid(21, 15).trimmed().toString();
 }

@@ -18,8 +18,7 @@ namespace Common {
 int compareListText(QStringView a, QStringView b);
 // Where a text goes into a sorted list of `count` texts (textAt(k) gives the k-th): after every
 // text that sorts before it or equal to it, so equal texts keep the order in which they came.
-template<typename TextAt>
-int sortedInsertPos(int count, const TextAt &textAt, QStringView text)
+template <typename TextAt> int sortedInsertPos(int count, const TextAt &textAt, QStringView text)
 {
     int lo = 0;
     int hi = count;

@@ -113,9 +113,8 @@ void FillPfLists(const PickerForm &form, QComboBox *combo, const QString &exclud
         }
     }
     // Appended in ID order, each line after the equal ones already there.
-    std::stable_sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
-        return compareListText(a, b) < 0;
-    });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const QString &a, const QString &b) { return compareListText(a, b) < 0; });
     {
         const QSignalBlocker quiet(combo);
         combo->addItems(lines);

@@ -91,10 +91,10 @@ private slots:
         };
         QTest::newRow("leading zeros left out, later zero kept")
             << QList<QStringList>{rec("A", "2001-01-31", {"0"}), rec("A", "2001-02-28", {"0"}),
-                                  rec("A", "2001-03-31", {"1000"}),
-                                  rec("A", "2001-04-30", {"0"}), rec("A", "2001-05-31", {"500"})}
-            << BalDtArray{{day("2001-03-31"), 1000}, {day("2001-04-30"), 0},
-                          {day("2001-05-31"), 500}};
+                                  rec("A", "2001-03-31", {"1000"}), rec("A", "2001-04-30", {"0"}),
+                                  rec("A", "2001-05-31", {"500"})}
+            << BalDtArray{
+                   {day("2001-03-31"), 1000}, {day("2001-04-30"), 0}, {day("2001-05-31"), 500}};
         // 100 + 20 + 3 + 0.5 (A) and 1000 + 0.25 (B) = 1123.75.
         QTest::newRow("two portfolios on one date")
             << QList<QStringList>{rec("A", "2001-03-31", {"100", "20", "3", "0.5"}),
@@ -150,8 +150,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<BalDtArray>("expected");
         QTest::addColumn<bool>("cancelled");
-        const BalDtArray rows{{day("2001-06-30"), 5}, {day("2001-12-31"), 6},
-                              {day("2002-12-31"), 7}};
+        const BalDtArray rows{
+            {day("2001-06-30"), 5}, {day("2001-12-31"), 6}, {day("2002-12-31"), 7}};
         QTest::newRow("Y") << rows << "Y"
                            << BalDtArray{{day("2001-12-31"), 6}, {day("2002-12-31"), 7}} << false;
         QTest::newRow("Q") << rows << "Q" << rows << false;

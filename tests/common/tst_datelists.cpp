@@ -87,12 +87,12 @@ private slots:
             << fiveYearEnds() << "soon" << text(ye(2004)) << texts({2001, 2002, 2003})
             << texts({2002, 2003, 2004, 2005}) << text(ye(2001)) << text(ye(2004));
         QTest::newRow("equal texts")
-            << fiveYearEnds() << text(ye(2003)) << text(ye(2003))
-            << texts({2001, 2002, 2003, 2004}) << texts({2004, 2005}) << text(ye(2003))
-            << text(ye(2005));
+            << fiveYearEnds() << text(ye(2003)) << text(ye(2003)) << texts({2001, 2002, 2003, 2004})
+            << texts({2004, 2005}) << text(ye(2003)) << text(ye(2005));
         QTest::newRow("single year end")
             << BalDtArray{{mid(2001), 1}, {ye(2001), 2}, {mid(2002), 3}} << text(mid(2001))
-            << text(mid(2002)) << QStringList() << QStringList() << "" << "";
+            << text(mid(2002)) << QStringList() << QStringList() << ""
+            << "";
     }
     void yearEndLists()
     {

@@ -24,6 +24,15 @@ void addFourPortfolios(DbFixture &db)
     db.addPortfolio(QStringLiteral("D"), QStringLiteral("equal"), QStringLiteral("A-2"));
 }
 
+// Portfolio G has a period with a beginning value, so the graph picker lists it.
+void addGraphable(DbFixture &db, const QString &name = QString(),
+                  const QString &account = QString())
+{
+    db.addPortfolio(QStringLiteral("G"), name, account);
+    db.addTran("G", "2020-12-31", "B", "100");
+    db.addTran("G", "2021-12-31", "B", "120");
+}
+
 void expectMessage(const QString &text)
 {
     Messages::Test::answer(Messages::Ok, text);
@@ -55,14 +64,16 @@ private slots:
                                            "BB  Abcdefghijklmnopqrstuvwxyz                ",
                                            "C   Equal                      X-9            ",
                                            "D   equal                      A-2            "}
-                            << "A  " << "Z-1";
+                            << "A  "
+                            << "Z-1";
         // Equal names (any letter case) follow their IDs.
         QTest::newRow("Name") << 1
                               << QStringList{"Abcdefghijklmnopqrstuvwxyz BB                 ",
                                              "Equal                      C   X-9            ",
                                              "equal                      D   A-2            ",
                                              "Zeta Fund                  A   Z-1            "}
-                              << "BB " << "";
+                              << "BB "
+                              << "";
         // A blank (Null) account sorts first.
         QTest::newRow("Account Number")
             << 2
@@ -70,7 +81,8 @@ private slots:
                            "A-2             equal                      D  ",
                            "X-9             Equal                      C  ",
                            "Z-1             Zeta Fund                  A  "}
-            << "BB " << "";
+            << "BB "
+            << "";
     }
     void linesPerOrder()
     {
@@ -96,9 +108,12 @@ private slots:
         QTest::addColumn<QString>("preselect");
         QTest::addColumn<QString>("selectedId");
         QTest::addColumn<int>("handled"); // the window's handler ran for the final choice
-        QTest::newRow("blanks around") << " C " << "C  " << 0;
-        QTest::newRow("other letter case") << "c" << "A  " << 1;
-        QTest::newRow("no longer held") << "Q" << "A  " << 1;
+        QTest::newRow("blanks around") << " C "
+                                       << "C  " << 0;
+        QTest::newRow("other letter case") << "c"
+                                           << "A  " << 1;
+        QTest::newRow("no longer held") << "Q"
+                                        << "A  " << 1;
         QTest::newRow("never set") << QString(3, QChar(0)) << "A  " << 0;
     }
     void preselect()
@@ -132,10 +147,9 @@ private slots:
     void graphModeLeavesOut()
     {
         DbFixture db;
-        for (const char *id : {"G", "ONE", "LT", "NO"})
+        addGraphable(db);
+        for (const char *id : {"ONE", "LT", "NO"})
             db.addPortfolio(QString::fromLatin1(id));
-        db.addTran("G", "2020-12-31", "B", "100");
-        db.addTran("G", "2021-12-31", "B", "120");
         db.addTran("ONE", "2020-12-31", "B", "100");
         db.addTran("LT", "2019-12-31", "B", "0");
         db.addTran("LT", "2020-12-31", "B", "0");
@@ -145,8 +159,7 @@ private slots:
         PickerWindow w;
         w.setOrder(0);
         Common::FillPfLists(w.form, w.form.CboID, QString(), QString());
-        QCOMPARE(w.lines(w.form.CboID),
-                 QStringList{QStringLiteral("G   G").leftJustified(46)});
+        QCOMPARE(w.lines(w.form.CboID), QStringList{QStringLiteral("G   G").leftJustified(46)});
         FuncMode = QStringLiteral("PFChgDel");
         Common::FillPfLists(w.form, w.form.CboID, QString(), QString());
         QCOMPARE(w.form.CboID->count(), 4);
@@ -176,12 +189,15 @@ private slots:
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QString>("id2");
         QTest::addColumn<QString>("acct2");
-        QTest::newRow("I&D") << 4 << "A   Zeta Fund                  Z-1            " << "A  "
+        QTest::newRow("I&D") << 4 << "A   Zeta Fund                  Z-1            "
+                             << "A  "
                              << "Z-1";
-        QTest::newRow("Na&me") << 5 << "Abcdefghijklmnopqrstuvwxyz BB                 " << "BB "
+        QTest::newRow("Na&me") << 5 << "Abcdefghijklmnopqrstuvwxyz BB                 "
+                               << "BB "
                                << "";
-        QTest::newRow("Acc&ount Number")
-            << 6 << "                Abcdefghijklmnopqrstuvwxyz BB " << "BB " << "";
+        QTest::newRow("Acc&ount Number") << 6 << "                Abcdefghijklmnopqrstuvwxyz BB "
+                                         << "BB "
+                                         << "";
     }
     void secondPicker()
     {
@@ -214,13 +230,18 @@ private slots:
         QTest::addColumn<QString>("selectedId");
         QTest::addColumn<bool>("notFound");
         const QStringList three{"X", "AB", "Q"};
-        QTest::newRow("AB found") << three << "AB" << "" << "AB " << false;
-        QTest::newRow("ab is another ID")
-            << three << "ab" << "Portfolio ID/Account Number not included." << "Q  " << false;
-        QTest::newRow("blanks around") << three << " AB " << "" << "AB " << false;
+        QTest::newRow("AB found") << three << "AB"
+                                  << ""
+                                  << "AB " << false;
+        QTest::newRow("ab is another ID") << three << "ab"
+                                          << "Portfolio ID/Account Number not included."
+                                          << "Q  " << false;
+        QTest::newRow("blanks around") << three << " AB "
+                                       << ""
+                                       << "AB " << false;
         QTest::newRow("empty picker") << QStringList() << "AB"
-                                      << "Portfolio ID/Account Number not included." << ""
-                                      << true;
+                                      << "Portfolio ID/Account Number not included."
+                                      << "" << true;
     }
     void typedId()
     {
@@ -257,17 +278,22 @@ private slots:
         QTest::addColumn<bool>("opCancelled");
         QTest::addColumn<bool>("notFound");
         QTest::newRow("any letter case, one portfolio")
-            << QStringList{"ABC123", "X", "Y"} << "abc123" << "" << "K  " << false << false;
+            << QStringList{"ABC123", "X", "Y"} << "abc123"
+            << ""
+            << "K  " << false << false;
         QTest::newRow("two differ in case, neither exact")
             << QStringList{"ABC123", "Abc123", "Y"} << "abc123"
-            << "Account Number abc123 not found." << "A  " << false << false;
-        QTest::newRow("two, one exact")
-            << QStringList{"ABC123", "Abc123", "Y"} << "Abc123" << "" << "L  " << false << false;
-        QTest::newRow("apostrophe") << QStringList{"O'Neil 7", "O", "Neil"} << "O'Neil 7" << ""
+            << "Account Number abc123 not found."
+            << "A  " << false << false;
+        QTest::newRow("two, one exact") << QStringList{"ABC123", "Abc123", "Y"} << "Abc123"
+                                        << ""
+                                        << "L  " << false << false;
+        QTest::newRow("apostrophe") << QStringList{"O'Neil 7", "O", "Neil"} << "O'Neil 7"
+                                    << ""
                                     << "K  " << false << false;
         QTest::newRow("no portfolio") << QStringList{"1", "2", "3"} << " 99 "
-                                      << "Account Number 99 not found." << "A  " << true
-                                      << false;
+                                      << "Account Number 99 not found."
+                                      << "A  " << true << false;
     }
     void typedAccount()
     {
@@ -318,10 +344,8 @@ private slots:
     void accountOutsideGraphPicker()
     {
         DbFixture db;
-        db.addPortfolio(QStringLiteral("G"), QStringLiteral("Graphable"), QStringLiteral("G-1"));
+        addGraphable(db, QStringLiteral("Graphable"), QStringLiteral("G-1"));
         db.addPortfolio(QStringLiteral("Q"), QStringLiteral("One balance"), QStringLiteral("Q-1"));
-        db.addTran("G", "2020-12-31", "B", "100");
-        db.addTran("G", "2021-12-31", "B", "120");
         db.addTran("Q", "2021-12-31", "B", "120");
         FuncMode = QStringLiteral("GrfPf");
         PickerWindow w;
