@@ -175,10 +175,5 @@ BENCHMARK(BM_RorRunMonthly)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
-    generate();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchDb::runBenchmarks(argc, argv, generate);
 }

@@ -1,6 +1,7 @@
 // The generated database of the benchmarks: a temporary folder, the file in it, portfolio IDs.
 #pragma once
 
+#include "common/regional.h"
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 
 namespace BenchDb {
 
@@ -37,6 +39,18 @@ inline dao::Database create()
     QFile::remove(dbPath());
     QFile::rename(CurDbPath, dbPath());
     return dao::Database::open(dbPath());
+}
+
+// The body of a benchmark program, after its application object: United States formats, the
+// database written by generate, then the registered benchmarks.
+inline int runBenchmarks(int argc, char **argv, void (*generate)())
+{
+    Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
+    generate();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace BenchDb
