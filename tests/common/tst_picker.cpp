@@ -103,6 +103,28 @@ private slots:
         QVERIFY(!InSetup);
     }
 
+    // The professional edition adds a type column, and a type order when no option is set.
+    void proEditionLines()
+    {
+        DbFixture db;
+        addFourPortfolios(db);
+        ProEdition = true;
+        PickerWindow w;
+        Common::FillPfLists(w.form, w.form.CboID, QString(), QStringLiteral("C"));
+        // Type text 20, account 15 (both blank), name 30, ID: 71 characters.
+        QCOMPARE(w.form.CboID->itemText(0),
+                 QString(37, QLatin1Char(' ')) +
+                     QStringLiteral("Abcdefghijklmnopqrstuvwxyz1234 BB "));
+        QCOMPARE(w.form.TxtID->text(), QStringLiteral("C  "));
+        QCOMPARE(w.form.TxtAcct->text(), QStringLiteral("X-9"));
+        w.setOrder(0);
+        Common::FillPfLists(w.form, w.form.CboID, QString(), QString());
+        QCOMPARE(w.form.CboID->itemText(0),
+                 QStringLiteral("A   Zeta Fund                  Z-1            ") +
+                     QString(16, QLatin1Char(' ')));
+        ProEdition = false;
+    }
+
     void preselect_data()
     {
         QTest::addColumn<QString>("preselect");
