@@ -474,8 +474,9 @@ void DAZMain::Form_Load()
     // 10.
     if (m_newDbPending && !installNewDefault())
         return;
-    // 11. A failure from here on ends the load step quietly; what was done stays done.
-    try {
+    // 11. A failure from here on is shown and ends the load step; what was done stays done.
+    bool loaded = false;
+    const bool ran = EventGuard::run([&] {
         setStatusText(QStringLiteral("Current Database:  ") + CurDbPath);
         Common::AddMruEntry();
         MODULE1::OpenDBBasic();
@@ -483,9 +484,10 @@ void DAZMain::Form_Load()
             return;
         if (NameInfoTbl.recordCount() == 0)
             mnuPF_Click(0);
-    } catch (const dao::DaoError &) {
+        loaded = true;
+    });
+    if (!ran || !loaded)
         return;
-    }
     // 12.
     if (!firstRun)
         askWhatsNew();
