@@ -47,11 +47,11 @@ class TestBalDates : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { TestEnv::isolate(); }
-    void init() { DbFixture::resetState(); }
+    void init() { resetAllState(); }
     void cleanup()
     {
         TestEnv::checkUiScripts();
-        DbFixture::resetState();
+        resetAllState();
     }
 
     void calendar_data()

@@ -100,11 +100,11 @@ class TestGroups : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { TestEnv::isolate(); }
-    void init() { DbFixture::resetState(); }
+    void init() { resetAllState(); }
     void cleanup()
     {
         TestEnv::checkUiScripts();
-        DbFixture::resetState();
+        resetAllState();
     }
 
     // The selection is saved, then chosen back as a group.

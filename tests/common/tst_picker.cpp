@@ -45,11 +45,11 @@ class TestPicker : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { TestEnv::isolate(); }
-    void init() { DbFixture::resetState(); }
+    void init() { resetAllState(); }
     void cleanup()
     {
         TestEnv::checkUiScripts();
-        DbFixture::resetState();
+        resetAllState();
     }
 
     void linesPerOrder_data()
