@@ -304,14 +304,17 @@ int Grid::CellTop() const
     return Screen::pixelsToTwipsY(viewport()->y() + rowViewportPosition(Row() - m_fixedRows));
 }
 
+// The cell without the grid line drawn along its right and bottom edges.
 int Grid::CellWidth() const
 {
-    return ColWidth(Col());
+    const int width = ColWidth(Col());
+    return width > 0 && showGrid() ? width - Screen::TppX() : width;
 }
 
 int Grid::CellHeight() const
 {
-    return RowHeight(Row());
+    const int height = RowHeight(Row());
+    return Row() >= m_fixedRows && showGrid() ? height - Screen::TppY() : height;
 }
 
 void Grid::syncHeaderHeight()

@@ -82,7 +82,7 @@ public:
     void setWidth(int twips);
     void setHeight(int twips);
 
-    // The current cell's place inside the grid and its size, in twips.
+    // The current cell's place inside the grid and its size without its grid lines, in twips.
     int CellLeft() const;
     int CellTop() const;
     int CellWidth() const;

@@ -279,11 +279,10 @@ void TestGridLayout::cellEditor()
     QVERIFY(f.text1->isVisible());
     QCOMPARE(f.text1->selectedText(), shown);
     QCOMPARE(f.text1->font().family(), f.grid->font().family());
-    // Over the current cell, its grid lines included.
+    // Over the current cell, leaving its grid lines to show.
     const QRect cellRect = f.grid->visualItemRect(f.grid->item(1, 1))
                                .translated(f.grid->viewport()->mapTo(f.form.get(), QPoint()));
-    QCOMPARE(f.text1->geometry(),
-             QRect(cellRect.topLeft(), QSize(f.grid->columnWidth(1), f.grid->rowHeight(1))));
+    QCOMPARE(f.text1->geometry(), cellRect);
     // 20 rows do not fit into the grid: the Restore Scroll button is offered.
     QVERIFY(f.scroll->isEnabled());
 }
