@@ -166,6 +166,12 @@ void TestFormLook::frames()
     bare->setObjectName(QStringLiteral("LblBare"));
     acctTypes::ReplaceLblCaption(&form, QStringLiteral("Periods"), QStringLiteral("Dates"));
     QCOMPARE(bare->text(), QStringLiteral("Dates"));
+
+    // The professional edition's background.
+    ProEdition = true;
+    QWidget pro;
+    Common::BoxFrames(&pro);
+    QCOMPARE(pro.palette().color(QPalette::Window), QColor(0xE4, 0xE4, 0xE4));
 }
 
 void TestFormLook::enableFrameOpts_data()
