@@ -1,6 +1,7 @@
 // The main window DAZMain: its controls, layout, gauge, options and placement.
 #include "shell/dazmain.h"
 
+#include "common/desktoptools.h"
 #include "db/commondb.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
@@ -685,6 +686,7 @@ void DAZMain::endProgram()
     m_programEnded = true;
     Exiting = true;
     hide();
+    Common::EndToolTasks();
     InitAndRun::EndProgram();
 }
 
@@ -707,5 +709,7 @@ void DAZMain::closeEvent(QCloseEvent *event)
     }
     event->accept();
     m_programEnded = true;
+    // Only the calculators this program started, and only those still running.
+    Common::EndToolTasks();
     InitAndRun::EndProgram();
 }

@@ -2,6 +2,7 @@
 // function code and open their windows, and the closing of child windows before a command.
 #include "shell/dazmain.h"
 
+#include "common/desktoptools.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/busy.h"
@@ -63,6 +64,8 @@ void runCommand(DAZMain &w, const QString &array, int index)
     };
     if (array == QLatin1String("mnuFeedback"))
         w.mnuFeedback_Click();
+    else if (array == QLatin1String("CALC"))
+        Common::RunCalculator();
     else if (const Handler handler = handlers.value(array))
         (w.*handler)(index);
 }
