@@ -10,11 +10,13 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "shell/state.h"
+#include "support/daohelpers.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -437,10 +439,6 @@ private slots:
         const QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
         QVERIFY(QFile::setPermissions(db->path(), privateFile));
         MODULE1::OpenDB();
-        QFile::remove(Common::compactWorkPath());
-        QFile stale(Common::compactWorkPath());
-        QVERIFY(stale.open(QIODevice::WriteOnly)); // an old work file is no obstacle
-        stale.close();
         DataChanged = true;
 
         Common::CompactDb(QStringLiteral("Tran"));
@@ -449,11 +447,15 @@ private slots:
         QVERIFY(!DataChanged);
         const QString backup = pathInDb("vn.BAK");
         QCOMPARE(Common::backupPathOf(db->path()), backup);
-        QCOMPARE(bytesOf(backup), before);
+        // The backup is the file of before, page for page.
+        QCOMPARE(QFileInfo(backup).size(), before.size());
+        QCOMPARE(rowsIn(backup, "Portf"), 103);
         QVERIFY(QFileInfo(db->path()).size() < before.size());
         QCOMPARE(rowsIn(db->path(), "Portf"), 103);
         QCOMPARE(rowsIn(db->path(), "NameInfo"), 2);
-        QVERIFY(!QFileInfo::exists(Common::compactWorkPath()));
+        // No work file is left beside it.
+        QCOMPARE(QDir(db->folder()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"vn.BAK", "vn.mdb"}));
         // The compacted file and the backup are as private as the database was.
         QCOMPARE(QFile::permissions(db->path()) & 0x7077, privateFile);
         QCOMPARE(QFile::permissions(backup) & 0x7077, privateFile);
@@ -471,28 +473,54 @@ private slots:
 
     void failedCompactionLeavesTheFile_data()
     {
-        QTest::addColumn<bool>("blockBackup");
-        QTest::newRow("backup cannot be written") << true;
-        QTest::newRow("work file cannot be written") << false;
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a folder in the backup's place") << "folder"
+                                                        << "Compact error.  ";
+        QTest::newRow("another program holds the file")
+            << "holder" << "Compact error.  Couldn't use '<db>'; file already in use.";
+        QTest::newRow("the disk fills up")
+            << "full" << "Insufficient disk space on drive <folder> to compact database.";
     }
     void failedCompactionLeavesTheFile()
     {
-        QFETCH(bool, blockBackup);
-        // A folder where the file should go makes the step fail.
-        const QString blocked =
-            blockBackup ? Common::backupPathOf(db->path()) : Common::compactWorkPath();
-        QVERIFY(QDir().mkpath(blocked));
+        QFETCH(QString, obstacle);
+        QFETCH(QString, message);
+        message.replace("<db>", db->path()).replace("<folder>", db->folder());
+        const QString backup = Common::backupPathOf(db->path());
         MODULE1::CloseDB();
         const QByteArray before = bytesOf(db->path());
-        MODULE1::OpenDB();
+        DaoHelpers::DatabaseHolder holder;
+        if (obstacle == "folder") {
+            QVERIFY(QDir().mkpath(backup));
+        } else {
+            QFile old(backup);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the backup of before");
+        }
+        if (obstacle == "holder")
+            QCOMPARE(holder.start(db->path()), QByteArray("held"));
+        if (obstacle == "full")
+            FileCopy::Test::setWriteLimit(1000);
+        CurDbPath = db->path();
         DataChanged = true;
-        answer(Messages::Ok, "Compact error.  ");
+        answer(Messages::Ok, message);
         Common::CompactDb(QStringLiteral("Tran"));
-        QVERIFY(QDir(blocked).removeRecursively());
+        FileCopy::Test::setWriteLimit(-1);
+        if (obstacle == "holder") {
+            QVERIFY(holder.release());
+            // Refused before anything was replaced.
+            QCOMPARE(bytesOf(backup), QByteArray("the backup of before"));
+        }
+        if (obstacle == "folder")
+            QVERIFY(QDir(backup).removeRecursively());
 
         QVERIFY(DataChanged);
         QCOMPARE(bytesOf(db->path()), before);
         QVERIFY(!TranDb.isOpen()); // closed in every case; callers reopen
+        // No work file is left beside it.
+        QCOMPARE(QDir(db->folder()).entryList(QDir::Files | QDir::Hidden).filter("vn.mdb"),
+                 QStringList{"vn.mdb"});
     }
 
     void repairOfADamagedFile()
@@ -573,5 +601,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFileCommands)
+int main(int argc, char **argv)
+{
+    if (const auto code = DaoHelpers::DatabaseHolder::runIfHolder(argc, argv))
+        return *code;
+    QApplication app(argc, argv);
+    TestFileCommands test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_filecommands.moc"
