@@ -25,6 +25,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -371,6 +372,156 @@ private slots:
         QVERIFY(currentIsOpen());
     }
 
+    void saveAsFromASecondInstance()
+    {
+        // Another instance holds the file and keeps writing; this one has it as its current
+        // database (its own open of it was refused).
+        const QString other = makeOther(QStringLiteral("other.mdb"));
+        DaoHelpers::DatabaseHolder writer;
+        QCOMPARE(writer.start(other, true), QByteArray("held"));
+        QTest::qWait(100);
+        MODULE1::CloseDB();
+        CurDbPath = other;
+        const QString copy = pathInDb("copy.mdb");
+        answer(Messages::Ok, "The 'Save Database As' function");
+        Dlg::answerPath(copy, "Save File As");
+        answer(Messages::Ok, "Error 3045.  Couldn't use '" + other + "'; file already in use.");
+        answer(Messages::Ok, "Couldn't use '" + other + "'; file already in use.");
+        Common::SaveDbAs();
+        QVERIFY(writer.release());
+
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(CurDbPath, other);
+        QCOMPARE(form->recent, QStringList{db->path()});
+        QCOMPARE(dao::repairDatabase(other), dao::RepairResult::Intact);
+    }
+
+    void noWriteThroughAPlantedLink_data()
+    {
+        QTest::addColumn<bool>("saveAs");
+        QTest::newRow("the compaction's backup") << false;
+        QTest::newRow("a Save As target") << true;
+    }
+    void noWriteThroughAPlantedLink()
+    {
+        QFETCH(bool, saveAs);
+        // A shared folder with the sticky bit, as /tmp is; the database lives in it.
+        const QString shared = pathInDb("shared");
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString database = QDir(shared).filePath("vn.mdb");
+        MODULE1::CloseDB();
+        dao::copyDatabase(db->path(), database);
+        // One of the user's own files, and a link to it under the name the command writes,
+        // planted by another user where this machine lets the test be one (as root).
+        const QString mine = pathInDb("mine.txt");
+        {
+            QFile file(mine);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("my own file");
+        }
+        const QString planted =
+            saveAs ? QDir(shared).filePath("copy.mdb") : Common::backupPathOf(database);
+        QVERIFY(QFile::link(mine, planted));
+        if (::geteuid() == 0)
+            QVERIFY(::lchown(QFile::encodeName(planted).constData(), 65534, 65534) == 0);
+
+        CurDbPath = database;
+        MODULE1::OpenDB();
+        if (saveAs) {
+            answer(Messages::Ok, "The 'Save Database As' function");
+            Dlg::answerPath(planted, "Save File As");
+            Common::SaveDbAs();
+            QCOMPARE(CurDbPath, planted);
+            MODULE1::CloseDB();
+        } else {
+            DataChanged = true;
+            Common::CompactDb(QStringLiteral("Tran"));
+            QVERIFY(!DataChanged);
+        }
+        // The link itself was replaced by the copy; the file it named is untouched.
+        QCOMPARE(bytesOf(mine), QByteArray("my own file"));
+        QVERIFY(!QFileInfo(planted).isSymLink());
+        QCOMPARE(rowsIn(planted, "NameInfo"), 2);
+    }
+
+    void filesArePrivateWhateverTheUmask()
+    {
+        const mode_t umaskBefore = ::umask(022);
+        // The per-user folder exists with wider rights than it should have.
+        const QString user = Folders::userFolder();
+        QVERIFY(::chmod(QFile::encodeName(user).constData(), 0755) == 0);
+        const QString chosen = db->folder();
+        QVERIFY(::chmod(QFile::encodeName(chosen).constData(), 0755) == 0);
+        const auto modeOf = [](const QString &path) {
+            struct stat st;
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777
+                                                                          : 0;
+        };
+
+        makeNewDb();
+        QCOMPARE(modeOf(user), 0700u);
+        QCOMPARE(modeOf(tmpDbPath()), 0600u);
+        const QString named = pathInDb("named.mdb");
+        Dlg::answerPath(named, "Save File As");
+        Common::SaveDbAs();
+        QCOMPARE(CurDbPath, named);
+        QCOMPARE(modeOf(named), 0600u);
+        DataChanged = true;
+        Common::CompactDb(QStringLiteral("Tran"));
+        QCOMPARE(modeOf(named), 0600u);
+        QCOMPARE(modeOf(Common::backupPathOf(named)), 0600u);
+        // The folder the user chose is left as it was.
+        QCOMPARE(modeOf(chosen), 0755u);
+        ::umask(umaskBefore);
+    }
+
+    void fullDisk_data()
+    {
+        QTest::addColumn<bool>("mounted");
+        QTest::newRow("small file system") << true;
+        QTest::newRow("injected write failure") << false;
+    }
+    void fullDisk()
+    {
+        QFETCH(bool, mounted);
+        FileHelpers::SmallDisk disk(512 * 1024);
+        if (mounted && !disk.isMounted())
+            QSKIP("No file system can be mounted here; the injected failure stands in.");
+        const QString userBefore = Folders::userFolder();
+        const QString folder = mounted ? disk.path() : pathInDb("full");
+        QVERIFY(QDir().mkpath(folder));
+        Folders::setUserFolderForTest(QDir(folder).filePath("user"));
+        const QString user = Folders::userFolder();
+        if (mounted)
+            QVERIFY(disk.leaveFree(16 * 1024));
+        else
+            FileCopy::Test::setWriteLimit(16 * 1024);
+
+        // A new database that does not fit: no file is left, and the message says why.
+        answer(Messages::Ok, "Could not create database.  Disk Full - free up disk space on " +
+                                 user + " and try again.");
+        MODULE2::NewDB();
+        QVERIFY(OpCancelled);
+        OpCancelled = false;
+        QCOMPARE(QDir(user).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(CurDbPath, db->path());
+
+        // A Save As copy that fills the disk: the source stays current and whole.
+        const QString target = QDir(folder).filePath("copy.mdb");
+        answer(Messages::Ok, "The 'Save Database As' function");
+        Dlg::answerPath(target, "Save File As");
+        answer(Messages::Ok, "Disk Full - cannot save file as " + target);
+        Common::SaveDbAs();
+        FileCopy::Test::setWriteLimit(-1);
+        Folders::setUserFolderForTest(userBefore);
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(NameInfoTbl.recordCount(), 2);
+    }
+
     void saveNewDbFailedCopyAsksAgain()
     {
         makeNewDb();
@@ -498,8 +649,11 @@ private slots:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("the backup of before");
         }
-        if (obstacle == "holder")
-            QCOMPARE(holder.start(db->path()), QByteArray("held"));
+        if (obstacle == "holder") {
+            // Another instance that keeps writing into the file.
+            QCOMPARE(holder.start(db->path(), true), QByteArray("held"));
+            QTest::qWait(100);
+        }
         if (obstacle == "full")
             FileCopy::Test::setWriteLimit(1000);
         CurDbPath = db->path();
@@ -509,14 +663,17 @@ private slots:
         FileCopy::Test::setWriteLimit(-1);
         if (obstacle == "holder") {
             QVERIFY(holder.release());
-            // Refused before anything was replaced.
+            // Refused before anything was replaced; the other instance's rows are all there.
             QCOMPARE(bytesOf(backup), QByteArray("the backup of before"));
+            QVERIFY(rowsIn(db->path(), "Churn") > 0);
+            QCOMPARE(dao::repairDatabase(db->path()), dao::RepairResult::Intact);
+        } else {
+            QCOMPARE(bytesOf(db->path()), before);
         }
         if (obstacle == "folder")
             QVERIFY(QDir(backup).removeRecursively());
 
         QVERIFY(DataChanged);
-        QCOMPARE(bytesOf(db->path()), before);
         QVERIFY(!TranDb.isOpen()); // closed in every case; callers reopen
         // No work file is left beside it.
         QCOMPARE(QDir(db->folder()).entryList(QDir::Files | QDir::Hidden).filter("vn.mdb"),

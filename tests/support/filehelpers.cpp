@@ -4,7 +4,12 @@
 #include "db/state.h"
 #include "platform/filecopy.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace FileHelpers {
 
@@ -31,6 +36,37 @@ bool damageMiddle(const QString &path)
 bool currentIsOpen()
 {
     return TranDb.isOpen() && NameInfoTbl.isOpen() && FileCopy::sameFile(TranDb.path(), CurDbPath);
+}
+
+SmallDisk::SmallDisk(qint64 bytes)
+{
+    char pattern[] = "/tmp/smalldisk-XXXXXX";
+    if (!::mkdtemp(pattern))
+        return;
+    m_path = QString::fromLocal8Bit(pattern);
+    const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+    m_mounted = ::geteuid() == 0 &&
+                ::mount("tmpfs", pattern, "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    if (!m_path.isEmpty())
+        QDir(m_path).removeRecursively();
+}
+
+bool SmallDisk::leaveFree(qint64 bytes)
+{
+    struct statvfs fs;
+    if (!m_mounted || ::statvfs(QFile::encodeName(m_path).constData(), &fs) != 0)
+        return false;
+    const qint64 free = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    QFile filler(QDir(m_path).filePath(QStringLiteral("filler")));
+    if (!filler.open(QIODevice::Append))
+        return false;
+    return free <= bytes || filler.write(QByteArray(free - bytes, 'f')) == free - bytes;
 }
 
 } // namespace FileHelpers
