@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -448,6 +449,7 @@ private slots:
     void filesArePrivateWhateverTheUmask()
     {
         const mode_t umaskBefore = ::umask(022);
+        const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
         // The per-user folder exists with wider rights than it should have.
         const QString user = Folders::userFolder();
         QVERIFY(::chmod(QFile::encodeName(user).constData(), 0755) == 0);
@@ -473,30 +475,21 @@ private slots:
         QCOMPARE(modeOf(Common::backupPathOf(named)), 0600u);
         // The folder the user chose is left as it was.
         QCOMPARE(modeOf(chosen), 0755u);
-        ::umask(umaskBefore);
     }
 
-    void fullDisk_data()
-    {
-        QTest::addColumn<bool>("mounted");
-        QTest::newRow("small file system") << true;
-        QTest::newRow("injected write failure") << false;
-    }
+    void fullDisk_data() { FileHelpers::SmallDisk::addRows(); }
     void fullDisk()
     {
         QFETCH(bool, mounted);
-        FileHelpers::SmallDisk disk(512 * 1024);
-        if (mounted && !disk.isMounted())
+        FileHelpers::SmallDisk disk(mounted, 512 * 1024, pathInDb("full"));
+        if (!disk.isUsable())
             QSKIP("No file system can be mounted here; the injected failure stands in.");
         const QString userBefore = Folders::userFolder();
-        const QString folder = mounted ? disk.path() : pathInDb("full");
-        QVERIFY(QDir().mkpath(folder));
+        const auto restoreUser = qScopeGuard([&] { Folders::setUserFolderForTest(userBefore); });
+        const QString folder = disk.path();
         Folders::setUserFolderForTest(QDir(folder).filePath("user"));
         const QString user = Folders::userFolder();
-        if (mounted)
-            QVERIFY(disk.leaveFree(16 * 1024));
-        else
-            FileCopy::Test::setWriteLimit(16 * 1024);
+        QVERIFY(disk.leaveFree(16 * 1024));
 
         // A new database that does not fit: no file is left, and the message says why.
         answer(Messages::Ok, "Could not create database.  Disk Full - free up disk space on " +
@@ -514,8 +507,6 @@ private slots:
         Dlg::answerPath(target, "Save File As");
         answer(Messages::Ok, "Disk Full - cannot save file as " + target);
         Common::SaveDbAs();
-        FileCopy::Test::setWriteLimit(-1);
-        Folders::setUserFolderForTest(userBefore);
         QVERIFY(!QFileInfo::exists(target));
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(currentIsOpen());

@@ -1,7 +1,6 @@
 // Database files: exclusive open against other processes, reopen in one process, missing,
 // foreign and damaged files, repair, compaction and a full disk.
 #include "platform/dao/dao.h"
-#include "platform/filecopy.h"
 #include "support/daohelpers.h"
 #include "support/filehelpers.h"
 
@@ -209,33 +208,23 @@ private slots:
         QCOMPARE(errorOf([&] { compactInPlace(path, QString()); }), 3045);
     }
 
-    void copyThatFillsTheDisk_data()
-    {
-        QTest::addColumn<bool>("mounted");
-        QTest::newRow("small file system") << true;
-        QTest::newRow("injected write failure") << false;
-    }
+    void copyThatFillsTheDisk_data() { FileHelpers::SmallDisk::addRows(); }
     void copyThatFillsTheDisk()
     {
         QFETCH(bool, mounted);
-        FileHelpers::SmallDisk disk(256 * 1024);
-        if (mounted && !disk.isMounted())
+        FileHelpers::SmallDisk disk(mounted, 256 * 1024, m_dir.filePath(QStringLiteral("full")));
+        if (!disk.isUsable())
             QSKIP("No file system can be mounted here; the injected failure stands in.");
-        const QString folder = mounted ? disk.path() : m_dir.filePath(QStringLiteral("full"));
-        QVERIFY(QDir().mkpath(folder));
+        const QString folder = disk.path();
         const QString path = QDir(folder).filePath(QStringLiteral("vn.mdb"));
         makeFile(path, 100);
         const QByteArray before = FileHelpers::bytesOf(path);
-        if (mounted)
-            QVERIFY(disk.leaveFree(QFileInfo(path).size() / 2));
-        else
-            FileCopy::Test::setWriteLimit(QFileInfo(path).size() / 2);
+        QVERIFY(disk.leaveFree(QFileInfo(path).size() / 2));
         const QString target = QDir(folder).filePath(QStringLiteral("copy.mdb"));
         const QString backup = QDir(folder).filePath(QStringLiteral("vn.BAK"));
         const QStringList files = filesIn(folder);
         const int copyError = errorOf([&] { copyDatabase(path, target); });
         const int compactError = errorOf([&] { compactInPlace(path, backup); });
-        FileCopy::Test::setWriteLimit(-1);
         QVERIFY2(copyError == Err::DiskFull || copyError == Err::DiskFullIo,
                  qPrintable(QString::number(copyError)));
         QVERIFY2(compactError == Err::DiskFull || compactError == Err::DiskFullIo,

@@ -15,23 +15,30 @@ bool damageMiddle(const QString &path);
 // CurDbPath is open as TranDb with its table recordsets.
 bool currentIsOpen();
 
-// A small file system of its own on a new folder, where the machine allows mounting one (as root);
-// unmounted and removed again when destroyed. Tests that need a full disk use it when mounted and
-// an injected write failure (FileCopy::Test::setWriteLimit) otherwise.
+// A folder where writing stops when about `free` bytes more have been written: on a small file
+// system of its own where the machine allows mounting one (as root), else with an injected write
+// failure (FileCopy::Test::setWriteLimit) in a folder of the test's choosing. The file system is
+// unmounted and the limit lifted when it is destroyed.
 class SmallDisk
 {
 public:
-    explicit SmallDisk(qint64 bytes);
+    // The two rows of a test's _data(): column "mounted", true for the small file system.
+    static void addRows();
+    // `mounted` false: the injected failure in `fallback`.
+    SmallDisk(bool mounted, qint64 bytes, const QString &fallback);
     ~SmallDisk();
     SmallDisk(const SmallDisk &) = delete;
     SmallDisk &operator=(const SmallDisk &) = delete;
-    bool isMounted() const { return m_mounted; }
+    // False when a file system was asked for and none could be mounted here.
+    bool isUsable() const { return m_usable; }
     QString path() const { return m_path; }
-    // Fills the file system with a file of its own until only about `bytes` are free.
+    // From now on about `bytes` more can be written (a filler file, or the injected limit).
     bool leaveFree(qint64 bytes);
 
 private:
+    QString m_mountPoint;
     QString m_path;
     bool m_mounted = false;
+    bool m_usable = false;
 };
 } // namespace FileHelpers

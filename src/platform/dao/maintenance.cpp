@@ -261,7 +261,8 @@ void compactInPlace(const QString &path, const QString &backup)
 
 void copyDatabase(const QString &source, const QString &target)
 {
-    ScopedHandle src(connect(source, Database::OpenMode::Exclusive));
+    // Read-only is enough to keep writers out: no other instance can hold the file meanwhile.
+    ScopedHandle src(connect(source, Database::OpenMode::ReadOnly));
     Connection &c = src.conn();
     c.parkAll();
     copyFrom(c, target);
