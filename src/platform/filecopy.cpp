@@ -93,6 +93,8 @@ Result putInPlace(const QString &written, const QString &target, mode_t mode, in
         return done(failureOf(errno, QStringLiteral("set the permissions of"), written));
     if (::fsync(handle) != 0)
         return done(failureOf(errno, QStringLiteral("write"), target));
+    if (const int e = syncFolderOf(target))
+        return done(failureOf(e, QStringLiteral("write"), target));
     // rename(2) replaces the target in one step and never follows a link at the target.
     if (std::rename(native(written).constData(), native(target).constData()) != 0)
         return done(failureOf(errno, QStringLiteral("replace"), target));

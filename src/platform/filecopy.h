@@ -57,9 +57,9 @@ private:
     int m_fd = -1;
 };
 
-// Flushes the complete file `written` (and `fd`, an open handle on it, when not -1) to disk,
-// gives it `mode`, renames it over `target` (a link there is replaced, not followed) and flushes
-// the folder. On failure target is unchanged; `written` is left for the caller to remove.
+// Gives the complete file `written` (`fd`: an open handle on it, or -1) `mode`, flushes it and its
+// folder to disk, renames it over `target` (a link there is replaced, not followed) and flushes
+// the folder again. On failure target is unchanged; `written` is left for the caller to remove.
 Result putInPlace(const QString &written, const QString &target, mode_t mode, int fd = -1);
 
 // A name beside target, in its folder, that no file has at the moment of the call.
