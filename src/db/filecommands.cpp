@@ -9,6 +9,7 @@
 #include "db/state.h"
 #include "platform/busy.h"
 #include "platform/dao/dao.h"
+#include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -121,8 +122,8 @@ void removeOrTell(const QString &path)
 {
     const FileCopy::Result removed = FileCopy::removeFile(path);
     if (!removed)
-        Messages::show(QStringLiteral("Error %1.  ").arg(removed.error) + removed.text,
-                       Messages::OkOnly, Messages::Exclamation);
+        Messages::show(EventGuard::errorText(removed.error, removed.text), Messages::OkOnly,
+                       Messages::Exclamation);
 }
 
 // The message for a copy under a new name that failed; the source stays as it was.
@@ -132,8 +133,8 @@ void reportSaveFailure(const FileCopy::Result &result)
         Messages::show(QStringLiteral("Disk Full - cannot save file as ") + TgtDbPath,
                        Messages::OkOnly, Messages::Exclamation);
     else
-        Messages::show(QStringLiteral("Error %1.  ").arg(result.error) + result.text,
-                       Messages::OkOnly, Messages::Exclamation);
+        Messages::show(EventGuard::errorText(result.error, result.text), Messages::OkOnly,
+                       Messages::Exclamation);
 }
 
 } // namespace

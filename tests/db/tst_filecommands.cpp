@@ -82,7 +82,7 @@ private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init()
     {
-        DbFixture::resetState();
+        resetAllState();
         form = std::make_unique<FakeMainForm>();
         db = std::make_unique<DbFixture>();
         db->addPortfolio("AAA", "Alpha Fund", "111");
@@ -98,7 +98,7 @@ private slots:
         TestEnv::checkUiScripts();
         db.reset();
         form.reset();
-        DbFixture::resetState();
+        resetAllState();
         FileCopy::removeFile(tmpDbPath());
     }
 
