@@ -105,13 +105,6 @@ mode_t modeOf(Connection &c)
     return ::fstat(c.lockFd, &st) == 0 ? (st.st_mode & 07777) : FileCopy::PrivateMode;
 }
 
-// After its file was replaced, the old connection must keep no journal file: closing would
-// delete a journal of that name, which now belongs to the new file.
-void releaseJournal(Connection &c)
-{
-    sqlite3_exec(c.db, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
-}
-
 // The first line PRAGMA quick_check gives for the file at path: "ok" for a sound database.
 QString quickCheckOf(const QString &path)
 {
@@ -254,9 +247,9 @@ void compactInPlace(const QString &path, const QString &backup)
     FileCopy::NewFile out(path);
     writeCompacted(c, out);
     // Renamed into place while the old file's locks are still held: nobody can change the old
-    // file after it was read.
+    // file after it was read. The connection has written nothing, so closing it afterwards
+    // deletes no journal (one of that name would by then belong to the new file).
     checkAndPlace(out, path, modeOf(c));
-    releaseJournal(c);
 }
 
 void copyDatabase(const QString &source, const QString &target)
@@ -315,7 +308,8 @@ RepairResult repairDatabase(const QString &path, const QString &backup)
             }
             to.exec("COMMIT");
         }
-        // The rebuilt file takes the damaged one's place while the damaged one is still held.
+        // The rebuilt file takes the damaged one's place while the damaged one is still held
+        // (read only, so its connection leaves no journal to delete when it closes).
         const FileCopy::Result moved = FileCopy::putInPlace(rebuilt, canonical, modeOf(from));
         if (!moved)
             failFile(moved);
@@ -323,7 +317,6 @@ RepairResult repairDatabase(const QString &path, const QString &backup)
         QFile::remove(rebuilt);
         throw;
     }
-    releaseJournal(from);
     return RepairResult::Rebuilt;
 }
 
