@@ -26,6 +26,8 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -36,6 +38,21 @@ using FileHelpers::bytesOf;
 using FileHelpers::currentIsOpen;
 
 namespace {
+
+// Sets or clears the immutable flag of a file or folder; false where the file system (or the
+// user's rights) cannot.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
 
 // Rows of a table in a closed database file, or of the open one when it is that file.
 qint64 rowsIn(const QString &path, const QString &table)
@@ -444,6 +461,53 @@ private slots:
         QCOMPARE(bytesOf(mine), QByteArray("my own file"));
         QVERIFY(!QFileInfo(planted).isSymLink());
         QCOMPARE(rowsIn(planted, "NameInfo"), 2);
+    }
+
+    void fileThatCannotBeReplacedOrDeleted_data()
+    {
+        QTest::addColumn<bool>("saveAs");
+        QTest::newRow("the new database after its copy") << true;
+        QTest::newRow("the compaction's backup") << false;
+    }
+    void fileThatCannotBeReplacedOrDeleted()
+    {
+        // Another user's file in a sticky folder cannot be deleted or replaced; an immutable
+        // folder stands in for it, since the tests may run as root.
+        QFETCH(bool, saveAs);
+        const QString named = pathInDb("named.mdb");
+        QString locked;
+        if (saveAs) {
+            makeNewDb();
+            locked = Folders::userFolder();
+        } else {
+            locked = pathInDb("locked");
+            QVERIFY(QDir().mkdir(locked));
+            MODULE1::CloseDB();
+            dao::copyDatabase(db->path(), QDir(locked).filePath("vn.mdb"));
+            CurDbPath = QDir(locked).filePath("vn.mdb");
+            MODULE1::OpenDB();
+        }
+        const QString database = CurDbPath;
+        if (!setImmutable(locked, true))
+            QSKIP("The file system here cannot make a folder immutable.");
+        const auto unlock = qScopeGuard([&] { setImmutable(locked, false); });
+        const QByteArray before = bytesOf(database);
+        if (saveAs) {
+            Dlg::answerPath(named, "Save File As");
+            answer(Messages::Ok, "Error 70.  Permission denied: delete '" + database + "'");
+            Common::SaveDbAs();
+            // The copy is made and current; the failed delete was told.
+            QCOMPARE(CurDbPath, named);
+            QVERIFY(currentIsOpen());
+        } else {
+            DataChanged = true;
+            answer(Messages::Ok, "Compact error.  Permission denied: create a file beside '" +
+                                     Common::backupPathOf(database) + "'");
+            Common::CompactDb(QStringLiteral("Tran"));
+            QVERIFY(DataChanged);
+        }
+        QVERIFY(QFileInfo::exists(database));
+        QCOMPARE(bytesOf(database), before);
     }
 
     void filesArePrivateWhateverTheUmask()
