@@ -15,7 +15,7 @@ void setRateShortcut(bool enabled);
 
 namespace VNROI {
 // Keeps the last pass's IrrTot, IrrAnn and failure as PerDaz/AnnDaz/DazFail[t][p]
-// (t 0 before tax, 1 after tax).
+// (t 0 before tax, 1 after tax); a failed pass (IrrFail or IrrFailAT) is kept as NaN.
 void keepIrrResult(int t, int p);
 // Loads IrrTot and IrrNegEnd from the kept result of [t][p] for the return-cell formatter.
 void loadIrrResult(int t, int p, bool annualized);
