@@ -738,6 +738,12 @@ void setRateShortcut(bool enabled)
     RateShortcut = enabled;
 }
 
+void resetSolverState()
+{
+    P = {};
+    RateShortcut = true;
+}
+
 bool SpanUnderYear(int begDte, int endDte)
 {
     const int n = endDte - begDte;

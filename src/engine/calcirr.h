@@ -11,6 +11,8 @@ void CalcIrr();
 bool SpanUnderYear(int begDte, int endDte);
 // Off: the negative search halves without its shortcut (for tests, which compare the two).
 void setRateShortcut(bool enabled);
+// The solver's working values and the shortcut back to their start-up state (resetEngineState).
+void resetSolverState();
 } // namespace Common
 
 namespace VNROI {

@@ -186,7 +186,6 @@ private slots:
         reset();
         resetCommonState();
         resetEngineState();
-        resetRollingState();
     }
     void cleanup()
     {
@@ -713,7 +712,6 @@ private slots:
         for (const Case &c : cases) {
             reset();
             resetEngineState();
-            resetRollingState();
             setLayout(c.width, c.tax, c.comp, 3);
             sizeTrend(3, 5);
             setPoints(1, line(8.5, 0.0123), ymd(2023, 1, 31), ymd(2025, 12, 31), 0.6, 0.3);

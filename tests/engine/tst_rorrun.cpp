@@ -199,6 +199,7 @@ private slots:
     void cancelledWhileEventsRun();
     void idComparesAsTheDatabase();
     void balancesAndRecordsReadOnce();
+    void recordsKeptForTheRun();
     void graphModeAfterTax();
     void negativeBeginningValue();
     void graphModeWithoutReturn_data();
@@ -574,6 +575,37 @@ void TestRorRun::balancesAndRecordsReadOnce()
     // An ID longer than three characters finds no Balances of the three-character one.
     VNCOM::BalSQL(QStringLiteral("SG2X"));
     QVERIFY(PfNotFound);
+}
+
+// While a keeper lives a portfolio's records are read once: a change made meanwhile is not seen
+// (a run changes nothing), and after it the records are read again.
+void TestRorRun::recordsKeptForTheRun()
+{
+    dao::Transaction undo(TranDb);
+    SelPfIDs = {QString(), QStringLiteral("SG2"), QStringLiteral("GRW")};
+    auto load = [](int i, const char *id) {
+        CurPfID = paddedPfId(QString::fromLatin1(id));
+        loadPfRecords(i);
+        return int(TranRecs.rows.size());
+    };
+    const int sg2 = load(1, "SG2");
+    const int grw = load(2, "GRW");
+    QVERIFY(sg2 > 1 && grw > 1);
+    {
+        const KeptRecordsScope keeper;
+        QCOMPARE(load(1, "SG2"), sg2);
+        TranDb.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = 'SG2' AND [Tran Type] = 'D'"));
+        {
+            const KeptRecordsScope inner; // an inner keeper keeps nothing of its own
+        }
+        QCOMPARE(load(1, "SG2"), sg2);
+        QCOMPARE(load(2, "GRW"), grw);
+        TranRecs.narrow(day(2023, 1, 2), day(2023, 9, 30));
+        QCOMPARE(load(1, "SG2"), sg2); // the kept rows, not the narrowed ones
+        QCOMPARE(TranRecs.pos, 0);
+        QCOMPARE(load(1, "GRW"), grw); // another portfolio in the slot is read
+    }
+    QCOMPARE(load(1, "SG2"), sg2 - 1);
 }
 
 void TestRorRun::graphModeAfterTax()
