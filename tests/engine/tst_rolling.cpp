@@ -182,14 +182,14 @@ class TestRolling : public QObject
 private slots:
     void init()
     {
-        DbFixture::resetState();
+        resetAllState();
         reset();
         resetCommonState();
         resetEngineState();
     }
     void cleanup()
     {
-        DbFixture::resetState();
+        resetAllState();
         TestEnv::checkUiScripts();
     }
 
