@@ -97,31 +97,62 @@ ReadResult readLines(const QString &path)
     return result;
 }
 
+namespace {
+constexpr qsizetype WriteBlock = 64 * 1024;
+}
+
 Writer::Writer(const QString &path, LineEnd lineEnd)
     : m_file(path), m_lineEnd(lineEndBytes(lineEnd))
 {
+    m_pending.reserve(WriteBlock + 1024);
     if (!m_file.open(QIODevice::WriteOnly))
         m_error = QStringLiteral("Cannot write %1: %2").arg(path, m_file.errorString());
+}
+
+// UTF-8 of `text` after the pending text; plain ASCII (nearly every report line) is copied
+// without a conversion of its own.
+void Writer::append(QStringView text)
+{
+    const qsizetype at = m_pending.size();
+    m_pending.resize(at + text.size());
+    char *out = m_pending.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            m_pending.truncate(at);
+            m_pending += text.toUtf8();
+            break;
+        }
+        out[i] = char(c);
+    }
+    if (m_pending.size() >= WriteBlock) {
+        m_file.write(m_pending);
+        m_pending.clear();
+    }
 }
 
 void Writer::write(QStringView text)
 {
     if (m_file.isOpen())
-        m_file.write(text.toUtf8());
+        append(text);
 }
 
 void Writer::writeLine(QStringView line)
 {
     if (!m_file.isOpen())
         return;
-    m_file.write(line.toUtf8());
-    m_file.write(m_lineEnd);
+    append(line);
+    m_pending += m_lineEnd;
 }
 
 bool Writer::commit()
 {
     if (!m_file.isOpen())
         return false;
+    if (!m_pending.isEmpty()) {
+        m_file.write(m_pending);
+        m_pending.clear();
+    }
     if (!m_file.commit()) {
         m_error =
             QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());

@@ -47,8 +47,11 @@ public:
     QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
 
 private:
+    void append(QStringView text);
     QSaveFile m_file;
     QByteArray m_lineEnd;
+    // The text not yet handed to the file: written in blocks, not per line.
+    QByteArray m_pending;
     QString m_error;
 };
 
