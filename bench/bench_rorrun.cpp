@@ -31,7 +31,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <cstring>
+#include <map>
 #include <string>
 
 namespace {
@@ -310,8 +310,11 @@ void checkReport(const Run &run, const QString &rpt, int calculated, int lineCou
     const bool sumsAgree = report == expected && expected.count > 0 &&
                            (run.name != Monthly.name || bareSums() == Sums{} || bareSums() == expected);
     const bool allCalculated = run.rollMonths > 0 || calculated == run.portfolios;
-    note("  %s: %lld lines (the run counted %d), %d portfolios calculated\n", run.name,
-                static_cast<long long>(lines.size()), lineCount, calculated);
+    note("  %s: %lld lines (the run counted %d)", run.name, static_cast<long long>(lines.size()),
+         lineCount);
+    if (run.rollMonths == 0)
+        note(", %d portfolios calculated", calculated);
+    note("%s", "\n");
     printSums("report", report);
     printSums("records", expected);
     if (!linesAgree || !sumsAgree || !allCalculated) {
@@ -320,24 +323,43 @@ void checkReport(const Run &run, const QString &rpt, int calculated, int lineCou
     }
 }
 
-void report(benchmark::State &state, const Run &run)
+QString reportPath(const Run &run)
 {
-    const QString rpt = workDir().filePath(QStringLiteral("{RPT}.TMP"));
-    int lineCount = 0;
-    for (auto _ : state) {
-        setRequest(run);
-        BenchTiming::Iteration timing(run.name);
-        CurDbPath = dbPath(run.portfolios, run.years);
-        MODULE1::OpenDB();
-        ReportOutput::openReportFile(rpt);
-        VNROI::RunDazReport();
-        ReportOutput::endOutput();
-        MODULE1::CloseDB();
-        state.SetIterationTime(timing.stop());
-        lineCount = RecCnt;
-    }
-    state.counters["lines"] = double(lineCount);
-    checkReport(run, rpt, CalcPfCnt, lineCount);
+    return workDir().filePath(QStringLiteral("report-%1-%2-%3.txt")
+                                  .arg(run.perFreq)
+                                  .arg(run.rollMonths)
+                                  .arg(run.years));
+}
+
+// The portfolios calculated and the lines counted by each run's last iteration.
+std::map<std::string, std::pair<int, int>> &lastCounts()
+{
+    static std::map<std::string, std::pair<int, int>> counts;
+    return counts;
+}
+
+// One timed run of `run` into its report file, from opening the database to closing it; returns
+// the elapsed seconds.
+double runReport(const Run &run)
+{
+    setRequest(run);
+    BenchTiming::Iteration timing(run.name);
+    CurDbPath = dbPath(run.portfolios, run.years);
+    MODULE1::OpenDB();
+    ReportOutput::openReportFile(reportPath(run));
+    VNROI::RunDazReport();
+    ReportOutput::endOutput();
+    MODULE1::CloseDB();
+    const double seconds = timing.stop();
+    lastCounts()[run.name] = {CalcPfCnt, RecCnt};
+    return seconds;
+}
+
+// Checks the report of `run`'s last iteration (not timed).
+void checkLast(const Run &run)
+{
+    const auto [calculated, lines] = lastCounts()[run.name];
+    checkReport(run, reportPath(run), calculated, lines);
 }
 
 const Run Yearly{"yearly report", Portfolios, Years, 3};
@@ -345,32 +367,44 @@ const Run Single{"single-period report", Portfolios, Years, 0};
 const Run Rolling10{"rolling run, 10 years", RollPortfolios, 10, 0, 12};
 const Run Rolling30{"rolling run, 30 years", RollPortfolios, 30, 0, 12};
 
-void BM_BareSqliteRead(benchmark::State &state)
+// The bare read of the monthly report's rows, timed; its sums are kept for the check.
+double timedBareRead()
 {
-    Sums sums;
-    for (auto _ : state) {
-        BenchTiming::Iteration timing("bare read");
-        sums = bareRead(dbPath(Portfolios, Years), Portfolios,
-                        [](int d) { return d > FirstMonthEnd; });
-        state.SetIterationTime(timing.stop());
-        benchmark::DoNotOptimize(sums);
-    }
-    state.counters["balances"] = double(sums.count);
-    bareSums() = sums;
+    BenchTiming::Iteration timing("bare read");
+    bareSums() = bareRead(dbPath(Portfolios, Years), Portfolios,
+                          [](int d) { return d > FirstMonthEnd; });
+    benchmark::DoNotOptimize(bareSums());
+    return timing.stop();
 }
 
-void BM_RorRunMonthly(benchmark::State &state) { report(state, Monthly); }
-void BM_RorRunYearly(benchmark::State &state) { report(state, Yearly); }
-void BM_RorRunSingle(benchmark::State &state) { report(state, Single); }
-void BM_RollingRun10Years(benchmark::State &state) { report(state, Rolling10); }
-void BM_RollingRun30Years(benchmark::State &state) { report(state, Rolling30); }
+// The two sides of each comparison run in turn, iteration by iteration, so that a change in the
+// machine's load falls on both alike.
+void BM_MonthlyReportAndBareRead(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(timedBareRead() + runReport(Monthly));
+    checkLast(Monthly);
+}
 
-BENCHMARK(BM_BareSqliteRead)->Apply(BenchTiming::timed);
-BENCHMARK(BM_RorRunMonthly)->Apply(BenchTiming::timed);
-BENCHMARK(BM_RorRunYearly)->Apply(BenchTiming::timed);
-BENCHMARK(BM_RorRunSingle)->Apply(BenchTiming::timed);
-BENCHMARK(BM_RollingRun10Years)->Apply(BenchTiming::timed);
-BENCHMARK(BM_RollingRun30Years)->Apply(BenchTiming::timed);
+void BM_YearlyAndSinglePeriodReport(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(runReport(Yearly) + runReport(Single));
+    checkLast(Yearly);
+    checkLast(Single);
+}
+
+void BM_RollingRun10And30Years(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(runReport(Rolling10) + runReport(Rolling30));
+    checkLast(Rolling10);
+    checkLast(Rolling30);
+}
+
+BENCHMARK(BM_MonthlyReportAndBareRead)->Apply(BenchTiming::timed);
+BENCHMARK(BM_YearlyAndSinglePeriodReport)->Apply(BenchTiming::timed);
+BENCHMARK(BM_RollingRun10And30Years)->Apply(BenchTiming::timed);
 
 } // namespace
 
