@@ -1,6 +1,7 @@
 // Speed of the data-access layer against the bare SQLite C API on the same Portf-shaped file:
 // inserting a million rows in one transaction, reading one portfolio through its index, and
 // scanning the whole table.
+#include "baresqlite.h"
 #include "benchtiming.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/engine.h"
@@ -83,20 +84,6 @@ void createPortf(const QString &path)
     db.createIndex(QStringLiteral("Portf"),
                    {QStringLiteral("PFIndeX"),
                     {QStringLiteral("PF ID"), QStringLiteral("Tran Date"), QStringLiteral("Tran Type")}});
-}
-
-// Opened as the layer opens its files, so that only the layer's own work differs.
-sqlite3 *openBare(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    // The file's text columns name the layer's collation; the bare side uses the same function.
-    sqlite3_create_collation(db, dao::detail::TextCollation, SQLITE_UTF8, nullptr,
-                             dao::detail::compareText);
-    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=DELETE", nullptr, nullptr,
-                 nullptr);
-    return db;
 }
 
 // Checksum of what each benchmark read (or, for the inserts, of the rows read back from the
@@ -182,7 +169,7 @@ void BM_InsertBare(benchmark::State &state)
     for (auto _ : state) {
         createPortf(bareFile());
         BenchTiming::Iteration timing("insert bare");
-        sqlite3 *db = openBare(bareFile());
+        sqlite3 *db = BareSqlite::open(bareFile());
         sqlite3_stmt *ins = nullptr;
         std::string sql = "INSERT INTO Portf VALUES (?";
         for (int f = 1; f < 16; ++f)
@@ -267,7 +254,7 @@ quint64 readBareRowRaw(sqlite3_stmt *s)
 // The rows of the file at `path`, read back after an insert (not timed).
 Read readBack(const QString &path)
 {
-    sqlite3 *db = openBare(path);
+    sqlite3 *db = BareSqlite::open(path);
     sqlite3_stmt *q = nullptr;
     sqlite3_prepare_v2(db, "SELECT * FROM Portf ORDER BY rowid", -1, &q, nullptr);
     Read r;
@@ -315,7 +302,7 @@ void BM_SeekBare(benchmark::State &state)
     const Pools &p = pools();
     for (auto _ : state) {
         BenchTiming::Iteration timing("seek bare");
-        sqlite3 *db = openBare(layerFile());
+        sqlite3 *db = BareSqlite::open(layerFile());
         sqlite3_stmt *q = nullptr;
         sqlite3_prepare_v2(db,
                            "SELECT * FROM Portf WHERE \"PF ID\" = ?1 ORDER BY \"PF ID\", "
@@ -373,7 +360,7 @@ void scanBare(benchmark::State &state, const char *name)
 {
     for (auto _ : state) {
         BenchTiming::Iteration timing(name);
-        sqlite3 *db = openBare(layerFile());
+        sqlite3 *db = BareSqlite::open(layerFile());
         sqlite3_stmt *q = nullptr;
         sqlite3_prepare_v2(db, "SELECT * FROM Portf ORDER BY rowid", -1, &q, nullptr);
         qint64 rows = 0;

@@ -7,6 +7,7 @@
 // read of the same rows: the ending Balances and their unrealized tax printed, to the cent,
 // against the sums of the same Balance records' amounts, and the lines in the report file against
 // the run's own count.
+#include "baresqlite.h"
 #include "benchtiming.h"
 #include "common/regional.h"
 #include "db/module1.h"
@@ -142,28 +143,14 @@ void printSums(const char *side, const Sums &s)
                 static_cast<long long>(s.tax));
 }
 
-// The database's text comparison: letter case and trailing blanks do not count.
-int compareText(void *, int n1, const void *a, int n2, const void *b)
-{
-    auto trimmed = [](const void *p, int n) {
-        const char *s = static_cast<const char *>(p);
-        while (n > 0 && s[n - 1] == ' ')
-            --n;
-        return QString::fromUtf8(s, n);
-    };
-    return trimmed(a, n1).compare(trimmed(b, n2), Qt::CaseInsensitive);
-}
-
-// Every row of every portfolio, read the way the run needs them: the database opened, one
-// prepared query per portfolio by its ID, in date and type order, each column taken out of each
-// row. The Balances whose date `ends` accepts are summed as the report prints them: the four
+// Every row of every portfolio, read the way the run needs them: the database opened as the
+// layer opens it, one prepared query per portfolio by its ID, in date and type order, each
+// column taken out of each row. The Balances whose date `ends` accepts are summed as the report prints them: the four
 // asset amounts and the four tax amounts, in cents.
 template<typename Ends>
 Sums bareRead(const QString &path, int portfolios, Ends ends)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_create_collation_v2(db, "VNTEXT", SQLITE_UTF8, nullptr, compareText, nullptr);
+    sqlite3 *db = BareSqlite::open(path, true);
     sqlite3_stmt *stmt = nullptr;
     const char *sql = "SELECT * FROM Portf WHERE \"PF ID\" = ? ORDER BY \"Tran Date\", \"Tran Type\"";
     Sums sums;

@@ -826,10 +826,8 @@ public:
             if (rowidColumn >= 0)
                 row.rowid = sqlite3_column_int64(s.get(), rowidColumn);
             rows.push_back(row);
-            const size_t at = cells.size();
-            cells.resize(at + width);
             for (size_t i = 0; i < width; ++i)
-                cells[at + i] = readCell(sqlite3_column_value(s.get(), resultColumn[i]), i);
+                cells.push_back(readCell(sqlite3_column_value(s.get(), resultColumn[i]), i));
         }
         finishOpen();
     }
