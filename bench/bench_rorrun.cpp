@@ -8,26 +8,23 @@
 // against the sums of the same Balance records' amounts, and the lines in the report file against
 // the run's own count.
 #include "baresqlite.h"
+#include "benchdb.h"
 #include "benchtiming.h"
 #include "common/regional.h"
 #include "db/module1.h"
-#include "db/module2.h"
 #include "db/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
-#include "platform/folders.h"
 #include "report/output.h"
 #include "report/state.h"
 #include "shell/state.h"
 #include "support/requestfixture.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -52,20 +49,12 @@ int lastMonthEnd(int years)
     return monthEnd(12 * years);
 }
 
-QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
+using BenchDb::pfId;
+using BenchDb::workDir;
 
 QString dbPath(int portfolios, int years)
 {
     return workDir().filePath(QStringLiteral("bench%1x%2.mdb").arg(portfolios).arg(years));
-}
-
-QString pfId(int k)
-{
-    return QString::number(k, 36).toUpper().rightJustified(3, u'0');
 }
 
 // `portfolios` portfolios, each with a month-end Balance from 31 Dec 2010 on for `years` years
@@ -73,14 +62,7 @@ QString pfId(int k)
 // the report's figures add up to the records' sums exactly.
 void generate(int portfolios, int years)
 {
-    // A new database, made by the program's own creation in the work folder.
-    Folders::setUserFolderForTest(workDir().filePath(QStringLiteral("user")));
-    MODULE2::NewDB();
-    MODULE1::CloseDB();
-    const QString path = dbPath(portfolios, years);
-    QFile::remove(path);
-    QFile::rename(CurDbPath, path);
-    dao::Database db = dao::Database::open(path);
+    dao::Database db = BenchDb::create(dbPath(portfolios, years));
     dao::Transaction t(db);
     auto cents = [](qint64 c) { return dao::Value(Currency::fromRaw(c * 100)); };
     auto add = [&](const QString &id, int date, const char *type, qint64 amount, qint64 tax) {
@@ -395,14 +377,17 @@ BENCHMARK(BM_RollingRun10And30Years)->Apply(BenchTiming::timed);
 
 } // namespace
 
-int main(int argc, char **argv)
+void generateAll()
 {
-    QCoreApplication app(argc, argv);
-    Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
     generate(Portfolios, Years);
     generate(RollPortfolios, 10);
     generate(RollPortfolios, 30);
-    if (!BenchTiming::runBenchmarks(argc, argv))
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (BenchDb::runBenchmarks(argc, argv, generateAll) != 0)
         return 1;
     std::printf("\nChecks of each report against the records, after its last iteration:\n%s",
                 notes().c_str());

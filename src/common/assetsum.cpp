@@ -9,7 +9,7 @@ Currency SumAssetFlds(int FirstField, const dao::Recordset &rs)
 {
     Currency sum;
     for (int k = FirstField; k < FirstField + 4; ++k)
-        sum += rs.fieldCurrency(k); // the typed read: no Value built per amount
+        sum += rs.fieldCurrency(k);
     return sum;
 }
 
