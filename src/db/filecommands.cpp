@@ -304,7 +304,11 @@ void SaveNewDb(int &command)
     }
 }
 
-void CompactDb(const QString &kind)
+namespace {
+
+// The compaction; the repair, which has made its backup copy of the damaged file itself, keeps
+// that copy instead of replacing it with one of the repaired file.
+void compact(const QString &kind, bool makeBackup)
 {
     Q_UNUSED(kind) // the transaction database is the only kind there is
     if (FileCopy::sameFile(CurDbPath, tmpDbPath()))
@@ -315,14 +319,25 @@ void CompactDb(const QString &kind)
     const QString source = CurDbPath;
     MODULE1::CloseDB();
 
-    const QString backup = backupPathOf(source);
-    FileCopy::removeFile(backup);
-    letEventsRun();
-    FileCopy::Result step = FileCopy::copyReplacing(source, backup);
-    letEventsRun();
-    if (!step) {
-        reportCompactFailure(source, step.error, step.text);
+    // A damaged file is neither copied over the backup nor compacted, which would keep only what
+    // can still be read; the open looks at part of the file only, this looks at all of it.
+    try {
+        dao::Database::open(source).checkDamage();
+    } catch (const dao::DaoError &error) {
+        reportCompactFailure(source, error.number(), error.text());
         return;
+    }
+    FileCopy::Result step;
+    if (makeBackup) {
+        const QString backup = backupPathOf(source);
+        FileCopy::removeFile(backup);
+        letEventsRun();
+        step = FileCopy::copyReplacing(source, backup);
+        letEventsRun();
+        if (!step) {
+            reportCompactFailure(source, step.error, step.text);
+            return;
+        }
     }
     try {
         dao::compactDatabase(source, work);
@@ -344,6 +359,13 @@ void CompactDb(const QString &kind)
     letEventsRun();
 }
 
+} // namespace
+
+void CompactDb(const QString &kind)
+{
+    compact(kind, true);
+}
+
 void RepairDb(const QString &kind)
 {
     const QString source = CurDbPath;
@@ -361,7 +383,8 @@ void RepairDb(const QString &kind)
         reportRepairFailure(source, error.number());
         return;
     }
-    CompactDb(kind);
+    // The backup keeps the damaged file's own bytes, so that a repair can be undone by hand.
+    compact(kind, false);
 }
 
 void RestoreCurDb(const QString &path, int command)
