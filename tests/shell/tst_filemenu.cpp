@@ -77,8 +77,7 @@ private slots:
     }
     void init()
     {
-        DbFixture::resetState();
-        InitAndRun::resetProgramEnded();
+        resetAllState();
         w = std::make_unique<DAZMain>();
         MainForm = w.get();
         db = std::make_unique<DbFixture>();
@@ -92,7 +91,7 @@ private slots:
         TestEnv::checkUiScripts();
         db.reset();
         w.reset();
-        DbFixture::resetState();
+        resetAllState();
         FileCopy::removeFile(tmpDbPath());
         Folders::setAssetFolderForTest(QString());
         TestEnv::isolate();
@@ -394,6 +393,7 @@ private slots:
         portf->setAttribute(Qt::WA_DeleteOnClose);
         portf->setObjectName("Portf");
         portf->show();
+        Messages::Test::answer(Messages::Ok, "Calculator is not available.");
         w->Toolbar1_ButtonClick("CALC");
         QVERIFY(open().contains("Portf"));
         Dlg::answerCancel("Open File");

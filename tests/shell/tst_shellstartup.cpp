@@ -54,8 +54,7 @@ private:
     void start()
     {
         m_main.reset();
-        InitAndRun::resetProgramEnded();
-        resetAppState();
+        resetAllState();
         m_main = InitAndRun::Main();
     }
 

@@ -39,8 +39,6 @@ public:
     // characters), in one transaction: a database that fills many pages.
     void addDeposits(const QString &id, int count);
 
-    // No database open, database and application state as at start-up: for init() and cleanup().
-    static void resetState();
     // Day number of a "yyyy-MM-dd" date.
     static int day(const QString &isoDate);
 
