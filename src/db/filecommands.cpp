@@ -97,10 +97,25 @@ void reportRepairFailure(const QString &source, int error)
     OpCancelled = true;
 }
 
-// Copies the current database to TgtDbPath. A database that another program holds is not
-// replaced: that program would go on writing into a file nobody can open any more.
+// The quick check of the whole file, which the open does not make (it looks at part of the
+// file only): the engine's error when the file is damaged. The file must not be open.
+FileCopy::Result checkWholeFile(const QString &path)
+{
+    try {
+        dao::Database::open(path).checkDamage();
+    } catch (const dao::DaoError &error) {
+        return FileCopy::Result{error.number(), error.text()};
+    }
+    return {};
+}
+
+// Copies the current database to TgtDbPath. A damaged database is not copied. A database that
+// another program holds is not replaced: that program would go on writing into a file nobody
+// can open any more.
 FileCopy::Result copyToTarget()
 {
+    if (const FileCopy::Result sound = checkWholeFile(CurDbPath); !sound)
+        return sound;
     if (QFileInfo::exists(TgtDbPath)) {
         try {
             dao::Database::open(TgtDbPath, dao::Database::OpenMode::ReadOnly).close();
@@ -321,14 +336,12 @@ void compact(const QString &kind, bool makeBackup)
     MODULE1::CloseDB();
 
     // A damaged file is neither copied over the backup nor compacted, which would keep only what
-    // can still be read; the open looks at part of the file only, this looks at all of it.
-    try {
-        dao::Database::open(source).checkDamage();
-    } catch (const dao::DaoError &error) {
-        reportCompactFailure(source, error.number(), error.text());
+    // can still be read.
+    FileCopy::Result step = checkWholeFile(source);
+    if (!step) {
+        reportCompactFailure(source, step.error, step.text);
         return;
     }
-    FileCopy::Result step;
     if (makeBackup) {
         const QString backup = backupPathOf(source);
         FileCopy::removeFile(backup);

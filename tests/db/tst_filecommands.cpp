@@ -66,6 +66,18 @@ private:
         MODULE1::OpenDB();
         return other;
     }
+    // Fills the database and damages pages in its middle, which the look at open does not read;
+    // the database is open again afterwards. Gives the damaged file's bytes.
+    QByteArray damageUnseenAtOpen()
+    {
+        db->addDeposits("AAA", 3000);
+        MODULE1::CloseDB();
+        if (!FileHelpers::damageMiddle(db->path()))
+            return {};
+        const QByteArray damaged = bytesOf(db->path());
+        MODULE1::OpenDB();
+        return OpCancelled ? QByteArray() : damaged;
+    }
     void makeNewDb()
     {
         MODULE1::CloseDB();
@@ -376,6 +388,23 @@ private slots:
             QCOMPARE(bytesOf(previous), before);
     }
 
+    // Damage the look at open does not reach is found before a copy: nothing is written, the
+    // database stays current.
+    void saveAsOfADamagedDatabase()
+    {
+        const QByteArray damaged = damageUnseenAtOpen();
+        QVERIFY(!damaged.isEmpty());
+        const QString target = pathInDb("copy.mdb");
+        answer(Messages::Ok, "The 'Save Database As' function");
+        Dlg::answerPath(target, "Save File As");
+        answer(Messages::Ok, "Error 3343.  The database '" + db->path() + "' is damaged");
+        Common::SaveDbAs();
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(bytesOf(db->path()), damaged);
+    }
+
     void saveAsOntoADatabaseAnotherProgramHolds()
     {
         const QString held = makeOther(QStringLiteral("held.mdb"));
@@ -522,11 +551,8 @@ private slots:
 
     void repairOfADamagedFile()
     {
-        db->addDeposits("AAA", 3000);
-        MODULE1::CloseDB();
-        QVERIFY(FileHelpers::damageMiddle(db->path()));
-        const QByteArray damaged = bytesOf(db->path());
-        MODULE1::OpenDB();
+        const QByteArray damaged = damageUnseenAtOpen();
+        QVERIFY(!damaged.isEmpty());
         Common::RepairDb(QStringLiteral("Tran"));
 
         QVERIFY(!OpCancelled);
@@ -545,18 +571,14 @@ private slots:
     // compacted nor copied over the backup.
     void compactionRefusesADamagedFile()
     {
-        db->addDeposits("AAA", 3000);
-        MODULE1::CloseDB();
         const QString backup = Common::backupPathOf(db->path());
+        const QByteArray damaged = damageUnseenAtOpen();
+        QVERIFY(!damaged.isEmpty());
         {
             QFile file(backup);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("the backup of before");
         }
-        QVERIFY(FileHelpers::damageMiddle(db->path()));
-        const QByteArray damaged = bytesOf(db->path());
-        MODULE1::OpenDB();
-        QVERIFY(!OpCancelled);
         DataChanged = true;
         answer(Messages::Ok, "Compact error.  The database '" + db->path() + "' is damaged");
         Common::CompactDb(QStringLiteral("Tran"));
