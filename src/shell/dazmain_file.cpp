@@ -158,9 +158,7 @@ void DAZMain::loadSampleData()
         const QString installed = Folders::assetFile(QStringLiteral("Sample.mdb"));
         const auto copyInstalled = [&installed] {
             TgtDbPath = CurDbPath;
-            const FileCopy::Result copied = FileCopy::copyReplacing(installed, CurDbPath);
-            if (!copied)
-                throw dao::DaoError(copied.error, copied.text);
+            dao::copyDatabase(installed, CurDbPath);
         };
         if (!QFileInfo::exists(CurDbPath) && QFileInfo::exists(installed))
             copyInstalled();
