@@ -679,10 +679,10 @@ QString DAZMain::unopenedPath(const QString &path)
     const QFileInfo file(path);
     QString kept;
     for (int n = 1; kept.isEmpty() || QFileInfo::exists(kept); ++n)
-        kept = file.dir().filePath(file.completeBaseName() +
-                                   QStringLiteral("-unopened%1.").arg(n == 1 ? QString()
-                                                                             : QString::number(n)) +
-                                   file.suffix());
+        kept = file.dir().filePath(
+            file.completeBaseName() +
+            QStringLiteral("-unopened%1.").arg(n == 1 ? QString() : QString::number(n)) +
+            file.suffix());
     return kept;
 }
 

@@ -89,8 +89,9 @@ void copyRows(Connection &from, Connection &to, const TableDef &def)
                 return;
             last = (last == std::numeric_limits<qint64>::min() ? 0 : last) + skip;
             // The jump stops growing at the largest row id rather than overflowing.
-            skip = skip > std::numeric_limits<qint64>::max() / 2 ? std::numeric_limits<qint64>::max()
-                                                                  : skip * 2;
+            skip = skip > std::numeric_limits<qint64>::max() / 2
+                       ? std::numeric_limits<qint64>::max()
+                       : skip * 2;
         }
     }
 }
@@ -263,14 +264,17 @@ void Database::checkDamage(const QString &table, const QString &index) const
 {
     Connection &c = handle().conn();
     const TableDef def = c.tableDef(table);
-    const auto found = std::find_if(def.indexes.cbegin(), def.indexes.cend(), [&](const IndexDef &ix) {
-        return ix.name.compare(index, Qt::CaseInsensitive) == 0;
-    });
+    const auto found =
+        std::find_if(def.indexes.cbegin(), def.indexes.cend(), [&](const IndexDef &ix) {
+            return ix.name.compare(index, Qt::CaseInsensitive) == 0;
+        });
     if (found == def.indexes.cend())
-        fail(Err::NotInCollection, QStringLiteral("Item '") + index + QStringLiteral("' not found in this collection."));
+        fail(Err::NotInCollection,
+             QStringLiteral("Item '") + index + QStringLiteral("' not found in this collection."));
     // Counting through the index walks every page of its tree and nothing of the table's.
     checkWith(c, {QStringLiteral("PRAGMA quick_check('sqlite_schema')"),
-                  QStringLiteral("SELECT count(*) FROM ") + quoteName(def.name) + QStringLiteral(" INDEXED BY ") +
+                  QStringLiteral("SELECT count(*) FROM ") + quoteName(def.name) +
+                      QStringLiteral(" INDEXED BY ") +
                       quoteName(sqlIndexName(def.name, found->name))});
 }
 

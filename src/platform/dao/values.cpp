@@ -395,9 +395,9 @@ void lengthFunction(sqlite3_context *context, int, sqlite3_value **args)
 
 void registerLength(sqlite3 *db)
 {
-    const int rc = sqlite3_create_function_v2(
-        db, "length", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-        lengthFunction, nullptr, nullptr, nullptr);
+    const int rc = sqlite3_create_function_v2(db, "length", 1,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                              nullptr, lengthFunction, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         failSqlite(db, rc);
 }
