@@ -163,6 +163,11 @@ private slots:
         QTest::newRow("characters, not bytes") << "NmeID" << Value("ÄÖÜ") << 0;
         QTest::newRow("accented too long") << "NmeID" << Value("ÄÖÜX") << Err::FieldTooSmall;
         QTest::newRow("number as text") << "NmeID" << Value(12) << 0;
+        // A NUL character counts as one character like any other, and does not end the text.
+        QTest::newRow("NUL, then too long")
+            << "NmeID" << Value(QStringLiteral("A\u0000") + QString(50, u'x')) << 3163;
+        QTest::newRow("NUL inside, fits") << "NmeID" << Value(QStringLiteral("A\u0000B")) << 0;
+        QTest::newRow("NUL alone is not empty") << "NmeID" << Value(QStringLiteral("\u0000")) << 0;
     }
     void textRules()
     {
