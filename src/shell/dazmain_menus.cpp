@@ -8,6 +8,8 @@
 #include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "report/state.h"
+#include "shell/helpcommands.h"
+#include "shell/shellhooks.h"
 #include "shell/state.h"
 
 #include <QAction>
@@ -283,7 +285,20 @@ void DAZMain::mnuReports_Click(int Index)
 
 void DAZMain::MnuHelp_Click(int Index)
 {
-    Q_UNUSED(Index)
+    if (Index == 0) {
+        ShellHooks::ShowHelp(QString());
+    } else if (Index == 2) {
+        HelpCommands::showSiteMap(
+            {[this](const QString &array, int index) {
+                 runHandler([&] { runCommand(*this, array, index); });
+             },
+             &MenuTree::isBuilt});
+    } else if (Index == 4) {
+        HelpCommands::showAbout();
+    }
 }
 
-void DAZMain::mnuFeedback_Click() {}
+void DAZMain::mnuFeedback_Click()
+{
+    HelpCommands::showFeedback();
+}

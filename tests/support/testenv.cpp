@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/uiscript.h"
+#include "platform/weblink.h"
 
 #include "common/regional.h"
 
@@ -41,6 +42,8 @@ void isolate()
     UiScript::setFailureHandler(fail);
     Messages::Test::begin();
     Dialogs::Test::begin();
+    // Web addresses are recorded, never handed to a desktop browser.
+    WebLink::Test::begin();
 }
 
 void freshSettings()
