@@ -1,11 +1,11 @@
 // The about box AboutFrm.
 #include "shell/aboutbox.h"
 
+#include "common/desktoptools.h"
 #include "platform/screen.h"
 #include "platform/weblink.h"
 #include "shell/abouttext.h"
 #include "shell/dazmain.h"
-#include "shell/shellhooks.h"
 #include "shell/state.h"
 #include "shell/windowplace.h"
 
@@ -141,7 +141,7 @@ void AboutFrm::mousePressEvent(QMouseEvent *event)
 
 void AboutFrm::CmdSys_Click()
 {
-    ShellHooks::RunSysInfo();
+    Common::RunSysInfo();
 }
 
 void AboutFrm::CmdWeb_Click()

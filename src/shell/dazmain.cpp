@@ -1,6 +1,7 @@
 // The main window DAZMain: its controls, layout, gauge, options and placement.
 #include "shell/dazmain.h"
 
+#include "common/desktoptools.h"
 #include "db/commondb.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
@@ -15,7 +16,6 @@
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "shell/initandrun.h"
-#include "shell/shellhooks.h"
 #include "shell/sortedlist.h"
 #include "shell/state.h"
 
@@ -161,7 +161,7 @@ void DAZMain::buildClientArea()
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this,
-            [this] { runHandler([] { ShellHooks::ShowHelp(QString()); }); });
+            [this] { runHandler([] { Common::ShowHelp(QString()); }); });
 }
 
 void DAZMain::buildHiddenControls()
@@ -672,7 +672,7 @@ void DAZMain::askWhatsNew()
                 "Do you want to review a summary of changes and new features in version ") +
                 major + QStringLiteral("?"),
             Messages::YesNo, Messages::NoIcon) == Messages::Yes) {
-        ShellHooks::ShowHelp(QStringLiteral("New"));
+        Common::ShowHelp(QStringLiteral("New"));
     }
     Settings::saveSetting(QStringLiteral("Version"), major);
 }
@@ -687,6 +687,7 @@ void DAZMain::endProgram()
     m_programEnded = true;
     Exiting = true;
     hide();
+    Common::EndToolTasks();
     InitAndRun::EndProgram();
 }
 
@@ -709,5 +710,7 @@ void DAZMain::closeEvent(QCloseEvent *event)
     }
     event->accept();
     m_programEnded = true;
+    // Only the calculators this program started, and only those still running.
+    Common::EndToolTasks();
     InitAndRun::EndProgram();
 }

@@ -2,6 +2,7 @@
 // function code and open their windows, and the closing of child windows before a command.
 #include "shell/dazmain.h"
 
+#include "common/desktoptools.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/busy.h"
@@ -9,7 +10,6 @@
 #include "platform/messages.h"
 #include "report/state.h"
 #include "shell/helpcommands.h"
-#include "shell/shellhooks.h"
 #include "shell/state.h"
 
 #include <QAction>
@@ -65,6 +65,8 @@ void runCommand(DAZMain &w, const QString &array, int index)
     };
     if (array == QLatin1String("mnuFeedback"))
         w.mnuFeedback_Click();
+    else if (array == QLatin1String("CALC"))
+        Common::RunCalculator();
     else if (const Handler handler = handlers.value(array))
         (w.*handler)(index);
 }
@@ -286,7 +288,7 @@ void DAZMain::mnuReports_Click(int Index)
 void DAZMain::MnuHelp_Click(int Index)
 {
     if (Index == 0) {
-        ShellHooks::ShowHelp(QString());
+        Common::ShowHelp(QString());
     } else if (Index == 2) {
         HelpCommands::showSiteMap(
             {[this](const QString &array, int index) {

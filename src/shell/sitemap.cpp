@@ -1,8 +1,8 @@
 // The site map window VnSiteFrm.
 #include "shell/sitemap.h"
 
+#include "common/desktoptools.h"
 #include "db/mainformhost.h"
-#include "shell/shellhooks.h"
 #include "shell/sitemapoutline.h"
 #include "shell/state.h"
 #include "shell/windowplace.h"
@@ -85,7 +85,7 @@ VnSiteFrm::VnSiteFrm(Commands commands, QWidget *parent)
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, [] {
         if (HtmlHelp)
-            ShellHooks::ShowHelp(QStringLiteral("Site_Map"));
+            Common::ShowHelp(QStringLiteral("Site_Map"));
     });
 
     theSiteMap() = this;
@@ -189,7 +189,7 @@ void VnSiteFrm::closeEvent(QCloseEvent *event)
 
 void VnSiteFrm::CmdPrint_Click()
 {
-    ShellHooks::PrintSiteMap(this, [this] { PrintRoutine(); });
+    Common::PrintSiteMap(this, [this] { PrintRoutine(); });
 }
 
 void VnSiteFrm::PrintRoutine()

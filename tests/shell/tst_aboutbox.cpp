@@ -2,9 +2,9 @@
 #include "shell/aboutbox.h"
 #include "shell/abouttext.h"
 
+#include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/weblink.h"
-#include "shell/shellhooks.h"
 #include "shell/state.h"
 #include "shell/windowplace.h"
 #include "support/screenfixture.h"
@@ -27,11 +27,7 @@ private slots:
         ScreenFixture::setStandardScreen();
         WebLink::Test::begin();
     }
-    void cleanup()
-    {
-        ShellHooks::runSysInfo() = {};
-        TestEnv::checkUiScripts();
-    }
+    void cleanup() { TestEnv::checkUiScripts(); }
 
     void versionLine_data()
     {
@@ -92,14 +88,13 @@ private slots:
 
     void buttons()
     {
-        int sysInfo = 0;
-        ShellHooks::runSysInfo() = [&sysInfo] { ++sysInfo; };
         Settings::saveSetting(QStringLiteral("WebAddress"), QStringLiteral("https://maker.example/"));
         QPointer<AboutFrm> box = new AboutFrm;
         box->Form_Load();
         box->show();
+        // The tests' search path has no system-information program.
+        Messages::Test::answer(Messages::Ok, "System Information Is Unavailable At This Time");
         box->CmdSys->click();
-        QCOMPARE(sysInfo, 1);
         QVERIFY(box->isVisible());
         box->CmdWeb->click();
         QCOMPARE(WebLink::Test::opened(), QStringList{"https://maker.example/"});

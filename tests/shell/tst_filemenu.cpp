@@ -382,6 +382,7 @@ private slots:
         portf->setAttribute(Qt::WA_DeleteOnClose);
         portf->setObjectName("Portf");
         portf->show();
+        Messages::Test::answer(Messages::Ok, "Calculator is not available.");
         w->Toolbar1_ButtonClick("CALC");
         QVERIFY(open().contains("Portf"));
         Dlg::answerCancel("Open File");

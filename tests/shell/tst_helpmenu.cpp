@@ -1,5 +1,6 @@
 // The Help menu, the toolbar's Help and Site buttons and F1 on the main window, tried as a user
 // would: the site map runs a command, the about box opens at the main window's edge.
+#include "common/desktoptools.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
 #include "platform/dialogs.h"
@@ -9,7 +10,6 @@
 #include "shell/abouttext.h"
 #include "shell/dazmain.h"
 #include "shell/helpbrowser.h"
-#include "shell/shellhooks.h"
 #include "shell/sitemap.h"
 #include "shell/state.h"
 #include "support/dbfixture.h"
@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <memory>
 
@@ -50,14 +51,17 @@ private slots:
         db = std::make_unique<DbFixture>();
         db->addPortfolio("AAA", "Alpha Fund", "111");
         topics.clear();
-        ShellHooks::showHelp() = [this](const QString &topic) { topics << topic; };
+        Common::setHelpNavigator([this](const QString &address) {
+            QVERIFY(address.contains("/help/Varnolt Help.htm#"));
+            topics << address.mid(address.indexOf('#') + 1);
+        });
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
     void cleanup()
     {
         TestEnv::checkUiScripts();
-        ShellHooks::showHelp() = {};
+        Common::setHelpNavigator({});
         delete VnSiteFrm::current();
         delete AboutFrm::current();
         helpBrowser::unload();
@@ -84,6 +88,15 @@ private slots:
         w->Menus.action("MnuHelp", 0)->trigger();
         w->Toolbar1_ButtonClick("HELP");
         QCOMPARE(topics, (QStringList{QString(), QString(), QString()}));
+
+        // With the program's own navigator the help browser shows the installed help file.
+        Common::setHelpNavigator(&helpBrowser::navigateTo);
+        w->activateWindow();
+        QTest::keyClick(w.get(), Qt::Key_F1);
+        helpBrowser *help = helpBrowser::instance();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->brwWebBrowser->source().fileName(), QStringLiteral("Varnolt Help.htm"));
+        QVERIFY(help->brwWebBrowser->toPlainText().contains("What Varnolt offers"));
     }
 
     // Help > Site Map, then a click on "Open Database": File > Open runs, the map closes.

@@ -3,9 +3,9 @@
 #include "shell/sitemap.h"
 #include "shell/sitemapoutline.h"
 
+#include "common/desktoptools.h"
 #include "entry/state.h"
 #include "report/state.h"
-#include "shell/shellhooks.h"
 #include "shell/state.h"
 #include "support/screenfixture.h"
 #include "support/testenv.h"
@@ -57,8 +57,8 @@ private slots:
     }
     void cleanup()
     {
-        ShellHooks::showHelp() = {};
-        ShellHooks::printSiteMap() = {};
+        Common::setHelpNavigator({});
+        Common::setPrintSetup({});
         TestEnv::checkUiScripts();
     }
 
@@ -177,7 +177,9 @@ private slots:
     void f1OpensItsTopic()
     {
         QStringList topics;
-        ShellHooks::showHelp() = [&topics](const QString &topic) { topics << topic; };
+        Common::setHelpNavigator([&topics](const QString &address) {
+            topics << address.mid(address.indexOf('#') + 1);
+        });
         ScriptedCommands script;
         VnSiteFrm w(script.commands());
         w.Form_Load();
@@ -190,26 +192,44 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
-    // The print button hands the window and its print routine to the site-map printing.
+    // The print button: the print set-up with the button and the tree disabled, then the fixed
+    // outline into the chosen file; a cancelled set-up prints nothing.
+    void printButton_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("printed to a file") << false;
+        QTest::newRow("set-up cancelled") << true;
+    }
     void printButton()
     {
+        QFETCH(bool, cancel);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("sitemap.rpt");
         ScriptedCommands script;
         VnSiteFrm w(script.commands());
         w.Form_Load();
-        QWidget *form = nullptr;
-        QByteArray printed;
-        ShellHooks::printSiteMap() = [&](QWidget *f, const std::function<void()> &routine) {
-            form = f;
-            RptWidth = 80;
-            HdgLines = 1;
-            ReportFixture::printToFile();
-            printed = ReportFixture::reportFileOf(routine);
-        };
+        bool disabledMeanwhile = false;
+        Common::setPrintSetup([&] {
+            disabledMeanwhile = !w.CmdPrint->isEnabled() && !w.TreeView1->isEnabled();
+            if (cancel) {
+                OpCancelled = true;
+                return;
+            }
+            ToPrinter = QStringLiteral("N");
+            ToFile = QStringLiteral("Y");
+            RptFile = file;
+        });
         // Collapsed nodes do not change the printed outline.
         w.TreeView1->collapseAll();
         w.CmdPrint->click();
-        QCOMPARE(form, &w);
-        QVERIFY(ReportFixture::matchesGolden("sitemap-outline.txt", printed));
+        QVERIFY(disabledMeanwhile);
+        QVERIFY(w.CmdPrint->isEnabled() && w.TreeView1->isEnabled());
+        QVERIFY(!OpCancelled);
+        if (cancel)
+            QVERIFY(!QFile::exists(file));
+        else
+            QVERIFY(ReportFixture::matchesGolden("sitemap-outline.txt",
+                                                 ReportFixture::readAll(file)));
     }
 };
 
