@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
@@ -57,7 +58,7 @@ helpBrowser::helpBrowser(QWidget *parent) : QMainWindow(parent)
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
     tbToolBar->setMovable(false);
     tbToolBar->setFloatable(false);
-    tbToolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addToolBar(Qt::TopToolBarArea, tbToolBar);
     QStyle *style = this->style();
     const struct
@@ -81,23 +82,26 @@ helpBrowser::helpBrowser(QWidget *parent) : QMainWindow(parent)
         const QString key = QLatin1String(b.key);
         connect(action, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
     }
-    TxtFind = new QLineEdit(tbToolBar);
+    // The find bar: a row of its own under the buttons, shown by the Search button.
+    FindBar = new QToolBar(this);
+    FindBar->setObjectName(QStringLiteral("FindBar"));
+    FindBar->setMovable(false);
+    FindBar->setFloatable(false);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, FindBar);
+    TxtFind = new QLineEdit(FindBar);
     TxtFind->setObjectName(QStringLiteral("TxtFind"));
     TxtFind->setPlaceholderText(QStringLiteral("Find in page"));
     TxtFind->setToolTip(QStringLiteral("Type the text to find and press Enter; Esc closes"));
     TxtFind->setClearButtonEnabled(true);
-    QAction *findHolder = tbToolBar->addWidget(TxtFind);
-    findHolder->setObjectName(QStringLiteral("tbToolBar_FindBar"));
-    findHolder->setVisible(false);
+    FindBar->addWidget(TxtFind);
+    QAction *next = FindBar->addAction(QStringLiteral("Find Next"));
+    next->setObjectName(QStringLiteral("FindBar_Next"));
+    connect(next, &QAction::triggered, this, &helpBrowser::findNext);
     connect(TxtFind, &QLineEdit::returnPressed, this, &helpBrowser::findNext);
-    auto *closeFind = new QAction(TxtFind);
-    closeFind->setShortcut(Qt::Key_Escape);
-    closeFind->setShortcutContext(Qt::WidgetShortcut);
-    TxtFind->addAction(closeFind);
-    connect(closeFind, &QAction::triggered, this, [this, findHolder] {
-        findHolder->setVisible(false);
-        brwWebBrowser->setFocus();
-    });
+    // Esc in the find box closes the find bar.
+    TxtFind->installEventFilter(this);
+    FindBar->hide();
     Form_Load();
 }
 
@@ -215,10 +219,21 @@ void helpBrowser::tbToolBar_ButtonClick(const QString &key)
     } else if (key == QLatin1String("Contents")) {
         open(ContentsUrl);
     } else if (key == QLatin1String("Search")) {
-        button(QStringLiteral("FindBar"))->setVisible(true);
+        FindBar->show();
         TxtFind->setFocus();
         TxtFind->selectAll();
     }
+}
+
+bool helpBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TxtFind && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        FindBar->hide();
+        brwWebBrowser->setFocus();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void helpBrowser::findNext()

@@ -34,7 +34,8 @@ public:
 
     QTextBrowser *brwWebBrowser = nullptr;
     QToolBar *tbToolBar = nullptr;
-    // The find bar of the Search button, in the toolbar.
+    // The find bar of the Search button, under the toolbar, with its text box.
+    QToolBar *FindBar = nullptr;
     QLineEdit *TxtFind = nullptr;
 
     // The toolbar action with this key.
@@ -50,6 +51,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void Form_Load();

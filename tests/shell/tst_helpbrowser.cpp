@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolBar>
 
 namespace {
 
@@ -189,15 +190,17 @@ private slots:
         Pages pages;
         helpBrowser::navigateTo(pages.first);
         helpBrowser *w = helpBrowser::instance();
-        QVERIFY(!w->button("FindBar")->isVisible());
+        QVERIFY(!w->FindBar->isVisible());
         w->button("Search")->trigger();
-        QVERIFY(w->button("FindBar")->isVisible());
+        QVERIFY(w->FindBar->isVisible());
         w->TxtFind->setText("unique words");
         QTest::keyClick(w->TxtFind, Qt::Key_Return);
         QCOMPARE(w->brwWebBrowser->textCursor().selectedText(), QStringLiteral("unique words"));
         // Again: from the top once more, the same place.
         QTest::keyClick(w->TxtFind, Qt::Key_Return);
         QCOMPARE(w->brwWebBrowser->textCursor().selectedText(), QStringLiteral("unique words"));
+        QTest::keyClick(w->TxtFind, Qt::Key_Escape);
+        QVERIFY(!w->FindBar->isVisible());
     }
 
     void save_data()
