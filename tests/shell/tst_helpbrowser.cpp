@@ -107,6 +107,21 @@ private slots:
         QCOMPARE(helpBrowser::load(), w); // one window
     }
 
+    // A contents link moves within the page; a web link goes to the desktop browser.
+    void linksInThePage()
+    {
+        helpBrowser::navigateTo(helpFile() + "#");
+        helpBrowser *w = helpBrowser::instance();
+        emit w->brwWebBrowser->anchorClicked(QUrl("#Import_User-Defined_Data,_Portfolio(s)"));
+        QCOMPARE(w->brwWebBrowser->source().toLocalFile(), helpFile());
+        QCOMPARE(w->brwWebBrowser->source().fragment(QUrl::FullyDecoded),
+                 QStringLiteral("Import_User-Defined_Data,_Portfolio(s)"));
+        QVERIFY(w->brwWebBrowser->verticalScrollBar()->value() > 0);
+        emit w->brwWebBrowser->anchorClicked(QUrl("https://www.varnolt.example/"));
+        QCOMPARE(WebLink::Test::opened(), QStringList{"https://www.varnolt.example/"});
+        QCOMPARE(w->brwWebBrowser->source().toLocalFile(), helpFile());
+    }
+
     void contentsAfterASecondAddress()
     {
         Pages pages;
