@@ -13,7 +13,8 @@ QStringList recorded;
 bool isWebAddress(const QString &address)
 {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
-    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+    return url.isValid() &&
+           url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
            !url.host().isEmpty();
 }
 

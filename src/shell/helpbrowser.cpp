@@ -281,7 +281,7 @@ void helpBrowser::saveFile()
     QSaveFile file(name);
     const QByteArray html = brwWebBrowser->document()->toHtml().toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size() || !file.commit())
-        Messages::show(QStringLiteral("The page could not be saved as ") + name + QStringLiteral(".\n") +
-                           file.errorString(),
+        Messages::show(QStringLiteral("The page could not be saved as ") + name +
+                           QStringLiteral(".\n") + file.errorString(),
                        Messages::OkOnly, Messages::Exclamation);
 }

@@ -44,8 +44,8 @@ QIcon printerIcon()
     return QIcon(pixmap);
 }
 
-const QString NotAvailableTip =
-    QStringLiteral("This command is not part of this version of Varnolt yet; a click does nothing.");
+const QString NotAvailableTip = QStringLiteral(
+    "This command is not part of this version of Varnolt yet; a click does nothing.");
 
 } // namespace
 

@@ -10,14 +10,15 @@ namespace {
 
 Node node(int level, const char *text, const char *array = "", int index = -1)
 {
-    return Node{level, QString::fromLatin1(text), QString(), false, QString::fromLatin1(array),
-                index};
+    return Node{level, QString::fromLatin1(text),  QString(),
+                false, QString::fromLatin1(array), index};
 }
 
 // A node that other nodes hang under.
 Node parent(int level, const char *text, const char *key, bool expanded)
 {
-    return Node{level, QString::fromLatin1(text), QString::fromLatin1(key), expanded, QString(), -1};
+    return Node{level, QString::fromLatin1(text), QString::fromLatin1(key), expanded, QString(),
+                -1};
 }
 
 } // namespace
@@ -81,11 +82,15 @@ const QList<Node> &nodes()
 bool isHeading(const QString &text)
 {
     static const QStringList headings = {
-        QStringLiteral("File"),        QStringLiteral("Export"),
-        QStringLiteral("Import"),      QStringLiteral("Varnolt format"),
+        QStringLiteral("File"),
+        QStringLiteral("Export"),
+        QStringLiteral("Import"),
+        QStringLiteral("Varnolt format"),
         QStringLiteral("Undo Transaction Data Import"),
-        QStringLiteral("Portfolio"),   QStringLiteral("Transactions"),
-        QStringLiteral("Performance"), QStringLiteral("Graph"),
+        QStringLiteral("Portfolio"),
+        QStringLiteral("Transactions"),
+        QStringLiteral("Performance"),
+        QStringLiteral("Graph"),
         QStringLiteral("Listings"),
     };
     return headings.contains(text);

@@ -59,10 +59,9 @@ private slots:
         ProEdition = pro;
         AboutFrm box;
         box.Form_Load();
-        QCOMPARE(box.windowTitle(), pro ? QStringLiteral("About Varnolt Pro")
-                                        : QStringLiteral("About Varnolt"));
-        QCOMPARE(box.LblVN->text(),
-                 AboutText::versionLine(QStringLiteral(VARNOLT_VERSION), pro));
+        QCOMPARE(box.windowTitle(),
+                 pro ? QStringLiteral("About Varnolt Pro") : QStringLiteral("About Varnolt"));
+        QCOMPARE(box.LblVN->text(), AboutText::versionLine(QStringLiteral(VARNOLT_VERSION), pro));
         QVERIFY(box.LblVN->text().startsWith(pro ? "Varnolt Pro Version " : "Varnolt Version "));
         QVERIFY(!box.LblCopyW->text().isEmpty() && !box.LblHelp->text().isEmpty());
         QVERIFY(box.LblGuar->text().contains("without warranty"));
@@ -88,7 +87,8 @@ private slots:
 
     void buttons()
     {
-        Settings::saveSetting(QStringLiteral("WebAddress"), QStringLiteral("https://maker.example/"));
+        Settings::saveSetting(QStringLiteral("WebAddress"),
+                              QStringLiteral("https://maker.example/"));
         QPointer<AboutFrm> box = new AboutFrm;
         box->Form_Load();
         box->show();

@@ -75,10 +75,14 @@ private slots:
     {
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QString>("contents");
-        QTest::newRow("topic") << "#Site_Map" << "";
-        QTest::newRow("empty topic") << "#" << "";
-        QTest::newRow("no hash") << "" << "";
-        QTest::newRow("second hash stays in the anchor") << "#a#b" << "";
+        QTest::newRow("topic") << "#Site_Map"
+                               << "";
+        QTest::newRow("empty topic") << "#"
+                                     << "";
+        QTest::newRow("no hash") << ""
+                                 << "";
+        QTest::newRow("second hash stays in the anchor") << "#a#b"
+                                                         << "";
     }
     void contentsUrl()
     {
@@ -244,7 +248,8 @@ private slots:
         helpBrowser *w = helpBrowser::instance();
         Dialogs::Test::answerPath(target);
         if (answer >= 0)
-            Messages::Test::answer(Messages::Answer(answer), target + " already exists - overwrite it?");
+            Messages::Test::answer(Messages::Answer(answer),
+                                   target + " already exists - overwrite it?");
         w->button("Save")->trigger();
 
         const Dialogs::Shown shown = Dialogs::Test::shown().last();

@@ -3,13 +3,13 @@
 #include "shell/sitemap.h"
 #include "shell/sitemapoutline.h"
 
+#include "../report/reportfixture.h"
 #include "common/desktoptools.h"
 #include "entry/state.h"
 #include "report/state.h"
 #include "shell/state.h"
 #include "support/screenfixture.h"
 #include "support/testenv.h"
-#include "../report/reportfixture.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -37,8 +37,8 @@ struct ScriptedCommands
 
 QTreeWidgetItem *itemOf(VnSiteFrm &w, const QString &text)
 {
-    const auto found =
-        w.TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive | Qt::MatchCaseSensitive);
+    const auto found = w.TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive |
+                                                        Qt::MatchCaseSensitive);
     return found.value(0);
 }
 
@@ -99,28 +99,45 @@ private slots:
     void click_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("runs");  // "" nothing
-        QTest::addColumn<bool>("stays");    // the site map stays open
-        QTest::newRow("export twin") << "Transaction Data" << "mnuExport 1" << false;
-        QTest::newRow("own-format twin, one blank") << "Transaction Data " << "mnuVNWin 1" << false;
-        QTest::newRow("own-format portfolios") << "Portfolio ID Data " << "mnuVNWin 0" << false;
-        QTest::newRow("import user defined") << "User Defined" << "mnuCnv 3" << false;
-        QTest::newRow("undo user defined, one blank") << "User Defined " << "mnuUndo 3" << false;
-        QTest::newRow("undo own format, two blanks") << "Varnolt Format  " << "mnuUndo 0" << false;
-        QTest::newRow("undo Tessaline") << "Tessaline Database  " << "mnuUndo 1" << false;
-        QTest::newRow("import Holdarin") << "Holdarin Database" << "mnuCnv 2" << false;
-        QTest::newRow("change/delete") << "Change/Delete " << "mnuPF 1" << false;
-        QTest::newRow("gain/loss") << "Portfolio Gain/Loss" << "mnuPerformance 2" << false;
-        QTest::newRow("new database") << "New Database" << "mnuFile 0" << false;
-        QTest::newRow("set data path") << "Set Data Path" << "mnuFile 11" << false;
-        QTest::newRow("repair") << "Repair Database" << "mnuFile 15" << false;
-        QTest::newRow("rolling") << "Rolling Period Average" << "mnuGraph 2" << false;
-        QTest::newRow("report title") << "Report Title" << "mnuReports 3" << false;
-        QTest::newRow("help contents") << "Help" << "MnuHelp 0" << false;
-        QTest::newRow("options closes, runs nothing") << "Options" << "" << false;
-        for (const char *heading : {"File", "Export", "Import", "Varnolt format",
-                                    "Undo Transaction Data Import", "Portfolio", "Transactions",
-                                    "Performance", "Graph", "Listings"})
+        QTest::addColumn<QString>("runs"); // "" nothing
+        QTest::addColumn<bool>("stays");   // the site map stays open
+        QTest::newRow("export twin") << "Transaction Data"
+                                     << "mnuExport 1" << false;
+        QTest::newRow("own-format twin, one blank") << "Transaction Data "
+                                                    << "mnuVNWin 1" << false;
+        QTest::newRow("own-format portfolios") << "Portfolio ID Data "
+                                               << "mnuVNWin 0" << false;
+        QTest::newRow("import user defined") << "User Defined"
+                                             << "mnuCnv 3" << false;
+        QTest::newRow("undo user defined, one blank") << "User Defined "
+                                                      << "mnuUndo 3" << false;
+        QTest::newRow("undo own format, two blanks") << "Varnolt Format  "
+                                                     << "mnuUndo 0" << false;
+        QTest::newRow("undo Tessaline") << "Tessaline Database  "
+                                        << "mnuUndo 1" << false;
+        QTest::newRow("import Holdarin") << "Holdarin Database"
+                                         << "mnuCnv 2" << false;
+        QTest::newRow("change/delete") << "Change/Delete "
+                                       << "mnuPF 1" << false;
+        QTest::newRow("gain/loss") << "Portfolio Gain/Loss"
+                                   << "mnuPerformance 2" << false;
+        QTest::newRow("new database") << "New Database"
+                                      << "mnuFile 0" << false;
+        QTest::newRow("set data path") << "Set Data Path"
+                                       << "mnuFile 11" << false;
+        QTest::newRow("repair") << "Repair Database"
+                                << "mnuFile 15" << false;
+        QTest::newRow("rolling") << "Rolling Period Average"
+                                 << "mnuGraph 2" << false;
+        QTest::newRow("report title") << "Report Title"
+                                      << "mnuReports 3" << false;
+        QTest::newRow("help contents") << "Help"
+                                       << "MnuHelp 0" << false;
+        QTest::newRow("options closes, runs nothing") << "Options"
+                                                      << "" << false;
+        for (const char *heading :
+             {"File", "Export", "Import", "Varnolt format", "Undo Transaction Data Import",
+              "Portfolio", "Transactions", "Performance", "Graph", "Listings"})
             QTest::addRow("heading %s", heading) << heading << "" << true;
     }
     void click()
@@ -177,9 +194,8 @@ private slots:
     void f1OpensItsTopic()
     {
         QStringList topics;
-        Common::setHelpNavigator([&topics](const QString &address) {
-            topics << address.mid(address.indexOf('#') + 1);
-        });
+        Common::setHelpNavigator(
+            [&topics](const QString &address) { topics << address.mid(address.indexOf('#') + 1); });
         ScriptedCommands script;
         VnSiteFrm w(script.commands());
         w.Form_Load();
@@ -228,8 +244,8 @@ private slots:
         if (cancel)
             QVERIFY(!QFile::exists(file));
         else
-            QVERIFY(ReportFixture::matchesGolden("sitemap-outline.txt",
-                                                 ReportFixture::readAll(file)));
+            QVERIFY(
+                ReportFixture::matchesGolden("sitemap-outline.txt", ReportFixture::readAll(file)));
     }
 };
 
