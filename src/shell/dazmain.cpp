@@ -158,10 +158,11 @@ void DAZMain::buildClientArea()
     Gauge1->setValue(0);
     Gauge1->hide();
 
-    // F1 reaches the window before any of its controls and opens the help contents. The help
-    // browser is not part of the program yet, so the key is taken and nothing opens.
+    // F1 reaches the window before any of its controls and opens the help contents.
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this,
+            [this] { runHandler([] { Common::ShowHelp(QString()); }); });
 }
 
 void DAZMain::buildHiddenControls()
@@ -698,7 +699,7 @@ void DAZMain::askWhatsNew()
                 "Do you want to review a summary of changes and new features in version ") +
                 major + QStringLiteral("?"),
             Messages::YesNo, Messages::NoIcon) == Messages::Yes) {
-        // The summary is the help topic "New"; the help browser is not part of the program yet.
+        Common::ShowHelp(QStringLiteral("New"));
     }
     Settings::saveSetting(QStringLiteral("Version"), major);
 }
