@@ -20,9 +20,6 @@
 
 namespace {
 
-// A run is under way; a second request that arrives while the first lets events run is refused.
-bool RunActive = false;
-
 // What the run start clears of the engine's state before a report run.
 void clearRunState(bool keepMonthEnds)
 {
@@ -71,6 +68,7 @@ void RunDazReport()
     } active;
     // The commands that could start another run stay disabled while this one lets events run.
     const BusyGuard busy;
+    restartEventTimer();
     NonLinkReturn();
     ReleaseRunArrays();
 }
@@ -186,7 +184,7 @@ bool computePortfolio(int i, bool graph)
 void OneLoop(int i)
 {
     PfInclStat[1][i] = 2;
-    letEventsRun();
+    letEventsRunOnTimer();
     if (OpCancelled)
         return;
     if (PerEndDte > RptEndDte)

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 namespace TextFile {
 namespace {
 
@@ -97,34 +99,85 @@ ReadResult readLines(const QString &path)
     return result;
 }
 
+namespace {
+constexpr qsizetype WriteBlock = 64 * 1024;
+}
+
 Writer::Writer(const QString &path, LineEnd lineEnd)
-    : m_file(path), m_lineEnd(lineEndBytes(lineEnd))
+    : m_path(path), m_file(path), m_lineEnd(lineEndBytes(lineEnd))
 {
-    if (!m_file.open(QIODevice::WriteOnly))
-        m_error = QStringLiteral("Cannot write %1: %2").arg(path, m_file.errorString());
+    m_buffer.reserve(WriteBlock + 1024);
+    const FileCopy::Result created = m_file.create();
+    m_open = bool(created);
+    if (!m_open)
+        m_error = QStringLiteral("Cannot write %1: %2").arg(path, created.text);
+}
+
+void Writer::flush()
+{
+    if (!m_open || m_buffer.isEmpty())
+        return;
+    const FileCopy::Result written = m_file.write(m_buffer.constData(), m_buffer.size());
+    m_buffer.clear();
+    if (!written && m_error.isEmpty())
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, written.text);
+}
+
+// UTF-8 of `text` after the buffered text; plain ASCII (nearly every report line) is copied
+// without a conversion of its own. The buffer goes to the file in blocks, not per line.
+void Writer::append(QStringView text)
+{
+    const qsizetype at = m_buffer.size();
+    m_buffer.resize(at + text.size());
+    char *out = m_buffer.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            m_buffer.truncate(at);
+            m_buffer += text.toUtf8();
+            break;
+        }
+        out[i] = char(c);
+    }
 }
 
 void Writer::write(QStringView text)
 {
-    if (m_file.isOpen())
-        m_file.write(text.toUtf8());
+    if (!m_open)
+        return;
+    append(text);
+    if (m_buffer.size() >= WriteBlock)
+        flush();
 }
 
 void Writer::writeLine(QStringView line)
 {
-    if (!m_file.isOpen())
+    if (!m_open)
         return;
-    m_file.write(line.toUtf8());
-    m_file.write(m_lineEnd);
+    append(line);
+    m_buffer += m_lineEnd;
+    if (m_buffer.size() >= WriteBlock)
+        flush();
 }
 
 bool Writer::commit()
 {
-    if (!m_file.isOpen())
+    if (!m_open)
         return false;
-    if (!m_file.commit()) {
-        m_error =
-            QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+    flush();
+    m_open = false;
+    if (!m_error.isEmpty()) {
+        m_file.discard();
+        return false;
+    }
+    struct stat st;
+    const bool replacing =
+        ::lstat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const FileCopy::Result committed =
+        m_file.commit(replacing ? (st.st_mode & 0777) : FileCopy::PrivateMode);
+    if (!committed) {
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, committed.text);
+        m_file.discard();
         return false;
     }
     return true;

@@ -2,8 +2,11 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using TextFile::LineEnd;
 
@@ -124,6 +127,22 @@ private slots:
         QCOMPARE(TextFile::readLines(path).lines, lines);
     }
 
+    // Lines written in blocks: a file of many blocks, with lines beyond ASCII among them, reads
+    // back line for line.
+    void manyLinesAcrossBlocks()
+    {
+        QStringList lines;
+        for (int i = 0; i < 5000; ++i) {
+            QString line = QStringLiteral("%1 ").arg(i).leftJustified(80, u'x');
+            if (i % 97 == 0)
+                line += TextFile::RuleChar + QStringLiteral("\u00e9");
+            lines << line;
+        }
+        const QString path = m_dir.filePath(QStringLiteral("many.txt"));
+        QVERIFY(TextFile::writeLines(path, lines, LineEnd::CrLf));
+        QCOMPARE(TextFile::readLines(path).lines, lines);
+    }
+
     void abandonedWriteKeepsOldFile()
     {
         const QString path = writeBytes(QStringLiteral("keep.txt"), "old\n");
@@ -139,6 +158,22 @@ private slots:
         writer.writeLine(u"new");
         QVERIFY(writer.commit());
         QCOMPARE(readBytes(path), QByteArray("x new\r\n"));
+    }
+
+    void writeReplacesALinkNotItsTarget()
+    {
+        // A link planted under the name the program writes: the file it names stays as it was.
+        const QString mine = writeBytes(QStringLiteral("mine.txt"), "my own file");
+        const QString path = m_dir.filePath(QStringLiteral("{RPT}.TMP"));
+        QVERIFY(QFile::link(mine, path));
+        const mode_t umaskBefore = ::umask(022);
+        QVERIFY(TextFile::writeLines(path, {"report"}, LineEnd::CrLf));
+        ::umask(umaskBefore);
+        QCOMPARE(readBytes(mine), QByteArray("my own file"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(readBytes(path), QByteArray("report\r\n"));
+        // A new file is the user's alone, whatever the umask.
+        QCOMPARE(QFile::permissions(path) & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
 
     void writeIntoMissingFolderFails()
