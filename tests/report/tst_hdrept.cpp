@@ -603,13 +603,9 @@ void TestHdRept::calculatorKey()
 {
     QFETCH(bool, installed);
     QTemporaryDir bin;
-    if (installed) {
-        QFile file(bin.filePath(QStringLiteral("xcalc")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nexec sleep 30\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (installed)
+        QVERIFY(TestEnv::writeProgram(bin.path(), QStringLiteral("xcalc"),
+                                      QByteArrayLiteral("#!/bin/sh\nexec sleep 30\n")));
     Tools::setSearchPathForTest(bin.path());
     setReport(QStringLiteral("DAZ"), 80, 7, dazHeading() << pad("AA  Alpha"));
     HdRept *w = keep(openReport());
