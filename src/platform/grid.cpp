@@ -3,8 +3,40 @@
 
 #include "platform/screen.h"
 
+#include <QColor>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Draws a body cell without a text of its own from the grid's cell source.
+class SourceDelegate : public QStyledItemDelegate
+{
+public:
+    explicit SourceDelegate(Grid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const GridCellSource *source = m_grid->cellSource();
+        if (!source || index.data(Qt::DisplayRole).isValid())
+            return;
+        const int row = index.row() + m_grid->FixedRows();
+        option->text = source->cellText(row, index.column());
+        option->features |= QStyleOptionViewItem::HasDisplay;
+        option->displayAlignment = m_grid->qtAlignment(index.column());
+        const int rgb = source->cellColor(row, index.column());
+        if (rgb >= 0)
+            option->palette.setColor(QPalette::Text, QColor::fromRgb(QRgb(rgb)));
+    }
+
+private:
+    Grid *m_grid;
+};
+
+} // namespace
 
 Grid::Grid(QWidget *parent) : QTableWidget(parent)
 {
@@ -27,6 +59,19 @@ Grid::Grid(QWidget *parent) : QTableWidget(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     syncHeaderHeight();
     setScrollBars(ScrollBoth);
+    setItemDelegate(new SourceDelegate(this));
+}
+
+void Grid::setCellSource(const GridCellSource *source)
+{
+    m_cellSource = source;
+    viewport()->update();
+}
+
+void Grid::setCellForeColor(int row, int col, unsigned rgb)
+{
+    if (QTableWidgetItem *it = ensureCell(row, col))
+        it->setForeground(QColor::fromRgb(QRgb(rgb)));
 }
 
 int Grid::Rows() const
@@ -151,7 +196,11 @@ QTableWidgetItem *Grid::ensureCell(int row, int col)
 QString Grid::TextMatrix(int row, int col) const
 {
     const QTableWidgetItem *it = cell(row, col);
-    return it ? it->text() : QString();
+    if (it && it->data(Qt::DisplayRole).isValid())
+        return it->text();
+    if (m_cellSource && row >= m_fixedRows && row < Rows() && col >= 0 && col < columnCount())
+        return m_cellSource->cellText(row, col);
+    return QString();
 }
 
 void Grid::setTextMatrix(int row, int col, const QString &text)

@@ -7,6 +7,23 @@
 #include <QTableWidget>
 #include <optional>
 
+// Texts and colours of body cells kept outside the grid, so that a grid of many rows needs no
+// item per cell: the grid asks the source for every body cell it holds no text of its own for,
+// to draw it and for TextMatrix. Rows are grid rows (the fixed rows counted).
+class GridCellSource
+{
+public:
+    virtual ~GridCellSource() = default;
+    virtual QString cellText(int row, int col) const = 0;
+    // The text colour as 0xRRGGBB; a negative value keeps the grid's own.
+    virtual int cellColor(int row, int col) const
+    {
+        Q_UNUSED(row)
+        Q_UNUSED(col)
+        return -1;
+    }
+};
+
 // Rows are counted with the fixed rows: rows 0 .. FixedRows() - 1 stay on top while the body
 // scrolls (at most one fixed row, shown as the column heading strip), the body rows follow.
 // TextArray(i) addresses cell i counted row by row over all rows, so for i below Cols() it is the
@@ -53,6 +70,13 @@ public:
     QString Text() const;
     void setText(const QString &text);
 
+    // The source of the cells the grid holds no text for (not owned; null for none). Setting it
+    // redraws the grid.
+    void setCellSource(const GridCellSource *source);
+    const GridCellSource *cellSource() const { return m_cellSource; }
+    // Text colour of one cell, 0xRRGGBB.
+    void setCellForeColor(int row, int col, unsigned rgb);
+
     int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment);
 
@@ -93,10 +117,11 @@ public:
     const std::optional<QList<double>> &ColWidPct() const { return m_colWidPct; }
     void setColWidPct(const QList<double> &shares) { m_colWidPct = shares; }
 
+    Qt::Alignment qtAlignment(int col) const;
+
 private:
     QTableWidgetItem *cell(int row, int col) const;
     QTableWidgetItem *ensureCell(int row, int col);
-    Qt::Alignment qtAlignment(int col) const;
     void syncHeaderHeight();
 
     int m_fixedRows = 1;
@@ -104,4 +129,5 @@ private:
     int m_allowUserResizing = 0;
     QList<int> m_alignments;
     std::optional<QList<double>> m_colWidPct;
+    const GridCellSource *m_cellSource = nullptr;
 };

@@ -10,9 +10,11 @@
 #include "platform/messages.h"
 #include "report/state.h"
 #include "shell/state.h"
+#include "transactions/portf.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHash>
 #include <QMenu>
@@ -255,6 +257,27 @@ void DAZMain::mnuTran_Click(int Index)
         return;
     }
     setFuncModeOf(QStringLiteral("mnuTran"), Index);
+    if (Index == 0)
+        openPortf();
+}
+
+void DAZMain::openPortf()
+{
+    auto *window = findChild<Portf *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new Portf(this);
+    if (window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    if (!window->Form_Load())
+        return;
+    window->show();
+    if (window->CboID->count() > 0)
+        window->CboID_Click();
+    else
+        window->close();
 }
 
 void DAZMain::mnuGraph_Click(int Index)
