@@ -7,6 +7,7 @@
 #include "db/state.h"
 #include "platform/folders.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -51,6 +52,16 @@ inline int runBenchmarks(int argc, char **argv, void (*generate)())
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// The same for benchmarks of windows: an application object on the offscreen platform (unless
+// one is set) first.
+inline int runWindowBenchmarks(int argc, char **argv, void (*generate)())
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return runBenchmarks(argc, argv, generate);
 }
 
 } // namespace BenchDb

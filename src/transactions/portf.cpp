@@ -114,7 +114,7 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
 
     FrmPf = new QGroupBox(QStringLiteral("Portfolio Selection"), this);
     named(FrmPf, QStringLiteral("FrmPf"))->setToolTip(pfTip);
-    setCtlGeometry(FrmPf, 120, 60, 6555, 1380);
+    setCtlGeometry(FrmPf, 120, 60, 6555, 1500);
     const QStringList pfCaptions{QStringLiteral("&ID"), QStringLiteral("&Name"),
                                  QStringLiteral("&Account Number"),
                                  QStringLiteral("&Portfolio Type")};
@@ -132,52 +132,52 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     for (int i = 0; i < 4; ++i) {
         OptPf[i] = new QRadioButton(pfCaptions.at(i), FrmPf);
         named(OptPf[i], QStringLiteral("OptPf%1").arg(i))->setToolTip(pfTips.at(i));
-        setCtlGeometry(OptPf[i], pfLefts[i], 260, pfWidths[i], 300);
+        setCtlGeometry(OptPf[i], pfLefts[i], 360, pfWidths[i], 300);
     }
     OptPf[0]->setChecked(true);
     OptPf[3]->hide();
     CboID = new QComboBox(FrmPf);
     named(CboID, QStringLiteral("CboID"))->setToolTip(pfTip);
     CboID->setStyleSheet(QStringLiteral("QComboBox { background-color: #FFFFE1; }"));
-    setCtlGeometry(CboID, 120, 600, 6315, 345);
+    setCtlGeometry(CboID, 120, 700, 6315, 345);
     LblID = new QLabel(QStringLiteral("Portfolio ID"), FrmPf);
     named(LblID, QStringLiteral("LblID"));
-    setCtlGeometry(LblID, 120, 1010, 1000, 300);
+    setCtlGeometry(LblID, 120, 1110, 1000, 300);
     TxtID = new QLineEdit(FrmPf);
     named(TxtID, QStringLiteral("TxtID"))->setToolTip(pfTip);
     TxtID->setMaxLength(3);
-    setCtlGeometry(TxtID, 1150, 980, 700, 330);
+    setCtlGeometry(TxtID, 1150, 1080, 700, 330);
     LblAcct = new QLabel(QStringLiteral("Account Number"), FrmPf);
     named(LblAcct, QStringLiteral("LblAcct"));
-    setCtlGeometry(LblAcct, 2150, 1010, 1400, 300);
+    setCtlGeometry(LblAcct, 2150, 1110, 1700, 300);
     TxtAcct = new QLineEdit(FrmPf);
     named(TxtAcct, QStringLiteral("TxtAcct"))->setToolTip(pfTip);
     TxtAcct->setMaxLength(15);
-    setCtlGeometry(TxtAcct, 3600, 980, 2200, 330);
+    setCtlGeometry(TxtAcct, 3900, 1080, 2200, 330);
 
     FrmType = new QGroupBox(QStringLiteral("Add Record Type"), this);
     named(FrmType, QStringLiteral("FrmType"));
-    setCtlGeometry(FrmType, 120, 1470, 5000, 660);
+    setCtlGeometry(FrmType, 120, 1590, 5300, 720);
     const QStringList typeCaptions{QStringLiteral("&Balance"), QStringLiteral("&Deposit"),
                                    QStringLiteral("&Withdrawal"), QStringLiteral("&Fee"),
                                    QStringLiteral("&Tax")};
-    const int typeLefts[] = {120, 1150, 2180, 3450, 4180};
-    const int typeWidths[] = {1000, 1000, 1250, 700, 700};
+    const int typeLefts[] = {120, 1150, 2180, 3680, 4430};
+    const int typeWidths[] = {1000, 1000, 1450, 700, 700};
     for (int i = 0; i < 5; ++i) {
         OptType[i] = new QRadioButton(typeCaptions.at(i), FrmType);
         named(OptType[i], QStringLiteral("OptType%1").arg(i));
-        setCtlGeometry(OptType[i], typeLefts[i], 280, typeWidths[i], 300);
+        setCtlGeometry(OptType[i], typeLefts[i], 340, typeWidths[i], 300);
     }
     OptType[0]->setChecked(true);
 
     FrmSort = new QGroupBox(QStringLiteral("Grid Display Order"), this);
     named(FrmSort, QStringLiteral("FrmSort"));
-    setCtlGeometry(FrmSort, 5180, 1470, 1900, 660);
+    setCtlGeometry(FrmSort, 5480, 1590, 1900, 720);
     OptOrder[0] = new QRadioButton(QStringLiteral("T&ype"), FrmSort);
     OptOrder[1] = new QRadioButton(QStringLiteral("Dat&e"), FrmSort);
     for (int i = 0; i < 2; ++i) {
         named(OptOrder[i], QStringLiteral("OptOrder%1").arg(i));
-        setCtlGeometry(OptOrder[i], 120 + 830 * i, 280, 800, 300);
+        setCtlGeometry(OptOrder[i], 120 + 830 * i, 340, 800, 300);
     }
     OptOrder[1]->setChecked(true);
 
@@ -307,7 +307,9 @@ void Portf::handle(const std::function<void()> &work)
 
 bool Portf::Form_Load()
 {
-    Common::StdFormFonts(this);
+    // The window is kept between openings: its fonts and stretch are applied once.
+    if (!m_styled)
+        Common::StdFormFonts(this);
     bool ok = false;
     const int order = Settings::getSetting(QStringLiteral("IDNameAcct"), QStringLiteral("0"))
                           .toInt(&ok);
@@ -365,14 +367,16 @@ bool Portf::Form_Load()
         InSetup = false;
         return false;
     }
-    Common::setFormHeight(this, bottomOf(Grid1) + 60);
+    Common::setFormHeight(this, bottomOf(Grid1) + CaptionH + 2 * BorderW + 60);
     if (PortfTbl.isOpen() && PortfTbl.recordCount() == 0) {
         MODULE1::SeekNameInfo(TxtID->text());
         setFormLeft(0);
     }
     InSetup = false;
     RecChanged = false;
-    Common::StretchForm(this, 100);
+    if (!m_styled)
+        Common::StretchForm(this, 100);
+    m_styled = true;
     return true;
 }
 

@@ -147,4 +147,5 @@ private:
     std::vector<Transactions::TranRow> m_rows;
     QString m_datePattern;
     int m_helpContext = 0;
+    bool m_styled = false;
 };
