@@ -5,6 +5,7 @@
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/daynum.h"
+#include "shell/dazinit.h"
 #include "shell/state.h"
 #include "transactions/portf.h"
 #include "transactions/tranrows.h"
@@ -49,6 +50,9 @@ struct Window
 {
     Window(bool netChange)
     {
+        // The window metrics the program measures at start-up size the window and its grid.
+        DAZInit init;
+        measureWindowMetrics(init, -1, -1);
         CurDbPath = dbPath();
         MODULE1::OpenDB();
         FuncMode = QStringLiteral("PFSingle");
@@ -90,16 +94,17 @@ void BM_Resort(benchmark::State &state)
     }
 }
 
-// A page down from top to bottom in 200 steps, each step drawn.
+// From top to bottom in 200 steps, the grid's visible cells drawn at each step.
 void BM_Scroll(benchmark::State &state)
 {
     Window win(true);
     win.w.CboID_Click();
     QScrollBar *bar = win.w.Grid1->verticalScrollBar();
+    state.counters["topRows"] = bar->maximum();
     for (auto _ : state) {
         for (int k = 0; k <= 200; ++k) {
             bar->setValue(bar->maximum() / 200 * k);
-            win.w.Grid1->viewport()->repaint();
+            benchmark::DoNotOptimize(win.w.Grid1->viewport()->grab());
         }
     }
 }
