@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <memory>
@@ -331,10 +332,14 @@ void TestPortf::layout()
         Settings::saveSetting(QStringLiteral("PortfWidth2"), QStringLiteral("abc"));
         auto w = openWindow();
         QCOMPARE(Common::formWidth(w.get()), w->MinFormW);
-        // Closing narrower than the frames and buttons need widens the window first.
+        // Closing narrower than the frames and buttons need widens the window first: to the
+        // right edge of the order frame plus the scroll button, the borders and two pixels.
+        const int w2 = w->FrmPf->x() * 15 + (w->FrmSort->x() + w->FrmSort->width()) * 15 +
+                       w->CmdScroll->width() * 15 + 2 * (BorderW + 15);
         w->resize(200, w->height());
-        w->close();
-        QVERIFY(Settings::getSetting(QStringLiteral("PortfWidth")).toInt() > 200 * 15);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QVERIFY(Settings::getSetting(QStringLiteral("PortfWidth")).toInt() >= w2);
     }
 }
 
