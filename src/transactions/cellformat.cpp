@@ -1,7 +1,7 @@
 // The three-section number formats of the transaction grids.
 #include "transactions/cellformat.h"
 
-#include "common/state.h"
+#include "engine/formats.h"
 
 #include <cstdint>
 
@@ -60,27 +60,9 @@ QString formatCell(Currency value, const SectionFormat &format)
 {
     if (value.isZero())
         return format.zeroText;
-    const bool negative = value.raw() < 0;
-    if (negative && format.negativeLiteral)
+    if (value.raw() < 0 && format.negativeLiteral)
         return format.negativeText;
-    const std::uint64_t cents = centsOf(value);
-    const QString whole = cents >= 100 || format.leadingZero
-                              ? QString::number(cents / 100)
-                              : QString();
-    QString text;
-    text.reserve(whole.size() * 4 / 3 + 5);
-    if (negative)
-        text.append(u'-');
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0 && !ThouSep.isNull())
-            text.append(ThouSep);
-        text.append(whole.at(i));
-    }
-    text.append(DecSep);
-    const int fraction = int(cents % 100);
-    text.append(QLatin1Char(char('0' + fraction / 10)));
-    text.append(QLatin1Char(char('0' + fraction % 10)));
-    return text;
+    return VNCOM::formatFixed(value, 2, true, format.leadingZero);
 }
 
 } // namespace Transactions
