@@ -1114,6 +1114,11 @@ void Portf::closeEvent(QCloseEvent *event)
 {
     if (isVisible())
         Form_Unload();
+    // The work recordset keeps its database file open: it goes with the window, so that the
+    // database can be closed, compacted or replaced.
+    m_rows.clear();
+    Grid1->setRows(2);
+    PfWorkRs.close();
     QWidget::closeEvent(event);
 }
 

@@ -352,6 +352,11 @@ void TestPortf::apostropheId()
     auto w = openWindow();
     QCOMPARE(CurPfID, QStringLiteral("O'K"));
     QCOMPARE(column(*w, 2), QStringList{"7.00"});
+    QVERIFY(w->workRecordset().isOpen());
+    // Esc closes the window, which lets go of its recordset (and so of the database file).
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->workRecordset().isOpen());
 }
 
 void TestPortf::failedLoad()
