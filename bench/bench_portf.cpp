@@ -33,13 +33,14 @@ void generate()
     const char *types[] = {"B", "D", "W", "F", "T"};
     for (int k = 0; k < Records; ++k) {
         const QString type = QString::fromLatin1(types[k % 5]);
-        db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], "
-                                  "Equities, Cash, [Cash Tax], Memo) VALUES ('BIG', ?, ?, ?, ?, ?, ?)"),
-                   {dao::Value::fromDay(DayNum::fromYmd(1970, 1, 1) + k / 5),
-                    dao::Value(type), dao::Value(Currency::fromDouble(1000 + k * 0.37)),
-                    dao::Value(Currency::fromDouble(k % 97)),
-                    type == u"B" ? dao::Value(Currency::fromDouble(12.5)) : dao::Value(),
-                    k % 3 == 0 ? dao::Value(QStringLiteral("memo %1").arg(k)) : dao::Value()});
+        db.execute(
+            QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], "
+                           "Equities, Cash, [Cash Tax], Memo) VALUES ('BIG', ?, ?, ?, ?, ?, ?)"),
+            {dao::Value::fromDay(DayNum::fromYmd(1970, 1, 1) + k / 5), dao::Value(type),
+             dao::Value(Currency::fromDouble(1000 + k * 0.37)),
+             dao::Value(Currency::fromDouble(k % 97)),
+             type == u"B" ? dao::Value(Currency::fromDouble(12.5)) : dao::Value(),
+             k % 3 == 0 ? dao::Value(QStringLiteral("memo %1").arg(k)) : dao::Value()});
     }
     t.commit();
     db.close();

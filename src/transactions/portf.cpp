@@ -246,9 +246,8 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     setCtlGeometry(this, 0, 0, 9600, 5600);
 
     // Handlers.
-    connect(CboID, &QComboBox::currentIndexChanged, this, [this] { handle([this] {
-                CboID_Click();
-            }); });
+    connect(CboID, &QComboBox::currentIndexChanged, this,
+            [this] { handle([this] { CboID_Click(); }); });
     for (int i = 0; i < 4; ++i)
         connect(OptPf[i], &QRadioButton::clicked, this,
                 [this, i] { handle([this, i] { OptPf_Click(i); }); });
@@ -311,8 +310,8 @@ bool Portf::Form_Load()
     if (!m_styled)
         Common::StdFormFonts(this);
     bool ok = false;
-    const int order = Settings::getSetting(QStringLiteral("IDNameAcct"), QStringLiteral("0"))
-                          .toInt(&ok);
+    const int order =
+        Settings::getSetting(QStringLiteral("IDNameAcct"), QStringLiteral("0")).toInt(&ok);
     OptPf[ok && order >= 0 && order <= 2 ? order : 0]->setChecked(true);
     RecChanged = false;
     GridLoaded = false;
@@ -356,8 +355,7 @@ bool Portf::Form_Load()
     setTop(ChkDif, bottomOf(FrmType) + 90);
     setTop(Grid1, bottomOf(ChkDif) + 90);
     setTop(ChkFee, ctlTop(ChkDif));
-    ChkDif->setChecked(Settings::getSetting(QStringLiteral("BalDif"), QStringLiteral("0")) ==
-                       u"1");
+    ChkDif->setChecked(Settings::getSetting(QStringLiteral("BalDif"), QStringLiteral("0")) == u"1");
     SavedTopRow = 1;
     Grid1->raise();
     FillPfList(CboID);
@@ -732,8 +730,7 @@ void Portf::GridLoad()
                 changes.build(TranDb, CurPfID);
                 for (Transactions::TranRow &row : m_rows)
                     if (row.type == u"B")
-                        row.netChange =
-                            changes.of(row.day, Transactions::roundedCents(row.amount));
+                        row.netChange = changes.of(row.day, Transactions::roundedCents(row.amount));
             }
             Grid1->setRows(int(m_rows.size()) + 2);
             LastDataRow = int(m_rows.size()) + 1;
@@ -932,7 +929,8 @@ void Portf::GridSetup()
     Common::SetOrderOptions(this);
     for (int c = 1; c < cols; ++c)
         Grid1->setColAlignment(c, c == cols - 1 ? Grid::AlignLeft
-                                                : c == 1 ? Grid::AlignCenter : Grid::AlignRight);
+                                  : c == 1      ? Grid::AlignCenter
+                                                : Grid::AlignRight);
     Grid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     GridHdg();
 
@@ -1055,7 +1053,8 @@ void Portf::Form_Resize()
         return;
     const int r = ProEdition ? 0 : rightOf(FrmSort) - rightOf(FrmPf);
     if (m_helpContext == HelpAddRecords) {
-        int w = r + 2 * ctlLeft(FrmPf) + ctlWidth(FrmPf) + ctlWidth(CmdScroll) + 2 * (BorderW + px());
+        int w =
+            r + 2 * ctlLeft(FrmPf) + ctlWidth(FrmPf) + ctlWidth(CmdScroll) + 2 * (BorderW + px());
         if (!ProEdition && ChkDif->isChecked())
             w += Grid1->ColWidth(3);
         if (w > formWidth(this))
@@ -1124,8 +1123,8 @@ void Portf::closeEvent(QCloseEvent *event)
 
 void Portf::Form_Unload()
 {
-    Settings::saveSetting(QStringLiteral("BalDif"), ChkDif->isChecked() ? QStringLiteral("1")
-                                                                        : QStringLiteral("0"));
+    Settings::saveSetting(QStringLiteral("BalDif"),
+                          ChkDif->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     try {
         Grid1->setCol(Grid1->Cols() - 1);
         Unloading = true;

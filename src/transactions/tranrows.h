@@ -17,11 +17,11 @@ struct TranRow
 {
     dao::Bookmark bookmark; // the record in the load's work recordset
     int day = 0;
-    QString type;            // the Tran Type letter as stored
-    Currency amount;         // the four asset amounts, Null counting 0
-    Currency tax;            // the four tax amounts, Null counting 0
-    Currency netChange;      // Balance rows, when the net change is shown
-    QString memo;            // trimmed
+    QString type;       // the Tran Type letter as stored
+    Currency amount;    // the four asset amounts, Null counting 0
+    Currency tax;       // the four tax amounts, Null counting 0
+    Currency netChange; // Balance rows, when the net change is shown
+    QString memo;       // trimmed
 };
 
 // The ORDER BY text of a grid order code: 1 type A-Z, -1 type Z-A (newest first within a type),

@@ -120,9 +120,10 @@ void TestPortf::listLines_data()
         << 2
         << QStringList{"123456789012345 Abcdefghijklmnopqrstuvwxyz A   " + type,
                        "B-1             Beta                       B   " + type};
-    QTest::newRow("stored 3 counts as ID") << 3 << QStringList{
-        "A   Abcdefghijklmnopqrstuvwxyz 123456789012345 " + type,
-        "B   Beta                       B-1             " + type};
+    QTest::newRow("stored 3 counts as ID")
+        << 3
+        << QStringList{"A   Abcdefghijklmnopqrstuvwxyz 123456789012345 " + type,
+                       "B   Beta                       B-1             " + type};
 }
 
 void TestPortf::listLines()
@@ -176,7 +177,8 @@ void TestPortf::typedIdAndAccount()
     QCOMPARE(loaded, 0);
 
     // An unknown ID keeps the portfolio.
-    Messages::Test::answer(Messages::Ok, QStringLiteral("Portfolio ID/Account Number not included."));
+    Messages::Test::answer(Messages::Ok,
+                           QStringLiteral("Portfolio ID/Account Number not included."));
     leaveBox(w->TxtID, QStringLiteral("Z"));
     QCOMPARE(w->TxtID->text().trimmed(), QStringLiteral("B"));
 
@@ -206,12 +208,11 @@ void TestPortf::orders_data()
     QTest::addColumn<int>("clicks"); // 0 Type, 1 Date; negative: the option double-clicked after
     QTest::addColumn<int>("code");
     QTest::addColumn<QStringList>("rows"); // type letter and day of month
-    QTest::newRow("date, newest first") << -2 << -2
-                                        << QStringList{"B2", "D2", "W2", "B1", "D1", "W1"};
+    QTest::newRow("date, newest first")
+        << -2 << -2 << QStringList{"B2", "D2", "W2", "B1", "D1", "W1"};
     QTest::newRow("date reversed") << -1 << 2 << QStringList{"B1", "D1", "W1", "B2", "D2", "W2"};
     QTest::newRow("type") << 0 << 1 << QStringList{"B2", "B1", "D2", "D1", "W2", "W1"};
-    QTest::newRow("type reversed") << 10 << -1
-                                   << QStringList{"W2", "W1", "D2", "D1", "B2", "B1"};
+    QTest::newRow("type reversed") << 10 << -1 << QStringList{"W2", "W1", "D2", "D1", "B2", "B1"};
 }
 
 void TestPortf::orders()
@@ -234,7 +235,8 @@ void TestPortf::orders()
     QCOMPARE(w->GridOrder, code);
     QStringList got;
     for (int r = 2; r < w->Grid1->Rows(); ++r)
-        got.append(w->Grid1->TextMatrix(r, 0).left(1) + w->Grid1->TextMatrix(r, 1).mid(3, 2).right(1));
+        got.append(w->Grid1->TextMatrix(r, 0).left(1) +
+                   w->Grid1->TextMatrix(r, 1).mid(3, 2).right(1));
     QCOMPARE(got, rows);
     // The records' cells come from the window's rows, not from an item per cell.
     QVERIFY(!w->Grid1->item(1, 1));

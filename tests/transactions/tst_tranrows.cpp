@@ -69,7 +69,7 @@ void TestTranRows::formats_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("format"); // 0 amount, 1 tax, 2 net change, 3 leading zero, 4 positive
-    QTest::addColumn<bool>("comma");  // "," decimal separator and "." thousands
+    QTest::addColumn<bool>("comma"); // "," decimal separator and "." thousands
     QTest::addColumn<QString>("text");
     QTest::newRow("half") << "0.5" << 0 << false << ".50";
     QTest::newRow("negative") << "-12.5" << 0 << false << "-12.50";
@@ -111,26 +111,41 @@ void TestTranRows::cells_data()
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QStringList>("cells"); // the five cells
     QTest::addColumn<unsigned>("color");
-    QTest::newRow("balance") << "B" << "1234.5" << "12" << " memo "
+    QTest::newRow("balance") << "B"
+                             << "1234.5"
+                             << "12"
+                             << " memo "
                              << QStringList{"Balance", "01/31/2024", "1,234.50", "12.00", "memo"}
                              << 0u;
-    QTest::newRow("all-Null amounts") << "D" << "" << "" << ""
-                                      << QStringList{"Deposit", "01/31/2024", "0.00", "", ""}
-                                      << 0x0000FFu;
-    QTest::newRow("zero tax on a Balance") << "B" << "5" << "0" << "   "
-                                           << QStringList{"Balance", "01/31/2024", "5.00", " ", ""}
-                                           << 0u;
-    QTest::newRow("Null tax on a Balance") << "B" << "5" << "" << ""
-                                           << QStringList{"Balance", "01/31/2024", "5.00", " ", ""}
-                                           << 0u;
-    QTest::newRow("withdrawal") << "W" << "-0.5" << "3" << "x"
-                                << QStringList{"Withdrawal", "01/31/2024", "-.50", "", "x"}
+    QTest::newRow("all-Null amounts")
+        << "D"
+        << ""
+        << ""
+        << "" << QStringList{"Deposit", "01/31/2024", "0.00", "", ""} << 0x0000FFu;
+    QTest::newRow("zero tax on a Balance")
+        << "B"
+        << "5"
+        << "0"
+        << "   " << QStringList{"Balance", "01/31/2024", "5.00", " ", ""} << 0u;
+    QTest::newRow("Null tax on a Balance")
+        << "B"
+        << "5"
+        << ""
+        << "" << QStringList{"Balance", "01/31/2024", "5.00", " ", ""} << 0u;
+    QTest::newRow("withdrawal") << "W"
+                                << "-0.5"
+                                << "3"
+                                << "x" << QStringList{"Withdrawal", "01/31/2024", "-.50", "", "x"}
                                 << 0xFF0000u;
-    QTest::newRow("unknown type") << "X" << "1" << "" << ""
-                                  << QStringList{"", "01/31/2024", "1.00", "", ""} << 0u;
-    QTest::newRow("lower-case w stays black") << "w" << "1" << "" << ""
-                                              << QStringList{"", "01/31/2024", "1.00", "", ""}
-                                              << 0u;
+    QTest::newRow("unknown type") << "X"
+                                  << "1"
+                                  << ""
+                                  << "" << QStringList{"", "01/31/2024", "1.00", "", ""} << 0u;
+    QTest::newRow("lower-case w stays black")
+        << "w"
+        << "1"
+        << ""
+        << "" << QStringList{"", "01/31/2024", "1.00", "", ""} << 0u;
 }
 
 void TestTranRows::cells()
@@ -172,11 +187,11 @@ void TestTranRows::orders()
 
 void TestTranRows::netChange_data()
 {
-    QTest::addColumn<QStringList>("rows"); // date type amount, in the order stored
+    QTest::addColumn<QStringList>("rows");    // date type amount, in the order stored
     QTest::addColumn<QStringList>("changes"); // per Balance by date, as the grid shows it
     // 1,250 - 1,000 - 100 + 30 = 180.
-    QTest::newRow("180") << QStringList{"2024-01-01 B 1000", "2024-01-15 D 100",
-                                        "2024-02-01 W 30", "2024-02-01 B 1250"}
+    QTest::newRow("180") << QStringList{"2024-01-01 B 1000", "2024-01-15 D 100", "2024-02-01 W 30",
+                                        "2024-02-01 B 1250"}
                          << QStringList{"1,000.00", "180.00"};
     // The deposit on the earlier Balance's date belongs to the earlier period: 1,250 - 1,000.
     QTest::newRow("deposit on the earlier date")
@@ -187,14 +202,12 @@ void TestTranRows::netChange_data()
         << QStringList{"2024-01-01 B 1000", "2024-02-01 D 100", "2024-02-01 B 1250"}
         << QStringList{"1,000.00", "150.00"};
     QTest::newRow("fees and taxes do not count")
-        << QStringList{"2024-01-01 B 1000", "2024-01-10 F 7", "2024-01-11 T 3",
-                       "2024-02-01 B 1000"}
+        << QStringList{"2024-01-01 B 1000", "2024-01-10 F 7", "2024-01-11 T 3", "2024-02-01 B 1000"}
         << QStringList{"1,000.00", ""};
-    QTest::newRow("first Balance after a deposit") << QStringList{"2024-01-01 D 500",
-                                                                  "2024-02-01 B 520"}
-                                                   << QStringList{"20.00"};
-    QTest::newRow("first Balance alone") << QStringList{"2024-02-01 B 520"}
-                                         << QStringList{"520.00"};
+    QTest::newRow("first Balance after a deposit")
+        << QStringList{"2024-01-01 D 500", "2024-02-01 B 520"} << QStringList{"20.00"};
+    QTest::newRow("first Balance alone")
+        << QStringList{"2024-02-01 B 520"} << QStringList{"520.00"};
     QTest::newRow("-.25") << QStringList{"2024-01-01 B 1000", "2024-02-01 B 999.75"}
                           << QStringList{"1,000.00", "-.25"};
     // Two Balances on one date: the later stored one shows 300 - 100, the earlier one nothing.
