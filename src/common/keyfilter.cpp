@@ -37,7 +37,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_edit || event->type() != QEvent::KeyPress)
+        // The type first: a box being destroyed still sends events, and reading m_edit then
+        // would treat a plain QWidget as the line edit.
+        if (event->type() != QEvent::KeyPress || watched != m_edit)
             return false;
         const int mode = m_modeOf();
         if (mode == NoKeyFilter)

@@ -1,6 +1,7 @@
 // The dialog service: Qt's file, print and font dialogs on screen, queued answers in tests.
 #include "platform/dialogs.h"
 
+#include "platform/printerdialog.h"
 #include "platform/uiscript.h"
 
 #include <QApplication>
@@ -15,9 +16,10 @@ namespace {
 
 struct Answer
 {
-    enum Type { Cancel, Path, Print, Font } type = Cancel;
+    enum Type { Cancel, Path, Print, Font, Printer } type = Cancel;
     QString path;
     QFont font;
+    PrinterChoice printer;
 };
 
 UiScript::Script<Shown, Answer> &script()
@@ -28,7 +30,7 @@ UiScript::Script<Shown, Answer> &script()
 
 QString kindName(Kind kind)
 {
-    static const char *const names[] = {"open", "save", "folder", "print", "font"};
+    static const char *const names[] = {"open", "save", "folder", "print", "font", "printer"};
     return QString::fromLatin1(names[kind]);
 }
 
@@ -43,6 +45,8 @@ Answer::Type answerTypeFor(Kind kind)
         return Answer::Print;
     case Font:
         return Answer::Font;
+    case Printer:
+        return Answer::Printer;
     }
     return Answer::Cancel;
 }
@@ -92,7 +96,7 @@ QString initialPath(const FileRequest &request)
 std::optional<QString> fileDialog(const FileRequest &request, bool save)
 {
     if (script().isOn()) {
-        const Answer answer = scripted({save ? Save : Open, request, {}, {}}, request.title);
+        const Answer answer = scripted({save ? Save : Open, request, {}, {}, {}}, request.title);
         if (answer.type != Answer::Path)
             return std::nullopt;
         return withDefaultExt(answer.path, request.defaultExt);
@@ -189,7 +193,7 @@ std::optional<QString> chooseFolder(const QString &title, const QString &folder)
         FileRequest request;
         request.title = title;
         request.folder = folder;
-        const Answer answer = scripted({Folder, request, {}, {}}, title);
+        const Answer answer = scripted({Folder, request, {}, {}, {}}, title);
         if (answer.type != Answer::Path)
             return std::nullopt;
         return answer.path;
@@ -205,7 +209,7 @@ std::optional<QString> chooseFolder(const QString &title, const QString &folder)
 bool print(QPrinter &printer, const PrintRequest &request)
 {
     if (script().isOn()) {
-        const Answer answer = scripted({Print, {}, request, {}}, request.title);
+        const Answer answer = scripted({Print, {}, request, {}, {}}, request.title);
         if (answer.type != Answer::Print)
             return false;
         if (!answer.path.isEmpty())
@@ -230,7 +234,7 @@ bool print(QPrinter &printer, const PrintRequest &request)
 std::optional<QFont> chooseFont(const FontRequest &request)
 {
     if (script().isOn()) {
-        const Answer answer = scripted({Font, {}, {}, request}, request.title);
+        const Answer answer = scripted({Font, {}, {}, request, {}}, request.title);
         if (answer.type != Answer::Font)
             return std::nullopt;
         return answer.font;
@@ -248,6 +252,23 @@ std::optional<QFont> chooseFont(const FontRequest &request)
     return dialog.selectedFont();
 }
 
+std::optional<PrinterChoice> choosePrinter(const PrinterRequest &request)
+{
+    if (script().isOn()) {
+        Shown shown{Printer, {}, {}, {}, request};
+        const Answer answer = scripted(shown, request.title);
+        if (answer.type != Answer::Printer)
+            return std::nullopt;
+        return answer.printer;
+    }
+    if (!haveUserInterface())
+        return std::nullopt;
+    PrinterDialog dialog(request, parentWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
+}
+
 namespace Test {
 void begin()
 {
@@ -263,19 +284,23 @@ bool isScripted()
 }
 void answerPath(const QString &path, const QString &expectTitle)
 {
-    script().queue({Answer::Path, path, {}}, expectTitle);
+    script().queue({Answer::Path, path, {}, {}}, expectTitle);
 }
 void answerCancel(const QString &expectTitle)
 {
-    script().queue({Answer::Cancel, {}, {}}, expectTitle);
+    script().queue({Answer::Cancel, {}, {}, {}}, expectTitle);
 }
 void answerPrint(const QString &printToFile, const QString &expectTitle)
 {
-    script().queue({Answer::Print, printToFile, {}}, expectTitle);
+    script().queue({Answer::Print, printToFile, {}, {}}, expectTitle);
 }
 void answerFont(const QFont &font, const QString &expectTitle)
 {
-    script().queue({Answer::Font, {}, font}, expectTitle);
+    script().queue({Answer::Font, {}, font, {}}, expectTitle);
+}
+void answerPrinter(const PrinterChoice &choice, const QString &expectTitle)
+{
+    script().queue({Answer::Printer, {}, {}, choice}, expectTitle);
 }
 const QList<Shown> &shown()
 {

@@ -30,6 +30,23 @@ struct PrintRequest
     bool offerPrintToFile = true;
 };
 
+// The program's own printer dialog: a printer from a list, copies, orientation, print to file.
+struct PrinterRequest
+{
+    QString title;
+    QStringList printers; // the names offered
+    QString current;      // preselected (the first when it is not in the list)
+    bool offerPrintToFile = true;
+};
+
+struct PrinterChoice
+{
+    QString printer;
+    int copies = 1;
+    bool landscape = false;
+    bool toFile = false;
+};
+
 struct FontRequest
 {
     QString title;
@@ -45,6 +62,7 @@ std::optional<QString> chooseFolder(const QString &title, const QString &folder)
 // printer.outputFileName(); printing to a printer leaves it empty.
 bool print(QPrinter &printer, const PrintRequest &request = {});
 std::optional<QFont> chooseFont(const FontRequest &request);
+std::optional<PrinterChoice> choosePrinter(const PrinterRequest &request);
 
 // "Description|*.ext|..." as Qt name filters. Patterns match either letter case, since data files
 // often come with upper-case names ("VN.MDB"); "*.*" matches every file, names without a dot
@@ -53,7 +71,7 @@ QStringList qtNameFilters(const QString &filter);
 // The path with ".ext" added when its file name has no extension.
 QString withDefaultExt(const QString &path, const QString &defaultExt);
 
-enum Kind { Open, Save, Folder, Print, Font };
+enum Kind { Open, Save, Folder, Print, Font, Printer };
 
 // One dialog as it was asked for.
 struct Shown
@@ -62,6 +80,7 @@ struct Shown
     FileRequest file;   // Open, Save and Folder (title and folder only)
     PrintRequest print; // Print
     FontRequest font;   // Font
+    PrinterRequest printer; // Printer
 };
 
 // Scripted mode for tests: no dialog is put on screen. Each dialog takes the next queued answer;
@@ -77,6 +96,7 @@ void answerCancel(const QString &expectTitle = QString());
 // Accepts the print dialog; a file name means "print to file" into it.
 void answerPrint(const QString &printToFile = QString(), const QString &expectTitle = QString());
 void answerFont(const QFont &font, const QString &expectTitle = QString());
+void answerPrinter(const PrinterChoice &choice, const QString &expectTitle = QString());
 const QList<Shown> &shown();
 QStringList finish();
 } // namespace Test

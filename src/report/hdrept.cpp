@@ -13,12 +13,17 @@
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
+#include "report/gridprint.h"
+#include "report/headerdlg.h"
+#include "report/output.h"
+#include "report/prtsetup.h"
 #include "report/rptcommon.h"
 #include "report/state.h"
 #include "shell/state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -127,8 +132,7 @@ HdRept::HdRept(QWidget *parent) : QWidget(parent, Qt::Window)
     cmdPrint->setIconSize(QSize(22, 22));
     cmdPrint->setAutoRaise(true);
     cmdPrint->resize(28, 28);
-    // Printing and saving the report are not part of the program yet.
-    cmdPrint->setEnabled(false);
+    connect(cmdPrint, &QToolButton::clicked, this, &HdRept::cmdPrint_Click);
 
     cmdChart = new QToolButton(this);
     cmdChart->setObjectName(QStringLiteral("cmdChart"));
@@ -176,6 +180,69 @@ HdRept::HdRept(QWidget *parent) : QWidget(parent, Qt::Window)
     LblRpt = hiddenLabel("LblRpt", "Rpt");
     LblCht = hiddenLabel("LblCht", "Cht");
     LblSize = hiddenLabel("LblSize", "LblSize");
+}
+
+void HdRept::cmdPrint_Click()
+{
+    OpCancelled = false;
+    PrintOpt = QStringLiteral("Y");
+    PageNo = 0;
+    AskRptSetup = false;
+    HeaderDlg::run(m_req.rptWidth, this);
+    if (OpCancelled) {
+        OpCancelled = false;
+        return;
+    }
+    RptPgBreak = false;
+    VNCOM::PrtSetup(m_req.rptWidth, m_req.funcMode);
+    if (OpCancelled) {
+        OpCancelled = false;
+        return;
+    }
+    cmdPrint->setEnabled(false);
+    PrtGrid();
+    QFile::remove(ReportOutput::reportFilePath());
+    cmdPrint->setEnabled(true);
+    OpCancelled = false;
+}
+
+void HdRept::PrtGrid()
+{
+    GridPrint::Job job;
+    job.width = m_req.rptWidth;
+    job.ruleLine = m_req.ruleLine;
+    job.colours = m_req.funcMode == QLatin1String("DAZ") ||
+                  m_req.funcMode == QLatin1String("TranList") ||
+                  m_req.funcMode == QLatin1String("PfGainLoss");
+    const int fixed = std::min(m_report.fixedRows, int(m_report.rows.size()));
+    for (int i = 0; i < fixed; ++i)
+        job.headings.append(m_report.rows[i].text);
+    for (size_t i = fixed; i < m_report.rows.size(); ++i)
+        job.body.push_back({m_report.rows[i].text, m_report.rows[i].color});
+    const bool toPrinter = ToPrinter == QLatin1String("Y");
+    if (toPrinter)
+        job.ruleAsHyphens = RptGrid::isRuleLessFont(VNCOM::printerFont().family());
+
+    // The title printer and the page headings read the shared width and rule line: the
+    // window's own copies stand in for them while it prints.
+    const int savedWidth = RptWidth;
+    const int savedHdgLines = HdgLines;
+    const QString savedRule = RuleLine;
+    RptWidth = m_req.rptWidth;
+    HdgLines = m_req.hdgLines;
+    RuleLine = m_req.ruleLine;
+    if (job.body.empty() && toPrinter) {
+        // Nothing to print: no job is started.
+        ReportOutput::abortOutput();
+    } else {
+        if (!toPrinter)
+            ReportOutput::openReportFile(RptFile);
+        GridPrint::printGrid(job);
+        ReportOutput::endOutput();
+    }
+    RptWidth = savedWidth;
+    HdgLines = savedHdgLines;
+    RuleLine = savedRule;
 }
 
 int HdRept::textCol() const

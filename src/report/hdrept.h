@@ -39,6 +39,9 @@ public:
     void FontList();
     void FontNum();
 
+    // Prints the report or saves it as a ".rpt" file: Report Setup, the print set-up, the output.
+    void cmdPrint_Click();
+
     const RptGrid::RequestCopy &request() const { return m_req; }
     const RptGrid::Report &report() const { return m_report; }
     int helpId() const { return m_helpId; }
@@ -67,6 +70,7 @@ protected:
 
 private:
     void loadRptGrid();
+    void PrtGrid();
     void applyGridFont(const QString &family);
     void fontClick(int index);
     void resizeHandling();

@@ -15,7 +15,8 @@ Provider &provider()
 QStringList readTitleTable()
 {
     QStringList out;
-    if (!RepTitleTbl.isOpen())
+    // Moving on an empty table has no current record to go to.
+    if (!RepTitleTbl.isOpen() || RepTitleTbl.recordCount() == 0)
         return out;
     RepTitleTbl.moveFirst();
     while (!RepTitleTbl.eof()) {

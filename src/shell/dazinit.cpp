@@ -4,6 +4,7 @@
 #include "common/desktoptools.h"
 #include "db/commondb.h"
 #include "platform/screen.h"
+#include "report/prtsetup.h"
 #include "shell/dazmain.h"
 #include "shell/helpbrowser.h"
 #include "shell/initandrun.h"
@@ -107,6 +108,8 @@ std::unique_ptr<DAZMain> Main()
     // Qt registers its controls itself; nothing to prepare before the first window.
     // Every help request of the run ends in the one help browser.
     Common::setHelpNavigator(&helpBrowser::navigateTo);
+    // The site map prints as an 80-column report.
+    Common::setPrintSetup([] { VNCOM::PrtSetup(80, FuncMode); });
     auto init = std::make_unique<DAZInit>();
     init->winId();
     std::unique_ptr<DAZMain> main = init->Form_Load();

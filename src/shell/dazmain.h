@@ -153,6 +153,8 @@ private:
     void buildToolbarButtons();
     // The File commands with steps of their own, and the error branch they share.
     void fileNew();
+    // File > Set Data Path...: the panel, modeless.
+    void openDataPathPanel();
     void loadSampleData();
     void repairCommand();
     void fileCommandError(int number, const QString &text, const QString &startPath);

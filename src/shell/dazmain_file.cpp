@@ -13,6 +13,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "report/output.h"
+#include "report/rpttitle.h"
 #include "shell/newdbnotice.h"
 #include "shell/state.h"
 
@@ -88,6 +89,8 @@ void DAZMain::mnuFile_Click(int Index)
                     !entry.funcMode.isEmpty())
                     FuncMode = entry.funcMode;
             }
+            if (FuncMode == QLatin1String("DataPath"))
+                openDataPathPanel();
             break;
         }
     } catch (const dao::DaoError &error) {
@@ -96,6 +99,13 @@ void DAZMain::mnuFile_Click(int Index)
     }
     SetMainGauge(false);
     setBusyPointer(false);
+}
+
+void DAZMain::openDataPathPanel()
+{
+    auto *panel = new RptTitle(this);
+    panel->setExitProgram([this] { mnuFile_Click(int(mnuFile.size()) - 1); });
+    panel->show();
 }
 
 void DAZMain::fileNew()

@@ -8,6 +8,7 @@
 #include "platform/busy.h"
 #include "platform/eventguard.h"
 #include "platform/messages.h"
+#include "report/rpttitle.h"
 #include "report/state.h"
 #include "shell/helpcommands.h"
 #include "shell/state.h"
@@ -303,6 +304,7 @@ void DAZMain::mnuReports_Click(int Index)
         const QWidget *active = QApplication::activeWindow();
         if (!active || active->objectName() != QLatin1String("HeaderDlg"))
             FuncMode = QStringLiteral("RptTitle");
+        RptTitle::editTitles(this);
         return;
     }
     setFuncModeOf(QStringLiteral("mnuReports"), Index);

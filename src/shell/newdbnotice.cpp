@@ -1,7 +1,14 @@
 // The New Database notice of File > Create New Database.
 #include "shell/newdbnotice.h"
 
+#include "common/desktoptools.h"
+#include "platform/screen.h"
+#include "shell/state.h"
+
 #include <QHBoxLayout>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,9 +48,26 @@ NewDbNotice::NewDbNotice(const std::function<void(bool)> &answer, QWidget *paren
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TxtTitle);
     layout->addLayout(buttons);
-    resize(520, 400);
+    // 6000 twips high and half the screen wide, at the main window's left edge.
+    const QScreen *screen = parent && parent->screen() ? parent->screen()
+                                                       : QGuiApplication::primaryScreen();
+    const int width = screen ? screen->availableGeometry().width() / 2 : 520;
+    resize(width, Screen::twipsToPixelsY(6000));
+    if (parent)
+        move(parent->frameGeometry().left(), y());
     CmdNew->setDefault(true);
     CmdNew->setFocus();
+}
+
+void NewDbNotice::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        if (HtmlHelp)
+            Common::ShowHelp(helpTopic());
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void NewDbNotice::done(int result)

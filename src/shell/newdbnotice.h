@@ -22,8 +22,11 @@ public:
     QPushButton *CmdNew;
     QPushButton *CmdCancel;
 
+    static QString helpTopic() { return QStringLiteral("Create_a_New_Transaction_Database"); }
+
 protected:
     void done(int result) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::function<void(bool)> m_answer;

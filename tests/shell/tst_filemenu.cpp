@@ -338,6 +338,12 @@ private slots:
             if (entry.funcMode.isEmpty() || (entry.array == "mnuFile" && entry.index == 0))
                 continue;
             FuncMode = QStringLiteral("before");
+            // The title editor is modal: it is closed as soon as it shows.
+            if (entry.funcMode == QLatin1String("RptTitle"))
+                QTimer::singleShot(0, [] {
+                    if (QWidget *editor = QApplication::activeModalWidget())
+                        editor->close();
+                });
             w->Menus.action(entry.array, entry.index)->trigger();
             QCOMPARE(FuncMode, entry.funcMode);
         }

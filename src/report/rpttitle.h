@@ -1,0 +1,71 @@
+// RptTitle: the Report Title editor and the form's other faces, chosen by FuncMode at load: the
+// Set Data Path panel ("DataPath") and the new-portfolio ("PFAdd") and first-transaction
+// ("PFSingle") notices. (The New Database notice is the shell's own NewDbNotice.)
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTreeView;
+
+class RptTitle : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class Face { Editor, DataPath, PfAdd, PfSingle };
+    static Face faceFor(const QString &funcMode);
+
+    // Loads the face FuncMode selects. `beside` is the portfolio or transaction window a notice
+    // stands next to.
+    explicit RptTitle(QWidget *parent = nullptr, QWidget *beside = nullptr);
+
+    // The editor, modal: from the Listings menu and from Report Setup.
+    static void editTitles(QWidget *parent);
+
+    Face face() const { return m_face; }
+    QString helpTopic() const;
+    // Sets the form up as the Set Data Path panel.
+    void SetDataPath();
+    // What "Save" in the Set Data Path panel runs to end the program (the File menu's Exit).
+    void setExitProgram(std::function<void()> exitProgram) { m_exit = std::move(exitProgram); }
+
+    // The editor's "Save": true when the form closed.
+    bool saveTitles();
+    // The Set Data Path panel's "Save".
+    void saveDataPath();
+    // Moves the folder list to `path` when it names a folder.
+    void showFolder(const QString &path);
+    // Moves the folder list to the root of the volume chosen in DrvData.
+    void driveChosen(int index);
+
+    QPlainTextEdit *TxtTitle = nullptr;
+    QPushButton *CmdOK = nullptr;
+    QPushButton *CmdExit = nullptr;
+    QLabel *LblInit = nullptr;
+    QLabel *LblDataPath = nullptr;
+    QLineEdit *TxtDataPath = nullptr;
+    QTreeView *DirData = nullptr;
+    QComboBox *DrvData = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildEditor();
+    void buildNotice(QWidget *beside);
+    void layoutFace();
+    void fitToScreen();
+
+    Face m_face;
+    QFileSystemModel *m_dirs = nullptr;
+    std::function<void()> m_exit;
+};
