@@ -394,6 +394,8 @@ bool DAZEntry::Form_Load()
         setupNonDaz();
     }
     if (balanceDateMode()) {
+        for (QWidget *dates : QList<QWidget *>{FrmBegDte, FrmEndDte, CboDt[0], CboDt[1]})
+            dates->show();
         // The layout is done: the refresh reads the selection.
         InSetup = false;
         CmdAbort_Click();
@@ -429,10 +431,6 @@ void DAZEntry::setupDaz()
     FrmWidth->setEnabled(false);
     FrmFreq->setEnabled(false);
     FrmPeriod->show();
-    FrmBegDte->show();
-    FrmEndDte->show();
-    CboDt[0]->show();
-    CboDt[1]->show();
     Gauge1->show();
 }
 
@@ -645,7 +643,10 @@ void DAZEntry::OptPf_DblClick(int Index)
         QStringLiteral("Double-click to toggle Account Number field between 10 and 15 characters."));
     SelList();
     const int width = Entry::headingAccountWidth(LblList->text());
+    // The fill restores the saved selection and counts it; the selection collected above wins.
+    const int selected = NumSelPf;
     FillPfList(27 - width);
+    NumSelPf = selected;
     reselectSelPfIDs();
 }
 
