@@ -16,6 +16,7 @@
 #include "platform/busy.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "report/hdrept.h"
 #include "shell/state.h"
 
 #include <QApplication>
@@ -959,6 +960,8 @@ void DAZEntry::CmdOK_Click()
     }
     if (!hooks.closeWindow)
         hooks.closeWindow = [this] { close(); };
+    if (!hooks.openReportWindow)
+        hooks.openReportWindow = [this] { return HdRept::openAfterRun(this, helpContext); };
     BusyGuard busy({CmdOK, PfList, CboDt[0], CboDt[1]});
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lastRunEnd = Entry::runRequest(runControls(), hooks);

@@ -17,8 +17,6 @@
 
 namespace Entry {
 
-std::function<void()> openReportWindow;
-
 namespace {
 
 void say(const QString &text, Messages::Icon icon)
@@ -180,12 +178,7 @@ RunEnd endOfRun(const RunHooks &hooks, const QString &emptyMessage, int claimedS
                 say(QStringLiteral("The report could not be written."), Messages::Exclamation);
             } else {
                 ++RptWinCount;
-                const std::function<void()> &open =
-                    hooks.openReportWindow ? hooks.openReportWindow : openReportWindow;
-                if (open) {
-                    open();
-                    windowOpened = true;
-                }
+                windowOpened = hooks.openReportWindow && hooks.openReportWindow();
                 end = RunEnd::Shown;
             }
         } else {

@@ -35,8 +35,8 @@ struct RunHooks
     std::function<void()> reportSetup;
     // The print set-up: sets ToPrinter/ToFile/RptFile and the printer, or OpCancelled.
     std::function<void()> printSetup;
-    // Opens a new report window on the finished report file.
-    std::function<void()> openReportWindow;
+    // Opens a new report window on the finished report file; false when none opened.
+    std::function<bool()> openReportWindow;
     // Closes the entry window (export modes).
     std::function<void()> closeWindow;
     // The window's progress bar: a value, or its maximum when the value is negative.
@@ -55,8 +55,5 @@ enum class RunEnd {
 
 // The run of the Report button for FuncMode.
 RunEnd runRequest(const RunControls &controls, const RunHooks &hooks);
-
-// The report window opener the user interface installs at start-up (null: none yet).
-extern std::function<void()> openReportWindow;
 
 } // namespace Entry

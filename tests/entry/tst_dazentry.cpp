@@ -18,6 +18,7 @@
 #include "support/requestfixture.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -158,6 +159,7 @@ private slots:
     void printedRuns();
     void chartSlotsOverReload();
     void endToEnd();
+    void reportWindow();
 };
 
 void TestDAZEntry::initTestCase()
@@ -515,7 +517,7 @@ void TestDAZEntry::runExits()
     w->CboDt[1]->setEditText(end);
     w->CmdOK->setEnabled(true);
     int windows = 0;
-    w->runHooks.openReportWindow = [&windows] { ++windows; };
+    w->runHooks.openReportWindow = [&windows] { return ++windows > 0; };
     const QString rpt = ReportOutput::reportFilePath();
     {
         QFile old(rpt);
@@ -638,7 +640,7 @@ void TestDAZEntry::chartSlotsOverReload()
     std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
     QVERIFY(w);
     select(*w, {"AAA", "BBB"});
-    w->runHooks.openReportWindow = [] {};
+    w->runHooks.openReportWindow = [] { return true; };
     w->CmdOK_Click();
     QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);
     QVERIFY(ChartAvail);
@@ -651,12 +653,9 @@ void TestDAZEntry::chartSlotsOverReload()
     QCOMPARE(ChartSlot, 2);
 
     // No window opens: the slot claimed for it is given back.
-    w->runHooks.openReportWindow = nullptr;
-    const auto opener = Entry::openReportWindow;
-    Entry::openReportWindow = nullptr;
+    w->runHooks.openReportWindow = [] { return false; };
     select(*w, {"AAA", "BBB"});
     w->CmdOK_Click();
-    Entry::openReportWindow = opener;
     QVERIFY(!ChartSlotUsed[2]);
     QVERIFY(!ChartAvail);
 }
@@ -670,7 +669,10 @@ void TestDAZEntry::endToEnd()
     w->OptDetail->setChecked(true);
     w->ChkTax->setChecked(true);
     QString shownFile;
-    w->runHooks.openReportWindow = [&shownFile] { shownFile = RptFile; };
+    w->runHooks.openReportWindow = [&shownFile] {
+        shownFile = RptFile;
+        return true;
+    };
     w->CmdOK_Click();
     QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);
     const QStringList fromWindow = linesOf(shownFile);
@@ -693,6 +695,27 @@ void TestDAZEntry::endToEnd()
     QVERIFY(ReportFixture::matchesGolden(QStringLiteral("detail_tax_two.txt"),
                                          FileHelpers::bytesOf(shownFile)));
     QVERIFY(fromWindow.join(u'\n').contains(QStringLiteral("AAA Alpha")));
+}
+
+// A displayed report opens its own report window, which takes the chart slot and gives it back
+// when it closes.
+void TestDAZEntry::reportWindow()
+{
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    select(*w, {"AAA", "BBB"});
+    w->CmdOK_Click();
+    QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);
+    QWidget *report = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"HdRept" && top->isVisible())
+            report = top;
+    QVERIFY(report);
+    QCOMPARE(RptWinOpen, 1);
+    QVERIFY(ChartSlotUsed[1]);
+    report->close();
+    QTRY_COMPARE(RptWinOpen, 0);
+    QVERIFY(!ChartSlotUsed[1]);
 }
 
 QTEST_MAIN(TestDAZEntry)
