@@ -68,7 +68,6 @@ void weighFlow(int pf)
     }
 }
 
-
 // The last point stored of the portfolio's graph series (point 0 is its start).
 int GraphPoint = 0;
 

@@ -10,12 +10,12 @@
 #include "entry/state.h"
 #include "platform/daynum.h"
 #include "report/output.h"
+#include "report/reportfixture.h"
 #include "report/state.h"
 #include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
-#include "report/reportfixture.h"
 
 #include <QTest>
 
@@ -36,8 +36,8 @@ QList<Rec> makeBook()
     for (int k = 0; k <= 36; ++k) {
         const int y = 2020 + (k + 11) / 12, m = (k + 11) % 12 + 1;
         const int end = monthEnd(y, m);
-        add("AAA", end, 'B', 10000 + 150.5 * k + (k % 3) * 40.25 + (k >= 2 ? 1000 : 0) -
-                                 (k >= 3 ? 500 : 0), 20 + k);
+        add("AAA", end, 'B',
+            10000 + 150.5 * k + (k % 3) * 40.25 + (k >= 2 ? 1000 : 0) - (k >= 3 ? 500 : 0), 20 + k);
         // Starts late, with its first Balance at the end of February 2021.
         if (k >= 2)
             add("LAT", end, 'B', 5000 + 90 * (k - 2) - (k % 4) * 21.5, 5 * k);
@@ -284,32 +284,40 @@ void TestVNCumNonLink::balances_data()
     const int b = day(2021, 1, 31), e = day(2021, 2, 28);
     QTest::newRow("both on the period dates")
         << QList<TranRow>{balance(b, 1000), balance(e, 1100, 30)} << true << e << "1000.0000" << 0
-        << "1100.0000" << "1070.0000" << e << 0;
+        << "1100.0000"
+        << "1070.0000" << e << 0;
     // A zero Balance on the start, then the portfolio's first non-zero one inside the period.
     QTest::newRow("began inside the period")
         << QList<TranRow>{balance(b, 0), balance(b + 5, 900), balance(e, 950)} << true << e
-        << "900.0000" << 1 << "950.0000" << "950.0000" << e << 0;
+        << "900.0000" << 1 << "950.0000"
+        << "950.0000" << e << 0;
     // The same, with a deposit before that Balance: no beginning Balance.
     QTest::newRow("activity before the later Balance")
         << QList<TranRow>{balance(b, 0), record(b + 2, 'D', 100), balance(b + 5, 900),
                           balance(e, 950)}
-        << true << e << "0.0000" << 2 << "950.0000" << "950.0000" << e << 0;
+        << true << e << "0.0000" << 2 << "950.0000"
+        << "950.0000" << e << 0;
     QTest::newRow("non-zero two days before the end")
         << QList<TranRow>{balance(b, 1000), balance(e - 2, 1010)} << true << e - 2 << "1000.0000"
-        << 0 << "0.0000" << "0.0000" << 0 << 2;
+        << 0 << "0.0000"
+        << "0.0000" << 0 << 2;
     QTest::newRow("emptied, from the beginning")
         << QList<TranRow>{balance(b, 1000), balance(e - 3, 0), record(e - 3, 'W', 1005)} << true
-        << e - 3 << "1000.0000" << 0 << "0.0000" << "0.0000" << 0 << 2;
+        << e - 3 << "1000.0000" << 0 << "0.0000"
+        << "0.0000" << 0 << 2;
     QTest::newRow("emptied, to the ending date")
         << QList<TranRow>{balance(b, 1000), balance(e - 3, 0), record(e - 3, 'W', 1005)} << false
-        << e - 3 << "1000.0000" << 0 << "0.0000" << "0.0000" << e - 3 << 1;
+        << e - 3 << "1000.0000" << 0 << "0.0000"
+        << "0.0000" << e - 3 << 1;
     // A zero Balance before the portfolio's stop is no closing one.
     QTest::newRow("zero before the stop, to the ending date")
         << QList<TranRow>{balance(b, 1000), balance(e - 3, 0), balance(e + 10, 500)} << false
-        << e + 10 << "1000.0000" << 0 << "0.0000" << "0.0000" << 0 << 2;
+        << e + 10 << "1000.0000" << 0 << "0.0000"
+        << "0.0000" << 0 << 2;
     QTest::newRow("cents, halves to even")
         << QList<TranRow>{balance(b, 12.345), balance(e, 12.355, 0.01)} << true << e << "12.3400"
-        << 0 << "12.3600" << "12.3400" << e << 0;
+        << 0 << "12.3600"
+        << "12.3400" << e << 0;
 }
 
 void TestVNCumNonLink::balances()
@@ -360,15 +368,19 @@ void TestVNCumNonLink::build_data()
 
     const int b = day(2021, 1, 31), e = day(2021, 2, 28);
     QTest::newRow("deposit on the start: the previous period's")
-        << record(b, 'D', 100) << false << false << 0 << "" << "0.0000";
+        << record(b, 'D', 100) << false << false << 0 << ""
+        << "0.0000";
     QTest::newRow("deposit on the end: this period's")
-        << record(e, 'D', 100) << false << false << 1 << "100.0000" << "100.0000";
+        << record(e, 'D', 100) << false << false << 1 << "100.0000"
+        << "100.0000";
     QTest::newRow("withdrawal") << record(b + 3, 'W', 500) << false << false << 1 << "-500.0000"
                                 << "-500.0000";
-    QTest::newRow("tax without after-tax values") << record(b + 3, 'T', 40) << false << true << 0
-                                                  << "" << "0.0000";
-    QTest::newRow("tax with after-tax values") << record(b + 3, 'T', 40) << true << false << 1
-                                               << "0.0000" << "0.0000";
+    QTest::newRow("tax without after-tax values")
+        << record(b + 3, 'T', 40) << false << true << 0 << ""
+        << "0.0000";
+    QTest::newRow("tax with after-tax values")
+        << record(b + 3, 'T', 40) << true << false << 1 << "0.0000"
+        << "0.0000";
     QTest::newRow("fee without net of fees") << record(b + 3, 'F', 15) << true << false << 0 << ""
                                              << "0.0000";
     QTest::newRow("fee net of fees") << record(b + 3, 'F', 15) << false << true << 1 << "0.0000"
@@ -420,8 +432,8 @@ void TestVNCumNonLink::leftOutAndHandOver()
     QCOMPARE(GrfRetDts[1][1], day(2021, 1, 31));
     QCOMPARE(GrfRetDts[1][2], day(2021, 2, 28));
     QCOMPARE(GrfRetDts[1][3], day(2021, 3, 31));
-    const RorModel::Returns toFeb = RorModel::periodReturns(m_book, "AAA", day(2020, 12, 31),
-                                                            day(2021, 2, 28), {});
+    const RorModel::Returns toFeb =
+        RorModel::periodReturns(m_book, "AAA", day(2020, 12, 31), day(2021, 2, 28), {});
     QVERIFY(std::abs(GrfRetPcts[1][2][0] - 100 * toFeb.per[0]) < 1e-6);
     // LAT's row (selected fourth) now stands second: its start is its first Balance.
     QCOMPARE(GrfRetDts[2][0], day(2021, 2, 28));
@@ -477,9 +489,12 @@ void TestVNCumNonLink::compositeSums_data()
 
     // Members: 1000 at 10 % (weighted flows 100 before and after tax) and the one under test,
     // 2000 at 5 % (no flows).
-    QTest::newRow("both computed") << false << false << "3100.0000" << "3100.0000";
-    QTest::newRow("before-tax solve failed") << true << false << "1100.0000" << "3100.0000";
-    QTest::newRow("after-tax solve failed") << false << true << "3100.0000" << "1100.0000";
+    QTest::newRow("both computed") << false << false << "3100.0000"
+                                   << "3100.0000";
+    QTest::newRow("before-tax solve failed") << true << false << "1100.0000"
+                                             << "3100.0000";
+    QTest::newRow("after-tax solve failed") << false << true << "3100.0000"
+                                            << "1100.0000";
 }
 
 void TestVNCumNonLink::compositeSums()
