@@ -72,14 +72,6 @@ bool dietzPass(int t, Currency beg, Currency end, const FlowSums &s, int days)
     return true;
 }
 
-void putAmountCell(int col, Currency value)
-{
-    if (col <= 0)
-        return;
-    VNCOM::FmtAmt(value, RptColA, false);
-    VNCOM::putText(col, FmtOut, RptColA);
-}
-
 } // namespace
 
 namespace VNROI {
@@ -226,7 +218,7 @@ void CmpFlowDetail()
         const QString date = reportDate(CmpFlowDte[i]);
         auto line = [&](int col, Currency value) {
             VNCOM::putText(1, date, 8);
-            putAmountCell(col, value);
+            putAmountCell(col, value, false);
             VNCOM::PrtLine();
         };
         if (!CmpFlowAmt[i].isZero())
