@@ -6,6 +6,7 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "report/state.h"
+#include "reports/extendnolnk.h"
 
 QString FuncMode;
 bool ProEdition = false;
@@ -49,6 +50,7 @@ void resetAllState()
     // The report output first: dropping it reads the request's destination.
     resetReportState();
     resetEngineState();
+    ExtendNoLnk::resetExtendState();
     resetRequestState();
     resetDbState();
     resetCommonState();
