@@ -113,6 +113,7 @@ private slots:
     void compositeHeaders_data();
     void compositeHeaders();
     void lateStarterInComposite();
+    void closedMemberInComposite();
     void balOnDate_data();
     void balOnDate();
 };
@@ -506,6 +507,35 @@ void TestExtendNoLnk::lateStarterInComposite()
     x.tax = false;
     lines = ReportFixture::linesOf(runExtended(x));
     QCOMPARE(field80(returnLine(lines, QStringLiteral("CCC AAA  Composite ")), 4), NA);
+}
+
+// A member closed by a zero Balance inside the column: in the beginning sum, not in the ending
+// sum, its closing withdrawal a flow; its own cells read "N/A".
+void TestExtendNoLnk::closedMemberInComposite()
+{
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("AAA"));
+    db.addPortfolio(QStringLiteral("CCC"));
+    db.addTran("AAA", "2020-12-31", "B", "1000");
+    db.addTran("AAA", "2021-12-31", "B", "1100");
+    db.addTran("CCC", "2020-12-31", "B", "500");
+    db.addTran("CCC", "2021-06-30", "B", "0");
+    db.addTran("CCC", "2021-06-30", "W", "520");
+    ExtRequest x;
+    x.ids = QStringList{"AAA", "CCC"};
+    x.end = QStringLiteral("2021-12-31");
+    x.comp = true;
+    const QStringList lines = ReportFixture::linesOf(runExtended(x));
+    const double r = (1100.0 - 1500 + 520) / (1500 - 520.0 * 184 / 365);
+    const QString comp = returnLine(lines, QStringLiteral("AAA CCC  Composite "));
+    QCOMPARE(field80(comp, 4), cell(r));
+    QCOMPARE(field80(returnLine(lines, QStringLiteral("CCC ")), 4), NA);
+
+    // Without a composite its cell shows the return up to the closing date.
+    x.ids = QStringList{"CCC"};
+    x.comp = false;
+    const QString ccc = returnLine(ReportFixture::linesOf(runExtended(x)), QStringLiteral("CCC "));
+    QCOMPARE(field80(ccc, 4), cell(RorModel::solve(500, 0, 181, {{181, -520}}, 365.25)->first));
 }
 
 QTEST_MAIN(TestExtendNoLnk)
