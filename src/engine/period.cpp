@@ -115,14 +115,19 @@ void Main(int i)
     Norm(i);
 }
 
+bool isPeriodFlow(const TranRow &r)
+{
+    if (r.type == u'B' || r.date <= PerBegDte)
+        return false;
+    return !((r.type == u'T' && !TaxOpt) || (r.type == u'F' && !FeeOpt));
+}
+
 void Build(int i)
 {
     if (!TranRecs.onRow())
         return;
     const TranRow &r = TranRecs.current();
-    if (r.type == u'B' || r.date <= PerBegDte)
-        return;
-    if ((r.type == u'T' && !TaxOpt) || (r.type == u'F' && !FeeOpt))
+    if (!isPeriodFlow(r))
         return;
     RecDte = r.date;
     TranTaxAmt = Currency();

@@ -136,6 +136,10 @@ void FindFreeChtSlot();
 // The return of portfolio i over PerBegDte..PerEndDte, printed.
 void Main(int i);
 void Build(int i);
+// The record is a flow of the period PerBegDte..: not a Balance, dated after the period's start
+// (flows on that day belong to its beginning Balance), a Tax only with TaxOpt, a Fee only with
+// FeeOpt.
+bool isPeriodFlow(const TranRow &r);
 void Norm(int i);
 void NormAfterTax(int i);
 

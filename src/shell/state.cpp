@@ -6,6 +6,7 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "report/state.h"
+#include "reports/extendnolnk.h"
 #include "reports/vncumnonlink.h"
 
 QString FuncMode;
@@ -51,6 +52,7 @@ void resetAllState()
     resetReportState();
     resetEngineState();
     VNCumNonLink::resetCumState();
+    ExtendNoLnk::resetExtendState();
     resetRequestState();
     resetDbState();
     resetCommonState();
