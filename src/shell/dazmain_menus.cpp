@@ -13,6 +13,7 @@
 #include "report/state.h"
 #include "shell/helpcommands.h"
 #include "shell/state.h"
+#include "transactions/portf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -274,6 +275,27 @@ void DAZMain::mnuTran_Click(int Index)
         return;
     }
     setFuncModeOf(QStringLiteral("mnuTran"), Index);
+    if (Index == 0)
+        openPortf();
+}
+
+void DAZMain::openPortf()
+{
+    auto *window = findChild<Portf *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new Portf(this);
+    if (window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    if (!window->Form_Load())
+        return;
+    window->show();
+    if (window->CboID->count() > 0)
+        window->CboID_Click();
+    else
+        window->close();
 }
 
 void DAZMain::mnuGraph_Click(int Index)

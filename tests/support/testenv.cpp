@@ -12,6 +12,8 @@
 
 #include "common/regional.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -55,6 +57,15 @@ void freshSettings()
     static int count = 0;
     Settings::setStoreFileForTest(
         tempDir().filePath(QStringLiteral("settings-%1.conf").arg(++count)));
+}
+
+bool writeProgram(const QString &folder, const QString &name, const QByteArray &contents)
+{
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        return false;
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void checkUiScripts()
