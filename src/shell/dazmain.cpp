@@ -92,7 +92,7 @@ DAZMain::DAZMain(QWidget *parent) : QMainWindow(parent)
     buildHiddenControls();
     resize(DesignWidthPx, 400);
     // The first portfolio of a database without transactions goes on to its transactions.
-    IDAdd::setHandOver([this] { mnuTran_Click(0); });
+    IDAdd::setHandOver([this] { openPortf(); });
 }
 
 DAZMain::~DAZMain()

@@ -11,8 +11,10 @@
 #include "support/dbfixture.h"
 #include "support/screenfixture.h"
 #include "support/testenv.h"
+#include "transactions/portf.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -345,6 +347,11 @@ private slots:
         QTRY_VERIFY(!visibleNotice());
         QCOMPARE(row(QStringLiteral("G1")).at(3).toString(), QStringLiteral("12-3"));
         QCOMPARE(FuncMode, QStringLiteral("PFSingle"));
+        // The transaction window stands on the new portfolio.
+        auto *portf = main.findChild<Portf *>();
+        QVERIFY(portf && portf->isVisible());
+        QCOMPARE(CurPfID.trimmed(), QStringLiteral("G1"));
+        QVERIFY(portf->CboID->currentText().startsWith(QStringLiteral("G1 ")));
     }
 
 private:
