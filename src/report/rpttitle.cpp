@@ -1,4 +1,4 @@
-// The Report Title editor, the Set Data Path panel and the portfolio notices.
+// The Report Title editor, the Set Data Path panel and the first-transaction notice.
 #include "report/rpttitle.h"
 
 #include "common/desktoptools.h"
@@ -44,32 +44,6 @@ QRect screenRect(const QWidget *w)
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-QString portfolioNotice()
-{
-    QString required = QStringLiteral("The Portfolio ID and Portfolio Name are the only required "
-                                      "entries.  ");
-    if (ProEdition)
-        required = QStringLiteral(
-            "Either the Portfolio ID and Portfolio Name or the Account Number and Type are the "
-            "only required entries.  If Account Number and Type are entered and no Portfolio Name "
-            "is entered, the Account Number will be assigned as the Portfolio Name.  If Account "
-            "Number and Type are entered and no Portfolio ID is entered, a Portfolio ID will be "
-            "assigned.");
-    return QStringLiteral(
-               "A portfolio is any asset or group of assets whose rate of return you want to "
-               "know: a brokerage account, a fund family, a single fund or stock, or a property.  "
-               "To compute a return over a period, Varnolt needs the portfolio's value on the "
-               "first and on the last day of the period and every deposit and withdrawal in "
-               "between; you enter these in the transaction window.\r\n\r\n"
-               "Choose as a portfolio something whose value you can determine periodically, for "
-               "example from a monthly statement.  The return of a group of portfolios comes "
-               "from the composite options of the report entry window.\r\n\r\n"
-               "Use up to 3 alpha-numeric characters for the Portfolio ID.  ") +
-           required +
-           QStringLiteral("\r\n\r\nYou may create as many portfolios as desired in a database."
-                          "\r\n\r\nPress F1 or click Help for more explanation.");
-}
-
 QString transactionNotice()
 {
     return QStringLiteral(
@@ -95,8 +69,6 @@ RptTitle::Face RptTitle::faceFor(const QString &funcMode)
 {
     if (funcMode == QLatin1String("DataPath"))
         return Face::DataPath;
-    if (funcMode == QLatin1String("PFAdd"))
-        return Face::PfAdd;
     if (funcMode == QLatin1String("PFSingle"))
         return Face::PfSingle;
     return Face::Editor;
@@ -135,7 +107,6 @@ RptTitle::RptTitle(QWidget *parent, QWidget *beside) : QDialog(parent), m_face(f
     case Face::DataPath:
         SetDataPath();
         break;
-    case Face::PfAdd:
     case Face::PfSingle:
         buildNotice(beside);
         break;
@@ -236,15 +207,9 @@ void RptTitle::buildNotice(QWidget *beside)
     font.setBold(false);
     TxtTitle->setFont(font);
     const QRect screen = screenRect(this);
-    int height = 6000 / 15;
-    if (m_face == Face::PfAdd) {
-        setWindowTitle(QStringLiteral("New Portfolio in New Database"));
-        TxtTitle->setPlainText(portfolioNotice());
-    } else {
-        setWindowTitle(QStringLiteral("Record Transaction for Portfolio"));
-        TxtTitle->setPlainText(transactionNotice());
-        height = std::min(8400 / 15, int(screen.height() * 0.95) - y());
-    }
+    setWindowTitle(QStringLiteral("Record Transaction for Portfolio"));
+    TxtTitle->setPlainText(transactionNotice());
+    const int height = std::min(8400 / 15, int(screen.height() * 0.95) - y());
     // Right of the window the notice explains; when that leaves too little room, at the screen's
     // right edge.
     const int besideLeft = beside ? beside->frameGeometry().left() : screen.left();
@@ -290,7 +255,6 @@ void RptTitle::layoutFace()
         DrvData->setGeometry(left, h - drvHeight - Gap, w - left - Gap, drvHeight);
         break;
     }
-    case Face::PfAdd:
     case Face::PfSingle:
         TxtTitle->setGeometry(Gap, Gap, w - 2 * Gap, h - 2 * Gap);
         break;

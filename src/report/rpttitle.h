@@ -1,6 +1,6 @@
 // RptTitle: the Report Title editor and the form's other faces, chosen by FuncMode at load: the
-// Set Data Path panel ("DataPath") and the new-portfolio ("PFAdd") and first-transaction
-// ("PFSingle") notices. (The New Database notice is the shell's own NewDbNotice.)
+// Set Data Path panel ("DataPath") and the first-transaction notice ("PFSingle"). The New
+// Database notice is the shell's NewDbNotice, the new-portfolio notice the portfolios' NewPfNotice.
 #pragma once
 
 #include <QDialog>
@@ -19,11 +19,11 @@ class RptTitle : public QDialog
 {
     Q_OBJECT
 public:
-    enum class Face { Editor, DataPath, PfAdd, PfSingle };
+    enum class Face { Editor, DataPath, PfSingle };
     static Face faceFor(const QString &funcMode);
 
-    // Loads the face FuncMode selects. `beside` is the portfolio or transaction window a notice
-    // stands next to.
+    // Loads the face FuncMode selects. `beside` is the transaction window the notice stands next
+    // to.
     explicit RptTitle(QWidget *parent = nullptr, QWidget *beside = nullptr);
 
     // The editor, modal: from the Listings menu and from Report Setup.

@@ -703,9 +703,6 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("PFAdd") << "PFAdd"
-                               << "New Portfolio in New Database"
-                               << "Use up to 3 alpha-numeric characters for the Portfolio ID.  ";
         QTest::newRow("PFSingle") << "PFSingle"
                                   << "Record Transaction for Portfolio"
                                   << "Press F1 or click on Help for more explanation.";

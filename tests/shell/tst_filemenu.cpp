@@ -344,6 +344,9 @@ private slots:
                     if (QWidget *editor = QApplication::activeModalWidget())
                         editor->close();
                 });
+            // The report entry window opens on a database without portfolios.
+            if (entry.funcMode == u"DAZ")
+                answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
             w->Menus.action(entry.array, entry.index)->trigger();
             QCOMPARE(FuncMode, entry.funcMode);
         }
