@@ -2,7 +2,7 @@
 #include "shell/dazinit.h"
 
 #include "db/commondb.h"
-#include "platform/screen.h"
+#include "ui/screen.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
 #include "shell/state.h"

@@ -11,7 +11,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "platform/screen.h"
+#include "ui/screen.h"
 #include "platform/settings.h"
 #include "shell/initandrun.h"
 #include "shell/sortedlist.h"

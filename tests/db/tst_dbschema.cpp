@@ -9,7 +9,7 @@
 #include "support/fakemainform.h"
 #include "support/testenv.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -646,7 +646,7 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TestDbSchema test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -43,7 +43,7 @@ inline void reset()
         VNDUMMY::setHeadingRoutine(kind, {});
 }
 
-inline QString colorName(QRgb color)
+inline QString colorName(RptColor color)
 {
     return color == RptRed    ? QStringLiteral("red")
            : color == RptBlue ? QStringLiteral("blue")
@@ -61,7 +61,7 @@ public:
 
     void setBold(bool on) override { m_bold = on; }
     void setItalic(bool on) override { m_italic = on; }
-    void setTextColor(QRgb color) override { m_color = color; }
+    void setTextColor(RptColor color) override { m_color = color; }
     void printLine(const QString &line) override
     {
         if (failOnPrint)
@@ -84,7 +84,7 @@ public:
 private:
     bool m_bold = false;
     bool m_italic = false;
-    QRgb m_color = RptBlack;
+    RptColor m_color = RptBlack;
     bool m_failed = false;
 };
 

@@ -6,7 +6,7 @@
 #include "db/state.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "support/screenfixture.h"
+#include "support/ui/screenfixture.h"
 #include "support/testenv.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "shell/placement.h"
 #include "shell/state.h"
 
-#include "support/screenfixture.h"
+#include "support/ui/screenfixture.h"
 #include "support/testenv.h"
 
 #include <QTest>

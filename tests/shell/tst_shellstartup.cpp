@@ -13,7 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "platform/screen.h"
+#include "ui/screen.h"
 #include "platform/settings.h"
 #include "support/daohelpers.h"
 #include "support/filehelpers.h"

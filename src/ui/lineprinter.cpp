@@ -1,5 +1,5 @@
 // The report line printer over a QPrinter.
-#include "report/lineprinter.h"
+#include "ui/lineprinter.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -65,7 +65,7 @@ void LinePrinter::setItalic(bool on)
     m_font.setItalic(on);
 }
 
-void LinePrinter::setTextColor(QRgb color)
+void LinePrinter::setTextColor(RptColor color)
 {
     m_color = color;
 }

@@ -1,5 +1,5 @@
 // Screen metrics from the primary screen's logical resolution.
-#include "platform/screen.h"
+#include "ui/screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

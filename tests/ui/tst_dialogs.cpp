@@ -1,5 +1,5 @@
 // The dialog service: filter conversion, default extension, scripted answers, the real file dialog.
-#include "platform/dialogs.h"
+#include "ui/dialogs.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -139,7 +139,7 @@ private slots:
         QVERIFY(shown[1].print.offerPrintToFile);
         QCOMPARE(shown[3].kind, Font);
         QVERIFY(shown[3].font.fixedPitchOnly);
-        QCOMPARE(shown[3].font.initial.family(), QStringLiteral("Courier"));
+        QCOMPARE(shown[3].font.initial.value<QFont>().family(), QStringLiteral("Courier"));
     }
 
     void wrongOrMissingAnswerCancels_data()

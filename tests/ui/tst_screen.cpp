@@ -1,5 +1,5 @@
 // Screen metrics: twips per pixel from the screen and the conversions.
-#include "platform/screen.h"
+#include "ui/screen.h"
 
 #include <QTest>
 

@@ -29,7 +29,7 @@ public:
 
     void setBold(bool on) override;
     void setItalic(bool on) override;
-    void setTextColor(QRgb color) override;
+    void setTextColor(RptColor color) override;
     void printLine(const QString &line) override;
     void newPage() override;
     bool endDoc() override;
@@ -41,7 +41,7 @@ private:
     {
         QString text;
         QFont font;
-        QRgb color;
+        RptColor color;
     };
 
     qreal lineHeight() const;
@@ -49,7 +49,7 @@ private:
 
     QPrinter *m_printer;
     QFont m_font;
-    QRgb m_color = 0xff000000;
+    RptColor m_color = 0xff000000;
     QList<QList<Line>> m_pages{QList<Line>()};
     bool m_failed = false;
     bool m_done = false;

@@ -1,0 +1,43 @@
+// Puts the Qt side of the core's service interfaces in place.
+#include "ui/services.h"
+
+#include "platform/busy.h"
+#include "ui/windowhosts.h"
+
+#include <QAction>
+#include <QWidget>
+
+namespace Ui {
+namespace {
+
+// A widget's own flag, not whether its parent is enabled too: the guard changes and gives back
+// only that flag.
+bool commandEnabled(const QObject *command)
+{
+    if (const auto *action = qobject_cast<const QAction *>(command))
+        return action->isEnabled();
+    if (const auto *widget = qobject_cast<const QWidget *>(command))
+        return !widget->testAttribute(Qt::WA_ForceDisabled);
+    return false;
+}
+
+void setCommandEnabled(QObject *command, bool enabled)
+{
+    if (auto *action = qobject_cast<QAction *>(command))
+        action->setEnabled(enabled);
+    else if (auto *widget = qobject_cast<QWidget *>(command))
+        widget->setEnabled(enabled);
+}
+
+} // namespace
+
+void installServices()
+{
+    static QtActiveWindowHost activeWindow;
+    Messages::setPresenter(showBox);
+    Dialogs::setPresenter({showFileDialog, showFolderDialog});
+    BusyGuard::setCommandSwitch({commandEnabled, setCommandEnabled});
+    setStandardActiveWindow(&activeWindow);
+}
+
+} // namespace Ui
