@@ -17,6 +17,7 @@
 #include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
+#include "support/golden.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
 
@@ -383,16 +384,8 @@ void TestRorRun::reports()
     QVERIFY(!OpCancelled);
     QVERIFY(lines.size() > HdgLines);
 
-    const QString goldenPath = QStringLiteral(VARNOLT_TEST_DATA "/") + golden + QStringLiteral(".txt");
     const QString text = lines.join(u'\n') + u'\n';
-    if (qEnvironmentVariableIsSet("VARNOLT_WRITE_GOLDEN")) {
-        QFile out(goldenPath);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(text.toUtf8());
-    }
-    QFile in(goldenPath);
-    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(goldenPath));
-    QCOMPARE(text, QString::fromUtf8(in.readAll()));
+    QVERIFY(Golden::matchesGolden(golden + QStringLiteral(".txt"), text.toUtf8()));
     checkReturns(lines, request);
 }
 

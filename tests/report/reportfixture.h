@@ -12,6 +12,7 @@
 #include "report/vndummy.h"
 #include "shell/state.h"
 #include "support/filehelpers.h"
+#include "support/golden.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -136,25 +137,6 @@ inline QStringList linesOf(const QByteArray &text)
     return lines;
 }
 
-// Compares `actual` byte for byte with the golden file `name`; on a difference the actual text
-// is left beside the test binary for inspection (VARNOLT_UPDATE_GOLDEN=1 rewrites the golden).
-inline bool matchesGolden(const QString &name, const QByteArray &actual)
-{
-    const QString golden = QStringLiteral(VARNOLT_TEST_DATA "/") + name;
-    if (qEnvironmentVariableIntValue("VARNOLT_UPDATE_GOLDEN")) {
-        QFile f(golden);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(actual);
-        return true;
-    }
-    const QByteArray expected = readAll(golden);
-    if (expected == actual)
-        return true;
-    QFile f(QStringLiteral(VARNOLT_TEST_BIN "/actual-") + name);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(actual);
-    qWarning("golden %s differs; actual written to %s", qPrintable(name), qPrintable(f.fileName()));
-    return false;
-}
+using Golden::matchesGolden;
 
 } // namespace ReportFixture
