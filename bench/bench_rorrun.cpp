@@ -1,5 +1,6 @@
 // Speed of the monthly rate-of-return report over 1,000 portfolios of ten years, against a bare
 // SQLite read of the same rows.
+#include "benchdb.h"
 #include "common/regional.h"
 #include "db/module1.h"
 #include "db/module2.h"
@@ -30,21 +31,9 @@ constexpr int Months = 120;
 const int FirstMonthEnd = DayNum::fromYmd(2010, 12, 31);
 const int LastMonthEnd = DayNum::fromYmd(2020, 12, 31);
 
-QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-QString dbPath()
-{
-    return workDir().filePath(QStringLiteral("bench.mdb"));
-}
-
-QString pfId(int k)
-{
-    return QString::number(k, 36).toUpper().rightJustified(3, u'0');
-}
+using BenchDb::dbPath;
+using BenchDb::pfId;
+using BenchDb::workDir;
 
 int monthEnd(int k)
 {
@@ -55,13 +44,7 @@ int monthEnd(int k)
 // Fee and a Tax.
 void generate()
 {
-    // A new database, made by the program's own creation in the work folder.
-    Folders::setUserFolderForTest(workDir().filePath(QStringLiteral("user")));
-    MODULE2::NewDB();
-    MODULE1::CloseDB();
-    QFile::remove(dbPath());
-    QFile::rename(CurDbPath, dbPath());
-    dao::Database db = dao::Database::open(dbPath());
+    dao::Database db = BenchDb::create();
     dao::Transaction t(db);
     auto add = [&](const QString &id, int date, const char *type, double amount, double tax) {
         db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], Equities, "
@@ -192,10 +175,5 @@ BENCHMARK(BM_RorRunMonthly)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
-    generate();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchDb::runBenchmarks(argc, argv, generate);
 }

@@ -9,7 +9,7 @@ Currency SumAssetFlds(int FirstField, const dao::Recordset &rs)
 {
     Currency sum;
     for (int k = FirstField; k < FirstField + 4; ++k)
-        sum += rs.field(k).toCurrency();
+        sum += rs.fieldCurrency(k);
     return sum;
 }
 

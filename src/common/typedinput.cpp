@@ -2,6 +2,7 @@
 #include "common/typedinput.h"
 
 #include "common/notify.h"
+#include "common/periodends.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/recordhelpers.h"
@@ -231,8 +232,7 @@ std::optional<Currency> regionalNumber(QStringView text)
 
 void SetMonthEndFlag(int Date)
 {
-    const QDate date = DayNum::toDate(Date);
-    MonEndFlag = date.day() == date.daysInMonth();
+    MonEndFlag = IsMonthEnd(Date);
 }
 
 QString HexDigit(const QString &Code)

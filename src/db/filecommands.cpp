@@ -9,6 +9,7 @@
 #include "db/state.h"
 #include "platform/busy.h"
 #include "platform/dao/dao.h"
+#include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -118,8 +119,8 @@ void reportSaveFailure(const FileCopy::Result &result)
         Messages::show(QStringLiteral("Disk Full - cannot save file as ") + TgtDbPath,
                        Messages::OkOnly, Messages::Exclamation);
     else
-        Messages::show(QStringLiteral("Error %1.  ").arg(result.error) + result.text,
-                       Messages::OkOnly, Messages::Exclamation);
+        Messages::show(EventGuard::errorText(result.error, result.text), Messages::OkOnly,
+                       Messages::Exclamation);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Report periods and date steps.
 #include "engine/periods.h"
 
+#include "common/periodends.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
@@ -11,21 +12,6 @@ namespace {
 int lastDayOf(int year, int month)
 {
     return DayNum::day(DayNum::fromYmd(year, month + 1, 0));
-}
-
-bool isMonthEnd(int date)
-{
-    return DayNum::day(date + 1) == 1;
-}
-
-bool isQuarterEnd(int date)
-{
-    return isMonthEnd(date) && DayNum::month(date) % 3 == 0;
-}
-
-bool isYearEnd(int date)
-{
-    return DayNum::month(date) == 12 && DayNum::day(date) == 31;
 }
 
 int monthsOf(int perFreq)
@@ -84,11 +70,11 @@ void NextPerEnd()
 {
     int s = PerBegDte;
     if (EntryCtl.ChkCal) {
-        if (PerFreq == 1 && !isMonthEnd(s))
+        if (PerFreq == 1 && !Common::IsMonthEnd(s))
             s = PerStartDte(s, 1);
-        else if (PerFreq == 2 && !isQuarterEnd(s))
+        else if (PerFreq == 2 && !Common::IsQuarterEnd(s))
             s = PerStartDte(s, 3);
-        else if (PerFreq == 3 && !isYearEnd(s))
+        else if (PerFreq == 3 && !Common::IsYearEnd(s))
             s = PerStartDte(s, 12);
         MonEndFlag = true;
     }
@@ -123,7 +109,7 @@ int AddMonthsEnd(int date, int months)
     const int r = months - 12 * w;
     const int y = DayNum::year(date) + w;
     const int m = DayNum::month(date) + r;
-    if (isMonthEnd(date))
+    if (Common::IsMonthEnd(date))
         return DayNum::fromYmd(y, m + 1, 0);
     return DayNum::fromYmd(y, m, DayNum::day(date));
 }

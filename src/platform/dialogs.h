@@ -1,5 +1,5 @@
 // The dialog service: open, save and folder dialogs, scripted in tests, and the scripting of the
-// print and font dialogs of ui/dialogs.h.
+// print and font dialogs of platform/ui/dialogs.h.
 #pragma once
 
 #include <QList>
@@ -41,9 +41,9 @@ std::optional<QString> openFile(const FileRequest &request);
 std::optional<QString> saveFile(const FileRequest &request);
 std::optional<QString> chooseFolder(const QString &title, const QString &folder);
 
-// The dialogs on screen, supplied by the user-interface library at start-up (ui/services.h).
-// Without them a dialog outside scripted mode is cancelled: a program without windows has nobody
-// to ask.
+// The dialogs on screen, supplied by the user-interface library at start-up
+// (platform/ui/services.h). Without them a dialog outside scripted mode is cancelled: a program
+// without windows has nobody to ask.
 struct Presenter
 {
     std::optional<QString> (*file)(const FileRequest &request, bool save) = nullptr;
@@ -78,7 +78,7 @@ struct ScriptedAnswer
     QVariant value;
 };
 // Records a dialog shown in scripted mode and gives its answer: the one queued, or a cancel when
-// none is queued or it is of the wrong kind. For the dialogs of ui/dialogs.h.
+// none is queued or it is of the wrong kind. For the dialogs of platform/ui/dialogs.h.
 ScriptedAnswer scripted(const Shown &shown);
 
 // Scripted mode for tests: no dialog is put on screen. Each dialog takes the next queued answer;
@@ -91,7 +91,7 @@ bool isScripted();
 // For an open, save or folder dialog; a save or open answer gets the default extension.
 void answerPath(const QString &path, const QString &expectTitle = QString());
 void answerCancel(const QString &expectTitle = QString());
-// Queues any answer (answerPrint and answerFont of ui/dialogs.h use it).
+// Queues any answer (answerPrint and answerFont of platform/ui/dialogs.h use it).
 void queue(const ScriptedAnswer &answer, const QString &expectTitle);
 const QList<Shown> &shown();
 QStringList finish();

@@ -31,7 +31,7 @@ Answer show(const QString &text, Buttons buttons = OkOnly, Icon icon = NoIcon,
             DefaultButton defaultButton = DefaultFirst, const QString &title = DefaultTitle);
 
 // Puts a box on screen and gives the button pressed. The user-interface library supplies it at
-// start-up (ui/services.h); without one a box outside scripted mode is logged and gets
+// start-up (platform/ui/services.h); without one a box outside scripted mode is logged and gets
 // safeAnswer(), since a program without windows has nobody to ask.
 using Presenter = Answer (*)(const Box &box);
 void setPresenter(Presenter onScreen);

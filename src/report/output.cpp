@@ -11,6 +11,7 @@
 
 namespace ReportOutput {
 namespace {
+// The open report file of the run; abortOutput() closes it, and resetReportState() through it.
 struct FileState
 {
     std::unique_ptr<TextFile::Writer> file;

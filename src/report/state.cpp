@@ -3,6 +3,9 @@
 
 #include "platform/textfile.h"
 #include "report/output.h"
+#include "report/titles.h"
+#include "report/vncom.h"
+#include "report/vndummy.h"
 
 QString RptLine;
 int PgLen = 60;
@@ -11,6 +14,7 @@ int RecCnt = 0;
 bool PrevLineBlank = false;
 int HdgLines = 7;
 int BalCol = 0;
+int HeadingDepth = 0;
 
 int PageNo = 0;
 QString RptHdg;
@@ -53,6 +57,7 @@ void resetReportState()
     PrevLineBlank = false;
     HdgLines = 7;
     BalCol = 0;
+    HeadingDepth = 0;
     PageNo = 0;
     RptHdg.clear();
     RuleLine = ruleLine(80);
@@ -66,4 +71,7 @@ void resetReportState()
     RptColA = RptColB = RptColC = RptColD = RptColE = RptColF = RptColG = RptColH = RptColI =
         RptColJ = 0;
     DazColA = DazColB = DazColD = DazColE = DazColF = DazColG = DazColH = DazColV = 0;
+    ReportTitles::setProvider({});
+    VNDUMMY::resetHeadingRoutines();
+    VNCOM::setRunStateReset({});
 }

@@ -16,6 +16,8 @@ extern int RecCnt;         // lines output in the current run
 extern bool PrevLineBlank; // the last line out was blank, or a heading block just ended
 extern int HdgLines;       // lines of the report kind's heading block
 extern int BalCol; // column of "Balance" in the printed page's column headings, margin not counted
+// Page starts under way; a page cannot break inside its own heading block.
+extern int HeadingDepth;
 
 // Page headings and title lines.
 extern int PageNo;
@@ -47,5 +49,6 @@ QString blankLine(int width);
 // `width` rule characters (TextFile::RuleChar), as RuleLine is filled for a run.
 QString ruleLine(int width);
 
-// Back to the start-up values (for tests); drops the printer and closes the report file unsaved.
+// Back to the start-up values (for tests); drops the printer, closes the report file unsaved, and
+// forgets the title provider, the heading routines and the run-state reset that runs installed.
 void resetReportState();

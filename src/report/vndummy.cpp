@@ -28,6 +28,11 @@ void setHeadingRoutine(HeadingRoutine which, std::function<void()> routine)
     routines()[which] = std::move(routine);
 }
 
+void resetHeadingRoutines()
+{
+    routines().clear();
+}
+
 void NewPageRptHdg()
 {
     if (FuncMode == QLatin1String("IDList"))

@@ -9,6 +9,8 @@ namespace VNDUMMY {
 // The column-heading routines of the further reports, which those reports register.
 enum class HeadingRoutine { IDListHdg, YTDNewPage, MultNewPage, TranListHdg, GainLossHdg };
 void setHeadingRoutine(HeadingRoutine which, std::function<void()> routine);
+// Forgets every registered routine (resetReportState).
+void resetHeadingRoutines();
 
 // Writes the column headings of the report kind (FuncMode and the entry's report checks).
 void NewPageRptHdg();

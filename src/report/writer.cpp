@@ -67,8 +67,15 @@ void outputHeadingLine(const QString &line)
 using namespace ReportWriterPrivate;
 
 namespace {
-// Page starts nest inside the writer; a page cannot break inside its own heading block.
-int headingDepth = 0;
+// Holds HeadingDepth raised for as long as it lives, also when a page start ends early.
+class HeadingBlock
+{
+public:
+    HeadingBlock() { ++HeadingDepth; }
+    ~HeadingBlock() { --HeadingDepth; }
+    HeadingBlock(const HeadingBlock &) = delete;
+    HeadingBlock &operator=(const HeadingBlock &) = delete;
+};
 
 bool graphOnly()
 {
@@ -142,7 +149,7 @@ void PrtLine()
     }
     // A page holds PgLen - 1 lines, and always room for one line below its heading block.
     const int pageFull = qMax(PgLen - 1, PgTitleLines + HdgLines + 1);
-    if (printing() && headingDepth == 0 && PgLineCnt >= pageFull) {
+    if (printing() && HeadingDepth == 0 && PgLineCnt >= pageFull) {
         NewPage();
         if (blank) {
             PrevLineBlank = true;
@@ -163,7 +170,7 @@ void NewPage()
 {
     if (FuncMode == QLatin1String("GraphRollRet") || FuncMode == QLatin1String("GrfPf"))
         return;
-    ++headingDepth;
+    const HeadingBlock block;
     Common::PageHeading();
     // Lines of the block before its rule line: the heading line is already out.
     const int beforeRule = PgLineCnt - 1 + HdgLines - 1;
@@ -189,7 +196,6 @@ void NewPage()
     RptLine = RuleLine;
     PrtLine();
     PrevLineBlank = true;
-    --headingDepth;
     if (printing())
         setPrinterFont(false, false);
 }

@@ -2,7 +2,7 @@
 #include "shell/dazinit.h"
 
 #include "db/commondb.h"
-#include "ui/screen.h"
+#include "platform/ui/screen.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
 #include "shell/state.h"
@@ -17,8 +17,6 @@
 #include <cmath>
 
 namespace {
-bool ended = false;
-
 int roundTwips(double twips)
 {
     return int(std::lround(twips));
@@ -114,7 +112,7 @@ std::unique_ptr<DAZMain> Main()
 
 void EndProgram()
 {
-    ended = true;
+    ProgramEnded = true;
     // Before the event loop runs, the entry sees programEnded() and does not start it; telling
     // the application to quit then would leave a stale request for the next loop.
     if (QThread::currentThread()->loopLevel() > 0)
@@ -123,12 +121,7 @@ void EndProgram()
 
 bool programEnded()
 {
-    return ended;
-}
-
-void resetProgramEnded()
-{
-    ended = false;
+    return ProgramEnded;
 }
 
 } // namespace InitAndRun

@@ -1,6 +1,7 @@
 // The main window DAZMain: its controls, layout, gauge, options and placement.
 #include "shell/dazmain.h"
 
+#include "common/ui/desktoptools.h"
 #include "db/commondb.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
@@ -9,9 +10,10 @@
 #include "platform/busy.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs.h"
+#include "platform/eventguard.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "ui/screen.h"
+#include "platform/ui/screen.h"
 #include "platform/settings.h"
 #include "shell/initandrun.h"
 #include "shell/sortedlist.h"
@@ -107,7 +109,8 @@ void DAZMain::buildClientArea()
     cmdExit = new QPushButton(QStringLiteral("Command1"), m_client);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     cmdExit->setFocusPolicy(Qt::NoFocus);
-    connect(cmdExit, &QPushButton::clicked, this, &DAZMain::CmdExit_Click);
+    connect(cmdExit, &QPushButton::clicked, this,
+            [this] { runHandler([this] { CmdExit_Click(); }); });
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, cmdExit, &QPushButton::click);
 
@@ -406,9 +409,9 @@ void DAZMain::SetMainGauge(bool start)
 int DAZMain::ErrAction(int errNumber, const QString &errText)
 {
     QString message = errText;
-    if (errNumber == 3021)
+    if (errNumber == dao::Err::NoCurrentRecord)
         message = QStringLiteral("No transactions for this portfolio");
-    else if (errNumber == 3024)
+    else if (errNumber == dao::Err::FileNotFound)
         message = QStringLiteral("Must select Database");
     if (message.trimmed().isEmpty())
         return 3;
@@ -472,8 +475,9 @@ void DAZMain::Form_Load()
     // 10.
     if (m_newDbPending && !installNewDefault())
         return;
-    // 11. A failure from here on ends the load step quietly; what was done stays done.
-    try {
+    // 11. A failure from here on is shown and ends the load step; what was done stays done.
+    bool loaded = false;
+    const bool ran = EventGuard::run([&] {
         setStatusText(QStringLiteral("Current Database:  ") + CurDbPath);
         Common::AddMruEntry();
         MODULE1::OpenDBBasic();
@@ -481,9 +485,10 @@ void DAZMain::Form_Load()
             return;
         if (NameInfoTbl.recordCount() == 0)
             mnuPF_Click(0);
-    } catch (const dao::DaoError &) {
+        loaded = true;
+    });
+    if (!ran || !loaded)
         return;
-    }
     // 12.
     if (!firstRun)
         askWhatsNew();
@@ -681,6 +686,7 @@ void DAZMain::endProgram()
     m_programEnded = true;
     Exiting = true;
     hide();
+    Common::EndToolTasks();
     InitAndRun::EndProgram();
 }
 
@@ -693,7 +699,7 @@ void DAZMain::closeEvent(QCloseEvent *event)
     m_inUnload = true;
     Common::SaveMainPlacement(QStringLiteral("DAZ"));
     if (!Exiting)
-        mnuFile_Click(int(mnuFile.size()) - 1);
+        runHandler([this] { mnuFile_Click(int(mnuFile.size()) - 1); });
     m_inUnload = false;
     // The save question of the unnamed new database was cancelled: the program keeps running
     // rather than losing the database.
@@ -703,5 +709,7 @@ void DAZMain::closeEvent(QCloseEvent *event)
     }
     event->accept();
     m_programEnded = true;
+    // Only the calculators this program started, and only those still running.
+    Common::EndToolTasks();
     InitAndRun::EndProgram();
 }

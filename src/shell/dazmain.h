@@ -3,7 +3,7 @@
 // shared routines reach through MainForm.
 #pragma once
 
-#include "ui/windowhosts.h"
+#include "db/ui/windowhosts.h"
 #include "platform/dialogs.h"
 #include "shell/menutree.h"
 #include "shell/placement.h"
@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -66,6 +67,9 @@ public:
     void Toolbar1_ButtonMenuClick(const QString &key);
     // Closes every window but this one, the help browser, the report and the graph windows.
     void CloseChildForms();
+    // Runs the work of an event handler. An error that escapes it is shown with its number, and
+    // the program goes on: its database open, the gauge hidden, the normal pointer back.
+    void runHandler(const std::function<void()> &work);
     // The answer of the New Database notice; returns false.
     bool PassValue(bool valu);
     // The hidden Cancel button: Esc runs File > Exit.

@@ -8,6 +8,7 @@
 #include "db/module2.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
+#include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -308,7 +309,7 @@ void DAZMain::fileCommandError(int number, const QString &text, const QString &s
             }
         }
     } else {
-        Messages::show(QStringLiteral("Error %1.  ").arg(number) + text, Messages::OkOnly,
+        Messages::show(EventGuard::errorText(number, text), Messages::OkOnly,
                        Messages::Exclamation);
         ErrAction(number, text);
     }

@@ -2,9 +2,11 @@
 // function code and open their windows, and the closing of child windows before a command.
 #include "shell/dazmain.h"
 
+#include "common/ui/desktoptools.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/busy.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "report/state.h"
 #include "shell/state.h"
@@ -62,6 +64,8 @@ void runCommand(DAZMain &w, const QString &array, int index)
     };
     if (array == QLatin1String("mnuFeedback"))
         w.mnuFeedback_Click();
+    else if (array == QLatin1String("CALC"))
+        Common::RunCalculator();
     else if (const Handler handler = handlers.value(array))
         (w.*handler)(index);
 }
@@ -80,7 +84,7 @@ protected:
     {
         if (watched == m_window && event->type() == QEvent::WindowStateChange && !InSetup &&
             m_window->isMinimized())
-            m_window->CloseChildForms();
+            m_window->runHandler([this] { m_window->CloseChildForms(); });
         return false;
     }
 
@@ -93,12 +97,16 @@ private:
 void DAZMain::buildMenus()
 {
     Menus = MenuTree::buildMenus(
-        menuBar(), [this](const QString &array, int index) { runCommand(*this, array, index); },
+        menuBar(),
+        [this](const QString &array, int index) {
+            runHandler([&] { runCommand(*this, array, index); });
+        },
         {});
     for (int i = 0; i < int(mnuMenu.size()); ++i) {
         mnuMenu[i] = Menus.mnuMenu.at(i);
         mnuMenu[i]->setObjectName(QStringLiteral("mnuMenu%1").arg(i));
-        connect(mnuMenu[i], &QMenu::aboutToShow, this, [this, i] { mnuMenu_Click(i); });
+        connect(mnuMenu[i], &QMenu::aboutToShow, this,
+                [this, i] { runHandler([&] { mnuMenu_Click(i); }); });
     }
     mnuFile = Menus.actions.value(QStringLiteral("mnuFile"));
 
@@ -110,7 +118,7 @@ void DAZMain::buildMenus()
     connect(mnuMenu[0], &QMenu::triggered, this, [this](QAction *action) {
         const int index = int(mnuFileArray.indexOf(action));
         if (index > 0)
-            mnuFileArray_Click(index);
+            runHandler([&] { mnuFileArray_Click(index); });
     });
 
     mnuOptGrf = Menus.action(QStringLiteral("mnuOptGrf"), -1)->menu();
@@ -128,8 +136,8 @@ void DAZMain::buildMenus()
 void DAZMain::buildToolbarButtons()
 {
     MenuTree::buildToolBar(
-        Toolbar1, [this](const QString &key) { Toolbar1_ButtonClick(key); },
-        [this](const QString &key) { Toolbar1_ButtonMenuClick(key); });
+        Toolbar1, [this](const QString &key) { runHandler([&] { Toolbar1_ButtonClick(key); }); },
+        [this](const QString &key) { runHandler([&] { Toolbar1_ButtonMenuClick(key); }); });
 }
 
 void DAZMain::mnuMenu_Click(int Index)
@@ -165,11 +173,7 @@ void DAZMain::Toolbar1_ButtonClick(const QString &key)
         CloseChildForms();
     // The menus and the toolbar, not the whole window: the command's own dialogs must work.
     BusyGuard guard({menuBar(), Toolbar1});
-    try {
-        runCommand(*this, button->array, button->index);
-    } catch (const std::exception &) {
-        // The toolbar ends silently on errors.
-    }
+    runCommand(*this, button->array, button->index);
 }
 
 void DAZMain::Toolbar1_ButtonMenuClick(const QString &key)
@@ -179,10 +183,22 @@ void DAZMain::Toolbar1_ButtonMenuClick(const QString &key)
         return;
     BusyGuard guard({menuBar(), Toolbar1});
     CloseChildForms();
-    try {
-        runCommand(*this, entry->array, entry->index);
-    } catch (const std::exception &) {
-    }
+    runCommand(*this, entry->array, entry->index);
+}
+
+void DAZMain::runHandler(const std::function<void()> &work)
+{
+    if (EventGuard::run(work))
+        return;
+    // What a failed command leaves behind is put in order; a failure on the way is shown too.
+    EventGuard::run([this] {
+        if (TranDb.isOpen()) {
+            SetMainGauge(false);
+            setBusyPointer(false);
+        } else {
+            reopenPrevious(CurDbPath);
+        }
+    });
 }
 
 // The handlers below set the function code and the state their windows read. Each window is

@@ -14,9 +14,7 @@ std::unique_ptr<DAZMain> Main();
 
 // Ends the program: the event loop stops; a start-up that has not reached it returns false.
 void EndProgram();
-// The program has ended (for the entry and for tests).
+// The program has ended (for the entry and for tests); resetAppState() forgets it.
 bool programEnded();
-// Forget an ended program (for tests).
-void resetProgramEnded();
 
 } // namespace InitAndRun

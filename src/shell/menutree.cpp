@@ -129,7 +129,7 @@ const QList<ToolButton> &toolButtons()
         {QStringLiteral("DAZRpt"), QStringLiteral("Rate of Return Report (Ctrl+R)"), QStringLiteral("mnuPerformance"), 1, {}, false},
         {QStringLiteral("PfList"), QStringLiteral("Portfolio ID Listing"), QStringLiteral("mnuReports"), 1, {}, false},
         {QStringLiteral("TranList"), QStringLiteral("Transaction Listing"), QStringLiteral("mnuReports"), 0, {}, false},
-        {QStringLiteral("CALC"), QStringLiteral("Calculator"), QStringLiteral("CALC"), 0, {}, false},
+        {QStringLiteral("CALC"), QStringLiteral("Calculator"), QStringLiteral("CALC"), 0, {}, true},
         {QStringLiteral("HELP"), QStringLiteral("Help (F1)"), QStringLiteral("MnuHelp"), 0, {}, false},
         {QStringLiteral("Site"), QStringLiteral("Site Map"), QStringLiteral("MnuHelp"), 2, {}, false},
     };

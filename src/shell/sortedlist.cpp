@@ -1,20 +1,15 @@
 // A list box that keeps its entries in alphabetical order.
 #include "shell/sortedlist.h"
 
+#include "common/listtext.h"
+
 SortedList::SortedList(QWidget *parent) : QListWidget(parent) {}
 
 void SortedList::AddItem(const QString &text)
 {
-    int lo = 0;
-    int hi = count();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (QString::compare(item(mid)->text(), text, Qt::CaseInsensitive) <= 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    insertItem(lo, text);
+    insertItem(Common::sortedInsertPos(
+                   count(), [this](int k) { return item(k)->text(); }, text),
+               text);
 }
 
 QString SortedList::List(int index) const

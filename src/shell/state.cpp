@@ -1,11 +1,18 @@
 // Application-wide shared state.
 #include "shell/state.h"
 
+#include "common/state.h"
+#include "db/state.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "report/state.h"
+
 QString FuncMode;
 bool ProEdition = false;
 bool OpCancelled = false;
 bool InSetup = false;
 QString CurPfID;
+bool ProgramEnded = false;
 
 int ScreenW = 0;
 int ScreenH = 0;
@@ -27,6 +34,7 @@ void resetAppState()
     OpCancelled = false;
     InSetup = false;
     CurPfID.clear();
+    ProgramEnded = false;
     ScreenW = ScreenH = 0;
     BorderW = CaptionH = NonClientH = ScrollBarW = MainTopOff = 0;
     OsPlatform = 0;
@@ -34,4 +42,15 @@ void resetAppState()
     GrfPickOn = false;
     AppMajorGt8 = false;
     DarkGrf = true;
+}
+
+void resetAllState()
+{
+    // The report output first: dropping it reads the request's destination.
+    resetReportState();
+    resetEngineState();
+    resetRequestState();
+    resetDbState();
+    resetCommonState();
+    resetAppState();
 }

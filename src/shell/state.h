@@ -15,6 +15,8 @@ extern bool OpCancelled;
 extern bool InSetup;
 // The portfolio the current window works on.
 extern QString CurPfID;
+// The program has ended (InitAndRun::EndProgram): the event loop stops or never starts.
+extern bool ProgramEnded;
 
 // Window metrics measured once at start-up; lengths in twips. Every window places and sizes
 // itself with them.
@@ -41,3 +43,5 @@ extern bool DarkGrf;
 
 // Back to the start-up values (for tests).
 void resetAppState();
+// Every subsystem's shared state back to its start-up values, the database closed (for tests).
+void resetAllState();

@@ -2,6 +2,7 @@
 #include "common/assetsum.h"
 
 #include "db/state.h"
+#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 
@@ -12,7 +13,7 @@ class TestAssetSum : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { TestEnv::isolate(); }
-    void init() { DbFixture::resetState(); }
+    void init() { resetAllState(); }
 
     void sums_data()
     {

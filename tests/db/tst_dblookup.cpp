@@ -15,10 +15,10 @@ class TestDbLookup : public QObject
 
 private slots:
     void initTestCase() { TestEnv::isolate(); }
-    void init() { DbFixture::resetState(); }
+    void init() { resetAllState(); }
     void cleanup()
     {
-        DbFixture::resetState();
+        resetAllState();
         TestEnv::checkUiScripts();
     }
 

@@ -157,10 +157,10 @@ class TestDbSchema : public QObject
 
 private slots:
     void initTestCase() { TestEnv::isolate(); }
-    void init() { DbFixture::resetState(); }
+    void init() { resetAllState(); }
     void cleanup()
     {
-        DbFixture::resetState();
+        resetAllState();
         TestEnv::checkUiScripts();
     }
 

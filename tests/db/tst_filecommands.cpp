@@ -78,7 +78,7 @@ private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init()
     {
-        DbFixture::resetState();
+        resetAllState();
         form = std::make_unique<FakeMainForm>();
         db = std::make_unique<DbFixture>();
         db->addPortfolio("AAA", "Alpha Fund", "111");
@@ -94,7 +94,7 @@ private slots:
         TestEnv::checkUiScripts();
         db.reset();
         form.reset();
-        DbFixture::resetState();
+        resetAllState();
         FileCopy::removeFile(tmpDbPath());
     }
 

@@ -22,7 +22,7 @@ private slots:
     void cleanup()
     {
         TestEnv::checkUiScripts();
-        DbFixture::resetState();
+        resetAllState();
     }
 
     void opensAsATransactionDatabase()

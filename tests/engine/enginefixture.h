@@ -16,9 +16,7 @@ namespace EngineFixture {
 inline void setUpPeriod(double begVal, double endVal, int begDte, int endDte, const QString &flows,
                         double cmpdDays = 365.25, bool taxCalc = false, bool feeCalc = false)
 {
-    resetEngineState();
-    resetRequestState();
-    resetAppState();
+    resetAllState();
     NumSelPf = 1;
     CmpdDays = cmpdDays;
     VNCOM::DimRptArrays();

@@ -140,7 +140,7 @@ class TestRolling : public QObject
 private slots:
     void init()
     {
-        DbFixture::resetState();
+        resetAllState();
         reset();
         resetCommonState();
         resetEngineState();
@@ -148,7 +148,7 @@ private slots:
     }
     void cleanup()
     {
-        DbFixture::resetState();
+        resetAllState();
         TestEnv::checkUiScripts();
     }
 

@@ -116,31 +116,31 @@ private slots:
         QTest::addColumn<int>("expected");
         QTest::addColumn<DbCall>("call");
         using Call = DbCall;
-        QTest::newRow("table exists") << 3010 << Call([](Database &db) {
+        QTest::newRow("table exists") << Err::TableExists << Call([](Database &db) {
             db.createTable(QStringLiteral("portf"), {FieldDef::text(QStringLiteral("X"), 1)});
         });
-        QTest::newRow("field exists") << 3191 << Call([](Database &db) {
+        QTest::newRow("field exists") << Err::FieldExists << Call([](Database &db) {
             db.appendField(QStringLiteral("NameInfo"), FieldDef::text(QStringLiteral("nmeid"), 3));
         });
-        QTest::newRow("table missing") << 3265 << Call([](Database &db) {
+        QTest::newRow("table missing") << Err::NotInCollection << Call([](Database &db) {
             db.openTable(QStringLiteral("MacroID"));
         });
-        QTest::newRow("own tables hidden") << 3265 << Call([](Database &db) {
+        QTest::newRow("own tables hidden") << Err::NotInCollection << Call([](Database &db) {
             db.openTable(QStringLiteral("vn_sys_fields"));
         });
-        QTest::newRow("index field missing") << 3265 << Call([](Database &db) {
+        QTest::newRow("index field missing") << Err::NotInCollection << Call([](Database &db) {
             db.createIndex(QStringLiteral("Portf"), {QStringLiteral("X"), {QStringLiteral("Nope")}});
         });
-        QTest::newRow("index missing") << 3265 << Call([](Database &db) {
+        QTest::newRow("index missing") << Err::NotInCollection << Call([](Database &db) {
             db.openTable(QStringLiteral("Portf")).setIndex(QStringLiteral("NoIndex"));
         });
-        QTest::newRow("field missing") << 3265 << Call([](Database &db) {
+        QTest::newRow("field missing") << Err::NotInCollection << Call([](Database &db) {
             db.openTable(QStringLiteral("Portf")).fieldIndex(QStringLiteral("Nope"));
         });
-        QTest::newRow("flag of missing field") << 3265 << Call([](Database &db) {
+        QTest::newRow("flag of missing field") << Err::NotInCollection << Call([](Database &db) {
             db.setAllowZeroLength(QStringLiteral("NameInfo"), QStringLiteral("Nope"), true);
         });
-        QTest::newRow("commit without begin") << 3034 << Call([](Database &db) { db.commitTrans(); });
+        QTest::newRow("commit without begin") << Err::NotInTransaction << Call([](Database &db) { db.commitTrans(); });
     }
     void definitionErrors()
     {
@@ -155,13 +155,13 @@ private slots:
         QTest::addColumn<Value>("value");
         QTest::addColumn<int>("expected");
         QTest::newRow("fits") << "NmeID" << Value("ABC") << 0;
-        QTest::newRow("too long") << "NmeID" << Value("ABCD") << 3163;
-        QTest::newRow("empty refused") << "NmeID" << Value("") << 3315;
+        QTest::newRow("too long") << "NmeID" << Value("ABCD") << Err::FieldTooSmall;
+        QTest::newRow("empty refused") << "NmeID" << Value("") << Err::ZeroLength;
         QTest::newRow("blank is not empty") << "NmeID" << Value(" ") << 0;
         QTest::newRow("null allowed") << "Name" << Value() << 0;
         QTest::newRow("empty allowed") << "Account" << Value("") << 0;
         QTest::newRow("characters, not bytes") << "NmeID" << Value("ÄÖÜ") << 0;
-        QTest::newRow("accented too long") << "NmeID" << Value("ÄÖÜX") << 3163;
+        QTest::newRow("accented too long") << "NmeID" << Value("ÄÖÜX") << Err::FieldTooSmall;
         QTest::newRow("number as text") << "NmeID" << Value(12) << 0;
     }
     void textRules()
@@ -210,7 +210,7 @@ private slots:
         auto emptyName = [&] {
             m_db.execute(QStringLiteral("UPDATE NameInfo SET Name = ? WHERE NmeID = 'A'"), {""});
         };
-        QCOMPARE(errorOf(emptyName), 3315);
+        QCOMPARE(errorOf(emptyName), Err::ZeroLength);
         rs.close();
 
         m_db.setAllowZeroLength(QStringLiteral("NameInfo"), QStringLiteral("Name"), true);
@@ -223,8 +223,8 @@ private slots:
         rs.setIndex(QStringLiteral("NameIDIndex"));
         QVERIFY(rs.seek({"a"}));
         QCOMPARE(rs.field(1), Value(""));
-        QCOMPARE(errorOf([&] { addRow(rs, "b"); }), 3022);
-        QCOMPARE(errorOf([&] { addRow(rs, "LONG"); }), 3163);
+        QCOMPARE(errorOf([&] { addRow(rs, "b"); }), Err::DuplicateKey);
+        QCOMPARE(errorOf([&] { addRow(rs, "LONG"); }), Err::FieldTooSmall);
     }
 
     void nullIsNotEmpty()
@@ -277,7 +277,7 @@ private slots:
         // Unique index: the second equal key is refused and not stored.
         Recordset names = m_db.openTable(QStringLiteral("NameInfo"));
         addRow(names, first);
-        QCOMPARE(errorOf([&] { addRow(names, second); }), equal ? 3022 : 0);
+        QCOMPARE(errorOf([&] { addRow(names, second); }), equal ? Err::DuplicateKey : 0);
         names.cancelUpdate();
         QCOMPARE(names.recordCount(), equal ? 1 : 2);
         // Non-unique index: both rows stay, and seek finds them together.
@@ -301,7 +301,7 @@ private slots:
                                        {QStringLiteral("PF ID"), QStringLiteral("Tran Date")},
                                        true, false});
                  }),
-                 3022);
+                 Err::DuplicateKey);
         QCOMPARE(m_db.tableDef(QStringLiteral("Portf")).indexes.size(), 1);
     }
 
@@ -345,7 +345,7 @@ private slots:
         if (found)
             QCOMPARE(rs.field(QStringLiteral("Memo")).toString(), memo);
         else
-            QCOMPARE(errorOf([&] { rs.field(0); }), 3021);
+            QCOMPARE(errorOf([&] { rs.field(0); }), Err::NoCurrentRecord);
     }
 
     void walkInIndexOrder()
@@ -392,7 +392,7 @@ private slots:
         QCOMPARE(key(), QStringLiteral("B--"));
         // A deleted record: no current record until the next move, which goes on after it.
         rs.deleteRecord();
-        QCOMPARE(errorOf([&] { rs.field(0); }), 3167);
+        QCOMPARE(errorOf([&] { rs.field(0); }), Err::RecordDeleted);
         rs.moveNext();
         QCOMPARE(key(), QStringLiteral("B-10-D"));
         QCOMPARE(rs.recordCount(), 6);
@@ -402,26 +402,26 @@ private slots:
     {
         Recordset rs = m_db.openTable(QStringLiteral("NameInfo"));
         QVERIFY(rs.bof() && rs.eof());
-        QCOMPARE(errorOf([&] { rs.moveFirst(); }), 3021);
-        QCOMPARE(errorOf([&] { rs.moveNext(); }), 3021);
-        QCOMPARE(errorOf([&] { rs.field(0); }), 3021);
-        QCOMPARE(errorOf([&] { rs.edit(); }), 3021);
-        QCOMPARE(errorOf([&] { rs.deleteRecord(); }), 3021);
-        QCOMPARE(errorOf([&] { rs.setField(0, "A"); }), 3020);
-        QCOMPARE(errorOf([&] { rs.update(); }), 3020);
-        QCOMPARE(errorOf([&] { rs.seek({"A"}); }), 3019);
+        QCOMPARE(errorOf([&] { rs.moveFirst(); }), Err::NoCurrentRecord);
+        QCOMPARE(errorOf([&] { rs.moveNext(); }), Err::NoCurrentRecord);
+        QCOMPARE(errorOf([&] { rs.field(0); }), Err::NoCurrentRecord);
+        QCOMPARE(errorOf([&] { rs.edit(); }), Err::NoCurrentRecord);
+        QCOMPARE(errorOf([&] { rs.deleteRecord(); }), Err::NoCurrentRecord);
+        QCOMPARE(errorOf([&] { rs.setField(0, "A"); }), Err::UpdateWithoutEdit);
+        QCOMPARE(errorOf([&] { rs.update(); }), Err::UpdateWithoutEdit);
+        QCOMPARE(errorOf([&] { rs.seek({"A"}); }), Err::NoCurrentIndex);
         addRow(rs, QStringLiteral("A"));
         rs.moveFirst();
         rs.moveNext();
         QVERIFY(rs.eof() && !rs.bof());
-        QCOMPARE(errorOf([&] { rs.moveNext(); }), 3021);
+        QCOMPARE(errorOf([&] { rs.moveNext(); }), Err::NoCurrentRecord);
         rs.movePrevious();
         QCOMPARE(rs.field(0), Value("A"));
         rs.movePrevious();
         QVERIFY(rs.bof() && !rs.eof());
-        QCOMPARE(errorOf([&] { rs.movePrevious(); }), 3021);
+        QCOMPARE(errorOf([&] { rs.movePrevious(); }), Err::NoCurrentRecord);
         rs.setIndex(QStringLiteral("NameIDIndex"));
-        QCOMPARE(errorOf([&] { rs.seek({"A", "B"}); }), 3001);
+        QCOMPARE(errorOf([&] { rs.seek({"A", "B"}); }), Err::InvalidArgument);
     }
 
     void addNewKeepsCurrentRecord()
@@ -485,10 +485,10 @@ private slots:
         QTest::newRow("double to currency, half even") << "Cash" << Value(0.00005) << Value(Currency()) << 0;
         QTest::newRow("double to currency") << "Cash" << Value(0.1 + 0.2) << Value(Currency::fromRaw(3000)) << 0;
         QTest::newRow("text to currency") << "Cash" << Value("12.5") << Value(Currency::fromRaw(125000)) << 0;
-        QTest::newRow("bad text to currency") << "Cash" << Value("12a") << Value() << 3421;
+        QTest::newRow("bad text to currency") << "Cash" << Value("12a") << Value() << Err::TypeConversion;
         QTest::newRow("day number") << "Tran Date" << Value(36526) << Value::fromDay(36526) << 0;
         QTest::newRow("fraction of a day") << "Tran Date" << Value(36526.75) << Value::fromDay(36526) << 0;
-        QTest::newRow("text to date") << "Tran Date" << Value("1/1/2000") << Value() << 3421;
+        QTest::newRow("text to date") << "Tran Date" << Value("1/1/2000") << Value() << Err::TypeConversion;
         QTest::newRow("null stays null") << "Cash" << Value() << Value() << 0;
     }
     void valueConversions()
@@ -592,19 +592,19 @@ private slots:
     {
         QFETCH(FieldRead, read);
         Recordset rs = m_db.openTable(QStringLiteral("Portf"));
-        QCOMPARE(errorOf([&] { read(rs, 0); }), 3021); // empty table
+        QCOMPARE(errorOf([&] { read(rs, 0); }), Err::NoCurrentRecord); // empty table
         addPortf(rs, QStringLiteral("T"), 1, QStringLiteral("B"));
         rs.moveFirst();
         QCOMPARE(errorOf([&] { read(rs, 0); }), 0);
-        QCOMPARE(errorOf([&] { read(rs, -1); }), 3265);
-        QCOMPARE(errorOf([&] { read(rs, 8); }), 3265);
+        QCOMPARE(errorOf([&] { read(rs, -1); }), Err::NotInCollection);
+        QCOMPARE(errorOf([&] { read(rs, 8); }), Err::NotInCollection);
         rs.moveNext();
-        QCOMPARE(errorOf([&] { read(rs, 0); }), 3021); // past the end
+        QCOMPARE(errorOf([&] { read(rs, 0); }), Err::NoCurrentRecord); // past the end
         rs.moveFirst();
         m_db.execute(QStringLiteral("DELETE FROM Portf"));
-        QCOMPARE(errorOf([&] { read(rs, 0); }), 3167);
+        QCOMPARE(errorOf([&] { read(rs, 0); }), Err::RecordDeleted);
         rs.close();
-        QCOMPARE(errorOf([&] { read(rs, 0); }), 3420);
+        QCOMPARE(errorOf([&] { read(rs, 0); }), Err::ObjectClosed);
     }
 
     void smallTypes_data()
@@ -614,9 +614,9 @@ private slots:
         QTest::addColumn<Value>("stored");
         QTest::addColumn<int>("expected");
         QTest::newRow("integer") << int(FieldType::Integer) << Value(-32768) << Value(-32768) << 0;
-        QTest::newRow("integer overflow") << int(FieldType::Integer) << Value(32768) << Value() << 3349;
+        QTest::newRow("integer overflow") << int(FieldType::Integer) << Value(32768) << Value() << Err::NumericOverflow;
         QTest::newRow("integer rounds half even") << int(FieldType::Integer) << Value(2.5) << Value(2) << 0;
-        QTest::newRow("long overflow") << int(FieldType::Long) << Value(qint64(1) << 31) << Value() << 3349;
+        QTest::newRow("long overflow") << int(FieldType::Long) << Value(qint64(1) << 31) << Value() << Err::NumericOverflow;
         QTest::newRow("single precision") << int(FieldType::Single) << Value(0.1) << Value(double(0.1f)) << 0;
         QTest::newRow("double") << int(FieldType::Double) << Value(0.1) << Value(0.1) << 0;
         QTest::newRow("boolean") << int(FieldType::Boolean) << Value(5) << Value(-1) << 0;
@@ -659,19 +659,19 @@ private slots:
         QCOMPARE(cash, (QList<qint64>{1, 4, 3}));
         bal.moveFirst();
         QCOMPARE(bal.field(QStringLiteral("Tran Date")), Value::fromDay(100));
-        QCOMPARE(errorOf([&] { bal.edit(); }), 3027);
-        QCOMPARE(errorOf([&] { bal.seek({"P1"}); }), 3251);
+        QCOMPARE(errorOf([&] { bal.edit(); }), Err::ReadOnly);
+        QCOMPARE(errorOf([&] { bal.seek({"P1"}); }), Err::NotSupported);
 
         Recordset none = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [Tran Date] > ?"), {5000});
         QVERIFY(none.bof() && none.eof());
         QCOMPARE(none.recordCount(), 0);
-        QCOMPARE(errorOf([&] { none.moveFirst(); }), 3021);
-        QCOMPARE(errorOf([&] { none.moveLast(); }), 3021);
+        QCOMPARE(errorOf([&] { none.moveFirst(); }), Err::NoCurrentRecord);
+        QCOMPARE(errorOf([&] { none.moveLast(); }), Err::NoCurrentRecord);
 
         Recordset wrong;
-        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ?")); }), 3061);
-        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELECT * FROM Nope")); }), 3078);
-        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELEC * FROM Portf")); }), 3075);
+        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ?")); }), Err::TooFewParameters);
+        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELECT * FROM Nope")); }), Err::NoSuchTable);
+        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELEC * FROM Portf")); }), Err::SyntaxError);
     }
 
     // A snapshot keeps the rows as they were when it opened: changes made afterwards, through
@@ -694,7 +694,7 @@ private slots:
             QVERIFY(before.isNull(before.fieldIndex(QStringLiteral("Memo"))));
         }
         QCOMPARE(cash, (QList<qint64>{1, 2}));
-        QCOMPARE(errorOf([&] { before.fieldDay(1); }), 3021); // past the end
+        QCOMPARE(errorOf([&] { before.fieldDay(1); }), Err::NoCurrentRecord); // past the end
         before.movePrevious();
         QCOMPARE(before.fieldDay(1), 200);
         QCOMPARE(before.field(QStringLiteral("Tran Type")), Value("D"));
@@ -715,11 +715,11 @@ private slots:
         m_db.createTable(QStringLiteral("Gone"), {FieldDef::of(QStringLiteral("N"), FieldType::Long)});
         QCOMPARE(m_db.openSnapshot(QStringLiteral("SELECT * FROM Gone")).recordCount(), 0);
         m_db.execute(QStringLiteral("DROP TABLE Gone"));
-        QCOMPARE(errorOf([&] { m_db.openSnapshot(QStringLiteral("SELECT * FROM Gone")); }), 3078);
+        QCOMPARE(errorOf([&] { m_db.openSnapshot(QStringLiteral("SELECT * FROM Gone")); }), Err::NoSuchTable);
 
         m_db.close();
-        QCOMPARE(errorOf([&] { before.fieldDay(1); }), 3420);
-        QCOMPARE(errorOf([&] { before.field(1); }), 3420);
+        QCOMPARE(errorOf([&] { before.fieldDay(1); }), Err::ObjectClosed);
+        QCOMPARE(errorOf([&] { before.field(1); }), Err::ObjectClosed);
     }
 
     // keepingRows: the kept rows as they were when the source opened, the source given back once
@@ -740,8 +740,8 @@ private slots:
         bal.moveNext();
         QCOMPARE(bal.field(QStringLiteral("Cash")), Value(Currency::fromUnits(3)));
         QCOMPARE(bal.fieldText(2), QStringLiteral("b"));
-        QCOMPARE(errorOf([&] { bal.openRecordset(); }), 3251);
-        QCOMPARE(errorOf([&] { rs.keepingRows([](const Recordset &) { return true; }); }), 3251);
+        QCOMPARE(errorOf([&] { bal.openRecordset(); }), Err::NotSupported);
+        QCOMPARE(errorOf([&] { rs.keepingRows([](const Recordset &) { return true; }); }), Err::NotSupported);
 
         Recordset source = bal.takeSource();
         QCOMPARE(source.recordCount(), 3);
@@ -753,7 +753,7 @@ private slots:
         Recordset again = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf")).keepingRows([](const Recordset &) { return true; });
         m_db.close();
         QVERIFY(!again.isOpen());
-        QCOMPARE(errorOf([&] { again.takeSource(); }), 3420);
+        QCOMPARE(errorOf([&] { again.takeSource(); }), Err::ObjectClosed);
     }
 
     void jetStyleSql()
@@ -801,7 +801,7 @@ private slots:
         work.deleteRecord();
         work.setBookmark(marks[2]);
         work.deleteRecord();
-        QCOMPARE(errorOf([&] { work.setBookmark(marks[1]); }), 3167);
+        QCOMPARE(errorOf([&] { work.setBookmark(marks[1]); }), Err::RecordDeleted);
         work.setBookmark(marks[3]);
         QCOMPARE(work.field(QStringLiteral("Cash")).toCurrency(), Currency::fromUnits(2));
         work.edit();
@@ -840,16 +840,16 @@ private slots:
         for (int d = 1; d <= 3; ++d)
             addPortf(rs, QStringLiteral("OLD"), d, QStringLiteral("B"));
         QCOMPARE(m_db.execute(QStringLiteral("UPDATE Portf SET [PF ID] = ? WHERE [PF ID] = ?"), {"NEW", "old"}), 3);
-        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("UPDATE Portf SET [PF ID] = ?"), {"LONG"}); }), 3163);
-        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("DELETE FROM Portf; DELETE FROM NameInfo")); }), 3075);
-        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = ?")); }), 3061);
+        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("UPDATE Portf SET [PF ID] = ?"), {"LONG"}); }), Err::FieldTooSmall);
+        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("DELETE FROM Portf; DELETE FROM NameInfo")); }), Err::SyntaxError);
+        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = ?")); }), Err::TooFewParameters);
 
         {
             // Rolled back unless committed: also after a refused statement in the middle.
             Transaction t(m_db);
             Recordset names = m_db.openTable(QStringLiteral("NameInfo"));
             addRow(names, QStringLiteral("T"));
-            QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("UPDATE Portf SET [Tran Type] = ''")); }), 3315);
+            QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("UPDATE Portf SET [Tran Type] = ''")); }), Err::ZeroLength);
             m_db.execute(QStringLiteral("DELETE FROM Portf"));
         }
         QCOMPARE(rs.recordCount(), 3);
@@ -876,17 +876,17 @@ private slots:
         addRow(rs, QStringLiteral("R"));
         const QString path = m_db.path();
         m_db.close();
-        QCOMPARE(errorOf([&] { rs.moveFirst(); }), 3420);
+        QCOMPARE(errorOf([&] { rs.moveFirst(); }), Err::ObjectClosed);
         QVERIFY(!rs.isOpen());
-        QCOMPARE(errorOf([&] { m_db.openTable(QStringLiteral("NameInfo")); }), 3420);
+        QCOMPARE(errorOf([&] { m_db.openTable(QStringLiteral("NameInfo")); }), Err::ObjectClosed);
 
         Database ro = Database::open(path, Database::OpenMode::ReadOnly);
         QVERIFY(ro.isReadOnly());
         Recordset r2 = ro.openTable(QStringLiteral("NameInfo"));
         QCOMPARE(r2.field(0), Value("R"));
-        QCOMPARE(errorOf([&] { r2.edit(); }), 3027);
-        QCOMPARE(errorOf([&] { ro.execute(QStringLiteral("DELETE FROM NameInfo")); }), 3027);
-        QCOMPARE(errorOf([&] { ro.createTable(QStringLiteral("X"), {FieldDef::memo(QStringLiteral("M"))}); }), 3027);
+        QCOMPARE(errorOf([&] { r2.edit(); }), Err::ReadOnly);
+        QCOMPARE(errorOf([&] { ro.execute(QStringLiteral("DELETE FROM NameInfo")); }), Err::ReadOnly);
+        QCOMPARE(errorOf([&] { ro.createTable(QStringLiteral("X"), {FieldDef::memo(QStringLiteral("M"))}); }), Err::ReadOnly);
         ro.close();
         m_db = Database::open(path);
     }

@@ -88,17 +88,17 @@ private slots:
         QCOMPARE(openFromOtherProcess(path), 0); // nobody holds it
         {
             Database db = Database::open(path);
-            QCOMPARE(openFromOtherProcess(path), 3045);
-            QCOMPARE(openFromOtherProcess(path, "r"), 3045);
+            QCOMPARE(openFromOtherProcess(path), Err::InUse);
+            QCOMPARE(openFromOtherProcess(path, "r"), Err::InUse);
         }
         QCOMPARE(openFromOtherProcess(path), 0);
 
         // The other way round: while a second process holds it, this one is kept out.
         DatabaseHolder holder;
         QCOMPARE(holder.start(path), QByteArray("held"));
-        QCOMPARE(errorOf([&] { Database::open(path); }), 3045);
-        QCOMPARE(errorOf([&] { Database::open(path, Database::OpenMode::ReadOnly); }), 3045);
-        QCOMPARE(errorOf([&] { compactDatabase(path, freshPath()); }), 3045);
+        QCOMPARE(errorOf([&] { Database::open(path); }), Err::InUse);
+        QCOMPARE(errorOf([&] { Database::open(path, Database::OpenMode::ReadOnly); }), Err::InUse);
+        QCOMPARE(errorOf([&] { compactDatabase(path, freshPath()); }), Err::InUse);
         QVERIFY(holder.release());
         Database again = Database::open(path);
         QCOMPARE(again.openTable(QStringLiteral("NameInfo")).recordCount(), 3);
@@ -117,11 +117,11 @@ private slots:
         // Replacing the first handle (as the opener does) leaves the second and its recordsets.
         first = Database();
         QCOMPARE(kept.field(1), Value("changed"));
-        QCOMPARE(openFromOtherProcess(path), 3045);
+        QCOMPARE(openFromOtherProcess(path), Err::InUse);
         // A recordset keeps the handle it came from, and so the file, until it is closed too.
         second.close();
         QCOMPARE(kept.field(1), Value("changed"));
-        QCOMPARE(openFromOtherProcess(path), 3045);
+        QCOMPARE(openFromOtherProcess(path), Err::InUse);
         kept.close();
         QCOMPARE(openFromOtherProcess(path), 0);
         // A closed database is one file: no journal is left beside it.
@@ -133,9 +133,9 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // "" for no file at all
         QTest::addColumn<int>("expected");
         QTest::addColumn<int>("readOnlyExpected");
-        QTest::newRow("missing") << QByteArray() << 3024 << 3024;
-        QTest::newRow("text file") << QByteArray(5000, 'x') << 3049 << 3049;
-        QTest::newRow("empty file of another program") << QByteArray("sqlite") << 3049 << 0;
+        QTest::newRow("missing") << QByteArray() << Err::FileNotFound << Err::FileNotFound;
+        QTest::newRow("text file") << QByteArray(5000, 'x') << Err::NotDatabase << Err::NotDatabase;
+        QTest::newRow("empty file of another program") << QByteArray("sqlite") << Err::NotDatabase << 0;
     }
     void badFiles()
     {
@@ -169,9 +169,9 @@ private slots:
     {
         const QString path = freshPath();
         makeFile(path, 1);
-        QCOMPARE(errorOf([&] { Database::create(path); }), 3204);
+        QCOMPARE(errorOf([&] { Database::create(path); }), Err::DatabaseExists);
         QCOMPARE(Database::open(path).openTable(QStringLiteral("NameInfo")).recordCount(), 1);
-        QCOMPARE(errorOf([&] { Database::create(m_dir.filePath(QStringLiteral("no/such/dir.mdb"))); }), 3024);
+        QCOMPARE(errorOf([&] { Database::create(m_dir.filePath(QStringLiteral("no/such/dir.mdb"))); }), Err::FileNotFound);
     }
 
     void compactKeepsEverything()
@@ -189,10 +189,10 @@ private slots:
         QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(),
                  Database::open(path).openTable(QStringLiteral("NameInfo")).recordCount());
         QVERIFY(db.tableDef(QStringLiteral("NameInfo")).indexes[0].unique);
-        QCOMPARE(errorOf([&] { compactDatabase(path, target); }), 3204);
-        QCOMPARE(errorOf([&] { compactDatabase(freshPath(), freshPath()); }), 3024);
+        QCOMPARE(errorOf([&] { compactDatabase(path, target); }), Err::DatabaseExists);
+        QCOMPARE(errorOf([&] { compactDatabase(freshPath(), freshPath()); }), Err::FileNotFound);
         // Repair replaces the file: not while this program holds it.
-        QCOMPARE(errorOf([&] { repairDatabase(target); }), 3045);
+        QCOMPARE(errorOf([&] { repairDatabase(target); }), Err::InUse);
         db.close();
         QCOMPARE(repairDatabase(target), RepairResult::Intact);
     }
@@ -215,7 +215,7 @@ private slots:
             while (!rs.eof())
                 rs.moveNext();
         });
-        QCOMPARE(before, 3343);
+        QCOMPARE(before, Err::Damaged);
         QCOMPARE(repairDatabase(path), RepairResult::Rebuilt);
         QCOMPARE(repairDatabase(path), RepairResult::Intact);
         Database db = Database::open(path);
@@ -234,7 +234,7 @@ private slots:
                      rs.setField(1, QStringLiteral("dup"));
                      rs.update();
                  }),
-                 3022);
+                 Err::DuplicateKey);
     }
 
     void unreadableHeader()
@@ -246,8 +246,8 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadWrite));
             f.write(QByteArray(100, '\0'));
         }
-        QCOMPARE(errorOf([&] { Database::open(path); }), 3049);
-        QCOMPARE(errorOf([&] { repairDatabase(path); }), 3049);
+        QCOMPARE(errorOf([&] { Database::open(path); }), Err::NotDatabase);
+        QCOMPARE(errorOf([&] { repairDatabase(path); }), Err::NotDatabase);
     }
 
     void fullDisk()
@@ -270,7 +270,7 @@ private slots:
             }
             t.commit();
         });
-        QCOMPARE(error, 3026);
+        QCOMPARE(error, Err::DiskFull);
         // Nothing of the failed transaction stays, and the database goes on working.
         QCOMPARE(rs.recordCount(), 5);
         rs.moveFirst();

@@ -32,16 +32,9 @@ inline QStringList messages()
 // Clean shared state, the clock at 14 December 2026 14:05:09, message boxes scripted.
 inline void reset()
 {
+    resetAllState();
     TestEnv::isolate();
-    resetAppState();
-    resetRequestState();
-    resetReportState();
     Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9)));
-    ReportTitles::setProvider({});
-    for (auto kind : {VNDUMMY::HeadingRoutine::IDListHdg, VNDUMMY::HeadingRoutine::YTDNewPage,
-                      VNDUMMY::HeadingRoutine::MultNewPage, VNDUMMY::HeadingRoutine::TranListHdg,
-                      VNDUMMY::HeadingRoutine::GainLossHdg})
-        VNDUMMY::setHeadingRoutine(kind, {});
 }
 
 inline QString colorName(RptColor color)

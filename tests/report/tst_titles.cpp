@@ -2,6 +2,7 @@
 #include "report/titles.h"
 
 #include "db/state.h"
+#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 
@@ -14,7 +15,7 @@ private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init()
     {
-        DbFixture::resetState();
+        resetAllState();
         ReportTitles::setProvider({});
     }
 

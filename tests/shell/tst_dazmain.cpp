@@ -3,13 +3,20 @@
 #include "shell/sortedlist.h"
 #include "shell/state.h"
 
+#include "db/mainformhost.h"
 #include "db/state.h"
+#include "platform/dao/dao.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "shell/initandrun.h"
+#include "support/daohelpers.h"
+#include "support/dbfixture.h"
 #include "support/ui/screenfixture.h"
 #include "support/testenv.h"
 
 #include <QAction>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -23,7 +30,7 @@ private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init()
     {
-        resetAppState();
+        resetAllState();
         TestEnv::freshSettings();
         ScreenFixture::setStandardScreen();
     }
@@ -138,11 +145,11 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("result");
-        QTest::newRow("own text") << 3022 << "Duplicate key."
+        QTest::newRow("own text") << dao::Err::DuplicateKey << "Duplicate key."
                                   << "Duplicate key." << 2;
-        QTest::newRow("no current record") << 3021 << "No current record."
+        QTest::newRow("no current record") << dao::Err::NoCurrentRecord << "No current record."
                                            << "No transactions for this portfolio" << 2;
-        QTest::newRow("missing file") << 3024 << "Not found."
+        QTest::newRow("missing file") << dao::Err::FileNotFound << "Not found."
                                       << "Must select Database" << 2;
         QTest::newRow("blank") << 5 << "  " << QString() << 3;
     }
@@ -160,6 +167,44 @@ private slots:
             QCOMPARE(Messages::Test::shown().last().icon, Messages::Exclamation);
             QCOMPARE(Messages::Test::shown().last().buttons, Messages::OkOnly);
         }
+    }
+
+    // A command whose database work fails, from the menu or the toolbar: the error is shown with
+    // its number once, and the program goes on with its database open and its commands enabled.
+    void commandError_data()
+    {
+        QTest::addColumn<bool>("fromToolbar");
+        QTest::newRow("menu") << false;
+        QTest::newRow("toolbar") << true;
+    }
+    void commandError()
+    {
+        QFETCH(bool, fromToolbar);
+        DAZMain w;
+        MainForm = &w;
+        DbFixture db;
+        db.addPortfolio("AAA");
+        // Transactions > Multiple Portfolios counts the portfolios first; their table is gone.
+        TranDb.execute(QStringLiteral("DROP TABLE [NameInfo]"));
+        const int number = DaoHelpers::errorOf([] { NameInfoTbl.recordCount(); });
+        QVERIFY(number != 0);
+        Messages::Test::answer(Messages::Ok, QStringLiteral("Error %1.  ").arg(number));
+        QAction *command = fromToolbar ? w.Toolbar1->findChild<QAction *>("Toolbar1_TranMult")
+                                       : w.Menus.action(QStringLiteral("mnuTran"), 1);
+        QVERIFY(command);
+        command->trigger();
+        QCOMPARE(Messages::Test::shown().size(), 1);
+        QCOMPARE(Messages::Test::shown().first().icon, Messages::Exclamation);
+        QVERIFY(!InitAndRun::programEnded());
+        QVERIFY(!w.programEnded());
+        QVERIFY(TranDb.isOpen());
+        QCOMPARE(CurDbPath, db.path());
+        QVERIFY(w.menuBar()->isEnabled() && w.Toolbar1->isEnabled());
+        QVERIFY(!w.Gauge1->isVisible());
+        // The next command runs as usual.
+        w.Menus.action(QStringLiteral("mnuPF"), 0)->trigger();
+        QCOMPARE(FuncMode, QStringLiteral("PFAdd"));
+        MainForm = nullptr;
     }
 };
 

@@ -9,7 +9,7 @@
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "ui/screen.h"
+#include "platform/ui/screen.h"
 #include "report/output.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
@@ -77,8 +77,7 @@ private slots:
     }
     void init()
     {
-        DbFixture::resetState();
-        InitAndRun::resetProgramEnded();
+        resetAllState();
         w = std::make_unique<DAZMain>();
         MainForm = w.get();
         db = std::make_unique<DbFixture>();
@@ -92,7 +91,7 @@ private slots:
         TestEnv::checkUiScripts();
         db.reset();
         w.reset();
-        DbFixture::resetState();
+        resetAllState();
         FileCopy::removeFile(tmpDbPath());
         Folders::setAssetFolderForTest(QString());
         TestEnv::isolate();
@@ -383,6 +382,7 @@ private slots:
         portf->setAttribute(Qt::WA_DeleteOnClose);
         portf->setObjectName("Portf");
         portf->show();
+        Messages::Test::answer(Messages::Ok, "Calculator is not available.");
         w->Toolbar1_ButtonClick("CALC");
         QVERIFY(open().contains("Portf"));
         Dlg::answerCancel("Open File");

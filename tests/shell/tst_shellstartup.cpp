@@ -13,7 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "ui/screen.h"
+#include "platform/ui/screen.h"
 #include "platform/settings.h"
 #include "support/daohelpers.h"
 #include "support/filehelpers.h"
@@ -54,8 +54,7 @@ private:
     void start()
     {
         m_main.reset();
-        InitAndRun::resetProgramEnded();
-        resetAppState();
+        resetAllState();
         m_main = InitAndRun::Main();
     }
 

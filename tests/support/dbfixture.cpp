@@ -55,10 +55,3 @@ int DbFixture::day(const QString &isoDate)
 {
     return DayNum::fromDate(QDate::fromString(isoDate, Qt::ISODate));
 }
-
-void DbFixture::resetState()
-{
-    MODULE1::CloseDB();
-    resetDbState();
-    resetAppState();
-}

@@ -35,8 +35,6 @@ public:
                  const QString &amount = QString(), const QString &tax = QString(),
                  const QString &memo = QString());
 
-    // No database open, database and application state as at start-up: for init() and cleanup().
-    static void resetState();
     // Day number of a "yyyy-MM-dd" date.
     static int day(const QString &isoDate);
 

@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/tools.h"
 #include "platform/uiscript.h"
 
 #include "common/regional.h"
@@ -48,6 +49,8 @@ void isolate()
     Folders::setUserFolderForTest(tempDir().filePath(QStringLiteral("user")));
     Folders::setAssetFolderForTest(QStringLiteral(VARNOLT_TEST_BIN "/data"));
     Clock::setFixedNow(FixedNow);
+    // No test starts a desktop program: the tools are looked for in a folder that has none.
+    Tools::setSearchPathForTest(tempDir().filePath(QStringLiteral("no-programs")));
     UiScript::setFailureHandler(fail);
     Messages::Test::begin();
     Dialogs::Test::begin();

@@ -186,11 +186,15 @@ struct PreparedQuery
     int reprepared = 0; // the statement's count of automatic re-preparations when described
 };
 
-// One SQLite connection on one file, shared by every handle of this process on that file.
+// One SQLite connection on one file, shared by every handle of this process on that file. It owns
+// the SQLite handle and the lock's file descriptor, so it is never copied.
 class Connection
 {
 public:
+    Connection() = default;
     ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
 
     sqlite3 *db = nullptr;
     int lockFd = -1;
@@ -233,6 +237,8 @@ class DatabaseHandle
 public:
     DatabaseHandle(std::shared_ptr<Connection> c, bool ro);
     ~DatabaseHandle();
+    DatabaseHandle(const DatabaseHandle &) = delete;
+    DatabaseHandle &operator=(const DatabaseHandle &) = delete;
     void close();
     Connection &conn(); // 3420 when closed
 
@@ -247,6 +253,8 @@ class RecordsetImpl
 public:
     RecordsetImpl(std::shared_ptr<DatabaseHandle> handle, Recordset::Type type);
     virtual ~RecordsetImpl();
+    RecordsetImpl(const RecordsetImpl &) = delete;
+    RecordsetImpl &operator=(const RecordsetImpl &) = delete;
 
     // Called when the handle or connection closes under the recordset.
     virtual void shutdown();

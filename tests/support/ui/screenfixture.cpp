@@ -1,7 +1,7 @@
 // The screen the window tests lay out on.
 #include "support/ui/screenfixture.h"
 
-#include "ui/screen.h"
+#include "platform/ui/screen.h"
 #include "shell/state.h"
 
 namespace ScreenFixture {

@@ -1,8 +1,8 @@
 // Puts the Qt side of the core's service interfaces in place.
-#include "ui/services.h"
+#include "platform/ui/services.h"
 
 #include "platform/busy.h"
-#include "ui/windowhosts.h"
+#include "db/ui/windowhosts.h"
 
 #include <QAction>
 #include <QWidget>

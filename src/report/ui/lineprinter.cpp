@@ -1,5 +1,5 @@
 // The report line printer over a QPrinter.
-#include "ui/lineprinter.h"
+#include "report/ui/lineprinter.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 #include "db/commondb.h"
 #include "db/state.h"
 #include "support/testenv.h"
-#include "ui/windowhosts.h"
+#include "db/ui/windowhosts.h"
 
 #include <QProgressBar>
 #include <QTest>

@@ -1,5 +1,5 @@
 // The dialog service: filter conversion, default extension, scripted answers, the real file dialog.
-#include "ui/dialogs.h"
+#include "platform/ui/dialogs.h"
 #include "support/testenv.h"
 
 #include <QApplication>

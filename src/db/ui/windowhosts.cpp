@@ -1,5 +1,5 @@
 // The Qt side of the window interfaces: progress bars named "Gauge1" and the active window.
-#include "ui/windowhosts.h"
+#include "db/ui/windowhosts.h"
 
 #include <QApplication>
 #include <QProgressBar>

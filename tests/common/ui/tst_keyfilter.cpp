@@ -1,5 +1,5 @@
 // Tests of the key filter: its verdicts, typed keys, Enter and pasted text on line edits.
-#include "ui/keyfilter.h"
+#include "common/ui/keyfilter.h"
 #include "common/state.h"
 #include "platform/messages.h"
 #include "support/testenv.h"

@@ -1,5 +1,5 @@
 // The message service on screen: each box a QMessageBox over the active window.
-#include "ui/services.h"
+#include "platform/ui/services.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // The dialog service on screen: Qt's file, folder, print and font dialogs.
-#include "ui/dialogs.h"
+#include "platform/ui/dialogs.h"
 
-#include "ui/services.h"
+#include "platform/ui/services.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The report line printer over QPrinter, printing into PDF files.
 #include "report/reportfixture.h"
 
-#include "ui/lineprinter.h"
+#include "report/ui/lineprinter.h"
 #include "report/vncom.h"
 
 #include <QFontInfo>

@@ -1,5 +1,5 @@
 // The key filter of amount, date and count boxes, and its hook-up to line edits.
-#include "ui/keyfilter.h"
+#include "common/ui/keyfilter.h"
 
 #include "common/notify.h"
 #include "common/state.h"

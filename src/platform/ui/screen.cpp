@@ -1,5 +1,5 @@
 // Screen metrics from the primary screen's logical resolution.
-#include "ui/screen.h"
+#include "platform/ui/screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>

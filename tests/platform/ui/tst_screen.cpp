@@ -1,5 +1,5 @@
 // Screen metrics: twips per pixel from the screen and the conversions.
-#include "ui/screen.h"
+#include "platform/ui/screen.h"
 
 #include <QTest>
 

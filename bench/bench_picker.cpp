@@ -1,0 +1,152 @@
+// Speed of the portfolio picker over 5,000 portfolios (each order, and the graph picker that tests
+// every portfolio's Balances) and of the balance-date array of 1,000 portfolios, each portfolio
+// with ten years of month-end Balances.
+#include "benchdb.h"
+#include "common/baldates.h"
+#include "common/ui/picker.h"
+#include "common/regional.h"
+#include "db/module1.h"
+#include "db/state.h"
+#include "platform/daynum.h"
+#include "shell/state.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Portfolios = 5000;
+constexpr int DatePortfolios = 1000;
+constexpr int Months = 120;
+
+using BenchDb::dbPath;
+using BenchDb::pfId;
+
+// 5,000 portfolios with names and account numbers in another order than their IDs, each with 121
+// month-end Balances; every tenth has only zero Balances before its latest (left out of the graph
+// picker).
+void generate()
+{
+    dao::Database db = BenchDb::create();
+    dao::Transaction t(db);
+    for (int p = 0; p < Portfolios; ++p) {
+        const QString id = pfId(p);
+        const int scrambled = int(qint64(p) * 7919 % Portfolios);
+        db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name, Account) "
+                                  "VALUES (?, 'P', ?, ?)"),
+                   {dao::Value(id), dao::Value(QStringLiteral("Portfolio %1").arg(scrambled)),
+                    dao::Value(QStringLiteral("AC-%1").arg(Portfolios - scrambled))});
+        for (int k = 0; k <= Months; ++k) {
+            const bool zero = p % 10 == 0 && k < Months;
+            const double value = zero ? 0 : 10000 + 37 * p + 11 * k;
+            db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], "
+                                      "Equities, Cash) VALUES (?, ?, 'B', ?, ?)"),
+                       {dao::Value(id), dao::Value::fromDay(DayNum::fromYmd(2010, 12 + k + 1, 0)),
+                        dao::Value(Currency::fromDouble(value * 0.7)),
+                        dao::Value(Currency::fromDouble(value * 0.3))});
+        }
+    }
+    t.commit();
+    db.close();
+}
+
+struct Picker
+{
+    Picker()
+    {
+        form.CboID = &combo;
+        form.TxtID = &id;
+        form.TxtAcct = &acct;
+        for (int k = 0; k < 3; ++k)
+            form.OptPf[k] = &options[k];
+    }
+    QComboBox combo;
+    QLineEdit id;
+    QLineEdit acct;
+    QRadioButton options[3];
+    Common::PickerForm form;
+};
+
+void fillPicker(benchmark::State &state, int order, const QString &mode)
+{
+    CurDbPath = dbPath();
+    MODULE1::OpenDB();
+    Picker picker;
+    picker.options[order].setChecked(true);
+    FuncMode = mode;
+    for (auto _ : state)
+        Common::FillPfLists(picker.form, &picker.combo, QString(), QString());
+    state.counters["lines"] = picker.combo.count();
+    MODULE1::CloseDB();
+}
+
+void BM_PickerById(benchmark::State &state)
+{
+    fillPicker(state, 0, QStringLiteral("PFChgDel"));
+}
+void BM_PickerByName(benchmark::State &state)
+{
+    fillPicker(state, 1, QStringLiteral("PFChgDel"));
+}
+void BM_PickerByAccount(benchmark::State &state)
+{
+    fillPicker(state, 2, QStringLiteral("PFChgDel"));
+}
+void BM_PickerGrfPf(benchmark::State &state)
+{
+    fillPicker(state, 0, QStringLiteral("GrfPf"));
+}
+
+void openSelectionBalances()
+{
+    BalRs = TranDb.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [Tran Type] = 'B' "
+                                               "AND [PF ID] < ? ORDER BY [Tran Date]"),
+                                {dao::Value(pfId(DatePortfolios))});
+}
+
+// The Balance query of a selection of 1,000 portfolios and its date array; with reopen false the
+// array alone, built again from the open query.
+void balDtArray(benchmark::State &state, bool reopen)
+{
+    CurDbPath = dbPath();
+    MODULE1::OpenDB();
+    Common::BalDtArray array;
+    openSelectionBalances();
+    for (auto _ : state) {
+        if (reopen)
+            openSelectionBalances();
+        Common::MakeBalDtArray(array);
+    }
+    state.counters["rows"] = double(BalRs.recordCount());
+    state.counters["dates"] = double(array.size());
+    MODULE1::CloseDB();
+}
+
+void BM_BalDtArray(benchmark::State &state)
+{
+    balDtArray(state, true);
+}
+void BM_BalDtArrayFromOpenQuery(benchmark::State &state)
+{
+    balDtArray(state, false);
+}
+
+BENCHMARK(BM_PickerById)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PickerByName)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PickerByAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PickerGrfPf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BalDtArray)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BalDtArrayFromOpenQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return BenchDb::runBenchmarks(argc, argv, generate);
+}

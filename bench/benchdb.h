@@ -1,0 +1,56 @@
+// The generated database of the benchmarks: a temporary folder, the file in it, portfolio IDs.
+#pragma once
+
+#include "common/regional.h"
+#include "db/module1.h"
+#include "db/module2.h"
+#include "db/state.h"
+#include "platform/folders.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace BenchDb {
+
+inline QTemporaryDir &workDir()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+inline QString dbPath()
+{
+    return workDir().filePath(QStringLiteral("bench.mdb"));
+}
+
+// Three-character IDs in the order of k: 000, 001, ... 00Z, 010, ...
+inline QString pfId(int k)
+{
+    return QString::number(k, 36).toUpper().rightJustified(3, u'0');
+}
+
+// A new, empty database at dbPath(), made by the program's own creation, open for generating.
+inline dao::Database create()
+{
+    Folders::setUserFolderForTest(workDir().filePath(QStringLiteral("user")));
+    MODULE2::NewDB();
+    MODULE1::CloseDB();
+    QFile::remove(dbPath());
+    QFile::rename(CurDbPath, dbPath());
+    return dao::Database::open(dbPath());
+}
+
+// The body of a benchmark program, after its application object: United States formats, the
+// database written by generate, then the registered benchmarks.
+inline int runBenchmarks(int argc, char **argv, void (*generate)())
+{
+    Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
+    generate();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace BenchDb

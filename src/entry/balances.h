@@ -1,0 +1,14 @@
+// The Balance test of the report entry window: whether a portfolio can yield a return or a graph.
+#pragma once
+
+#include <QString>
+
+namespace Entry {
+
+// True when portfolio PF has fewer than two Balance records, or when every Balance record before
+// its latest has a zero sum of the four asset amounts (no period with a beginning value). Leaves
+// BalRs holding the portfolio's Balance records in date order. Database failures pass to the
+// caller.
+bool BalSkip(const QString &PF);
+
+} // namespace Entry

@@ -1,0 +1,23 @@
+// Event handlers that never end the program.
+//
+// An exception that escapes a Qt event handler would end the program. Every handler of a user
+// action (a menu command, a button, the toolbar, ...) runs its work through run(): an error that
+// escapes the work is shown through the message service, with its number, and the program goes on.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+namespace EventGuard {
+
+// "Error 3021.  No current record.": how a numbered database or file error is shown.
+QString errorText(int number, const QString &text);
+// The text an escaped error is shown with: errorText() of a dao::DaoError, the error's own text
+// for any other.
+QString messageOf(const std::exception &error);
+
+// Runs work. An error that escapes it is shown (OK button, exclamation) and false comes back.
+bool run(const std::function<void()> &work);
+
+} // namespace EventGuard

@@ -1,0 +1,107 @@
+// The grid control of the windows: a QTableWidget that offers the cell-grid properties the layout
+// and editing routines use, with sizes and positions in twips.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTableWidget>
+#include <optional>
+
+// Rows are counted with the fixed rows: rows 0 .. FixedRows() - 1 stay on top while the body
+// scrolls (at most one fixed row, shown as the column heading strip), the body rows follow.
+// TextArray(i) addresses cell i counted row by row over all rows, so for i below Cols() it is the
+// heading of column i when there is a fixed row.
+class Grid : public QTableWidget
+{
+    Q_OBJECT
+public:
+    // ScrollBars values.
+    enum { ScrollNone = 0, ScrollHorizontal = 1, ScrollVertical = 2, ScrollBoth = 3 };
+    // ColAlignment values: left, centre, right (all centred vertically) and general.
+    enum { AlignLeft = 1, AlignCenter = 4, AlignRight = 7, AlignGeneral = 9 };
+
+    explicit Grid(QWidget *parent = nullptr);
+
+    int Rows() const;
+    void setRows(int rows);
+    int Cols() const { return columnCount(); }
+    void setCols(int cols);
+    int FixedRows() const { return m_fixedRows; }
+    // 0 or 1.
+    void setFixedRows(int fixedRows);
+
+    // The first body row shown below the fixed rows.
+    int TopRow() const;
+    void setTopRow(int row);
+    // The current cell, in grid rows.
+    int Row() const;
+    void setRow(int row);
+    int Col() const;
+    void setCol(int col);
+
+    // Width of column i and height of row i in twips; a width of 0 hides the column.
+    int ColWidth(int i) const;
+    void setColWidth(int i, int twips);
+    int RowHeight(int i) const;
+    void setRowHeight(int i, int twips);
+
+    QString TextArray(int i) const;
+    void setTextArray(int i, const QString &text);
+    QString TextMatrix(int row, int col) const;
+    void setTextMatrix(int row, int col, const QString &text);
+    // The current cell's text.
+    QString Text() const;
+    void setText(const QString &text);
+
+    int ColAlignment(int col) const;
+    void setColAlignment(int col, int alignment);
+
+    int ScrollBars() const { return m_scrollBars; }
+    void setScrollBars(int value);
+    // 0: column widths are fixed; 1: the user may drag them.
+    int AllowUserResizing() const { return m_allowUserResizing; }
+    void setAllowUserResizing(int value);
+    // Lines between the cells: 1 drawn, 0 none.
+    int GridLines() const { return showGrid() ? 1 : 0; }
+    void setGridLines(int value) { setShowGrid(value > 0); }
+
+    QString FontName() const { return font().family(); }
+    void setFontName(const QString &name);
+    double FontSize() const { return font().pointSizeF(); }
+    void setFontSize(double points);
+    bool FontBold() const { return font().bold(); }
+    void setFontBold(bool bold);
+
+    // Placement inside the parent, in twips.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+
+    // The current cell's place inside the grid and its size without its grid lines, in twips.
+    int CellLeft() const;
+    int CellTop() const;
+    int CellWidth() const;
+    int CellHeight() const;
+
+    // The share of the grid width each column had when the shares were last stored (one more
+    // element than there were columns); nothing until the first store. Kept per grid.
+    const std::optional<QList<double>> &ColWidPct() const { return m_colWidPct; }
+    void setColWidPct(const QList<double> &shares) { m_colWidPct = shares; }
+
+private:
+    QTableWidgetItem *cell(int row, int col) const;
+    QTableWidgetItem *ensureCell(int row, int col);
+    Qt::Alignment qtAlignment(int col) const;
+    void syncHeaderHeight();
+
+    int m_fixedRows = 1;
+    int m_scrollBars = ScrollBoth;
+    int m_allowUserResizing = 0;
+    QList<int> m_alignments;
+    std::optional<QList<double>> m_colWidPct;
+};
