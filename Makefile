@@ -40,10 +40,10 @@ lint: deps
 	@echo "lint: clean"
 
 format:
-	@$(CXX_FILES) | xargs clang-format -i
+	@$(CXX_FILES) | xargs -r clang-format -i
 
 format-check:
-	@bad=$$($(CXX_FILES) | xargs clang-format --dry-run 2>&1 | grep -oE '^[^: ]+\.(cpp|h):[0-9]+:[0-9]+: warning' | cut -d: -f1 | sort -u); \
+	@bad=$$($(CXX_FILES) | xargs -r clang-format --dry-run 2>&1 | grep -oE '^[^: ]+\.(cpp|h):[0-9]+:[0-9]+: warning' | cut -d: -f1 | sort -u); \
 	if [ -n "$$bad" ]; then echo "Not formatted as .clang-format says (make format fixes it):"; echo "$$bad"; exit 1; fi
 
 clean:
