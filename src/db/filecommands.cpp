@@ -97,19 +97,33 @@ void reportRepairFailure(const QString &source, int error)
     OpCancelled = true;
 }
 
-// Copies the current database to TgtDbPath. A database that another program holds is not
-// replaced: that program would go on writing into a file nobody can open any more.
+// Copies the current database to TgtDbPath: a checked copy, read while the source is held. A
+// database that another program holds is not replaced: that program would go on writing into a
+// file nobody can open any more.
 FileCopy::Result copyToTarget()
 {
-    if (QFileInfo::exists(TgtDbPath)) {
-        try {
+    try {
+        if (QFileInfo::exists(TgtDbPath))
             dao::Database::open(TgtDbPath, dao::Database::OpenMode::ReadOnly).close();
-        } catch (const dao::DaoError &error) {
-            if (error.number() == dao::Err::InUse)
-                return FileCopy::Result{error.number(), error.text()};
-        }
+    } catch (const dao::DaoError &error) {
+        if (error.number() == dao::Err::InUse)
+            return FileCopy::Result{error.number(), error.text()};
     }
-    return FileCopy::copyReplacing(CurDbPath, TgtDbPath);
+    try {
+        dao::copyDatabase(CurDbPath, TgtDbPath);
+    } catch (const dao::DaoError &error) {
+        return FileCopy::Result{error.number(), error.text()};
+    }
+    return {};
+}
+
+// Deletes a file the command is done with; a failure is told, never passed over.
+void removeOrTell(const QString &path)
+{
+    const FileCopy::Result removed = FileCopy::removeFile(path);
+    if (!removed)
+        Messages::show(EventGuard::errorText(removed.error, removed.text), Messages::OkOnly,
+                       Messages::Exclamation);
 }
 
 // The message for a copy under a new name that failed; the source stays as it was.
@@ -124,11 +138,6 @@ void reportSaveFailure(const FileCopy::Result &result)
 }
 
 } // namespace
-
-QString compactWorkPath()
-{
-    return Folders::userFile(QStringLiteral("{TempFile}.MDB"));
-}
 
 QString backupPathOf(const QString &dbPath)
 {
@@ -252,7 +261,7 @@ void SaveDbAs()
             return;
         }
         if (isNewDbCurrent())
-            FileCopy::removeFile(CurDbPath);
+            removeOrTell(CurDbPath);
         CurDbPath = TgtDbPath;
     }
     if (const std::optional<QString> folder = PathOf(CurDbPath))
@@ -269,7 +278,7 @@ void SaveNewDb(int &command)
         if (Messages::show(QStringLiteral("Are you sure you want to discard Database?"),
                            Messages::YesNo, Messages::Exclamation) == Messages::Yes) {
             MODULE1::CloseDB();
-            FileCopy::removeFile(CurDbPath);
+            removeOrTell(CurDbPath);
             return;
         }
     }
@@ -297,9 +306,9 @@ void SaveNewDb(int &command)
             reportSaveFailure(copied);
             continue;
         }
-        FileCopy::removeFile(CurDbPath);
-        FileCopy::removeFile(CurDbPath.left(CurDbPath.size() - 3) + QStringLiteral("L") +
-                             CurDbPath.right(2));
+        removeOrTell(CurDbPath);
+        removeOrTell(CurDbPath.left(CurDbPath.size() - 3) + QStringLiteral("L") +
+                     CurDbPath.right(2));
         CurDbPath = TgtDbPath;
         return;
     }
@@ -311,34 +320,16 @@ void CompactDb(const QString &kind)
     if (FileCopy::sameFile(CurDbPath, tmpDbPath()))
         return;
     letEventsRun();
-    const QString work = compactWorkPath();
-    FileCopy::removeFile(work);
     const QString source = CurDbPath;
     MODULE1::CloseDB();
-
-    const QString backup = backupPathOf(source);
-    FileCopy::removeFile(backup);
     letEventsRun();
-    FileCopy::Result step = FileCopy::copyReplacing(source, backup);
-    letEventsRun();
-    if (!step) {
-        reportCompactFailure(source, step.error, step.text);
-        return;
-    }
+    // Under the file's lock from the first step to the last: a file another program holds is
+    // refused before anything is replaced, the backup is a checked copy of a quiet file, and the
+    // compacted file is renamed into place before anyone else can change the old one.
     try {
-        dao::compactDatabase(source, work);
+        dao::compactInPlace(source, backupPathOf(source));
     } catch (const dao::DaoError &error) {
-        FileCopy::removeFile(work);
         reportCompactFailure(source, error.number(), error.text());
-        return;
-    }
-    letEventsRun();
-    // One rename puts the compacted file in place, so the database is never missing or half
-    // written; only then does it count as compacted.
-    step = FileCopy::moveReplacing(work, source);
-    if (!step) {
-        FileCopy::removeFile(work);
-        reportCompactFailure(source, step.error, step.text);
         return;
     }
     DataChanged = false;
@@ -349,15 +340,8 @@ void RepairDb(const QString &kind)
 {
     const QString source = CurDbPath;
     MODULE1::CloseDB();
-    const QString backup = backupPathOf(source);
-    FileCopy::removeFile(backup);
-    const FileCopy::Result copied = FileCopy::copyReplacing(source, backup);
-    if (!copied) {
-        reportRepairFailure(source, copied.error);
-        return;
-    }
     try {
-        dao::repairDatabase(source);
+        dao::repairDatabase(source, backupPathOf(source));
     } catch (const dao::DaoError &error) {
         reportRepairFailure(source, error.number());
         return;

@@ -27,8 +27,6 @@ void AddMruEntry();
 
 // The unnamed new database "{TMP}.MDB" is current.
 bool isNewDbCurrent();
-// The full path of the compaction work file.
-QString compactWorkPath();
 // The backup copy beside a database: its path with the last three characters replaced by "BAK".
 QString backupPathOf(const QString &dbPath);
 // "Current Transaction Database:  " and the path as the file system spells it, on the main

@@ -6,6 +6,7 @@
 #include "db/module1.h"
 #include "db/schema.h"
 #include "db/state.h"
+#include "platform/filecopy.h"
 #include "platform/messages.h"
 #include "shell/state.h"
 
@@ -15,13 +16,15 @@
 
 namespace MODULE2 {
 namespace {
-// Runs one step of a run whose failing steps are skipped.
-void skipOnFailure(const std::function<void()> &step)
+// Runs one step of a run whose failing steps are skipped; gives the error number, 0 on success.
+int skipOnFailure(const std::function<void()> &step)
 {
     try {
         step();
-    } catch (const dao::DaoError &) {
+    } catch (const dao::DaoError &error) {
+        return error.number();
     }
+    return 0;
 }
 
 // True when a program holds the file: this one as its current database, or another one. Such a
@@ -49,13 +52,60 @@ void NewDB()
 {
     TgtDbPath = tmpDbPath();
     if (!fileInUse(TgtDbPath))
-        QFile::remove(TgtDbPath);
-    dao::Database created;
-    try {
-        created = dao::Database::create(TgtDbPath);
-    } catch (const dao::DaoError &) {
-        Messages::show(QStringLiteral("Could not create database"), Messages::OkOnly,
-                       Messages::Information);
+        FileCopy::removeFile(TgtDbPath);
+    // The database is built under a new name beside its place and renamed into it only when
+    // complete, so that a failure (a full disk above all) leaves no half-made file behind.
+    const QString building = FileCopy::siblingName(TgtDbPath);
+    const dao::Database previous = TranDb;
+    int failure = 0;
+    QString reason;
+    if (QFileInfo::exists(TgtDbPath) || QFileInfo(TgtDbPath).isSymLink()) {
+        failure = dao::Err::DatabaseExists;
+    } else {
+        try {
+            TranDb = dao::Database::create(building);
+        } catch (const dao::DaoError &error) {
+            failure = error.number();
+        }
+    }
+    if (failure == 0) {
+        noteTranDbHeld();
+        const auto step = [&failure](const std::function<void()> &run) {
+            if (skipOnFailure(run) == dao::Err::DiskFull)
+                failure = dao::Err::DiskFull;
+        };
+        step([] { Schema::createTable(TranDb, Schema::repTitle()); });
+        Common::StepGauge();
+        step(CreateMacroTbls);
+        step(CreateActiveIDX);
+        step([] { Schema::createTable(TranDb, Schema::nameInfo()); });
+        Common::StepGauge();
+        step([] { Schema::createTable(TranDb, Schema::portf()); });
+        Common::StepGauge();
+        step([] { Schema::createTable(TranDb, Schema::allocation()); });
+        Common::StepGauge();
+        TranDb.close();
+        if (failure == 0) {
+            const FileCopy::Result placed =
+                FileCopy::putInPlace(building, TgtDbPath, FileCopy::PrivateMode);
+            if (!placed)
+                failure = placed.error;
+        }
+        if (failure != 0) {
+            FileCopy::removeFile(building);
+            TranDb = previous;
+        }
+    }
+    if (failure != 0) {
+        if (failure == dao::Err::DiskFull || failure == FileCopy::Err::DiskFull)
+            Messages::show(QStringLiteral("Could not create database.  Disk Full - free up disk "
+                                          "space on ") +
+                               Common::PathOf(TgtDbPath).value_or(TgtDbPath) +
+                               QStringLiteral(" and try again."),
+                           Messages::OkOnly, Messages::Exclamation);
+        else
+            Messages::show(QStringLiteral("Could not create database"), Messages::OkOnly,
+                           Messages::Information);
         // A database that was open stays as it was, untouched. A caller that had a database
         // (open, or closed just before) must learn that no new one came; at start-up, before
         // any database, the flag is left alone.
@@ -63,20 +113,6 @@ void NewDB()
             OpCancelled = true;
         return;
     }
-    TranDb = created;
-    noteTranDbHeld();
-
-    skipOnFailure([] { Schema::createTable(TranDb, Schema::repTitle()); });
-    Common::StepGauge();
-    CreateMacroTbls();
-    skipOnFailure(CreateActiveIDX);
-    skipOnFailure([] { Schema::createTable(TranDb, Schema::nameInfo()); });
-    Common::StepGauge();
-    skipOnFailure([] { Schema::createTable(TranDb, Schema::portf()); });
-    Common::StepGauge();
-    skipOnFailure([] { Schema::createTable(TranDb, Schema::allocation()); });
-    Common::StepGauge();
-    TranDb.close();
 
     CurDbPath = TgtDbPath;
     MODULE1::OpenDB();

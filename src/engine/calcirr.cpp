@@ -545,7 +545,9 @@ SearchEnd NegLoop(double &pv)
         }
     }
     if (end == SearchEnd::OutsideTolerance) {
-        if (EntryCtl.origin == RequestOrigin::Graph)
+        // A return series of a graph goes on through such a period at a rate of 0; the
+        // balance/deposit/withdrawal graph shows the period's own figures, which it has not.
+        if (EntryCtl.origin == RequestOrigin::Graph && FuncMode != u"GrfPf")
             IrrDayRate = 0;
         else
             IrrNegEnd = true;
@@ -736,6 +738,12 @@ void setRateShortcut(bool enabled)
     RateShortcut = enabled;
 }
 
+void resetSolverState()
+{
+    P = {};
+    RateShortcut = true;
+}
+
 bool SpanUnderYear(int begDte, int endDte)
 {
     const int n = endDte - begDte;
@@ -780,9 +788,12 @@ namespace VNROI {
 
 void keepIrrResult(int t, int p)
 {
-    PerDaz[t][p] = IrrTot;
-    AnnDaz[t][p] = IrrAnn;
-    DazFail[t][p] = t == 0 ? IrrFail : IrrFailAT;
+    // A failed pass has no return: what the search left in IrrTot and IrrAnn is no figure, and
+    // nothing that reads the kept return (a dispersion, an average) may take it for one.
+    const bool failed = t == 0 ? IrrFail : IrrFailAT;
+    PerDaz[t][p] = failed ? NotAvailable : IrrTot;
+    AnnDaz[t][p] = failed ? NotAvailable : IrrAnn;
+    DazFail[t][p] = failed;
 }
 
 void loadIrrResult(int t, int p, bool annualized)

@@ -11,11 +11,13 @@ void CalcIrr();
 bool SpanUnderYear(int begDte, int endDte);
 // Off: the negative search halves without its shortcut (for tests, which compare the two).
 void setRateShortcut(bool enabled);
+// The solver's working values and the shortcut back to their start-up state (resetEngineState).
+void resetSolverState();
 } // namespace Common
 
 namespace VNROI {
 // Keeps the last pass's IrrTot, IrrAnn and failure as PerDaz/AnnDaz/DazFail[t][p]
-// (t 0 before tax, 1 after tax).
+// (t 0 before tax, 1 after tax); a failed pass (IrrFail or IrrFailAT) is kept as NaN.
 void keepIrrResult(int t, int p);
 // Loads IrrTot and IrrNegEnd from the kept result of [t][p] for the return-cell formatter.
 void loadIrrResult(int t, int p, bool annualized);

@@ -33,59 +33,13 @@ int countExcluded()
     return n;
 }
 
-// The members' records as their first load read them. A composite reads every member twice in
-// each sub-period and the records do not change during a run, so each is read from the database
-// once per run (once per sub-period when a sub-period is computed on its own).
-struct MemberRecords
-{
-    std::vector<TranRecords> recs;
-    std::vector<bool> loaded;
-};
-MemberRecords *RunRecords = nullptr;
-MemberRecords *PeriodRecords = nullptr;
-
-// Keeps the members' records for as long as it lives, unless an outer keeper already does.
-class MemberRecordsKeeper
-{
-public:
-    explicit MemberRecordsKeeper(MemberRecords *&slot) : m_slot(slot)
-    {
-        if (!m_slot)
-            m_slot = &m_records;
-    }
-    ~MemberRecordsKeeper()
-    {
-        if (m_slot == &m_records)
-            m_slot = nullptr;
-    }
-    MemberRecordsKeeper(const MemberRecordsKeeper &) = delete;
-    MemberRecordsKeeper &operator=(const MemberRecordsKeeper &) = delete;
-
-private:
-    MemberRecords *&m_slot;
-    MemberRecords m_records;
-};
-
-// TranRecs := member i's records, standing on the first, as VNCOM::PFSQL leaves them.
+// TranRecs := member i's records, standing on the first. A composite reads every member twice in
+// each sub-period; the run (or a sub-period computed on its own) keeps them, so each is read from
+// the database once.
 void loadMember(int i)
 {
     CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
-    MemberRecords *kept = RunRecords ? RunRecords : PeriodRecords;
-    if (kept && i < int(kept->loaded.size()) && kept->loaded[size_t(i)]) {
-        TranRecs = kept->recs[size_t(i)];
-        TranRecs.pos = 0;
-        PfNotFound = TranRecs.rows.empty();
-        return;
-    }
-    VNCOM::PFSQL();
-    if (!kept)
-        return;
-    if (int(kept->loaded.size()) <= i) {
-        kept->recs.resize(size_t(i) + 1);
-        kept->loaded.resize(size_t(i) + 1);
-    }
-    kept->recs[size_t(i)] = TranRecs;
-    kept->loaded[size_t(i)] = true;
+    loadPfRecords(i);
 }
 
 // Loads member i's records and takes its beginning value for the sub-period WgtBegDte..WgtEndDte.
@@ -189,7 +143,7 @@ namespace VNROI {
 
 void ComposGroup()
 {
-    const MemberRecordsKeeper keeper(RunRecords);
+    const KeptRecordsScope keeper;
     ChartEntryCnt = 0;
     ComposMembers();
     // Done one portfolio at a time, or nothing left to compute.
@@ -309,7 +263,7 @@ void ComposPeriods()
 
 void FewLoop()
 {
-    const MemberRecordsKeeper keeper(PeriodRecords);
+    const KeptRecordsScope keeper;
     WgtBegDte = PerBegDte;
     WgtEndDte = PerEndDte;
     CmpEndSum = Currency();

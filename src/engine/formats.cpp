@@ -2,6 +2,8 @@
 //
 // Rounding works on decimal digits, half away from zero: a double contributes the digits of its
 // 15-significant-digit text (so 0.12345 rounds as written), a currency amount its exact digits.
+// A negative value keeps its "-" when it rounds to zero ("-.00", "-0.00"): a small loss never
+// reads as no change. Zero and negative zero have no sign. Forms that blank a zero stay blank.
 #include "engine/formats.h"
 
 #include "common/state.h"
@@ -79,7 +81,7 @@ Digits digitsOf(Currency value)
 using DigitText = QVarLengthArray<char, 64>;
 
 // A value rounded to `decimals` places: the whole part without leading zeros (none for 0), then
-// exactly `decimals` digits.
+// exactly `decimals` digits. A negative value stays negative when its digits round to zeros.
 struct Fixed
 {
     bool negative = false;
@@ -134,8 +136,6 @@ Fixed roundFixed(const Digits &in, int decimals)
             f.digits.append(k < zeros ? '0' : digits[k - zeros]);
         }
     }
-    if (f.isZero())
-        f.negative = false;
     return f;
 }
 
@@ -155,7 +155,8 @@ bool appendFixed(CellText &out, const Digits &d, int decimals, bool group, bool 
     const Fixed f = roundFixed(d, decimals);
     if (blankZero && f.isZero())
         return false;
-    if (f.negative)
+    // The sign stands before digits: a form that writes none for the value writes no sign either.
+    if (f.negative && (f.whole > 0 || leadingZero || decimals > 0))
         out.append(u'-');
     if (f.whole > 0) {
         const bool separate = group && !ThouSep.isNull();

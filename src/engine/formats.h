@@ -22,7 +22,8 @@ void FmtDaz();
 
 // Text of a value rounded half away from zero to `decimals` places: `grouped` adds the thousands
 // separator, `leadingZero` writes "0" before the separator when the whole part is 0, and with
-// `blankZero` a value that rounds to 0 gives "". No decimals gives no separator.
+// `blankZero` a value that rounds to 0 gives "". No decimals gives no separator. A negative value
+// that rounds to 0 keeps its sign ("-.00"); 0 and -0.0 have none.
 QString formatFixed(double value, int decimals, bool grouped, bool leadingZero,
                     bool blankZero = false);
 // One digit, two decimals and a signed exponent of at least two digits ("1.25E+01").

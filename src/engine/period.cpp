@@ -11,6 +11,19 @@
 #include "report/vncom.h"
 #include "shell/state.h"
 
+namespace {
+
+// The graph's figures are those of its last pass (after tax when TaxOpt is on), as kept: not
+// available (NaN) when that pass has no return, never what its search left behind.
+void keepGraphFigures(int i)
+{
+    const int t = TaxOpt ? 1 : 0;
+    IrrTot = PerDaz[t][i];
+    IrrAnn = AnnDaz[t][i];
+}
+
+} // namespace
+
 namespace VNROI {
 
 void Main(int i)
@@ -127,8 +140,13 @@ void Norm(int i)
     IrrFail = false;
     IrrFailAT = false;
     if (BegVal[0][i] <= Currency()) {
+        // Neither pass has a return; the cells read the kept failure.
         IrrFail = true;
         IrrFailAT = true;
+        keepIrrResult(0, i);
+        keepIrrResult(1, i);
+        if (FuncMode == u"GrfPf")
+            keepGraphFigures(i);
         PrtPerResults(i);
         return;
     }
@@ -141,6 +159,7 @@ void Norm(int i)
     if (FuncMode == u"GrfPf") {
         if (TaxOpt)
             NormAfterTax(i);
+        keepGraphFigures(i);
         return;
     }
     if (TaxOpt) {

@@ -11,8 +11,6 @@
 
 #include <algorithm>
 
-TranRecords TranRecs;
-
 namespace {
 
 void setBalTot(Currency assets, Currency taxes)
@@ -28,17 +26,6 @@ dao::Recordset openPortfolioRecords(const QString &paddedId)
                                               "ORDER BY [Tran Date], [Tran Type]"),
                                {dao::Value(paddedId)});
 }
-
-// BalSQL takes a portfolio's Balances from all its records, which BalRs keeps; PFSQL takes those
-// records from BalRs when it asks for the same portfolio of the same file with nothing changed
-// since, instead of reading them again.
-struct BalancesRead
-{
-    QString paddedId;
-    QString path;
-    quint64 changes = 0;
-};
-BalancesRead LastBalances;
 
 } // namespace
 
@@ -65,6 +52,7 @@ void TranRecords::load(dao::Recordset &rs)
 {
     rows.clear();
     pos = 0;
+    keptAs = 0;
     if (!rs.isOpen())
         return;
     const qint64 count = rs.recordCount();
@@ -90,6 +78,7 @@ void TranRecords::narrow(int fromDay, int toDay)
 {
     std::erase_if(rows, [&](const TranRow &r) { return r.date < fromDay || r.date > toDay; });
     pos = 0;
+    keptAs = 0;
 }
 
 void narrowTranRs(int fromDay, int toDay)
@@ -123,6 +112,45 @@ int TranRecords::lastOnOrBefore(int day) const
     auto it = std::upper_bound(rows.begin(), rows.end(), day,
                                [](int d, const TranRow &r) { return d < r.date; });
     return int(it - rows.begin()) - 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Records kept for a run
+
+KeptRecordsScope::KeptRecordsScope() : m_outermost(!KeptRecords.kept)
+{
+    KeptRecords.kept = true;
+}
+
+KeptRecordsScope::~KeptRecordsScope()
+{
+    if (!m_outermost)
+        return;
+    KeptRecords.kept = false;
+    KeptRecords.pf.clear();
+}
+
+void loadPfRecords(int i)
+{
+    auto &kept = KeptRecords.pf;
+    const bool keeping = KeptRecords.kept && i >= 0;
+    if (keeping && i < int(kept.size()) && kept[size_t(i)] &&
+        samePfId(kept[size_t(i)]->paddedId, CurPfID)) {
+        // Rows still in TranRecs from the last load of this portfolio are not copied again.
+        const TranRecords &recs = kept[size_t(i)]->recs;
+        if (TranRecs.keptAs != recs.keptAs)
+            TranRecs = recs;
+        TranRecs.pos = 0;
+        PfNotFound = TranRecs.rows.empty();
+        return;
+    }
+    VNCOM::PFSQL();
+    if (!keeping)
+        return;
+    if (int(kept.size()) <= i)
+        kept.resize(size_t(i) + 1);
+    TranRecs.keptAs = ++KeptRecords.lastNumber;
+    kept[size_t(i)] = KeptPfRecords::Entry{CurPfID, TranRecs};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -198,7 +226,7 @@ void PFSQL()
         LastBalances = {};
         TranRs = read.isOpen() ? std::move(read) : openPortfolioRecords(paddedId);
     } catch (const dao::DaoError &) {
-        TranRecs.rows.clear();
+        TranRecs = {};
         PfNotFound = true;
         return;
     }

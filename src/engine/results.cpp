@@ -11,8 +11,6 @@
 #include "report/vncom.h"
 #include "shell/state.h"
 
-#include <QHash>
-
 namespace {
 
 bool isDetail()
@@ -95,10 +93,9 @@ void addTrendX(int p)
 QString reportDate(int dayNumber)
 {
     // A report prints the same period ends again and again: keep the texts of this format.
-    static QString cachedFormat;
-    static QHash<int, QString> texts;
-    if (cachedFormat != DateFmtYY) {
-        cachedFormat = DateFmtYY;
+    auto &texts = ReportDateTexts.texts;
+    if (ReportDateTexts.format != DateFmtYY) {
+        ReportDateTexts.format = DateFmtYY;
         texts.clear();
     }
     auto it = texts.constFind(dayNumber);

@@ -18,6 +18,7 @@
 #include "shell/state.h"
 
 #include <cmath>
+#include <optional>
 
 std::vector<std::vector<int>> TrendXDte;
 std::vector<std::array<double, 6>> TrendFit;
@@ -211,6 +212,28 @@ int listDate(const QString &text, int fallback)
     return Common::parseRegionalDate(text).value_or(fallback);
 }
 
+// The outcome of the Balance look-up of the walked portfolio (VNCOM::BalSQL). Every window looks
+// the portfolio up again; the database does not change during the run, so the first look-up's
+// outcome stands for the later ones, which then read nothing.
+struct BalanceLookUp
+{
+    QString name;
+    bool notFound = false;
+    bool cancelled = false;
+
+    static BalanceLookUp run(const QString &id)
+    {
+        VNCOM::BalSQL(id);
+        return {CurPfName, PfNotFound, OpCancelled};
+    }
+    void repeat() const
+    {
+        CurPfName = name;
+        PfNotFound = notFound;
+        OpCancelled = cancelled;
+    }
+};
+
 template<typename T>
 void restore(std::vector<T> &to, const std::vector<T> &from, int k)
 {
@@ -332,6 +355,8 @@ void RollWindowDaz(int pfIdx)
 
 void TruneRte()
 {
+    // Each portfolio's records are read once for all its windows.
+    const KeptRecordsScope keeper;
     const int latestStart = rollLatestStart(RptEndDte, RollMonths);
 
     // Trend state of this run: entries 0..NumSelPf (+1 spare slot in a composite run).
@@ -381,11 +406,15 @@ void TruneRte()
             if (TrendY[k].size() < windows.size() + 1)
                 TrendY[k].resize(windows.size() + 1);
         }
+        std::optional<BalanceLookUp> lookUp;
         for (const RollWindow &w : windows) {
             RptBegDte = w.beg;
             MonAnchor = 0;
             RptEndDte = w.end;
-            VNCOM::BalSQL(id);
+            if (lookUp)
+                lookUp->repeat();
+            else
+                lookUp = BalanceLookUp::run(id);
             if (!w.counts)
                 continue;
             PerBegDte = RptBegDte;

@@ -32,7 +32,7 @@ struct RollGraphHandOver
 };
 extern RollGraphHandOver RollGraphData;
 
-// Back to the start-up values (for tests).
+// Back to the start-up values; resetEngineState() calls it.
 void resetRollingState();
 
 // The rolling collection of every entry as it stood before a window.

@@ -20,9 +20,6 @@
 
 namespace {
 
-// A run is under way; a second request that arrives while the first lets events run is refused.
-bool RunActive = false;
-
 // What the run start clears of the engine's state before a report run.
 void clearRunState(bool keepMonthEnds)
 {

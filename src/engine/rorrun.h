@@ -1,6 +1,7 @@
 // The rate-of-return run over single portfolios: queries, balance span, period return, result lines.
 #pragma once
 
+#include "engine/state.h"
 #include "platform/currency.h"
 #include "platform/dao/dao.h"
 
@@ -16,36 +17,6 @@ inline constexpr int FirstAsset = 3; // Equities, Fixed Income, Cash Equivalents
 inline constexpr int FirstTax = 11;  // their four tax amounts
 } // namespace PortfField
 
-// One record of TranRs as the period routines read it.
-struct TranRow
-{
-    int date = 0;
-    bool dated = false;
-    QChar type;
-    Currency assets; // the four asset amounts added up, Null as 0
-    Currency taxes;  // the four tax amounts added up, Null as 0
-};
-
-// The records of TranRs, read once when TranRs is loaded and narrowed with it to the report
-// span. The period routines walk these rows by position: `pos` is where TranRs stands (-1 before
-// the first row, rows.size() past the last), and a bookmark of TranRs is a row position.
-struct TranRecords
-{
-    std::vector<TranRow> rows;
-    int pos = 0;
-
-    // Reads every record of `rs` in its order and puts `rs` back on its first record.
-    void load(dao::Recordset &rs);
-    // Keeps the records dated from fromDay to toDay, both included, and stands on the first.
-    void narrow(int fromDay, int toDay);
-    bool onRow() const { return pos >= 0 && pos < int(rows.size()); }
-    const TranRow &current() const { return rows[size_t(pos)]; }
-    // Position of the first row dated on or after day (rows.size() when none).
-    int firstOnOrAfter(int day) const;
-    // Position of the last row dated on or before day (-1 when none).
-    int lastOnOrBefore(int day) const;
-};
-extern TranRecords TranRecs;
 // Narrows TranRs (a filter with the dates as parameters) and TranRecs to fromDay..toDay.
 void narrowTranRs(int fromDay, int toDay);
 
@@ -79,6 +50,24 @@ void SaveRptEndBal(int i);
 // Loads TranRs for portfolio i and fixes its first activity and stop date.
 void GetActiveSpan(int i);
 } // namespace VNCOM
+
+// While a keeper lives (the outermost of nested ones), each selected portfolio's records are read
+// from the database once and kept in KeptRecords: a run that computes a portfolio over many
+// periods or windows reads it once. The records do not change while a run lasts.
+class KeptRecordsScope
+{
+public:
+    KeptRecordsScope();
+    ~KeptRecordsScope();
+    KeptRecordsScope(const KeptRecordsScope &) = delete;
+    KeptRecordsScope &operator=(const KeptRecordsScope &) = delete;
+
+private:
+    bool m_outermost;
+};
+// TranRecs := the records of portfolio i (CurPfID, the ID of SelPfIDs[i]), standing on the first:
+// the kept ones while a keeper holds them, read by VNCOM::PFSQL otherwise (and then kept).
+void loadPfRecords(int i);
 
 namespace VNROI {
 // TranAmt := the record's four asset amounts; BalTot as well for a Balance.

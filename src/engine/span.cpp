@@ -94,7 +94,7 @@ void GetActiveSpan(int i)
     EndBalDte[i] = 0;
     PfStopDte[i] = 0;
     PfFirstTran[i] = 0;
-    PFSQL();
+    loadPfRecords(i);
     if (FuncMode == u"PfGainLoss")
         narrowTranRs(RptBegDte, RptEndDte);
     const auto &rows = TranRecs.rows;

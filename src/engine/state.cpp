@@ -1,6 +1,9 @@
 // Rate-of-return engine shared state.
 #include "engine/state.h"
 
+#include "engine/calcirr.h"
+#include "engine/rolling.h"
+
 std::vector<int> FlowDte;
 std::vector<Currency> FlowAmt;
 std::vector<Currency> FlowTax;
@@ -101,6 +104,11 @@ int CmpCalcCnt = 0;
 std::array<Currency, 2> DietzWgtSum;
 QString CmpMembers;
 std::array<std::array<double, 3>, 3> DispSums{};
+TranRecords TranRecs;
+BalancesRead LastBalances;
+KeptPfRecords KeptRecords;
+DateTexts ReportDateTexts;
+bool RunActive = false;
 
 void resetEngineState()
 {
@@ -203,4 +211,11 @@ void resetEngineState()
     DietzWgtSum = {};
     CmpMembers = {};
     DispSums = {};
+    TranRecs = {};
+    LastBalances = {};
+    KeptRecords = {};
+    ReportDateTexts = {};
+    RunActive = false;
+    Common::resetSolverState();
+    resetRollingState();
 }

@@ -3,10 +3,15 @@
 
 #include "platform/currency.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <optional>
 #include <vector>
+
+namespace dao {
+class Recordset;
+}
 
 // Two-index run arrays are written [t][p]: t a small slot (0 before tax, 1 after tax, 2 spare),
 // p the portfolio (0 the composite row, 1..NumSelPf the selection in order).
@@ -148,5 +153,76 @@ extern QString CmpMembers; // the IDs of the named members, each followed by one
 // Dispersion working sums, indexed like DispVal.
 extern std::array<std::array<double, 3>, 3> DispSums;
 
-// Back to the start-up values (for tests): every array empty, every value 0.
+// One record of a portfolio as the period routines read it.
+struct TranRow
+{
+    int date = 0;
+    bool dated = false;
+    QChar type;
+    Currency assets; // the four asset amounts added up, Null as 0
+    Currency taxes;  // the four tax amounts added up, Null as 0
+};
+
+// The records of TranRs, read once when TranRs is loaded and narrowed with it to the report
+// span. The period routines walk these rows by position: `pos` is where TranRs stands (-1 before
+// the first row, rows.size() past the last), and a bookmark of TranRs is a row position.
+struct TranRecords
+{
+    std::vector<TranRow> rows;
+    int pos = 0;
+    // The rows are those of the kept records numbered so (KeptPfRecords), unchanged; 0 when they
+    // were read or changed since.
+    quint64 keptAs = 0;
+
+    // Reads every record of `rs` in its order and puts `rs` back on its first record.
+    void load(dao::Recordset &rs);
+    // Keeps the records dated from fromDay to toDay, both included, and stands on the first.
+    void narrow(int fromDay, int toDay);
+    bool onRow() const { return pos >= 0 && pos < int(rows.size()); }
+    const TranRow &current() const { return rows[size_t(pos)]; }
+    // Position of the first row dated on or after day (rows.size() when none).
+    int firstOnOrAfter(int day) const;
+    // Position of the last row dated on or before day (-1 when none).
+    int lastOnOrBefore(int day) const;
+};
+extern TranRecords TranRecs;
+
+// The portfolio whose records BalSQL read last (BalRs keeps them for PFSQL): its three-character
+// ID, the file and the file's change count then. Empty when BalRs holds no such records.
+struct BalancesRead
+{
+    QString paddedId;
+    QString path;
+    quint64 changes = 0;
+};
+extern BalancesRead LastBalances;
+
+// Records of the selected portfolios kept while a run's keeper lives (KeptRecordsScope):
+// pf[i] holds portfolio i's records once read, with the ID they were read for.
+struct KeptPfRecords
+{
+    bool kept = false;
+    struct Entry
+    {
+        QString paddedId;
+        TranRecords recs; // recs.keptAs numbers the entry
+    };
+    std::vector<std::optional<Entry>> pf;
+    quint64 lastNumber = 0; // entries are numbered on, from keeper to keeper
+};
+extern KeptPfRecords KeptRecords;
+
+// The report dates already formatted, in the regional format they were formatted in.
+struct DateTexts
+{
+    QString format;
+    QHash<int, QString> texts;
+};
+extern DateTexts ReportDateTexts;
+
+// A rate-of-return run is under way (a second request is refused until it ends).
+extern bool RunActive;
+
+// Back to the start-up values (for tests): every array empty, every value 0, nothing kept, the
+// solver's working values and the rolling run's trend state too.
 void resetEngineState();

@@ -1,104 +1,207 @@
-// Whole-file copy, replace and delete for database files.
+// Whole-file copy, safe replace and delete for database files.
 #include "platform/filecopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace FileCopy {
 namespace {
 
-Result failure(int error, const QString &text)
+qint64 &writeLimit()
 {
-    return Result{error, text};
+    static qint64 limit = -1;
+    return limit;
 }
 
-// Why a file could not be created in target's folder.
-Result createFailure(const QString &target, const QString &text)
+QByteArray native(const QString &path)
 {
-    const QFileInfo folder(QFileInfo(target).absolutePath());
-    if (!folder.isDir())
-        return failure(Err::PathNotFound,
-                       QStringLiteral("Path not found: %1").arg(folder.filePath()));
-    if (!folder.isWritable() || (QFileInfo::exists(target) && !QFileInfo(target).isWritable()))
-        return failure(Err::PermissionDenied, QStringLiteral("Permission denied: %1").arg(target));
-    return failure(Err::AccessError, text);
+    return QFile::encodeName(path);
+}
+
+// Flushes the folder that holds path, so that a rename in it survives a crash.
+int syncFolderOf(const QString &path)
+{
+    const int fd = ::open(native(QFileInfo(path).absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int rc = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder; the rename itself has happened.
+    return rc == EINVAL || rc == EROFS ? 0 : rc;
 }
 
 } // namespace
 
-Result copyReplacing(const QString &source, const QString &target)
+Result failureOf(int e, const QString &what, const QString &path)
 {
-    QFile in(source);
-    if (!QFileInfo(source).isFile())
-        return failure(Err::FileNotFound, QStringLiteral("File not found: %1").arg(source));
-    if (!in.open(QIODevice::ReadOnly))
-        return failure(Err::AccessError, in.errorString());
+    const QString reason = QString::fromLocal8Bit(std::strerror(e));
+    if (e == ENOSPC || e == EDQUOT)
+        return {Err::DiskFull,
+                QStringLiteral("The disk is full: %1 '%2' (%3).").arg(what, path, reason)};
+    if (e == EACCES || e == EPERM || e == EROFS)
+        return {Err::PermissionDenied,
+                QStringLiteral("Permission denied: %1 '%2' (%3).").arg(what, path, reason)};
+    if (e == ENOENT && !QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        return {Err::PathNotFound,
+                QStringLiteral("Path not found: %1").arg(QFileInfo(path).absolutePath())};
+    if (e == ENOENT)
+        return {Err::FileNotFound, QStringLiteral("File not found: %1").arg(path)};
+    return {Err::AccessError, QStringLiteral("Cannot %1 '%2' (%3).").arg(what, path, reason)};
+}
 
-    const bool replacing = QFileInfo::exists(target);
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return createFailure(target, out.errorString());
+QString siblingName(const QString &target)
+{
+    const QFileInfo info(target);
+    for (;;) {
+        const QString name = QStringLiteral(".%1.%2.new")
+                                 .arg(info.fileName())
+                                 .arg(QRandomGenerator::global()->generate64(), 0, 36);
+        const QString path = QDir(info.absolutePath()).filePath(name);
+        struct stat st;
+        if (::lstat(native(path).constData(), &st) != 0)
+            return path;
+    }
+}
 
-    QByteArray chunk;
-    while (!in.atEnd()) {
-        chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            return failure(Err::AccessError, in.errorString());
-        }
-        if (out.write(chunk) != chunk.size()) {
-            const bool full = out.error() == QFileDevice::ResourceError;
-            const QString text = out.errorString();
-            out.cancelWriting();
-            return failure(full ? Err::DiskFull : Err::AccessError, text);
+Result putInPlace(const QString &written, const QString &target, mode_t mode, int fd)
+{
+    const int own = fd >= 0 ? -1 : ::open(native(written).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int handle = fd >= 0 ? fd : own;
+    const auto done = [own](Result r) {
+        if (own >= 0)
+            ::close(own);
+        return r;
+    };
+    if (handle < 0)
+        return failureOf(errno, QStringLiteral("read"), written);
+    struct stat st;
+    if (::fstat(handle, &st) != 0)
+        return done(failureOf(errno, QStringLiteral("read"), written));
+    if (writeLimit() >= 0 && st.st_size > writeLimit())
+        return done(failureOf(ENOSPC, QStringLiteral("write"), target));
+    if (::fchmod(handle, mode) != 0)
+        return done(failureOf(errno, QStringLiteral("set the permissions of"), written));
+    if (::fsync(handle) != 0)
+        return done(failureOf(errno, QStringLiteral("write"), target));
+    if (const int e = syncFolderOf(target))
+        return done(failureOf(e, QStringLiteral("write"), target));
+    // rename(2) replaces the target in one step and never follows a link at the target.
+    if (std::rename(native(written).constData(), native(target).constData()) != 0)
+        return done(failureOf(errno, QStringLiteral("replace"), target));
+    if (const int e = syncFolderOf(target))
+        return done(failureOf(e, QStringLiteral("write"), target));
+    return done({});
+}
+
+NewFile::NewFile(const QString &target) : m_target(target) {}
+
+NewFile::~NewFile()
+{
+    discard();
+}
+
+Result NewFile::create()
+{
+    discard();
+    for (int tries = 0; tries < 100; ++tries) {
+        m_path = siblingName(m_target);
+        m_fd = ::open(native(m_path).constData(),
+                      O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateMode);
+        if (m_fd >= 0)
+            break;
+        if (errno != EEXIST) {
+            const int e = errno;
+            m_path.clear();
+            return failureOf(e, QStringLiteral("create a file beside"), m_target);
         }
     }
-    if (!out.commit()) {
-        const bool full = out.error() == QFileDevice::ResourceError;
-        return failure(full ? Err::DiskFull : Err::AccessError, out.errorString());
+    if (m_fd < 0) {
+        m_path.clear();
+        return failureOf(EEXIST, QStringLiteral("create a file beside"), m_target);
     }
-    // A new copy is as private as its source; a replaced file keeps its own permissions.
-    if (!replacing)
-        QFile::setPermissions(target, QFile::permissions(source));
+    // The umask may only take permissions away, but the mode is made exact all the same.
+    if (::fchmod(m_fd, PrivateMode) != 0) {
+        const int e = errno;
+        discard();
+        return failureOf(e, QStringLiteral("set the permissions of"), m_target);
+    }
     return {};
 }
 
-Result moveReplacing(const QString &from, const QString &to)
+Result NewFile::write(const char *data, qint64 size)
 {
-    if (!QFileInfo(from).isFile())
-        return failure(Err::FileNotFound, QStringLiteral("File not found: %1").arg(from));
-    // The file put in place keeps the permissions of the one it replaces.
-    if (QFileInfo::exists(to))
-        QFile::setPermissions(from, QFile::permissions(to));
-    // rename(2) replaces the target atomically on one file system.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return {};
-    const int why = errno;
-    if (why != EXDEV) {
-        if (why == ENOSPC)
-            return failure(Err::DiskFull, QString::fromLocal8Bit(std::strerror(why)));
-        return createFailure(to, QString::fromLocal8Bit(std::strerror(why)));
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return failureOf(n < 0 ? errno : ENOSPC, QStringLiteral("write"), m_target);
+        data += n;
+        size -= n;
     }
-    const Result copied = copyReplacing(from, to);
-    if (copied)
-        removeFile(from);
-    return copied;
+    return {};
 }
 
-bool removeFile(const QString &path)
+Result NewFile::commit(mode_t mode)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    return QFile::remove(path);
+    const Result r = putInPlace(m_path, m_target, mode, m_fd);
+    if (r) {
+        ::close(m_fd);
+        m_fd = -1;
+        m_path.clear();
+    }
+    return r;
+}
+
+void NewFile::discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_path.isEmpty())
+        ::unlink(native(m_path).constData());
+    m_path.clear();
+}
+
+Result copyReplacing(const QString &source, const QString &target)
+{
+    if (!QFileInfo(source).isFile())
+        return failureOf(ENOENT, QStringLiteral("read"), source);
+    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failureOf(errno, QStringLiteral("read"), source);
+    NewFile out(target);
+    Result r = out.create();
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    while (r) {
+        const ssize_t n = ::read(in, chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            r = failureOf(errno, QStringLiteral("read"), source);
+        if (n <= 0)
+            break;
+        r = out.write(chunk.constData(), n);
+    }
+    ::close(in);
+    return r ? out.commit() : r;
+}
+
+Result removeFile(const QString &path)
+{
+    if (::unlink(native(path).constData()) == 0 || errno == ENOENT)
+        return {};
+    return failureOf(errno, QStringLiteral("delete"), path);
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -109,11 +212,17 @@ bool sameFile(const QString &a, const QString &b)
     struct stat sb
     {
     };
-    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
-        ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+    if (::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) ==
            QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
+
+namespace Test {
+void setWriteLimit(qint64 bytes)
+{
+    writeLimit() = bytes;
+}
+} // namespace Test
 
 } // namespace FileCopy

@@ -1,7 +1,8 @@
-// Whole-file copy, replace and delete for database files, with failures told apart by number.
+// Whole-file copy, safe replace and delete for database files, with failures told apart by number.
 #pragma once
 
 #include <QString>
+#include <sys/types.h>
 
 namespace FileCopy {
 
@@ -22,21 +23,63 @@ struct Result
     explicit operator bool() const { return error == Err::None; }
 };
 
-// Copies source to target, replacing target only when the whole copy has been written: a failed
-// copy leaves target as it was (or absent) and never touches source. A new target gets the
-// source's permissions; a replaced one keeps its own.
+// Owner read and write only: every file the program writes for itself.
+inline constexpr mode_t PrivateMode = 0600;
+
+// The failure that errno value `e` stands for, while doing `what` (a readable step naming the
+// file) on `path`.
+Result failureOf(int e, const QString &what, const QString &path);
+
+// A file written under a new name beside its target and put in the target's place only when
+// complete. The name is created exclusively (never a file or link that was there before) with
+// owner-only permissions, whatever the umask. commit() flushes it to disk, renames it over the
+// target and flushes the folder: a link at the target is replaced itself, never followed. The
+// file is removed again unless committed.
+class NewFile
+{
+public:
+    explicit NewFile(const QString &target);
+    ~NewFile();
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    Result create();
+    QString path() const { return m_path; }
+    int handle() const { return m_fd; }
+    Result write(const char *data, qint64 size);
+    // Puts the file in the target's place with permissions `mode`.
+    Result commit(mode_t mode = PrivateMode);
+    void discard();
+
+private:
+    QString m_target;
+    QString m_path;
+    int m_fd = -1;
+};
+
+// Gives the complete file `written` (`fd`: an open handle on it, or -1) `mode`, flushes it and its
+// folder to disk, renames it over `target` (a link there is replaced, not followed) and flushes
+// the folder again. On failure target is unchanged; `written` is left for the caller to remove.
+Result putInPlace(const QString &written, const QString &target, mode_t mode, int fd = -1);
+
+// A name beside target, in its folder, that no file has at the moment of the call.
+QString siblingName(const QString &target);
+
+// Copies source to target through a NewFile: a failed copy leaves target as it was (or absent)
+// and never touches source. The copy is owner-only (PrivateMode).
 Result copyReplacing(const QString &source, const QString &target);
 
-// Puts `from` in the place of `to` in one step: a rename, or across file systems a complete copy
-// renamed into place followed by removing `from`. On failure `to` is unchanged. The file put in
-// place keeps the permissions of the one it replaces.
-Result moveReplacing(const QString &from, const QString &to);
-
-// Removes a file; a missing file is no failure. False when it exists and could not be removed.
-bool removeFile(const QString &path);
+// Removes a file (a link is removed itself); a missing file is no failure.
+Result removeFile(const QString &path);
 
 // Same file as the file system sees it: both exist and are one file, or (either missing) the
 // cleaned absolute paths are equal, letter case counting.
 bool sameFile(const QString &a, const QString &b);
+
+namespace Test {
+// Files put in place from now on may hold at most `bytes` (negative: no limit); a larger one
+// fails as a full disk would. Stands in for a small file system where none can be mounted.
+void setWriteLimit(qint64 bytes);
+} // namespace Test
 
 } // namespace FileCopy

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace Folders {
 namespace {
 
@@ -48,6 +50,10 @@ QString userFolder()
             : userOverride();
     if (!makePrivateFolder(path))
         qWarning("Cannot create the folder %s", qUtf8Printable(path));
+    // Also a folder that existed already with wider rights: it holds the user's work files.
+    else if (struct stat st; ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
+             (st.st_mode & 07777) != 0700 && ::chmod(QFile::encodeName(path).constData(), 0700) != 0)
+        qWarning("Cannot make the folder %s private", qUtf8Printable(path));
     return path;
 }
 

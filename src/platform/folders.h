@@ -7,7 +7,8 @@ namespace Folders {
 
 // The per-user folder (~/.local/share/Varnolt/Varnolt) that holds every file the program writes
 // for itself ("{TMP}.MDB", "{RPT}.TMP", ...). Created on first use; every folder created on the
-// way gets mode 0700, since work files hold the user's financial data.
+// way gets mode 0700, since work files hold the user's financial data, and the folder itself is
+// made 0700 also when it existed with wider rights. Folders above it that existed are left alone.
 QString userFolder();
 QString userFile(const QString &name);
 

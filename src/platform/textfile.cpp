@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <sys/stat.h>
+
 namespace TextFile {
 namespace {
 
@@ -98,33 +100,61 @@ ReadResult readLines(const QString &path)
 }
 
 Writer::Writer(const QString &path, LineEnd lineEnd)
-    : m_file(path), m_lineEnd(lineEndBytes(lineEnd))
+    : m_path(path), m_file(path), m_lineEnd(lineEndBytes(lineEnd))
 {
-    if (!m_file.open(QIODevice::WriteOnly))
-        m_error = QStringLiteral("Cannot write %1: %2").arg(path, m_file.errorString());
+    const FileCopy::Result created = m_file.create();
+    m_open = bool(created);
+    if (!m_open)
+        m_error = QStringLiteral("Cannot write %1: %2").arg(path, created.text);
+}
+
+void Writer::flush()
+{
+    if (!m_open || m_buffer.isEmpty())
+        return;
+    const FileCopy::Result written = m_file.write(m_buffer.constData(), m_buffer.size());
+    m_buffer.clear();
+    if (!written && m_error.isEmpty())
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, written.text);
 }
 
 void Writer::write(QStringView text)
 {
-    if (m_file.isOpen())
-        m_file.write(text.toUtf8());
+    if (!m_open)
+        return;
+    m_buffer += text.toUtf8();
+    if (m_buffer.size() >= (1 << 16))
+        flush();
 }
 
 void Writer::writeLine(QStringView line)
 {
-    if (!m_file.isOpen())
+    if (!m_open)
         return;
-    m_file.write(line.toUtf8());
-    m_file.write(m_lineEnd);
+    m_buffer += line.toUtf8();
+    m_buffer += m_lineEnd;
+    if (m_buffer.size() >= (1 << 16))
+        flush();
 }
 
 bool Writer::commit()
 {
-    if (!m_file.isOpen())
+    if (!m_open)
         return false;
-    if (!m_file.commit()) {
-        m_error =
-            QStringLiteral("Cannot write %1: %2").arg(m_file.fileName(), m_file.errorString());
+    flush();
+    m_open = false;
+    if (!m_error.isEmpty()) {
+        m_file.discard();
+        return false;
+    }
+    struct stat st;
+    const bool replacing =
+        ::lstat(QFile::encodeName(m_path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    const FileCopy::Result committed =
+        m_file.commit(replacing ? (st.st_mode & 0777) : FileCopy::PrivateMode);
+    if (!committed) {
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, committed.text);
+        m_file.discard();
         return false;
     }
     return true;

@@ -1,8 +1,9 @@
 // Text files: lines ended by LF, CR or CR LF; UTF-8 or Windows-1252 in, UTF-8 out, safe replace.
 #pragma once
 
+#include "platform/filecopy.h"
+
 #include <QByteArray>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -34,20 +35,27 @@ struct ReadResult
 ReadResult readLines(const QString &path);
 
 // Writes a file line by line; the file is replaced only by a successful commit(), so a failed or
-// abandoned write leaves the old file as it was.
+// abandoned write leaves the old file as it was. The lines go to a new file beside the target
+// (FileCopy::NewFile): a link at the target is replaced itself, never written through. A
+// replaced file keeps its permissions; a new one is owner-only.
 class Writer
 {
 public:
     Writer(const QString &path, LineEnd lineEnd);
-    bool isOpen() const { return m_file.isOpen(); }
+    bool isOpen() const { return m_open; }
     void writeLine(QStringView line);
     // Text as is, without a line end.
     void write(QStringView text);
     bool commit();
-    QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
+    QString errorString() const { return m_error; }
 
 private:
-    QSaveFile m_file;
+    void flush();
+
+    QString m_path;
+    FileCopy::NewFile m_file;
+    bool m_open = false;
+    QByteArray m_buffer;
     QByteArray m_lineEnd;
     QString m_error;
 };

@@ -652,7 +652,8 @@ bool DAZMain::installNewDefault()
                 .arg(target, kept),
             Messages::OkOnly, Messages::Information);
     }
-    if (!QFile::copy(CurDbPath, target))
+    // A checked copy of the new database, read while it is held, put in place in one step.
+    if (!EventGuard::run([&] { dao::copyDatabase(CurDbPath, target); }))
         return false;
     CurDbPath = target;
     m_newDbPending = false;

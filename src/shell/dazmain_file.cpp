@@ -157,9 +157,7 @@ void DAZMain::loadSampleData()
         const QString installed = Folders::assetFile(QStringLiteral("Sample.mdb"));
         if (!QFileInfo::exists(CurDbPath) && QFileInfo::exists(installed)) {
             TgtDbPath = CurDbPath;
-            const FileCopy::Result copied = FileCopy::copyReplacing(installed, CurDbPath);
-            if (!copied)
-                throw dao::DaoError(copied.error, copied.text);
+            dao::copyDatabase(installed, CurDbPath);
         }
         dao::Database probe = dao::Database::open(CurDbPath);
         probe.close();

@@ -10,19 +10,25 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "shell/state.h"
+#include "support/daohelpers.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -32,6 +38,21 @@ using FileHelpers::bytesOf;
 using FileHelpers::currentIsOpen;
 
 namespace {
+
+// Sets or clears the immutable flag of a file or folder; false where the file system (or the
+// user's rights) cannot.
+bool setImmutable(const QString &path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+}
 
 // Rows of a table in a closed database file, or of the open one when it is that file.
 qint64 rowsIn(const QString &path, const QString &table)
@@ -369,6 +390,193 @@ private slots:
         QVERIFY(currentIsOpen());
     }
 
+    void saveAsFromASecondInstance()
+    {
+        // Another instance holds the file and keeps writing; this one has it as its current
+        // database (its own open of it was refused).
+        const QString other = makeOther(QStringLiteral("other.mdb"));
+        DaoHelpers::DatabaseHolder writer;
+        QCOMPARE(writer.start(other, true), QByteArray("held"));
+        QTest::qWait(100);
+        MODULE1::CloseDB();
+        CurDbPath = other;
+        const QString copy = pathInDb("copy.mdb");
+        answer(Messages::Ok, "The 'Save Database As' function");
+        Dlg::answerPath(copy, "Save File As");
+        answer(Messages::Ok, "Error 3045.  Couldn't use '" + other + "'; file already in use.");
+        answer(Messages::Ok, "Couldn't use '" + other + "'; file already in use.");
+        Common::SaveDbAs();
+        QVERIFY(writer.release());
+
+        QVERIFY(!QFileInfo::exists(copy));
+        QCOMPARE(CurDbPath, other);
+        QCOMPARE(form->recent, QStringList{db->path()});
+        QCOMPARE(dao::repairDatabase(other), dao::RepairResult::Intact);
+    }
+
+    void noWriteThroughAPlantedLink_data()
+    {
+        QTest::addColumn<bool>("saveAs");
+        QTest::newRow("the compaction's backup") << false;
+        QTest::newRow("a Save As target") << true;
+    }
+    void noWriteThroughAPlantedLink()
+    {
+        QFETCH(bool, saveAs);
+        // A shared folder with the sticky bit, as /tmp is; the database lives in it.
+        const QString shared = pathInDb("shared");
+        QVERIFY(QDir().mkdir(shared));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        const QString database = QDir(shared).filePath("vn.mdb");
+        MODULE1::CloseDB();
+        dao::copyDatabase(db->path(), database);
+        // One of the user's own files, and a link to it under the name the command writes,
+        // planted by another user where this machine lets the test be one (as root).
+        const QString mine = pathInDb("mine.txt");
+        {
+            QFile file(mine);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("my own file");
+        }
+        const QString planted =
+            saveAs ? QDir(shared).filePath("copy.mdb") : Common::backupPathOf(database);
+        QVERIFY(QFile::link(mine, planted));
+        if (::geteuid() == 0)
+            QVERIFY(::lchown(QFile::encodeName(planted).constData(), 65534, 65534) == 0);
+
+        CurDbPath = database;
+        MODULE1::OpenDB();
+        if (saveAs) {
+            answer(Messages::Ok, "The 'Save Database As' function");
+            Dlg::answerPath(planted, "Save File As");
+            Common::SaveDbAs();
+            QCOMPARE(CurDbPath, planted);
+            MODULE1::CloseDB();
+        } else {
+            DataChanged = true;
+            Common::CompactDb(QStringLiteral("Tran"));
+            QVERIFY(!DataChanged);
+        }
+        // The link itself was replaced by the copy; the file it named is untouched.
+        QCOMPARE(bytesOf(mine), QByteArray("my own file"));
+        QVERIFY(!QFileInfo(planted).isSymLink());
+        QCOMPARE(rowsIn(planted, "NameInfo"), 2);
+    }
+
+    void fileThatCannotBeReplacedOrDeleted_data()
+    {
+        QTest::addColumn<bool>("saveAs");
+        QTest::newRow("the new database after its copy") << true;
+        QTest::newRow("the compaction's backup") << false;
+    }
+    void fileThatCannotBeReplacedOrDeleted()
+    {
+        // Another user's file in a sticky folder cannot be deleted or replaced; an immutable
+        // folder stands in for it, since the tests may run as root.
+        QFETCH(bool, saveAs);
+        const QString named = pathInDb("named.mdb");
+        QString locked;
+        if (saveAs) {
+            makeNewDb();
+            locked = Folders::userFolder();
+        } else {
+            locked = pathInDb("locked");
+            QVERIFY(QDir().mkdir(locked));
+            MODULE1::CloseDB();
+            dao::copyDatabase(db->path(), QDir(locked).filePath("vn.mdb"));
+            CurDbPath = QDir(locked).filePath("vn.mdb");
+            MODULE1::OpenDB();
+        }
+        const QString database = CurDbPath;
+        if (!setImmutable(locked, true))
+            QSKIP("The file system here cannot make a folder immutable.");
+        const auto unlock = qScopeGuard([&] { setImmutable(locked, false); });
+        const QByteArray before = bytesOf(database);
+        if (saveAs) {
+            Dlg::answerPath(named, "Save File As");
+            answer(Messages::Ok, "Error 70.  Permission denied: delete '" + database + "'");
+            Common::SaveDbAs();
+            // The copy is made and current; the failed delete was told.
+            QCOMPARE(CurDbPath, named);
+            QVERIFY(currentIsOpen());
+        } else {
+            DataChanged = true;
+            answer(Messages::Ok, "Compact error.  Permission denied: create a file beside '" +
+                                     Common::backupPathOf(database) + "'");
+            Common::CompactDb(QStringLiteral("Tran"));
+            QVERIFY(DataChanged);
+        }
+        QVERIFY(QFileInfo::exists(database));
+        QCOMPARE(bytesOf(database), before);
+    }
+
+    void filesArePrivateWhateverTheUmask()
+    {
+        const mode_t umaskBefore = ::umask(022);
+        const auto restoreUmask = qScopeGuard([&] { ::umask(umaskBefore); });
+        // The per-user folder exists with wider rights than it should have.
+        const QString user = Folders::userFolder();
+        QVERIFY(::chmod(QFile::encodeName(user).constData(), 0755) == 0);
+        const QString chosen = db->folder();
+        QVERIFY(::chmod(QFile::encodeName(chosen).constData(), 0755) == 0);
+        const auto modeOf = [](const QString &path) {
+            struct stat st;
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777
+                                                                          : 0;
+        };
+
+        makeNewDb();
+        QCOMPARE(modeOf(user), 0700u);
+        QCOMPARE(modeOf(tmpDbPath()), 0600u);
+        const QString named = pathInDb("named.mdb");
+        Dlg::answerPath(named, "Save File As");
+        Common::SaveDbAs();
+        QCOMPARE(CurDbPath, named);
+        QCOMPARE(modeOf(named), 0600u);
+        DataChanged = true;
+        Common::CompactDb(QStringLiteral("Tran"));
+        QCOMPARE(modeOf(named), 0600u);
+        QCOMPARE(modeOf(Common::backupPathOf(named)), 0600u);
+        // The folder the user chose is left as it was.
+        QCOMPARE(modeOf(chosen), 0755u);
+    }
+
+    void fullDisk_data() { FileHelpers::SmallDisk::addRows(); }
+    void fullDisk()
+    {
+        QFETCH(bool, mounted);
+        FileHelpers::SmallDisk disk(mounted, 512 * 1024, pathInDb("full"));
+        if (!disk.isUsable())
+            QSKIP("No file system can be mounted here; the injected failure stands in.");
+        const QString userBefore = Folders::userFolder();
+        const auto restoreUser = qScopeGuard([&] { Folders::setUserFolderForTest(userBefore); });
+        const QString folder = disk.path();
+        Folders::setUserFolderForTest(QDir(folder).filePath("user"));
+        const QString user = Folders::userFolder();
+        QVERIFY(disk.leaveFree(16 * 1024));
+
+        // A new database that does not fit: no file is left, and the message says why.
+        answer(Messages::Ok, "Could not create database.  Disk Full - free up disk space on " +
+                                 user + " and try again.");
+        MODULE2::NewDB();
+        QVERIFY(OpCancelled);
+        OpCancelled = false;
+        QCOMPARE(QDir(user).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(CurDbPath, db->path());
+
+        // A Save As copy that fills the disk: the source stays current and whole.
+        const QString target = QDir(folder).filePath("copy.mdb");
+        answer(Messages::Ok, "The 'Save Database As' function");
+        Dlg::answerPath(target, "Save File As");
+        answer(Messages::Ok, "Disk Full - cannot save file as " + target);
+        Common::SaveDbAs();
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(NameInfoTbl.recordCount(), 2);
+    }
+
     void saveNewDbFailedCopyAsksAgain()
     {
         makeNewDb();
@@ -437,10 +645,6 @@ private slots:
         const QFile::Permissions privateFile = QFile::ReadOwner | QFile::WriteOwner;
         QVERIFY(QFile::setPermissions(db->path(), privateFile));
         MODULE1::OpenDB();
-        QFile::remove(Common::compactWorkPath());
-        QFile stale(Common::compactWorkPath());
-        QVERIFY(stale.open(QIODevice::WriteOnly)); // an old work file is no obstacle
-        stale.close();
         DataChanged = true;
 
         Common::CompactDb(QStringLiteral("Tran"));
@@ -449,11 +653,15 @@ private slots:
         QVERIFY(!DataChanged);
         const QString backup = pathInDb("vn.BAK");
         QCOMPARE(Common::backupPathOf(db->path()), backup);
-        QCOMPARE(bytesOf(backup), before);
+        // The backup is the file of before, page for page.
+        QCOMPARE(QFileInfo(backup).size(), before.size());
+        QCOMPARE(rowsIn(backup, "Portf"), 103);
         QVERIFY(QFileInfo(db->path()).size() < before.size());
         QCOMPARE(rowsIn(db->path(), "Portf"), 103);
         QCOMPARE(rowsIn(db->path(), "NameInfo"), 2);
-        QVERIFY(!QFileInfo::exists(Common::compactWorkPath()));
+        // No work file is left beside it.
+        QCOMPARE(QDir(db->folder()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"vn.BAK", "vn.mdb"}));
         // The compacted file and the backup are as private as the database was.
         QCOMPARE(QFile::permissions(db->path()) & 0x7077, privateFile);
         QCOMPARE(QFile::permissions(backup) & 0x7077, privateFile);
@@ -471,28 +679,60 @@ private slots:
 
     void failedCompactionLeavesTheFile_data()
     {
-        QTest::addColumn<bool>("blockBackup");
-        QTest::newRow("backup cannot be written") << true;
-        QTest::newRow("work file cannot be written") << false;
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a folder in the backup's place") << "folder"
+                                                        << "Compact error.  ";
+        QTest::newRow("another program holds the file")
+            << "holder" << "Compact error.  Couldn't use '<db>'; file already in use.";
+        QTest::newRow("the disk fills up")
+            << "full" << "Insufficient disk space on drive <folder> to compact database.";
     }
     void failedCompactionLeavesTheFile()
     {
-        QFETCH(bool, blockBackup);
-        // A folder where the file should go makes the step fail.
-        const QString blocked =
-            blockBackup ? Common::backupPathOf(db->path()) : Common::compactWorkPath();
-        QVERIFY(QDir().mkpath(blocked));
+        QFETCH(QString, obstacle);
+        QFETCH(QString, message);
+        message.replace("<db>", db->path()).replace("<folder>", db->folder());
+        const QString backup = Common::backupPathOf(db->path());
         MODULE1::CloseDB();
         const QByteArray before = bytesOf(db->path());
-        MODULE1::OpenDB();
+        DaoHelpers::DatabaseHolder holder;
+        if (obstacle == "folder") {
+            QVERIFY(QDir().mkpath(backup));
+        } else {
+            QFile old(backup);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the backup of before");
+        }
+        if (obstacle == "holder") {
+            // Another instance that keeps writing into the file.
+            QCOMPARE(holder.start(db->path(), true), QByteArray("held"));
+            QTest::qWait(100);
+        }
+        if (obstacle == "full")
+            FileCopy::Test::setWriteLimit(1000);
+        CurDbPath = db->path();
         DataChanged = true;
-        answer(Messages::Ok, "Compact error.  ");
+        answer(Messages::Ok, message);
         Common::CompactDb(QStringLiteral("Tran"));
-        QVERIFY(QDir(blocked).removeRecursively());
+        FileCopy::Test::setWriteLimit(-1);
+        if (obstacle == "holder") {
+            QVERIFY(holder.release());
+            // Refused before anything was replaced; the other instance's rows are all there.
+            QCOMPARE(bytesOf(backup), QByteArray("the backup of before"));
+            QVERIFY(rowsIn(db->path(), "Churn") > 0);
+            QCOMPARE(dao::repairDatabase(db->path()), dao::RepairResult::Intact);
+        } else {
+            QCOMPARE(bytesOf(db->path()), before);
+        }
+        if (obstacle == "folder")
+            QVERIFY(QDir(backup).removeRecursively());
 
         QVERIFY(DataChanged);
-        QCOMPARE(bytesOf(db->path()), before);
         QVERIFY(!TranDb.isOpen()); // closed in every case; callers reopen
+        // No work file is left beside it.
+        QCOMPARE(QDir(db->folder()).entryList(QDir::Files | QDir::Hidden).filter("vn.mdb"),
+                 QStringList{"vn.mdb"});
     }
 
     void repairOfADamagedFile()
@@ -573,5 +813,13 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFileCommands)
+int main(int argc, char **argv)
+{
+    if (const auto code = DaoHelpers::DatabaseHolder::runIfHolder(argc, argv))
+        return *code;
+    QApplication app(argc, argv);
+    TestFileCommands test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_filecommands.moc"

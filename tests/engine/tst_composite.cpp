@@ -821,6 +821,19 @@ void addYearlyTrio(DbFixture &db)
     db.addTran("Y3", "2022-12-31", "W", "8900");
 }
 
+// P1 gains 10 % in February 2023; P2 gets a deposit of 500 and ends the month at nothing, a
+// total loss that has no return.
+void addLostMember(DbFixture &db)
+{
+    db.addPortfolio("P1", "Gaining Member");
+    db.addPortfolio("P2", "Lost Member");
+    db.addTran("P1", "2023-01-31", "B", "1000");
+    db.addTran("P1", "2023-02-28", "B", "1100");
+    db.addTran("P2", "2023-01-31", "B", "1000");
+    db.addTran("P2", "2023-02-14", "D", "500");
+    db.addTran("P2", "2023-02-28", "B", "0");
+}
+
 } // namespace
 
 void TestComposite::goldenReports_data()
@@ -842,6 +855,10 @@ void TestComposite::goldenReports_data()
     yearly.fee = true;
     QTest::newRow("three members yearly, detail net of fees")
         << "composite_three_yearly.txt" << yearly;
+    // A member without a return: the dispersion is not available, as its cells are not.
+    QTest::newRow("single period, a member lost everything")
+        << "composite_lost_member.txt"
+        << compositeRequest({"P1", "P2"}, "2023-01-31", "2023-02-28");
 }
 
 void TestComposite::goldenReports()
@@ -851,6 +868,8 @@ void TestComposite::goldenReports()
     DbFixture db;
     if (request.ids.first() == u"M1")
         addMonthlyPair(db, request.tax);
+    else if (request.ids.first() == u"P1")
+        addLostMember(db);
     else
         addYearlyTrio(db);
     QVERIFY(ReportFixture::matchesGolden(golden, runReportFile(request)));

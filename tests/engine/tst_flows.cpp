@@ -1,6 +1,8 @@
 // The cash-flow table and run arrays: allocation, growth, end marks, sort and merge.
 #include "enginefixture.h"
 
+#include "engine/rolling.h"
+
 #include <QTest>
 
 namespace {
@@ -145,6 +147,35 @@ private slots:
         QCOMPARE(CmpFlowCnt, 60);
         QCOMPARE(CmpFlowDte[60], 60);
         QCOMPARE(CmpFlowAmt[60], money("3"));
+    }
+
+    // The engine's reset leaves nothing of a run behind: kept records, the look-up, the date
+    // texts, the run mark and the rolling run's trend state as well.
+    void resetLeavesNothing()
+    {
+        TranRecs.rows.resize(3);
+        TranRecs.pos = 2;
+        LastBalances = {QStringLiteral("A  "), QStringLiteral("x.mdb"), 7};
+        KeptRecords.kept = true;
+        KeptRecords.pf.resize(3);
+        ReportDateTexts.format = QStringLiteral("MM/DD/YY");
+        ReportDateTexts.texts.insert(1, QStringLiteral("01/01/00"));
+        RunActive = true;
+        TrendFit.assign(2, {});
+        RollSeenCnt.assign(2, 1);
+        RollGraphData.ready = true;
+        resetEngineState();
+        QVERIFY(TranRecs.rows.empty());
+        QCOMPARE(TranRecs.pos, 0);
+        QVERIFY(LastBalances.paddedId.isEmpty());
+        QVERIFY(!KeptRecords.kept);
+        QVERIFY(KeptRecords.pf.empty());
+        QVERIFY(ReportDateTexts.format.isEmpty());
+        QVERIFY(ReportDateTexts.texts.isEmpty());
+        QVERIFY(!RunActive);
+        QVERIFY(TrendFit.empty());
+        QVERIFY(RollSeenCnt.empty());
+        QVERIFY(!RollGraphData.ready);
     }
 };
 

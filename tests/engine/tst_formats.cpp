@@ -83,7 +83,7 @@ std::pair<std::string, std::string> rounded(const Digits &in, int decimals, bool
     }
     const auto nonZero = whole.find_first_not_of('0');
     whole = nonZero == std::string::npos ? std::string() : whole.substr(nonZero);
-    negative = in.negative && !(whole.empty() && fraction.find_first_not_of('0') == std::string::npos);
+    negative = in.negative;
     return {whole, fraction};
 }
 
@@ -98,7 +98,8 @@ QString fixedText(const Digits &d, int decimals, bool group, bool leadingZero, b
     const auto f = rounded(d, decimals, negative);
     if (blankZero && isZero(f))
         return {};
-    QString s = negative ? QStringLiteral("-") : QString();
+    const bool anyDigit = !f.first.empty() || leadingZero || decimals > 0;
+    QString s = negative && anyDigit ? QStringLiteral("-") : QString();
     for (std::size_t i = 0; i < f.first.size(); ++i) {
         if (group && i > 0 && (f.first.size() - i) % 3 == 0)
             s += VNCOM::thousandsSeparator();
@@ -207,13 +208,28 @@ private slots:
         QTest::newRow("half away from zero") << -2.5 << 4 << true << true << "  -3";
         QTest::newRow("zero band blank") << 0.00005 << 6 << false << false << "      ";
         QTest::newRow("band open at 0.0001") << 0.0001 << 6 << false << false << "  0.00";
-        QTest::newRow("band open at -0.0001") << -0.0001 << 6 << false << false << "  0.00";
+        QTest::newRow("band open at -0.0001") << -0.0001 << 6 << false << false << " -0.00";
         QTest::newRow("without grouping to fit") << 1234567.891 << 10 << true << false << "1234567.89";
         QTest::newRow("below one without a zero") << 0.5 << 3 << true << false << ".50";
         QTest::newRow("scientific") << 123000000.123 << 10 << true << false << "  1.23E+08";
         QTest::newRow("scientific carry") << 99950000000.0 << 8 << true << false << "1.00E+11";
         QTest::newRow("stars") << 123000000.123 << 5 << true << false << "*****";
         QTest::newRow("not a number") << std::nan("") << 6 << true << false << "      ";
+        // A negative amount that rounds to zero keeps its sign; zero and negative zero have none.
+        QTest::newRow("-0.004") << -0.004 << 6 << true << false << " -0.00";
+        QTest::newRow("-0.00004") << -0.00004 << 6 << true << false << " -0.00";
+        QTest::newRow("-0.0") << -0.0 << 6 << true << false << "  0.00";
+        QTest::newRow("-0.004 in whole units") << -0.004 << 6 << true << true << "      ";
+        QTest::newRow("-0.00004 in whole units") << -0.00004 << 6 << true << true << "      ";
+        QTest::newRow("-0.0 in whole units") << -0.0 << 6 << true << true << "      ";
+        QTest::newRow("-0.004 without a zero") << -0.004 << 4 << true << false << "-.00";
+        QTest::newRow("-0.00004 without a zero") << -0.00004 << 4 << true << false << "-.00";
+        QTest::newRow("-0.0 without a zero") << -0.0 << 4 << true << false << "0.00";
+        QTest::newRow("-0.0 without a zero, narrower") << -0.0 << 3 << true << false << ".00";
+        QTest::newRow("-0.004 scientific") << -0.004 << 3 << true << false << "***";
+        QTest::newRow("-0.004 blank band") << -0.004 << 6 << false << false << " -0.00";
+        QTest::newRow("-0.00004 blank band") << -0.00004 << 6 << false << false << "      ";
+        QTest::newRow("-0.0 blank band") << -0.0 << 6 << false << false << "      ";
     }
     void fmtAmt()
     {
@@ -262,6 +278,14 @@ private slots:
         QTest::newRow("carry shortened again") << 0.9999 << 4 << 3 << " 100";
         QTest::newRow("carry in whole units") << 999.995 << 5 << 1 << "*****";
         QTest::newRow("not a number") << std::nan("") << 5 << 3 << "     ";
+        // value × 100: -0.4, -0.004 and -0.0.
+        QTest::newRow("-0.004, one decimal") << -0.004 << 5 << 1 << "  -.4";
+        QTest::newRow("-0.004, two decimals") << -0.004 << 5 << 3 << " -.40";
+        QTest::newRow("-0.00004, one decimal") << -0.00004 << 5 << 1 << "  -.0";
+        QTest::newRow("-0.00004, two decimals") << -0.00004 << 5 << 3 << " -.00";
+        QTest::newRow("-0.0, one decimal") << -0.0 << 5 << 1 << "   .0";
+        QTest::newRow("-0.0, two decimals") << -0.0 << 5 << 3 << "  .00";
+        QTest::newRow("-0.00004 in whole units") << -0.00004 << 2 << 3 << "  ";
     }
     void fmtPct()
     {
@@ -297,6 +321,9 @@ private slots:
         QTest::newRow("more than a total loss") << -1.5 << false << " <-99.99";
         QTest::newRow("not available") << 0.1234 << true << "     N/A";
         QTest::newRow("not a number") << std::nan("") << false << "     N/A";
+        QTest::newRow("-0.004") << -0.004 << false << "    -.40";
+        QTest::newRow("-0.00004: a loss that rounds to zero") << -0.00004 << false << "    -.00";
+        QTest::newRow("-0.0") << -0.0 << false << "     .00";
     }
     void fmtDaz()
     {
@@ -321,6 +348,15 @@ private slots:
         QTest::newRow("huge") << 1e20 << 0 << false << false << "100000000000000000000";
         QTest::newRow("1.005 as written") << 1.005 << 2 << false << true << "1.01";
         QTest::newRow("2.675 as written") << 2.675 << 2 << false << true << "2.68";
+        QTest::newRow("-0.004, #.00") << -0.004 << 2 << false << false << "-.00";
+        QTest::newRow("-0.004, 0.00") << -0.004 << 2 << true << true << "-0.00";
+        QTest::newRow("-0.00004, #.00") << -0.00004 << 2 << false << false << "-.00";
+        QTest::newRow("-0.00004, 0.00") << -0.00004 << 2 << true << true << "-0.00";
+        QTest::newRow("-0.0, #.00") << -0.0 << 2 << false << false << ".00";
+        QTest::newRow("-0.0, 0.00") << -0.0 << 2 << true << true << "0.00";
+        QTest::newRow("-0.004, #.0") << -0.004 << 1 << false << false << "-.0";
+        QTest::newRow("-0.004, whole units") << -0.004 << 0 << true << true << "-0";
+        QTest::newRow("-0.004, whole units without a zero") << -0.004 << 0 << true << false << "";
     }
     void formatFixedForms()
     {

@@ -3,6 +3,7 @@
 
 #include "common/regional.h"
 #include "common/state.h"
+#include "db/state.h"
 #include "engine/calcirr.h"
 #include "engine/flows.h"
 #include "engine/rolling.h"
@@ -111,6 +112,47 @@ void addGrowthFund(DbFixture &db, const QString &id, int fromMonth = 0)
     db.addTran(id, QStringLiteral("2024-09-15"), QStringLiteral("W"), QStringLiteral("500"));
 }
 
+// Thirty years of a portfolio from 1994: Balances at the ends of June and December, a deposit or
+// a withdrawal in most months and a tax payment each spring. The figures come from a fixed
+// sequence, so every run builds the same history.
+void addLongHistory(DbFixture &db, const QString &id, unsigned seed)
+{
+    db.addPortfolio(id, QStringLiteral("Thirty Years ") + id);
+    dao::Transaction together(TranDb);
+    unsigned state = seed;
+    auto next = [&state](int range) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % unsigned(range));
+    };
+    auto text = [](qint64 cents) {
+        return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    };
+    qint64 cents = 1000000 + 10000 * next(200);
+    for (int year = 1994; year <= 2024; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const int flow = next(10);
+            const QString date = DayNum::toDate(ymd(year, month, 15)).toString(Qt::ISODate);
+            if (year > 1994 && flow < 4) {
+                const qint64 amount = 5000 + 100 * next(400);
+                db.addTran(id, date, QStringLiteral("D"), text(amount));
+                cents += amount;
+            } else if (year > 1994 && flow < 6) {
+                const qint64 amount = std::min<qint64>(cents / 4, 2000 + 100 * next(300));
+                db.addTran(id, date, QStringLiteral("W"), text(amount));
+                cents -= amount;
+            } else if (year > 1994 && flow == 6 && month == 4) {
+                db.addTran(id, date, QStringLiteral("T"), text(1000 + 10 * next(100)));
+            }
+            // Monthly growth between -6 % and +7 %.
+            cents += cents * (next(131) - 60) / 1000;
+            if (month == 6 || month == 12)
+                db.addTran(id, DayNum::toDate(ymd(year, month + 1, 0)).toString(Qt::ISODate),
+                           QStringLiteral("B"), text(cents), text(cents / 50));
+        }
+    }
+    together.commit();
+}
+
 // A rolling report request as the report entry sets it up.
 void setRollRequest(const QStringList &ids, int beg, int end, int months, int width, bool tax,
                     bool comp)
@@ -144,7 +186,6 @@ private slots:
         reset();
         resetCommonState();
         resetEngineState();
-        resetRollingState();
     }
     void cleanup()
     {
@@ -263,6 +304,43 @@ private slots:
         // The run leaves the last window's dates behind.
         QCOMPARE(RptBegDte, ymd(2024, 6, 30));
         QCOMPARE(RptEndDte, ymd(2024, 12, 31));
+    }
+
+    // Thirty years of half-yearly Balances in twelve-month windows: two portfolios one by one,
+    // and three as a composite (its lines only). The reports were written before the run kept
+    // each portfolio's records for all its windows, and must not change.
+    void reportThirtyYears_data()
+    {
+        QTest::addColumn<bool>("comp");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("two portfolios") << false << "rolling_30y_one.txt";
+        QTest::newRow("composite of three") << true << "rolling_30y_comp.txt";
+    }
+    void reportThirtyYears()
+    {
+        QFETCH(bool, comp);
+        QFETCH(QString, golden);
+        DbFixture db;
+        addLongHistory(db, QStringLiteral("LA"), 7);
+        addLongHistory(db, QStringLiteral("LB"), 1234);
+        addLongHistory(db, QStringLiteral("LC"), 99);
+        QStringList ids{QStringLiteral("LA"), QStringLiteral("LB")};
+        if (comp)
+            ids << QStringLiteral("LC");
+        RequestFixture::RorRequest r;
+        r.ids = ids;
+        r.beg = ymd(1994, 12, 31);
+        r.end = ymd(2024, 12, 31);
+        r.width = 132;
+        r.tax = true;
+        r.comp = comp;
+        r.compOnly = comp;
+        r.rollMonths = 12;
+        RequestFixture::setRorRequest(r);
+        const QStringList lines = runReport();
+        QVERIFY(matchesGolden(golden, lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
+        // Windows start at every Balance from the end of 1994 to the end of 2023.
+        QCOMPARE(RollSeenCnt[comp ? 0 : 1], 59);
     }
 
     // A composite run: the first portfolio's Balances set the windows; every member and the
@@ -634,7 +712,6 @@ private slots:
         for (const Case &c : cases) {
             reset();
             resetEngineState();
-            resetRollingState();
             setLayout(c.width, c.tax, c.comp, 3);
             sizeTrend(3, 5);
             setPoints(1, line(8.5, 0.0123), ymd(2023, 1, 31), ymd(2025, 12, 31), 0.6, 0.3);

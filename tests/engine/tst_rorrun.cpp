@@ -200,7 +200,11 @@ private slots:
     void cancelledWhileEventsRun();
     void idComparesAsTheDatabase();
     void balancesAndRecordsReadOnce();
+    void recordsKeptForTheRun();
     void graphModeAfterTax();
+    void negativeBeginningValue();
+    void graphModeWithoutReturn_data();
+    void graphModeWithoutReturn();
     void chartSlotAndPortfolioList();
     void firstActivityByAmountSum();
     void secondRunRefusedWhileRunning();
@@ -566,6 +570,37 @@ void TestRorRun::balancesAndRecordsReadOnce()
     QVERIFY(PfNotFound);
 }
 
+// While a keeper lives a portfolio's records are read once: a change made meanwhile is not seen
+// (a run changes nothing), and after it the records are read again.
+void TestRorRun::recordsKeptForTheRun()
+{
+    dao::Transaction undo(TranDb);
+    SelPfIDs = {QString(), QStringLiteral("SG2"), QStringLiteral("GRW")};
+    auto load = [](int i, const char *id) {
+        CurPfID = paddedPfId(QString::fromLatin1(id));
+        loadPfRecords(i);
+        return int(TranRecs.rows.size());
+    };
+    const int sg2 = load(1, "SG2");
+    const int grw = load(2, "GRW");
+    QVERIFY(sg2 > 1 && grw > 1);
+    {
+        const KeptRecordsScope keeper;
+        QCOMPARE(load(1, "SG2"), sg2);
+        TranDb.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = 'SG2' AND [Tran Type] = 'D'"));
+        {
+            const KeptRecordsScope inner; // an inner keeper keeps nothing of its own
+        }
+        QCOMPARE(load(1, "SG2"), sg2);
+        QCOMPARE(load(2, "GRW"), grw);
+        TranRecs.narrow(day(2023, 1, 2), day(2023, 9, 30));
+        QCOMPARE(load(1, "SG2"), sg2); // the kept rows, not the narrowed ones
+        QCOMPARE(TranRecs.pos, 0);
+        QCOMPARE(load(1, "GRW"), grw); // another portfolio in the slot is read
+    }
+    QCOMPARE(load(1, "SG2"), sg2 - 1);
+}
+
 void TestRorRun::graphModeAfterTax()
 {
     // The graph's after-tax figure ends on the after-tax ending value, like the report's.
@@ -586,6 +621,63 @@ void TestRorRun::graphModeAfterTax()
     QVERIFY(std::abs(IrrAnn - want.ann[1]) < 1e-6);
     QCOMPARE(NumSelPf, 1);
     QCOMPARE(RecCnt, 0); // nothing printed
+}
+
+// A beginning value below 0 gives no return in either pass: its cells read "N/A", not figures
+// left by the portfolio before it.
+void TestRorRun::negativeBeginningValue()
+{
+    dao::Transaction undo(TranDb);
+    m_db->addPortfolio(QStringLiteral("NG"), QStringLiteral("Overdrawn"));
+    m_db->addTran(QStringLiteral("NG"), QStringLiteral("2023-01-31"), QStringLiteral("B"), QStringLiteral("-100"));
+    m_db->addTran(QStringLiteral("NG"), QStringLiteral("2023-02-28"), QStringLiteral("B"), QStringLiteral("200"));
+    Request r;
+    r.ids = {"SG2", "NG"};
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    r.tax = true;
+    r.selPfKey = QStringLiteral("AllPF");
+    const QStringList lines = run(r);
+    QCOMPARE(CalcPfCnt, 2);
+    qsizetype at = 0;
+    while (at < lines.size() && !lines[at].startsWith(u"NG  Overdrawn"))
+        ++at;
+    QVERIFY(at > 0 && at + 2 < lines.size());
+    // The beginning line, then the ending line with the returns.
+    for (int col : {RptColE, RptColF, RptColG, RptColH})
+        QCOMPARE(lines[at + 2].mid(col - 1, 8), QStringLiteral("     N/A"));
+}
+
+// A period that loses everything has no return: the graph gets no figures (NaN), not what the
+// solver's search left behind; the report's cells read "N/A".
+void TestRorRun::graphModeWithoutReturn_data()
+{
+    QTest::addColumn<bool>("tax");
+    QTest::newRow("before tax") << false;
+    QTest::newRow("after tax") << true;
+}
+
+void TestRorRun::graphModeWithoutReturn()
+{
+    QFETCH(bool, tax);
+    dao::Transaction undo(TranDb);
+    m_db->addPortfolio(QStringLiteral("TL"), QStringLiteral("Total Loss"));
+    m_db->addTran(QStringLiteral("TL"), QStringLiteral("2023-01-31"), QStringLiteral("B"), QStringLiteral("1000"));
+    m_db->addTran(QStringLiteral("TL"), QStringLiteral("2023-02-14"), QStringLiteral("D"), QStringLiteral("500"));
+    m_db->addTran(QStringLiteral("TL"), QStringLiteral("2023-02-28"), QStringLiteral("B"), QStringLiteral("0"));
+    Request r;
+    r.ids = {"TL"};
+    r.beg = day(2023, 1, 31);
+    r.end = day(2023, 2, 28);
+    r.tax = tax;
+    setRorRequest(r);
+    FuncMode = QStringLiteral("GrfPf");
+    CurPfID = QStringLiteral("TL");
+    EntryCtl.origin = RequestOrigin::Graph;
+    VNROI::RunDazReport();
+    QCOMPARE(CalcPfCnt, 1);
+    QVERIFY(std::isnan(IrrTot));
+    QVERIFY(std::isnan(IrrAnn));
 }
 
 void TestRorRun::chartSlotAndPortfolioList()

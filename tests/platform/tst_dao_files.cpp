@@ -2,6 +2,7 @@
 // foreign and damaged files, repair, compaction and a full disk.
 #include "platform/dao/dao.h"
 #include "support/daohelpers.h"
+#include "support/filehelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,7 +32,29 @@ int childMain(int argc, char **argv)
         std::cout << errorOf([&] { Database::open(path, mode); }) << std::endl;
         return 0;
     }
+    if (qstrcmp(argv[1], "--sqlite") == 0) {
+        // Any other SQLite program: reads the schema and prints "ok" or SQLite's message.
+        sqlite3 *db = nullptr;
+        int rc = sqlite3_open_v2(argv[2], &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+        std::cout << (rc == SQLITE_OK ? "ok" : sqlite3_errmsg(db)) << std::endl;
+        sqlite3_close(db);
+        return 0;
+    }
     return 2;
+}
+
+// Rows of a table, read through the layer.
+qint64 rowsOf(const QString &path, const QString &table)
+{
+    return Database::open(path, Database::OpenMode::ReadOnly).openTable(table).recordCount();
+}
+
+// Files in the folder, hidden ones too: what a failed copy may have left behind.
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
 QList<FieldDef> nameFields()
@@ -72,12 +95,20 @@ class TestDaoFiles : public QObject
     // The error number a second process gets when it opens the file.
     int openFromOtherProcess(const QString &path, const char *mode = "x")
     {
+        return childOutput({QStringLiteral("--try-open"), path, QString::fromLatin1(mode)}).toInt();
+    }
+    // What another SQLite program gets when it reads the file.
+    QByteArray sqliteFromOtherProcess(const QString &path)
+    {
+        return childOutput({QStringLiteral("--sqlite"), path});
+    }
+    QByteArray childOutput(const QStringList &arguments)
+    {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--try-open"), path, QString::fromLatin1(mode)});
+        child.start(QCoreApplication::applicationFilePath(), arguments);
         if (!child.waitForFinished(30000))
-            return -1;
-        return child.readAllStandardOutput().trimmed().toInt();
+            return "no answer";
+        return child.readAllStandardOutput().trimmed();
     }
 
 private slots:
@@ -102,6 +133,105 @@ private slots:
         QVERIFY(holder.release());
         Database again = Database::open(path);
         QCOMPARE(again.openTable(QStringLiteral("NameInfo")).recordCount(), 3);
+    }
+
+    void sqliteProgramsAreKeptOut_data()
+    {
+        QTest::addColumn<bool>("created");
+        QTest::newRow("opened") << false;
+        QTest::newRow("created") << true;
+    }
+    void sqliteProgramsAreKeptOut()
+    {
+        QFETCH(bool, created);
+        const QString path = freshPath();
+        if (!created)
+            makeFile(path, 3);
+        {
+            // Held from the start, before anything was read or written through the handle.
+            Database db = created ? Database::create(path) : Database::open(path);
+            QCOMPARE(sqliteFromOtherProcess(path), QByteArray("database is locked"));
+            if (!created) {
+                // Reading and copying through the handle keep SQLite's lock.
+                QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(), 3);
+                copyDatabase(path, freshPath());
+                QCOMPARE(sqliteFromOtherProcess(path), QByteArray("database is locked"));
+            }
+        }
+        // Closing gives both locks back.
+        QCOMPARE(sqliteFromOtherProcess(path), QByteArray("ok"));
+        QCOMPARE(openFromOtherProcess(path), 0);
+    }
+
+    void copiesOnlyOfAQuietFile()
+    {
+        const QString path = freshPath();
+        makeFile(path, 50);
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString backup = QDir(folder).filePath(QStringLiteral("quiet.BAK"));
+        {
+            QFile old(backup);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the backup of before");
+        }
+        const QString copy = freshPath();
+        QStringList before = filesIn(folder);
+        {
+            // Another instance keeps writing into the file: no copy of it, nothing replaced.
+            DatabaseHolder writer;
+            QCOMPARE(writer.start(path, true), QByteArray("held"));
+            QTest::qWait(200);
+            QCOMPARE(errorOf([&] { copyDatabase(path, copy); }), 3045);
+            QCOMPARE(errorOf([&] { compactInPlace(path, backup); }), 3045);
+            QCOMPARE(errorOf([&] { compactDatabase(path, copy); }), 3045);
+            QVERIFY(writer.release());
+        }
+        QCOMPARE(filesIn(folder), before);
+        QCOMPARE(FileHelpers::bytesOf(backup), QByteArray("the backup of before"));
+
+        // Quiet again: the copy is whole and checked, and so is the compacted file.
+        const qint64 churn = rowsOf(path, QStringLiteral("Churn"));
+        QVERIFY(churn > 0);
+        copyDatabase(path, copy);
+        QCOMPARE(rowsOf(copy, QStringLiteral("Churn")), churn);
+        QCOMPARE(repairDatabase(copy), RepairResult::Intact);
+        compactInPlace(path, backup);
+        QCOMPARE(rowsOf(path, QStringLiteral("Churn")), churn);
+        QCOMPARE(rowsOf(backup, QStringLiteral("Churn")), churn);
+        QCOMPARE(repairDatabase(path), RepairResult::Intact);
+        before << QFileInfo(copy).fileName();
+        before.sort();
+        QCOMPARE(filesIn(folder), before);
+
+        // A handle of this process on the file would go on with the replaced one: refused.
+        Database kept = Database::open(path);
+        QCOMPARE(errorOf([&] { compactInPlace(path, QString()); }), 3045);
+    }
+
+    void copyThatFillsTheDisk_data() { FileHelpers::SmallDisk::addRows(); }
+    void copyThatFillsTheDisk()
+    {
+        QFETCH(bool, mounted);
+        FileHelpers::SmallDisk disk(mounted, 256 * 1024, m_dir.filePath(QStringLiteral("full")));
+        if (!disk.isUsable())
+            QSKIP("No file system can be mounted here; the injected failure stands in.");
+        const QString folder = disk.path();
+        const QString path = QDir(folder).filePath(QStringLiteral("vn.mdb"));
+        makeFile(path, 100);
+        const QByteArray before = FileHelpers::bytesOf(path);
+        QVERIFY(disk.leaveFree(QFileInfo(path).size() / 2));
+        const QString target = QDir(folder).filePath(QStringLiteral("copy.mdb"));
+        const QString backup = QDir(folder).filePath(QStringLiteral("vn.BAK"));
+        const QStringList files = filesIn(folder);
+        const int copyError = errorOf([&] { copyDatabase(path, target); });
+        const int compactError = errorOf([&] { compactInPlace(path, backup); });
+        QVERIFY2(copyError == Err::DiskFull || copyError == Err::DiskFullIo,
+                 qPrintable(QString::number(copyError)));
+        QVERIFY2(compactError == Err::DiskFull || compactError == Err::DiskFullIo,
+                 qPrintable(QString::number(compactError)));
+        // The source is intact and nothing half-written is left.
+        QCOMPARE(FileHelpers::bytesOf(path), before);
+        QCOMPARE(filesIn(folder), files);
     }
 
     void sameProcessOpensAgain()
@@ -282,7 +412,7 @@ int main(int argc, char **argv)
 {
     if (const auto code = DatabaseHolder::runIfHolder(argc, argv))
         return *code;
-    if (argc >= 3 && qstrcmp(argv[1], "--try-open") == 0)
+    if (argc >= 3 && (qstrcmp(argv[1], "--try-open") == 0 || qstrcmp(argv[1], "--sqlite") == 0))
         return childMain(argc, argv);
     QCoreApplication app(argc, argv);
     TestDaoFiles test;

@@ -37,14 +37,28 @@ private slots:
         }
     }
 
-    void existingFolderKeepsItsMode()
+    void existingUserFolderIsMadePrivate()
     {
+        // The per-user folder is made owner-only also when it exists with wider rights; a folder
+        // that merely exists on the way (or one the user chose) keeps its mode.
         const QString shared = m_dir.filePath("shared");
-        QVERIFY(QDir().mkdir(shared));
-        const QFile::Permissions mode = QFileInfo(shared).permissions();
-        Folders::setUserFolderForTest(shared);
-        QCOMPARE(Folders::userFolder(), shared);
-        QCOMPARE(QFileInfo(shared).permissions(), mode);
+        const QString user = shared + "/Varnolt";
+        QVERIFY(QDir().mkpath(user));
+        const QFile::Permissions wide = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                        QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(shared, wide));
+        QVERIFY(QFile::setPermissions(user, wide));
+        Folders::setUserFolderForTest(user);
+        QCOMPARE(Folders::userFolder(), user);
+        const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        QCOMPARE(QFileInfo(user).permissions() & (wide | QFile::WriteGroup | QFile::WriteOther),
+                 ownerOnly);
+        QCOMPARE(QFileInfo(shared).permissions() & (wide | QFile::WriteGroup | QFile::WriteOther),
+                 wide);
+        QVERIFY(Folders::makePrivateFolder(shared));
+        QCOMPARE(QFileInfo(shared).permissions() & (wide | QFile::WriteGroup | QFile::WriteOther),
+                 wide);
     }
 
     void cannotCreateUnderAFile()

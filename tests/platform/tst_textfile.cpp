@@ -2,8 +2,11 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using TextFile::LineEnd;
 
@@ -139,6 +142,22 @@ private slots:
         writer.writeLine(u"new");
         QVERIFY(writer.commit());
         QCOMPARE(readBytes(path), QByteArray("x new\r\n"));
+    }
+
+    void writeReplacesALinkNotItsTarget()
+    {
+        // A link planted under the name the program writes: the file it names stays as it was.
+        const QString mine = writeBytes(QStringLiteral("mine.txt"), "my own file");
+        const QString path = m_dir.filePath(QStringLiteral("{RPT}.TMP"));
+        QVERIFY(QFile::link(mine, path));
+        const mode_t umaskBefore = ::umask(022);
+        QVERIFY(TextFile::writeLines(path, {"report"}, LineEnd::CrLf));
+        ::umask(umaskBefore);
+        QCOMPARE(readBytes(mine), QByteArray("my own file"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(readBytes(path), QByteArray("report\r\n"));
+        // A new file is the user's alone, whatever the umask.
+        QCOMPARE(QFile::permissions(path) & 0x0777, QFile::ReadUser | QFile::WriteUser);
     }
 
     void writeIntoMissingFolderFails()

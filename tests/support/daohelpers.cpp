@@ -5,8 +5,10 @@
 #include "platform/dao/dao.h"
 
 #include <QCoreApplication>
+#include <atomic>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace DaoHelpers {
 
@@ -22,19 +24,46 @@ int errorOf(const std::function<void()> &call)
 
 std::optional<int> DatabaseHolder::runIfHolder(int argc, char **argv)
 {
-    if (argc != 3 || qstrcmp(argv[1], "--hold") != 0)
+    const bool writing = argc == 3 && qstrcmp(argv[1], "--hold-writing") == 0;
+    if (argc != 3 || (!writing && qstrcmp(argv[1], "--hold") != 0))
         return std::nullopt;
     dao::Database db = dao::Database::open(QString::fromLocal8Bit(argv[2]));
+    std::atomic<bool> done = false;
+    std::thread writer;
+    if (writing) {
+        const QString table = QStringLiteral("Churn");
+        if (!db.hasTable(table)) {
+            db.createTable(table, {dao::FieldDef::text(QStringLiteral("Id"), 20),
+                                   dao::FieldDef::memo(QStringLiteral("Text"), true)});
+            db.createIndex(table,
+                           {QStringLiteral("ChurnIndex"), {QStringLiteral("Id")}, false, false});
+        }
+        writer = std::thread([&db, &done, table] {
+            for (int i = 0; !done; ++i) {
+                dao::Transaction t(db);
+                db.execute(QStringLiteral("INSERT INTO Churn (Id, Text) VALUES (?, ?)"),
+                           {QString::number(i * 7919 % 100003), QString(300, QChar(u'a' + i % 26))});
+                if (i % 3 == 0)
+                    db.execute(QStringLiteral("DELETE FROM Churn WHERE Id = ?"),
+                               {QString::number((i / 2) * 7919 % 100003)});
+                t.commit();
+            }
+        });
+    }
     std::cout << "held" << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
     }
+    done = true;
+    if (writer.joinable())
+        writer.join();
     return 0;
 }
 
-QByteArray DatabaseHolder::start(const QString &path)
+QByteArray DatabaseHolder::start(const QString &path, bool writing)
 {
-    m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--hold"), path});
+    m_process.start(QCoreApplication::applicationFilePath(),
+                    {writing ? QStringLiteral("--hold-writing") : QStringLiteral("--hold"), path});
     if (!m_process.waitForReadyRead(30000))
         return {};
     return m_process.readLine().trimmed();

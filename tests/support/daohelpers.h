@@ -22,8 +22,9 @@ public:
     static std::optional<int> runIfHolder(int argc, char **argv);
 
     // Starts the holder and gives the first line it printed ("held" once it holds the file;
-    // empty when it printed nothing in time).
-    QByteArray start(const QString &path);
+    // empty when it printed nothing in time). A writing holder adds rows to a table of its own
+    // ("Churn") all the time it holds the file, one transaction per row.
+    QByteArray start(const QString &path, bool writing = false);
     // Lets the holder close the file and end; true when it ended in time.
     bool release();
 

@@ -74,17 +74,18 @@ void setUp(Connection &c)
         failSqlite(c.db, rc);
 }
 
-QString inUseText(const QString &path)
+} // namespace
+
+static QString inUseText(const QString &path)
 {
     return QStringLiteral("Couldn't use '") + path + QStringLiteral("'; file already in use.");
 }
 
-// Takes the lock that keeps other processes out: exclusive for writing, shared for reading.
-int lockFile(const QString &path, bool exclusive, int extraFlags = 0)
+int lockFile(const QString &path, bool exclusive, int extraFlags)
 {
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | extraFlags,
-                          0644);
+                          0600);
     if (fd < 0) {
         const int e = errno;
         if (e == ENOENT)
@@ -103,8 +104,15 @@ int lockFile(const QString &path, bool exclusive, int extraFlags = 0)
         ::close(fd);
         fail(Err::InUse, inUseText(path));
     }
+    // A new database is the user's alone, whatever the umask.
+    if ((extraFlags & O_CREAT) && ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        fail(Err::NoPermission, QStringLiteral("No permission to create '") + path + QStringLiteral("'."));
+    }
     return fd;
 }
+
+namespace {
 
 FileId fileIdOf(int fd)
 {
@@ -135,6 +143,14 @@ std::shared_ptr<Connection> openLocked(const QString &path, int fd, bool readOnl
         }
     }
     setUp(*c);
+    // SQLite's own lock is kept for as long as the file is open: after the first read (shared) or
+    // write (exclusive) it is never given back, so other SQLite programs are kept out too.
+    try {
+        c->exec("PRAGMA locking_mode=EXCLUSIVE");
+    } catch (...) {
+        c->shutdown();
+        throw;
+    }
     return c;
 }
 
@@ -148,6 +164,13 @@ void applyDeclaredType(sqlite3_stmt *s, int column, FieldDef &f)
         f.type = t;
         f.size = size;
     }
+}
+
+// Takes SQLite's write lock at once; in exclusive locking mode it stays until the file closes.
+void holdWriteLock(Connection &c)
+{
+    c.exec("BEGIN EXCLUSIVE");
+    c.exec("COMMIT");
 }
 
 std::int32_t readApplicationId(Connection &c)
@@ -454,19 +477,30 @@ std::shared_ptr<Connection> connect(const QString &path, Database::OpenMode mode
         fail(Err::NotDatabase, QStringLiteral("'") + path + QStringLiteral("' is not a database file."));
     const QString canonical = info.canonicalFilePath();
 
-    struct stat st;
-    if (::stat(QFile::encodeName(canonical).constData(), &st) == 0) {
-        auto it = openFiles().find(FileId{st.st_dev, st.st_ino});
-        if (it != openFiles().end()) {
-            if (auto held = it->second.lock(); held && held->isOpen()) {
-                if (held->readOnly && !readOnly)
-                    fail(Err::InUse, inUseText(path));
-                return held;
-            }
-        }
+    if (auto held = heldConnection(canonical)) {
+        if (held->readOnly && !readOnly)
+            fail(Err::InUse, inUseText(path));
+        return held;
     }
 
-    const int fd = lockFile(canonical, !readOnly);
+    return openChecked(canonical, lockFile(canonical, !readOnly), readOnly, path);
+}
+
+std::shared_ptr<Connection> heldConnection(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    auto it = openFiles().find(FileId{st.st_dev, st.st_ino});
+    if (it == openFiles().end())
+        return {};
+    auto held = it->second.lock();
+    return held && held->isOpen() ? held : nullptr;
+}
+
+std::shared_ptr<Connection> openChecked(const QString &canonical, int fd, bool readOnly,
+                                        const QString &path)
+{
     auto c = openLocked(canonical, fd, readOnly);
     try {
         // Reading the header and the schema finds files that are not databases or are damaged.
@@ -475,8 +509,8 @@ std::shared_ptr<Connection> connect(const QString &path, Database::OpenMode mode
         if (!readOnly) {
             if (appId != ApplicationId)
                 fail(Err::NotDatabase, QStringLiteral("'") + path + QStringLiteral("' is not a Varnolt database."));
-            c->exec("PRAGMA locking_mode=EXCLUSIVE");
             c->exec("PRAGMA journal_mode=DELETE");
+            holdWriteLock(*c);
         }
     } catch (...) {
         c->shutdown();
@@ -497,8 +531,8 @@ std::shared_ptr<Connection> createFile(const QString &path)
     std::shared_ptr<Connection> c;
     try {
         c = openLocked(canonical, fd, false);
-        c->exec("PRAGMA locking_mode=EXCLUSIVE");
         c->exec("PRAGMA journal_mode=DELETE");
+        holdWriteLock(*c);
         c->exec(QStringLiteral("PRAGMA application_id=%1").arg(ApplicationId));
         c->exec("PRAGMA user_version=1");
         c->exec("BEGIN");

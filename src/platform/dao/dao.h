@@ -457,9 +457,26 @@ private:
 // ---------------------------------------------------------------------------------------------
 // File maintenance (on files no handle of this process holds, or that it may share)
 
+// Every file written here is made under a new name beside its target (created exclusively,
+// owner-only) and renamed over the target only when complete, flushed to disk and checked
+// (PRAGMA quick_check); a link at the target is replaced itself, never followed. The source is
+// read only while this process holds its locks: a file another process holds is refused (3045)
+// before anything is written.
+
 // Writes a compacted copy of `source` to `target` (which must not exist); `source` is unchanged.
-// 3024 missing source, 3045 in use, 3026/61 disk full, 3049/3343 not a database or damaged.
+// 3024 missing source, 3045 in use, 3026 disk full, 3049/3343 not a database or damaged.
 void compactDatabase(const QString &source, const QString &target);
+
+// Compacts the database at `path` in place: a checked copy of it as it is goes to `backup` first
+// (none when empty), then the compacted file is renamed over it while its lock is still held and
+// keeps its permissions. Refused (3045) while another handle of this process holds the file. A
+// failure leaves `path` as it was; `backup` may have been replaced.
+void compactInPlace(const QString &path, const QString &backup);
+
+// A checked copy of the database `source` (through SQLite's backup of the connection that holds
+// it, shared when this process holds it already) replaces `target`, owner-only. `source` is
+// unchanged.
+void copyDatabase(const QString &source, const QString &target);
 
 enum class RepairResult {
     Intact,  // the integrity check found nothing to mend
@@ -469,7 +486,8 @@ enum class RepairResult {
 // table, field and index definition and every row that can still be read (rows that a unique
 // index refuses are dropped). 3024 missing, 3045 in use, 3049 not a database, 3343 when nothing
 // can be recovered (the definitions themselves are unreadable), 3026 disk full.
-RepairResult repairDatabase(const QString &path);
+// `backup` (when not empty) first receives the file's bytes as they are, damage included.
+RepairResult repairDatabase(const QString &path, const QString &backup = {});
 
 // The application id that marks our files (PRAGMA application_id).
 inline constexpr std::int32_t ApplicationId = 0x564E4442; // "VNDB"

@@ -378,6 +378,15 @@ void createIndexOn(Connection &c, const QString &table, const IndexDef &index);
 
 // Opens a connection on an existing file (shared when this process holds it already).
 std::shared_ptr<Connection> connect(const QString &path, Database::OpenMode mode);
+// The connection this process has open on the file at path, or nullptr.
+std::shared_ptr<Connection> heldConnection(const QString &path);
+// Takes the lock that keeps other processes out (exclusive for writing, shared for reading) on
+// path; O_CREAT in extraFlags creates the file owner-only. Gives the file descriptor.
+int lockFile(const QString &path, bool exclusive, int extraFlags = 0);
+// Opens SQLite on canonical, whose lock fd this process holds, checks that it is a database (and
+// ours, unless read-only) and registers it; closes fd on failure. `path` names it in messages.
+std::shared_ptr<Connection> openChecked(const QString &canonical, int fd, bool readOnly,
+                                        const QString &path);
 std::shared_ptr<Connection> createFile(const QString &path);
 
 } // namespace dao::detail

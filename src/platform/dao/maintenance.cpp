@@ -1,10 +1,14 @@
 // File maintenance: compaction into a new file and repair by rebuilding from the readable rows.
 #include "platform/dao/engine.h"
 
+#include "platform/filecopy.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
+#include <cerrno>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace dao {
 
@@ -88,48 +92,211 @@ void copyRows(Connection &from, Connection &to, const TableDef &def)
     }
 }
 
+// A failed file step keeps its own number (61 for a full disk, 70, 75, 76, ...).
+[[noreturn]] void failFile(const FileCopy::Result &r)
+{
+    fail(r.error, r.text);
+}
+
+// Permissions of the held file, kept by the file that replaces it.
+mode_t modeOf(Connection &c)
+{
+    struct stat st;
+    return ::fstat(c.lockFd, &st) == 0 ? (st.st_mode & 07777) : FileCopy::PrivateMode;
+}
+
+// The first line PRAGMA quick_check gives for the file at path: "ok" for a sound database.
+QString quickCheckOf(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    QString result;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_create_collation_v2(db, TextCollation, SQLITE_UTF8, nullptr, compareText,
+                                    nullptr) == SQLITE_OK) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        else
+            result = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(s);
+    } else {
+        result = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_close_v2(db);
+    return result;
+}
+
+// Checks the complete copy in `out` and puts it in target's place with `mode`.
+void checkAndPlace(FileCopy::NewFile &out, const QString &target, mode_t mode)
+{
+    const QString check = quickCheckOf(out.path());
+    if (check != QStringLiteral("ok"))
+        fail(Err::Damaged, QStringLiteral("The copy for '") + target + QStringLiteral("' is damaged (") + check +
+                               QStringLiteral("); nothing was replaced."));
+    const FileCopy::Result r = out.commit(mode);
+    if (!r)
+        failFile(r);
+}
+
+void createOrFail(FileCopy::NewFile &out)
+{
+    const FileCopy::Result r = out.create();
+    if (!r)
+        failFile(r);
+}
+
+// A compacted copy of the database on c in a new file.
+void writeCompacted(Connection &c, FileCopy::NewFile &out)
+{
+    createOrFail(out);
+    c.parkAll();
+    // VACUUM INTO fills the empty file made for it.
+    Statement s(c, QStringLiteral("VACUUM INTO ?1"));
+    s.bind(1, Value(out.path()));
+    s.step();
+}
+
+// A checked copy of the database on c (SQLite's backup from the open connection, so the source
+// is read under its locks) put in target's place, owner-only.
+void copyFrom(Connection &c, const QString &target)
+{
+    FileCopy::NewFile out(target);
+    createOrFail(out);
+    sqlite3 *dst = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(out.path()).constData(), &dst,
+                             SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(dst, 1);
+        // The copy is of no use before it is complete: no journal beside it.
+        rc = sqlite3_exec(dst, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK) {
+        sqlite3_backup *b = sqlite3_backup_init(dst, "main", c.db, "main");
+        if (!b) {
+            rc = sqlite3_errcode(dst);
+        } else {
+            rc = sqlite3_backup_step(b, -1);
+            sqlite3_backup_finish(b);
+            if (rc == SQLITE_DONE)
+                rc = SQLITE_OK;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        const int code = dst && sqlite3_extended_errcode(dst) != SQLITE_OK
+                             ? sqlite3_extended_errcode(dst)
+                             : rc;
+        const int e = dst ? sqlite3_system_errno(dst) : 0;
+        sqlite3_close_v2(dst);
+        if ((code & 0xff) == SQLITE_FULL || e == ENOSPC || e == EDQUOT)
+            failFile(FileCopy::failureOf(ENOSPC, QStringLiteral("write"), target));
+        failSqlite(nullptr, code, target);
+    }
+    sqlite3_close_v2(dst);
+    checkAndPlace(out, target, FileCopy::PrivateMode);
+}
+
+// The file's bytes as they are, read through the held lock's descriptor, put in target's place.
+void copyBytes(int fd, const QString &source, const QString &target)
+{
+    FileCopy::NewFile out(target);
+    createOrFail(out);
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(fd, chunk.data(), size_t(chunk.size()), at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failFile(FileCopy::failureOf(errno, QStringLiteral("read"), source));
+        if (n == 0)
+            break;
+        const FileCopy::Result r = out.write(chunk.constData(), n);
+        if (!r)
+            failFile(r);
+        at += n;
+    }
+    const FileCopy::Result r = out.commit();
+    if (!r)
+        failFile(r);
+}
+
 } // namespace
 
 void compactDatabase(const QString &source, const QString &target)
 {
-    if (QFileInfo::exists(target))
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         fail(Err::DatabaseExists, QStringLiteral("Database '") + target + QStringLiteral("' already exists."));
     ScopedHandle src(connect(source, Database::OpenMode::Exclusive));
     Connection &c = src.conn();
-    c.parkAll();
-    try {
-        Statement s(c, QStringLiteral("VACUUM INTO ?1"));
-        s.bind(1, Value(target));
-        s.step();
-    } catch (...) {
-        QFile::remove(target);
-        throw;
-    }
+    FileCopy::NewFile out(target);
+    writeCompacted(c, out);
+    checkAndPlace(out, target, FileCopy::PrivateMode);
 }
 
-RepairResult repairDatabase(const QString &path)
+void compactInPlace(const QString &path, const QString &backup)
 {
-    const QString rebuilt = path + QStringLiteral(".rebuild");
-    {
-        ScopedHandle src(connect(path, Database::OpenMode::Exclusive));
-        Connection &from = src.conn();
-        if (from.openHandles > 1)
-            fail(Err::InUse, QStringLiteral("Couldn't use '") + path + QStringLiteral("'; file already in use."));
-        from.parkAll();
-        if (integrityOk(from))
-            return RepairResult::Intact;
+    ScopedHandle src(connect(path, Database::OpenMode::Exclusive));
+    Connection &c = src.conn();
+    // Another handle of this process would go on writing into the file this one replaces.
+    if (c.openHandles > 1)
+        fail(Err::InUse, QStringLiteral("Couldn't use '") + path + QStringLiteral("'; file already in use."));
+    c.parkAll();
+    if (!backup.isEmpty())
+        copyFrom(c, backup);
+    FileCopy::NewFile out(path);
+    writeCompacted(c, out);
+    // Renamed into place while the old file's locks are still held: nobody can change the old
+    // file after it was read. The connection has written nothing, so closing it afterwards
+    // deletes no journal (one of that name would by then belong to the new file).
+    checkAndPlace(out, path, modeOf(c));
+}
 
-        // The definitions must be readable; without them there is nothing to rebuild.
-        QList<TableDef> defs;
+void copyDatabase(const QString &source, const QString &target)
+{
+    // Read-only is enough to keep writers out: no other instance can hold the file meanwhile.
+    ScopedHandle src(connect(source, Database::OpenMode::ReadOnly));
+    Connection &c = src.conn();
+    c.parkAll();
+    copyFrom(c, target);
+}
+
+RepairResult repairDatabase(const QString &path, const QString &backup)
+{
+    if (!QFileInfo::exists(path))
+        fail(Err::FileNotFound, QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    // Repair replaces the file: not while a handle of this process holds it.
+    if (heldConnection(canonical))
+        fail(Err::InUse, QStringLiteral("Couldn't use '") + path + QStringLiteral("'; file already in use."));
+    const int fd = lockFile(canonical, true);
+    if (!backup.isEmpty()) {
+        // The file as it is, damage included, read under its lock.
         try {
-            for (const QString &name : listTables(from))
-                defs << from.tableDef(name);
-        } catch (const DaoError &e) {
-            fail(Err::Damaged, QStringLiteral("The database '") + path + QStringLiteral("' cannot be repaired: ") + e.text());
+            copyBytes(fd, path, backup);
+        } catch (...) {
+            ::close(fd);
+            throw;
         }
+    }
+    ScopedHandle src(openChecked(canonical, fd, false, path));
+    Connection &from = src.conn();
+    from.parkAll();
+    if (integrityOk(from))
+        return RepairResult::Intact;
 
-        QFile::remove(rebuilt);
-        try {
+    // The definitions must be readable; without them there is nothing to rebuild.
+    QList<TableDef> defs;
+    try {
+        for (const QString &name : listTables(from))
+            defs << from.tableDef(name);
+    } catch (const DaoError &e) {
+        fail(Err::Damaged, QStringLiteral("The database '") + path + QStringLiteral("' cannot be repaired: ") + e.text());
+    }
+
+    const QString rebuilt = FileCopy::siblingName(canonical);
+    try {
+        {
             ScopedHandle dst(createFile(rebuilt));
             Connection &to = dst.conn();
             to.exec("BEGIN");
@@ -140,15 +307,15 @@ RepairResult repairDatabase(const QString &path)
                 copyRows(from, to, def);
             }
             to.exec("COMMIT");
-        } catch (...) {
-            QFile::remove(rebuilt);
-            throw;
         }
-    }
-    // Both files are closed: the rebuilt one takes the damaged one's place in one step.
-    if (std::rename(QFile::encodeName(rebuilt).constData(), QFile::encodeName(path).constData()) != 0) {
+        // The rebuilt file takes the damaged one's place while the damaged one is still held
+        // (read only, so its connection leaves no journal to delete when it closes).
+        const FileCopy::Result moved = FileCopy::putInPlace(rebuilt, canonical, modeOf(from));
+        if (!moved)
+            failFile(moved);
+    } catch (...) {
         QFile::remove(rebuilt);
-        fail(Err::DiskIo, QStringLiteral("The repaired database could not replace '") + path + QStringLiteral("'."));
+        throw;
     }
     return RepairResult::Rebuilt;
 }

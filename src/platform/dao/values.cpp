@@ -1,6 +1,7 @@
 // Values, errors and the mapping between field types, stored SQLite values and SQL column text.
 #include "platform/dao/engine.h"
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -244,6 +245,8 @@ void failSqlite(sqlite3 *db, int rc, const QString &context)
     case SQLITE_AUTH:
         fail(Err::NoPermission, where + message);
     case SQLITE_IOERR:
+        if (db && (sqlite3_system_errno(db) == ENOSPC || sqlite3_system_errno(db) == EDQUOT))
+            fail(Err::DiskFull, where + QStringLiteral("Disk full (") + message + QStringLiteral(")."));
         fail(Err::DiskIo, where + QStringLiteral("Disk or I/O error (") + message + QStringLiteral(")."));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
