@@ -16,7 +16,7 @@
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -817,7 +817,7 @@ int main(int argc, char **argv)
 {
     if (const auto code = DaoHelpers::DatabaseHolder::runIfHolder(argc, argv))
         return *code;
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TestFileCommands test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
