@@ -2,9 +2,16 @@
 #include "platform/busy.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QVariant>
 
 namespace {
+
+QElapsedTimer &eventTimer()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
 
 QList<QPointer<QObject>> &registry()
 {
@@ -85,4 +92,18 @@ void letEventsRun()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void letEventsRunOnTimer()
+{
+    QElapsedTimer &timer = eventTimer();
+    if (timer.isValid() && !timer.hasExpired(EventInterval))
+        return;
+    letEventsRun();
+    timer.start();
+}
+
+void restartEventTimer()
+{
+    eventTimer().invalidate();
 }

@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "platform/tools.h"
 #include "platform/uiscript.h"
+#include "platform/weblink.h"
 
 #include "common/regional.h"
 
@@ -54,6 +55,8 @@ void isolate()
     UiScript::setFailureHandler(fail);
     Messages::Test::begin();
     Dialogs::Test::begin();
+    // Web addresses are recorded, never handed to a desktop browser.
+    WebLink::Test::begin();
 }
 
 void freshSettings()

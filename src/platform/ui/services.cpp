@@ -2,9 +2,12 @@
 #include "platform/ui/services.h"
 
 #include "platform/busy.h"
+#include "platform/weblink.h"
 #include "db/ui/windowhosts.h"
 
 #include <QAction>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QWidget>
 
 namespace Ui {
@@ -37,6 +40,7 @@ void installServices()
     Messages::setPresenter(showBox);
     Dialogs::setPresenter({showFileDialog, showFolderDialog});
     BusyGuard::setCommandSwitch({commandEnabled, setCommandEnabled});
+    WebLink::setOpener(QDesktopServices::openUrl);
     setStandardActiveWindow(&activeWindow);
 }
 
