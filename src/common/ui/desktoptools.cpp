@@ -49,8 +49,8 @@ void enableSiteMapControls(QWidget *form, bool enabled)
 
 void ShowHelp(const QString &Topic)
 {
-    lastAddress() = helpAddress(QDir(Folders::assetFolder()).filePath(QStringLiteral("help")),
-                                Topic);
+    const QString helpFolder = QDir(Folders::assetFolder()).filePath(QStringLiteral("help"));
+    lastAddress() = helpAddress(helpFolder, Topic);
     if (helpNavigator())
         helpNavigator()(lastAddress());
 }
