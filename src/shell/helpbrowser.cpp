@@ -270,7 +270,7 @@ void helpBrowser::saveFile()
     const std::optional<QString> chosen = Dialogs::saveFile(request);
     if (!chosen)
         return;
-    const QString name = *chosen;
+    const QString &name = *chosen;
     const QFileInfo info(name);
     if (info.exists() && info.size() > 0) {
         QApplication::beep();
