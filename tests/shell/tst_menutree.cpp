@@ -197,13 +197,15 @@ void TestMenuTree::builtMenus()
         QVERIFY(!menus.action("mnuFile", i)->isVisible());
     // A top-level menu with nothing to show is hidden as a whole.
     QVERIFY(menus.mnuMenu.at(0)->menuAction()->isVisible());
-    QVERIFY(!menus.mnuMenu.at(1)->menuAction()->isVisible());
+    QVERIFY(menus.mnuMenu.at(1)->menuAction()->isVisible());
+    QVERIFY(menus.mnuMenu.at(3)->menuAction()->isVisible());
+    QVERIFY(!menus.mnuMenu.at(4)->menuAction()->isVisible());
 
     menus.action("mnuFile", 13)->trigger();
     menus.action("mnuGrfColor", 1)->trigger();
-    menus.action("mnuTran", 0)->trigger(); // hidden, but still wired to its handler
+    menus.action("mnuTran", 1)->trigger(); // hidden, but still wired to its handler
     const QList<QPair<QString, int>> expected = {
-        {"mnuFile", 13}, {"mnuGrfColor", 1}, {"mnuTran", 0}};
+        {"mnuFile", 13}, {"mnuGrfColor", 1}, {"mnuTran", 1}};
     QCOMPARE(runs, expected);
 
     // Opening a top-level menu runs the child-window cleanup even when nothing is chosen.

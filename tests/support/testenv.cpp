@@ -67,6 +67,15 @@ void freshSettings()
         tempDir().filePath(QStringLiteral("settings-%1.conf").arg(++count)));
 }
 
+bool writeProgram(const QString &folder, const QString &name, const QByteArray &contents)
+{
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        return false;
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 void checkUiScripts()
 {
     for (const QString &problem : Messages::Test::finish() + Dialogs::Test::finish())

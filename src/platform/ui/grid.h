@@ -5,10 +5,32 @@
 #include <QList>
 #include <QString>
 #include <QTableWidget>
+#include <functional>
 #include <optional>
 
+class QTableView;
+
+// Texts and colours of body cells kept outside the grid, so that a grid of many rows needs no
+// item per cell: the grid asks the source for every body cell it holds no text of its own for,
+// to draw it and for TextMatrix. Rows are grid rows (the fixed rows counted).
+class GridCellSource
+{
+public:
+    virtual ~GridCellSource() = default;
+    virtual QString cellText(int row, int col) const = 0;
+    // The text colour as 0xRRGGBB; a negative value keeps the grid's own.
+    virtual int cellColor(int row, int col) const
+    {
+        Q_UNUSED(row)
+        Q_UNUSED(col)
+        return -1;
+    }
+};
+
 // Rows are counted with the fixed rows: rows 0 .. FixedRows() - 1 stay on top while the body
-// scrolls (at most one fixed row, shown as the column heading strip), the body rows follow.
+// scrolls, the body rows follow. Normally there is at most one fixed row, shown as the column
+// heading strip. With frozen rows (setFrozenRows) any number of ordinary rows stay on top instead,
+// drawn like the body: the report window keeps its heading block so.
 // TextArray(i) addresses cell i counted row by row over all rows, so for i below Cols() it is the
 // heading of column i when there is a fixed row.
 class Grid : public QTableWidget
@@ -27,8 +49,18 @@ public:
     int Cols() const { return columnCount(); }
     void setCols(int cols);
     int FixedRows() const { return m_fixedRows; }
-    // 0 or 1.
+    // 0 or 1; any number from 0 with frozen rows.
     void setFixedRows(int fixedRows);
+    // Switches frozen rows on; call before rows are added. The fixed rows become ordinary rows kept
+    // on top of the view.
+    void setFrozenRows();
+    bool frozenRows() const { return m_frozenView != nullptr; }
+
+    // What cells show of their text (the text itself stays as set); null shows the text.
+    void setShownText(std::function<QString(const QString &)> shown);
+    // Text colour of one cell.
+    void setCellForeColor(int row, int col, QRgb color);
+    QRgb cellForeColor(int row, int col) const;
 
     // The first body row shown below the fixed rows.
     int TopRow() const;
@@ -52,6 +84,11 @@ public:
     // The current cell's text.
     QString Text() const;
     void setText(const QString &text);
+
+    // The source of the cells the grid holds no text for (not owned; null for none). Setting it
+    // redraws the grid.
+    void setCellSource(const GridCellSource *source);
+    const GridCellSource *cellSource() const { return m_cellSource; }
 
     int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment);
@@ -93,10 +130,18 @@ public:
     const std::optional<QList<double>> &ColWidPct() const { return m_colWidPct; }
     void setColWidPct(const QList<double> &shares) { m_colWidPct = shares; }
 
+    Qt::Alignment qtAlignment(int col) const;
+    const std::function<QString(const QString &)> &shownText() const { return m_shownText; }
+
+protected:
+    void updateGeometries() override;
+
 private:
+    // Grid row of model row 0: the heading strip is not a model row.
+    int offset() const { return m_frozenView ? 0 : m_fixedRows; }
+    void syncFrozenView();
     QTableWidgetItem *cell(int row, int col) const;
     QTableWidgetItem *ensureCell(int row, int col);
-    Qt::Alignment qtAlignment(int col) const;
     void syncHeaderHeight();
 
     int m_fixedRows = 1;
@@ -104,4 +149,7 @@ private:
     int m_allowUserResizing = 0;
     QList<int> m_alignments;
     std::optional<QList<double>> m_colWidPct;
+    QTableView *m_frozenView = nullptr;
+    const GridCellSource *m_cellSource = nullptr;
+    std::function<QString(const QString &)> m_shownText;
 };
