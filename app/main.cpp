@@ -1,7 +1,7 @@
 // Program entry: creates the application object, runs the start-up and the event loop.
+#include "platform/ui/services.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
-#include "platform/ui/services.h"
 
 #include <QApplication>
 

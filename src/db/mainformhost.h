@@ -1,4 +1,5 @@
-// What the database routines and the gauge steps need of the main window and of the window in front.
+// What the database routines and the gauge steps need of the main window and of the window in
+// front.
 #pragma once
 
 #include "platform/dialogs.h"

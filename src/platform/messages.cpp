@@ -3,7 +3,6 @@
 
 #include "platform/uiscript.h"
 
-
 namespace Messages {
 namespace {
 

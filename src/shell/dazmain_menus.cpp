@@ -4,8 +4,8 @@
 
 #include "common/ui/desktoptools.h"
 #include "db/state.h"
-#include "entry/ui/dazentry.h"
 #include "entry/state.h"
+#include "entry/ui/dazentry.h"
 #include "platform/busy.h"
 #include "platform/eventguard.h"
 #include "platform/messages.h"
@@ -121,12 +121,11 @@ void openReportEntry(DAZMain *main)
 
 void DAZMain::buildMenus()
 {
-    Menus = MenuTree::buildMenus(
-        menuBar(),
-        [this](const QString &array, int index) {
-            runHandler([&] { runCommand(*this, array, index); });
-        },
-        {});
+    Menus = MenuTree::buildMenus(menuBar(),
+                                 [this](const QString &array, int index) {
+                                     runHandler([&] { runCommand(*this, array, index); });
+                                 },
+                                 {});
     for (int i = 0; i < int(mnuMenu.size()); ++i) {
         mnuMenu[i] = Menus.mnuMenu.at(i);
         mnuMenu[i]->setObjectName(QStringLiteral("mnuMenu%1").arg(i));
@@ -352,11 +351,10 @@ void DAZMain::MnuHelp_Click(int Index)
     if (Index == 0) {
         Common::ShowHelp(QString());
     } else if (Index == 2) {
-        HelpCommands::showSiteMap(
-            {[this](const QString &array, int index) {
-                 runHandler([&] { runCommand(*this, array, index); });
-             },
-             &MenuTree::isBuilt});
+        HelpCommands::showSiteMap({[this](const QString &array, int index) {
+                                       runHandler([&] { runCommand(*this, array, index); });
+                                   },
+                                   &MenuTree::isBuilt});
     } else if (Index == 4) {
         HelpCommands::showAbout();
     }

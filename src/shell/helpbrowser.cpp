@@ -2,8 +2,8 @@
 #include "shell/helpbrowser.h"
 
 #include "platform/busy.h"
-#include "platform/ui/dialogs.h"
 #include "platform/messages.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "platform/weblink.h"
 #include "shell/state.h"

@@ -8,8 +8,8 @@
 #include "entry/state.h"
 #include "report/state.h"
 #include "shell/state.h"
-#include "support/ui/screenfixture.h"
 #include "support/testenv.h"
+#include "support/ui/screenfixture.h"
 
 #include <QPointer>
 #include <QPushButton>

@@ -32,7 +32,8 @@ void rewrite(const QString &path, const QByteArray &actual)
     static const bool registered = std::atexit(failAfterRewriting) == 0;
     Q_UNUSED(registered);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(actual) != actual.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(actual) != actual.size())
         qWarning("golden %s could not be written", qPrintable(path));
     else
         qWarning("golden %s rewritten", qPrintable(path));
@@ -66,8 +67,8 @@ QStringList firstDifferences(const QByteArray &expected, const QByteArray &actua
         };
         // The actual line's quote right under the expected line's.
         const QString head = QStringLiteral("line %1: expected ").arg(i + 1);
-        result.append(head + shown(w) + u'\n' + QStringLiteral("actual ").rightJustified(head.size())
-                      + shown(g));
+        result.append(head + shown(w) + u'\n' +
+                      QStringLiteral("actual ").rightJustified(head.size()) + shown(g));
     }
     if (result.isEmpty() && expected != actual)
         result.append(QStringLiteral("the line ends differ"));

@@ -1,9 +1,9 @@
 // The cell editor laid over a grid, arrow-key scrolling while editing, and the order-option tips.
-#include "common/ui/formtwips.h"
 #include "common/gridfit.h"
-#include "common/ui/gridlayout.h"
 #include "common/notify.h"
 #include "common/typedinput.h"
+#include "common/ui/formtwips.h"
+#include "common/ui/gridlayout.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
 #include "shell/state.h"
@@ -41,8 +41,7 @@ void PlaceCellEditor(QWidget *form, Grid *grid, QLineEdit *text1)
     text1->setFont(f);
     text1->setText(grid->Text());
     text1->setCursorPosition(qMin(1, int(text1->text().size())));
-    text1->setText(alignment == 0 ? BlankCtrlChars(text1->text())
-                                  : StripCtrlChars(text1->text()));
+    text1->setText(alignment == 0 ? BlankCtrlChars(text1->text()) : StripCtrlChars(text1->text()));
     InSetup = false;
     setCtlGeometry(text1, grid->Left() + grid->CellLeft(), grid->Top() + grid->CellTop(),
                    grid->CellWidth(), grid->CellHeight());
@@ -66,8 +65,8 @@ bool GridKeyNav(QWidget *form, Grid *, int &step, int keyCode)
     Grid *grid = form ? form->findChild<Grid *>(QStringLiteral("Grid1")) : nullptr;
     if (!grid)
         return true;
-    const int vis = rowsFitting(grid->Height() - 2 * Screen::TppX(), grid->RowHeight(1)) -
-                    grid->FixedRows();
+    const int vis =
+        rowsFitting(grid->Height() - 2 * Screen::TppX(), grid->RowHeight(1)) - grid->FixedRows();
     if (keyCode == Qt::Key_Up)
         step = -1;
     const int row = grid->Row();

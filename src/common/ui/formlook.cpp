@@ -1,8 +1,8 @@
 // Fonts, background, frame boxes and stretching of windows.
 #include "common/ui/formlook.h"
 
-#include "common/ui/formtwips.h"
 #include "common/gridfit.h"
+#include "common/ui/formtwips.h"
 #include "shell/state.h"
 
 #include <QAbstractButton>
@@ -20,11 +20,11 @@ namespace {
 
 const QSet<QString> &listTypeNames()
 {
-    static const QSet<QString> names = {
-        QStringLiteral("list1"),  QStringLiteral("pflist"), QStringLiteral("indexlist"),
-        QStringLiteral("symlist"), QStringLiteral("cboid"), QStringLiteral("cboid2"),
-        QStringLiteral("lbllist"), QStringLiteral("cbosym"), QStringLiteral("cbosym1"),
-        QStringLiteral("cbosym2")};
+    static const QSet<QString> names = {QStringLiteral("list1"),     QStringLiteral("pflist"),
+                                        QStringLiteral("indexlist"), QStringLiteral("symlist"),
+                                        QStringLiteral("cboid"),     QStringLiteral("cboid2"),
+                                        QStringLiteral("lbllist"),   QStringLiteral("cbosym"),
+                                        QStringLiteral("cbosym1"),   QStringLiteral("cbosym2")};
     return names;
 }
 
@@ -39,15 +39,15 @@ const QSet<QString> &acceptedFixedFonts()
 const QSet<QString> &fontlessNames()
 {
     static const QSet<QString> names = {
-        QStringLiteral("vscdt"),        QStringLiteral("vscdte"),      QStringLiteral("vscenddte"),
-        QStringLiteral("vscbegdt"),     QStringLiteral("vscenddt"),    QStringLiteral("vscenddte2"),
-        QStringLiteral("vscbegdte"),    QStringLiteral("vscbegdte2"),  QStringLiteral("vscdistdte"),
-        QStringLiteral("vscrecdte"),    QStringLiteral("vscroll"),     QStringLiteral("hscroll1"),
-        QStringLiteral("lnprcy"),       QStringLiteral("lndt"),        QStringLiteral("line1"),
+        QStringLiteral("vscdt"),         QStringLiteral("vscdte"),     QStringLiteral("vscenddte"),
+        QStringLiteral("vscbegdt"),      QStringLiteral("vscenddt"),   QStringLiteral("vscenddte2"),
+        QStringLiteral("vscbegdte"),     QStringLiteral("vscbegdte2"), QStringLiteral("vscdistdte"),
+        QStringLiteral("vscrecdte"),     QStringLiteral("vscroll"),    QStringLiteral("hscroll1"),
+        QStringLiteral("lnprcy"),        QStringLiteral("lndt"),       QStringLiteral("line1"),
         QStringLiteral("gaugedownload"), QStringLiteral("gauge1"),     QStringLiteral("cmdialog1"),
-        QStringLiteral("updown1"),      QStringLiteral("timer1"),      QStringLiteral("mschart1"),
-        QStringLiteral("spin1"),        QStringLiteral("spin11"),      QStringLiteral("spmo"),
-        QStringLiteral("spyr"),         QStringLiteral("spinhdr"),     QStringLiteral("spinmargin"),
+        QStringLiteral("updown1"),       QStringLiteral("timer1"),     QStringLiteral("mschart1"),
+        QStringLiteral("spin1"),         QStringLiteral("spin11"),     QStringLiteral("spmo"),
+        QStringLiteral("spyr"),          QStringLiteral("spinhdr"),    QStringLiteral("spinmargin"),
         QStringLiteral("webbrowser1")};
     return names;
 }

@@ -1,12 +1,12 @@
 // Grid layout of the transaction and report windows over the Grid control.
 #include "common/ui/gridlayout.h"
 
+#include "common/gridfit.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
-#include "common/gridfit.h"
+#include "platform/settings.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
-#include "platform/settings.h"
 #include "shell/state.h"
 
 #include <QAbstractButton>
@@ -246,10 +246,9 @@ void ReportGridLayout(QWidget *form, int &rptWidth)
     QLabel *probe = form->findChild<QLabel *>(QStringLiteral("LblSize"));
     if (probe) {
         const int sb = grid->ScrollBars() == Grid::ScrollVertical ? ScrollBarW : 0;
-        const bool dialogFont =
-            grid->FontName() == dialogFontName();
-        grid->setFontSize(reportFontGuess(grid->Width(), rptWidth, dialogFont,
-                                          grid->Width() > formWidth(form)));
+        const bool dialogFont = grid->FontName() == dialogFontName();
+        grid->setFontSize(
+            reportFontGuess(grid->Width(), rptWidth, dialogFont, grid->Width() > formWidth(form)));
         SetLblSizeFont(form, grid);
         probe->setText(QString(rptWidth, QLatin1Char('W')));
         const int reportCol = grid->ColWidth(0) == 0 && grid->Cols() > 1 ? 1 : 0;

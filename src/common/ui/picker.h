@@ -2,8 +2,8 @@
 // step with its selection, and finding a typed ID or account number in it.
 #pragma once
 
-#include "common/ui/formcontrols.h"
 #include "common/listtext.h"
+#include "common/ui/formcontrols.h"
 
 #include <QString>
 

@@ -31,4 +31,3 @@ public:
 private:
     std::optional<ProgressBarGauge> m_gauge;
 };
-

@@ -1,13 +1,13 @@
 // The report entry window DAZEntry.
 #include "entry/ui/dazentry.h"
 
-#include "common/ui/datelists.h"
-#include "common/ui/formlook.h"
-#include "common/ui/groups.h"
 #include "common/listtext.h"
 #include "common/notify.h"
 #include "common/regional.h"
 #include "common/state.h"
+#include "common/ui/datelists.h"
+#include "common/ui/formlook.h"
+#include "common/ui/groups.h"
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/balances.h"
@@ -275,7 +275,7 @@ DAZEntry::DAZEntry(QWidget *parent) : QWidget(parent, Qt::Window)
     okRow->addWidget(CmdAbort);
     right->addLayout(okRow);
     for (QWidget *w : QList<QWidget *>{FrmBegDte, FrmEndDte, FrmType1, FrmComp, FrmWidth, FrmPrt,
-                                     Gauge1, ChkTax, ChkFees, ChkCents})
+                                       Gauge1, ChkTax, ChkFees, ChkCents})
         right->addWidget(w);
     right->addStretch();
     auto *top = new QHBoxLayout(this);
@@ -339,8 +339,8 @@ bool DAZEntry::Form_Load()
         return true;
     ExitByButton = false;
     InSetup = true;
-    const ListOrder order = Entry::orderOfSetting(Settings::getSetting(QStringLiteral("IDNameAcct"),
-                                                                       QStringLiteral("0")));
+    const ListOrder order = Entry::orderOfSetting(
+        Settings::getSetting(QStringLiteral("IDNameAcct"), QStringLiteral("0")));
     OptPf[int(order)]->setChecked(true);
     RollGrf = FuncMode.contains(u"Roll");
     RptWinCount = 0;
@@ -485,10 +485,9 @@ void DAZEntry::FillPfList(int accountWidth)
                 const QString id = NameInfoTbl.field(QStringLiteral("NmeID")).toString();
                 if (returnMode && Entry::BalSkip(id))
                     continue;
-                rows.append(Entry::listRow(order, id,
-                                           NameInfoTbl.field(QStringLiteral("Name")).toString(),
-                                           NameInfoTbl.field(QStringLiteral("Account")).toString(),
-                                           accountWidth, false));
+                rows.append(Entry::listRow(
+                    order, id, NameInfoTbl.field(QStringLiteral("Name")).toString(),
+                    NameInfoTbl.field(QStringLiteral("Account")).toString(), accountWidth, false));
             }
         }
     } catch (const dao::DaoError &) {
@@ -640,8 +639,8 @@ void DAZEntry::OptPf_DblClick(int Index)
         return;
     helpContext = 3040;
     TxtWild->clear();
-    OptPf[2]->setToolTip(
-        QStringLiteral("Double-click to toggle Account Number field between 10 and 15 characters."));
+    OptPf[2]->setToolTip(QStringLiteral(
+        "Double-click to toggle Account Number field between 10 and 15 characters."));
     SelList();
     const int width = Entry::headingAccountWidth(LblList->text());
     // The fill restores the saved selection and counts it; the selection collected above wins.
@@ -855,7 +854,9 @@ void DAZEntry::CboDt_Click(int Index)
         Common::FillDateLists(entryForm(), DtArray);
         DtFillBusy = false;
     }
-    const auto blank = [](const QComboBox *combo) { return combo->currentText().trimmed().isEmpty(); };
+    const auto blank = [](const QComboBox *combo) {
+        return combo->currentText().trimmed().isEmpty();
+    };
     bool ok = false;
     if (ChkExtended->isChecked())
         ok = !blank(CboDt[1]);

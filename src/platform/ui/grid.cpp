@@ -135,8 +135,8 @@ void Grid::setFrozenRows()
     m_frozenView->setWordWrap(false);
     m_frozenView->setShowGrid(showGrid());
     m_frozenView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged,
-            m_frozenView->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_frozenView->horizontalScrollBar(),
+            &QScrollBar::setValue);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int col, int, int size) { m_frozenView->setColumnWidth(col, size); });
     setRows(rows);
@@ -161,7 +161,8 @@ QRgb Grid::cellForeColor(int row, int col) const
 {
     const QTableWidgetItem *it = cell(row, col);
     const QVariant fg = it ? it->data(Qt::ForegroundRole) : QVariant();
-    return fg.isValid() ? fg.value<QBrush>().color().rgba() : palette().color(QPalette::Text).rgba();
+    return fg.isValid() ? fg.value<QBrush>().color().rgba()
+                        : palette().color(QPalette::Text).rgba();
 }
 
 void Grid::updateGeometries()

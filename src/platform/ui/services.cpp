@@ -1,9 +1,9 @@
 // Puts the Qt side of the core's service interfaces in place.
 #include "platform/ui/services.h"
 
+#include "db/ui/windowhosts.h"
 #include "platform/busy.h"
 #include "platform/weblink.h"
-#include "db/ui/windowhosts.h"
 
 #include <QAction>
 #include <QDesktopServices>

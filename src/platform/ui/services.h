@@ -1,6 +1,6 @@
 // The Qt side of the services the core reaches through interfaces: message boxes, file and folder
-// dialogs, enabling commands, the window in front, the desktop browser. installServices() puts them in place; the
-// program calls it at start-up, and so do the tests of windows.
+// dialogs, enabling commands, the window in front, the desktop browser. installServices() puts them
+// in place; the program calls it at start-up, and so do the tests of windows.
 #pragma once
 
 #include "platform/dialogs.h"

@@ -8,11 +8,11 @@
 #include "db/mainformhost.h"
 #include "entry/state.h"
 #include "platform/clock.h"
-#include "platform/ui/grid.h"
 #include "platform/messages.h"
-#include "platform/ui/screen.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/screen.h"
 #include "report/rptcommon.h"
 #include "report/state.h"
 #include "shell/state.h"
@@ -118,7 +118,8 @@ HdRept::HdRept(QWidget *parent) : QWidget(parent, Qt::Window)
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     Grid1->setPalette(pal);
-    Grid1->setShownText([this](const QString &text) { return RptGrid::shownText(text, m_ruleLess); });
+    Grid1->setShownText(
+        [this](const QString &text) { return RptGrid::shownText(text, m_ruleLess); });
 
     cmdPrint = new QToolButton(this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
@@ -344,8 +345,8 @@ void HdRept::FontList()
     const int candidates = CboFont->count();
     // The fixed-pitch families this system has beyond the usual report fonts.
     for (const QString &family : QFontDatabase::families()) {
-        if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family)
-            && realFamily(family) && CboFont->findText(family) < 0)
+        if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family) &&
+            realFamily(family) && CboFont->findText(family) < 0)
             CboFont->addItem(family);
     }
     if (CboFont->count() < 2)
@@ -384,8 +385,8 @@ void HdRept::applyGridFont(const QString &family)
     f.setPointSizeF(8);
     f.setBold(false);
     Grid1->setFont(f);
-    m_ruleLess = RptGrid::isRuleLessFont(family)
-                 || !QRawFont::fromFont(f).supportsCharacter(TextFile::RuleChar);
+    m_ruleLess = RptGrid::isRuleLessFont(family) ||
+                 !QRawFont::fromFont(f).supportsCharacter(TextFile::RuleChar);
     Grid1->viewport()->update();
     fitRowHeights();
 }
@@ -401,15 +402,14 @@ void HdRept::fitRowHeights()
 // where a line of the report then overflows the text column, the size steps down until it fits.
 void HdRept::keepLineInside()
 {
-    const int margins = 2 * (Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1)
-                        + 2 * Grid1->frameWidth() + 2;
+    const int margins = 2 * (Grid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) +
+                        2 * Grid1->frameWidth() + 2;
     const int scroll = Grid1->ScrollBars() == Grid::ScrollVertical
                            ? Grid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
                            : 0;
     const int room = Grid1->width() - scroll - margins;
     const QString line(m_req.rptWidth, QLatin1Char('W'));
-    while (Grid1->FontSize() > 4
-           && QFontMetrics(Grid1->font()).horizontalAdvance(line) > room)
+    while (Grid1->FontSize() > 4 && QFontMetrics(Grid1->font()).horizontalAdvance(line) > room)
         Grid1->setFontSize(Grid1->FontSize() - 0.5);
 }
 
@@ -486,8 +486,8 @@ void HdRept::resizeSteps()
             }
             const int fitRowH = qMax(1, Grid1->RowHeight(1));
             const int visible =
-                (Common::formHeight(this) - (Grid1->Top() + CaptionH - 2 * Screen::TppX()))
-                / fitRowH;
+                (Common::formHeight(this) - (Grid1->Top() + CaptionH - 2 * Screen::TppX())) /
+                fitRowH;
             if (visible < Grid1->Rows()) {
                 Grid1->setScrollBars(Grid::ScrollVertical);
             } else {
@@ -503,9 +503,8 @@ void HdRept::resizeSteps()
     FrmFont->move(Grid1->x(), FrmFont->y());
     placeButtons();
     const QDateTime now = Clock::now();
-    if (m_widthChanged
-        && (m_lastWidth == Common::formWidth(this) || m_lastWidth == 0)
-        && m_lastTime.isValid() && m_lastTime.msecsTo(now) > 864)
+    if (m_widthChanged && (m_lastWidth == Common::formWidth(this) || m_lastWidth == 0) &&
+        m_lastTime.isValid() && m_lastTime.msecsTo(now) > 864)
         m_widthChanged = false;
     m_lastWidth = Common::formWidth(this);
     m_lastTime = now;
@@ -515,8 +514,8 @@ void HdRept::placeButtons()
 {
     int printLeft = Grid1->Left() + Grid1->Width() - Common::ctlWidth(cmdPrint);
     if (m_req.rptWidth == 132)
-        printLeft = Common::formWidth(this) - Common::ctlWidth(cmdPrint)
-                    - 2 * (BorderW + px(1)) - 60;
+        printLeft =
+            Common::formWidth(this) - Common::ctlWidth(cmdPrint) - 2 * (BorderW + px(1)) - 60;
     Common::setCtlGeometry(cmdPrint, printLeft, Common::ctlTop(cmdPrint),
                            Common::ctlWidth(cmdPrint), Common::ctlHeight(cmdPrint));
     CmdExit->move(cmdPrint->pos());
@@ -538,8 +537,8 @@ bool HdRept::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool ours = key->key() == Qt::Key_F1 || key->key() == Qt::Key_Escape
-                          || (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier);
+        const bool ours = key->key() == Qt::Key_F1 || key->key() == Qt::Key_Escape ||
+                          (key->key() == Qt::Key_C && key->modifiers() == Qt::ControlModifier);
         if (ours && event->type() == QEvent::ShortcutOverride) {
             event->accept();
             return true;

@@ -1,7 +1,7 @@
 // Tests of the grid layout and cell-editing routines on a small window with a Grid.
 #include "common/ui/gridlayout.h"
-#include "platform/ui/grid.h"
 #include "platform/messages.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
 #include "shell/state.h"
 #include "support/testenv.h"
@@ -222,8 +222,8 @@ void TestGridLayout::reportLayout()
     const int lineWidth = [&](double size) {
         QFont font = f.grid->font();
         font.setPointSizeF(size);
-        return Screen::pixelsToTwipsX(QFontMetrics(font).horizontalAdvance(
-            QString(rptWidth, QLatin1Char('W'))));
+        return Screen::pixelsToTwipsX(
+            QFontMetrics(font).horizontalAdvance(QString(rptWidth, QLatin1Char('W'))));
     }(f.grid->FontSize());
     if (floor) {
         QCOMPARE(f.grid->FontSize(), 8.0);
@@ -252,8 +252,8 @@ void TestGridLayout::cellEditor_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("left: tab becomes a space")
         << 1 << "a\tb" << int(Qt::AlignLeft | Qt::AlignVCenter) << "a b";
-    QTest::newRow("right: tab removed") << 7 << "1\t2" << int(Qt::AlignRight | Qt::AlignVCenter)
-                                        << "12";
+    QTest::newRow("right: tab removed")
+        << 7 << "1\t2" << int(Qt::AlignRight | Qt::AlignVCenter) << "12";
     QTest::newRow("centre") << 4 << "x" << int(Qt::AlignCenter) << "x";
     QTest::newRow("general is centred") << 9 << "y\r\n" << int(Qt::AlignCenter) << "y";
 }
@@ -333,9 +333,12 @@ void TestGridLayout::unrealizedTax_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("heading");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("deposit") << "Deposit" << "Unrealized Tax" << true;
-    QTest::newRow("balance") << "Balance" << "Unrealized Tax" << false;
-    QTest::newRow("other column") << "Deposit" << "Amount" << false;
+    QTest::newRow("deposit") << "Deposit"
+                             << "Unrealized Tax" << true;
+    QTest::newRow("balance") << "Balance"
+                             << "Unrealized Tax" << false;
+    QTest::newRow("other column") << "Deposit"
+                                  << "Amount" << false;
 }
 
 void TestGridLayout::unrealizedTax()
@@ -350,8 +353,8 @@ void TestGridLayout::unrealizedTax()
     f.text1->show();
     f.grid->setTextMatrix(2, 0, type);
     if (refused)
-        Messages::Test::answer(Messages::Ok,
-                               QStringLiteral("Unrealized Tax field applies to only Balance Records"));
+        Messages::Test::answer(
+            Messages::Ok, QStringLiteral("Unrealized Tax field applies to only Balance Records"));
     QCOMPARE(Common::ColAppliesToType(2, 4, heading), refused);
     QCOMPARE(undo->isEnabled(), !refused);
     QCOMPARE(f.text1->isVisible(), !refused);

@@ -1,6 +1,6 @@
 // Tests of the key filter: its verdicts, typed keys, Enter and pasted text on line edits.
-#include "common/ui/keyfilter.h"
 #include "common/state.h"
+#include "common/ui/keyfilter.h"
 #include "platform/messages.h"
 #include "support/testenv.h"
 
@@ -72,10 +72,7 @@ class TestKeyFilter : public QObject
 
 private slots:
     void initTestCase() { TestEnv::isolate(); }
-    void init()
-    {
-        resetCommonState();
-    }
+    void init() { resetCommonState(); }
     void cleanup()
     {
         m_window.reset();
@@ -127,7 +124,8 @@ private slots:
         row("2, dots: hyphen") << 2 << "," << de << int('-') << refuse << fullStop;
         row("2, dots: blank") << 2 << "," << de << int(' ') << pass << "";
         row("2, dots: comma with comma decimals") << 2 << "," << de << int(',') << pass << "";
-        row("2, dots: comma with point decimals") << 2 << "." << de << int(',') << refuse << numeric;
+        row("2, dots: comma with point decimals")
+            << 2 << "." << de << int(',') << refuse << numeric;
         row("2: letter") << 2 << "." << us << int('x') << refuse << numeric;
         row("2: non-ASCII") << 2 << "." << us << 0xE9 << refuse << numeric;
     }
@@ -160,16 +158,26 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("positive amount") << 1 << "." << "MM/DD/YYYY" << "12-a.5,0" << "12.50"
-                                         << QStringList{positive, numeric, numeric};
-        QTest::newRow("signed amount, comma decimals")
-            << 6 << "," << "MM/DD/YYYY" << "-12.5,0" << "-125,0" << QStringList{numeric};
-        QTest::newRow("whole number") << 4 << "." << "MM/DD/YYYY" << "1-2.3" << "123"
-                                      << QStringList{positive, numeric};
-        QTest::newRow("date with slashes")
-            << 2 << "." << "MM/DD/YYYY" << "12/ 31.2-5" << "12/312-5" << QStringList{slashOrHyphen};
-        QTest::newRow("date with dots") << 2 << "," << "DD.MM.YYYY" << "31. 12/2" << "31. 122"
-                                        << QStringList{fullStop};
+        QTest::newRow("positive amount") << 1 << "."
+                                         << "MM/DD/YYYY"
+                                         << "12-a.5,0"
+                                         << "12.50" << QStringList{positive, numeric, numeric};
+        QTest::newRow("signed amount, comma decimals") << 6 << ","
+                                                       << "MM/DD/YYYY"
+                                                       << "-12.5,0"
+                                                       << "-125,0" << QStringList{numeric};
+        QTest::newRow("whole number") << 4 << "."
+                                      << "MM/DD/YYYY"
+                                      << "1-2.3"
+                                      << "123" << QStringList{positive, numeric};
+        QTest::newRow("date with slashes") << 2 << "."
+                                           << "MM/DD/YYYY"
+                                           << "12/ 31.2-5"
+                                           << "12/312-5" << QStringList{slashOrHyphen};
+        QTest::newRow("date with dots") << 2 << ","
+                                        << "DD.MM.YYYY"
+                                        << "31. 12/2"
+                                        << "31. 122" << QStringList{fullStop};
     }
     void typedKeys()
     {
@@ -227,26 +235,48 @@ private slots:
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("amount") << 1 << "MM/DD/YYYY" << "7|" << "12.50" << "712.50|" << QStringList{};
-        QTest::newRow("fraction refused")
-            << 1 << "MM/DD/YYYY" << "7|" << "1/2" << "7|" << QStringList{numeric};
-        QTest::newRow("trailing letter refused")
-            << 1 << "MM/DD/YYYY" << "7|" << "12a" << "7|" << QStringList{numeric};
-        QTest::newRow("negative refused in a positive box")
-            << 1 << "MM/DD/YYYY" << "7|" << "-5" << "7|" << QStringList{positive};
-        QTest::newRow("date blanks and line end left out")
-            << 2 << "MM/DD/YYYY" << "7|" << "/3 1/2026\n" << "7/31/2026|" << QStringList{};
+        QTest::newRow("amount") << 1 << "MM/DD/YYYY"
+                                << "7|"
+                                << "12.50"
+                                << "712.50|" << QStringList{};
+        QTest::newRow("fraction refused") << 1 << "MM/DD/YYYY"
+                                          << "7|"
+                                          << "1/2"
+                                          << "7|" << QStringList{numeric};
+        QTest::newRow("trailing letter refused") << 1 << "MM/DD/YYYY"
+                                                 << "7|"
+                                                 << "12a"
+                                                 << "7|" << QStringList{numeric};
+        QTest::newRow("negative refused in a positive box") << 1 << "MM/DD/YYYY"
+                                                            << "7|"
+                                                            << "-5"
+                                                            << "7|" << QStringList{positive};
+        QTest::newRow("date blanks and line end left out") << 2 << "MM/DD/YYYY"
+                                                           << "7|"
+                                                           << "/3 1/2026\n"
+                                                           << "7/31/2026|" << QStringList{};
         QTest::newRow("date with the wrong separator refused")
-            << 2 << "MM/DD/YYYY" << "7|" << "/31.2026" << "7|" << QStringList{slashOrHyphen};
+            << 2 << "MM/DD/YYYY"
+            << "7|"
+            << "/31.2026"
+            << "7|" << QStringList{slashOrHyphen};
         // Line ends left out move the cursor back only by those before it.
-        QTest::newRow("line ends between two digits")
-            << 1 << "MM/DD/YYYY" << "1|2" << "3\r\r" << "13|2" << QStringList{};
-        QTest::newRow("line ends into an empty box")
-            << 1 << "MM/DD/YYYY" << "|" << "5\r\r" << "5|" << QStringList{};
-        QTest::newRow("line ends around a digit")
-            << 1 << "MM/DD/YYYY" << "1|2" << "\r3\r" << "13|2" << QStringList{};
-        QTest::newRow("blanks inside a pasted date")
-            << 2 << "MM/DD/YYYY" << "|2026" << "7 / 31 /" << "7/31/|2026" << QStringList{};
+        QTest::newRow("line ends between two digits") << 1 << "MM/DD/YYYY"
+                                                      << "1|2"
+                                                      << "3\r\r"
+                                                      << "13|2" << QStringList{};
+        QTest::newRow("line ends into an empty box") << 1 << "MM/DD/YYYY"
+                                                     << "|"
+                                                     << "5\r\r"
+                                                     << "5|" << QStringList{};
+        QTest::newRow("line ends around a digit") << 1 << "MM/DD/YYYY"
+                                                  << "1|2"
+                                                  << "\r3\r"
+                                                  << "13|2" << QStringList{};
+        QTest::newRow("blanks inside a pasted date") << 2 << "MM/DD/YYYY"
+                                                     << "|2026"
+                                                     << "7 / 31 /"
+                                                     << "7/31/|2026" << QStringList{};
     }
     void pastedText()
     {

@@ -2,8 +2,8 @@
 // front, as the gauge steps reach them.
 #include "db/commondb.h"
 #include "db/state.h"
-#include "support/testenv.h"
 #include "db/ui/windowhosts.h"
+#include "support/testenv.h"
 
 #include <QProgressBar>
 #include <QTest>

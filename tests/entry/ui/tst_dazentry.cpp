@@ -1,19 +1,19 @@
 // The report entry window: its load for every function code, the portfolio list (saved
 // selection, order, account width, wild card, click limits), the date lists and the Report run.
-#include "common/ui/groups.h"
 #include "common/listtext.h"
 #include "common/regional.h"
 #include "common/state.h"
+#include "common/ui/groups.h"
 #include "db/state.h"
 #include "engine/rorrun.h"
-#include "entry/ui/dazentry.h"
 #include "entry/state.h"
+#include "entry/ui/dazentry.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "report/output.h"
+#include "report/reportfixture.h"
 #include "report/state.h"
 #include "shell/state.h"
-#include "report/reportfixture.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
@@ -218,22 +218,30 @@ void TestDAZEntry::load_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("dateLists");
     QTest::addColumn<bool>("okEnabled");
-    QTest::newRow("DAZ") << "DAZ" << "DAZ Report Entry (Press F1 for Help)" << "Report" << 17
-                         << true << true;
-    QTest::newRow("PfGainLoss") << "PfGainLoss" << "Portfolio Gain/Loss Report" << "Report" << 17
-                                << true << true;
-    QTest::newRow("GraphRet") << "GraphRet" << "Total Return Graph Selections" << "Report" << 17
-                              << true << true;
-    QTest::newRow("GraphRollRet") << "GraphRollRet" << "Rolling Return Graph Selections"
+    QTest::newRow("DAZ") << "DAZ"
+                         << "DAZ Report Entry (Press F1 for Help)"
+                         << "Report" << 17 << true << true;
+    QTest::newRow("PfGainLoss") << "PfGainLoss"
+                                << "Portfolio Gain/Loss Report"
+                                << "Report" << 17 << true << true;
+    QTest::newRow("GraphRet") << "GraphRet"
+                              << "Total Return Graph Selections"
+                              << "Report" << 17 << true << true;
+    QTest::newRow("GraphRollRet") << "GraphRollRet"
+                                  << "Rolling Return Graph Selections"
                                   << "Report" << 17 << true << false;
-    QTest::newRow("TranList") << "TranList" << "Transactions Listing Entry" << "Report" << 19
-                              << false << true;
-    QTest::newRow("IDList") << "IDList" << "Portfolio ID Listing Entry" << "Report" << 19 << false
-                            << true;
-    QTest::newRow("XPfID") << "XPfID" << "DAZ Report Entry (Press F1 for Help)" << "Export" << 19
-                           << false << true;
-    QTest::newRow("XPfTran") << "XPfTran" << "DAZ Report Entry (Press F1 for Help)" << "Export"
-                             << 19 << false << true;
+    QTest::newRow("TranList") << "TranList"
+                              << "Transactions Listing Entry"
+                              << "Report" << 19 << false << true;
+    QTest::newRow("IDList") << "IDList"
+                            << "Portfolio ID Listing Entry"
+                            << "Report" << 19 << false << true;
+    QTest::newRow("XPfID") << "XPfID"
+                           << "DAZ Report Entry (Press F1 for Help)"
+                           << "Export" << 19 << false << true;
+    QTest::newRow("XPfTran") << "XPfTran"
+                             << "DAZ Report Entry (Press F1 for Help)"
+                             << "Export" << 19 << false << true;
 }
 
 // Each code lists the portfolios it can serve, restores the first row without a saved
@@ -253,8 +261,10 @@ void TestDAZEntry::load()
     QCOMPARE(RollGrf, mode == u"GraphRollRet");
     QCOMPARE(w->TxtBegDte->isVisibleTo(w.get()), mode == u"TranList" || mode == u"XPfTran");
     if (mode == u"DAZ") {
-        QCOMPARE(w->CboDt[0]->currentText(), Common::formatDay(DbFixture::day("2020-12-31"), DateFmt));
-        QCOMPARE(w->CboDt[1]->currentText(), Common::formatDay(DbFixture::day("2021-12-31"), DateFmt));
+        QCOMPARE(w->CboDt[0]->currentText(),
+                 Common::formatDay(DbFixture::day("2020-12-31"), DateFmt));
+        QCOMPARE(w->CboDt[1]->currentText(),
+                 Common::formatDay(DbFixture::day("2021-12-31"), DateFmt));
         QVERIFY(!w->ChkExtended->isVisibleTo(w.get()));
         QVERIFY(!w->FrmCum->isVisibleTo(w.get()));
         QVERIFY(!w->FrmComp->isEnabled());
@@ -309,15 +319,15 @@ void TestDAZEntry::savedSelection_data()
     QTest::newRow("none") << "DAZ" << QStringList() << QStringList{"AAA"} << "";
     QTest::newRow("[[[") << "DAZ" << QStringList{"[[["} << all << "AllPf";
     QTest::newRow("[[[ GraphRet") << "GraphRet" << QStringList{"[[["} << all.mid(0, 5) << "AllPf";
-    QTest::newRow("missing ID skipped") << "DAZ" << QStringList{"C02", "XXX", "BBB"}
-                                        << QStringList{"BBB", "C02"} << "";
+    QTest::newRow("missing ID skipped")
+        << "DAZ" << QStringList{"C02", "XXX", "BBB"} << QStringList{"BBB", "C02"} << "";
     QTest::newRow("only missing") << "DAZ" << QStringList{"XXX"} << QStringList{"AAA"} << "";
     // Sixteen fields and one ID in Memo.
     QStringList seventeen = all;
     std::reverse(seventeen.begin(), seventeen.end());
     QTest::newRow("17 IDs") << "DAZ" << seventeen << all << "";
-    QTest::newRow("17 IDs GraphRet") << "GraphRet" << seventeen
-                                     << QStringList{"C11", "C12", "C13", "C14", "C15"} << "";
+    QTest::newRow("17 IDs GraphRet")
+        << "GraphRet" << seventeen << QStringList{"C11", "C12", "C13", "C14", "C15"} << "";
 }
 
 void TestDAZEntry::savedSelection()
@@ -389,8 +399,7 @@ void TestDAZEntry::wildCard()
     QCOMPARE(w->TxtWild->text(), QStringLiteral("C0*"));
     QCOMPARE(selectedIds(*w).size(), 9);
     QVERIFY(w->FrmComp->isEnabled());
-    QCOMPARE(w->CboDt[1]->currentText(),
-             Common::formatDay(DbFixture::day("2022-12-31"), DateFmt));
+    QCOMPARE(w->CboDt[1]->currentText(), Common::formatDay(DbFixture::day("2022-12-31"), DateFmt));
     QVERIFY(w->CmdOK->isEnabled());
     QTest::keyClicks(w->TxtWild, QStringLiteral("1")); // nothing after a "*"
     QCOMPARE(w->TxtWild->text(), QStringLiteral("C0*"));
@@ -429,11 +438,15 @@ void TestDAZEntry::doubleClick_data()
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<QString>("message");
     const QStringList all = returnIds();
-    QTest::newRow("DAZ") << "DAZ" << "C05" << all << "";
-    QTest::newRow("GraphRet first row") << "GraphRet" << "AAA" << all.mid(0, 5) << MaxFive;
+    QTest::newRow("DAZ") << "DAZ"
+                         << "C05" << all << "";
+    QTest::newRow("GraphRet first row") << "GraphRet"
+                                        << "AAA" << all.mid(0, 5) << MaxFive;
     QTest::newRow("GraphRet last row")
-        << "GraphRet" << "C15" << QStringList{"AAA", "BBB", "C01", "C02", "C15"} << MaxFive;
-    QTest::newRow("GraphRollRet") << "GraphRollRet" << "C05" << QStringList{"C05"}
+        << "GraphRet"
+        << "C15" << QStringList{"AAA", "BBB", "C01", "C02", "C15"} << MaxFive;
+    QTest::newRow("GraphRollRet") << "GraphRollRet"
+                                  << "C05" << QStringList{"C05"}
                                   << "A maximum of 1 Portfolio may be selected.";
 }
 
@@ -481,24 +494,28 @@ void TestDAZEntry::runExits_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("message"); // "" for a report
     QTest::addColumn<int>("end_");
-    QTest::newRow("no selection") << "DAZ" << QStringList() << "12/31/2020" << "12/31/2021"
+    QTest::newRow("no selection") << "DAZ" << QStringList() << "12/31/2020"
+                                  << "12/31/2021"
                                   << "A portfolio selection has not been made."
                                   << int(Entry::RunEnd::Stopped);
-    QTest::newRow("dates reversed") << "DAZ" << QStringList{"BBB"} << "12/31/2021" << "06/30/2021"
-                                    << "Ending Date must be later than Beginning Date"
-                                    << int(Entry::RunEnd::Stopped);
-    QTest::newRow("no date") << "DAZ" << QStringList{"BBB"} << "12/31/2020" << "soon"
+    QTest::newRow("dates reversed")
+        << "DAZ" << QStringList{"BBB"} << "12/31/2021"
+        << "06/30/2021"
+        << "Ending Date must be later than Beginning Date" << int(Entry::RunEnd::Stopped);
+    QTest::newRow("no date") << "DAZ" << QStringList{"BBB"} << "12/31/2020"
+                             << "soon"
                              << "Invalid Date Entry" << int(Entry::RunEnd::Stopped);
-    QTest::newRow("equal dates pass") << "DAZ" << QStringList{"BBB"} << "06/30/2021"
-                                      << "06/30/2021"
-                                      << "Insufficient data for selected portfolio(s)"
-                                      << int(Entry::RunEnd::NoReport);
-    QTest::newRow("no engine data") << "PfGainLoss" << QStringList{"BBB"} << "12/31/2020"
-                                    << "12/31/2021"
-                                    << "Insufficient data for selected report options"
-                                    << int(Entry::RunEnd::NoReport);
-    QTest::newRow("report") << "DAZ" << QStringList{"BBB"} << "12/31/2020" << "06/30/2021" << ""
-                            << int(Entry::RunEnd::Shown);
+    QTest::newRow("equal dates pass")
+        << "DAZ" << QStringList{"BBB"} << "06/30/2021"
+        << "06/30/2021"
+        << "Insufficient data for selected portfolio(s)" << int(Entry::RunEnd::NoReport);
+    QTest::newRow("no engine data")
+        << "PfGainLoss" << QStringList{"BBB"} << "12/31/2020"
+        << "12/31/2021"
+        << "Insufficient data for selected report options" << int(Entry::RunEnd::NoReport);
+    QTest::newRow("report") << "DAZ" << QStringList{"BBB"} << "12/31/2020"
+                            << "06/30/2021"
+                            << "" << int(Entry::RunEnd::Shown);
 }
 
 // Every way a run ends, with the report file replaced only by a report.
@@ -563,15 +580,15 @@ void TestDAZEntry::noPortfolioEntries()
 
 void TestDAZEntry::printedRuns_data()
 {
-    QTest::addColumn<bool>("titles");     // RepTitle holds a row
+    QTest::addColumn<bool>("titles");       // RepTitle holds a row
     QTest::addColumn<QStringList>("steps"); // answers in order: "setup-ok", "setup-cancel",
                                             // "print-cancel", "print-file"
     QTest::addColumn<QStringList>("shown"); // what ran, in order
     QTest::addColumn<bool>("printed");
     QTest::newRow("cancel print set-up, no titles")
         << false << QStringList{"print-cancel"} << QStringList{"print"} << false;
-    QTest::newRow("print to file") << false << QStringList{"print-file"} << QStringList{"print"}
-                                   << true;
+    QTest::newRow("print to file")
+        << false << QStringList{"print-file"} << QStringList{"print"} << true;
     QTest::newRow("titles: cancel, back to setup, cancel")
         << true << QStringList{"setup-ok", "print-cancel", "setup-cancel"}
         << QStringList{"setup", "print", "setup"} << false;

@@ -81,7 +81,10 @@ private slots:
     void letEventsRunOnTimerRunsThemEveryInterval()
     {
         int runs = 0;
-        auto queue = [&] { QMetaObject::invokeMethod(this, [&] { ++runs; }, Qt::QueuedConnection); };
+        auto queue = [&] {
+            QMetaObject::invokeMethod(
+                this, [&] { ++runs; }, Qt::QueuedConnection);
+        };
         restartEventTimer();
         queue();
         letEventsRunOnTimer();

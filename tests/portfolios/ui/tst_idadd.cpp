@@ -9,8 +9,8 @@
 #include "shell/dazmain.h"
 #include "shell/state.h"
 #include "support/dbfixture.h"
-#include "support/ui/screenfixture.h"
 #include "support/testenv.h"
+#include "support/ui/screenfixture.h"
 #include "transactions/ui/portf.h"
 
 #include <QApplication>

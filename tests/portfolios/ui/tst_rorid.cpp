@@ -9,8 +9,8 @@
 #include "portfolios/ui/idadd.h"
 #include "shell/state.h"
 #include "support/dbfixture.h"
-#include "support/ui/screenfixture.h"
 #include "support/testenv.h"
+#include "support/ui/screenfixture.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "entry/state.h"
-#include "report/ui/hdrept.h"
 #include "report/output.h"
 #include "report/state.h"
+#include "report/ui/hdrept.h"
 #include "shell/state.h"
 
 #include <QFile>

@@ -2,17 +2,17 @@
 #include "report/reportfixture.h"
 #include "reportwindowfixture.h"
 
+#include "common/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formtwips.h"
-#include "common/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "platform/daynum.h"
-#include "platform/ui/grid.h"
-#include "platform/ui/screen.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
 #include "platform/tools.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/screen.h"
 #include "report/rptgrid.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
@@ -20,12 +20,12 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QPushButton>
-#include <QToolButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using ReportWindowFixture::openReport;
 using ReportWindowFixture::setReport;
@@ -110,8 +110,7 @@ RequestFixture::RorRequest threeRequest(const QString &detail, int width = 80, b
     return r;
 }
 
-HdRept *runThree(const RequestFixture::RorRequest &r, QWidget *caller = nullptr,
-                 int helpId = 3000)
+HdRept *runThree(const RequestFixture::RorRequest &r, QWidget *caller = nullptr, int helpId = 3000)
 {
     RequestFixture::setRorRequest(r);
     return ReportWindowFixture::runAndOpen([] { VNROI::RunDazReport(); }, caller, helpId);
@@ -210,14 +209,14 @@ void TestHdRept::detailReportOfThree()
     for (int r = HdgLines; r < lines.size(); ++r) {
         const QString text = lines[r];
         const QString key = w->Grid1->TextMatrix(r, 0);
-        if (text.startsWith(QLatin1String("SG1 ")) || text.startsWith(QLatin1String("SG2 "))
-            || text.startsWith(QLatin1String("1   Dec")))
+        if (text.startsWith(QLatin1String("SG1 ")) || text.startsWith(QLatin1String("SG2 ")) ||
+            text.startsWith(QLatin1String("1   Dec")))
             QCOMPARE(key, QString());
         else if (text.startsWith(QLatin1String("04/01/23")))
             QCOMPARE(key, QStringLiteral("SG2"));
-        else if (text.startsWith(QLatin1String("12/31/23")) && r > 0
-                 && lines[r - 1].startsWith(QLatin1String("01/01/23"))
-                 && lines[r - 2].startsWith(QLatin1String("1   Dec")))
+        else if (text.startsWith(QLatin1String("12/31/23")) && r > 0 &&
+                 lines[r - 1].startsWith(QLatin1String("01/01/23")) &&
+                 lines[r - 2].startsWith(QLatin1String("1   Dec")))
             QCOMPARE(key, QStringLiteral("1"));
     }
     // Detail lines are coloured: the deposit blue, the withdrawal red.
@@ -279,8 +278,8 @@ void TestHdRept::blockKeys_data()
         << QStringList{"", "AA", "AA", "AA", "", "BB", "BB", "cmp", "cmp", "cmp", "cmp"}
         << QStringList{"AA", "BB"};
     QTest::newRow("one-character ID read as a date")
-        << QStringList{pad("1   Dec Holdings"), pad("01/01/23         10,000.00"),
-                       pad("7   Fund"), pad("01/01/23          5,000.00")}
+        << QStringList{pad("1   Dec Holdings"), pad("01/01/23         10,000.00"), pad("7   Fund"),
+                       pad("01/01/23          5,000.00")}
         << false << "MM/dd/yy" << QStringList{"", "1", "", "7"} << QStringList{"1", "7"};
     QTest::newRow("body rule lines stay in their block")
         << QStringList{pad("AA  Alpha"), pad("                            " + rule(16)),
@@ -386,8 +385,7 @@ void TestHdRept::captionsAndHelp()
     QCOMPARE(first->helpId(), 3035);
     EntryCtl.ChkExtended = true;
     HdRept *second = keep(openReport(&caller, 3000));
-    QCOMPARE(second->windowTitle(),
-             QStringLiteral("Test Report 2  (Press Ctrl+C for calculator)"));
+    QCOMPARE(second->windowTitle(), QStringLiteral("Test Report 2  (Press Ctrl+C for calculator)"));
     QCOMPARE(second->helpId(), 3002);
     QVERIFY(second->CmdGraph->isHidden() && second->CmdGraphAnn->isHidden());
     EntryCtl.ChkExtended = false;

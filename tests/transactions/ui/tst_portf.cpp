@@ -3,15 +3,15 @@
 // a load that fails.
 #include "transactions/ui/portf.h"
 
-#include "common/ui/formtwips.h"
 #include "common/state.h"
+#include "common/ui/formtwips.h"
 #include "db/state.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "shell/state.h"
 #include "support/dbfixture.h"
-#include "support/ui/screenfixture.h"
 #include "support/testenv.h"
+#include "support/ui/screenfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
