@@ -1,7 +1,7 @@
 // The output of a report window's text, paged anew for the printer or a print file.
 #pragma once
 
-#include <QRgb>
+#include "report/output.h"
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -11,7 +11,7 @@ namespace GridPrint {
 struct BodyLine
 {
     QString text;
-    QRgb color = 0xff000000;
+    RptColor color = 0xff000000;
 };
 
 struct Job

@@ -1,11 +1,11 @@
 // The start-up window DAZInit and the program entry.
 #include "shell/dazinit.h"
 
-#include "common/desktoptools.h"
+#include "common/ui/desktoptools.h"
 #include "db/commondb.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "portfolios/ui/idadd.h"
-#include "report/prtsetup.h"
+#include "report/ui/prtsetup.h"
 #include "shell/dazmain.h"
 #include "shell/helpbrowser.h"
 #include "shell/initandrun.h"

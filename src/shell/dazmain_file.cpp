@@ -12,9 +12,9 @@
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "report/output.h"
 #include "portfolios/ui/idadd.h"
-#include "report/rpttitle.h"
+#include "report/output.h"
+#include "report/ui/rpttitle.h"
 #include "shell/newdbnotice.h"
 #include "shell/state.h"
 

@@ -1,16 +1,16 @@
 // The New Database notice of File > Create New Database.
 #include "shell/newdbnotice.h"
 
-#include "common/desktoptools.h"
-#include "platform/screen.h"
+#include "common/ui/desktoptools.h"
+#include "platform/ui/screen.h"
 #include "shell/state.h"
 
-#include <QHBoxLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 NewDbNotice::NewDbNotice(const std::function<void(bool)> &answer, QWidget *parent)
@@ -49,8 +49,8 @@ NewDbNotice::NewDbNotice(const std::function<void(bool)> &answer, QWidget *paren
     layout->addWidget(TxtTitle);
     layout->addLayout(buttons);
     // 6000 twips high and half the screen wide, at the main window's left edge.
-    const QScreen *screen = parent && parent->screen() ? parent->screen()
-                                                       : QGuiApplication::primaryScreen();
+    const QScreen *screen =
+        parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     const int width = screen ? screen->availableGeometry().width() / 2 : 520;
     resize(width, Screen::twipsToPixelsY(6000));
     if (parent)

@@ -1,0 +1,312 @@
+// The Report Setup dialog.
+#include "report/ui/headerdlg.h"
+
+#include "common/ui/desktoptools.h"
+#include "common/ui/keyfilter.h"
+#include "entry/state.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "report/state.h"
+#include "report/titles.h"
+#include "report/ui/prtsetup.h"
+#include "report/ui/rpttitle.h"
+#include "shell/state.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString FontTip = QStringLiteral("Printer Font settings and options do not apply if  'Print "
+                                       "to file' is selected on Print window.");
+
+int numberOf(const QLineEdit *box)
+{
+    return box->text().trimmed().toInt();
+}
+
+int titleRowCount()
+{
+    return int(ReportTitles::rows().size());
+}
+
+QLabel *valueLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setToolTip(FontTip);
+    return label;
+}
+
+} // namespace
+
+HeaderDlg::HeaderDlg(int width, QWidget *parent) : QDialog(parent), m_width(width)
+{
+    setObjectName(QStringLiteral("HeaderDlg"));
+    setWindowTitle(QStringLiteral("Report Setup"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowModality(Qt::ApplicationModal);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    if (QWidget *active = QApplication::activeWindow())
+        setWindowIcon(active->windowIcon());
+
+    auto spinButtons = [this](const QString &name, QToolButton *&up, QToolButton *&down) {
+        up = new QToolButton(this);
+        up->setObjectName(name + QStringLiteral("Up"));
+        up->setArrowType(Qt::UpArrow);
+        up->setFixedSize(18, 11);
+        down = new QToolButton(this);
+        down->setObjectName(name + QStringLiteral("Down"));
+        down->setArrowType(Qt::DownArrow);
+        down->setFixedSize(18, 11);
+        auto *box = new QVBoxLayout;
+        box->setSpacing(0);
+        box->addWidget(up);
+        box->addWidget(down);
+        return box;
+    };
+    auto numberBox = [this](const QString &name, const QString &tip) {
+        auto *box = new QLineEdit(QStringLiteral("0"), this);
+        box->setObjectName(name);
+        box->setMaxLength(2);
+        box->setFixedWidth(34);
+        box->setToolTip(tip);
+        Common::installKeyFilter(box, Common::KeyWholeNumber);
+        box->installEventFilter(this);
+        return box;
+    };
+
+    FrmRptTitle = new QGroupBox(QStringLiteral("Report Title"), this);
+    FrmRptTitle->setObjectName(QStringLiteral("FrmRptTitle"));
+    TxtLines = numberBox(QStringLiteral("TxtLines"),
+                         QStringLiteral("Select number of Report Title lines to place on printed "
+                                        "report."));
+    QVBoxLayout *hdrSpin = spinButtons(QStringLiteral("SpinHdr"), SpinHdrUp, SpinHdrDown);
+    CboPages = new QComboBox(this);
+    CboPages->setObjectName(QStringLiteral("CboPages"));
+    CboPages->addItems({QStringLiteral("All Pages"), QStringLiteral("Even Pages"),
+                        QStringLiteral("Odd Pages"), QStringLiteral("First Page")});
+    CboOrient = new QComboBox(this);
+    CboOrient->setObjectName(QStringLiteral("CboOrient"));
+    CboOrient->addItems({QStringLiteral("Centered"), QStringLiteral("Left Justified")});
+    CmdEdit = new QPushButton(QStringLiteral("&Edit Report Title"), this);
+    CmdEdit->setObjectName(QStringLiteral("CmdEdit"));
+    auto *titleGrid = new QGridLayout(FrmRptTitle);
+    auto *linesRow = new QHBoxLayout;
+    linesRow->setSpacing(1);
+    linesRow->addWidget(TxtLines);
+    linesRow->addLayout(hdrSpin);
+    linesRow->addStretch();
+    titleGrid->addWidget(new QLabel(QStringLiteral("Lines"), this), 0, 0);
+    titleGrid->addLayout(linesRow, 0, 1);
+    titleGrid->addWidget(new QLabel(QStringLiteral("Pages"), this), 0, 2);
+    titleGrid->addWidget(CboPages, 0, 3);
+    titleGrid->addWidget(new QLabel(QStringLiteral("Placement"), this), 1, 2);
+    titleGrid->addWidget(CboOrient, 1, 3);
+    titleGrid->addWidget(CmdEdit, 1, 0, 1, 2);
+
+    TxtMargin = numberBox(QStringLiteral("TxtMargin"),
+                          QStringLiteral("Use to increase width of left margin."));
+    QVBoxLayout *marginSpin =
+        spinButtons(QStringLiteral("SpinMargin"), SpinMarginUp, SpinMarginDown);
+    auto *marginRow = new QHBoxLayout;
+    marginRow->setSpacing(1);
+    marginRow->addWidget(new QLabel(QStringLiteral("Left Margin Adjustment"), this));
+    marginRow->addSpacing(6);
+    marginRow->addWidget(TxtMargin);
+    marginRow->addLayout(marginSpin);
+    marginRow->addStretch();
+
+    ChKPgBrk = new QCheckBox(QStringLiteral("&Page Break on Portfolio"), this);
+    ChKPgBrk->setObjectName(QStringLiteral("ChKPgBrk"));
+    ChKPgBrk->setVisible(AskRptSetup);
+
+    FrmFont = new QGroupBox(QStringLiteral("Printer Font"), this);
+    FrmFont->setObjectName(QStringLiteral("FrmFont"));
+    FrmFont->setToolTip(FontTip);
+    LblName = valueLabel(QStringLiteral("LblName"), this);
+    LblItalic = valueLabel(QStringLiteral("LblItalic"), this);
+    LblBold = valueLabel(QStringLiteral("LblBold"), this);
+    LblSize = valueLabel(QStringLiteral("LblSize"), this);
+    OptChg[0] = new QRadioButton(QStringLiteral("&Change Font Setting"), this);
+    OptChg[0]->setObjectName(QStringLiteral("OptChg0"));
+    OptChg[1] = new QRadioButton(QStringLiteral("&Use Current Font Setting"), this);
+    OptChg[1]->setObjectName(QStringLiteral("OptChg1"));
+    OptChg[1]->setChecked(true);
+    auto *fontGrid = new QGridLayout(FrmFont);
+    const QString captions[] = {QStringLiteral("Name"), QStringLiteral("Italic/Oblique"),
+                                QStringLiteral("Bold"), QStringLiteral("Size")};
+    QLabel *values[] = {LblName, LblItalic, LblBold, LblSize};
+    for (int i = 0; i < 4; ++i) {
+        auto *caption = new QLabel(captions[i], this);
+        caption->setToolTip(FontTip);
+        fontGrid->addWidget(caption, i, 0);
+        fontGrid->addWidget(values[i], i, 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+        OptChg[i]->setToolTip(FontTip);
+        fontGrid->addWidget(OptChg[i], 4 + i, 0, 1, 2);
+    }
+
+    CmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    CmdOK->setDefault(true);
+    CmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(CmdOK);
+    buttons->addWidget(CmdCancel);
+    buttons->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(FrmRptTitle);
+    layout->addLayout(marginRow);
+    layout->addWidget(ChKPgBrk);
+    layout->addWidget(FrmFont);
+    layout->addSpacing(7);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The values come back from the settings; pages, placement and the choices start afresh.
+    RptPgBreak = false;
+    TxtMargin->setText(Settings::getSetting(marginKey(), QStringLiteral("0")));
+    marginChanged();
+    if (titleRowCount() == 0)
+        TxtLines->setText(QStringLiteral("0"));
+    else
+        TxtLines->setText(Settings::getSetting(QStringLiteral("Heading"), QStringLiteral("0")));
+    linesChanged();
+    CboPages->setCurrentIndex(3);
+    CboOrient->setCurrentIndex(0);
+    TxtLines->selectAll();
+
+    const QFont font = VNCOM::storedReportFont(width);
+    QString name = Settings::getSetting(VNCOM::fontKey(QStringLiteral("FontName"), width),
+                                        QStringLiteral("Courier"));
+    if (name == QLatin1String("Lucida Sans Typewriter"))
+        name = QStringLiteral("Lucida Sans Typewr.");
+    LblName->setText(name);
+    LblItalic->setText(font.italic() ? QStringLiteral("True") : QStringLiteral("False"));
+    LblBold->setText(font.bold() ? QStringLiteral("True") : QStringLiteral("False"));
+    LblSize->setText(QString::number(font.pointSizeF()));
+
+    connect(TxtLines, &QLineEdit::textChanged, this, &HeaderDlg::linesChanged);
+    connect(TxtMargin, &QLineEdit::textChanged, this, &HeaderDlg::marginChanged);
+    connect(SpinHdrUp, &QToolButton::clicked, this, [this] { step(TxtLines, 1); });
+    connect(SpinHdrDown, &QToolButton::clicked, this, [this] { step(TxtLines, -1); });
+    connect(SpinMarginUp, &QToolButton::clicked, this, [this] { step(TxtMargin, 1); });
+    connect(SpinMarginDown, &QToolButton::clicked, this, [this] { step(TxtMargin, -1); });
+    connect(CmdEdit, &QPushButton::clicked, this, &HeaderDlg::editTitles);
+    connect(CmdOK, &QPushButton::clicked, this, [this] {
+        m_ok = true;
+        accept();
+    });
+    connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void HeaderDlg::run(int width, QWidget *parent)
+{
+    HeaderDlg dialog(width, parent);
+    dialog.exec();
+}
+
+QString HeaderDlg::marginKey() const
+{
+    return m_width == 132 ? QStringLiteral("132Margin") : QStringLiteral("Margin");
+}
+
+void HeaderDlg::step(QLineEdit *box, int delta)
+{
+    box->setText(QString::number(numberOf(box) + delta));
+    box->selectAll();
+}
+
+void HeaderDlg::linesChanged()
+{
+    const int rows = titleRowCount();
+    const int value = numberOf(TxtLines);
+    if (value > rows) {
+        if (isVisible())
+            Messages::show(QStringLiteral("Only %1 header lines are available.").arg(rows),
+                           Messages::OkOnly, Messages::Exclamation);
+        TxtLines->setText(QString::number(rows));
+    } else if (value < 0) {
+        TxtLines->setText(QStringLiteral("0"));
+    }
+}
+
+void HeaderDlg::marginChanged()
+{
+    if (numberOf(TxtMargin) < 0)
+        TxtMargin->setText(QStringLiteral("0"));
+}
+
+void HeaderDlg::editTitles()
+{
+    const QString mode = FuncMode;
+    RptTitle::editTitles(this);
+    FuncMode = mode;
+    const int rows = titleRowCount();
+    if (numberOf(TxtLines) > rows) {
+        const QSignalBlocker quiet(TxtLines);
+        TxtLines->setText(QString::number(rows));
+    }
+}
+
+void HeaderDlg::done(int result)
+{
+    if (!m_saved) {
+        m_saved = true;
+        OpCancelled = !m_ok;
+        if (m_ok) {
+            RptPagesOpt = {CboPages->currentIndex(), CboOrient->currentIndex()};
+            RptPgBreak = ChKPgBrk->isVisible() && ChKPgBrk->isChecked();
+            RptTitleLines = numberOf(TxtLines);
+            RptChgFont = OptChg[0]->isChecked();
+        }
+        Settings::saveSetting(marginKey(), TxtMargin->text());
+        Settings::saveSetting(QStringLiteral("Heading"), TxtLines->text());
+        RptMargin = numberOf(TxtMargin);
+    }
+    QDialog::done(result);
+}
+
+bool HeaderDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (box && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            if (!box->text().isEmpty())
+                step(box, key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void HeaderDlg::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        if (HtmlHelp)
+            Common::ShowHelp(QStringLiteral("Report_Setup"));
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

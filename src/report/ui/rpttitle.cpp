@@ -1,0 +1,365 @@
+// The Report Title editor, the Set Data Path panel and the first-transaction notice.
+#include "report/ui/rpttitle.h"
+
+#include "common/ui/desktoptools.h"
+#include "db/state.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "report/datapath.h"
+#include "report/titlestore.h"
+#include "shell/state.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStorageInfo>
+#include <QTreeView>
+
+namespace {
+
+constexpr int Gap = 6; // pixels between controls and from the edges
+
+QWidget *mainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("DAZMain") && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+QRect screenRect(const QWidget *w)
+{
+    const QScreen *screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QString transactionNotice()
+{
+    return QStringLiteral(
+        "Balance: the portfolio's value at the end of a day, including that day's deposits and "
+        "withdrawals.  At least two Balance records are needed before a return can be computed.  "
+        "Its optional tax field, the tax liability on accrued income and unrealized gains, is "
+        "used only by the after-tax reports.\r\n\r\n"
+        "Deposit and Withdrawal: money added to or taken from the portfolio on a day.  A first "
+        "deposit is not a beginning balance; a beginning balance needs a Balance record.\r\n\r\n"
+        "Tax: tax incurred on the portfolio's realized income and gains only.  It is used only "
+        "by the after-tax reports and is required when both before- and after-tax reports are "
+        "wanted.\r\n\r\n"
+        "To enter records, use the top row of the transaction grid and choose the record type in "
+        "the 'Add Record Type' frame.  Type dates with \"/\" or \"-\" between month, day and "
+        "year, and press Enter to place each value.  Every record needs a type, a date and an "
+        "amount before Save or the 'Accept this Record' confirmation stores it.\r\n\r\n"
+        "Press F1 or click on Help for more explanation.");
+}
+
+} // namespace
+
+RptTitle::Face RptTitle::faceFor(const QString &funcMode)
+{
+    if (funcMode == QLatin1String("DataPath"))
+        return Face::DataPath;
+    if (funcMode == QLatin1String("PFSingle"))
+        return Face::PfSingle;
+    return Face::Editor;
+}
+
+RptTitle::RptTitle(QWidget *parent, QWidget *beside) : QDialog(parent), m_face(faceFor(FuncMode))
+{
+    setObjectName(QStringLiteral("RptTitle"));
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    TxtTitle = new QPlainTextEdit(this);
+    TxtTitle->setObjectName(QStringLiteral("TxtTitle"));
+    TxtTitle->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    CmdOK = new QPushButton(QStringLiteral("Save"), this);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    CmdOK->setAutoDefault(false);
+    CmdExit = new QPushButton(QStringLiteral("Exit"), this);
+    CmdExit->setObjectName(QStringLiteral("CmdExit"));
+    CmdExit->lower();
+    LblInit = new QLabel(this);
+    LblInit->setObjectName(QStringLiteral("LblInit"));
+    LblInit->hide();
+    connect(CmdExit, &QPushButton::clicked, this, &QDialog::reject);
+
+    if (QWidget *main = mainWindow())
+        move(main->geometry().left(), main->geometry().top() + 2 * Gap);
+    switch (m_face) {
+    case Face::Editor:
+        buildEditor();
+        break;
+    case Face::DataPath:
+        SetDataPath();
+        break;
+    case Face::PfSingle:
+        buildNotice(beside);
+        break;
+    }
+    fitToScreen();
+}
+
+void RptTitle::editTitles(QWidget *parent)
+{
+    auto *form = new RptTitle(parent);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->exec();
+}
+
+QString RptTitle::helpTopic() const
+{
+    switch (m_face) {
+    case Face::Editor:
+        return QStringLiteral("Create_a_Report_Header_Title");
+    case Face::DataPath:
+        return QStringLiteral("Set_Data_Path");
+    default:
+        return QString();
+    }
+}
+
+void RptTitle::buildEditor()
+{
+    setWindowTitle(QStringLiteral("Report Title"));
+    QFont font(QStringLiteral("Microsoft Sans Serif"));
+    font.setPointSizeF(9.75);
+    TxtTitle->setFont(font);
+    TxtTitle->setPlainText(TitleStore::editorText());
+    TxtTitle->installEventFilter(this);
+    CmdOK->setDefault(true);
+    connect(CmdOK, &QPushButton::clicked, this, &RptTitle::saveTitles);
+    const int lineHeight = QFontMetrics(font).lineSpacing();
+    const int rows = int(TitleStore::linesOf(TxtTitle->toPlainText()).size());
+    const int textHeight = std::max(1000 / 15, rows * lineHeight + 2 * Gap);
+    QWidget *main = mainWindow();
+    const int width = main ? main->width() : 640;
+    // Opened from Report Setup the form keeps its design height.
+    const int height = FuncMode == QLatin1String("RptTitle")
+                           ? CmdOK->sizeHint().height() + 3 * Gap + textHeight
+                           : 6150 / 15;
+    resize(width, height);
+}
+
+void RptTitle::SetDataPath()
+{
+    setWindowTitle(QStringLiteral("Preferences - Set Data Path"));
+    setWindowModality(Qt::NonModal);
+    DataDir = Settings::getSetting(QStringLiteral("DataPath"), DataDir);
+    LblInit->setText(QStringLiteral("Enter the path for data files used by Varnolt"));
+    LblInit->show();
+    TxtTitle->hide();
+    LblDataPath = new QLabel(QStringLiteral("Data Path"), this);
+    LblDataPath->setObjectName(QStringLiteral("LblDataPath"));
+    TxtDataPath = new QLineEdit(DataDir, this);
+    TxtDataPath->setObjectName(QStringLiteral("TxtDataPath"));
+    m_dirs = new QFileSystemModel(this);
+    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_dirs->setRootPath(QStringLiteral("/"));
+    DirData = new QTreeView(this);
+    DirData->setObjectName(QStringLiteral("DirData"));
+    DirData->setModel(m_dirs);
+    for (int col = 1; col < m_dirs->columnCount(); ++col)
+        DirData->hideColumn(col);
+    DirData->header()->hide();
+    DrvData = new QComboBox(this);
+    DrvData->setObjectName(QStringLiteral("DrvData"));
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid())
+            DrvData->addItem(volume.rootPath());
+    }
+    CmdOK->setDefault(true);
+    connect(CmdOK, &QPushButton::clicked, this, &RptTitle::saveDataPath);
+    connect(DirData, &QTreeView::clicked, this,
+            [this](const QModelIndex &index) { TxtDataPath->setText(m_dirs->filePath(index)); });
+    connect(TxtDataPath, &QLineEdit::textEdited, this, &RptTitle::showFolder);
+    connect(DrvData, &QComboBox::activated, this, &RptTitle::driveChosen);
+    showFolder(DataDir);
+    const int drive = DrvData->findText(QStorageInfo(DataDir).rootPath());
+    if (drive >= 0)
+        DrvData->setCurrentIndex(drive);
+    const int labelWidth = LblInit->sizeHint().width();
+    resize(labelWidth + 2000 / 15 + CmdOK->sizeHint().width() + 3 * Gap,
+           CmdOK->sizeHint().height() * 3 + 260 + 6 * Gap);
+}
+
+void RptTitle::buildNotice(QWidget *beside)
+{
+    CmdOK->hide();
+    CmdExit->hide();
+    TxtTitle->setReadOnly(true);
+    QFont font = TxtTitle->font();
+    font.setPointSize(10);
+    font.setBold(false);
+    TxtTitle->setFont(font);
+    const QRect screen = screenRect(this);
+    setWindowTitle(QStringLiteral("Record Transaction for Portfolio"));
+    TxtTitle->setPlainText(transactionNotice());
+    const int height = std::min(8400 / 15, int(screen.height() * 0.95) - y());
+    // Right of the window the notice explains; when that leaves too little room, at the screen's
+    // right edge.
+    const int besideLeft = beside ? beside->frameGeometry().left() : screen.left();
+    const int besideWidth = beside ? beside->frameGeometry().width() : 0;
+    int width = screen.width() - besideWidth - 2 * Gap;
+    int left = besideLeft + besideWidth;
+    if (width < screen.width() * 0.39) {
+        width = int(screen.width() * 0.45);
+        left = screen.right() - width - 2 * Gap;
+    }
+    resize(width, height);
+    move(left, y());
+}
+
+void RptTitle::layoutFace()
+{
+    const int w = width();
+    const int h = height();
+    const QSize button = CmdOK->sizeHint();
+    switch (m_face) {
+    case Face::Editor:
+        CmdOK->setGeometry(w - button.width() - Gap, Gap, button.width(), button.height());
+        CmdExit->setGeometry(CmdOK->geometry());
+        CmdOK->raise();
+        TxtTitle->setGeometry(Gap, CmdOK->geometry().bottom() + Gap, w - 2 * Gap,
+                              h - CmdOK->geometry().bottom() - 2 * Gap);
+        break;
+    case Face::DataPath: {
+        LblInit->move(Gap, Gap + 4);
+        LblInit->adjustSize();
+        CmdOK->setGeometry(w - button.width() - Gap, Gap, button.width(), button.height());
+        CmdExit->setGeometry(CmdOK->geometry());
+        CmdOK->raise();
+        const int top = CmdOK->geometry().bottom() + Gap;
+        LblDataPath->adjustSize();
+        LblDataPath->move(Gap, top + 4);
+        const int left = LblDataPath->geometry().right() + Gap;
+        const int boxHeight = TxtDataPath->sizeHint().height();
+        TxtDataPath->setGeometry(left, top, w - left - Gap, boxHeight);
+        const int drvHeight = DrvData->sizeHint().height();
+        const int dirTop = top + boxHeight + Gap;
+        DirData->setGeometry(left, dirTop, w - left - Gap, h - dirTop - drvHeight - 2 * Gap);
+        DrvData->setGeometry(left, h - drvHeight - Gap, w - left - Gap, drvHeight);
+        break;
+    }
+    case Face::PfSingle:
+        TxtTitle->setGeometry(Gap, Gap, w - 2 * Gap, h - 2 * Gap);
+        break;
+    }
+}
+
+void RptTitle::fitToScreen()
+{
+    const QRect screen = screenRect(this);
+    if (screen.right() - x() < width())
+        move(std::max(screen.left(), screen.right() - width()), y());
+    if (screen.right() - x() < width())
+        resize(screen.right() - x(), height());
+}
+
+void RptTitle::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layoutFace();
+}
+
+bool RptTitle::saveTitles()
+{
+    const QString text = TxtTitle->toPlainText();
+    QString message;
+    if (!TitleStore::save(text, &message)) {
+        Messages::show(message, Messages::OkOnly, Messages::Exclamation);
+        return false;
+    }
+    if (text.isEmpty())
+        return false; // the title is now empty; the editor stays open
+    accept();
+    return true;
+}
+
+void RptTitle::saveDataPath()
+{
+    const QString text = TxtDataPath->text();
+    const DataPath::Verdict verdict = DataPath::check(text);
+    if (verdict == DataPath::Verdict::Invalid) {
+        Messages::show(QStringLiteral("Enter valid data path."), Messages::OkOnly,
+                       Messages::Critical);
+        return;
+    }
+    if (Messages::show(DataPath::confirmText(text, Folders::userFolder()), Messages::OkCancel) !=
+        Messages::Ok)
+        return;
+    if (verdict == DataPath::Verdict::Missing) {
+        Messages::show(text + QStringLiteral(" is not a valid Data Path name."), Messages::OkOnly,
+                       Messages::Critical);
+        return;
+    }
+    if (!Settings::saveSetting(QStringLiteral("DataPath"), text)) {
+        Messages::show(QStringLiteral("The setting could not be saved."));
+        return;
+    }
+    if (m_exit)
+        m_exit();
+}
+
+void RptTitle::showFolder(const QString &path)
+{
+    if (!DirData || !QFileInfo(path).isDir())
+        return;
+    const QModelIndex index = m_dirs->index(path);
+    DirData->setCurrentIndex(index);
+    DirData->scrollTo(index);
+}
+
+void RptTitle::driveChosen(int index)
+{
+    const QString root = DrvData->itemText(index);
+    if (!QStorageInfo(root).isReady()) {
+        Messages::show(QStringLiteral("Drive not ready"), Messages::OkOnly, Messages::Information);
+        const QString home = QStorageInfo(DataDir).rootPath();
+        DrvData->setCurrentIndex(DrvData->findText(home));
+        showFolder(home);
+        return;
+    }
+    showFolder(root);
+}
+
+bool RptTitle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TxtTitle && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Enter saves; Ctrl+Enter starts a new title line.
+            if (key->modifiers() & Qt::ControlModifier)
+                TxtTitle->insertPlainText(QStringLiteral("\n"));
+            else
+                CmdOK->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void RptTitle::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        if (HtmlHelp)
+            Common::ShowHelp(helpTopic());
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
