@@ -4,10 +4,14 @@
 
 #include "common/desktoptools.h"
 #include "db/state.h"
+#include "entry/dazentry.h"
 #include "entry/state.h"
 #include "platform/busy.h"
 #include "platform/eventguard.h"
 #include "platform/messages.h"
+#include "platform/screen.h"
+#include "portfolios/ui/idadd.h"
+#include "portfolios/ui/rorid.h"
 #include "report/state.h"
 #include "shell/helpcommands.h"
 #include "shell/state.h"
@@ -20,6 +24,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolBar>
 
 namespace {
@@ -95,6 +100,23 @@ private:
     DAZMain *m_window;
 };
 
+// Opens the report entry window for FuncMode under the main window's toolbar; a load that found
+// nothing to list has told the user and the window goes again.
+void openReportEntry(DAZMain *main)
+{
+    auto *entry = new DAZEntry;
+    if (!entry->Form_Load()) {
+        delete entry;
+        return;
+    }
+    const int tpp = std::max(1, Screen::TppY());
+    entry->move(main->frameGeometry().left(),
+                main->frameGeometry().top() + (BorderW + 2 * CaptionH + MainTopOff) / tpp);
+    entry->show();
+    if (entry->CmdOK->isEnabled())
+        entry->CmdOK->setFocus();
+}
+
 } // namespace
 
 void DAZMain::buildMenus()
@@ -164,6 +186,8 @@ void DAZMain::CloseChildForms()
             continue;
         window->close();
     }
+    // Windows closed here were unloaded by the program: none of them was cancelled by the user.
+    OpCancelled = false;
     letEventsRun();
 }
 
@@ -246,6 +270,19 @@ void DAZMain::mnuPF_Click(int Index)
     setFuncModeOf(QStringLiteral("mnuPF"), Index);
     if (Index <= 1)
         CurPfID = QStringLiteral("   ");
+    if (Index == 0) {
+        IDAdd::showAdd();
+    } else if (Index == 1) {
+        RORID *window = RORID::instance();
+        window->Form_Load();
+        window->show();
+        if (window->CboID->count() == 0) {
+            RORID::unload();
+            Messages::show(QStringLiteral("There are no portfolios in this database."),
+                           Messages::OkOnly, Messages::Exclamation);
+            OpCancelled = false;
+        }
+    }
 }
 
 void DAZMain::mnuTran_Click(int Index)
@@ -294,6 +331,8 @@ void DAZMain::mnuPerformance_Click(int Index)
     if (Index == 2)
         RptWidth = 80;
     setFuncModeOf(QStringLiteral("mnuPerformance"), Index);
+    if (Index == 1)
+        openReportEntry(this);
 }
 
 void DAZMain::mnuReports_Click(int Index)
