@@ -128,8 +128,8 @@ AmountCommit commitAmount(const QString &text, QChar type)
         return r;
     }
     r.outcome = AmountCommit::Written;
-    r.cellText = r.editorText.isEmpty() ? QStringLiteral("0.00")
-                                        : formatCell(r.value, leadingZeroFormat());
+    r.cellText =
+        r.editorText.isEmpty() ? QStringLiteral("0.00") : formatCell(r.value, leadingZeroFormat());
     return r;
 }
 
@@ -175,8 +175,8 @@ std::optional<FeeCaption> feeCaption(const QString &typeName, const QString &amo
     if (typeName != u"Fee" && typeName != u"Tax")
         return std::nullopt;
     const Currency value = Common::ParseAmount(amountText);
-    const QString tail = QStringLiteral(" record in amount of ") + typeName +
-                         QStringLiteral(" record also");
+    const QString tail =
+        QStringLiteral(" record in amount of ") + typeName + QStringLiteral(" record also");
     if (value < Currency())
         return FeeCaption{QStringLiteral("&Create Deposit") + tail, 0x0000FFu};
     if (value > Currency())

@@ -25,18 +25,18 @@ bool limitDecimals(QString &text, QChar decSep);
 struct AmountCommit
 {
     enum Outcome {
-        Blank,       // nothing typed: the cell keeps its text and Save is off
-        Written,     // cellText goes into the cell
-        Invalid,     // "Invalid Entry"
-        Refused,     // zero on a record that is not a Balance: "Positive Amount Required"
+        Blank,   // nothing typed: the cell keeps its text and Save is off
+        Written, // cellText goes into the cell
+        Invalid, // "Invalid Entry"
+        Refused, // zero on a record that is not a Balance: "Positive Amount Required"
     };
     Outcome outcome = Blank;
-    bool tooLarge = false;  // "Maximum Amount entry is 2,147,483,647.00" comes first
+    bool tooLarge = false; // "Maximum Amount entry is 2,147,483,647.00" comes first
     bool editorEmptied = false;
-    bool stops = false;     // a Written outcome that leaves the editor on the cell
-    QString editorText;     // the editor's text after the commit
+    bool stops = false; // a Written outcome that leaves the editor on the cell
+    QString editorText; // the editor's text after the commit
     QString cellText;
-    Currency value;         // EntryAmt
+    Currency value; // EntryAmt
 };
 AmountCommit commitAmount(const QString &text, QChar type);
 

@@ -47,12 +47,24 @@ void TestCellCommit::decimals_data()
     QTest::addColumn<QString>("sep");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("two") << "." << "12.34" << "12.34";
-    QTest::newRow("three") << "." << "12.345" << "12.34";
-    QTest::newRow("pasted five") << "." << "12.34567" << "12.34";
-    QTest::newRow("exponent") << "." << "1.2345E+12" << "1.2345E+12";
-    QTest::newRow("comma") << "," << "1.234,567" << "1.234,56";
-    QTest::newRow("no separator") << "." << "12345" << "12345";
+    QTest::newRow("two") << "."
+                         << "12.34"
+                         << "12.34";
+    QTest::newRow("three") << "."
+                           << "12.345"
+                           << "12.34";
+    QTest::newRow("pasted five") << "."
+                                 << "12.34567"
+                                 << "12.34";
+    QTest::newRow("exponent") << "."
+                              << "1.2345E+12"
+                              << "1.2345E+12";
+    QTest::newRow("comma") << ","
+                           << "1.234,567"
+                           << "1.234,56";
+    QTest::newRow("no separator") << "."
+                                  << "12345"
+                                  << "12345";
 }
 
 void TestCellCommit::decimals()
