@@ -47,9 +47,6 @@ using Common::setCtlGeometry;
 
 namespace {
 
-// The help context of adding records; the grid load gives it to the window.
-constexpr int HelpAddRecords = 2102;
-constexpr int HelpEditRecord = 2110;
 // A long load lets events run this often (milliseconds), not after every record.
 constexpr int EventSliceMs = 50;
 
@@ -256,11 +253,13 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
                 [this, i] { handle([this, i] { OptOrder_Click(i); }); });
         OptOrder[i]->installEventFilter(this);
     }
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         connect(OptType[i], &QRadioButton::clicked, this, [this, i] {
             if (!InSetup)
-                handle([this, i] { OptType_DblClick(i); });
+                handle([this, i] { OptType_Click(i); });
         });
+        OptType[i]->installEventFilter(this);
+    }
     connect(ChkDif, &QCheckBox::clicked, this, [this] { handle([this] { ChkDif_Click(); }); });
     connect(CmdScroll, &QPushButton::clicked, this,
             [this] { handle([this] { CmdScroll_Click(); }); });
@@ -278,10 +277,21 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     for (QWidget *w : {static_cast<QWidget *>(TxtID), static_cast<QWidget *>(TxtAcct),
                        static_cast<QWidget *>(CboID)})
         w->installEventFilter(this);
+    installEditing();
 }
 
 Portf::~Portf()
 {
+    // The editing handlers and the editor's key filter reach this window: they go before its
+    // children do.
+    for (QObject *watched : std::initializer_list<QObject *>{Grid1, Grid1->viewport(), Text1})
+        watched->removeEventFilter(this);
+    for (QRadioButton *option : OptType)
+        option->removeEventFilter(this);
+    // Its focus goes while it is still a line edit, for the key filter watching it.
+    Text1->clearFocus();
+    delete Text1;
+    Text1 = nullptr;
     Grid1->setCellSource(nullptr);
 }
 
@@ -521,6 +531,16 @@ void Portf::OptTypeSetFocus()
 
 void Portf::OptType_DblClick(int Index)
 {
+    startEntry(Index, false);
+}
+
+void Portf::OptType_Click(int Index)
+{
+    startEntry(Index, true);
+}
+
+void Portf::startEntry(int Index, bool fresh)
+{
     if (InSetup)
         return;
     if (Grid1->Rows() <= 2)
@@ -535,7 +555,17 @@ void Portf::OptType_DblClick(int Index)
     const QString name = withoutAmp(OptType[Index]->text());
     Grid1->setTextMatrix(1, 0, name);
     CurTranType = name.left(1);
+    if (fresh) {
+        if (Index != 0)
+            Grid1->setTextMatrix(1, Grid1->Cols() - 2, QString());
+        ChkFee->setChecked(true);
+        SetChkFee(Grid1->TextMatrix(1, 2));
+    }
     Grid1->setCol(1);
+    HeadingClick = false;
+    Grid1_Click();
+    if (fresh)
+        m_helpContext = HelpAddRecords;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -543,6 +573,8 @@ void Portf::OptType_DblClick(int Index)
 
 bool Portf::eventFilter(QObject *watched, QEvent *event)
 {
+    if (editorEvent(watched, event))
+        return true;
     const QEvent::Type type = event->type();
     if (watched == TxtID || watched == TxtAcct) {
         auto *box = static_cast<QLineEdit *>(watched);

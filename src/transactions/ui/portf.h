@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/ui/formcontrols.h"
+#include "platform/currency.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/grid.h"
 #include "transactions/tranrows.h"
@@ -50,8 +51,35 @@ public:
     void GridSetup();
     // Stores the column widths and the window width (at close).
     void SaveColWid();
-    // Restarts the entry row for record type Index.
+    // Restarts the entry row for record type Index and opens the editor on its date cell.
     void OptType_DblClick(int Index);
+    // Starts an entry of record type Index: as OptType_DblClick, and the tax cell emptied, ChkFee
+    // checked and captioned, help id 2102.
+    void OptType_Click(int Index);
+
+    // The grid click: settles a changed record left for another row, then opens the cell editor
+    // on the current cell where the record type allows it. Re-enters itself.
+    void Grid1_Click();
+    // The mouse press on the grid (before the current cell moves).
+    void Grid1_MouseDown(bool onHeading);
+    // Enter in the cell editor: checks the editor's text, writes it into the cell in the
+    // column's form and moves on; after the Memo asks "Accept this Record?".
+    void DataEntry(int KeyCode);
+    // Marks rows row1..row2 ("ON") or removes the mark; removing it from the entry row restarts
+    // the entry.
+    void HighLt(const QString &mode, int row1, int row2);
+    // Undo: the entry row emptied and restarted, a stored row shown again from its record.
+    void CmdUnDo_Click();
+    // Save: the record save, then a reload where net changes are shown.
+    void CmdOK_Click();
+    // Caption, colour and visibility of ChkFee for the amount being entered.
+    void SetChkFee(const QString &amountText);
+    // Saves the current row through recordSave; RecChanged cleared, editor hidden, Save off and
+    // the row's mark removed.
+    void AddNewRec();
+    // The record save of the current grid row. Until it is set, an accepted row stays as typed.
+    std::function<void(int row)> recordSave;
+    int helpContext() const { return m_helpContext; }
     int GetTypInd() const;
     int GetPfInd() const;
     void OptTypeSetFocus();
@@ -64,6 +92,14 @@ public:
     // Grid order code (1, -1: type; -2, 2: date).
     int GridOrder = -2;
     int EditRow = 1;
+    int EditCol = 1;
+    int CommitCol = 1;
+    int BlockTop = 0;
+    int BlockEnd = 0;
+    bool BlockArmed = false;
+    bool HeadingClick = false;
+    bool EditorOnGridFocus = false;
+    Currency EntryAmt;
     int SavedTopRow = 1;
     int LastDataRow = 0;
     bool RecChanged = false;
@@ -141,7 +177,22 @@ private:
     void setFormWidth(int twips);
     void setFormLeft(int twips);
     void enableControls(bool enabled);
+    void startEntry(int Index, bool fresh);
+    void saveCheck();
+    void showStoredRow(int row, bool cancelled);
+    void setRowCell(int row, int col, const QString &text);
+    bool editorEvent(QObject *watched, QEvent *event);
+    void editorGotFocus();
+    bool editorKeyDown(int key);
+    void editorChanged();
+    void installEditing();
+    bool commitFailed(int row, int col);
 
+public:
+    static constexpr int HelpAddRecords = 2102;
+    static constexpr int HelpEditRecord = 2110;
+
+private:
     // The window's own work recordset and rows: nothing else repoints them.
     dao::Recordset PfWorkRs;
     std::vector<Transactions::TranRow> m_rows;
