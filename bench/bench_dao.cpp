@@ -1,6 +1,8 @@
 // Speed of the data-access layer against the bare SQLite C API on the same Portf-shaped file:
 // inserting a million rows in one transaction, reading one portfolio through its index, and
 // scanning the whole table.
+#include "baresqlite.h"
+#include "benchtiming.h"
 #include "platform/dao/dao.h"
 #include "platform/dao/engine.h"
 
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <algorithm>
 #include <map>
-#include <numeric>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -69,23 +70,6 @@ QTemporaryDir &workDir()
 QString layerFile() { return workDir().filePath(QStringLiteral("layer.mdb")); }
 QString bareFile() { return workDir().filePath(QStringLiteral("bare.mdb")); }
 
-// Seconds of every iteration per benchmark, for the ratio table printed at the end.
-std::map<std::string, std::vector<double>> &timings()
-{
-    static std::map<std::string, std::vector<double>> t;
-    return t;
-}
-
-double mean(const std::vector<double> &seconds)
-{
-    return std::accumulate(seconds.begin(), seconds.end(), 0.0) / double(seconds.size());
-}
-
-double best(const std::vector<double> &seconds)
-{
-    return *std::min_element(seconds.begin(), seconds.end());
-}
-
 void createPortf(const QString &path)
 {
     QFile::remove(path);
@@ -102,50 +86,62 @@ void createPortf(const QString &path)
                     {QStringLiteral("PF ID"), QStringLiteral("Tran Date"), QStringLiteral("Tran Type")}});
 }
 
-// Opened as the layer opens its files, so that only the layer's own work differs.
-sqlite3 *openBare(const QString &path)
+// Checksum of what each benchmark read (or, for the inserts, of the rows read back from the
+// file) and its row count; the bare and layer side of a step must agree.
+struct Read
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    // The file's text columns name the layer's collation; the bare side uses the same function.
-    sqlite3_create_collation(db, dao::detail::TextCollation, SQLITE_UTF8, nullptr,
-                             dao::detail::compareText);
-    sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=DELETE", nullptr, nullptr,
-                 nullptr);
-    return db;
-}
+    qint64 rows = 0;
+    quint64 sum = 0;
+    bool operator==(const Read &) const = default;
+};
 
-// Checksum of what each read benchmark read; the bare and layer side of a step must agree.
-std::map<std::string, qint64> &checksums()
+std::map<std::string, Read> &checksums()
 {
-    static std::map<std::string, qint64> c;
+    static std::map<std::string, Read> c;
     return c;
 }
 
-void finish(benchmark::State &state, const char *name, qint64 rows, double seconds, qint64 sum = 0)
+// Ends the iteration `timing` measures.
+void finish(benchmark::State &state, const char *name, qint64 rows,
+            BenchTiming::Iteration &timing, quint64 sum = 0)
 {
+    const double seconds = timing.stop();
+    state.SetIterationTime(seconds);
     state.SetItemsProcessed(rows);
     state.counters["rows/s"] = benchmark::Counter(double(rows) / seconds);
-    timings()[name].push_back(seconds);
-    checksums()[name] = sum;
+    checksums()[name] = {rows, sum};
 }
 
-double since(const std::chrono::steady_clock::time_point &start)
+// A text's contents as a number, the same for the same characters on both sides.
+quint64 textSum(QStringView text)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return quint64(qHash(text)) + quint64(text.size());
 }
 
 // ---------------------------------------------------------------------------------------------
+
+Read readBack(const QString &path);
+
+// The checksum of what the inserts write: every row's values as both sides give them.
+Read expectedInsert()
+{
+    const Pools &p = pools();
+    Read r{RowCount, 0};
+    for (int i = 0; i < RowCount; ++i) {
+        r.sum += textSum(p.ids[size_t(Pools::portfolio(i))]) + quint64(Pools::day(i)) +
+                 textSum(p.types[Pools::type(i)]) + textSum(p.memos[size_t(Pools::memo(i))]);
+        for (int f = 0; f < CurrencyFields; ++f)
+            r.sum += quint64(Pools::amount(i, f));
+    }
+    return r;
+}
 
 void BM_InsertLayer(benchmark::State &state)
 {
     const Pools &p = pools();
     for (auto _ : state) {
-        state.PauseTiming();
         createPortf(layerFile());
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        BenchTiming::Iteration timing("insert layer");
         dao::Database db = dao::Database::open(layerFile());
         dao::Recordset rs = db.openTable(QStringLiteral("Portf"));
         dao::Transaction t(db);
@@ -162,7 +158,8 @@ void BM_InsertLayer(benchmark::State &state)
         t.commit();
         rs.close();
         db.close();
-        finish(state, "insert layer", RowCount, since(start));
+        finish(state, "insert layer", RowCount, timing);
+        checksums()["insert layer"] = readBack(layerFile());
     }
 }
 
@@ -170,11 +167,9 @@ void BM_InsertBare(benchmark::State &state)
 {
     const Pools &p = pools();
     for (auto _ : state) {
-        state.PauseTiming();
         createPortf(bareFile());
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        sqlite3 *db = openBare(bareFile());
+        BenchTiming::Iteration timing("insert bare");
+        sqlite3 *db = BareSqlite::open(bareFile());
         sqlite3_stmt *ins = nullptr;
         std::string sql = "INSERT INTO Portf VALUES (?";
         for (int f = 1; f < 16; ++f)
@@ -198,29 +193,31 @@ void BM_InsertBare(benchmark::State &state)
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_finalize(ins);
         sqlite3_close(db);
-        finish(state, "insert bare", RowCount, since(start));
+        finish(state, "insert bare", RowCount, timing);
+        checksums()["insert bare"] = readBack(bareFile());
     }
 }
 
 // Both sides read every field of a row into what a caller of this program works with: texts as
 // QString, the date as its day number, amounts as Currency. Both return the same checksum of a
-// row, compared at the end, so that neither side can skip work the other does.
-qint64 readLayerRow(const dao::Recordset &rs)
+// row's contents, compared at the end, so that neither side can skip work the other does.
+quint64 readLayerRow(const dao::Recordset &rs)
 {
-    qint64 sum = rs.fieldText(0).size() + rs.fieldDay(1) + rs.fieldText(2).size();
+    quint64 sum = textSum(rs.fieldText(0)) + quint64(rs.fieldDay(1)) + textSum(rs.fieldText(2));
     for (int f = 3; f < 15; ++f)
-        sum += rs.fieldCurrency(f).raw();
-    return sum + rs.fieldText(15).size();
+        sum += quint64(rs.fieldCurrency(f).raw());
+    return sum + textSum(rs.fieldText(15));
 }
 
 // The same through field() and Value's conversions, as callers that read single records do; for
 // comparison only.
-qint64 readLayerRowValue(const dao::Recordset &rs)
+quint64 readLayerRowValue(const dao::Recordset &rs)
 {
-    qint64 sum = rs.field(0).toString().size() + rs.field(1).toDay() + rs.field(2).toString().size();
+    quint64 sum = textSum(rs.field(0).toString()) + quint64(rs.field(1).toDay()) +
+                  textSum(rs.field(2).toString());
     for (int f = 3; f < 15; ++f)
-        sum += rs.field(f).toCurrency().raw();
-    return sum + rs.field(15).toString().size();
+        sum += quint64(rs.field(f).toCurrency().raw());
+    return sum + textSum(rs.field(15).toString());
 }
 
 QString bareText(sqlite3_stmt *s, int column)
@@ -229,24 +226,45 @@ QString bareText(sqlite3_stmt *s, int column)
                              sqlite3_column_bytes(s, column));
 }
 
-qint64 readBareRow(sqlite3_stmt *s)
+quint64 readBareRow(sqlite3_stmt *s)
 {
-    qint64 sum = bareText(s, 0).size() + int(sqlite3_column_int64(s, 1)) + bareText(s, 2).size();
+    quint64 sum = textSum(bareText(s, 0)) + quint64(int(sqlite3_column_int64(s, 1))) +
+                  textSum(bareText(s, 2));
     for (int f = 3; f < 15; ++f)
-        sum += Currency::fromRaw(sqlite3_column_int64(s, f)).raw();
-    return sum + bareText(s, 15).size();
+        sum += quint64(Currency::fromRaw(sqlite3_column_int64(s, f)).raw());
+    return sum + textSum(bareText(s, 15));
 }
 
-// The bare API at its cheapest, for comparison only: texts stay UTF-8 pointers into SQLite's
-// row, which a caller here cannot keep.
-qint64 readBareRowRaw(sqlite3_stmt *s)
+// The bare API at its cheapest, for comparison only: texts stay UTF-8 in SQLite's row, which a
+// caller here cannot keep (their checksum is of the UTF-8 bytes, so it is not compared).
+quint64 rawTextSum(sqlite3_stmt *s, int column)
 {
-    qint64 sum = sqlite3_column_bytes(s, 0) + (sqlite3_column_text(s, 0) ? 0 : 1) +
-                 sqlite3_column_int64(s, 1) + sqlite3_column_bytes(s, 2) +
-                 (sqlite3_column_text(s, 2) ? 0 : 1);
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(s, column));
+    return text ? quint64(qHash(QByteArrayView(text, sqlite3_column_bytes(s, column)))) : 1;
+}
+
+quint64 readBareRowRaw(sqlite3_stmt *s)
+{
+    quint64 sum = rawTextSum(s, 0) + quint64(sqlite3_column_int64(s, 1)) + rawTextSum(s, 2);
     for (int f = 3; f < 15; ++f)
-        sum += sqlite3_column_int64(s, f);
-    return sum + sqlite3_column_bytes(s, 15) + (sqlite3_column_text(s, 15) ? 0 : 1);
+        sum += quint64(sqlite3_column_int64(s, f));
+    return sum + rawTextSum(s, 15);
+}
+
+// The rows of the file at `path`, read back after an insert (not timed).
+Read readBack(const QString &path)
+{
+    sqlite3 *db = BareSqlite::open(path);
+    sqlite3_stmt *q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM Portf ORDER BY rowid", -1, &q, nullptr);
+    Read r;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+        r.sum += readBareRow(q);
+        ++r.rows;
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    return r;
 }
 
 // Portfolios read by the seek benchmarks: every tenth, so the reads spread over the file.
@@ -256,12 +274,12 @@ void BM_SeekLayer(benchmark::State &state)
 {
     const Pools &p = pools();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        BenchTiming::Iteration timing("seek layer");
         dao::Database db = dao::Database::open(layerFile());
         dao::Recordset rs = db.openTable(QStringLiteral("Portf"));
         rs.setIndex(QStringLiteral("PFIndeX"));
         qint64 rows = 0;
-        qint64 sum = 0;
+        quint64 sum = 0;
         for (int pf = 0; pf < Portfolios; pf += SeekEvery) {
             const QString &id = p.ids[size_t(pf)];
             if (!rs.seek({id}))
@@ -275,7 +293,7 @@ void BM_SeekLayer(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         rs.close();
         db.close();
-        finish(state, "seek layer", rows, since(start), sum);
+        finish(state, "seek layer", rows, timing, sum);
     }
 }
 
@@ -283,15 +301,15 @@ void BM_SeekBare(benchmark::State &state)
 {
     const Pools &p = pools();
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        sqlite3 *db = openBare(layerFile());
+        BenchTiming::Iteration timing("seek bare");
+        sqlite3 *db = BareSqlite::open(layerFile());
         sqlite3_stmt *q = nullptr;
         sqlite3_prepare_v2(db,
                            "SELECT * FROM Portf WHERE \"PF ID\" = ?1 ORDER BY \"PF ID\", "
                            "\"Tran Date\", \"Tran Type\", rowid",
                            -1, &q, nullptr);
         qint64 rows = 0;
-        qint64 sum = 0;
+        quint64 sum = 0;
         for (int pf = 0; pf < Portfolios; pf += SeekEvery) {
             const std::string &id = p.idsUtf8[size_t(pf)];
             sqlite3_bind_text(q, 1, id.data(), int(id.size()), SQLITE_STATIC);
@@ -304,20 +322,20 @@ void BM_SeekBare(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         sqlite3_finalize(q);
         sqlite3_close(db);
-        finish(state, "seek bare", rows, since(start), sum);
+        finish(state, "seek bare", rows, timing, sum);
     }
 }
 
 // The layer's scan with the given row reader.
-template<qint64 (*readRow)(const dao::Recordset &)>
+template<quint64 (*readRow)(const dao::Recordset &)>
 void scanLayer(benchmark::State &state, const char *name)
 {
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        BenchTiming::Iteration timing(name);
         dao::Database db = dao::Database::open(layerFile());
         dao::Recordset rs = db.openTable(QStringLiteral("Portf"));
         qint64 rows = 0;
-        qint64 sum = 0;
+        quint64 sum = 0;
         for (; !rs.eof(); rs.moveNext()) {
             sum += readRow(rs);
             ++rows;
@@ -325,7 +343,7 @@ void scanLayer(benchmark::State &state, const char *name)
         benchmark::DoNotOptimize(sum);
         rs.close();
         db.close();
-        finish(state, name, rows, since(start), sum);
+        finish(state, name, rows, timing, sum);
     }
 }
 
@@ -337,16 +355,16 @@ void BM_ScanLayerValue(benchmark::State &state)
 
 // The bare scan with the given row reader (a template argument, so that it is inlined as the
 // layer's reads are).
-template<qint64 (*readRow)(sqlite3_stmt *)>
+template<quint64 (*readRow)(sqlite3_stmt *)>
 void scanBare(benchmark::State &state, const char *name)
 {
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        sqlite3 *db = openBare(layerFile());
+        BenchTiming::Iteration timing(name);
+        sqlite3 *db = BareSqlite::open(layerFile());
         sqlite3_stmt *q = nullptr;
         sqlite3_prepare_v2(db, "SELECT * FROM Portf ORDER BY rowid", -1, &q, nullptr);
         qint64 rows = 0;
-        qint64 sum = 0;
+        quint64 sum = 0;
         while (sqlite3_step(q) == SQLITE_ROW) {
             sum += readRow(q);
             ++rows;
@@ -354,7 +372,7 @@ void scanBare(benchmark::State &state, const char *name)
         benchmark::DoNotOptimize(sum);
         sqlite3_finalize(q);
         sqlite3_close(db);
-        finish(state, name, rows, since(start), sum);
+        finish(state, name, rows, timing, sum);
     }
 }
 
@@ -362,50 +380,44 @@ void BM_ScanBare(benchmark::State &state) { scanBare<readBareRow>(state, "scan b
 void BM_ScanBareRaw(benchmark::State &state) { scanBare<readBareRowRaw>(state, "scan bare raw"); }
 
 // Each step runs its bare side first, then the layer; the scans for comparison only come last.
-BENCHMARK(BM_InsertBare)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SeekBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SeekLayer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanBare)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanLayer)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanLayerValue)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ScanBareRaw)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_InsertLayer)->Apply(BenchTiming::timed);
+BENCHMARK(BM_SeekBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_SeekLayer)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ScanBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ScanLayer)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ScanLayerValue)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ScanBareRaw)->Apply(BenchTiming::timed);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!BenchTiming::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     bool failed = false;
-    const auto &t = timings();
     const auto &c = checksums();
-    std::printf("\nlayer time / bare time (target: at most 1.30), mean and fastest iteration\n");
-    auto compare = [&](const char *what, const std::string &layer, const std::string &bare) {
-        const auto l = t.find(layer);
-        const auto b = t.find(bare);
-        if (l != t.end() && b != t.end())
-            std::printf("  %-32s %.2f  %.2f\n", what, mean(l->second) / mean(b->second),
-                        best(l->second) / best(b->second));
-    };
+    BenchTiming::printTable();
+    std::printf("\nlayer time / bare time (target: at most 1.30)\n");
     for (const char *what : {"insert", "seek", "scan"}) {
         const std::string layer = std::string(what) + " layer";
         const std::string bare = std::string(what) + " bare";
-        compare(what, layer, bare);
-        if (c.count(layer) && c.count(bare) && c.at(layer) != c.at(bare)) {
+        BenchTiming::printRatio(what, layer, bare, 1.3);
+        if (c.count(layer) && c.count(bare) && !(c.at(layer) == c.at(bare))) {
             std::printf("  %-32s the two sides read different data\n", what);
             failed = true;
         }
     }
+    if (c.count("insert bare") && !(c.at("insert bare") == expectedInsert())) {
+        std::printf("  insert: the rows read back are not the rows inserted\n");
+        failed = true;
+    }
     // For comparison only.
-    if (c.count("scan layer value") && c.at("scan layer value") != c.at("scan bare")) {
+    if (c.count("scan layer value") && !(c.at("scan layer value") == c.at("scan bare"))) {
         std::printf("  scan through Value reads different data\n");
         failed = true;
     }
-    compare("(scan through Value)", "scan layer value", "scan bare");
-    compare("(scan against raw UTF-8 reads)", "scan layer", "scan bare raw");
+    BenchTiming::printRatio("(scan through Value)", "scan layer value", "scan bare");
+    BenchTiming::printRatio("(scan against raw UTF-8 reads)", "scan layer", "scan bare raw");
     return failed ? 1 : 0;
 }

@@ -1,179 +1,404 @@
-// Speed of the monthly rate-of-return report over 1,000 portfolios of ten years, against a bare
-// SQLite read of the same rows.
+// Speed of the rate-of-return run: the monthly report over 1,000 portfolios of ten years against a
+// bare SQLite read of the same rows, the yearly and the single-period report over the same
+// database, and the rolling-period run (12-month windows, 10 portfolios) over 10 and 30 years.
+//
+// Every iteration opens the database, runs and closes it again, on both sides, so that opening
+// and statement preparation are timed on both. Each report's values are checked against a bare
+// read of the same rows: the ending Balances and their unrealized tax printed, to the cent,
+// against the sums of the same Balance records' amounts, and the lines in the report file against
+// the run's own count.
+#include "baresqlite.h"
 #include "benchdb.h"
+#include "benchtiming.h"
 #include "common/regional.h"
 #include "db/module1.h"
-#include "db/module2.h"
 #include "db/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
-#include "platform/folders.h"
 #include "report/output.h"
 #include "report/state.h"
 #include "shell/state.h"
 #include "support/requestfixture.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstring>
+#include <cstdio>
+#include <map>
+#include <string>
 
 namespace {
 
 constexpr int Portfolios = 1000;
-constexpr int Months = 120;
+constexpr int Years = 10;
+constexpr int RollPortfolios = 10;
 const int FirstMonthEnd = DayNum::fromYmd(2010, 12, 31);
-const int LastMonthEnd = DayNum::fromYmd(2020, 12, 31);
-
-using BenchDb::dbPath;
-using BenchDb::pfId;
-using BenchDb::workDir;
 
 int monthEnd(int k)
 {
     return DayNum::fromYmd(2010, 12 + k + 1, 0);
 }
 
-// 1,000 portfolios, each with 121 month-end Balances and, every month, a Deposit, a Withdrawal, a
-// Fee and a Tax.
-void generate()
+int lastMonthEnd(int years)
 {
-    dao::Database db = BenchDb::create();
+    return monthEnd(12 * years);
+}
+
+using BenchDb::pfId;
+using BenchDb::workDir;
+
+QString dbPath(int portfolios, int years)
+{
+    return workDir().filePath(QStringLiteral("bench%1x%2.mdb").arg(portfolios).arg(years));
+}
+
+// `portfolios` portfolios, each with a month-end Balance from 31 Dec 2010 on for `years` years
+// and, every month, a Deposit, a Withdrawal, a Fee and a Tax. Amounts are whole cents, so that
+// the report's figures add up to the records' sums exactly.
+void generate(int portfolios, int years)
+{
+    dao::Database db = BenchDb::create(dbPath(portfolios, years));
     dao::Transaction t(db);
-    auto add = [&](const QString &id, int date, const char *type, double amount, double tax) {
+    auto cents = [](qint64 c) { return dao::Value(Currency::fromRaw(c * 100)); };
+    auto add = [&](const QString &id, int date, const char *type, qint64 amount, qint64 tax) {
         db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], Equities, "
                                   "Cash, [Cash Tax]) VALUES (?, ?, ?, ?, ?, ?)"),
                    {dao::Value(id), dao::Value::fromDay(date), dao::Value(type),
-                    dao::Value(Currency::fromDouble(amount * 0.7)),
-                    dao::Value(Currency::fromDouble(amount * 0.3)),
-                    dao::Value(Currency::fromDouble(tax))});
+                    cents(amount * 7 / 10), cents(amount - amount * 7 / 10), cents(tax)});
     };
-    for (int p = 0; p < Portfolios; ++p) {
+    for (int p = 0; p < portfolios; ++p) {
         const QString id = pfId(p);
         db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name) VALUES (?, 'P', ?)"),
                    {dao::Value(id), dao::Value(QStringLiteral("Portfolio ") + id)});
         double value = 10000 + 37 * p;
-        for (int k = 0; k <= Months; ++k) {
+        for (int k = 0; k <= 12 * years; ++k) {
             const int end = monthEnd(k);
             if (k > 0) {
                 const int first = end - DayNum::day(end) + 1;
-                add(id, first + 4, "D", 200 + p % 50, 0);
-                add(id, first + 11, "W", 150 + p % 30, 0);
-                add(id, first + 19, "F", 12.5, 0);
-                add(id, first + 24, "T", 20 + k % 7, 0);
+                add(id, first + 4, "D", (200 + p % 50) * 100, 0);
+                add(id, first + 11, "W", (150 + p % 30) * 100, 0);
+                add(id, first + 19, "F", 1250, 0);
+                add(id, first + 24, "T", (20 + k % 7) * 100, 0);
                 value = value * (1.0 + ((k * 7 + p) % 23 - 9) / 1000.0) + 50;
             }
-            add(id, end, "B", value, value * 0.05);
+            const qint64 c = qint64(value * 100);
+            add(id, end, "B", c, c / 20);
         }
     }
     t.commit();
     db.close();
 }
 
-void openDatabase()
+// What a report prints of its periods' ending Balances: their number and sums, in cents.
+struct Sums
 {
-    CurDbPath = dbPath();
-    MODULE1::OpenDB();
+    qint64 count = 0;
+    qint64 balance = 0;
+    qint64 tax = 0;
+    bool operator==(const Sums &) const = default;
+};
+
+// What the checks found, printed after the benchmarks' own table.
+std::string &notes()
+{
+    static std::string text;
+    return text;
 }
 
-void closeDatabase()
+template<typename... Args>
+void note(const char *format, Args... args)
 {
-    MODULE1::CloseDB();
+    char line[256];
+    std::snprintf(line, sizeof line, format, args...);
+    notes() += line;
 }
 
-void setRequest()
+void printSums(const char *side, const Sums &s)
+{
+    note("    %-8s %lld ending Balances, sum %lld, tax %lld (cents)\n", side,
+                static_cast<long long>(s.count), static_cast<long long>(s.balance),
+                static_cast<long long>(s.tax));
+}
+
+// Every row of every portfolio, read the way the run needs them: the database opened as the
+// layer opens it, one prepared query per portfolio by its ID, in date and type order, each
+// column taken out of each row. The Balances whose date `ends` accepts are summed as the report prints them: the four
+// asset amounts and the four tax amounts, in cents.
+template<typename Ends>
+Sums bareRead(const QString &path, int portfolios, Ends ends)
+{
+    sqlite3 *db = BareSqlite::open(path, true);
+    sqlite3_stmt *stmt = nullptr;
+    const char *sql = "SELECT * FROM Portf WHERE \"PF ID\" = ? ORDER BY \"Tran Date\", \"Tran Type\"";
+    Sums sums;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        std::printf("bare read: %s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return {-1, 0, 0};
+    }
+    for (int p = 0; p < portfolios; ++p) {
+        const QByteArray id = pfId(p).toUtf8();
+        sqlite3_bind_text(stmt, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const int date = sqlite3_column_int(stmt, 1);
+            const char *type = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2));
+            qint64 amounts[12];
+            for (int c = 0; c < 12; ++c)
+                amounts[c] = sqlite3_column_int64(stmt, 3 + c);
+            if (type && (type[0] == 'B' || type[0] == 'b') && ends(date)) {
+                ++sums.count;
+                sums.balance += (amounts[0] + amounts[1] + amounts[2] + amounts[3]) / 100;
+                sums.tax += (amounts[8] + amounts[9] + amounts[10] + amounts[11]) / 100;
+            }
+        }
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return sums;
+}
+
+qint64 cents(const QString &amount)
+{
+    QString digits = amount;
+    digits.remove(u',');
+    return qRound64(digits.toDouble() * 100);
+}
+
+// The ending Balances printed in the report file: in the layout with two dates a line, the
+// second Balance; in the layout with tax, a line of a date, a Balance and more figures.
+Sums reportSums(const QStringList &lines)
+{
+    static const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d$"));
+    Sums sums;
+    for (const QString &line : lines) {
+        const QStringList t = line.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (t.size() < 3 || !date.match(t[0]).hasMatch())
+            continue;
+        ++sums.count;
+        if (t.size() >= 4 && date.match(t[2]).hasMatch()) {
+            sums.balance += cents(t[3]);
+        } else {
+            sums.balance += cents(t[1]);
+            sums.tax += cents(t[2]);
+        }
+    }
+    return sums;
+}
+
+QStringList fileLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Problems found by the checks; main() fails when there are any.
+int &failures()
+{
+    static int n = 0;
+    return n;
+}
+
+struct Run
+{
+    const char *name;
+    int portfolios;
+    int years;
+    int perFreq;        // 0 single period, 1 monthly, 3 yearly
+    int rollMonths = 0; // above 0: the rolling run
+};
+
+// The request of `run`: before and after tax, except for the rolling run, whose report with tax
+// has another layout.
+void setRequest(const Run &run)
 {
     RequestFixture::resetRunState();
     RequestFixture::RorRequest r;
-    for (int p = 0; p < Portfolios; ++p)
+    for (int p = 0; p < run.portfolios; ++p)
         r.ids.append(pfId(p));
     r.beg = FirstMonthEnd;
-    r.end = LastMonthEnd;
-    r.perFreq = 1;
-    r.tax = true;
+    r.end = lastMonthEnd(run.years);
+    r.perFreq = run.perFreq;
+    r.tax = run.rollMonths == 0;
+    r.rollMonths = run.rollMonths;
     r.selPfKey = QStringLiteral("AllPF");
     RequestFixture::setRorRequest(r);
 }
 
-void BM_RorRunMonthly(benchmark::State &state)
+// The Balances at whose dates the report's periods (or windows) end.
+Sums expectedSums(const Run &run)
 {
-    openDatabase();
-    const QString rpt = workDir().filePath(QStringLiteral("{RPT}.TMP"));
-    qint64 lines = 0;
-    for (auto _ : state) {
-        setRequest();
-        ReportOutput::openReportFile(rpt);
-        VNROI::RunDazReport();
-        ReportOutput::endOutput();
-        lines = RecCnt;
+    const int end = lastMonthEnd(run.years);
+    if (run.rollMonths > 0) {
+        const int first = monthEnd(run.rollMonths);
+        return bareRead(dbPath(run.portfolios, run.years), run.portfolios,
+                        [=](int d) { return d >= first && d <= end; });
     }
-    state.counters["portfolios"] = CalcPfCnt;
-    state.counters["lines"] = double(lines);
-    closeDatabase();
+    switch (run.perFreq) {
+    case 0:
+        return bareRead(dbPath(run.portfolios, run.years), run.portfolios,
+                        [=](int d) { return d == end; });
+    case 3:
+        return bareRead(dbPath(run.portfolios, run.years), run.portfolios, [=](int d) {
+            return d > FirstMonthEnd && d <= end && DayNum::month(d) == 12 && DayNum::day(d) == 31;
+        });
+    default:
+        return bareRead(dbPath(run.portfolios, run.years), run.portfolios,
+                        [=](int d) { return d > FirstMonthEnd && d <= end; });
+    }
 }
 
-// The database's text comparison: letter case and trailing blanks do not count.
-int compareText(void *, int n1, const void *a, int n2, const void *b)
+const Run Monthly{"monthly report", Portfolios, Years, 1};
+
+Sums &bareSums()
 {
-    auto trimmed = [](const void *p, int n) {
-        const char *s = static_cast<const char *>(p);
-        while (n > 0 && s[n - 1] == ' ')
-            --n;
-        return QString::fromUtf8(s, n);
-    };
-    return trimmed(a, n1).compare(trimmed(b, n2), Qt::CaseInsensitive);
+    static Sums s;
+    return s;
 }
 
-// Every row of every portfolio, read the way the run needs them: one query per portfolio by its
-// ID, in date and type order, each column taken out of the row.
-void BM_BareSqliteRead(benchmark::State &state)
+void checkReport(const Run &run, const QString &rpt, int calculated, int lineCount)
 {
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(dbPath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_create_collation_v2(db, "VNTEXT", SQLITE_UTF8, nullptr, compareText, nullptr);
-    sqlite3_stmt *stmt = nullptr;
-    const char *sql = "SELECT * FROM Portf WHERE \"PF ID\" = ? ORDER BY \"Tran Date\", \"Tran Type\"";
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        state.SkipWithError(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return;
+    const QStringList lines = fileLines(rpt);
+    const Sums report = reportSums(lines);
+    Sums expected = expectedSums(run);
+    const bool linesAgree = lines.size() == lineCount;
+    // The rolling run prints no tax and counts its windows, not its portfolios.
+    if (run.rollMonths > 0)
+        expected.tax = 0;
+    // The bare read benchmark's own sums are those of the monthly report's Balances.
+    const bool sumsAgree = report == expected && expected.count > 0 &&
+                           (run.name != Monthly.name || bareSums() == Sums{} || bareSums() == expected);
+    const bool allCalculated = run.rollMonths > 0 || calculated == run.portfolios;
+    note("  %s: %lld lines (the run counted %d)", run.name, static_cast<long long>(lines.size()),
+         lineCount);
+    if (run.rollMonths == 0)
+        note(", %d portfolios calculated", calculated);
+    note("%s", "\n");
+    printSums("report", report);
+    printSums("records", expected);
+    if (!linesAgree || !sumsAgree || !allCalculated) {
+        note("    DIFFERENT\n");
+        ++failures();
     }
-    qint64 rows = 0;
-    double sum = 0;
-    for (auto _ : state) {
-        rows = 0;
-        for (int p = 0; p < Portfolios; ++p) {
-            const QByteArray id = pfId(p).toUtf8();
-            sqlite3_bind_text(stmt, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                ++rows;
-                sum += sqlite3_column_int(stmt, 1);
-                sum += double(std::strlen(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2))));
-                for (int c = 3; c <= 14; ++c)
-                    sum += double(sqlite3_column_int64(stmt, c));
-            }
-            sqlite3_reset(stmt);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.counters["rows"] = double(rows);
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
 }
 
-BENCHMARK(BM_BareSqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RorRunMonthly)->Unit(benchmark::kMillisecond)->Iterations(3);
+QString reportPath(const Run &run)
+{
+    return workDir().filePath(QStringLiteral("report-%1-%2-%3.txt")
+                                  .arg(run.perFreq)
+                                  .arg(run.rollMonths)
+                                  .arg(run.years));
+}
+
+// The portfolios calculated and the lines counted by each run's last iteration.
+std::map<std::string, std::pair<int, int>> &lastCounts()
+{
+    static std::map<std::string, std::pair<int, int>> counts;
+    return counts;
+}
+
+// One timed run of `run` into its report file, from opening the database to closing it; returns
+// the elapsed seconds.
+double runReport(const Run &run)
+{
+    setRequest(run);
+    BenchTiming::Iteration timing(run.name);
+    CurDbPath = dbPath(run.portfolios, run.years);
+    MODULE1::OpenDB();
+    ReportOutput::openReportFile(reportPath(run));
+    VNROI::RunDazReport();
+    ReportOutput::endOutput();
+    MODULE1::CloseDB();
+    const double seconds = timing.stop();
+    lastCounts()[run.name] = {CalcPfCnt, RecCnt};
+    return seconds;
+}
+
+// Checks the report of `run`'s last iteration (not timed).
+void checkLast(const Run &run)
+{
+    const auto [calculated, lines] = lastCounts()[run.name];
+    checkReport(run, reportPath(run), calculated, lines);
+}
+
+const Run Yearly{"yearly report", Portfolios, Years, 3};
+const Run Single{"single-period report", Portfolios, Years, 0};
+const Run Rolling10{"rolling run, 10 years", RollPortfolios, 10, 0, 12};
+const Run Rolling30{"rolling run, 30 years", RollPortfolios, 30, 0, 12};
+
+// The bare read of the monthly report's rows, timed; its sums are kept for the check.
+double timedBareRead()
+{
+    BenchTiming::Iteration timing("bare read");
+    bareSums() = bareRead(dbPath(Portfolios, Years), Portfolios,
+                          [](int d) { return d > FirstMonthEnd; });
+    benchmark::DoNotOptimize(bareSums());
+    return timing.stop();
+}
+
+// The two sides of each comparison run in turn, iteration by iteration, so that a change in the
+// machine's load falls on both alike.
+void BM_MonthlyReportAndBareRead(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(timedBareRead() + runReport(Monthly));
+    checkLast(Monthly);
+}
+
+void BM_YearlyAndSinglePeriodReport(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(runReport(Yearly) + runReport(Single));
+    checkLast(Yearly);
+    checkLast(Single);
+}
+
+void BM_RollingRun10And30Years(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(runReport(Rolling10) + runReport(Rolling30));
+    checkLast(Rolling10);
+    checkLast(Rolling30);
+}
+
+BENCHMARK(BM_MonthlyReportAndBareRead)->Apply(BenchTiming::timed);
+BENCHMARK(BM_YearlyAndSinglePeriodReport)->Apply(BenchTiming::timed);
+BENCHMARK(BM_RollingRun10And30Years)->Apply(BenchTiming::timed);
 
 } // namespace
+
+void generateAll()
+{
+    generate(Portfolios, Years);
+    generate(RollPortfolios, 10);
+    generate(RollPortfolios, 30);
+}
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return BenchDb::runBenchmarks(argc, argv, generate);
+    if (BenchDb::runBenchmarks(argc, argv, generateAll) != 0)
+        return 1;
+    std::printf("\nChecks of each report against the records, after its last iteration:\n%s",
+                notes().c_str());
+    BenchTiming::printTable();
+    std::printf("\n");
+    BenchTiming::printRatio("monthly report / bare read", "monthly report", "bare read", 2.0);
+    BenchTiming::printRatio("single-period report / yearly report", "single-period report",
+                            "yearly report", 1.0);
+    BenchTiming::printRatio("rolling run, 30 years / 10 years", "rolling run, 30 years",
+                            "rolling run, 10 years", 3.0);
+    if (failures() > 0)
+        std::printf("\n%d report(s) DIFFERENT from the records\n", failures());
+    return failures() > 0 ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // The generated database of the benchmarks: a temporary folder, the file in it, portfolio IDs.
 #pragma once
 
+#include "benchtiming.h"
 #include "common/regional.h"
 #include "db/module1.h"
 #include "db/module2.h"
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace BenchDb {
 
@@ -30,27 +30,24 @@ inline QString pfId(int k)
     return QString::number(k, 36).toUpper().rightJustified(3, u'0');
 }
 
-// A new, empty database at dbPath(), made by the program's own creation, open for generating.
-inline dao::Database create()
+// A new, empty database at `path`, made by the program's own creation, open for generating.
+inline dao::Database create(const QString &path = dbPath())
 {
     Folders::setUserFolderForTest(workDir().filePath(QStringLiteral("user")));
     MODULE2::NewDB();
     MODULE1::CloseDB();
-    QFile::remove(dbPath());
-    QFile::rename(CurDbPath, dbPath());
-    return dao::Database::open(dbPath());
+    QFile::remove(path);
+    QFile::rename(CurDbPath, path);
+    return dao::Database::open(path);
 }
 
 // The body of a benchmark program, after its application object: United States formats, the
-// database written by generate, then the registered benchmarks.
+// database written by generate, then the registered benchmarks (1 for an unknown argument).
 inline int runBenchmarks(int argc, char **argv, void (*generate)())
 {
     Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
     generate();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchTiming::runBenchmarks(argc, argv) ? 0 : 1;
 }
 
 } // namespace BenchDb

@@ -36,9 +36,13 @@ std::function<void()> &printSetup()
 
 void enableSiteMapControls(QWidget *form, bool enabled)
 {
-    for (const char *name : {"cmdPrint", "TreeView1"})
-        if (auto *control = form->findChild<QWidget *>(QLatin1String(name)))
+    // The site map names its print button CmdPrint; either spelling is found.
+    for (QWidget *control : form->findChildren<QWidget *>()) {
+        const QString name = control->objectName();
+        if (name.compare(QLatin1String("cmdPrint"), Qt::CaseInsensitive) == 0 ||
+            name == QLatin1String("TreeView1"))
             control->setEnabled(enabled);
+    }
 }
 
 } // namespace

@@ -100,6 +100,9 @@ public:
             ++tail;
         QString kept;
         const qsizetype end = input.size() - tail;
+        // Each dropped character before the cursor moves it back by one; the cursor is compared
+        // with the positions of the text as it came, not with the position moved so far.
+        const int cursor = pos;
         for (qsizetype i = head; i < end; ++i) {
             const KeyVerdict verdict = checkKey(input[i].unicode(), mode);
             if (verdict.kind == KeyVerdict::Refuse) {
@@ -120,7 +123,7 @@ public:
             }
             if (verdict.kind == KeyVerdict::Pass)
                 kept += input[i];
-            else if (i < pos)
+            else if (i < cursor)
                 --pos;
         }
         if (kept.size() != end - head)

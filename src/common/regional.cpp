@@ -22,7 +22,9 @@ QChar orDefault(QChar ch, QChar fallback)
     return (ch.isNull() || ch == u' ') ? fallback : ch;
 }
 
-// The first character between two fields of a QLocale date pattern, quoted literals skipped.
+// The first visible character between two fields of a QLocale date pattern, quoted literals
+// skipped. Control and format characters (the direction marks of right-to-left patterns) are
+// never separators: a date written with one could not be read back.
 QString separatorOf(const QString &pattern)
 {
     bool inQuote = false;
@@ -38,7 +40,7 @@ QString separatorOf(const QString &pattern)
             seenField = true;
             continue;
         }
-        if (seenField)
+        if (seenField && ch.isPrint())
             return QString(ch);
     }
     return {};
@@ -70,7 +72,9 @@ void ReadIntlSettings(const QLocale &locale)
 
 void ReadIntlSettings(const IntlProfile &profile)
 {
-    const QChar sep = orDefault(firstChar(profile.sDate), u'/');
+    // An invisible character is no separator: the date written with it could not be read.
+    const QChar sepKey = firstChar(profile.sDate);
+    const QChar sep = orDefault(sepKey.isPrint() ? sepKey : QChar(0), u'/');
     DecSep = orDefault(firstChar(profile.sDecimal), u'.');
     // A blank thousands separator is a real one (it is typed and shown); none at all is code 0.
     ThouSep = firstChar(profile.sThousand);

@@ -313,7 +313,11 @@ void SaveNewDb(int &command)
     }
 }
 
-void CompactDb(const QString &kind)
+namespace {
+
+// The compaction; the repair, which has made its backup copy of the damaged file itself, keeps
+// that copy instead of replacing it with one of the repaired file.
+void compact(const QString &kind, bool makeBackup)
 {
     Q_UNUSED(kind) // the transaction database is the only kind there is
     if (FileCopy::sameFile(CurDbPath, tmpDbPath()))
@@ -324,15 +328,24 @@ void CompactDb(const QString &kind)
     letEventsRun();
     // Under the file's lock from the first step to the last: a file another program holds is
     // refused before anything is replaced, the backup is a checked copy of a quiet file, and the
-    // compacted file is renamed into place before anyone else can change the old one.
+    // compacted file is renamed into place before anyone else can change the old one. The check
+    // of the backup is the quick check of the whole file, which the open does not make: a damaged
+    // file is neither compacted nor copied over the backup.
     try {
-        dao::compactInPlace(source, backupPathOf(source));
+        dao::compactInPlace(source, makeBackup ? backupPathOf(source) : QString());
     } catch (const dao::DaoError &error) {
         reportCompactFailure(source, error.number(), error.text());
         return;
     }
     DataChanged = false;
     letEventsRun();
+}
+
+} // namespace
+
+void CompactDb(const QString &kind)
+{
+    compact(kind, true);
 }
 
 void RepairDb(const QString &kind)
@@ -345,7 +358,8 @@ void RepairDb(const QString &kind)
         reportRepairFailure(source, error.number());
         return;
     }
-    CompactDb(kind);
+    // The backup keeps the damaged file's own bytes, so that a repair can be undone by hand.
+    compact(kind, false);
 }
 
 void RestoreCurDb(const QString &path, int command)

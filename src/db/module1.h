@@ -9,8 +9,15 @@
 namespace MODULE1 {
 
 // Opens CurDbPath exclusively with the shared table recordsets, upgrading its schema on the way.
-// A reported failure sets OpCancelled; success is not signalled.
+// A reported failure sets OpCancelled; success is not signalled. A failed open leaves nothing
+// open: the file is not held.
 void OpenDBBasic();
+// What the opener reads, without its messages and its upgrade, for callers that test a file before
+// they open it: CurDbPath exclusively as TranDb, looked over for damage (its definitions and the
+// index of Portf), NameInfoTbl, PortfTbl and RepTitleTbl with their indexes, and the rows of
+// NameInfo counted. Throws the engine's error (3049 also for a file without the main tables) with
+// all of these closed again.
+void OpenMainTables();
 // The same opener under the name most file commands use.
 void OpenDB();
 // LastDbDir := the folder of CurDbPath, then OpenDB.

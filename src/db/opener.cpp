@@ -19,17 +19,51 @@ const QString MacroID = QStringLiteral("MacroID");
 const QString MacroFile = QStringLiteral("MacroFile");
 const QString ActiveIDX = QStringLiteral("ActiveIDX");
 
-// The file and its three main tables; a failure is reported to the user and ends the open.
-bool openMainTables()
+// The file, looked over for damage.
+void openCheckedFile()
+{
+    TranDb = dao::Database::open(CurDbPath, dao::Database::OpenMode::Exclusive);
+    noteTranDbHeld();
+    // The quick check of the whole file takes about half a second per 100 MB; at open the
+    // definitions and the index of Portf are looked at, the whole file before compaction.
+    TranDb.checkDamage(Portf, QStringLiteral("PFIndeX"));
+}
+
+void openMainRecordsets()
+{
+    NameInfoTbl = TranDb.openTable(NameInfo);
+    PortfTbl = TranDb.openTable(Portf);
+    RepTitleTbl = TranDb.openTable(RepTitle);
+    NameInfoTbl.setIndex(QStringLiteral("NameIDIndex"));
+    PortfTbl.setIndex(QStringLiteral("PFIndeX"));
+}
+
+// Runs one step of the main open. A failure closes what the open has opened, so that the file is
+// not held (nor locked) after a failed open, and passes the error on; a file without one of the
+// main tables or their indexes (one of ours without our tables) is not a transaction database.
+template<typename Step>
+void closingOnFailure(Step step)
 {
     try {
-        TranDb = dao::Database::open(CurDbPath, dao::Database::OpenMode::Exclusive);
-        noteTranDbHeld();
-        NameInfoTbl = TranDb.openTable(NameInfo);
-        PortfTbl = TranDb.openTable(Portf);
-        RepTitleTbl = TranDb.openTable(RepTitle);
-        NameInfoTbl.setIndex(QStringLiteral("NameIDIndex"));
-        PortfTbl.setIndex(QStringLiteral("PFIndeX"));
+        step();
+    } catch (const dao::DaoError &error) {
+        for (dao::Recordset *rs : {&NameInfoTbl, &PortfTbl, &RepTitleTbl})
+            rs->close();
+        TranDb.close();
+        if (error.number() == dao::Err::NotInCollection)
+            throw dao::DaoError(dao::Err::NotDatabase,
+                                QStringLiteral("'") + CurDbPath +
+                                    QStringLiteral("' is not a Varnolt database."));
+        throw;
+    }
+}
+
+// A failure of the main open is reported to the user and ends the open.
+template<typename Step>
+bool reportingFailure(Step step)
+{
+    try {
+        closingOnFailure(step);
         return true;
     } catch (const dao::DaoError &error) {
         if (error.number() == dao::Err::InUse)
@@ -77,13 +111,25 @@ void openActiveIdx()
 }
 } // namespace
 
+void OpenMainTables()
+{
+    closingOnFailure([] {
+        openCheckedFile();
+        openMainRecordsets();
+        NameInfoTbl.recordCount();
+    });
+}
+
 void OpenDBBasic()
 {
     letEventsRun();
-    MODULE2::AppendPfTypeFld();
-    if (openMainTables()) {
-        openGroupTables();
-        openActiveIdx();
+    // The file is looked over before the upgrade writes to it: a damaged file stays as it is.
+    if (reportingFailure(openCheckedFile)) {
+        MODULE2::AppendPfTypeFld();
+        if (reportingFailure(openMainRecordsets)) {
+            openGroupTables();
+            openActiveIdx();
+        }
     }
     letEventsRun();
 }

@@ -68,6 +68,7 @@ void RunDazReport()
     } active;
     // The commands that could start another run stay disabled while this one lets events run.
     const BusyGuard busy;
+    restartEventTimer();
     NonLinkReturn();
     ReleaseRunArrays();
 }
@@ -183,7 +184,7 @@ bool computePortfolio(int i, bool graph)
 void OneLoop(int i)
 {
     PfInclStat[1][i] = 2;
-    letEventsRun();
+    letEventsRunOnTimer();
     if (OpCancelled)
         return;
     if (PerEndDte > RptEndDte)

@@ -46,6 +46,7 @@ bool AskRptSetup = false;
 bool RptPgBreak = false;
 int RptWinCount = 0;
 int RptWinOpen = 0;
+int RptWinLoaded = 0;
 
 int RptWidth = 80;
 QString CmpdFreq;
@@ -109,7 +110,7 @@ void resetRequestState()
     RptFile.clear();
     AskRptSetup = false;
     RptPgBreak = false;
-    RptWinCount = RptWinOpen = 0;
+    RptWinCount = RptWinOpen = RptWinLoaded = 0;
     RptWidth = 80;
     CmpdFreq = QStringLiteral("Annual");
     CmpdDays = 365.25;

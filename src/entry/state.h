@@ -89,8 +89,9 @@ extern QString ToFile;    // "Y" printing to a file
 extern QString RptFile;   // the report file or the print file
 extern bool AskRptSetup;
 extern bool RptPgBreak;
-extern int RptWinCount;
-extern int RptWinOpen;
+extern int RptWinCount;  // number of the latest report window
+extern int RptWinOpen;   // raised by the entry window for every displayed run
+extern int RptWinLoaded; // report windows that loaded and are not closed yet
 
 // Set by the entry window's own events before a run.
 extern int RptWidth;      // 80 or 132

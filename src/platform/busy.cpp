@@ -3,9 +3,16 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QWidget>
 
 namespace {
+
+QElapsedTimer &eventTimer()
+{
+    static QElapsedTimer timer;
+    return timer;
+}
 
 QList<QPointer<QObject>> &registry()
 {
@@ -74,4 +81,18 @@ void letEventsRun()
 {
     if (QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void letEventsRunOnTimer()
+{
+    QElapsedTimer &timer = eventTimer();
+    if (timer.isValid() && !timer.hasExpired(EventInterval))
+        return;
+    letEventsRun();
+    timer.start();
+}
+
+void restartEventTimer()
+{
+    eventTimer().invalidate();
 }

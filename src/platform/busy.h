@@ -30,3 +30,11 @@ private:
 // Runs the events that are waiting (painting, timers, queued calls) but no user input, so the
 // windows stay drawn during long work. Does nothing without an application object.
 void letEventsRun();
+
+// For work that would let events run very often (once per period of a report): lets them run
+// when EventInterval has passed since they last ran here, so that a poll per step does not cost
+// a tenth of the work. restartEventTimer() at the start of such work makes its first call let
+// them run.
+constexpr int EventInterval = 50; // milliseconds
+void letEventsRunOnTimer();
+void restartEventTimer();

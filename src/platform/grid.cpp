@@ -5,6 +5,27 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Draws each cell's text through the grid's shown-text function.
+class ShownTextDelegate : public QStyledItemDelegate
+{
+public:
+    ShownTextDelegate(std::function<QString(const QString &)> shown, QObject *parent)
+        : QStyledItemDelegate(parent), m_shown(std::move(shown))
+    {}
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        return m_shown ? m_shown(value.toString()) : QStyledItemDelegate::displayText(value, locale);
+    }
+
+private:
+    std::function<QString(const QString &)> m_shown;
+};
+
+} // namespace
 
 Grid::Grid(QWidget *parent) : QTableWidget(parent)
 {
@@ -31,12 +52,13 @@ Grid::Grid(QWidget *parent) : QTableWidget(parent)
 
 int Grid::Rows() const
 {
-    return rowCount() + m_fixedRows;
+    return rowCount() + offset();
 }
 
 void Grid::setRows(int rows)
 {
-    setRowCount(qMax(0, rows - m_fixedRows));
+    setRowCount(qMax(0, rows - offset()));
+    syncFrozenView();
 }
 
 void Grid::setCols(int cols)
@@ -50,10 +72,109 @@ void Grid::setCols(int cols)
 
 void Grid::setFixedRows(int fixedRows)
 {
+    if (m_frozenView) {
+        m_fixedRows = qMax(0, fixedRows);
+        syncFrozenView();
+        return;
+    }
     const int rows = Rows();
     m_fixedRows = qBound(0, fixedRows, 1);
     horizontalHeader()->setVisible(m_fixedRows > 0);
     setRows(rows);
+}
+
+void Grid::setFrozenRows()
+{
+    if (m_frozenView)
+        return;
+    const int rows = Rows();
+    m_fixedRows = 0;
+    horizontalHeader()->setVisible(false);
+    m_frozenView = new QTableView(this);
+    m_frozenView->setObjectName(QStringLiteral("frozenRows"));
+    m_frozenView->setModel(model());
+    m_frozenView->setSelectionModel(selectionModel());
+    m_frozenView->setItemDelegate(itemDelegate());
+    m_frozenView->setFocusPolicy(Qt::NoFocus);
+    m_frozenView->setFrameStyle(QFrame::NoFrame);
+    m_frozenView->horizontalHeader()->hide();
+    m_frozenView->verticalHeader()->hide();
+    m_frozenView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozenView->verticalHeader()->setMinimumSectionSize(1);
+    m_frozenView->horizontalHeader()->setMinimumSectionSize(1);
+    m_frozenView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozenView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_frozenView->setWordWrap(false);
+    m_frozenView->setShowGrid(showGrid());
+    m_frozenView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged,
+            m_frozenView->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int col, int, int size) { m_frozenView->setColumnWidth(col, size); });
+    setRows(rows);
+    syncFrozenView();
+}
+
+void Grid::setShownText(std::function<QString(const QString &)> shown)
+{
+    QAbstractItemDelegate *old = itemDelegate();
+    auto *delegate = new ShownTextDelegate(std::move(shown), this);
+    setItemDelegate(delegate);
+    if (m_frozenView)
+        m_frozenView->setItemDelegate(delegate);
+    if (old && old->parent() == this)
+        old->deleteLater();
+    viewport()->update();
+    if (m_frozenView)
+        m_frozenView->viewport()->update();
+}
+
+void Grid::setCellForeColor(int row, int col, QRgb color)
+{
+    if (QTableWidgetItem *it = ensureCell(row, col))
+        it->setForeground(QColor::fromRgb(color));
+}
+
+QRgb Grid::cellForeColor(int row, int col) const
+{
+    const QTableWidgetItem *it = cell(row, col);
+    const QVariant fg = it ? it->data(Qt::ForegroundRole) : QVariant();
+    return fg.isValid() ? fg.value<QBrush>().color().rgba() : palette().color(QPalette::Text).rgba();
+}
+
+void Grid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    syncFrozenView();
+}
+
+// The frozen rows lie over the top of the view: while the body scrolls by k rows the rows under
+// them are k .. k + FixedRows() - 1, so the first body row shown is FixedRows() + k.
+void Grid::syncFrozenView()
+{
+    if (!m_frozenView)
+        return;
+    int height = 0;
+    const int fixed = qMin(m_fixedRows, rowCount());
+    for (int r = 0; r < fixed; ++r)
+        height += rowHeight(r);
+    m_frozenView->setVisible(fixed > 0);
+    if (fixed == 0)
+        return;
+    m_frozenView->setShowGrid(showGrid());
+    m_frozenView->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    for (int r = 0; r < fixed; ++r)
+        m_frozenView->setRowHeight(r, rowHeight(r));
+    for (int c = 0; c < columnCount(); ++c) {
+        m_frozenView->setColumnHidden(c, isColumnHidden(c));
+        if (!isColumnHidden(c))
+            m_frozenView->setColumnWidth(c, columnWidth(c));
+    }
+    const QRect vp = viewport()->geometry();
+    m_frozenView->setGeometry(vp.x(), vp.y(), vp.width(), qMin(height, vp.height()));
+    m_frozenView->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    m_frozenView->raise();
 }
 
 int Grid::TopRow() const
@@ -68,12 +189,12 @@ void Grid::setTopRow(int row)
 
 int Grid::Row() const
 {
-    return qMax(0, currentRow()) + m_fixedRows;
+    return qMax(0, currentRow()) + offset();
 }
 
 void Grid::setRow(int row)
 {
-    setCurrentCell(row - m_fixedRows, qMax(0, currentColumn()));
+    setCurrentCell(row - offset(), qMax(0, currentColumn()));
 }
 
 int Grid::Col() const
@@ -101,13 +222,14 @@ void Grid::setColWidth(int i, int twips)
     setColumnHidden(i, pixels <= 0);
     if (pixels > 0)
         setColumnWidth(i, pixels);
+    syncFrozenView();
 }
 
 int Grid::RowHeight(int i) const
 {
-    if (i < m_fixedRows)
+    if (i < offset())
         return Screen::pixelsToTwipsY(horizontalHeader()->height());
-    const int body = i - m_fixedRows;
+    const int body = i - offset();
     return Screen::pixelsToTwipsY(body < rowCount() ? rowHeight(body)
                                                     : verticalHeader()->defaultSectionSize());
 }
@@ -115,22 +237,23 @@ int Grid::RowHeight(int i) const
 void Grid::setRowHeight(int i, int twips)
 {
     const int pixels = qMax(1, Screen::twipsToPixelsY(twips));
-    if (i < m_fixedRows) {
+    if (i < offset()) {
         horizontalHeader()->setFixedHeight(pixels);
         return;
     }
     verticalHeader()->setDefaultSectionSize(pixels);
-    if (i - m_fixedRows < rowCount())
-        QTableWidget::setRowHeight(i - m_fixedRows, pixels);
+    if (i - offset() < rowCount())
+        QTableWidget::setRowHeight(i - offset(), pixels);
+    syncFrozenView();
 }
 
 QTableWidgetItem *Grid::cell(int row, int col) const
 {
     if (col < 0 || col >= columnCount() || row < 0)
         return nullptr;
-    if (row < m_fixedRows)
+    if (row < offset())
         return horizontalHeaderItem(col);
-    return item(row - m_fixedRows, col);
+    return item(row - offset(), col);
 }
 
 QTableWidgetItem *Grid::ensureCell(int row, int col)
@@ -141,10 +264,10 @@ QTableWidgetItem *Grid::ensureCell(int row, int col)
         return existing;
     auto *made = new QTableWidgetItem;
     made->setTextAlignment(qtAlignment(col));
-    if (row < m_fixedRows)
+    if (row < offset())
         setHorizontalHeaderItem(col, made);
     else
-        setItem(row - m_fixedRows, col, made);
+        setItem(row - offset(), col, made);
     return made;
 }
 
@@ -299,9 +422,9 @@ int Grid::CellLeft() const
 
 int Grid::CellTop() const
 {
-    if (Row() < m_fixedRows)
+    if (Row() < offset())
         return Screen::pixelsToTwipsY(horizontalHeader()->y());
-    return Screen::pixelsToTwipsY(viewport()->y() + rowViewportPosition(Row() - m_fixedRows));
+    return Screen::pixelsToTwipsY(viewport()->y() + rowViewportPosition(Row() - offset()));
 }
 
 // The cell without the grid line drawn along its right and bottom edges.
@@ -314,7 +437,7 @@ int Grid::CellWidth() const
 int Grid::CellHeight() const
 {
     const int height = RowHeight(Row());
-    return Row() >= m_fixedRows && showGrid() ? height - Screen::TppY() : height;
+    return Row() >= offset() && showGrid() ? height - Screen::TppY() : height;
 }
 
 void Grid::syncHeaderHeight()

@@ -5,10 +5,15 @@
 #include <QList>
 #include <QString>
 #include <QTableWidget>
+#include <functional>
 #include <optional>
 
+class QTableView;
+
 // Rows are counted with the fixed rows: rows 0 .. FixedRows() - 1 stay on top while the body
-// scrolls (at most one fixed row, shown as the column heading strip), the body rows follow.
+// scrolls, the body rows follow. Normally there is at most one fixed row, shown as the column
+// heading strip. With frozen rows (setFrozenRows) any number of ordinary rows stay on top instead,
+// drawn like the body: the report window keeps its heading block so.
 // TextArray(i) addresses cell i counted row by row over all rows, so for i below Cols() it is the
 // heading of column i when there is a fixed row.
 class Grid : public QTableWidget
@@ -27,8 +32,18 @@ public:
     int Cols() const { return columnCount(); }
     void setCols(int cols);
     int FixedRows() const { return m_fixedRows; }
-    // 0 or 1.
+    // 0 or 1; any number from 0 with frozen rows.
     void setFixedRows(int fixedRows);
+    // Switches frozen rows on; call before rows are added. The fixed rows become ordinary rows kept
+    // on top of the view.
+    void setFrozenRows();
+    bool frozenRows() const { return m_frozenView != nullptr; }
+
+    // What cells show of their text (the text itself stays as set); null shows the text.
+    void setShownText(std::function<QString(const QString &)> shown);
+    // Text colour of one cell.
+    void setCellForeColor(int row, int col, QRgb color);
+    QRgb cellForeColor(int row, int col) const;
 
     // The first body row shown below the fixed rows.
     int TopRow() const;
@@ -93,7 +108,13 @@ public:
     const std::optional<QList<double>> &ColWidPct() const { return m_colWidPct; }
     void setColWidPct(const QList<double> &shares) { m_colWidPct = shares; }
 
+protected:
+    void updateGeometries() override;
+
 private:
+    // Grid row of model row 0: the heading strip is not a model row.
+    int offset() const { return m_frozenView ? 0 : m_fixedRows; }
+    void syncFrozenView();
     QTableWidgetItem *cell(int row, int col) const;
     QTableWidgetItem *ensureCell(int row, int col);
     Qt::Alignment qtAlignment(int col) const;
@@ -104,4 +125,5 @@ private:
     int m_allowUserResizing = 0;
     QList<int> m_alignments;
     std::optional<QList<double>> m_colWidPct;
+    QTableView *m_frozenView = nullptr;
 };

@@ -99,9 +99,14 @@ ReadResult readLines(const QString &path)
     return result;
 }
 
+namespace {
+constexpr qsizetype WriteBlock = 64 * 1024;
+}
+
 Writer::Writer(const QString &path, LineEnd lineEnd)
     : m_path(path), m_file(path), m_lineEnd(lineEndBytes(lineEnd))
 {
+    m_buffer.reserve(WriteBlock + 1024);
     const FileCopy::Result created = m_file.create();
     m_open = bool(created);
     if (!m_open)
@@ -118,12 +123,30 @@ void Writer::flush()
         m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, written.text);
 }
 
+// UTF-8 of `text` after the buffered text; plain ASCII (nearly every report line) is copied
+// without a conversion of its own. The buffer goes to the file in blocks, not per line.
+void Writer::append(QStringView text)
+{
+    const qsizetype at = m_buffer.size();
+    m_buffer.resize(at + text.size());
+    char *out = m_buffer.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            m_buffer.truncate(at);
+            m_buffer += text.toUtf8();
+            break;
+        }
+        out[i] = char(c);
+    }
+}
+
 void Writer::write(QStringView text)
 {
     if (!m_open)
         return;
-    m_buffer += text.toUtf8();
-    if (m_buffer.size() >= (1 << 16))
+    append(text);
+    if (m_buffer.size() >= WriteBlock)
         flush();
 }
 
@@ -131,9 +154,9 @@ void Writer::writeLine(QStringView line)
 {
     if (!m_open)
         return;
-    m_buffer += line.toUtf8();
+    append(line);
     m_buffer += m_lineEnd;
-    if (m_buffer.size() >= (1 << 16))
+    if (m_buffer.size() >= WriteBlock)
         flush();
 }
 

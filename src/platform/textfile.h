@@ -51,6 +51,7 @@ public:
 
 private:
     void flush();
+    void append(QStringView text);
 
     QString m_path;
     FileCopy::NewFile m_file;

@@ -39,7 +39,13 @@ std::unique_ptr<ReportPrinter> Printer;
 
 QString blankLine(int width)
 {
-    return QString(qMax(0, width), QLatin1Char(' '));
+    // Copies of one shared blank line (a line per result line was built and filled before);
+    // a line written to gets its own characters then.
+    thread_local QString blank;
+    width = qMax(0, width);
+    if (blank.size() != width)
+        blank = QString(width, QLatin1Char(' '));
+    return blank;
 }
 
 QString ruleLine(int width)

@@ -88,8 +88,9 @@ bool colouredLines()
            RptDetail == QLatin1String("D");
 }
 
-// Output of a line that has passed the blank-line and paging rules.
-void outputLine(const QString &line)
+// Output of a line that has passed the blank-line and paging rules; `blank`: it holds only
+// blanks.
+void outputLine(const QString &line, bool blank)
 {
     if (toPrinter() && Printer && colouredLines()) {
         // Title lines come before the heading block; the column headings are the block's
@@ -105,7 +106,7 @@ void outputLine(const QString &line)
     ReportOutput::writeLine(line);
     ++PgLineCnt;
     ++RecCnt;
-    PrevLineBlank = isBlank(line);
+    PrevLineBlank = blank;
 }
 } // namespace
 
@@ -162,7 +163,7 @@ void PrtLine()
         RptLine = blankLine(RptWidth);
         return;
     }
-    outputLine(line);
+    outputLine(line, blank);
     RptLine = blankLine(RptWidth);
 }
 
@@ -185,12 +186,12 @@ void NewPage()
         // heading block has HdgLines lines; its last heading line stays above the rule.
         const QString pad = blankLine(RptWidth + (printing() ? RptMargin : 0));
         while (PgLineCnt < beforeRule - 1)
-            outputLine(pad);
+            outputLine(pad, true);
         if (!isBlank(last)) {
             RptLine = last;
             PrtLine();
         } else if (PgLineCnt < beforeRule) {
-            outputLine(pad);
+            outputLine(pad, true);
         }
     }
     RptLine = RuleLine;

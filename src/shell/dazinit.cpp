@@ -1,9 +1,11 @@
 // The start-up window DAZInit and the program entry.
 #include "shell/dazinit.h"
 
+#include "common/desktoptools.h"
 #include "db/commondb.h"
 #include "platform/screen.h"
 #include "shell/dazmain.h"
+#include "shell/helpbrowser.h"
 #include "shell/initandrun.h"
 #include "shell/state.h"
 
@@ -103,6 +105,8 @@ namespace InitAndRun {
 std::unique_ptr<DAZMain> Main()
 {
     // Qt registers its controls itself; nothing to prepare before the first window.
+    // Every help request of the run ends in the one help browser.
+    Common::setHelpNavigator(&helpBrowser::navigateTo);
     auto init = std::make_unique<DAZInit>();
     init->winId();
     std::unique_ptr<DAZMain> main = init->Form_Load();

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -157,10 +158,11 @@ void DAZMain::buildClientArea()
     Gauge1->setValue(0);
     Gauge1->hide();
 
-    // F1 reaches the window before any of its controls and opens the help contents. The help
-    // browser is not part of the program yet, so the key is taken and nothing opens.
+    // F1 reaches the window before any of its controls and opens the help contents.
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this,
+            [this] { runHandler([] { Common::ShowHelp(QString()); }); });
 }
 
 void DAZMain::buildHiddenControls()
@@ -525,17 +527,30 @@ DAZMain::OpenResult DAZMain::createNewDefault()
 
 DAZMain::OpenResult DAZMain::openWithRecovery()
 {
+    // The file a repair was tried on; when it still cannot be opened, the repair failed.
+    QString repaired;
     for (;;) {
         int number = 0;
         QString text;
         try {
-            TranDb = dao::Database::open(CurDbPath, dao::Database::OpenMode::Exclusive);
+            // The test reads what the opener will read, so that damage met there is met here,
+            // where a repair is offered.
+            MODULE1::OpenMainTables();
             return OpenResult::Opened;
         } catch (const dao::DaoError &e) {
             number = e.number();
             text = e.text();
         }
+        const bool damaged = number == dao::Err::NotDatabase || number == dao::Err::Damaged;
+        if (damaged && repaired == CurDbPath) {
+            Messages::show(QStringLiteral("Varnolt cannot repair database."), Messages::OkOnly,
+                           Messages::Information);
+            number = 0; // straight to the open dialog
+        }
+        repaired.clear();
         switch (number) {
+        case 0:
+            break;
         case dao::Err::FileNotFound:
             if (Messages::show(
                     QStringLiteral(
@@ -570,8 +585,12 @@ DAZMain::OpenResult DAZMain::openWithRecovery()
                     Messages::YesNo, Messages::Information) == Messages::Yes) {
                 OpCancelled = false;
                 Common::RepairDb(QStringLiteral("Tran"));
-                if (!OpCancelled)
-                    return OpenResult::Opened;
+                if (!OpCancelled) {
+                    // The repaired file is tested again before it becomes current.
+                    MODULE1::CloseDB();
+                    repaired = CurDbPath;
+                    continue;
+                }
                 OpCancelled = false;
                 Messages::show(QStringLiteral("Varnolt cannot repair database."), Messages::OkOnly,
                                Messages::Information);
@@ -633,11 +652,7 @@ bool DAZMain::installNewDefault()
     // Only a missing default database is replaced silently. One that exists but could not be
     // opened stays beside the new one under a free name, and the user learns where.
     if (QFileInfo::exists(target)) {
-        QString kept;
-        for (int n = 1; kept.isEmpty() || QFileInfo::exists(kept); ++n)
-            kept =
-                DataDir +
-                QStringLiteral("/vn-unopened%1.mdb").arg(n == 1 ? QString() : QString::number(n));
+        const QString kept = unopenedPath(target);
         if (!QFile::rename(target, kept)) {
             Messages::show(
                 QStringLiteral("Database %1 could not be opened and could not be set aside; "
@@ -660,6 +675,18 @@ bool DAZMain::installNewDefault()
     return true;
 }
 
+QString DAZMain::unopenedPath(const QString &path)
+{
+    const QFileInfo file(path);
+    QString kept;
+    for (int n = 1; kept.isEmpty() || QFileInfo::exists(kept); ++n)
+        kept = file.dir().filePath(
+            file.completeBaseName() +
+            QStringLiteral("-unopened%1.").arg(n == 1 ? QString() : QString::number(n)) +
+            file.suffix());
+    return kept;
+}
+
 void DAZMain::askWhatsNew()
 {
     const QString stored = Settings::getSetting(QStringLiteral("Version"), QString()).trimmed();
@@ -672,7 +699,7 @@ void DAZMain::askWhatsNew()
                 "Do you want to review a summary of changes and new features in version ") +
                 major + QStringLiteral("?"),
             Messages::YesNo, Messages::NoIcon) == Messages::Yes) {
-        // The summary is the help topic "New"; the help browser is not part of the program yet.
+        Common::ShowHelp(QStringLiteral("New"));
     }
     Settings::saveSetting(QStringLiteral("Version"), major);
 }

@@ -162,7 +162,8 @@ private:
     void applyMinimumHeight();
     // First-run test of the load step, and the silent creation of a missing default database.
     bool isFirstRun();
-    // Opens CurDbPath exclusively; every failure goes through the recovery dialogue.
+    // Tests CurDbPath as the opener will read it (MODULE1::OpenMainTables); every failure goes
+    // through the recovery dialogue, a repaired file is tested again.
     OpenResult openWithRecovery();
     // The open dialog of the recovery: a chosen file becomes CurDbPath (Opened means "try it").
     OpenResult recoveryOpenDialog();
@@ -170,6 +171,9 @@ private:
     // Puts the new database in place as DataDir/vn.mdb, keeping an existing file that could not
     // be opened under a new name.
     bool installNewDefault();
+    // A free name beside a database that could not be opened, for keeping it: "vn.mdb" gives
+    // "vn-unopened.mdb", then "vn-unopened2.mdb", ...
+    static QString unopenedPath(const QString &path);
     void askWhatsNew();
     // File > Exit; false when the user cancelled the save question and the program keeps running.
     bool exitCommand();

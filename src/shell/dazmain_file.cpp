@@ -18,6 +18,7 @@
 #include "shell/state.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -165,12 +166,30 @@ void DAZMain::loadSampleData()
     try {
         // The user works in a copy; the installed sample is never changed.
         const QString installed = Folders::assetFile(QStringLiteral("Sample.mdb"));
-        if (!QFileInfo::exists(CurDbPath) && QFileInfo::exists(installed)) {
+        const auto copyInstalled = [&installed] {
             TgtDbPath = CurDbPath;
             dao::copyDatabase(installed, CurDbPath);
+        };
+        if (!QFileInfo::exists(CurDbPath) && QFileInfo::exists(installed))
+            copyInstalled();
+        try {
+            MODULE1::OpenMainTables();
+        } catch (const dao::DaoError &error) {
+            // A copy that cannot be opened is kept under a new name and the sample copied again,
+            // so that the command does not fail from now on.
+            const bool damaged =
+                error.number() == dao::Err::NotDatabase || error.number() == dao::Err::Damaged;
+            const QString kept = unopenedPath(CurDbPath);
+            if (!damaged || !QFileInfo::exists(installed) || !QFile::rename(CurDbPath, kept))
+                throw;
+            copyInstalled();
+            Messages::show(QStringLiteral("The sample database %1 could not be opened.  It has "
+                                          "been kept as %2 and the sample data has been copied "
+                                          "again.")
+                               .arg(CurDbPath, kept),
+                           Messages::OkOnly, Messages::Information);
+            MODULE1::OpenMainTables();
         }
-        dao::Database probe = dao::Database::open(CurDbPath);
-        probe.close();
     } catch (const dao::DaoError &error) {
         fileCommandError(error.number(), error.text(), previous);
         return;
@@ -294,7 +313,7 @@ void DAZMain::fileCommandError(int number, const QString &text, const QString &s
                        Messages::OkOnly, Messages::Exclamation);
     } else if (number == dao::Err::NotDatabase || number == dao::Err::Damaged) {
         const QString question =
-            CurDbPath + QStringLiteral(" is corrupted or is not a Microsoft Access database.  ") +
+            CurDbPath + QStringLiteral(" is corrupted or is not a Varnolt database.  ") +
             QStringLiteral("A database may become corrupted because of computer hardware ") +
             QStringLiteral("problems or if Varnolt quits unexpectedly because of a ") +
             QStringLiteral("power outage.  If the database cannot be repaired, restore ") +

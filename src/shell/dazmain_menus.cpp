@@ -9,6 +9,7 @@
 #include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "report/state.h"
+#include "shell/helpcommands.h"
 #include "shell/state.h"
 
 #include <QAction>
@@ -286,7 +287,20 @@ void DAZMain::mnuReports_Click(int Index)
 
 void DAZMain::MnuHelp_Click(int Index)
 {
-    Q_UNUSED(Index)
+    if (Index == 0) {
+        Common::ShowHelp(QString());
+    } else if (Index == 2) {
+        HelpCommands::showSiteMap(
+            {[this](const QString &array, int index) {
+                 runHandler([&] { runCommand(*this, array, index); });
+             },
+             &MenuTree::isBuilt});
+    } else if (Index == 4) {
+        HelpCommands::showAbout();
+    }
 }
 
-void DAZMain::mnuFeedback_Click() {}
+void DAZMain::mnuFeedback_Click()
+{
+    HelpCommands::showFeedback();
+}

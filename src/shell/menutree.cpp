@@ -92,16 +92,25 @@ const QList<Entry> &menuEntries()
         row(2, "mnuGrfColor", 0, "&Dark", true),
         row(2, "mnuGrfColor", 1, "&Light", true),
         row(0, "mnuMenu", 6, "&Help", true),
-        row(1, "MnuHelp", 0, "&Contents", false),
+        row(1, "MnuHelp", 0, "&Contents", true),
         row(1, "MnuHelp", 1, "-", true),
-        row(1, "MnuHelp", 2, "&Site Map", false),
+        row(1, "MnuHelp", 2, "&Site Map", true),
         row(1, "MnuHelp", 3, "-", true),
-        row(1, "MnuHelp", 4, "&About Varnolt", false),
+        row(1, "MnuHelp", 4, "&About Varnolt", true),
         row(1, "", -1, "-", true),
-        row(1, "mnuFeedback", -1, "Submit &Questions or Suggestions...", false),
+        row(1, "mnuFeedback", -1, "Submit &Questions or Suggestions...", true),
     };
     // clang-format on
     return entries;
+}
+
+bool isBuilt(const QString &array, int index)
+{
+    for (const Entry &entry : menuEntries()) {
+        if (entry.array == array && entry.index == index)
+            return entry.built;
+    }
+    return false;
 }
 
 const QList<ToolButton> &toolButtons()
@@ -130,8 +139,8 @@ const QList<ToolButton> &toolButtons()
         {QStringLiteral("PfList"), QStringLiteral("Portfolio ID Listing"), QStringLiteral("mnuReports"), 1, {}, false},
         {QStringLiteral("TranList"), QStringLiteral("Transaction Listing"), QStringLiteral("mnuReports"), 0, {}, false},
         {QStringLiteral("CALC"), QStringLiteral("Calculator"), QStringLiteral("CALC"), 0, {}, true},
-        {QStringLiteral("HELP"), QStringLiteral("Help (F1)"), QStringLiteral("MnuHelp"), 0, {}, false},
-        {QStringLiteral("Site"), QStringLiteral("Site Map"), QStringLiteral("MnuHelp"), 2, {}, false},
+        {QStringLiteral("HELP"), QStringLiteral("Help (F1)"), QStringLiteral("MnuHelp"), 0, {}, true},
+        {QStringLiteral("Site"), QStringLiteral("Site Map"), QStringLiteral("MnuHelp"), 2, {}, true},
     };
     // clang-format on
     return buttons;

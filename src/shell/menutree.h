@@ -29,6 +29,8 @@ struct Entry
     bool built = false;
 };
 const QList<Entry> &menuEntries();
+// The command of this menu array and index exists in this build (its row is built).
+bool isBuilt(const QString &array, int index);
 
 // A drop-down entry of a toolbar button.
 struct ToolEntry

@@ -236,13 +236,8 @@ void TestFormLook::calculator()
     QFETCH(QByteArray, contents);
     QFETCH(bool, starts);
     QTemporaryDir bin;
-    if (!program.isEmpty()) {
-        QFile file(bin.filePath(program));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (!program.isEmpty())
+        QVERIFY(TestEnv::writeProgram(bin.path(), program, contents));
     Tools::setSearchPathForTest(bin.path());
     if (!starts)
         Messages::Test::answer(Messages::Ok, QStringLiteral("Calculator is not available."));

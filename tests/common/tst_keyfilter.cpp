@@ -217,49 +217,68 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), m_first);
     }
 
+    // The box holds `start` with the cursor at its "|" when the clipboard is pasted; `text` is
+    // what it holds afterwards with its cursor at the "|".
     void pastedText_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("dateFmt");
+        QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("clip");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("amount") << 1 << "MM/DD/YYYY" << "12.50" << "712.50" << QStringList{};
-        QTest::newRow("fraction refused") << 1 << "MM/DD/YYYY" << "1/2" << "7" << QStringList{numeric};
+        QTest::newRow("amount") << 1 << "MM/DD/YYYY" << "7|" << "12.50" << "712.50|" << QStringList{};
+        QTest::newRow("fraction refused")
+            << 1 << "MM/DD/YYYY" << "7|" << "1/2" << "7|" << QStringList{numeric};
         QTest::newRow("trailing letter refused")
-            << 1 << "MM/DD/YYYY" << "12a" << "7" << QStringList{numeric};
+            << 1 << "MM/DD/YYYY" << "7|" << "12a" << "7|" << QStringList{numeric};
         QTest::newRow("negative refused in a positive box")
-            << 1 << "MM/DD/YYYY" << "-5" << "7" << QStringList{positive};
+            << 1 << "MM/DD/YYYY" << "7|" << "-5" << "7|" << QStringList{positive};
         QTest::newRow("date blanks and line end left out")
-            << 2 << "MM/DD/YYYY" << "/3 1/2026\n" << "7/31/2026" << QStringList{};
+            << 2 << "MM/DD/YYYY" << "7|" << "/3 1/2026\n" << "7/31/2026|" << QStringList{};
         QTest::newRow("date with the wrong separator refused")
-            << 2 << "MM/DD/YYYY" << "/31.2026" << "7" << QStringList{slashOrHyphen};
+            << 2 << "MM/DD/YYYY" << "7|" << "/31.2026" << "7|" << QStringList{slashOrHyphen};
+        // Line ends left out move the cursor back only by those before it.
+        QTest::newRow("line ends between two digits")
+            << 1 << "MM/DD/YYYY" << "1|2" << "3\r\r" << "13|2" << QStringList{};
+        QTest::newRow("line ends into an empty box")
+            << 1 << "MM/DD/YYYY" << "|" << "5\r\r" << "5|" << QStringList{};
+        QTest::newRow("line ends around a digit")
+            << 1 << "MM/DD/YYYY" << "1|2" << "\r3\r" << "13|2" << QStringList{};
+        QTest::newRow("blanks inside a pasted date")
+            << 2 << "MM/DD/YYYY" << "|2026" << "7 / 31 /" << "7/31/|2026" << QStringList{};
     }
     void pastedText()
     {
         QFETCH(int, mode);
         QFETCH(QString, dateFmt);
+        QFETCH(QString, start);
         QFETCH(QString, clip);
         QFETCH(QString, text);
         QFETCH(QStringList, messages);
         DateFmt = dateFmt;
         makeWindow(mode);
-        m_first->setText(QStringLiteral("7"));
-        m_first->end(false);
+        const auto place = [this, &start] {
+            m_first->setText(QString(start).remove(u'|'));
+            m_first->setCursorPosition(int(start.indexOf(u'|')));
+        };
+        const auto shownText = [this] {
+            return m_first->text().insert(m_first->cursorPosition(), u'|');
+        };
+        place();
         QApplication::clipboard()->setText(clip);
         expectMessages(messages);
         QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
         QCoreApplication::processEvents();
-        QCOMPARE(m_first->text(), text);
+        QCOMPARE(shownText(), text);
         QCOMPARE(shownWarnings(), messages);
 
         // The context menu's paste takes the same path.
-        m_first->setText(QStringLiteral("7"));
-        m_first->end(false);
+        place();
         expectMessages(messages);
         m_first->paste();
         QCoreApplication::processEvents();
-        QCOMPARE(m_first->text(), text);
+        QCOMPARE(shownText(), text);
         QCOMPARE(shownWarnings(), messages + messages);
     }
 

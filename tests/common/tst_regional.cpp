@@ -105,6 +105,9 @@ private slots:
         QTest::newRow("longer values are cut to one character")
             << IntlProfile{",,", ". ", "kr", "dd.MM.yyyy", ".-"}
             << Formats{u',', u'.', u'k', "DD.MM.YYYY", "DD.MM.YY", "D.M.YY"};
+        QTest::newRow("a direction mark as date separator counts as none")
+            << IntlProfile{".", ",", "$", "d/M/y", QStringLiteral("\u200F/")}
+            << Formats{u'.', u',', u'$', "DD/MM/YYYY", "DD/MM/YY", "D/M/YY"};
     }
     void fromProfile()
     {
@@ -165,6 +168,33 @@ private slots:
         Clock::setFixedNow(QDateTime(QDate(2026, 6, 15), QTime(12, 0)));
         DateFmt = dateFmt;
         QCOMPARE(Common::parseRegionalDate(text).value_or(0), day);
+    }
+
+    // Under every locale Qt knows, today's date written in each of the three formats reads back
+    // as today, and the formats hold only visible characters (no direction marks).
+    void everyLocaleReadsItsOwnDates_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        const QList<QLocale> locales = QLocale::matchingLocales(
+            QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+        QVERIFY(locales.size() > 300);
+        for (const QLocale &locale : locales)
+            QTest::addRow("%s", qPrintable(locale.bcp47Name() + u' ' +
+                                            QLocale::territoryToCode(locale.territory())))
+                << locale;
+    }
+    void everyLocaleReadsItsOwnDates()
+    {
+        QFETCH(QLocale, locale);
+        Common::ReadIntlSettings(locale);
+        const int today = Clock::todayNum();
+        for (const QString &fmt : {DateFmt, DateFmtYY, MkrDteFmt}) {
+            for (QChar ch : fmt)
+                QVERIFY2(ch.isPrint() && !ch.isSpace(), qPrintable(fmt));
+            const QString text = Common::formatDay(today, fmt);
+            QVERIFY2(Common::parseRegionalDate(text) == today,
+                     qPrintable(locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(" wrote ") + text));
+        }
     }
 };
 

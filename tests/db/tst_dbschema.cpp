@@ -5,6 +5,7 @@
 #include "db/state.h"
 #include "platform/messages.h"
 #include "shell/state.h"
+#include "support/filehelpers.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/testenv.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <iostream>
-#include <sqlite3.h>
 #include <string>
 
 using dao::FieldType;
@@ -121,23 +121,6 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// An SQLite file of some other program. Written with the engine's own interface, since our
-// layer only makes files of ours.
-bool writeForeignSqliteFile(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    const int rc = sqlite3_exec(db,
-                                "CREATE TABLE NameInfo (NmeID TEXT, Name TEXT);"
-                                "INSERT INTO NameInfo VALUES ('A', 'Someone else');",
-                                nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return rc == SQLITE_OK;
 }
 
 QStringList columnValues(const QString &table, int field)
@@ -513,7 +496,7 @@ void TestDbSchema::openerRefusesOtherFiles()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("Portfolio,Date,Amount\r\nA,01/31/2024,100\r\n");
     } else if (kind == u"sqlite") {
-        QVERIFY(writeForeignSqliteFile(CurDbPath));
+        QVERIFY(FileHelpers::writeForeignSqliteFile(CurDbPath));
     } else if (kind == u"empty") {
         dao::Database::create(CurDbPath).close();
     }

@@ -87,6 +87,18 @@ private:
         MODULE1::OpenDB();
         return other;
     }
+    // Fills the database and damages pages in its middle, which the look at open does not read;
+    // the database is open again afterwards. Gives the damaged file's bytes.
+    QByteArray damageUnseenAtOpen()
+    {
+        db->addDeposits("AAA", 3000);
+        MODULE1::CloseDB();
+        if (!FileHelpers::damageMiddle(db->path()))
+            return {};
+        const QByteArray damaged = bytesOf(db->path());
+        MODULE1::OpenDB();
+        return OpCancelled ? QByteArray() : damaged;
+    }
     void makeNewDb()
     {
         MODULE1::CloseDB();
@@ -219,6 +231,31 @@ private slots:
         QVERIFY(!OpCancelled);
         QVERIFY(!form->busy);
         QCOMPARE(form->recent, QStringList{db->path()});
+    }
+
+    // A damaged file, or one that is no database of ours, chosen in the Open dialog: the opener's
+    // message, the dialog again, and after its cancel the previous database. The chosen file is
+    // left as it was and not held.
+    void openDamagedFile_data() { FileHelpers::addDamageRows(); }
+    void openDamagedFile()
+    {
+        QFETCH(FileHelpers::Damage, damage);
+        const QString chosen = pathInDb("chosen.mdb");
+        QVERIFY(FileHelpers::writeDamagedDatabase(chosen, damage));
+        const QByteArray before = bytesOf(chosen);
+        Dlg::answerPath(chosen);
+        answer(Messages::Ok, "Database " + chosen + " is corrupt or is not a Varnolt database.");
+        Dlg::answerCancel();
+        Common::OpenDbDlg();
+
+        QCOMPARE(Messages::Test::shown().size(), 1);
+        QCOMPARE(Messages::Test::shown().first().icon, Messages::Exclamation);
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QVERIFY(!OpCancelled);
+        QCOMPARE(form->recent, QStringList{db->path()});
+        QCOMPARE(bytesOf(chosen), before);
+        QVERIFY(!FileHelpers::isLocked(chosen));
     }
 
     void openWhileNewDbIsCurrent_cancelKeepsIt()
@@ -370,6 +407,23 @@ private slots:
         QCOMPARE(form->recent, QStringList{db->path()});
         if (!newDb)
             QCOMPARE(bytesOf(previous), before);
+    }
+
+    // Damage the look at open does not reach is found by the check of a copy: nothing is
+    // replaced, the database stays current.
+    void saveAsOfADamagedDatabase()
+    {
+        const QByteArray damaged = damageUnseenAtOpen();
+        QVERIFY(!damaged.isEmpty());
+        const QString target = pathInDb("copy.mdb");
+        answer(Messages::Ok, "The 'Save Database As' function");
+        Dlg::answerPath(target, "Save File As");
+        answer(Messages::Ok, "Error 3343.  The copy for '" + target + "' is damaged");
+        Common::SaveDbAs();
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(bytesOf(db->path()), damaged);
     }
 
     void saveAsOntoADatabaseAnotherProgramHolds()
@@ -737,24 +791,41 @@ private slots:
 
     void repairOfADamagedFile()
     {
-        for (int i = 0; i < 3000; ++i)
-            db->addTran("AAA", "2020-01-01", "D", QString::number(i), QString(),
-                        QString(40, QLatin1Char('m')));
-        MODULE1::CloseDB();
-        QVERIFY(FileHelpers::damageMiddle(db->path()));
-        const QByteArray damaged = bytesOf(db->path());
-        MODULE1::OpenDB();
+        const QByteArray damaged = damageUnseenAtOpen();
+        QVERIFY(!damaged.isEmpty());
         Common::RepairDb(QStringLiteral("Tran"));
 
         QVERIFY(!OpCancelled);
         QVERIFY(!TranDb.isOpen());
-        QVERIFY(QFileInfo::exists(Common::backupPathOf(db->path())));
+        // The backup holds the damaged file as it was, not the repaired one.
+        QCOMPARE(bytesOf(Common::backupPathOf(db->path())), damaged);
         QCOMPARE(rowsIn(db->path(), "NameInfo"), 2);
         const qint64 kept = rowsIn(db->path(), "Portf");
         QVERIFY2(kept > 2000 && kept < 3003, qPrintable(QString::number(kept)));
         MODULE1::OpenDB();
         QVERIFY(!OpCancelled);
         QVERIFY(bytesOf(db->path()) != damaged);
+    }
+
+    // Damage the look at open does not reach is found before a compaction (the check of the
+    // backup copy): the file is neither compacted nor copied over the backup.
+    void compactionRefusesADamagedFile()
+    {
+        const QString backup = Common::backupPathOf(db->path());
+        const QByteArray damaged = damageUnseenAtOpen();
+        QVERIFY(!damaged.isEmpty());
+        {
+            QFile file(backup);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("the backup of before");
+        }
+        DataChanged = true;
+        answer(Messages::Ok, "Compact error.  The copy for '" + backup + "' is damaged");
+        Common::CompactDb(QStringLiteral("Tran"));
+        QCOMPARE(bytesOf(db->path()), damaged);
+        QCOMPARE(bytesOf(backup), QByteArray("the backup of before"));
+        QVERIFY(DataChanged);
+        QVERIFY(!TranDb.isOpen());
     }
 
     void repairThatFails()

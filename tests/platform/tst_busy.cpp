@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 class TestBusy : public QObject
@@ -73,6 +74,28 @@ private slots:
         QVERIFY(!ran);
         letEventsRun();
         QVERIFY(ran);
+    }
+
+    // On the timer, events run on the first call after a restart and then once the interval
+    // has passed, not on every call.
+    void letEventsRunOnTimerRunsThemEveryInterval()
+    {
+        int runs = 0;
+        auto queue = [&] { QMetaObject::invokeMethod(this, [&] { ++runs; }, Qt::QueuedConnection); };
+        restartEventTimer();
+        queue();
+        letEventsRunOnTimer();
+        QCOMPARE(runs, 1);
+        queue();
+        letEventsRunOnTimer();
+        QCOMPARE(runs, 1);
+        QThread::msleep(EventInterval + 20);
+        letEventsRunOnTimer();
+        QCOMPARE(runs, 2);
+        queue();
+        restartEventTimer();
+        letEventsRunOnTimer();
+        QCOMPARE(runs, 3);
     }
 };
 

@@ -163,6 +163,11 @@ private slots:
         QTest::newRow("characters, not bytes") << "NmeID" << Value("ÄÖÜ") << 0;
         QTest::newRow("accented too long") << "NmeID" << Value("ÄÖÜX") << Err::FieldTooSmall;
         QTest::newRow("number as text") << "NmeID" << Value(12) << 0;
+        // A NUL character counts as one character like any other, and does not end the text.
+        QTest::newRow("NUL, then too long")
+            << "NmeID" << Value(QStringLiteral("A\u0000") + QString(50, u'x')) << 3163;
+        QTest::newRow("NUL inside, fits") << "NmeID" << Value(QStringLiteral("A\u0000B")) << 0;
+        QTest::newRow("NUL alone is not empty") << "NmeID" << Value(QStringLiteral("\u0000")) << 0;
     }
     void textRules()
     {
@@ -720,6 +725,44 @@ private slots:
         m_db.close();
         QCOMPARE(errorOf([&] { before.fieldDay(1); }), Err::ObjectClosed);
         QCOMPARE(errorOf([&] { before.field(1); }), Err::ObjectClosed);
+    }
+
+    // A closed recordset leaves its row storage to the next one: each sees only its own rows,
+    // texts and changed values, also when the one before held more.
+    void rowStorageHandedOn()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        for (int day = 1; day <= 50; ++day)
+            addPortf(rs, QStringLiteral("P%1").arg(day % 3), day, QStringLiteral("D"), day);
+        const QString one = QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? ORDER BY [Tran Date]");
+        Recordset dyn = m_db.openDynaset(one, {"P1"});
+        const int memo = dyn.fieldIndex(QStringLiteral("Memo"));
+        dyn.moveNext();
+        dyn.edit();
+        dyn.setField(memo, QStringLiteral("edited"));
+        dyn.update();
+        QCOMPARE(dyn.fieldText(memo), QStringLiteral("edited"));
+        dyn.close();
+        QCOMPARE(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf")).recordCount(), 50);
+
+        Recordset small = m_db.openSnapshot(one, {"P2"});
+        QCOMPARE(small.recordCount(), 17);
+        QList<int> days;
+        for (; !small.eof(); small.moveNext()) {
+            QCOMPARE(small.fieldText(0), QStringLiteral("P2"));
+            QVERIFY(small.isNull(memo));
+            QCOMPARE(small.fieldCurrency(small.fieldIndex(QStringLiteral("Cash"))).raw(),
+                     qint64(small.fieldDay(1)) * 10000);
+            days << small.fieldDay(1);
+        }
+        QCOMPARE(days.first(), 2);
+        QCOMPARE(days.last(), 50);
+        Recordset again = m_db.openDynaset(one, {"P1"});
+        QVERIFY(again.isNull(memo));
+        again.moveNext();
+        QCOMPARE(again.fieldText(memo), QStringLiteral("edited"));
+        again.moveNext();
+        QVERIFY(again.isNull(memo));
     }
 
     // keepingRows: the kept rows as they were when the source opened, the source given back once

@@ -127,6 +127,22 @@ private slots:
         QCOMPARE(TextFile::readLines(path).lines, lines);
     }
 
+    // Lines written in blocks: a file of many blocks, with lines beyond ASCII among them, reads
+    // back line for line.
+    void manyLinesAcrossBlocks()
+    {
+        QStringList lines;
+        for (int i = 0; i < 5000; ++i) {
+            QString line = QStringLiteral("%1 ").arg(i).leftJustified(80, u'x');
+            if (i % 97 == 0)
+                line += TextFile::RuleChar + QStringLiteral("\u00e9");
+            lines << line;
+        }
+        const QString path = m_dir.filePath(QStringLiteral("many.txt"));
+        QVERIFY(TextFile::writeLines(path, lines, LineEnd::CrLf));
+        QCOMPARE(TextFile::readLines(path).lines, lines);
+    }
+
     void abandonedWriteKeepsOldFile()
     {
         const QString path = writeBytes(QStringLiteral("keep.txt"), "old\n");

@@ -188,41 +188,52 @@ private slots:
         QCOMPARE(w->recentFiles(), QStringList{db->path()});
     }
 
-    void loadSampleDataDamaged_data()
-    {
-        QTest::addColumn<bool>("repair");
-        QTest::newRow("no repair") << false;
-        QTest::newRow("repair fails") << true;
-    }
+    // A per-user copy of the sample that cannot be opened is kept beside it under a new name and
+    // the installed sample copied again: the command works from then on.
+    void loadSampleDataDamaged_data() { FileHelpers::addDamageRows(); }
     void loadSampleDataDamaged()
     {
-        QFETCH(bool, repair);
-        QVERIFY(FileCopy::copyReplacing(Folders::assetFile(QStringLiteral("Sample.mdb")),
-                                        sampleCopy()));
-        QVERIFY(FileHelpers::damageHeader(sampleCopy()));
+        QFETCH(FileHelpers::Damage, damage);
+        QVERIFY(FileHelpers::writeDamagedDatabase(sampleCopy(), damage));
         const QByteArray damaged = bytesOf(sampleCopy());
-        answer(repair ? Messages::Yes : Messages::No,
-               sampleCopy() + " is corrupted or is not a Microsoft Access database.");
-        if (repair) {
-            answer(Messages::Ok, "Varnolt cannot repair " + sampleCopy() + ".");
-            answer(Messages::Ok, " is corrupt or is not");
-        }
+        const QString kept = Folders::userFile(QStringLiteral("Sample-unopened.mdb"));
+        FileCopy::removeFile(kept);
+        answer(Messages::Ok, "The sample database " + sampleCopy() +
+                                 " could not be opened.  It has been kept as " + kept);
         w->mnuFile_Click(13);
-        // The question is not asked again: the previous database is current again, the
-        // damaged copy is left as it was.
+        QCOMPARE(Messages::Test::shown().size(), 1);
+        QCOMPARE(Messages::Test::shown().first().icon, Messages::Information);
+        QCOMPARE(CurDbPath, sampleCopy());
+        QVERIFY(currentIsOpen());
+        QCOMPARE(NameInfoTbl.recordCount(), 5);
+        QCOMPARE(w->recentFiles(), (QStringList{db->path(), sampleCopy()}));
+        QCOMPARE(w->statusText(), "Current Database:  " + sampleCopy());
+        QCOMPARE(bytesOf(kept), damaged);
+        QVERIFY(!FileHelpers::isLocked(kept));
+        FileCopy::removeFile(kept);
+    }
+
+    // Without an installed sample to copy again, the damaged copy goes through the File
+    // commands' question; No goes back to the previous database and leaves the copy alone.
+    void loadSampleDataDamagedWithoutTheInstalledSample()
+    {
+        QVERIFY(FileHelpers::writeDamagedDatabase(sampleCopy(), FileHelpers::Damage::HeaderJunk));
+        const QByteArray damaged = bytesOf(sampleCopy());
+        QTemporaryDir empty;
+        Folders::setAssetFolderForTest(empty.path());
+        answer(Messages::No, sampleCopy() + " is corrupted or is not a Varnolt database.  ");
+        w->mnuFile_Click(13);
+        QCOMPARE(Messages::Test::shown().first().buttons, Messages::YesNo);
         QCOMPARE(Messages::Test::shown().first().icon, Messages::Information);
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(currentIsOpen());
-        QVERIFY(!OpCancelled);
         QCOMPARE(bytesOf(sampleCopy()), damaged);
         QCOMPARE(w->recentFiles(), QStringList{db->path()});
     }
 
     void repairCommand()
     {
-        for (int i = 0; i < 3000; ++i)
-            db->addTran("AAA", "2020-01-01", "D", QString::number(i), QString(),
-                        QString(40, QLatin1Char('m')));
+        db->addDeposits("AAA", 3000);
         MODULE1::CloseDB();
         QVERIFY(FileHelpers::damageMiddle(db->path()));
         MODULE1::OpenDB();

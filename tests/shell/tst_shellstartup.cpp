@@ -341,6 +341,80 @@ private slots:
         }
     }
 
+    // A default database that is damaged, or no database of ours, at start-up: the repair is
+    // offered; a repaired file is tested again and becomes current, with vn.BAK holding the
+    // damaged file's own bytes. A file that cannot be repaired, or No, leads to the open dialog
+    // (cancelled here, and the program ended) with the file as it was.
+    void damagedDefaultDatabase_data()
+    {
+        using FileHelpers::Damage;
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<bool>("repair");     // the answer to the repair question
+        QTest::addColumn<bool>("repairable"); // the repair gives a file that opens
+        QTest::addColumn<int>("portfolios");  // rows of NameInfo after the repair
+        for (const FileHelpers::DamageKind &kind : FileHelpers::damageKinds()) {
+            // Damage in a data page is met when the tables are read, after the file itself
+            // opened: the rows of that page are lost, the transactions kept. Damage in the index
+            // of Portf is met by the look at open: the index is built again, no row is lost.
+            // Our file without our tables is sound as a file: the repair finds nothing to mend.
+            const bool repairable =
+                kind.damage == Damage::DataPageJunk || kind.damage == Damage::IndexPageJunk;
+            const int portfolios = kind.damage == Damage::IndexPageJunk ? 5 : 0;
+            QTest::addRow("%s, repaired", kind.name)
+                << kind.damage << true << repairable << portfolios;
+            QTest::addRow("%s, not repaired", kind.name)
+                << kind.damage << false << repairable << portfolios;
+        }
+    }
+    void damagedDefaultDatabase()
+    {
+        QFETCH(FileHelpers::Damage, damage);
+        QFETCH(bool, repair);
+        QFETCH(bool, repairable);
+        QFETCH(int, portfolios);
+        notFirstRun();
+        Settings::saveSetting("Version", "1");
+        QVERIFY(FileHelpers::writeDamagedDatabase(vnPath(), damage));
+        const QByteArray damaged = bytesOf(vnPath());
+        answer(repair ? Messages::Yes : Messages::No, Corrupt);
+        const bool repaired = repair && repairable;
+        const bool sound = damage == FileHelpers::Damage::OursWithoutTables;
+        if (repair && !repairable) {
+            if (!sound) {
+                answer(Messages::Ok, "Varnolt cannot repair " + vnPath() + ".");
+                answer(Messages::Ok, "Database " + vnPath() + " is corrupt or is not");
+            }
+            answer(Messages::Ok, CannotRepair);
+        }
+        if (!repaired) {
+            Dialogs::Test::answerCancel();
+            answer(Messages::Cancel, CreateQuestion);
+        }
+        start();
+        QCOMPARE(InitAndRun::programEnded(), !repaired);
+        // The question comes once, with the repair offer, and nothing is reported before it.
+        QCOMPARE(Messages::Test::shown().first().buttons, Messages::YesNo);
+        QVERIFY(Messages::Test::shown().first().text.startsWith(Corrupt));
+        if (repaired) {
+            QCOMPARE(CurDbPath, vnPath());
+            QVERIFY(FileHelpers::currentIsOpen());
+            QCOMPARE(m_main->statusText(), "Current Database:  " + vnPath());
+            QCOMPARE(NameInfoTbl.recordCount(), portfolios);
+            QVERIFY(PortfTbl.recordCount() > 3000);
+        } else {
+            // The file stays as it was (a sound one may have been compacted), and nothing holds
+            // it.
+            if (!(repair && sound))
+                QCOMPARE(bytesOf(vnPath()), damaged);
+            QVERIFY(!FileHelpers::isLocked(vnPath()));
+        }
+        // A repair keeps the file as it was beside it, even when the repair succeeded.
+        if (repair)
+            QCOMPARE(bytesOf(m_user->filePath("vn.BAK")), damaged);
+        else
+            QVERIFY(!QFile::exists(m_user->filePath("vn.BAK")));
+    }
+
     // The window comes back where it was left, fitted to a smaller screen.
     void placementRestored_data()
     {

@@ -51,6 +51,15 @@ void DbFixture::addTran(const QString &id, const QString &date, const QString &t
                     memo.isNull() ? dao::Value() : dao::Value(memo)});
 }
 
+void DbFixture::addDeposits(const QString &id, int count)
+{
+    dao::Transaction transaction(TranDb);
+    for (int i = 0; i < count; ++i)
+        addTran(id, QStringLiteral("2020-01-01"), QStringLiteral("D"), QString::number(i),
+                QString(), QString(40, QLatin1Char('m')));
+    transaction.commit();
+}
+
 int DbFixture::day(const QString &isoDate)
 {
     return DayNum::fromDate(QDate::fromString(isoDate, Qt::ISODate));

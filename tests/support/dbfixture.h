@@ -35,6 +35,10 @@ public:
                  const QString &amount = QString(), const QString &tax = QString(),
                  const QString &memo = QString());
 
+    // `count` deposits of portfolio id on one day (amounts 0, 1, 2, ..., each with a memo of 40
+    // characters), in one transaction: a database that fills many pages.
+    void addDeposits(const QString &id, int count);
+
     // Day number of a "yyyy-MM-dd" date.
     static int day(const QString &isoDate);
 

@@ -2,12 +2,16 @@
 #include "support/filehelpers.h"
 
 #include "db/state.h"
+#include "platform/dao/dao.h"
 #include "platform/filecopy.h"
+#include "platform/folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
-
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -37,6 +41,141 @@ bool damageMiddle(const QString &path)
 bool currentIsOpen()
 {
     return TranDb.isOpen() && NameInfoTbl.isOpen() && FileCopy::sameFile(TranDb.path(), CurDbPath);
+}
+
+bool isLocked(const QString &path)
+{
+    // A lock on a description of our own conflicts with every other one, ours included.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return locked;
+}
+
+bool writeForeignSqliteFile(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    const int rc = sqlite3_exec(db,
+                                "CREATE TABLE NameInfo (NmeID TEXT, Name TEXT);"
+                                "INSERT INTO NameInfo VALUES ('A', 'Someone else');",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc == SQLITE_OK;
+}
+
+namespace {
+
+// The number of one page of the file that the query (on SQLite's own tables) gives first.
+int pageOf(const QString &path, const char *query)
+{
+    sqlite3 *db = nullptr;
+    int page = 0;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(db, query, -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW)
+            page = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return page;
+}
+
+bool junkOverPage(const QString &path, int page)
+{
+    constexpr int PageSize = 4096;
+    QFile file(path);
+    return page > 0 && file.open(QIODevice::ReadWrite) && file.seek(qint64(page - 1) * PageSize) &&
+           file.write(QByteArray(PageSize, '\x5a')) == PageSize;
+}
+
+bool writeHoldingData(const QString &path)
+{
+    QFile::remove(path);
+    if (!QFile::copy(Folders::assetFile(QStringLiteral("Sample.mdb")), path) ||
+        !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    try {
+        dao::Database db = dao::Database::open(path);
+        dao::Transaction transaction(db);
+        for (int i = 0; i < 3000; ++i)
+            db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], "
+                                      "[Cash], [Memo]) VALUES (?, ?, ?, ?, ?)"),
+                       {QStringLiteral("X%1").arg(i % 50), dao::Value::fromDay(40000 + i),
+                        QStringLiteral("D"), dao::Value(Currency::fromUnits(i)),
+                        QStringLiteral("deposit number %1").arg(i)});
+        transaction.commit();
+    } catch (const dao::DaoError &) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<DamageKind> damageKinds()
+{
+    return {{"junk in the header", Damage::HeaderJunk},
+            {"junk in a data page", Damage::DataPageJunk},
+            {"junk in an index page", Damage::IndexPageJunk},
+            {"truncated", Damage::Truncated},
+            {"zero length", Damage::ZeroLength},
+            {"another program's SQLite file", Damage::OtherProgram},
+            {"ours without our tables", Damage::OursWithoutTables}};
+}
+
+void addDamageRows()
+{
+    QTest::addColumn<Damage>("damage");
+    for (const DamageKind &kind : damageKinds())
+        QTest::newRow(kind.name) << kind.damage;
+}
+
+bool writeDamagedDatabase(const QString &path, Damage kind)
+{
+    QFile::remove(path);
+    switch (kind) {
+    case Damage::ZeroLength: {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
+    }
+    case Damage::OtherProgram:
+        return writeForeignSqliteFile(path);
+    case Damage::OursWithoutTables:
+        try {
+            dao::Database::create(path).close();
+            return true;
+        } catch (const dao::DaoError &) {
+            return false;
+        }
+    default:
+        break;
+    }
+    if (!writeHoldingData(path))
+        return false;
+    QFile file(path);
+    switch (kind) {
+    case Damage::HeaderJunk:
+        return file.open(QIODevice::ReadWrite) && file.write(QByteArray("junk").repeated(25)) == 100;
+    case Damage::DataPageJunk:
+        return junkOverPage(path, pageOf(path, "SELECT rootpage FROM sqlite_schema "
+                                               "WHERE name = 'NameInfo'"));
+    case Damage::IndexPageJunk:
+        return junkOverPage(path, pageOf(path, "SELECT pageno FROM dbstat WHERE name = "
+                                               "'Portf.PFIndeX' AND pagetype = 'leaf' "
+                                               "ORDER BY pageno LIMIT 1 OFFSET 3"));
+    case Damage::Truncated:
+        return file.resize(file.size() / 2);
+    default:
+        return false;
+    }
 }
 
 void SmallDisk::addRows()

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QMetaType>
 #include <QString>
 
 namespace FileHelpers {
@@ -14,6 +16,36 @@ bool damageHeader(const QString &path);
 bool damageMiddle(const QString &path);
 // CurDbPath is open as TranDb with its table recordsets.
 bool currentIsOpen();
+// Some process (this one included) holds the file's lock, as an open database does.
+bool isLocked(const QString &path);
+
+// An SQLite file of some other program: one table of its own, no mark of ours.
+bool writeForeignSqliteFile(const QString &path);
+
+// The ways a file chosen as a database can be damaged or be no database of ours.
+enum class Damage {
+    HeaderJunk,        // junk over the first 100 bytes
+    DataPageJunk,      // junk over the page that holds the rows of NameInfo
+    IndexPageJunk,     // junk over a leaf page of the index of Portf
+    Truncated,         // cut to half its size
+    ZeroLength,        // an empty file
+    OtherProgram,      // another program's SQLite file
+    OursWithoutTables  // a file of ours without the transaction database's tables
+};
+// Every kind with a name for a test row.
+struct DamageKind
+{
+    const char *name;
+    Damage damage;
+};
+QList<DamageKind> damageKinds();
+// A test table's column "damage" (FileHelpers::Damage) with one row for each kind.
+void addDamageRows();
+
+// Writes the file: a copy of the sample database with a few thousand more transactions (so that
+// the index of Portf spans several pages), damaged in the given way. The program's own state
+// (CurDbPath, TranDb) is not touched.
+bool writeDamagedDatabase(const QString &path, Damage kind);
 
 // A folder where writing stops when about `free` bytes more have been written: on a small file
 // system of its own where the machine allows mounting one (as root), else with an injected write
@@ -42,3 +74,4 @@ private:
     bool m_usable = false;
 };
 } // namespace FileHelpers
+Q_DECLARE_METATYPE(FileHelpers::Damage)

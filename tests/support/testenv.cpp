@@ -8,9 +8,12 @@
 #include "platform/settings.h"
 #include "platform/tools.h"
 #include "platform/uiscript.h"
+#include "platform/weblink.h"
 
 #include "common/regional.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,6 +47,8 @@ void isolate()
     UiScript::setFailureHandler(fail);
     Messages::Test::begin();
     Dialogs::Test::begin();
+    // Web addresses are recorded, never handed to a desktop browser.
+    WebLink::Test::begin();
 }
 
 void freshSettings()
@@ -52,6 +57,15 @@ void freshSettings()
     static int count = 0;
     Settings::setStoreFileForTest(
         tempDir().filePath(QStringLiteral("settings-%1.conf").arg(++count)));
+}
+
+bool writeProgram(const QString &folder, const QString &name, const QByteArray &contents)
+{
+    QFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        return false;
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void checkUiScripts()

@@ -19,6 +19,10 @@ void isolate();
 // An empty settings store for the next steps.
 void freshSettings();
 
+// Writes an executable file `name` holding `contents` into `folder`: a stand-in for a desktop tool
+// found on the search path (Tools::setSearchPathForTest). False when it cannot be written.
+bool writeProgram(const QString &folder, const QString &name, const QByteArray &contents);
+
 // Fails the running test for every scripted answer left unused (and any problem not yet
 // reported), clears what the services recorded, and puts scripted mode and the handler that fails
 // the test back in place for the next test. Call it from cleanup().

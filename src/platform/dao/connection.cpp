@@ -72,6 +72,7 @@ void setUp(Connection &c)
                                                compareText, nullptr);
     if (rc != SQLITE_OK)
         failSqlite(c.db, rc);
+    registerLength(c.db);
 }
 
 } // namespace

@@ -402,6 +402,12 @@ public:
     // Changes with every change made through this file's connection (and with transactions):
     // equal numbers mean nothing was changed in between.
     quint64 changeCount() const;
+    // Looks for damage with SQLite's quick check of every table and index: 3343 when the file is
+    // damaged. It reads the whole file.
+    void checkDamage() const;
+    // The quicker look at open: the quick check of the definitions, and every page of one index
+    // of a table read once. 3343 when they are damaged, 3265 when there is no such index.
+    void checkDamage(const QString &table, const QString &index) const;
 
     // Definitions.
     QStringList tableNames() const; // in creation order

@@ -36,6 +36,9 @@ bool fieldTypeFromDeclared(const char *decl, FieldType *type, int *size);
 // Column definition for CREATE TABLE / ADD COLUMN: type, collation and the CHECK constraints
 // that enforce Text(n), AllowZeroLength and Required.
 QString columnDefinition(const FieldDef &field);
+// Puts our length() in place of SQLite's on a connection: SQLite's stops counting a text at its
+// first NUL character, so the Text(n) check of columnDefinition would let a longer text in.
+void registerLength(sqlite3 *db);
 
 // Converts a value to the canonical kind of a field type; checkLength also refuses text longer
 // than Text(n).

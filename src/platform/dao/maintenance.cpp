@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <sys/stat.h>
@@ -87,7 +88,10 @@ void copyRows(Connection &from, Connection &to, const TableDef &def)
             if (last > std::numeric_limits<qint64>::max() - skip)
                 return;
             last = (last == std::numeric_limits<qint64>::min() ? 0 : last) + skip;
-            skip *= 2;
+            // The jump stops growing at the largest row id rather than overflowing.
+            skip = skip > std::numeric_limits<qint64>::max() / 2
+                       ? std::numeric_limits<qint64>::max()
+                       : skip * 2;
         }
     }
 }
@@ -222,6 +226,57 @@ void copyBytes(int fd, const QString &source, const QString &target)
 }
 
 } // namespace
+
+// Runs the checks one after another; the first damage found ends them with 3343.
+static void checkWith(Connection &c, const QStringList &checks)
+{
+    c.parkAll();
+    QString problem;
+    try {
+        for (const QString &sql : checks) {
+            Statement s(c, sql);
+            // The quick check gives "ok" or one line per problem; the index scan gives a count.
+            while (problem.isEmpty() && s.step()) {
+                if (sqlite3_column_type(s.get(), 0) != SQLITE_TEXT)
+                    continue;
+                const QString line = readColumn(s.get(), 0, FieldType::Memo).toString();
+                if (line != QStringLiteral("ok"))
+                    problem = line;
+            }
+        }
+    } catch (const DaoError &e) {
+        if (e.number() != Err::Damaged && e.number() != Err::NotDatabase &&
+            e.number() != Err::DiskIo)
+            throw;
+        problem = e.text();
+    }
+    if (!problem.isEmpty())
+        fail(Err::Damaged, QStringLiteral("The database '") + c.path +
+                               QStringLiteral("' is damaged (") + problem + QStringLiteral(")."));
+}
+
+void Database::checkDamage() const
+{
+    checkWith(handle().conn(), {QStringLiteral("PRAGMA quick_check")});
+}
+
+void Database::checkDamage(const QString &table, const QString &index) const
+{
+    Connection &c = handle().conn();
+    const TableDef def = c.tableDef(table);
+    const auto found =
+        std::find_if(def.indexes.cbegin(), def.indexes.cend(), [&](const IndexDef &ix) {
+            return ix.name.compare(index, Qt::CaseInsensitive) == 0;
+        });
+    if (found == def.indexes.cend())
+        fail(Err::NotInCollection,
+             QStringLiteral("Item '") + index + QStringLiteral("' not found in this collection."));
+    // Counting through the index walks every page of its tree and nothing of the table's.
+    checkWith(c, {QStringLiteral("PRAGMA quick_check('sqlite_schema')"),
+                  QStringLiteral("SELECT count(*) FROM ") + quoteName(def.name) +
+                      QStringLiteral(" INDEXED BY ") +
+                      quoteName(sqlIndexName(def.name, found->name))});
+}
 
 void compactDatabase(const QString &source, const QString &target)
 {

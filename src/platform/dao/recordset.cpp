@@ -2,7 +2,9 @@
 // dynasets and snapshots that hold the rows of a query.
 #include "platform/dao/engine.h"
 
+#include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace dao {
 
@@ -728,9 +730,60 @@ struct QueryRow
     quint64 epoch = 0;
     bool deleted = false;
     // A row as read when the recordset opened is in `cells`; one read again or changed since
-    // (dynasets only) has its values here.
+    // (dynasets only) has its values in the recordset's `changed`.
     bool inCells = true;
-    QList<Value> values;
+};
+
+// The storage of a query recordset's rows. The run opens a snapshot of some hundred kilobytes
+// per portfolio; allocating that afresh each time (the allocator handing it back to the system
+// when it is freed and the pages faulting in again) cost as much as reading the rows. A closed
+// recordset leaves its storage to the next one instead (a few per thread, up to a size).
+struct RowStore
+{
+    std::vector<QueryRow> rows;
+    std::vector<Cell> cells;
+    std::string texts;
+
+    size_t capacityBytes() const
+    {
+        return rows.capacity() * sizeof(QueryRow) + cells.capacity() * sizeof(Cell) +
+               texts.capacity();
+    }
+
+    static constexpr size_t SpareCount = 4;
+    static constexpr size_t SpareBytes = size_t(16) << 20;
+
+    static std::vector<RowStore> &spares()
+    {
+        thread_local std::vector<RowStore> kept;
+        return kept;
+    }
+
+    // The spare storage with the most room, empty; or new storage.
+    static RowStore take()
+    {
+        std::vector<RowStore> &kept = spares();
+        if (kept.empty())
+            return {};
+        auto most = std::max_element(kept.begin(), kept.end(), [](const RowStore &a, const RowStore &b) {
+            return a.capacityBytes() < b.capacityBytes();
+        });
+        RowStore store = std::move(*most);
+        kept.erase(most);
+        return store;
+    }
+
+    // Keeps `store`'s room for the next recordset, unless it is too large or enough is kept.
+    static void giveBack(RowStore &&store)
+    {
+        std::vector<RowStore> &kept = spares();
+        if (store.capacityBytes() == 0 || store.capacityBytes() > SpareBytes || kept.size() >= SpareCount)
+            return;
+        store.rows.clear();
+        store.cells.clear();
+        store.texts.clear();
+        kept.push_back(std::move(store));
+    }
 };
 
 class QueryRecordset final : public RecordsetImpl
@@ -766,16 +819,16 @@ public:
         takeShape(*shape);
         const quint64 now = c.epoch;
         const size_t width = size_t(fields.size());
+        takeStore();
         for (; more; more = s.step()) {
             QueryRow row;
             row.epoch = now;
             if (rowidColumn >= 0)
                 row.rowid = sqlite3_column_int64(s.get(), rowidColumn);
-            rows.push_back(std::move(row));
+            rows.push_back(row);
             for (size_t i = 0; i < width; ++i)
                 cells.push_back(readCell(sqlite3_column_value(s.get(), resultColumn[i]), i));
         }
-        cells.shrink_to_fit();
         finishOpen();
     }
 
@@ -789,10 +842,13 @@ public:
         takeShape(*shape);
         QueryRecordset &source = const_cast<QueryRecordset &>(from);
         const size_t width = fieldTypes.size();
+        takeStore();
         for (qint64 i = 0; i < qint64(from.rows.size()); ++i) {
             source.place(i);
             if (!keep(self))
                 continue;
+            if (const auto values = from.changed.find(i); values != from.changed.end())
+                changed.emplace(qint64(rows.size()), values->second);
             rows.push_back(from.rows[size_t(i)]);
             for (size_t k = 0; k < width; ++k) {
                 Cell cell = from.rowCells(i)[k];
@@ -809,12 +865,15 @@ public:
         finishOpen();
     }
 
+    ~QueryRecordset() override { giveStoreBack(); }
+
     void shutdown() override
     {
         refresh.finalize();
         releaseEditStatements();
         deleteStmt.finalize();
         RecordsetImpl::shutdown();
+        giveStoreBack();
     }
 
     bool updatable() const override { return !baseTable.isEmpty(); }
@@ -826,7 +885,7 @@ public:
             return editBuf[position];
         const QueryRow &row = currentRow();
         if (!row.inCells)
-            return row.values[position];
+            return changed.at(cur)[position];
         return cellValue(rowCells(cur)[position], texts.data(), fieldTypes[size_t(position)],
                          typed[size_t(position)]);
     }
@@ -835,7 +894,7 @@ public:
     {
         QueryRow &row = currentRow();
         if (!row.inCells)
-            return row.values;
+            return changed.at(cur);
         QList<Value> values;
         values.reserve(fields.size());
         for (int i = 0; i < fields.size(); ++i)
@@ -936,9 +995,9 @@ public:
             row.rowid = sqlite3_last_insert_rowid(c.db);
             row.epoch = 0; // read back from the table on first use
             row.inCells = false;
-            row.values = editBuf;
+            changed[qint64(rows.size())] = editBuf;
             const bool atEnd = cur >= qint64(rows.size());
-            rows.push_back(std::move(row));
+            rows.push_back(row);
             if (atEnd)
                 cur = qint64(rows.size());
             ++live;
@@ -959,7 +1018,7 @@ public:
                 recordDeleted();
             }
         }
-        row.values = editBuf;
+        changed[cur] = editBuf;
         row.inCells = false;
         row.epoch = c.epoch;
         lastModified = Bookmark(cur);
@@ -1098,6 +1157,23 @@ private:
 
     const Cell *rowCells(qint64 i) const { return cells.data() + size_t(i) * fieldTypes.size(); }
 
+    void takeStore()
+    {
+        RowStore store = RowStore::take();
+        rows = std::move(store.rows);
+        cells = std::move(store.cells);
+        texts = std::move(store.texts);
+    }
+
+    void giveStoreBack()
+    {
+        RowStore::giveBack({std::move(rows), std::move(cells), std::move(texts)});
+        rows.clear();
+        cells.clear();
+        texts.clear();
+        changed.clear();
+    }
+
     // Keeps what a field reads from the value in one cell (texts go to the text store).
     Cell readCell(sqlite3_value *v, size_t position)
     {
@@ -1144,9 +1220,10 @@ private:
         }
         sqlite3_bind_int64(refresh.get(), 1, row.rowid);
         if (refresh.step()) {
-            row.values.resize(fields.size());
+            QList<Value> &values = changed[cur];
+            values.resize(fields.size());
             for (int i = 0; i < fields.size(); ++i)
-                row.values[i] = readColumn(refresh.get(), i, fields[i].type, typed[size_t(i)]);
+                values[i] = readColumn(refresh.get(), i, fields[i].type, typed[size_t(i)]);
             row.inCells = false;
             row.epoch = c.epoch;
             refresh.reset();
@@ -1185,6 +1262,8 @@ private:
     // The rows' values as read when the recordset opened, fieldCount() cells a row, and their texts.
     std::vector<Cell> cells;
     std::string texts;
+    // The values of the rows read again or changed since (not inCells), by row position.
+    std::unordered_map<qint64, QList<Value>> changed;
     QStringList originColumns;
     QString baseTable;
     Statement refresh;

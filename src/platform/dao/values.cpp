@@ -368,6 +368,42 @@ QString columnDefinition(const FieldDef &field)
 
 namespace {
 
+// length(X) as SQLite defines it (characters of a text, bytes of a blob, characters of a
+// number's text, Null for Null), except that a text is counted to its end and not to its first
+// NUL character.
+void lengthFunction(sqlite3_context *context, int, sqlite3_value **args)
+{
+    sqlite3_value *value = args[0];
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL:
+        return;
+    case SQLITE_BLOB:
+        sqlite3_result_int64(context, sqlite3_value_bytes(value));
+        return;
+    default:
+        break;
+    }
+    const auto *text = sqlite3_value_text(value);
+    const int bytes = sqlite3_value_bytes(value);
+    sqlite3_int64 characters = 0;
+    for (int i = 0; i < bytes; ++i)
+        characters += (text[i] & 0xC0) != 0x80; // every byte that starts a UTF-8 sequence
+    sqlite3_result_int64(context, characters);
+}
+
+} // namespace
+
+void registerLength(sqlite3 *db)
+{
+    const int rc = sqlite3_create_function_v2(db, "length", 1,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                              nullptr, lengthFunction, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failSqlite(db, rc);
+}
+
+namespace {
+
 [[noreturn]] void conversionError(const FieldDef &field)
 {
     fail(Err::TypeConversion, QStringLiteral("Data type conversion error (field '") + field.name + QStringLiteral("')."));

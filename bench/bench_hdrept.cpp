@@ -1,0 +1,154 @@
+// Speed of the report window on a 100,000-line 132-column Detail report: reading the report file
+// into rows, opening the window on it, and switching its screen font to a rule-less one and back.
+#include "benchdb.h"
+#include "common/state.h"
+#include "entry/state.h"
+#include "platform/folders.h"
+#include "platform/grid.h"
+#include "platform/settings.h"
+#include "platform/textfile.h"
+#include "report/reportwindowfixture.h"
+#include "report/rptgrid.h"
+#include "report/state.h"
+#include "shell/state.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Lines = 100000;
+constexpr int Width = 132;
+constexpr int HeadingLines = 7;
+
+QString pad(const QString &text)
+{
+    return text.leftJustified(Width, QLatin1Char(' '), true);
+}
+
+QString reportPath()
+{
+    return BenchDb::workDir().filePath(QStringLiteral("report.txt"));
+}
+
+// Blocks of one portfolio each: its name line, a Balance, a deposit, a withdrawal, a rule under
+// the flows, the period's result line and a blank line.
+QStringList reportLines()
+{
+    const QString rule(16, TextFile::RuleChar);
+    QStringList lines{pad(QStringLiteral("12/14/2026  2:05:09 PM   RATE of RETURN - Internal")),
+                      pad(QStringLiteral("          01/01/2023 through 12/31/2023")),
+                      pad(QStringLiteral("Monthly   Annual Compounding")),
+                      QString(Width, TextFile::RuleChar),
+                      pad(QStringLiteral("                                    Deposit(+)")),
+                      pad(QStringLiteral("  Date             Balance        Withdrawal(-)      "
+                                         "Gain/Loss   Return%    DAZ%")),
+                      QString(Width, TextFile::RuleChar)};
+    for (int p = 0; lines.size() < HeadingLines + Lines; ++p) {
+        const QString id = BenchDb::pfId(p);
+        lines << pad(id + QStringLiteral(" Portfolio %1").arg(p))
+              << pad(QStringLiteral("01/01/23         10,000.00"))
+              << pad(QStringLiteral("04/01/23                            5,000.00"))
+              << pad(QStringLiteral("09/15/23                           -2,000.00"))
+              << pad(QStringLiteral("                            ") + rule)
+              << pad(QStringLiteral("12/31/23         14,000.00          3,000.00          "
+                                    "1,000.00     7.60     7.63"))
+              << pad(QString());
+    }
+    return lines.mid(0, HeadingLines + Lines);
+}
+
+// The report file, the request a Detail run of it leaves, and settings in the work folder.
+void generate()
+{
+    Folders::setUserFolderForTest(BenchDb::workDir().filePath(QStringLiteral("user")));
+    Settings::setStoreFileForTest(BenchDb::workDir().filePath(QStringLiteral("settings.conf")));
+    TextFile::writeLines(reportPath(), reportLines(), TextFile::LineEnd::CrLf);
+}
+
+void setRequest()
+{
+    FuncMode = QStringLiteral("DAZ");
+    RptDetail = QStringLiteral("D");
+    RptWidth = Width;
+    HdgLines = HeadingLines;
+    RuleLine = ruleLine(Width);
+    RptHdg = QStringLiteral("RATE of RETURN - Internal");
+    RptFile = reportPath();
+    NumSelPf = Lines / 7 + 1;
+    RptResizeOK = true;
+    ScreenW = 1920 * 15;
+    ScreenH = 1080 * 15;
+    BorderW = 60;
+    CaptionH = 300;
+    NonClientH = CaptionH + 2 * BorderW + 90;
+    ScrollBarW = 255;
+}
+
+void closeWindow(HdRept *w)
+{
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void BM_ReadReportRows(benchmark::State &state)
+{
+    setRequest();
+    RptGrid::RequestCopy copy = RptGrid::copyRequest();
+    for (auto _ : state) {
+        const RptGrid::Report r = RptGrid::loadReport(RptGrid::loadInput(copy, RptFile));
+        benchmark::DoNotOptimize(r.rows.size());
+    }
+}
+
+void BM_OpenReportWindow(benchmark::State &state)
+{
+    setRequest();
+    for (auto _ : state) {
+        HdRept *w = ReportWindowFixture::openReport();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (!w || w->Grid1->Rows() != HeadingLines + Lines)
+            state.SkipWithError("the window did not show every line");
+        if (w)
+            closeWindow(w);
+        state.ResumeTiming();
+    }
+}
+
+void BM_SwitchFont(benchmark::State &state)
+{
+    setRequest();
+    HdRept *w = ReportWindowFixture::openReport();
+    if (!w) {
+        state.SkipWithError("no window");
+        return;
+    }
+    w->CboFont->addItem(QStringLiteral("Courier"));
+    const int ruled = w->CboFont->currentIndex();
+    const int ruleLess = w->CboFont->count() - 1;
+    QCoreApplication::processEvents();
+    bool toRuleLess = true;
+    for (auto _ : state) {
+        w->CboFont->setCurrentIndex(toRuleLess ? ruleLess : ruled);
+        QCoreApplication::processEvents();
+        toRuleLess = !toRuleLess;
+    }
+    closeWindow(w);
+}
+
+BENCHMARK(BM_ReadReportRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenReportWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SwitchFont)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return BenchDb::runBenchmarks(argc, argv, generate);
+}

@@ -1,0 +1,125 @@
+// Elapsed and CPU time of every iteration of a benchmark, and the table printed at the end: the
+// best and the median of each, and the ratios of two benchmarks from their CPU time. Elapsed time
+// alone is noisy on a busy machine; the CPU time of the process is not.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace BenchTiming {
+
+// Iterations per benchmark that the table reports on (best and median).
+constexpr int Iterations = 5;
+
+struct Times
+{
+    std::vector<double> elapsed; // seconds
+    std::vector<double> cpu;
+};
+
+inline std::map<std::string, Times> &all()
+{
+    static std::map<std::string, Times> t;
+    return t;
+}
+
+inline double cpuNow()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+inline double best(const std::vector<double> &v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Measures one iteration from its construction to stop() and records it under `name`; while it
+// runs, the benchmark's own clock runs as well (it is paused around the work that is not timed).
+class Iteration
+{
+public:
+    explicit Iteration(std::string name)
+        : m_name(std::move(name)), m_start(std::chrono::steady_clock::now()), m_cpu(cpuNow())
+    {}
+    // Returns the elapsed seconds.
+    double stop()
+    {
+        const double cpu = cpuNow() - m_cpu;
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        all()[m_name].elapsed.push_back(elapsed);
+        all()[m_name].cpu.push_back(cpu);
+        return elapsed;
+    }
+
+private:
+    std::string m_name;
+    std::chrono::steady_clock::time_point m_start;
+    double m_cpu;
+};
+
+// A benchmark timed by Iteration: in milliseconds, Iterations times.
+inline void timed(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseManualTime();
+}
+
+// Runs the benchmarks the command line selects; false for an argument it does not know.
+inline bool runBenchmarks(int &argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
+}
+
+// Prints every recorded benchmark's best and median elapsed and CPU time.
+inline void printTable()
+{
+    std::printf("\n%-36s %10s %10s %10s %10s  (seconds, %d iterations or more)\n", "", "best",
+                "median", "best CPU", "median CPU", Iterations);
+    for (const auto &[name, t] : all())
+        std::printf("%-36s %10.3f %10.3f %10.3f %10.3f\n", name.c_str(), best(t.elapsed),
+                    median(t.elapsed), best(t.cpu), median(t.cpu));
+}
+
+// Prints `what`: the median CPU time of `numerator` over that of `denominator` (and of the best
+// iterations), with the limit it should stay under when there is one. Returns false when the
+// median ratio is above the limit.
+inline bool printRatio(const char *what, const std::string &numerator,
+                       const std::string &denominator, double limit = 0)
+{
+    const auto n = all().find(numerator);
+    const auto d = all().find(denominator);
+    if (n == all().end() || d == all().end())
+        return true;
+    const double ratio = median(n->second.cpu) / median(d->second.cpu);
+    std::printf("%-48s CPU median %.2f  best %.2f", what, ratio,
+                best(n->second.cpu) / best(d->second.cpu));
+    if (limit > 0)
+        std::printf("  (at most %.2f%s)", limit, ratio > limit ? ": ABOVE" : "");
+    std::printf("\n");
+    return limit <= 0 || ratio <= limit;
+}
+
+} // namespace BenchTiming

@@ -1,0 +1,51 @@
+// Web addresses to the desktop browser.
+#include "platform/weblink.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace WebLink {
+namespace {
+bool testMode = false;
+QStringList recorded;
+} // namespace
+
+bool isWebAddress(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    return url.isValid() &&
+           url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+           !url.host().isEmpty();
+}
+
+bool open(const QString &address)
+{
+    if (!isWebAddress(address))
+        return false;
+    if (testMode) {
+        recorded.append(address.trimmed());
+        return true;
+    }
+    return QDesktopServices::openUrl(QUrl(address.trimmed(), QUrl::StrictMode));
+}
+
+namespace Test {
+void begin()
+{
+    testMode = true;
+    recorded.clear();
+}
+
+void end()
+{
+    testMode = false;
+    recorded.clear();
+}
+
+QStringList opened()
+{
+    return recorded;
+}
+} // namespace Test
+
+} // namespace WebLink

@@ -1,0 +1,98 @@
+// The report window HdRept: one finished text report in a grid, its heading block fixed on top,
+// with its screen-font list, keys and closing. Each displayed run opens its own window.
+#pragma once
+
+#include "report/rptgrid.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+class Grid;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+class HdRept : public QWidget
+{
+    Q_OBJECT
+public:
+    // Opens the window of the run that has just written the report file RptFile, as the entry
+    // window's Report button does after a displayed run (it has raised RptWinCount and RptWinOpen
+    // before the run): a new window handed the entry window, loaded and shown. callerHelpId is the
+    // entry window's current help id. Null when the window closed itself during its load.
+    static HdRept *openAfterRun(QWidget *callerForm, int callerHelpId);
+
+    explicit HdRept(QWidget *parent = nullptr);
+
+    // Keeps the window that asked for the report (the entry window).
+    void PassForm(QWidget *fm) { m_callerForm = fm; }
+    // Copies the request, reads the report file and lays the window out. False when the window
+    // found the run cancelled and closes itself.
+    bool load(int callerHelpId);
+
+    // The screen-font list: FontChk offers one family when installed, FontList builds the list and
+    // chooses the grid's font, FontNum selects the entry of the grid's font.
+    void FontChk(const QString &fontNm);
+    void FontList();
+    void FontNum();
+
+    const RptGrid::RequestCopy &request() const { return m_req; }
+    const RptGrid::Report &report() const { return m_report; }
+    int helpId() const { return m_helpId; }
+    int textCol() const;
+    // The grid draws rule characters as hyphens in the current font.
+    bool ruleLess() const { return m_ruleLess; }
+
+    Grid *Grid1 = nullptr;
+    QToolButton *cmdPrint = nullptr;
+    QToolButton *cmdChart = nullptr;
+    QPushButton *CmdGraph = nullptr;
+    QPushButton *CmdGraphAnn = nullptr;
+    QGroupBox *FrmFont = nullptr;
+    QComboBox *CboFont = nullptr;
+    QPushButton *CmdExit = nullptr;
+    QLabel *IconRpt = nullptr;
+    QLabel *LblW = nullptr;
+    QLabel *LblRpt = nullptr;
+    QLabel *LblCht = nullptr;
+    QLabel *LblSize = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadRptGrid();
+    void applyGridFont(const QString &family);
+    void fontClick(int index);
+    void resizeHandling();
+    void resizeSteps();
+    void FitGridWidth(bool refit);
+    void fitRowHeights();
+    void keepLineInside();
+    void placeButtons();
+    bool handleKey(QKeyEvent *key);
+    void closing();
+
+    int leftTw() const;
+    int topTw() const;
+    void moveTw(int left, int top);
+    void setWidthTw(int twips);
+
+    QPointer<QWidget> m_callerForm;
+    RptGrid::RequestCopy m_req;
+    RptGrid::Report m_report;
+    int m_helpId = 0;
+    bool m_ruleLess = false;
+    bool m_loading = false;
+    bool m_closedDuringLoad = false;
+    bool m_closed = false;
+    int m_resizeDepth = 0;
+    int m_lastWidth = 0;
+    bool m_widthChanged = false;
+    QDateTime m_lastTime;
+};

@@ -1,0 +1,287 @@
+// The help browser helpBrowser.
+#include "shell/helpbrowser.h"
+
+#include "platform/busy.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/screen.h"
+#include "platform/weblink.h"
+#include "shell/state.h"
+#include "shell/windowplace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QToolBar>
+
+namespace {
+
+QPointer<helpBrowser> &theBrowser()
+{
+    static QPointer<helpBrowser> window;
+    return window;
+}
+
+// The window's design size in twips.
+constexpr double DesignW = 7275;
+constexpr double DesignH = 8700;
+
+} // namespace
+
+helpBrowser::helpBrowser(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("helpBrowser"));
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    brwWebBrowser = new QTextBrowser(this);
+    brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
+    brwWebBrowser->setOpenLinks(false);
+    brwWebBrowser->setOpenExternalLinks(false);
+    connect(brwWebBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        if (WebLink::isWebAddress(url.toString()))
+            WebLink::open(url.toString());
+        else
+            brwWebBrowser->setSource(brwWebBrowser->source().resolved(url));
+    });
+    setCentralWidget(brwWebBrowser);
+
+    tbToolBar = new QToolBar(this);
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setMovable(false);
+    tbToolBar->setFloatable(false);
+    tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    addToolBar(Qt::TopToolBarArea, tbToolBar);
+    QStyle *style = this->style();
+    const struct
+    {
+        const char *key;
+        const char *text;
+        const char *tip;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {
+        {"Back", "Back", "Back", QStyle::SP_ArrowBack},
+        {"Forward", "Forward", "Forward", QStyle::SP_ArrowForward},
+        {"Save", "Save", "Save to File", QStyle::SP_DialogSaveButton},
+        {"Contents", "Contents", "Contents", QStyle::SP_DirHomeIcon},
+        {"Search", "Find", "Find", QStyle::SP_FileDialogContentsView},
+        {"Print", "Print", "Print", QStyle::SP_FileDialogDetailedView},
+    };
+    for (const auto &b : buttons) {
+        QAction *action = tbToolBar->addAction(style->standardIcon(b.icon), QLatin1String(b.text));
+        action->setObjectName(QLatin1String("tbToolBar_") + QLatin1String(b.key));
+        action->setToolTip(QLatin1String(b.tip));
+        const QString key = QLatin1String(b.key);
+        connect(action, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
+    }
+    // The find bar: a row of its own under the buttons, shown by the Search button.
+    FindBar = new QToolBar(this);
+    FindBar->setObjectName(QStringLiteral("FindBar"));
+    FindBar->setMovable(false);
+    FindBar->setFloatable(false);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, FindBar);
+    TxtFind = new QLineEdit(FindBar);
+    TxtFind->setObjectName(QStringLiteral("TxtFind"));
+    TxtFind->setPlaceholderText(QStringLiteral("Find in page"));
+    TxtFind->setToolTip(QStringLiteral("Type the text to find and press Enter; Esc closes"));
+    TxtFind->setClearButtonEnabled(true);
+    FindBar->addWidget(TxtFind);
+    QAction *next = FindBar->addAction(QStringLiteral("Find Next"));
+    next->setObjectName(QStringLiteral("FindBar_Next"));
+    connect(next, &QAction::triggered, this, &helpBrowser::findNext);
+    connect(TxtFind, &QLineEdit::returnPressed, this, &helpBrowser::findNext);
+    // Esc in the find box closes the find bar.
+    TxtFind->installEventFilter(this);
+    FindBar->hide();
+    Form_Load();
+}
+
+helpBrowser::~helpBrowser() = default;
+
+QAction *helpBrowser::button(const QString &key) const
+{
+    return tbToolBar->findChild<QAction *>(QStringLiteral("tbToolBar_") + key);
+}
+
+helpBrowser *helpBrowser::load()
+{
+    if (!theBrowser())
+        theBrowser() = new helpBrowser;
+    return theBrowser();
+}
+
+helpBrowser *helpBrowser::instance()
+{
+    return theBrowser();
+}
+
+void helpBrowser::navigateTo(const QString &address)
+{
+    load()->navigate(address);
+}
+
+void helpBrowser::unload()
+{
+    if (helpBrowser *window = theBrowser()) {
+        window->close();
+        delete window;
+    }
+}
+
+void helpBrowser::Form_Load()
+{
+    setWindowTitle(QStringLiteral("Varnolt Help"));
+    // At the right edge of the screen, from its top.
+    const double screenW = ScreenW > 0 ? ScreenW : Screen::pixelsToTwipsX(1024);
+    const double height = ScreenH > 0 ? std::min(DesignH, double(ScreenH)) : DesignH;
+    WindowPlace::placeOuter(this, screenW - DesignW, 0, DesignW, height);
+    BrowserW = float(WindowPlace::outerWidth(this));
+    BrowserH = float(WindowPlace::outerHeight(this));
+}
+
+void helpBrowser::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isMinimized())
+        return;
+    // The page area follows the window (the main-window layout keeps its distance to the edges).
+    BrowserW = float(WindowPlace::outerWidth(this));
+    BrowserH = float(WindowPlace::outerHeight(this));
+}
+
+void helpBrowser::navigate(const QString &address)
+{
+    const qsizetype hash = address.indexOf(QLatin1Char('#'));
+    ContentsUrl = hash < 0 ? address : address.left(hash);
+    open(address);
+    if (WebLink::isWebAddress(address))
+        return;
+
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!isVisible())
+        setWindowModality(Qt::NonModal);
+    if (modal && modal != this) {
+        // A modal window is open: the help comes modally over it, so that it can be used; the
+        // modal window is usable again once the help closes.
+        if (isVisible()) {
+            hide();
+            open(address);
+        }
+        setWindowModality(Qt::ApplicationModal);
+    }
+    QMainWindow::show();
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void helpBrowser::open(const QString &address)
+{
+    if (WebLink::isWebAddress(address)) {
+        WebLink::open(address);
+        return;
+    }
+    const qsizetype hash = address.indexOf(QLatin1Char('#'));
+    const QString path = hash < 0 ? address : address.left(hash);
+    const QString anchor = hash < 0 ? QString() : address.mid(hash + 1);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    if (!anchor.isEmpty())
+        url.setFragment(anchor, QUrl::DecodedMode);
+    brwWebBrowser->setSource(url, QTextDocument::HtmlResource);
+    if (anchor.isEmpty())
+        brwWebBrowser->verticalScrollBar()->setValue(0);
+}
+
+void helpBrowser::tbToolBar_ButtonClick(const QString &key)
+{
+    if (key == QLatin1String("Back")) {
+        brwWebBrowser->backward();
+        letEventsRun();
+    } else if (key == QLatin1String("Forward")) {
+        brwWebBrowser->forward();
+        letEventsRun();
+    } else if (key == QLatin1String("Save")) {
+        saveFile();
+    } else if (key == QLatin1String("Print")) {
+        printPage();
+    } else if (key == QLatin1String("Contents")) {
+        open(ContentsUrl);
+    } else if (key == QLatin1String("Search")) {
+        FindBar->show();
+        TxtFind->setFocus();
+        TxtFind->selectAll();
+    }
+}
+
+bool helpBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TxtFind && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        FindBar->hide();
+        brwWebBrowser->setFocus();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void helpBrowser::findNext()
+{
+    const QString text = TxtFind->text();
+    if (text.isEmpty())
+        return;
+    if (brwWebBrowser->find(text))
+        return;
+    // From the top once more before giving up.
+    QTextCursor cursor = brwWebBrowser->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    brwWebBrowser->setTextCursor(cursor);
+    if (!brwWebBrowser->find(text))
+        QApplication::beep();
+}
+
+void helpBrowser::printPage()
+{
+    QPrinter printer;
+    if (!Dialogs::print(printer, {QStringLiteral("Print"), true}))
+        return;
+    brwWebBrowser->document()->print(&printer);
+}
+
+void helpBrowser::saveFile()
+{
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Save As");
+    request.filter = QStringLiteral("HTML Files (*.html)|*.html|All Files (*.*)|*.*");
+    request.filterIndex = 0;
+    request.fileName = windowTitle() + QStringLiteral(".htm");
+    request.overwritePrompt = false;
+    const std::optional<QString> chosen = Dialogs::saveFile(request);
+    if (!chosen)
+        return;
+    const QString name = *chosen;
+    const QFileInfo info(name);
+    if (info.exists() && info.size() > 0) {
+        QApplication::beep();
+        if (Messages::show(name + QStringLiteral(" already exists - overwrite it?"),
+                           Messages::OkCancel, Messages::Question) != Messages::Ok)
+            return;
+    }
+    QSaveFile file(name);
+    const QByteArray html = brwWebBrowser->document()->toHtml().toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size() || !file.commit())
+        Messages::show(QStringLiteral("The page could not be saved as ") + name +
+                           QStringLiteral(".\n") + file.errorString(),
+                       Messages::OkOnly, Messages::Exclamation);
+}

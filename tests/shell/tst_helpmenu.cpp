@@ -1,0 +1,155 @@
+// The Help menu, the toolbar's Help and Site buttons and F1 on the main window, tried as a user
+// would: the site map runs a command, the about box opens at the main window's edge.
+#include "common/desktoptools.h"
+#include "db/mainformhost.h"
+#include "db/state.h"
+#include "platform/dialogs.h"
+#include "platform/screen.h"
+#include "platform/weblink.h"
+#include "shell/aboutbox.h"
+#include "shell/abouttext.h"
+#include "shell/dazmain.h"
+#include "shell/helpbrowser.h"
+#include "shell/sitemap.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/filehelpers.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <memory>
+
+class TestHelpMenu : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DbFixture> db;
+    std::unique_ptr<DAZMain> w;
+    QStringList topics;
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::isolate();
+        Screen::setTwipsPerPixelForTest(15, 15);
+    }
+    void init()
+    {
+        resetAllState();
+        HtmlHelp = true;
+        ScreenW = 1024 * 15;
+        ScreenH = 768 * 15;
+        w = std::make_unique<DAZMain>();
+        MainForm = w.get();
+        db = std::make_unique<DbFixture>();
+        db->addPortfolio("AAA", "Alpha Fund", "111");
+        topics.clear();
+        Common::setHelpNavigator([this](const QString &address) {
+            QVERIFY(address.contains("/help/Varnolt Help.htm#"));
+            topics << address.mid(address.indexOf('#') + 1);
+        });
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+    void cleanup()
+    {
+        TestEnv::checkUiScripts();
+        Common::setHelpNavigator({});
+        delete VnSiteFrm::current();
+        delete AboutFrm::current();
+        helpBrowser::unload();
+        db.reset();
+        w.reset();
+        resetAllState();
+    }
+
+    void commandsShown()
+    {
+        for (int index : {0, 2, 4})
+            QVERIFY(w->Menus.action("MnuHelp", index)->isVisible());
+        QVERIFY(w->Menus.feedback->isVisible());
+        QVERIFY(w->mnuMenu[6]->menuAction()->isVisible());
+        for (const char *key : {"HELP", "Site"})
+            QVERIFY(w->findChild<QAction *>(QStringLiteral("Toolbar1Button_") + key)->isVisible());
+    }
+
+    void f1AndContents()
+    {
+        w->activateWindow();
+        QTest::keyClick(w.get(), Qt::Key_F1);
+        QCOMPARE(topics, QStringList{QString()});
+        w->Menus.action("MnuHelp", 0)->trigger();
+        w->Toolbar1_ButtonClick("HELP");
+        QCOMPARE(topics, (QStringList{QString(), QString(), QString()}));
+
+        // With the program's own navigator the help browser shows the installed help file.
+        Common::setHelpNavigator(&helpBrowser::navigateTo);
+        w->activateWindow();
+        QTest::keyClick(w.get(), Qt::Key_F1);
+        helpBrowser *help = helpBrowser::instance();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->brwWebBrowser->source().fileName(), QStringLiteral("Varnolt Help.htm"));
+        QVERIFY(help->brwWebBrowser->toPlainText().contains("What Varnolt offers"));
+    }
+
+    // Help > Site Map, then a click on "Open Database": File > Open runs, the map closes.
+    void siteMapRunsACommand()
+    {
+        w->Menus.action("MnuHelp", 2)->trigger();
+        QPointer<VnSiteFrm> map = VnSiteFrm::current();
+        QVERIFY(map && map->isVisible());
+        QCOMPARE(map->x() * 15, w->leftTwips());
+        QCOMPARE(map->y() * 15, qRound(w->topTwips() + 2.0 * CaptionH + BorderW));
+        // Commands not built yet are marked.
+        const auto item = [&map](const char *text) {
+            return map->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
+        };
+        QVERIFY(!item("Portfolio Data")->toolTip(0).isEmpty());
+        QVERIFY(item("Open Database")->toolTip(0).isEmpty());
+
+        Dialogs::Test::answerCancel("Open File");
+        QTreeWidgetItem *open = item("Open Database");
+        QTest::mouseClick(map->TreeView1->viewport(), Qt::LeftButton, {},
+                          map->TreeView1->visualItemRect(open).center());
+        QCOMPARE(Dialogs::Test::shown().size(), 1);
+        QTRY_VERIFY(map.isNull());
+        QVERIFY(FileHelpers::currentIsOpen());
+
+        // The toolbar's Site button opens it again; opening a menu closes it, not the help.
+        w->Toolbar1_ButtonClick("Site");
+        map = VnSiteFrm::current();
+        QVERIFY(map && map->isVisible());
+        helpBrowser::navigateTo(QStringLiteral("/nonexistent/Varnolt Help.htm#New"));
+        emit w->mnuMenu[1]->aboutToShow();
+        QTRY_VERIFY(map.isNull());
+        QVERIFY(helpBrowser::instance()->isVisible());
+    }
+
+    void aboutBox()
+    {
+        w->Menus.action("MnuHelp", 4)->trigger();
+        AboutFrm *box = AboutFrm::current();
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->LblVN->text(), QStringLiteral("Varnolt Version ") + VARNOLT_VERSION);
+        // Its outer right edge meets the main window's outer right edge.
+        const double right = (box->x() + box->width()) * 15 + 2.0 * BorderW;
+        QCOMPARE(qRound(right), qRound(w->placement().Left + w->placement().Width));
+    }
+
+    void feedback()
+    {
+        w->Menus.feedback->trigger();
+        QCOMPARE(WebLink::Test::opened(), QStringList{AboutText::feedbackAddress()});
+        QCOMPARE(helpBrowser::instance()->ContentsUrl, AboutText::feedbackAddress());
+    }
+};
+
+QTEST_MAIN(TestHelpMenu)
+#include "tst_helpmenu.moc"

@@ -1,0 +1,253 @@
+// The site map: its tree, what a click runs (twins told apart by their trailing blanks), Escape,
+// F1, the print button and the printed outline.
+#include "shell/sitemap.h"
+#include "shell/sitemapoutline.h"
+
+#include "../report/reportfixture.h"
+#include "common/desktoptools.h"
+#include "entry/state.h"
+#include "report/state.h"
+#include "shell/state.h"
+#include "support/screenfixture.h"
+#include "support/testenv.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The commands the site map ran, as "array index".
+struct ScriptedCommands
+{
+    QStringList ran;
+    QSet<QString> unavailable; // "array index" of commands that are not built
+    VnSiteFrm::Commands commands()
+    {
+        return {[this](const QString &array, int index) {
+                    ran << QStringLiteral("%1 %2").arg(array).arg(index);
+                },
+                [this](const QString &array, int index) {
+                    return !unavailable.contains(QStringLiteral("%1 %2").arg(array).arg(index));
+                }};
+    }
+};
+
+QTreeWidgetItem *itemOf(VnSiteFrm &w, const QString &text)
+{
+    const auto found = w.TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive |
+                                                        Qt::MatchCaseSensitive);
+    return found.value(0);
+}
+
+} // namespace
+
+class TestSiteMap : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init()
+    {
+        resetAllState();
+        ScreenFixture::setStandardScreen();
+        HtmlHelp = true;
+    }
+    void cleanup()
+    {
+        Common::setHelpNavigator({});
+        Common::setPrintSetup({});
+        TestEnv::checkUiScripts();
+    }
+
+    void treeAsLoaded()
+    {
+        FuncMode = QStringLiteral("DAZ");
+        ScriptedCommands script;
+        auto *w = new VnSiteFrm(script.commands());
+        w->Form_Load();
+        QCOMPARE(FuncMode, QString());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Site Map"));
+
+        QStringList roots;
+        for (int i = 0; i < w->TreeView1->topLevelItemCount(); ++i)
+            roots << w->TreeView1->topLevelItem(i)->text(0);
+        QCOMPARE(roots, (QStringList{"File", "Portfolio", "Transactions", "Performance", "Listings",
+                                     "Options", "Help"}));
+        // The twins hang under their own headings, with their blanks.
+        QTreeWidgetItem *ownFormat = itemOf(*w, "Varnolt format");
+        QCOMPARE(ownFormat->parent()->text(0), QStringLiteral("Import"));
+        QCOMPARE(ownFormat->child(1)->text(0), QStringLiteral("Transaction Data "));
+        QCOMPARE(itemOf(*w, "User Defined ")->parent()->text(0),
+                 QStringLiteral("Undo Transaction Data Import"));
+        QCOMPARE(itemOf(*w, "Transaction Data")->parent()->text(0), QStringLiteral("Export"));
+        QVERIFY(ownFormat->isExpanded());
+        QVERIFY(itemOf(*w, "Graph")->isExpanded());
+        QVERIFY(!itemOf(*w, "Options")->isExpanded());
+        // Below the main window's caption and menu bar, down to the screen's bottom.
+        QCOMPARE(w->TreeView1->toolTip(),
+                 QStringLiteral("Click function name to activate function.  Double-click heading "
+                                "names to expand or collapse tree."));
+        QCOMPARE(w->CmdPrint->toolTip(), QStringLiteral("Print complete Site Map"));
+        // The Exit button lies under the tree.
+        QCOMPARE(w->CmdExit->pos(), w->TreeView1->pos());
+        delete w;
+    }
+
+    void click_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("runs"); // "" nothing
+        QTest::addColumn<bool>("stays");   // the site map stays open
+        QTest::newRow("export twin") << "Transaction Data"
+                                     << "mnuExport 1" << false;
+        QTest::newRow("own-format twin, one blank") << "Transaction Data "
+                                                    << "mnuVNWin 1" << false;
+        QTest::newRow("own-format portfolios") << "Portfolio ID Data "
+                                               << "mnuVNWin 0" << false;
+        QTest::newRow("import user defined") << "User Defined"
+                                             << "mnuCnv 3" << false;
+        QTest::newRow("undo user defined, one blank") << "User Defined "
+                                                      << "mnuUndo 3" << false;
+        QTest::newRow("undo own format, two blanks") << "Varnolt Format  "
+                                                     << "mnuUndo 0" << false;
+        QTest::newRow("undo Tessaline") << "Tessaline Database  "
+                                        << "mnuUndo 1" << false;
+        QTest::newRow("import Holdarin") << "Holdarin Database"
+                                         << "mnuCnv 2" << false;
+        QTest::newRow("change/delete") << "Change/Delete "
+                                       << "mnuPF 1" << false;
+        QTest::newRow("gain/loss") << "Portfolio Gain/Loss"
+                                   << "mnuPerformance 2" << false;
+        QTest::newRow("new database") << "New Database"
+                                      << "mnuFile 0" << false;
+        QTest::newRow("set data path") << "Set Data Path"
+                                       << "mnuFile 11" << false;
+        QTest::newRow("repair") << "Repair Database"
+                                << "mnuFile 15" << false;
+        QTest::newRow("rolling") << "Rolling Period Average"
+                                 << "mnuGraph 2" << false;
+        QTest::newRow("report title") << "Report Title"
+                                      << "mnuReports 3" << false;
+        QTest::newRow("help contents") << "Help"
+                                       << "MnuHelp 0" << false;
+        QTest::newRow("options closes, runs nothing") << "Options"
+                                                      << "" << false;
+        for (const char *heading :
+             {"File", "Export", "Import", "Varnolt format", "Undo Transaction Data Import",
+              "Portfolio", "Transactions", "Performance", "Graph", "Listings"})
+            QTest::addRow("heading %s", heading) << heading << "" << true;
+    }
+    void click()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, runs);
+        QFETCH(bool, stays);
+        ScriptedCommands script;
+        QPointer<VnSiteFrm> w = new VnSiteFrm(script.commands());
+        w->Form_Load();
+        w->show();
+        QTreeWidgetItem *item = itemOf(*w, text);
+        QVERIFY(item);
+        // A real click on the node, where the tree shows it.
+        w->TreeView1->scrollToItem(item);
+        const QRect place = w->TreeView1->visualItemRect(item);
+        QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {}, place.center());
+        QCOMPARE(script.ran, runs.isEmpty() ? QStringList() : QStringList{runs});
+        QTRY_COMPARE(!w.isNull() && w->isVisible(), stays);
+        QVERIFY(!OpCancelled);
+        delete w;
+    }
+
+    // A command whose window is not built yet runs nothing, keeps the map open and says so.
+    void commandNotBuilt()
+    {
+        ScriptedCommands script;
+        script.unavailable = {QStringLiteral("mnuExport 0")};
+        QPointer<VnSiteFrm> w = new VnSiteFrm(script.commands());
+        w->Form_Load();
+        w->show();
+        QVERIFY(itemOf(*w, "Portfolio Data")->toolTip(0).contains("not part of this version"));
+        QVERIFY(itemOf(*w, "Open Database")->toolTip(0).isEmpty());
+        w->TreeView1_NodeClick(QStringLiteral("Portfolio Data"));
+        QVERIFY(script.ran.isEmpty());
+        QVERIFY(w && w->isVisible());
+        delete w;
+    }
+
+    void escapeCancels()
+    {
+        ScriptedCommands script;
+        QPointer<VnSiteFrm> w = new VnSiteFrm(script.commands());
+        w->Form_Load();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->TreeView1->setFocus();
+        QTest::keyClick(w->TreeView1, Qt::Key_Escape);
+        QVERIFY(OpCancelled);
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(script.ran.isEmpty());
+    }
+
+    void f1OpensItsTopic()
+    {
+        QStringList topics;
+        Common::setHelpNavigator(
+            [&topics](const QString &address) { topics << address.mid(address.indexOf('#') + 1); });
+        ScriptedCommands script;
+        VnSiteFrm w(script.commands());
+        w.Form_Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        w.TreeView1->setFocus();
+        QTest::keyClick(w.TreeView1, Qt::Key_F1);
+        QCOMPARE(topics, QStringList{"Site_Map"});
+        QVERIFY(w.isVisible());
+    }
+
+    // The print button: the print set-up with the button and the tree disabled, then the fixed
+    // outline into the chosen file; a cancelled set-up prints nothing.
+    void printButton_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("printed to a file") << false;
+        QTest::newRow("set-up cancelled") << true;
+    }
+    void printButton()
+    {
+        QFETCH(bool, cancel);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("sitemap.rpt");
+        ScriptedCommands script;
+        VnSiteFrm w(script.commands());
+        w.Form_Load();
+        bool disabledMeanwhile = false;
+        Common::setPrintSetup([&] {
+            disabledMeanwhile = !w.CmdPrint->isEnabled() && !w.TreeView1->isEnabled();
+            if (cancel) {
+                OpCancelled = true;
+                return;
+            }
+            ToPrinter = QStringLiteral("N");
+            ToFile = QStringLiteral("Y");
+            RptFile = file;
+        });
+        // Collapsed nodes do not change the printed outline.
+        w.TreeView1->collapseAll();
+        w.CmdPrint->click();
+        QVERIFY(disabledMeanwhile);
+        QVERIFY(w.CmdPrint->isEnabled() && w.TreeView1->isEnabled());
+        QVERIFY(!OpCancelled);
+        if (cancel)
+            QVERIFY(!QFile::exists(file));
+        else
+            QVERIFY(
+                ReportFixture::matchesGolden("sitemap-outline.txt", ReportFixture::readAll(file)));
+    }
+};
+
+QTEST_MAIN(TestSiteMap)
+#include "tst_sitemap.moc"
