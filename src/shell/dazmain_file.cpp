@@ -3,11 +3,11 @@
 #include "shell/dazmain.h"
 
 #include "db/commondb.h"
-#include "db/ui/cnvfrm.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
+#include "db/ui/cnvfrm.h"
 #include "platform/dao/dao.h"
 #include "platform/eventguard.h"
 #include "platform/filecopy.h"

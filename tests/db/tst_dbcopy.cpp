@@ -37,7 +37,8 @@ const QList<int> PersonalFields = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14};
 QStringList idsIn(const QString &path)
 {
     dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
-    dao::Recordset rs = db.openSnapshot(QStringLiteral("SELECT [NmeID] FROM [NameInfo] ORDER BY [NmeID]"));
+    dao::Recordset rs =
+        db.openSnapshot(QStringLiteral("SELECT [NmeID] FROM [NameInfo] ORDER BY [NmeID]"));
     QStringList ids;
     for (; !rs.eof(); rs.moveNext())
         ids << rs.fieldText(0).trimmed();
@@ -48,7 +49,8 @@ QStringList idsIn(const QString &path)
 QList<QStringList> rowsIn(const QString &path)
 {
     dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
-    dao::Recordset rs = db.openSnapshot(QStringLiteral("SELECT * FROM [NameInfo] ORDER BY [NmeID]"));
+    dao::Recordset rs =
+        db.openSnapshot(QStringLiteral("SELECT * FROM [NameInfo] ORDER BY [NmeID]"));
     QList<QStringList> rows;
     for (; !rs.eof(); rs.moveNext()) {
         QStringList row;
@@ -68,14 +70,13 @@ qint64 tranCount(const QString &path)
 // Gives a portfolio every personal field, with texts the raw-byte test looks for.
 void fillPersonal(const QString &id, const QString &mark)
 {
-    TranDb.execute(
-        QStringLiteral("UPDATE [NameInfo] SET [Name] = ?, [Account] = ?, [TaxId] = ?, "
-                       "[Address 1] = ?, [Address 2] = ?, [Address 3] = ?, [City] = ?, "
-                       "[State] = ?, [Zip] = ?, [Country] = ?, [Phone] = ?, "
-                       "[Allocation Code] = ?, [Memo] = ? WHERE [NmeID] = ?"),
-        {mark + "Name", mark + "Acct", mark + "Tax", mark + "Street", mark + "Floor",
-         mark + "Suite", mark + "City", "ZZ", mark + "Zip", mark + "Land", mark + "Tel", "A",
-         mark + "Memo", id});
+    TranDb.execute(QStringLiteral("UPDATE [NameInfo] SET [Name] = ?, [Account] = ?, [TaxId] = ?, "
+                                  "[Address 1] = ?, [Address 2] = ?, [Address 3] = ?, [City] = ?, "
+                                  "[State] = ?, [Zip] = ?, [Country] = ?, [Phone] = ?, "
+                                  "[Allocation Code] = ?, [Memo] = ? WHERE [NmeID] = ?"),
+                   {mark + "Name", mark + "Acct", mark + "Tax", mark + "Street", mark + "Floor",
+                    mark + "Suite", mark + "City", "ZZ", mark + "Zip", mark + "Land", mark + "Tel",
+                    "A", mark + "Memo", id});
 }
 
 } // namespace
@@ -136,10 +137,18 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<QString>("anon");
-        QTest::newRow("default") << "vn.mdb" << "vn.OLD" << "vnAnon.mdb";
-        QTest::newRow("upper case") << "VN.MDB" << "VN.OLD" << "VNAnon.mdb";
-        QTest::newRow("mixed case") << "Vn.mdb" << "Vn.OLD" << "VnAnon.mdb";
-        QTest::newRow("two dots") << "my.data.mdb" << "my.OLD" << "my.dataAnon.mdb";
+        QTest::newRow("default") << "vn.mdb"
+                                 << "vn.OLD"
+                                 << "vnAnon.mdb";
+        QTest::newRow("upper case") << "VN.MDB"
+                                    << "VN.OLD"
+                                    << "VNAnon.mdb";
+        QTest::newRow("mixed case") << "Vn.mdb"
+                                    << "Vn.OLD"
+                                    << "VnAnon.mdb";
+        QTest::newRow("two dots") << "my.data.mdb"
+                                  << "my.OLD"
+                                  << "my.dataAnon.mdb";
     }
     void names()
     {
@@ -248,8 +257,8 @@ private slots:
         MODULE1::CloseDB();
         QVERIFY(FileHelpers::damageHeader(db->path()));
         const QByteArray damaged = bytesOf(db->path());
-        QCOMPARE(DbCopy::copyFiles(DbCopy::Mode::Restore, other->path(), db->folder(),
-                                   {"vn.mdb"}, " Backup "),
+        QCOMPARE(DbCopy::copyFiles(DbCopy::Mode::Restore, other->path(), db->folder(), {"vn.mdb"},
+                                   " Backup "),
                  DbCopy::Outcome::Ended);
         QCOMPARE(bytesOf(inDb("vn.OLD")), damaged);
         QCOMPARE(idsIn(db->path()), QStringList({"AAA", "BBB", "SSS"}));
@@ -271,10 +280,10 @@ private slots:
             dao::Database backup = dao::Database::open(inOther("vn.mdb"));
             dao::Transaction t(backup);
             for (int i = 0; i < 400; ++i)
-                backup.execute(QStringLiteral("INSERT INTO [Portf] ([PF ID], [Tran Date], "
-                                              "[Tran Type], [Memo]) VALUES (?, ?, ?, ?)"),
-                               {"SSS", dao::Value::fromDay(40000 + i), "D",
-                                QString(200, QLatin1Char('m'))});
+                backup.execute(
+                    QStringLiteral("INSERT INTO [Portf] ([PF ID], [Tran Date], "
+                                   "[Tran Type], [Memo]) VALUES (?, ?, ?, ?)"),
+                    {"SSS", dao::Value::fromDay(40000 + i), "D", QString(200, QLatin1Char('m'))});
             t.commit();
         }
         makeDb(inDb("vn.OLD"), "OOO");
@@ -285,8 +294,8 @@ private slots:
         MODULE1::OpenDB();
         FileCopy::Test::setWriteLimit(keepFails ? 1 : current.size());
         answer(Messages::Ok, "There is not enough space on the disk.");
-        QCOMPARE(DbCopy::copyFiles(DbCopy::Mode::Restore, other->path(), db->folder(),
-                                   {"vn.mdb"}, " Backup "),
+        QCOMPARE(DbCopy::copyFiles(DbCopy::Mode::Restore, other->path(), db->folder(), {"vn.mdb"},
+                                   " Backup "),
                  DbCopy::Outcome::Ended);
         FileCopy::Test::setWriteLimit(-1);
         QCOMPARE(Messages::Test::shown().last().icon, Messages::Critical);
@@ -322,7 +331,7 @@ private slots:
         QCOMPARE(after.size(), before.size());
         for (int r = 0; r < after.size(); ++r) {
             for (int i = 0; i < after[r].size(); ++i) {
-                const QString expected = i == 2                        ? QStringLiteral("Anonymous")
+                const QString expected = i == 2                       ? QStringLiteral("Anonymous")
                                          : PersonalFields.contains(i) ? QString()
                                                                       : before[r][i];
                 QCOMPARE(after[r][i], expected);
@@ -368,17 +377,21 @@ private slots:
 
     void anonymousCopyRefusals_data()
     {
-        QTest::addColumn<QString>("target"); // "<current>", "<source>" or a name in the other folder
+        QTest::addColumn<QString>(
+            "target"); // "<current>", "<source>" or a name in the other folder
         QTest::addColumn<QString>("message");
-        QTest::newRow("other extension") << "x.txt" << "Extension must be .MDB";
+        QTest::newRow("other extension") << "x.txt"
+                                         << "Extension must be .MDB";
         QTest::newRow("reserved name")
             << "{tmp}.mdb"
             << "The file name {TMP}.MDB is reserved for use by the Varnolt program; please "
                "select a different file name.";
         QTest::newRow("the source itself")
-            << "<source>" << "Choose a file name different from the current file name.";
+            << "<source>"
+            << "Choose a file name different from the current file name.";
         QTest::newRow("the earlier current database")
-            << "<current>" << "Choose a file name different from the current file name.";
+            << "<current>"
+            << "Choose a file name different from the current file name.";
         QTest::newRow("data folder file of the source's name")
             << "<datafile>"
             << "Target Path and Filename cannot be same as Source Path and Database name.";
@@ -390,10 +403,10 @@ private slots:
         // The source is another database in another folder; vn.mdb stays current.
         makeDb(inOther("src.mdb"), "SSS");
         const QString dataFile = QDir(DataDir).filePath("src.mdb");
-        const QString path = target == "<source>"    ? inOther("src.mdb")
-                             : target == "<current>" ? db->path()
+        const QString path = target == "<source>"     ? inOther("src.mdb")
+                             : target == "<current>"  ? db->path()
                              : target == "<datafile>" ? dataFile
-                                                     : inOther(target);
+                                                      : inOther(target);
         const QByteArray current = bytesOf(db->path());
         Dlg::answerPath(path);
         answer(Messages::Ok, message);
@@ -414,8 +427,7 @@ private slots:
     {
         makeDb(inOther("{TMP}.MDB"), "TTT");
         answer(Messages::Ok, "Selected file is not a transaction data file.");
-        QCOMPARE(DbCopy::Anon(other->path(), "{TMP}.MDB", other->path()),
-                 DbCopy::Outcome::Refused);
+        QCOMPARE(DbCopy::Anon(other->path(), "{TMP}.MDB", other->path()), DbCopy::Outcome::Refused);
         QVERIFY(currentIsOpen());
         QCOMPARE(CurDbPath, db->path());
     }

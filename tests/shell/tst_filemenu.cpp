@@ -338,7 +338,8 @@ private slots:
         for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
             // New and the database copy window (databaseCopyWindowOpensFromItsItem) open windows.
             if (entry.funcMode.isEmpty() ||
-                (entry.array == "mnuFile" && (entry.index == 0 || (entry.index >= 7 && entry.index <= 9))))
+                (entry.array == "mnuFile" &&
+                 (entry.index == 0 || (entry.index >= 7 && entry.index <= 9))))
                 continue;
             FuncMode = QStringLiteral("before");
             w->Menus.action(entry.array, entry.index)->trigger();

@@ -227,8 +227,7 @@ void CnvFrm::buildControls()
                 [this, tree, source](const QModelIndex &current) {
                     if (m_showingFolder || !current.isValid())
                         return;
-                    const auto *filter =
-                        static_cast<const QSortFilterProxyModel *>(tree->model());
+                    const auto *filter = static_cast<const QSortFilterProxyModel *>(tree->model());
                     const QString path = m_folders->filePath(filter->mapToSource(current));
                     if (source)
                         setDirDataPath(path);
@@ -357,8 +356,7 @@ void CnvFrm::driveChange(bool source, const QString &root)
         CmdOK->setEnabled(false);
     QString folder = root;
     if (!QStorageInfo(root).isReady()) {
-        Messages::show(QStringLiteral("Drive not ready"), Messages::OkOnly,
-                       Messages::Information);
+        Messages::show(QStringLiteral("Drive not ready"), Messages::OkOnly, Messages::Information);
         folder = volumeOf(DataDir);
     }
     if (source)
@@ -420,8 +418,7 @@ void CnvFrm::Form_Load()
         TargetWord = QStringLiteral(" Backup ");
         Common::setFormHeight(this, DesignHeight);
     } else if (m_mode == AnonDB) {
-        acctTypes::ReplaceLblCaption(this, QStringLiteral("Databases"),
-                                     QStringLiteral("Database"));
+        acctTypes::ReplaceLblCaption(this, QStringLiteral("Databases"), QStringLiteral("Database"));
         if (!FrmData->title().trimmed().isEmpty())
             FrmData->setTitle(QStringLiteral("Database"));
         CmdOK->setEnabled(true);
@@ -468,7 +465,8 @@ void CnvFrm::Form_Load()
 
 void CnvFrm::messageLayout()
 {
-    const int top = Common::ctlTop(FrmDataPath) + Common::ctlHeight(FrmDataPath) + 4 * Screen::TppX();
+    const int top =
+        Common::ctlTop(FrmDataPath) + Common::ctlHeight(FrmDataPath) + 4 * Screen::TppX();
     // The message wraps at the window's width instead of running past its edge.
     const int width = 6840 + 855 - 120;
     LblMsg->setFixedWidth(Screen::twipsToPixelsX(width));
@@ -517,13 +515,13 @@ void CnvFrm::CmdOK_Click()
     Gauge1->setValue(0);
     const double step = double(FileData->count()) / double(files.size());
     double value = 0;
-    const DbCopy::Outcome outcome = DbCopy::copyFiles(
-        m_mode == Restore ? DbCopy::Mode::Restore : DbCopy::Mode::Backup, m_dataPath, m_targPath,
-        files, TargetWord, [this, step, &value] {
-            letEventsRun();
-            value += step;
-            Gauge1->setValue(int(value));
-        });
+    const DbCopy::Outcome outcome =
+        DbCopy::copyFiles(m_mode == Restore ? DbCopy::Mode::Restore : DbCopy::Mode::Backup,
+                          m_dataPath, m_targPath, files, TargetWord, [this, step, &value] {
+                              letEventsRun();
+                              value += step;
+                              Gauge1->setValue(int(value));
+                          });
     if (outcome == DbCopy::Outcome::Refused)
         return;
     Gauge1->setValue(Gauge1->maximum());

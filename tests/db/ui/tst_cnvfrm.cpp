@@ -165,7 +165,8 @@ private slots:
             QCOMPARE(w.dirTargPath(), other->path());
         w.setDirTargPath(db->folder());
         w.CmdExit_Click();
-        QCOMPARE(Settings::getSetting(BackupKey), mode == "DbRestore" ? other->path() : db->folder());
+        QCOMPARE(Settings::getSetting(BackupKey),
+                 mode == "DbRestore" ? other->path() : db->folder());
     }
 
     void missingBackupFolderOpensAtTheVolumeRoot()
