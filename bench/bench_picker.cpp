@@ -145,8 +145,5 @@ BENCHMARK(BM_BalDtArrayFromOpenQuery)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return BenchDb::runBenchmarks(argc, argv, generate);
+    return BenchDb::runWindowBenchmarks(argc, argv, generate);
 }

@@ -8,6 +8,7 @@
 #include "db/state.h"
 #include "platform/folders.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -48,6 +49,16 @@ inline int runBenchmarks(int argc, char **argv, void (*generate)())
     Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
     generate();
     return BenchTiming::runBenchmarks(argc, argv) ? 0 : 1;
+}
+
+// The same for benchmarks of windows: an application object on the offscreen platform (unless
+// one is set) first.
+inline int runWindowBenchmarks(int argc, char **argv, void (*generate)())
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return runBenchmarks(argc, argv, generate);
 }
 
 } // namespace BenchDb

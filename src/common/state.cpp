@@ -8,6 +8,8 @@ QString DateFmt;
 QString DateFmtYY;
 QString MkrDteFmt;
 bool CellBad = false;
+QString PrevIdText;
+QString PrevIdMode;
 
 namespace {
 // Filled before main runs so that code reading the formats before start-up sees usable values.
@@ -23,4 +25,6 @@ void resetCommonState()
     DateFmtYY = QStringLiteral("MM/DD/YY");
     MkrDteFmt = QStringLiteral("M/D/YY");
     CellBad = false;
+    PrevIdText.clear();
+    PrevIdMode.clear();
 }

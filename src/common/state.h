@@ -14,6 +14,10 @@ extern QString MkrDteFmt; // no leading zeros, two-digit year, for example "M/D/
 
 // True when the last ParseCellAmount refused its text.
 extern bool CellBad;
+// The trimmed text of an ID or account box at its last look-up and the function code then: a
+// box's focus loss skips its look-up while both are unchanged.
+extern QString PrevIdText;
+extern QString PrevIdMode;
 
 // Puts every value above back to its state before start-up (United States formats, flags off).
 void resetCommonState();

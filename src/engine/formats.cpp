@@ -292,6 +292,11 @@ QString formatFixed(double value, int decimals, bool group, bool leadingZero, bo
     return d ? fixedText(*d, decimals, group, leadingZero, blankZero) : QString();
 }
 
+QString formatFixed(Currency value, int decimals, bool group, bool leadingZero, bool blankZero)
+{
+    return fixedText(digitsOf(value), decimals, group, leadingZero, blankZero);
+}
+
 QString formatScientific(double value)
 {
     const auto d = digitsOf(value);

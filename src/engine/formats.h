@@ -26,6 +26,9 @@ void FmtDaz();
 // that rounds to 0 keeps its sign ("-.00"); 0 and -0.0 have none.
 QString formatFixed(double value, int decimals, bool grouped, bool leadingZero,
                     bool blankZero = false);
+// The same from an exact money amount.
+QString formatFixed(Currency value, int decimals, bool grouped, bool leadingZero,
+                    bool blankZero = false);
 // One digit, two decimals and a signed exponent of at least two digits ("1.25E+01").
 QString formatScientific(double value);
 } // namespace VNCOM

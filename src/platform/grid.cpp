@@ -3,26 +3,46 @@
 
 #include "platform/screen.h"
 
+#include <QColor>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
 
-// Draws each cell's text through the grid's shown-text function.
-class ShownTextDelegate : public QStyledItemDelegate
+// Draws a cell through the grid: body cells without a text of their own come from the grid's
+// cell source, and every text passes the grid's shown-text function when one is set.
+class GridDelegate : public QStyledItemDelegate
 {
 public:
-    ShownTextDelegate(std::function<QString(const QString &)> shown, QObject *parent)
-        : QStyledItemDelegate(parent), m_shown(std::move(shown))
-    {}
+    explicit GridDelegate(Grid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
-        return m_shown ? m_shown(value.toString()) : QStyledItemDelegate::displayText(value, locale);
+        const auto &shown = m_grid->shownText();
+        return shown ? shown(value.toString()) : QStyledItemDelegate::displayText(value, locale);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const GridCellSource *source = m_grid->cellSource();
+        if (!source || index.data(Qt::DisplayRole).isValid())
+            return;
+        const int row = index.row() + m_grid->FixedRows();
+        const QString text = source->cellText(row, index.column());
+        const auto &shown = m_grid->shownText();
+        option->text = shown ? shown(text) : text;
+        option->features |= QStyleOptionViewItem::HasDisplay;
+        option->displayAlignment = m_grid->qtAlignment(index.column());
+        const int rgb = source->cellColor(row, index.column());
+        if (rgb >= 0)
+            option->palette.setColor(QPalette::Text, QColor::fromRgb(QRgb(rgb)));
     }
 
 private:
-    std::function<QString(const QString &)> m_shown;
+    Grid *m_grid;
 };
 
 } // namespace
@@ -48,6 +68,13 @@ Grid::Grid(QWidget *parent) : QTableWidget(parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     syncHeaderHeight();
     setScrollBars(ScrollBoth);
+    setItemDelegate(new GridDelegate(this));
+}
+
+void Grid::setCellSource(const GridCellSource *source)
+{
+    m_cellSource = source;
+    viewport()->update();
 }
 
 int Grid::Rows() const
@@ -118,13 +145,7 @@ void Grid::setFrozenRows()
 
 void Grid::setShownText(std::function<QString(const QString &)> shown)
 {
-    QAbstractItemDelegate *old = itemDelegate();
-    auto *delegate = new ShownTextDelegate(std::move(shown), this);
-    setItemDelegate(delegate);
-    if (m_frozenView)
-        m_frozenView->setItemDelegate(delegate);
-    if (old && old->parent() == this)
-        old->deleteLater();
+    m_shownText = std::move(shown);
     viewport()->update();
     if (m_frozenView)
         m_frozenView->viewport()->update();
@@ -274,7 +295,11 @@ QTableWidgetItem *Grid::ensureCell(int row, int col)
 QString Grid::TextMatrix(int row, int col) const
 {
     const QTableWidgetItem *it = cell(row, col);
-    return it ? it->text() : QString();
+    if (it && it->data(Qt::DisplayRole).isValid())
+        return it->text();
+    if (m_cellSource && row >= m_fixedRows && row < Rows() && col >= 0 && col < columnCount())
+        return m_cellSource->cellText(row, col);
+    return QString();
 }
 
 void Grid::setTextMatrix(int row, int col, const QString &text)

@@ -10,6 +10,23 @@
 
 class QTableView;
 
+// Texts and colours of body cells kept outside the grid, so that a grid of many rows needs no
+// item per cell: the grid asks the source for every body cell it holds no text of its own for,
+// to draw it and for TextMatrix. Rows are grid rows (the fixed rows counted).
+class GridCellSource
+{
+public:
+    virtual ~GridCellSource() = default;
+    virtual QString cellText(int row, int col) const = 0;
+    // The text colour as 0xRRGGBB; a negative value keeps the grid's own.
+    virtual int cellColor(int row, int col) const
+    {
+        Q_UNUSED(row)
+        Q_UNUSED(col)
+        return -1;
+    }
+};
+
 // Rows are counted with the fixed rows: rows 0 .. FixedRows() - 1 stay on top while the body
 // scrolls, the body rows follow. Normally there is at most one fixed row, shown as the column
 // heading strip. With frozen rows (setFrozenRows) any number of ordinary rows stay on top instead,
@@ -68,6 +85,11 @@ public:
     QString Text() const;
     void setText(const QString &text);
 
+    // The source of the cells the grid holds no text for (not owned; null for none). Setting it
+    // redraws the grid.
+    void setCellSource(const GridCellSource *source);
+    const GridCellSource *cellSource() const { return m_cellSource; }
+
     int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment);
 
@@ -108,6 +130,9 @@ public:
     const std::optional<QList<double>> &ColWidPct() const { return m_colWidPct; }
     void setColWidPct(const QList<double> &shares) { m_colWidPct = shares; }
 
+    Qt::Alignment qtAlignment(int col) const;
+    const std::function<QString(const QString &)> &shownText() const { return m_shownText; }
+
 protected:
     void updateGeometries() override;
 
@@ -117,7 +142,6 @@ private:
     void syncFrozenView();
     QTableWidgetItem *cell(int row, int col) const;
     QTableWidgetItem *ensureCell(int row, int col);
-    Qt::Alignment qtAlignment(int col) const;
     void syncHeaderHeight();
 
     int m_fixedRows = 1;
@@ -126,4 +150,6 @@ private:
     QList<int> m_alignments;
     std::optional<QList<double>> m_colWidPct;
     QTableView *m_frozenView = nullptr;
+    const GridCellSource *m_cellSource = nullptr;
+    std::function<QString(const QString &)> m_shownText;
 };

@@ -53,6 +53,8 @@ public:
     // Portfolio menu: 0 starts adding a portfolio.
     void mnuPF_Click(int Index);
     void mnuTran_Click(int Index);
+    // Transactions > Single Portfolio: shows the transaction window and loads its portfolio.
+    void openPortf();
     void mnuGraph_Click(int Index);
     void mnuPerformance_Click(int Index);
     void mnuReports_Click(int Index);

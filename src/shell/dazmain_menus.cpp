@@ -11,9 +11,11 @@
 #include "report/state.h"
 #include "shell/helpcommands.h"
 #include "shell/state.h"
+#include "transactions/portf.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHash>
 #include <QMenu>
@@ -256,6 +258,27 @@ void DAZMain::mnuTran_Click(int Index)
         return;
     }
     setFuncModeOf(QStringLiteral("mnuTran"), Index);
+    if (Index == 0)
+        openPortf();
+}
+
+void DAZMain::openPortf()
+{
+    auto *window = findChild<Portf *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new Portf(this);
+    if (window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    if (!window->Form_Load())
+        return;
+    window->show();
+    if (window->CboID->count() > 0)
+        window->CboID_Click();
+    else
+        window->close();
 }
 
 void DAZMain::mnuGraph_Click(int Index)

@@ -6,6 +6,7 @@
 #include "db/mainformhost.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
+#include "platform/grid.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "shell/initandrun.h"
@@ -35,6 +36,45 @@ private slots:
         ScreenFixture::setStandardScreen();
     }
     void cleanup() { TestEnv::checkUiScripts(); }
+
+    // Transactions > Single Portfolio and the toolbar's Transactions button open the transaction
+    // window on the current portfolio; a database without portfolios says so and shows nothing.
+    void transactionsCommand_data()
+    {
+        QTest::addColumn<bool>("fromToolbar");
+        QTest::addColumn<bool>("withPortfolio");
+        QTest::newRow("menu") << false << true;
+        QTest::newRow("toolbar") << true << true;
+        QTest::newRow("no portfolio") << false << false;
+    }
+    void transactionsCommand()
+    {
+        QFETCH(bool, fromToolbar);
+        QFETCH(bool, withPortfolio);
+        DbFixture db;
+        if (withPortfolio) {
+            db.addPortfolio("A", "Alpha");
+            db.addTran("A", "2024-01-31", "D", "12.5");
+        } else {
+            Messages::Test::answer(Messages::Ok, QStringLiteral("Database contains no Portfolio."));
+        }
+        DAZMain w;
+        if (fromToolbar)
+            w.Toolbar1_ButtonClick("Trans");
+        else
+            w.Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
+        QCOMPARE(FuncMode, QStringLiteral("PFSingle"));
+        auto *portf = w.findChild<QWidget *>("Portf");
+        QVERIFY(portf);
+        QCOMPARE(portf->isVisible(), withPortfolio);
+        if (!withPortfolio)
+            return;
+        QCOMPARE(portf->windowTitle(), QStringLiteral("Transactions - Add/Change/Delete"));
+        const auto *grid = portf->findChild<Grid *>("Grid1");
+        QCOMPARE(grid->TextMatrix(2, 0), QStringLiteral("Deposit"));
+        QCOMPARE(grid->TextMatrix(2, 2), QStringLiteral("12.50"));
+        portf->close();
+    }
 
     // What other windows and shared routines find on the main window.
     void utilityControls()

@@ -201,9 +201,9 @@ void TestMenuTree::builtMenus()
 
     menus.action("mnuFile", 13)->trigger();
     menus.action("mnuGrfColor", 1)->trigger();
-    menus.action("mnuTran", 0)->trigger(); // hidden, but still wired to its handler
+    menus.action("mnuTran", 1)->trigger(); // hidden, but still wired to its handler
     const QList<QPair<QString, int>> expected = {
-        {"mnuFile", 13}, {"mnuGrfColor", 1}, {"mnuTran", 0}};
+        {"mnuFile", 13}, {"mnuGrfColor", 1}, {"mnuTran", 1}};
     QCOMPARE(runs, expected);
 
     // Opening a top-level menu runs the child-window cleanup even when nothing is chosen.

@@ -1,0 +1,150 @@
+// Speed of the single-portfolio transaction window on a portfolio of 100,000 records: opening it
+// (the grid load), with the Balance net change, re-sorting, scrolling through the grid; and the
+// net change from one ordered pass against one query per Balance.
+#include "benchdb.h"
+#include "db/module1.h"
+#include "db/state.h"
+#include "platform/daynum.h"
+#include "shell/dazinit.h"
+#include "shell/state.h"
+#include "transactions/portf.h"
+#include "transactions/tranrows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Records = 100000;
+
+using BenchDb::dbPath;
+
+// Portfolio "BIG" with 100,000 records over about 55 years: a Balance every fifth record, the
+// others Deposits, Withdrawals, Fees and Taxes; memos on every third.
+void generate()
+{
+    dao::Database db = BenchDb::create();
+    dao::Transaction t(db);
+    db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name, Account) "
+                              "VALUES ('BIG', 'P', 'Large Portfolio', 'AC-1')"));
+    const char *types[] = {"B", "D", "W", "F", "T"};
+    for (int k = 0; k < Records; ++k) {
+        const QString type = QString::fromLatin1(types[k % 5]);
+        db.execute(
+            QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], "
+                           "Equities, Cash, [Cash Tax], Memo) VALUES ('BIG', ?, ?, ?, ?, ?, ?)"),
+            {dao::Value::fromDay(DayNum::fromYmd(1970, 1, 1) + k / 5), dao::Value(type),
+             dao::Value(Currency::fromDouble(1000 + k * 0.37)),
+             dao::Value(Currency::fromDouble(k % 97)),
+             type == u"B" ? dao::Value(Currency::fromDouble(12.5)) : dao::Value(),
+             k % 3 == 0 ? dao::Value(QStringLiteral("memo %1").arg(k)) : dao::Value()});
+    }
+    t.commit();
+    db.close();
+}
+
+// The window open on the database, its list filled.
+struct Window
+{
+    Window(bool netChange)
+    {
+        // The window metrics the program measures at start-up size the window and its grid.
+        DAZInit init;
+        measureWindowMetrics(init, -1, -1);
+        CurDbPath = dbPath();
+        MODULE1::OpenDB();
+        FuncMode = QStringLiteral("PFSingle");
+        w.Form_Load();
+        w.ChkDif->setChecked(netChange);
+        w.show();
+    }
+    ~Window()
+    {
+        w.hide();
+        MODULE1::CloseDB();
+    }
+    Portf w;
+};
+
+void BM_OpenPortfolio(benchmark::State &state)
+{
+    Window win(false);
+    for (auto _ : state)
+        win.w.CboID_Click();
+    state.counters["rows"] = win.w.Grid1->Rows();
+}
+
+void BM_OpenWithNetChange(benchmark::State &state)
+{
+    Window win(true);
+    for (auto _ : state)
+        win.w.CboID_Click();
+    state.counters["rows"] = win.w.Grid1->Rows();
+}
+
+void BM_Resort(benchmark::State &state)
+{
+    Window win(false);
+    win.w.CboID_Click();
+    for (auto _ : state) {
+        win.w.GridOrder = win.w.GridOrder == 1 ? -2 : 1; // type order, then date order again
+        win.w.GridLoad();
+    }
+}
+
+// From top to bottom in 200 steps, the grid's visible cells drawn at each step.
+void BM_Scroll(benchmark::State &state)
+{
+    Window win(true);
+    win.w.CboID_Click();
+    QScrollBar *bar = win.w.Grid1->verticalScrollBar();
+    state.counters["topRows"] = bar->maximum();
+    for (auto _ : state) {
+        for (int k = 0; k <= 200; ++k) {
+            bar->setValue(bar->maximum() / 200 * k);
+            benchmark::DoNotOptimize(win.w.Grid1->viewport()->grab());
+        }
+    }
+}
+
+void BM_NetChangePass(benchmark::State &state)
+{
+    CurDbPath = dbPath();
+    MODULE1::OpenDB();
+    for (auto _ : state) {
+        Transactions::NetChanges changes;
+        changes.build(TranDb, QStringLiteral("BIG"));
+        benchmark::DoNotOptimize(changes.of(DayNum::fromYmd(2000, 1, 1), Currency()));
+    }
+    MODULE1::CloseDB();
+}
+
+// One query per Balance, for 200 of the 20,000 Balances (the newest, whose queries read the most).
+void BM_GetDifPer200Balances(benchmark::State &state)
+{
+    CurDbPath = dbPath();
+    MODULE1::OpenDB();
+    const int lastDay = DayNum::fromYmd(1970, 1, 1) + (Records - 1) / 5;
+    for (auto _ : state)
+        for (int k = 0; k < 200; ++k)
+            benchmark::DoNotOptimize(
+                Transactions::GetDif(TranDb, QStringLiteral("BIG"), lastDay - k, Currency()));
+    MODULE1::CloseDB();
+}
+
+BENCHMARK(BM_OpenPortfolio)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenWithNetChange)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Resort)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_Scroll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NetChangePass)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GetDifPer200Balances)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return BenchDb::runWindowBenchmarks(argc, argv, generate);
+}
