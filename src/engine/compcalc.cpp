@@ -13,24 +13,45 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace {
 
 constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
 constexpr double BeyondRange = 999999;
 
-struct FlowSums
-{
-    Currency net;      // F: every flow of the pass
-    Currency weighted; // W: each flow times its day weight, rounded to currency before it is added
-};
+using VNROI::DietzFlowSums;
+using VNROI::dietzFlowSums;
 
-// The flows of the merged table for the pass that TaxCalc and FeeCalc choose. The entry dated on
-// the period start is the members' merged beginning value (B), never a flow; any other entry,
-// also a member joining inside the period, is money put in on its date.
-FlowSums flowSums(int days)
+// One pass of the composite return: ending value `end` against the beginning value B and the
+// pass's flows. False when the pass has no return: capital B + W that is not positive, or a
+// growth factor 1 + r below zero, whose power has no meaning. Only then do the cells read "N/A";
+// a loss over negative capital would otherwise print as a gain.
+bool dietzPass(int t, Currency beg, Currency end, const DietzFlowSums &s, int days)
 {
-    FlowSums s;
+    PerDaz[t][0] = NotAvailable;
+    AnnDaz[t][0] = NotAvailable;
+    DazFail[t][0] = true;
+    const std::optional<double> ret = days > 0 ? VNROI::dietzReturn(beg, end, s) : std::nullopt;
+    if (!ret || 1 + *ret < 0)
+        return false;
+    const double r = *ret;
+    const double c = CmpdDays;
+    const double ann = (std::pow(1 + r, c / days) - 1) * (365.25 / c);
+    PerDaz[t][0] = r;
+    // A short period's huge gain overflows the power: beyond range, as the solver reports it.
+    AnnDaz[t][0] = std::isfinite(ann) ? ann : BeyondRange;
+    DazFail[t][0] = false;
+    return true;
+}
+
+} // namespace
+
+namespace VNROI {
+
+DietzFlowSums dietzFlowSums(int days)
+{
+    DietzFlowSums s;
     for (int i = 1; i <= FlowCnt && i < int(FlowDte.size()); ++i) {
         if (FlowDte[i] == WgtBegDte)
             continue;
@@ -48,41 +69,16 @@ FlowSums flowSums(int days)
     return s;
 }
 
-// One pass of the composite return: ending value `end` against the beginning value B and the
-// pass's flows. False when the pass has no return: capital B + W that is not positive, or a
-// growth factor 1 + r below zero, whose power has no meaning. Only then do the cells read "N/A";
-// a loss over negative capital would otherwise print as a gain.
-bool dietzPass(int t, Currency beg, Currency end, const FlowSums &s, int days)
+std::optional<double> dietzReturn(Currency beg, Currency end, const DietzFlowSums &s)
 {
-    PerDaz[t][0] = NotAvailable;
-    AnnDaz[t][0] = NotAvailable;
-    DazFail[t][0] = true;
     const Currency capital = beg + s.weighted;
-    if (days <= 0 || capital <= Currency())
-        return false;
+    if (capital <= Currency())
+        return std::nullopt;
     const double r = (end - beg - s.net).toDouble() / capital.toDouble();
-    if (!std::isfinite(r) || 1 + r < 0)
-        return false;
-    const double c = CmpdDays;
-    const double ann = (std::pow(1 + r, c / days) - 1) * (365.25 / c);
-    PerDaz[t][0] = r;
-    // A short period's huge gain overflows the power: beyond range, as the solver reports it.
-    AnnDaz[t][0] = std::isfinite(ann) ? ann : BeyondRange;
-    DazFail[t][0] = false;
-    return true;
+    if (!std::isfinite(r))
+        return std::nullopt;
+    return r;
 }
-
-void putAmountCell(int col, Currency value)
-{
-    if (col <= 0)
-        return;
-    VNCOM::FmtAmt(value, RptColA, false);
-    VNCOM::putText(col, FmtOut, RptColA);
-}
-
-} // namespace
-
-namespace VNROI {
 
 void DietzAggregate()
 {
@@ -92,7 +88,7 @@ void DietzAggregate()
 
     TaxCalc = false;
     FeeCalc = FeeOpt;
-    const FlowSums before = flowSums(n);
+    const DietzFlowSums before = dietzFlowSums(n);
     IrrFail = !dietzPass(0, b, EndVal[0][0], before, n);
     IrrFailAT = IrrFail;
     if (IrrFail) {
@@ -111,7 +107,7 @@ void DietzAggregate()
         return;
     }
     TaxCalc = true;
-    const FlowSums after = flowSums(n);
+    const DietzFlowSums after = dietzFlowSums(n);
     IrrFailAT = !dietzPass(1, b, EndVal[1][0], after, n);
 }
 
@@ -226,7 +222,7 @@ void CmpFlowDetail()
         const QString date = reportDate(CmpFlowDte[i]);
         auto line = [&](int col, Currency value) {
             VNCOM::putText(1, date, 8);
-            putAmountCell(col, value);
+            putAmountCell(col, value, false);
             VNCOM::PrtLine();
         };
         if (!CmpFlowAmt[i].isZero())

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace VNROI {
@@ -28,6 +29,18 @@ void RoiComposite();
 void TWComposite();
 // The aggregate Modified Dietz return of row 0 from the sorted, merged cash-flow table.
 void DietzAggregate();
+// The flows of the cash-flow table (entries 1..FlowCnt) for the pass that TaxCalc and FeeCalc
+// choose, weighted over WgtBegDte..WgtEndDte (`days` days). An entry dated WgtBegDte is the
+// members' merged beginning value, never a flow; any other entry, also a member joining inside
+// the period, is money put in on its date.
+struct DietzFlowSums
+{
+    Currency net;      // F: every flow of the pass
+    Currency weighted; // W: each flow times its day weight, rounded to currency before it is added
+};
+DietzFlowSums dietzFlowSums(int days);
+// (E - B - F) / (B + W); none when the capital B + W is not positive or the ratio not finite.
+std::optional<double> dietzReturn(Currency beg, Currency end, const DietzFlowSums &flows);
 // Prints the composite heading for the member list.
 void ComposHeading(const QString &list);
 

@@ -22,12 +22,45 @@ void keepGraphFigures(int i)
     IrrAnn = AnnDaz[t][i];
 }
 
+VNROI::PeriodRoutines Routines;
+
+void printRow(int i)
+{
+    if (Routines.printRow)
+        Routines.printRow(i);
+    else
+        VNROI::PrtPerResults(i);
+}
+
+void passKept(int i, int t)
+{
+    if (Routines.passKept)
+        Routines.passKept(i, t);
+}
+
 } // namespace
 
 namespace VNROI {
 
+const PeriodRoutines &periodRoutines()
+{
+    return Routines;
+}
+
+PeriodRoutinesScope::PeriodRoutinesScope(const PeriodRoutines &routines) : m_saved(Routines)
+{
+    Routines = routines;
+}
+
+PeriodRoutinesScope::~PeriodRoutinesScope()
+{
+    Routines = m_saved;
+}
+
 void Main(int i)
 {
+    if (Routines.mainStarts)
+        Routines.mainStarts(i);
     TranAmtSum = Currency();
     TaxFlowSum = 0;
     FeeFlowSum = 0;
@@ -82,14 +115,19 @@ void Main(int i)
     Norm(i);
 }
 
-void Build(int /*i*/)
+bool isPeriodFlow(const TranRow &r)
+{
+    if (r.type == u'B' || r.date <= PerBegDte)
+        return false;
+    return !((r.type == u'T' && !TaxOpt) || (r.type == u'F' && !FeeOpt));
+}
+
+void Build(int i)
 {
     if (!TranRecs.onRow())
         return;
     const TranRow &r = TranRecs.current();
-    if (r.type == u'B' || r.date <= PerBegDte)
-        return;
-    if ((r.type == u'T' && !TaxOpt) || (r.type == u'F' && !FeeOpt))
+    if (!isPeriodFlow(r))
         return;
     RecDte = r.date;
     TranTaxAmt = Currency();
@@ -111,6 +149,8 @@ void Build(int /*i*/)
     if (r.type == u'D' || r.type == u'W')
         TranAmtSum += TranAmt;
     AddCashFlow();
+    if (Routines.flowTaken)
+        Routines.flowTaken(i);
 
     if (RptDetail == u"S" || FuncMode == u"GrfPf" || CompOnly)
         return;
@@ -147,7 +187,7 @@ void Norm(int i)
         keepIrrResult(1, i);
         if (FuncMode == u"GrfPf")
             keepGraphFigures(i);
-        PrtPerResults(i);
+        printRow(i);
         return;
     }
     IrrEndVal = EndVal[0][i].toDouble();
@@ -156,6 +196,7 @@ void Norm(int i)
     FeeCalc = FeeOpt;
     Common::CalcIrr();
     keepIrrResult(0, i);
+    passKept(i, 0);
     if (FuncMode == u"GrfPf") {
         if (TaxOpt)
             NormAfterTax(i);
@@ -172,8 +213,9 @@ void Norm(int i)
         FeeCalc = FeeOpt;
         Common::CalcIrr();
         keepIrrResult(1, i);
+        passKept(i, 1);
     }
-    PrtPerResults(i);
+    printRow(i);
 }
 
 void NormAfterTax(int i)

@@ -335,6 +335,47 @@ void GetBegBal(int i)
 
 void GetEndBal(int i)
 {
+    const int k = findEndBalance(i);
+    if (k < 0)
+        return;
+    const auto &rows = TranRecs.rows;
+    if (RecDte < PerEndDte) {
+        if (!BalTot.isZero()) {
+            PfInclStat[1][i] = 2;
+            return;
+        }
+        if (CompFlg) {
+            if (RecDte < PfStopDte[i])
+                return;
+            PfInclStat[1][i] = 1;
+            EndBalDte[i] = RecDte;
+            // The withdrawal that emptied the member on that day.
+            if (k + 1 < int(rows.size())) {
+                TranRecs.pos = k + 1;
+                const TranRow &next = rows[k + 1];
+                if (next.type == u'W' && next.date == RecDte)
+                    getTranAmt(next);
+            }
+        } else {
+            GrfHaveData = false;
+            if (PerFreq == 0)
+                PerEndDte = RecDte;
+        }
+    }
+    keepEndBalance(i);
+}
+
+void keepEndBalance(int i)
+{
+    EndVal[0][i] = BalTot.roundedToCents();
+    EndVal[1][i] = BalTotAT.roundedToCents();
+    EndBalDte[i] = RecDte;
+    if (RecDte == PerEndDte)
+        PfInclStat[1][i] = 0;
+}
+
+int findEndBalance(int i)
+{
     EndVal[0][i] = Currency();
     EndVal[1][i] = Currency();
     EndBalDte[i] = 0;
@@ -343,7 +384,7 @@ void GetEndBal(int i)
     TranFeeAmt = Currency();
     const auto &rows = TranRecs.rows;
     if (rows.empty())
-        return;
+        return -1;
     // Records dated after both period dates are passed by the walk from the last record.
     int k = TranRecs.lastOnOrBefore(std::max(PerBegDte, PerEndDte));
     if (k < 0)
@@ -353,41 +394,14 @@ void GetEndBal(int i)
         const TranRow &r = rows[k];
         RecDte = r.date;
         if (RecDte <= PerBegDte)
-            return;
+            return -1;
         if (RecDte > PerEndDte || r.type != u'B')
             continue;
         VNCOM::SumTranRs();
-        if (RecDte < PerEndDte) {
-            if (!BalTot.isZero()) {
-                PfInclStat[1][i] = 2;
-                return;
-            }
-            if (CompFlg) {
-                if (RecDte < PfStopDte[i])
-                    return;
-                PfInclStat[1][i] = 1;
-                EndBalDte[i] = RecDte;
-                // The withdrawal that emptied the member on that day.
-                if (k + 1 < int(rows.size())) {
-                    TranRecs.pos = k + 1;
-                    const TranRow &next = rows[k + 1];
-                    if (next.type == u'W' && next.date == RecDte)
-                        getTranAmt(next);
-                }
-            } else {
-                GrfHaveData = false;
-                if (PerFreq == 0)
-                    PerEndDte = RecDte;
-            }
-        }
-        EndVal[0][i] = BalTot.roundedToCents();
-        EndVal[1][i] = BalTotAT.roundedToCents();
-        EndBalDte[i] = RecDte;
-        if (RecDte == PerEndDte)
-            PfInclStat[1][i] = 0;
-        return;
+        return k;
     }
     TranRecs.pos = -1;
+    return -1;
 }
 
 } // namespace VNROI

@@ -28,14 +28,6 @@ void putAmount(int col, Amount value, bool showZero, int width = 0)
     VNCOM::putText(col, FmtOut, width > 0 ? width : RptColA);
 }
 
-// The return cell of pass t of row p at col, eight characters.
-void putReturn(int col, int t, int p, bool annualized)
-{
-    VNROI::loadIrrResult(t, p, annualized);
-    VNCOM::FmtDaz();
-    if (col > 0)
-        VNCOM::putText(col, FmtOut, 8);
-}
 
 // The number a printed return cell shows, read back as the user's locale writes it: leading
 // blanks, an optional sign, digits and the decimal separator; anything else ends the number.
@@ -108,6 +100,24 @@ QString reportDate(int dayNumber)
 
 namespace VNROI {
 
+void putAmountCell(int col, Currency value, bool showZero, int width)
+{
+    putAmount(col, value, showZero, width);
+}
+
+void putAmountCell(int col, double value, bool showZero, int width)
+{
+    putAmount(col, value, showZero, width);
+}
+
+void putReturnCell(int col, int t, int p, bool annualized)
+{
+    loadIrrResult(t, p, annualized);
+    VNCOM::FmtDaz();
+    if (col > 0)
+        VNCOM::putText(col, FmtOut, 8);
+}
+
 void PrtPerResults(int p)
 {
     RollGrf = FuncMode.contains(u"Roll");
@@ -156,21 +166,7 @@ void PrtDetailTotals(int p)
 {
     const Currency n = PfFlowSum[0][p];
     RptLine = blankLine(RptWidth);
-    const QString rule = ruleLine(RptWidth);
-    bool ruled = false;
-    auto rulePiece = [&](int col, int len) {
-        if (col <= 0 || len <= 0)
-            return;
-        VNCOM::putText(col, rule, len);
-        ruled = true;
-    };
-    if (!n.isZero())
-        rulePiece(DazColG + 2, RptColA - 2);
-    if (PfFeeSum[0][p] != 0 && FeeOpt && (RptWidth == 132 || !TaxOpt))
-        rulePiece(DazColB + 4, RptColA - 4);
-    if (PfTaxSum[0][p] != 0 && TaxOpt)
-        rulePiece(DazColV + 4, RptColA - 4);
-    if (p > 0 && ruled)
+    if (p > 0 && putRuleSegments(n, PfFeeSum[0][p], PfTaxSum[0][p]))
         VNCOM::PrtLine();
 
     putAmount(DazColG, n, false);
@@ -193,13 +189,32 @@ void PrtDetailTotals(int p)
     VNCOM::PrtLine();
 }
 
+bool putRuleSegments(Currency netFlow, double fees, double taxes)
+{
+    const QString rule = ruleLine(RptWidth);
+    bool ruled = false;
+    auto rulePiece = [&](int col, int len) {
+        if (col <= 0 || len <= 0)
+            return;
+        VNCOM::putText(col, rule, len);
+        ruled = true;
+    };
+    if (!netFlow.isZero())
+        rulePiece(DazColG + 2, RptColA - 2);
+    if (fees != 0 && FeeOpt && (RptWidth == 132 || !TaxOpt))
+        rulePiece(DazColB + 4, RptColA - 4);
+    if (taxes != 0 && TaxOpt)
+        rulePiece(DazColV + 4, RptColA - 4);
+    return ruled;
+}
+
 void Results(int p)
 {
     if (p == 0 && NoCmpResult)
         return;
     if (CompFlg)
         PutWeightCell(p);
-    putReturn(RptColE, 0, p, false);
+    putReturnCell(RptColE, 0, p, false);
     if (RollAvg || RollGrf) {
         RollCnt[p] += 1;
         for (int t = 0; t <= 1; ++t) {
@@ -207,10 +222,10 @@ void Results(int p)
             RollAnnSum[t][p] += AnnDaz[t][p];
         }
     }
-    putReturn(RptColF, 0, p, true);
+    putReturnCell(RptColF, 0, p, true);
     if (TaxOpt) {
-        putReturn(RptColG, 1, p, false);
-        putReturn(RptColH, 1, p, true);
+        putReturnCell(RptColG, 1, p, false);
+        putReturnCell(RptColH, 1, p, true);
     }
     if (!(RollGrf || (RollAvg && !CompFlg)))
         VNCOM::PrtLine();

@@ -59,6 +59,14 @@ namespace VNROI {
 
 void RunDazReport()
 {
+    runExclusive([] {
+        NonLinkReturn();
+        ReleaseRunArrays();
+    });
+}
+
+void runExclusive(void (*run)())
+{
     if (RunActive)
         return;
     struct ActiveMark
@@ -69,8 +77,7 @@ void RunDazReport()
     // The commands that could start another run stay disabled while this one lets events run.
     const BusyGuard busy;
     restartEventTimer();
-    NonLinkReturn();
-    ReleaseRunArrays();
+    run();
 }
 
 bool runActive()
@@ -94,11 +101,7 @@ void NonLinkReturn()
     PerCnt = 1;
     if (DazMethod == u"I")
         CmpAggregate = true;
-    VNCOM::setRunStateReset(clearRunState);
-    VNCOM::RptInit();
-    layOutPeriods();
-    VNCOM::DimRptArrays();
-    DimRunArrays();
+    startRun();
     if (RollAvg || RollGrf) {
         TruneRte();
         return;
@@ -110,7 +113,21 @@ void NonLinkReturn()
     NonComposGroup();
 }
 
+void startRun()
+{
+    VNCOM::setRunStateReset(clearRunState);
+    VNCOM::RptInit();
+    layOutPeriods();
+    VNCOM::DimRptArrays();
+    DimRunArrays();
+}
+
 void NonComposGroup()
+{
+    NonComposGroup(PfPeriodLoop);
+}
+
+void NonComposGroup(void (*laterPeriods)(int i))
 {
     GaugeInc = float(100.0 / (NumSelPf + 1) / 2);
     GaugeStep = GaugeInc;
@@ -120,7 +137,7 @@ void NonComposGroup()
     for (int i = 1; i <= NumSelPf && i < int(SelPfIDs.size()); ++i) {
         try {
             if (computePortfolio(i, graph) && PerFreq != 0 && !OpCancelled)
-                PfPeriodLoop(i);
+                laterPeriods(i);
         } catch (const dao::DaoError &) {
             // A portfolio whose records cannot be read ends where the reading failed; the next
             // portfolio follows.
@@ -189,8 +206,12 @@ void OneLoop(int i)
         return;
     if (PerEndDte > RptEndDte)
         PerEndDte = RptEndDte;
-    if (PerEndDte > 0)
-        GetEndBal(i);
+    if (PerEndDte > 0) {
+        if (periodRoutines().getEndBal)
+            periodRoutines().getEndBal(i);
+        else
+            GetEndBal(i);
+    }
     if (OpCancelled)
         return;
     if (EndBalDte[i] == 0) {
@@ -242,6 +263,11 @@ void PfPeriodLoop(int i)
                 BegBalBkmk[i] = SavedBegBkmk[i];
                 FlowFirst = 1;
                 FlowCnt = 1;
+                if (periodRoutines().spanFromStart) {
+                    periodRoutines().spanFromStart(i);
+                    if (OpCancelled)
+                        return;
+                }
             }
             VNCOM::PrtLine();
         }

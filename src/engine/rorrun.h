@@ -70,19 +70,62 @@ private:
 void loadPfRecords(int i);
 
 namespace VNROI {
+// Routines that a report built on this run's period computation puts in place of the run's own,
+// or after them, while a PeriodRoutinesScope lives. An empty entry keeps the run's behaviour.
+struct PeriodRoutines
+{
+    void (*getEndBal)(int i) = nullptr;       // instead of GetEndBal in OneLoop
+    void (*flowTaken)(int i) = nullptr;       // after Build took a record into the cash-flow table
+    void (*passKept)(int i, int t) = nullptr; // after Norm kept pass t's return of portfolio i
+    void (*printRow)(int i) = nullptr;        // instead of PrtPerResults
+    void (*mainStarts)(int i) = nullptr;      // as Main starts a computation
+    // In PfPeriodLoop, after a later period, with the span from the portfolio's start set up:
+    // computes that span (the rate-of-return report computes none).
+    void (*spanFromStart)(int i) = nullptr;
+};
+const PeriodRoutines &periodRoutines();
+class PeriodRoutinesScope
+{
+public:
+    explicit PeriodRoutinesScope(const PeriodRoutines &routines);
+    ~PeriodRoutinesScope();
+    PeriodRoutinesScope(const PeriodRoutinesScope &) = delete;
+    PeriodRoutinesScope &operator=(const PeriodRoutinesScope &) = delete;
+
+private:
+    PeriodRoutines m_saved;
+};
+
 // TranAmt := the record's four asset amounts; BalTot as well for a Balance.
 void GetTranAmt(const dao::Recordset &rs);
 void getTranAmt(const TranRow &row);
 // Beginning and ending value of portfolio i for PerBegDte..PerEndDte, with the status marks.
 void GetBegBal(int i);
 void GetEndBal(int i);
+// The start of GetEndBal: clears portfolio i's ending values and date, then walks from the last
+// record back to the last Balance dated after PerBegDte and on or before PerEndDte: its position
+// with BalTot and BalTotAT summed, or -1 when there is none. RecDte and TranRecs.pos are left at
+// the last record the walk examined.
+int findEndBalance(int i);
+// The ending values of portfolio i from BalTot and BalTotAT rounded to cents, dated RecDte; status
+// 0 when RecDte is the period end.
+void keepEndBalance(int i);
 
 // The rate-of-return run of the request in the shared state (SelPfIDs, dates, options).
 void RunDazReport();
 // True while a run is under way (a second one is refused meanwhile).
 bool runActive();
+// Runs `run` as the one report run under way: refused while another is, with the commands that
+// could start one disabled and the event timer restarted.
+void runExclusive(void (*run)());
 void NonLinkReturn();
+// The start every run over periods shares: run-state reset, RptInit, the period layout, the
+// report and run arrays.
+void startRun();
 void NonComposGroup();
+// The loop over single portfolios, with laterPeriods(i) run after each portfolio's first period
+// (nothing for a single-period report).
+void NonComposGroup(void (*laterPeriods)(int i));
 // The first period of portfolio i; false when the portfolio is left out of the report.
 bool computePortfolio(int i, bool graph);
 void OneLoop(int i);
@@ -93,12 +136,19 @@ void FindFreeChtSlot();
 // The return of portfolio i over PerBegDte..PerEndDte, printed.
 void Main(int i);
 void Build(int i);
+// The record is a flow of the period PerBegDte..: not a Balance, dated after the period's start
+// (flows on that day belong to its beginning Balance), a Tax only with TaxOpt, a Fee only with
+// FeeOpt.
+bool isPeriodFlow(const TranRow &r);
 void Norm(int i);
 void NormAfterTax(int i);
 
 // Result lines of row p (0 the composite).
 void PrtPerResults(int p);
 void PrtDetailTotals(int p);
+// The rule segments under a Detail row's net flow, fee and tax totals (those not zero and shown)
+// put into RptLine; true when any was put.
+bool putRuleSegments(Currency netFlow, double fees, double taxes);
 void Results(int p);
 void PutBegCells(int p);
 void PutEndCells(int p);
@@ -109,4 +159,10 @@ void PutTaxCell(int p);
 void PutWeightCell(int p);
 void PrtDispersion();
 void DispersionNALine();
+// An amount cell of width `width` (RptColA when 0) at col, blank for zero unless showZero; a
+// layout without the column (col 0) skips it.
+void putAmountCell(int col, Currency value, bool showZero, int width = 0);
+void putAmountCell(int col, double value, bool showZero, int width = 0);
+// The eight-character return cell of pass t of row p at col: "     N/A" when the pass has none.
+void putReturnCell(int col, int t, int p, bool annualized);
 } // namespace VNROI

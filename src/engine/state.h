@@ -124,6 +124,13 @@ extern QString FmtOut;
 extern int CalcPfCnt;        // portfolios computed; ExclPfIDs(1..CalcPfCnt) lists them
 extern int ChartEntryCnt;    // entries written into the current chart slot by this run
 extern bool GrfHaveData;     // the graph's portfolio has an ending value for its period
+// Graph hand-over of a cumulative report, rows 0..NumSelPf + 1 and points 0..PerCnt + 1: each
+// point's end date and its cumulative return in percent [basis 0 before, 1 after tax, 2 spare];
+// the benchmark series beside them (none in these reports).
+extern std::vector<std::vector<int>> GrfRetDts;
+extern std::vector<std::vector<std::array<double, 3>>> GrfRetPcts;
+extern std::vector<int> GrfIdxDts;
+extern std::vector<std::vector<double>> GrfIdxPcts;
 extern bool SkipPfBreak;     // the portfolio's heading (and page break) is out
 extern bool InComposite;     // a composite pass is under way
 extern int PerIdx;           // the period of the run being computed, from 1

@@ -1,7 +1,81 @@
-// ExtendNoLnk: the extended report's module; here its look-up of a Balance on an exact date.
+// ExtendNoLnk: the extended report. For each selected portfolio and their composite, the return
+// over up to nine standard periods that all end on the Ending Date (Since a date, Last Month, Last
+// Quarter, Year to Date, 1, 3, 5 and 10 Years, Since Inception), and the Balance on an exact date
+// that other reports look up too.
 #pragma once
 
+#include "platform/currency.h"
+
+#include <array>
+#include <QString>
+#include <vector>
+
 namespace ExtendNoLnk {
+
+// Columns of the report: index 0..8 (ExtCols[col]); 8 is Since Inception.
+inline constexpr int ColCount = 9;
+inline constexpr int SinceInception = 8;
+inline constexpr int YearToDate = 3;
+
+// A value per column, portfolio (0 the composite, 1..NumSelPf the selection) and pass (0 before
+// tax, 1 after tax, 2 spare): [col][pf][pass].
+template<typename T>
+using CellArray = std::array<std::vector<std::array<T, 3>>, ColCount>;
+
+// The run's own arrays, sized by DimExtArrays for every run.
+struct ExtRunState
+{
+    CellArray<Currency> BegVal; // beginning value of the cell (pass 1 = pass 0)
+    std::vector<std::array<Currency, 3>> EndVal; // [pf][pass]: ending value of the column
+    std::vector<Currency> ExtEndValSave;         // each portfolio's value on the Ending Date
+    CellArray<double> PerDaz;                    // return over the cell's period, not annualized
+    CellArray<int> PfInclStat;  // [col][pf][0] beginning, [1] ending Balance status 0/1/2
+    CellArray<bool> ExtCellNA;  // the cell has no result
+    std::array<bool, ColCount> ExtCmpNA{}; // the column's composite lacks a member's value
+    CellArray<Currency> CmpAssetWgt;       // composite asset weights (dispersion hook only)
+    // One member's flows of the cell weighted by their part of the composite's span, before [0]
+    // and after [1] tax, and the plain and the own-span weighted sums beside them.
+    std::array<Currency, 2> DietzCmpWgt{};
+    std::array<Currency, 2> DietzWgtSum{};
+    std::array<Currency, 2> DietzNetFlow{};
+    int ExtColCnt = 0; // shown columns
+    int ExtColWid = 0; // characters per column on a line
+    int ExtNumWid = 0; // characters of a number inside a column
+};
+extern ExtRunState Ext;
+
+// The report's entry: reads the request (SelPfIDs, RptEndDte, RptWidth, TaxOpt, FeeOpt, CompFlg,
+// ExtCols, the entry's check boxes), computes every cell and prints the report. RptBegDte := 0.
+void YTDReturn();
+void DimExtArrays();
+void YTDProcess();
+// The first Balance date and the value on the Ending Date of portfolio pfIdx.
+void ChkPfPeriods(int pfIdx);
+
+// One cell: portfolio pf in column col, from the records in TranRecs.
+void PfLoop(int pf, int col);
+void GetColBegBal(int pf, int col);
+void GetColEndBal(int pf, int col);
+void PeriodCalc(int pf, int col);
+void Build(int pf, int col);
+void Norm(int pf, int col);
+
+// The composite: a member's share once its cell is computed, the column's aggregate Modified
+// Dietz return once every member is.
+void SaveForComposite(int pf, int col);
+void CompositeRte(int col);
+void DietzAggregate(int col);
+
+// The report body, one line of returns, and the heading lines of every page.
+void PrtComposite();
+void YTDLine(int pf, int pass);
+void YTDNewPage();
+// Text of a shown cell: the N/A text, the overflow text or the return as a percentage, in the
+// field width of the run (Ext.ExtNumWid, 6 when nine columns share 80 characters).
+QString cellText(int col, int pf, int pass);
+
+// Back to the start-up state (for tests): the run's arrays freed.
+void resetExtendState();
 
 // BalTot and BalTotAT of the Balance record of portfolio SelPfIDs[pfIdx] dated exactly `date`
 // (the first one when there are several); PfNotFound, with both values 0, when there is none or

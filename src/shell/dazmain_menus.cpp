@@ -4,10 +4,12 @@
 
 #include "common/desktoptools.h"
 #include "db/state.h"
+#include "entry/dazentry.h"
 #include "entry/state.h"
 #include "platform/busy.h"
 #include "platform/eventguard.h"
 #include "platform/messages.h"
+#include "platform/screen.h"
 #include "report/state.h"
 #include "shell/helpcommands.h"
 #include "shell/state.h"
@@ -20,6 +22,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolBar>
 
 namespace {
@@ -94,6 +97,23 @@ protected:
 private:
     DAZMain *m_window;
 };
+
+// Opens the report entry window for FuncMode under the main window's toolbar; a load that found
+// nothing to list has told the user and the window goes again.
+void openReportEntry(DAZMain *main)
+{
+    auto *entry = new DAZEntry;
+    if (!entry->Form_Load()) {
+        delete entry;
+        return;
+    }
+    const int tpp = std::max(1, Screen::TppY());
+    entry->move(main->frameGeometry().left(),
+                main->frameGeometry().top() + (BorderW + 2 * CaptionH + MainTopOff) / tpp);
+    entry->show();
+    if (entry->CmdOK->isEnabled())
+        entry->CmdOK->setFocus();
+}
 
 } // namespace
 
@@ -294,6 +314,8 @@ void DAZMain::mnuPerformance_Click(int Index)
     if (Index == 2)
         RptWidth = 80;
     setFuncModeOf(QStringLiteral("mnuPerformance"), Index);
+    if (Index == 1)
+        openReportEntry(this);
 }
 
 void DAZMain::mnuReports_Click(int Index)

@@ -78,7 +78,7 @@ const QList<Entry> &menuEntries()
         row(2, "mnuGraph", 0, "&Balance-Deposits-Withdrawals...", false, "GrfPf", "Ctrl+G"),
         row(2, "mnuGraph", 1, "&Total Return...", false, "GraphRet", "Ctrl+R"),
         row(2, "mnuGraph", 2, "&Rolling Period Return...", false, "GraphRollRet"),
-        row(1, "mnuPerformance", 1, "&Rate of Return...", false, "DAZ", "Ctrl+P"),
+        row(1, "mnuPerformance", 1, "&Rate of Return...", true, "DAZ", "Ctrl+P"),
         // Hidden in the design as well: the main window's load shows it only when the major
         // version is above 8 (AppMajorGt8).
         row(1, "mnuPerformance", 2, "Portfolio Gain/&Loss...", false, "PfGainLoss"),
@@ -135,7 +135,7 @@ const QList<ToolButton> &toolButtons()
          {entry("Balance/Deposits/Withdrawals...", "Bal", "mnuGraph", 0),
           entry("Total Return...", "Ret", "mnuGraph", 1),
           entry("Rolling Period Return...", "Rol", "mnuGraph", 2)}, false},
-        {QStringLiteral("DAZRpt"), QStringLiteral("Rate of Return Report (Ctrl+R)"), QStringLiteral("mnuPerformance"), 1, {}, false},
+        {QStringLiteral("DAZRpt"), QStringLiteral("Rate of Return Report (Ctrl+R)"), QStringLiteral("mnuPerformance"), 1, {}, true},
         {QStringLiteral("PfList"), QStringLiteral("Portfolio ID Listing"), QStringLiteral("mnuReports"), 1, {}, false},
         {QStringLiteral("TranList"), QStringLiteral("Transaction Listing"), QStringLiteral("mnuReports"), 0, {}, false},
         {QStringLiteral("CALC"), QStringLiteral("Calculator"), QStringLiteral("CALC"), 0, {}, true},

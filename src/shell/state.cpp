@@ -6,6 +6,8 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "report/state.h"
+#include "reports/extendnolnk.h"
+#include "reports/vncumnonlink.h"
 
 QString FuncMode;
 bool ProEdition = false;
@@ -49,6 +51,8 @@ void resetAllState()
     // The report output first: dropping it reads the request's destination.
     resetReportState();
     resetEngineState();
+    VNCumNonLink::resetCumState();
+    ExtendNoLnk::resetExtendState();
     resetRequestState();
     resetDbState();
     resetCommonState();

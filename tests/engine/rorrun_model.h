@@ -3,13 +3,30 @@
 // return equation) so that the engine's solver is checked, not restated.
 #pragma once
 
+#include "platform/daynum.h"
+#include "report/state.h"
+
 #include <QChar>
+#include <QDate>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <cmath>
 #include <optional>
 
 namespace RorModel {
+
+// Day numbers of a date and of the last day of a month.
+inline int day(int y, int m, int d)
+{
+    return DayNum::fromYmd(y, m, d);
+}
+
+inline int monthEnd(int y, int m)
+{
+    return DayNum::fromYmd(y, m + 1, 0);
+}
 
 struct Rec
 {
@@ -142,6 +159,69 @@ inline QString returnCell(double v)
     else if (s.startsWith(u"-0."))
         s.remove(1, 1);
     return s.rightJustified(8);
+}
+
+// Walks the result lines of a report (columns as the run laid them out, dates "MM/dd/yy") and
+// compares every return cell with the model's return over the dates the row shows: the
+// beginning date of its beginning line or of the row itself, the ending date at RptColC (none:
+// the row must show "N/A"). Rows under a portfolio heading whose ID is in `ids` are checked.
+// Gives the first difference found, or an empty text when every cell agrees; `checked` counts
+// the rows compared.
+inline QString checkReturnCells(const QStringList &lines, const QList<Rec> &recs,
+                                const QStringList &ids, const Options &o, int *checked)
+{
+    QString pf;
+    int begDate = 0;
+    *checked = 0;
+    const QRegularExpression heading(QStringLiteral("^([A-Z]{1,3}) +[A-Z][a-z]"));
+    auto dateAt = [](const QString &line, int col) -> int {
+        if (col < 1 || line.size() < col + 7)
+            return 0;
+        const QDate d = QDate::fromString(line.mid(col - 1, 8), QStringLiteral("MM/dd/yy"));
+        return d.isValid() ? DayNum::fromDate(d.addYears(100)) : 0;
+    };
+    for (const QString &line : lines) {
+        const auto m = heading.match(line);
+        if (m.hasMatch() && ids.contains(m.captured(1))) {
+            pf = m.captured(1);
+            continue;
+        }
+        if (pf.isEmpty())
+            continue;
+        const bool isResult = RptColE > 0 && !line.mid(RptColE - 1, 8).trimmed().isEmpty();
+        const int lineDate = dateAt(line, 1);
+        if (!isResult) {
+            // A beginning line: its date at column 1 and the beginning value beside it.
+            if (lineDate && !line.mid(RptColB - 1, RptColA).trimmed().isEmpty())
+                begDate = lineDate;
+            continue;
+        }
+        if (RptColC != 1 && lineDate)
+            begDate = lineDate;
+        const int endDate = dateAt(line, RptColC);
+        if (!begDate)
+            return QStringLiteral("no beginning date for: ") + line;
+        const Returns want = periodReturns(recs, pf, begDate, endDate, o);
+        const int cols[4] = {RptColE, RptColF, RptColG, RptColH};
+        const double values[4] = {want.per[0], want.ann[0], want.per[1], want.ann[1]};
+        for (int k = 0; k < (o.tax ? 4 : 2); ++k) {
+            const QString got = line.mid(cols[k] - 1, 8);
+            const QString expected = returnCell(values[k]);
+            if (got == expected)
+                continue;
+            // Both sides round to the printed decimals; allow the last digit to differ.
+            bool ok1 = false, ok2 = false;
+            const double g = got.toDouble(&ok1), e = expected.toDouble(&ok2);
+            if (!(ok1 && ok2 && std::abs(g - e) <= 0.011))
+                return QStringLiteral("%1 %2: cell %3 is '%4', expected '%5'")
+                    .arg(pf, line.left(8))
+                    .arg(k)
+                    .arg(got, expected);
+        }
+        ++*checked;
+        begDate = 0;
+    }
+    return {};
 }
 
 } // namespace RorModel

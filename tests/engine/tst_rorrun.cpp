@@ -27,19 +27,11 @@
 #include <QTest>
 #include <QTimer>
 
+using RorModel::day;
+using RorModel::monthEnd;
 using RorModel::Rec;
 
 namespace {
-
-int day(int y, int m, int d)
-{
-    return DayNum::fromYmd(y, m, d);
-}
-
-int monthEnd(int y, int m)
-{
-    return DayNum::fromYmd(y, m + 1, 0);
-}
 
 // The test database: every portfolio the reports below read.
 struct Book
@@ -259,62 +251,13 @@ QStringList TestRorRun::run(const Request &r, bool fillRequest)
     return lines;
 }
 
-// Walks the result lines of the report and compares every return cell with the model's.
+// Compares every return cell of the report with the model's.
 void TestRorRun::checkReturns(const QStringList &lines, const Request &r)
 {
-    const RorModel::Options o{r.tax, r.fee, r.cmpd};
-    QString pf;
-    int begDate = 0;
     int checked = 0;
-    const QRegularExpression heading(QStringLiteral("^([A-Z]{1,3}) +[A-Z][a-z]"));
-    auto dateAt = [](const QString &line, int col) -> int {
-        if (col < 1 || line.size() < col + 7)
-            return 0;
-        const QDate d = QDate::fromString(line.mid(col - 1, 8), QStringLiteral("MM/dd/yy"));
-        return d.isValid() ? DayNum::fromDate(d.addYears(100)) : 0;
-    };
-    for (int n = 0; n < lines.size(); ++n) {
-        const QString &line = lines[n];
-        const auto m = heading.match(line);
-        if (m.hasMatch() && r.ids.contains(m.captured(1))) {
-            pf = m.captured(1);
-            continue;
-        }
-        if (pf.isEmpty())
-            continue;
-        const QString retCell = line.mid(RptColE - 1, 8);
-        const bool isResult = !retCell.trimmed().isEmpty() && RptColE > 0;
-        const int lineDate = dateAt(line, 1);
-        if (!isResult) {
-            // A beginning line: its date at column 1 and the beginning value beside it.
-            if (lineDate && !line.mid(RptColB - 1, RptColA).trimmed().isEmpty())
-                begDate = lineDate;
-            continue;
-        }
-        if (RptColC != 1 && lineDate)
-            begDate = lineDate;
-        const int endDate = dateAt(line, RptColC);
-        QVERIFY2(begDate && endDate, qPrintable(line));
-        const RorModel::Returns want = RorModel::periodReturns(m_book.recs, pf, begDate, endDate, o);
-        const int cols[4] = {RptColE, RptColF, RptColG, RptColH};
-        const double values[4] = {want.per[0], want.ann[0], want.per[1], want.ann[1]};
-        for (int k = 0; k < (r.tax ? 4 : 2); ++k) {
-            const QString got = line.mid(cols[k] - 1, 8);
-            const QString expected = RorModel::returnCell(values[k]);
-            if (got == expected)
-                continue;
-            // Both sides round to the printed decimals; allow the last digit to differ.
-            bool ok1 = false, ok2 = false;
-            const double g = got.toDouble(&ok1), e = expected.toDouble(&ok2);
-            QVERIFY2(ok1 && ok2 && std::abs(g - e) <= 0.011,
-                     qPrintable(QStringLiteral("%1 %2: cell %3 is '%4', expected '%5'")
-                                    .arg(pf, line.left(8))
-                                    .arg(k)
-                                    .arg(got, expected)));
-        }
-        ++checked;
-        begDate = 0;
-    }
+    const RorModel::Options o{r.tax, r.fee, r.cmpd};
+    const QString problem = RorModel::checkReturnCells(lines, m_book.recs, r.ids, o, &checked);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY(checked > 0);
 }
 

@@ -342,6 +342,9 @@ private slots:
                  (entry.index == 0 || (entry.index >= 7 && entry.index <= 9))))
                 continue;
             FuncMode = QStringLiteral("before");
+            // The report entry window opens on a database without portfolios.
+            if (entry.funcMode == u"DAZ")
+                answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
             w->Menus.action(entry.array, entry.index)->trigger();
             QCOMPARE(FuncMode, entry.funcMode);
         }

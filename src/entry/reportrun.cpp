@@ -1,0 +1,295 @@
+// The Report button's run of the report entry window.
+#include "entry/reportrun.h"
+
+#include "common/regional.h"
+#include "common/state.h"
+#include "db/state.h"
+#include "engine/periods.h"
+#include "engine/rorrun.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "platform/messages.h"
+#include "report/output.h"
+#include "report/state.h"
+#include "shell/state.h"
+
+#include <cmath>
+
+namespace Entry {
+
+namespace {
+
+void say(const QString &text, Messages::Icon icon)
+{
+    Messages::show(text, Messages::OkOnly, icon);
+}
+
+bool hasRows(dao::Recordset &table)
+{
+    try {
+        return table.isOpen() && table.recordCount() > 0;
+    } catch (const dao::DaoError &) {
+        return false;
+    }
+}
+
+void gauge(const RunHooks &hooks, int value)
+{
+    if (hooks.setGauge)
+        hooks.setGauge(value);
+}
+
+// The request's dates from the texts the window shows; false (after the message) when a text is
+// no date. "IDList" and "XPfID" show no dates and keep the earlier ones.
+bool readDates(const RunControls &c)
+{
+    const QString *beg = nullptr;
+    const QString *end = nullptr;
+    if (c.typedDates) {
+        beg = &EntryCtl.TxtBegDte;
+        end = &EntryCtl.TxtEndDte;
+    } else if (c.dateLists) {
+        beg = &EntryCtl.CboDt[0];
+        end = &EntryCtl.CboDt[1];
+    } else {
+        return true;
+    }
+    const std::optional<int> b = Common::parseRegionalDate(beg->trimmed());
+    const std::optional<int> e = Common::parseRegionalDate(end->trimmed());
+    if (!b || !e) {
+        say(QStringLiteral("Invalid Date Entry"), Messages::Exclamation);
+        return false;
+    }
+    RptBegDte = *b;
+    RptEndDte = *e;
+    return true;
+}
+
+void returnOptions(const RunControls &c)
+{
+    static const char *const names[] = {"", "Monthly", "Quarterly", "Yearly"};
+    static const char *const letters[] = {"S", "M", "Q", "Y"};
+    RptDetail = EntryCtl.OptSummary ? QStringLiteral("S") : QStringLiteral("D");
+    TaxOpt = EntryCtl.ChkTax;
+    FeeOpt = c.chkFees;
+    CmpLinked = QStringLiteral("N");
+    CompFlg = (c.chkComp0 || c.chkComp1) && NumSelPf != 1;
+    CumBeg = c.chkCumBeg;
+    CumEnd = c.chkCumEnd;
+    if (c.periodButton >= 0 && c.periodButton <= 3)
+        PerFreq = c.periodButton;
+    PerName.clear();
+    PerLtr = QStringLiteral("S");
+    if (!RollAvg && PerFreq >= 1 && PerFreq <= 3) {
+        PerName = QString::fromLatin1(names[PerFreq]);
+        PerLtr = QString::fromLatin1(letters[PerFreq]);
+    }
+    DazMethod = QStringLiteral("I");
+    DazMethodName = QStringLiteral("Internal");
+    PrintOpt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
+    if (c.annButton >= 0 && c.annButton <= 2)
+        AnnOpt = c.annButton;
+}
+
+// Step 14: Report Setup where it is asked for, then the print set-up, until the set-up succeeds
+// or the user gives up. False when the run stops.
+bool preparePrinting(const RunHooks &hooks)
+{
+    for (;;) {
+        OpCancelled = false;
+        const bool setupShown = hasRows(RepTitleTbl) || AskRptSetup;
+        if (setupShown && hooks.reportSetup) {
+            hooks.reportSetup();
+            if (OpCancelled) {
+                OpCancelled = false;
+                return false;
+            }
+        }
+        if (hooks.printSetup)
+            hooks.printSetup();
+        else
+            OpCancelled = true;
+        if (!OpCancelled)
+            return true;
+        if (!setupShown || !hooks.reportSetup) {
+            OpCancelled = false;
+            return false;
+        }
+    }
+}
+
+// Step 19: room for the periods of a periodic report.
+void sizePeriodArray()
+{
+    if (PerLtr == u"S")
+        return;
+    double n = RptEndDte - RptBegDte;
+    if (PerLtr == u"Y")
+        n /= 365.25;
+    else if (PerLtr == u"Q")
+        n /= 92;
+    else if (PerLtr == u"M")
+        n /= 31;
+    const long whole = std::lrint(n); // halves to even under the default rounding mode
+    PerDts.assign(std::size_t(std::max(0L, whole) + 11), 0);
+}
+
+bool returnRequest()
+{
+    return (FuncMode == u"DAZ" || RollAvg || RollGrf) && FuncMode != u"PfGainLoss";
+}
+
+// Step 23.3: a single-period report of several portfolios keeps its pie chart in a free slot.
+int claimChartSlot()
+{
+    ChartAvail = false;
+    if (FuncMode != u"DAZ" || NumSelPf < 2 || PerFreq != 0 || EntryCtl.ChkExtended || RollAvg ||
+        !ChartSlotReq)
+        return 0;
+    for (int s = 1; s <= 5; ++s) {
+        if (!ChartSlotUsed[s]) {
+            ChartSlotUsed[s] = true;
+            ChartAvail = true;
+            return s;
+        }
+    }
+    return 0;
+}
+
+// Steps 26 to 28 for a run whose engine finished.
+RunEnd endOfRun(const RunHooks &hooks, const QString &emptyMessage, int claimedSlot)
+{
+    RunEnd end = RunEnd::NoReport;
+    bool windowOpened = false;
+    if (OpCancelled) {
+        ReportOutput::abortOutput();
+        end = RunEnd::Cancelled;
+    } else if (NoData) {
+        ReportOutput::abortOutput();
+        say(QStringLiteral("Insufficient data for selected report options"),
+            Messages::Information);
+    } else {
+        gauge(hooks, -1);
+        if (RecCnt > HdgLines) {
+            const bool written = ReportOutput::endOutput();
+            if (PrintOpt == u"Y") {
+                end = RunEnd::Printed;
+            } else if (!written) {
+                say(QStringLiteral("The report could not be written."), Messages::Exclamation);
+            } else {
+                ++RptWinCount;
+                windowOpened = hooks.openReportWindow && hooks.openReportWindow();
+                end = RunEnd::Shown;
+            }
+        } else {
+            ReportOutput::abortOutput();
+            say(emptyMessage, Messages::Exclamation);
+        }
+    }
+    // A slot that no report window took is free again.
+    if (claimedSlot > 0 && !windowOpened) {
+        ChartSlotUsed[claimedSlot] = false;
+        ChartAvail = false;
+    }
+    if (FuncMode == u"DAZ") {
+        LastBegDte = Common::parseRegionalDate(EntryCtl.CboDt[0].trimmed()).value_or(0);
+        LastEndDte = Common::parseRegionalDate(EntryCtl.CboDt[1].trimmed()).value_or(0);
+    }
+    OpCancelled = false;
+    gauge(hooks, 0);
+    return end;
+}
+
+} // namespace
+
+RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
+{
+    if (!hasRows(NameInfoTbl)) {
+        say(QStringLiteral("No Portfolio ID Entries"), Messages::Information);
+        return RunEnd::Stopped;
+    }
+    PrintOpt = ToFile = ToPrinter = QStringLiteral("N");
+    RptLine = blankLine(RptWidth);
+    PageNo = 0;
+    RuleLine = ruleLine(RptWidth);
+    RptResizeOK = FirstPage = true;
+    RecCnt = PgLineCnt = 0;
+    RptPgBreak = false;
+
+    OpCancelled = false;
+    CmpAggregate = true;
+    CompWgt = QStringLiteral("G");
+    SelPfIDs.assign(1, QString());
+    for (const QString &id : c.selectedIds)
+        SelPfIDs.push_back(id);
+    NumSelPf = int(c.selectedIds.size());
+    if (NumSelPf == 0) {
+        say(QStringLiteral("A portfolio selection has not been made."), Messages::Exclamation);
+        return RunEnd::Stopped;
+    }
+    SelPfKey = NumSelPf == c.listRows ? QStringLiteral("AllPF") : SelPfIDs[1];
+    if (!readDates(c))
+        return RunEnd::Stopped;
+    if (FuncMode != u"IDList" && VNCOM::ChkDteOrder(RptBegDte, RptEndDte))
+        return RunEnd::Stopped;
+    ChartAvail = false;
+    NoDispersion = !EntryCtl.ChkDisp;
+    if (FuncMode == u"DAZ" || RollAvg || RollGrf)
+        returnOptions(c);
+    if (FuncMode.endsWith(u"List"))
+        PrintOpt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
+    if (FuncMode == u"TranList" || FuncMode == u"XPfTran")
+        CurTranType = c.cboTypeText.left(1);
+    if (FuncMode == u"XPfID" || FuncMode == u"XPfTran") {
+        ExportFmt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
+        PrintOpt = ExportFmt;
+        if (hooks.closeWindow)
+            hooks.closeWindow();
+        return RunEnd::Export;
+    }
+    AskRptSetup = PrintOpt == u"Y" && NumSelPf > 1 && FuncMode != u"IDList" &&
+                  !(FuncMode == u"DAZ" && CompFlg);
+    if (PrintOpt == u"Y" && !preparePrinting(hooks)) {
+        // The print set-up may have begun a job: nothing of it is printed.
+        ReportOutput::abortOutput();
+        return RunEnd::Stopped;
+    }
+
+    if (ReportOutput::reportFileOpen())
+        ReportOutput::abortOutput();
+    if (PrintOpt == u"N") {
+        ++RptWinOpen;
+        RptFile = ReportOutput::reportFilePath();
+        RptPgBreak = false;
+    }
+    if (ToPrinter == u"N")
+        ReportOutput::openReportFile(RptFile);
+    gauge(hooks, 0);
+    ChartSlotReq = true;
+    NoData = true;
+    sizePeriodArray();
+    CompOnly = CompFlg && c.chkComp1;
+    QString emptyMessage = QStringLiteral("Insufficient data for selected portfolio(s)");
+    if (FuncMode != u"DAZ" && FuncMode != u"PfGainLoss") {
+        // The listing and graph engines join here as they are built.
+        NoData = false;
+        if (FuncMode == u"TranList")
+            emptyMessage = QStringLiteral("No records meet entry screen setting requirements.");
+    }
+
+    int claimedSlot = 0;
+    if (returnRequest()) {
+        VNROI::RunDazReport();
+        if (OpCancelled) {
+            ReportOutput::abortOutput();
+            gauge(hooks, 0);
+            OpCancelled = false;
+            return RunEnd::Cancelled;
+        }
+        claimedSlot = claimChartSlot();
+    }
+    CurPf = SelPfKey;
+    return endOfRun(hooks, emptyMessage, claimedSlot);
+}
+
+} // namespace Entry

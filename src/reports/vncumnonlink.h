@@ -1,0 +1,61 @@
+// VNCumNonLink: the cumulative report. Each period's return and beside it the return of the span
+// from the portfolio's start to the period's end ("From Beginning Date", CumBeg) or from the
+// period's start to the Ending Date ("To Ending Date", CumEnd), every span computed as one period
+// from its two Balance records, never linked.
+#pragma once
+
+#include "platform/currency.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+namespace VNCumNonLink {
+
+// The run's own values (the per-portfolio flow, tax and fee totals are the engine's PfFlowSum,
+// PfTaxSum and PfFeeSum [span index][portfolio]; the count of reported portfolios is CalcPfCnt).
+// RptFirstDte/RptLastDte[p]: the first printed start and last printed end of row p.
+extern std::vector<int> RptFirstDte;
+extern std::vector<int> RptLastDte;
+// The ID of each printed row ("cmp" for the composite row 0).
+extern std::vector<QString> RowPfIDs;
+// Modified Dietz sums of the computation under way [basis]: the span- and day-weighted flows that
+// enter the composite's capital, and the net flow.
+extern std::array<Currency, 2> DietzCmpWgt;
+extern std::array<Currency, 2> DietzNetFlow;
+// The composite's capital and gain sums [basis 0 before, 1 after tax, 2 spare].
+extern std::array<Currency, 3> DlyCmpCap;
+extern std::array<double, 3> DlyCmpGain;
+
+// The report of the request in the shared state; `ids` is read from SelPfIDs.
+void RunCumReport(const QStringList &ids = {});
+// Set-up, period table, the driver, and the hand-over to the report window and the graph.
+void NonLinkReturn1();
+void DimArrays();
+
+// The single-portfolio report: each portfolio's first period and its later periods and spans.
+void NonComposGroup();
+void PfBegLoop(int pf);
+void PfEndLoop(int pf);
+
+// The Balance records that bound the current period or span of portfolio pf.
+void GetBegBal(int pf);
+void GetEndBal(int pf);
+// The portfolio's share of the composite's capital and gain for basis b; a pass without a return
+// adds nothing.
+void SaveForComposite(int pf, int b);
+
+// Result lines of row p (0 the composite).
+void PrtPerResults(int p);
+void PrtTotals(int p);
+void Results(int p);
+void PrtEnd(int p);
+void PrtFees(int p);
+void PrtTaxes(int p);
+void PrtPctCmp(int p);
+
+// Back to the start-up values (for tests and resetAllState).
+void resetCumState();
+
+} // namespace VNCumNonLink
