@@ -4,6 +4,7 @@
 #include "common/desktoptools.h"
 #include "db/commondb.h"
 #include "platform/screen.h"
+#include "portfolios/ui/idadd.h"
 #include "shell/dazmain.h"
 #include "shell/helpbrowser.h"
 #include "shell/initandrun.h"
@@ -96,6 +97,9 @@ std::unique_ptr<DAZMain> DAZInit::Form_Load()
         main->raise();
         main->activateWindow();
     }
+    // The Add Portfolio window of an empty database, with its notice, stays in front.
+    if (IDAdd *add = IDAdd::instance(); add && add->isVisible())
+        IDAdd::bringToFront();
     InSetup = false;
     return main;
 }

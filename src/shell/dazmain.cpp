@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "portfolios/ui/idadd.h"
 #include "shell/initandrun.h"
 #include "shell/sortedlist.h"
 #include "shell/state.h"
@@ -90,14 +91,18 @@ DAZMain::DAZMain(QWidget *parent) : QMainWindow(parent)
     buildToolbarButtons();
     buildHiddenControls();
     resize(DesignWidthPx, 400);
+    // The first portfolio of a database without transactions goes on to its transactions.
+    IDAdd::setHandOver([this] { openPortf(); });
 }
 
 DAZMain::~DAZMain()
 {
     if (MainForm == this)
         MainForm = nullptr;
-    if (theMainWindow == this)
+    if (theMainWindow == this) {
         theMainWindow = nullptr;
+        IDAdd::setHandOver({});
+    }
 }
 
 void DAZMain::buildClientArea()

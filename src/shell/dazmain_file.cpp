@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "report/output.h"
+#include "portfolios/ui/idadd.h"
 #include "shell/newdbnotice.h"
 #include "shell/state.h"
 
@@ -145,6 +146,7 @@ void DAZMain::fileNew()
     // The Add Portfolio window reads this when it opens.
     FuncMode = QStringLiteral("PFAdd");
     setBusyPointer(false);
+    IDAdd::showAdd(true);
 }
 
 void DAZMain::loadSampleData()

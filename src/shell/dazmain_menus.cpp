@@ -10,6 +10,8 @@
 #include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/screen.h"
+#include "portfolios/ui/idadd.h"
+#include "portfolios/ui/rorid.h"
 #include "report/state.h"
 #include "shell/helpcommands.h"
 #include "shell/state.h"
@@ -184,6 +186,8 @@ void DAZMain::CloseChildForms()
             continue;
         window->close();
     }
+    // Windows closed here were unloaded by the program: none of them was cancelled by the user.
+    OpCancelled = false;
     letEventsRun();
 }
 
@@ -266,6 +270,19 @@ void DAZMain::mnuPF_Click(int Index)
     setFuncModeOf(QStringLiteral("mnuPF"), Index);
     if (Index <= 1)
         CurPfID = QStringLiteral("   ");
+    if (Index == 0) {
+        IDAdd::showAdd();
+    } else if (Index == 1) {
+        RORID *window = RORID::instance();
+        window->Form_Load();
+        window->show();
+        if (window->CboID->count() == 0) {
+            RORID::unload();
+            Messages::show(QStringLiteral("There are no portfolios in this database."),
+                           Messages::OkOnly, Messages::Exclamation);
+            OpCancelled = false;
+        }
+    }
 }
 
 void DAZMain::mnuTran_Click(int Index)

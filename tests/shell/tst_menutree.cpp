@@ -197,7 +197,9 @@ void TestMenuTree::builtMenus()
         QVERIFY(!menus.action("mnuFile", i)->isVisible());
     // A top-level menu with nothing to show is hidden as a whole.
     QVERIFY(menus.mnuMenu.at(0)->menuAction()->isVisible());
-    QVERIFY(!menus.mnuMenu.at(1)->menuAction()->isVisible());
+    QVERIFY(menus.mnuMenu.at(1)->menuAction()->isVisible());
+    QVERIFY(menus.mnuMenu.at(3)->menuAction()->isVisible());
+    QVERIFY(!menus.mnuMenu.at(4)->menuAction()->isVisible());
 
     menus.action("mnuFile", 13)->trigger();
     menus.action("mnuGrfColor", 1)->trigger();

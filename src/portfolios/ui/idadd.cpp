@@ -1,0 +1,514 @@
+// The portfolio record window: layout, typing rules, Save, Delete, Exit and help.
+#include "portfolios/ui/idadd.h"
+
+#include "common/desktoptools.h"
+#include "common/formlook.h"
+#include "db/mainformhost.h"
+#include "db/module1.h"
+#include "db/state.h"
+#include "platform/busy.h"
+#include "platform/messages.h"
+#include "platform/screen.h"
+#include "portfolios/portfoliorecord.h"
+#include "portfolios/ui/newpfnotice.h"
+#include "shell/state.h"
+#include "shell/windowplace.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QPointer<IDAdd> s_window;
+QPointer<NewPfNotice> s_notice;
+std::function<void()> s_handOver;
+
+// Designed places in twips.
+constexpr int LabelLeft = 60;
+constexpr int LabelWidth = 1515;
+constexpr int BoxLeft = 1680;
+constexpr int BoxHeight = 285;
+constexpr int BoxWidth = 2772;
+constexpr int IdTop = 120;
+constexpr int ButtonLeft = 4590;
+constexpr int ButtonWidth = 855;
+constexpr int ButtonHeight = 330;
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(Screen::twipsToPixelsX(left), Screen::twipsToPixelsY(top),
+                   Screen::twipsToPixelsX(width), Screen::twipsToPixelsY(height));
+}
+
+QFont arial(double points, bool bold)
+{
+    QFont font(Common::nearestFamily(QStringLiteral("Arial")));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QWidget *mainWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("DAZMain"))
+            return w;
+    }
+    return nullptr;
+}
+
+// A table that cannot be counted counts as holding rows: no notice, no check.
+bool nameInfoEmpty()
+{
+    try {
+        return !NameInfoTbl.isOpen() || NameInfoTbl.recordCount() == 0;
+    } catch (const dao::DaoError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+IDAdd *IDAdd::instance()
+{
+    return s_window;
+}
+
+void IDAdd::setHandOver(std::function<void()> openTransactions)
+{
+    s_handOver = std::move(openTransactions);
+}
+
+void IDAdd::bringToFront()
+{
+    if (s_notice && s_notice->isVisible())
+        s_notice->raise();
+    if (s_window) {
+        s_window->raise();
+        s_window->activateWindow();
+    }
+}
+
+void IDAdd::showAdd(bool focusId)
+{
+    if (s_window) {
+        bringToFront();
+    } else {
+        FuncMode = QStringLiteral("PFAdd");
+        CurPfID = QStringLiteral("   ");
+        s_window = new IDAdd;
+        s_window->Form_Load();
+        s_window->show();
+        if (s_notice) {
+            s_notice->placeBeside(s_window);
+            s_notice->show();
+        }
+    }
+    if (focusId && s_window->TxtID->isEnabled())
+        s_window->TxtID->setFocus();
+}
+
+bool IDAdd::showChange()
+{
+    if (s_window) {
+        bringToFront();
+        return false;
+    }
+    s_window = new IDAdd;
+    s_window->Form_Load();
+    s_window->exec();
+    return true;
+}
+
+IDAdd::IDAdd() : QDialog(mainWindow())
+{
+    setObjectName(QStringLiteral("IDAdd"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    setPalette(pal);
+
+    struct Row
+    {
+        QLineEdit **box;
+        const char *name;
+        const char *label;
+        int maxLength;
+        const char *tip;
+    };
+    const char *optional = "An optional field.";
+    const Row rows[] = {
+        {&TxtID, "TxtID", "Portfolio ID*", 3,
+         "Enter up to 3 alpha-numeric characters - a required field. A Portfolio ID will be "
+         "assigned if one is not entered."},
+        {&TxtName, "TxtName", "Portfolio Name*", 30,
+         "The Portfolio Name entry may be used for portfolio identification."},
+        {&TxtAcct, "TxtAcct", "Account Number", 15,
+         "The Account Number entry may be used for portfolio identification."},
+        {&TxtAddr1, "TxtAddr1", "Address 1", 20, optional},
+        {&TxtAddr2, "TxtAddr2", "Address 2", 20, optional},
+        {&TxtAddr3, "TxtAddr3", "Address 3", 20, optional},
+        {&TxtCity, "TxtCity", "City", 20, optional},
+        {&TxtState, "TxtState", "State", 2, optional},
+        {&TxtZIP, "TxtZIP", "ZIP/Postal Code", 10, optional},
+        {&TxtCtry, "TxtCtry", "Country", 20, optional},
+        {&TxtPhone, "TxtPhone", "Phone Number", 12, optional},
+        {&TxtTID, "TxtTID", "Taxpayer ID", 11, optional},
+    };
+    int k = 0;
+    for (const Row &row : rows) {
+        auto *label = new QLabel(QString::fromLatin1(row.label), this);
+        label->setObjectName(QStringLiteral("Lbl") + QString::fromLatin1(row.name).mid(3));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_labels[k++] = label;
+        *row.box = new QLineEdit(this);
+        (*row.box)->setObjectName(QString::fromLatin1(row.name));
+        (*row.box)->setMaxLength(row.maxLength);
+        (*row.box)->setToolTip(QString::fromLatin1(row.tip));
+        (*row.box)->installEventFilter(this);
+    }
+    auto *memoLabel = new QLabel(QStringLiteral("Memo"), this);
+    memoLabel->setObjectName(QStringLiteral("LblMemo"));
+    memoLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_labels[12] = memoLabel;
+    TxtMemo = new QPlainTextEdit(this);
+    TxtMemo->setObjectName(QStringLiteral("TxtMemo"));
+    TxtMemo->setToolTip(QString::fromLatin1(optional));
+    TxtMemo->setTabChangesFocus(true);
+    TxtMemo->installEventFilter(this);
+
+    LblStar = new QLabel(QStringLiteral("* Required Entries"), this);
+    LblStar->setObjectName(QStringLiteral("LblStar"));
+    CmdOK = new QPushButton(QStringLiteral("&Save"), this);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    CmdOK->setToolTip(QStringLiteral("Click to save Portfolio ID record."));
+    CmdOK->setDefault(true);
+    CmdDel = new QPushButton(QStringLiteral("&Delete"), this);
+    CmdDel->setObjectName(QStringLiteral("CmdDel"));
+    CmdDel->setToolTip(QStringLiteral("Click to delete portfolio."));
+    CmdDel->installEventFilter(this);
+    CmdExit = new QPushButton(QStringLiteral("Exit"), this);
+    CmdExit->setObjectName(QStringLiteral("CmdExit"));
+    CmdExit->setAutoDefault(false);
+
+    // Tab order: ID, Name, Account, Save, the address boxes to Taxpayer ID, Memo, Delete, Exit.
+    const QList<QWidget *> order{TxtID,    TxtName, TxtAcct,  CmdOK,  TxtAddr1, TxtAddr2,
+                                 TxtAddr3, TxtCity, TxtState, TxtZIP, TxtCtry,  TxtPhone,
+                                 TxtTID,   TxtMemo, CmdDel,   CmdExit};
+    for (int i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order.at(i), order.at(i + 1));
+
+    connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
+    connect(CmdDel, &QPushButton::clicked, this, [this] { CmdDel_Click(); });
+    connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
+    for (QLineEdit *box : {TxtID, TxtName, TxtAcct})
+        connect(box, &QLineEdit::textChanged, this, [this] { enableSave(); });
+    // Pasted or dropped text follows the typing rules too (without the apostrophe message).
+    connect(TxtID, &QLineEdit::textEdited, this, [this](const QString &text) {
+        const QString id = Portfolios::typedId(text);
+        if (id != text)
+            TxtID->setText(id);
+    });
+}
+
+void IDAdd::Form_Load()
+{
+    Common::StdFormFonts(this);
+    InSetup = true;
+    for (QLabel *label : m_labels)
+        label->setFont(arial(8.25, false));
+    m_labels[0]->setFont(arial(9, true));
+    m_labels[1]->setFont(arial(9, true));
+    LblStar->setFont(arial(6.75, true));
+
+    const int width = ButtonLeft + ButtonWidth + 2 * BorderW + 2 * LabelLeft;
+    int left = MainForm ? MainForm->leftTwips() : 0;
+    int outer = width;
+    if (left + outer > ScreenW)
+        left = std::max(0, ScreenW - outer);
+    if (left + outer > ScreenW)
+        outer = ScreenW - left;
+    const int top = (MainForm ? MainForm->topTwips() : 0) + BorderW + 2 * CaptionH + MainTopOff;
+    m_placeLeft = left;
+    m_placeTop = top;
+    m_placeWidth = outer;
+
+    m_addMode = FuncMode == u"PFAdd" || PfNotFound;
+    TxtID->setEnabled(false);
+    if (m_addMode) {
+        setWindowTitle(QStringLiteral("Create New Portfolio in Current Database"));
+        CmdOK->setEnabled(false);
+        CmdDel->hide();
+        TxtID->setEnabled(true);
+        setModal(false);
+    } else {
+        TxtID->setText(CurPfID.trimmed());
+        TxtName->clear();
+        MODULE1::SeekNameInfo(CurPfID);
+        SetPfData();
+        m_helpId = 2010;
+        setModal(true);
+    }
+    SetIDLayout();
+    InSetup = false;
+    enableSave();
+    if (nameInfoEmpty() && m_addMode) {
+        m_placeLeft = 0;
+        if (!s_notice)
+            s_notice = new NewPfNotice(mainWindow());
+    }
+}
+
+void IDAdd::SetIDLayout()
+{
+    QList<QWidget *> boxes{TxtID,    TxtName, TxtAcct, TxtAddr1, TxtAddr2, TxtAddr3, TxtCity,
+                           TxtState, TxtZIP,  TxtCtry, TxtPhone, TxtTID,   TxtMemo};
+    // The ID box is as wide as "WWWW" in its font.
+    const int idWidth =
+        (TxtID->fontMetrics().horizontalAdvance(QStringLiteral("WWWW")) + 8) * Screen::TppX();
+    int top = IdTop;
+    for (int i = 0; i < boxes.size(); ++i) {
+        QWidget *box = boxes.at(i);
+        int width = BoxWidth;
+        int height = BoxHeight;
+        if (box == TxtID)
+            width = idWidth;
+        else if (box == TxtState)
+            width = 495;
+        else if (box == TxtZIP)
+            width = 1455;
+        else if (box == TxtPhone || box == TxtTID)
+            width = 1935;
+        else if (box == TxtMemo)
+            width = 3735, height = 1320;
+        place(box, BoxLeft, top, width, height);
+        place(m_labels[i], LabelLeft, top, LabelWidth, BoxHeight);
+        top += height;
+    }
+    const int memoTop = top - 1320;
+    // "* Required Entries" 500 twips below the Taxpayer ID label, beside the memo box.
+    place(LblStar, 195, memoTop + 500, LabelWidth - 135, 240);
+    place(CmdOK, ButtonLeft, 105, ButtonWidth, ButtonHeight);
+    place(CmdDel, ButtonLeft, 540, ButtonWidth, ButtonHeight);
+    const int clientW = ButtonLeft + ButtonWidth + 2 * LabelLeft;
+    const int clientH = top + 2 * LabelLeft;
+    WindowPlace::placeOuter(this, m_placeLeft, m_placeTop,
+                            std::min(m_placeWidth, clientW + 2 * BorderW),
+                            clientH + CaptionH + 2 * BorderW);
+}
+
+void IDAdd::SetPfData()
+{
+    if (PfNotFound)
+        return;
+    Portfolios::upperCaseCurrentId();
+    TxtID->setText(NameInfoTbl.fieldText(0));
+    CurPfName = NameInfoTbl.fieldText(2).trimmed();
+    if (!CurPfName.isEmpty())
+        TxtName->setText(CurPfName);
+    const std::pair<int, QLineEdit *> fields[] = {
+        {3, TxtAcct}, {4, TxtTID},   {5, TxtAddr1}, {6, TxtAddr2}, {7, TxtAddr3},
+        {8, TxtCity}, {9, TxtState}, {10, TxtZIP},  {11, TxtCtry}, {12, TxtPhone}};
+    for (const auto &[field, box] : fields) {
+        const QString value = NameInfoTbl.fieldText(field);
+        if (!value.isEmpty())
+            box->setText(value);
+    }
+    const QString memo = NameInfoTbl.fieldText(14);
+    if (!memo.isEmpty())
+        TxtMemo->setPlainText(memo);
+    setWindowTitle(QStringLiteral("Change/Delete Portfolio ID Record"));
+    CmdOK->show();
+    CmdDel->show();
+}
+
+void IDAdd::enableSave()
+{
+    CmdOK->setEnabled(Portfolios::saveAllowed(TxtID->text(), TxtName->text()));
+}
+
+void IDAdd::TxtID_LostFocus()
+{
+    if (m_checkingId || m_closing || !m_addMode || nameInfoEmpty())
+        return;
+    const QString id = TxtID->text().trimmed();
+    if (id.isEmpty())
+        return;
+    try {
+        NameInfoTbl.moveFirst();
+        if (!NameInfoTbl.seek({id}))
+            return;
+    } catch (const dao::DaoError &) {
+        return;
+    }
+    m_checkingId = true;
+    Messages::show(QStringLiteral("Portfolio ") + id + QStringLiteral(" already exists."),
+                   Messages::OkOnly, Messages::Information);
+    m_checkingId = false;
+    // Once the focus change under way has ended, the focus goes back with the ID selected.
+    QTimer::singleShot(0, this, [this] {
+        TxtID->setFocus();
+        TxtID->selectAll();
+    });
+}
+
+void IDAdd::CmdOK_Click()
+{
+    if (!CmdOK->isEnabled())
+        return;
+    const Portfolios::RecordEntries entries{
+        TxtID->text(),         TxtName->text(),  TxtAcct->text(),  TxtTID->text(),
+        TxtAddr1->text(),      TxtAddr2->text(), TxtAddr3->text(), TxtCity->text(),
+        TxtState->text(),      TxtZIP->text(),   TxtCtry->text(),  TxtPhone->text(),
+        TxtMemo->toPlainText()};
+    const Portfolios::SaveOutcome outcome = Portfolios::saveRecord(m_addMode, entries);
+    if (!outcome.stored) {
+        // The window stays open with every entry, so the user can mend the ID and save again.
+        Messages::show(outcome.message, Messages::OkOnly, Messages::Exclamation);
+        return;
+    }
+    const bool addMode = m_addMode;
+    close();
+    if (!addMode)
+        return;
+    try {
+        if (NameInfoTbl.recordCount() == 1 && PortfTbl.isOpen() && PortfTbl.recordCount() == 0) {
+            FuncMode = QStringLiteral("PFSingle");
+            NameInfoTbl.moveFirst();
+            if (s_handOver)
+                s_handOver();
+        }
+    } catch (const dao::DaoError &error) {
+        Messages::show(QStringLiteral("NameInfo Misc error. Error No. %1  %2")
+                           .arg(error.number())
+                           .arg(error.text()),
+                       Messages::OkOnly, Messages::Exclamation);
+    }
+}
+
+void IDAdd::CmdDel_Click()
+{
+    if (m_addMode)
+        return;
+    if (MainForm)
+        MainForm->setBusyPointer(true);
+    const Messages::Answer answer =
+        Messages::show(QStringLiteral("Delete this Portfolio and all of its transactions?"),
+                       Messages::YesNo, Messages::NoIcon);
+    if (MainForm)
+        MainForm->setBusyPointer(false);
+    if (answer != Messages::Yes)
+        return;
+    MODULE1::SeekNameInfo(TxtID->text());
+    if (PfNotFound)
+        return;
+    if (const std::optional<QString> failure = Portfolios::deletePortfolio(TxtID->text())) {
+        Messages::show(*failure, Messages::OkOnly, Messages::Exclamation);
+        return;
+    }
+    close();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("RORID")) {
+            if (auto *box = w->findChild<QLineEdit *>(QStringLiteral("TxtID")))
+                box->clear();
+        }
+    }
+    CurPfID = QStringLiteral("   ");
+    LastPfID.clear();
+}
+
+bool IDAdd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (watched == TxtID && !key->text().isEmpty()) {
+            const QChar c = key->text().at(0);
+            switch (Portfolios::idKeyVerdict(c)) {
+            case Portfolios::IdKey::Refuse:
+                Messages::show(QStringLiteral("Apostrophe not allowed in Portfolio ID"),
+                               Messages::OkOnly, Messages::Information);
+                return true;
+            case Portfolios::IdKey::Drop:
+                return true;
+            case Portfolios::IdKey::Keep:
+                if (c.toUpper() != c) {
+                    TxtID->insert(QString(c.toUpper()));
+                    return true;
+                }
+                break;
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        if (watched == TxtID)
+            TxtID_LostFocus();
+        else if (watched == TxtName || watched == TxtAcct) {
+            auto *box = static_cast<QLineEdit *>(watched);
+            if (box->text() != box->text().trimmed())
+                box->setText(box->text().trimmed());
+        }
+    } else if (event->type() == QEvent::FocusIn) {
+        if (watched == TxtAcct && !TxtAcct->text().isEmpty() && TxtAcct->text().trimmed().isEmpty())
+            QTimer::singleShot(0, TxtAcct, &QLineEdit::selectAll);
+        else if (watched == CmdDel)
+            m_helpId = 2005;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void IDAdd::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && HtmlHelp) {
+        Common::ShowHelp(Portfolios::helpTopic(m_helpId));
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void IDAdd::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (InSetup)
+        return;
+    // Exit sits behind the name box: only Esc reaches it.
+    CmdExit->setGeometry(TxtName->geometry());
+    CmdExit->lower();
+    acctTypes::FlatFrames(this);
+}
+
+void IDAdd::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    CmdExit->setGeometry(TxtName->geometry());
+    CmdExit->lower();
+    if (m_addMode)
+        TxtID->setFocus();
+}
+
+void IDAdd::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    if (s_notice)
+        s_notice->close();
+    QDialog::closeEvent(event);
+    // The window is gone for every caller from now on, though deleted only later.
+    if (event->isAccepted() && s_window == this)
+        s_window = nullptr;
+}

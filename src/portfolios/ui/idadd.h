@@ -1,0 +1,69 @@
+// The portfolio record window IDAdd: adds a portfolio, or changes or deletes one.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class IDAdd : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The one window, or null while none is open.
+    static IDAdd *instance();
+
+    // Portfolio > Add Portfolio: FuncMode "PFAdd", CurPfID blank, the window shown without
+    // blocking. An open window only comes to the front. focusId puts the focus in the ID box.
+    static void showAdd(bool focusId = false);
+    // Change/Delete of the portfolio in CurPfID, modal. While the window is open (to add) it
+    // comes to the front with its entries and nothing else happens; false then.
+    static bool showChange();
+    // Raises the open window and its notice (the start-up does so after the main window).
+    static void bringToFront();
+
+    // Opens the single-portfolio transaction window on NameInfoTbl's first portfolio: the
+    // hand-over after the first portfolio of a database without transactions.
+    static void setHandOver(std::function<void()> openTransactions);
+
+    bool addMode() const { return m_addMode; }
+    int helpContextId() const { return m_helpId; }
+
+    QLineEdit *TxtID, *TxtName, *TxtAcct, *TxtAddr1, *TxtAddr2, *TxtAddr3, *TxtCity, *TxtState,
+        *TxtZIP, *TxtCtry, *TxtPhone, *TxtTID;
+    QPlainTextEdit *TxtMemo;
+    QLabel *LblStar;
+    QPushButton *CmdOK, *CmdDel, *CmdExit;
+
+    void CmdOK_Click();
+    void CmdDel_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    IDAdd();
+    void Form_Load();
+    void SetIDLayout();
+    void SetPfData();
+    void enableSave();
+    void TxtID_LostFocus();
+    void placeNotice();
+
+    bool m_addMode = true;
+    bool m_checkingId = false;
+    bool m_closing = false;
+    int m_placeLeft = 0, m_placeTop = 0, m_placeWidth = 0;
+    int m_helpId = 2000;
+    std::array<QLabel *, 13> m_labels{};
+};

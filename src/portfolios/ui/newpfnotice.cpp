@@ -1,0 +1,79 @@
+// The new-portfolio notice: what a portfolio is and what the record window needs.
+#include "portfolios/ui/newpfnotice.h"
+
+#include "common/formlook.h"
+#include "platform/screen.h"
+#include "shell/state.h"
+#include "shell/windowplace.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+
+QString noticeText()
+{
+    const QString gap = QStringLiteral("\r\n\r\n");
+    QString ids = QStringLiteral("Use up to 3 alpha-numeric characters for the Portfolio ID.  ");
+    if (ProEdition)
+        ids += QStringLiteral(
+            "Either the Portfolio ID and Portfolio Name or the Account Number and Type are the "
+            "only required entries.  If Account Number and Type are entered and no Portfolio "
+            "Name is entered, the Account Number will be assigned as the Portfolio Name.  If "
+            "Account Number and Type are entered and no Portfolio ID is entered, a Portfolio ID "
+            "will be assigned.");
+    else
+        ids +=
+            QStringLiteral("The Portfolio ID and Portfolio Name are the only required entries.  ");
+    return QStringLiteral(
+               "A portfolio is any asset or group of assets whose rate of return you want to "
+               "know: a brokerage account, a fund family, a single fund or stock, a property.  "
+               "The return over a period needs the portfolio's value on the first and the last "
+               "day of the period and every deposit and withdrawal in between; you enter them "
+               "in the transaction window once the portfolio exists.") +
+           gap +
+           QStringLiteral(
+               "Choose as a portfolio something whose value you can determine periodically, "
+               "for example from a monthly statement.  Returns of a group of portfolios come "
+               "from the composite options of the report entry.") +
+           gap + ids + gap +
+           QStringLiteral("You may create as many portfolios as desired in a database.") + gap +
+           QStringLiteral("Press F1 or click Help for more explanation.");
+}
+
+} // namespace
+
+NewPfNotice::NewPfNotice(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("RptTitle"));
+    setWindowTitle(QStringLiteral("New Portfolio in New Database"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    TxtTitle = new QPlainTextEdit(this);
+    TxtTitle->setObjectName(QStringLiteral("TxtTitle"));
+    TxtTitle->setReadOnly(true);
+    QFont font = TxtTitle->font();
+    font.setPointSize(10);
+    font.setBold(false);
+    TxtTitle->setFont(font);
+    TxtTitle->setPlainText(noticeText());
+    Common::BoxFrames(this);
+    resize(Screen::twipsToPixelsX(4000), Screen::twipsToPixelsY(6000 - CaptionH - 2 * BorderW));
+}
+
+void NewPfNotice::placeBeside(const QWidget *window)
+{
+    const double windowLeft = window->x() * double(Screen::TppX()); // the outer frame's edge
+    const double windowWidth = WindowPlace::outerWidth(window);
+    double left = windowLeft + windowWidth;
+    double width = ScreenW - windowWidth - 2.0 * BorderW;
+    if (width < 0.39 * ScreenW) {
+        width = 0.45 * ScreenW;
+        left = ScreenW - width - 2.0 * BorderW;
+    }
+    WindowPlace::placeOuter(this, left, window->y() * double(Screen::TppY()), width, 6000);
+}
+
+void NewPfNotice::resizeEvent(QResizeEvent *)
+{
+    const int margin = Screen::twipsToPixelsX(60);
+    TxtTitle->setGeometry(margin, margin, width() - 2 * margin, height() - 2 * margin);
+}

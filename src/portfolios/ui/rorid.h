@@ -1,0 +1,75 @@
+// The portfolio identification window RORID: picks one portfolio (two in a merge) and a new ID,
+// then starts the whole-portfolio operation of its function code.
+#pragma once
+
+#include "common/formcontrols.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class RORID : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The one window, made on first use.
+    static RORID *instance();
+    // Closes the window (an unload the program asks for, which is no cancel).
+    static void unload();
+    // The duplicate, rename and merge run by OK in their modes ("PFDup", "PFReName", "PFMerge").
+    static void setOperation(const QString &funcMode, std::function<void(RORID &)> run);
+
+    // Builds the window for FuncMode; false when the database holds no portfolio (OpCancelled).
+    bool Form_Load();
+    int helpContextId() const { return m_helpId; }
+
+    void CheckOK();
+    void DupOK();
+    void MergeOK();
+    void ChkAcct2();
+    static QString GetID(const QComboBox *combo, const QRadioButton *optA,
+                         const QRadioButton *optB);
+    void CmdOK_Click();
+
+    QGroupBox *FrmPf, *FrmPf2;
+    std::array<QRadioButton *, 8> OptPf{};
+    QComboBox *CboID, *CboID2;
+    QLabel *LblID, *LblAcct, *LblID2, *LblAcct2, *LblNew;
+    QLineEdit *TxtID, *TxtAcct, *TxtID2, *TxtAcct2, *TxtNew;
+    QPushButton *CmdOK, *CmdExit;
+    bool ClickPicks = false;
+    QString AcctOnEntry;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    RORID();
+    Common::PickerForm form() const;
+    void OptPf_Click(int index);
+    void CboID_Click();
+    void TxtID_Change();
+    // Leaving an ID box: an ID not in the database is refused and the list's ID put back; a
+    // known one selects its line. base: 0 for the first picker, 4 for the second.
+    void leaveIdBox(QLineEdit *box, QComboBox *combo, int base);
+    void TxtID2_Change();
+    void TxtAcct_Enter();
+    void TxtNew_Change();
+    void showInfo(const QString &message);
+
+    int m_helpId = 2010;
+    bool m_programClose = false;
+};
