@@ -1,30 +1,50 @@
 # make run: install what is missing, build an optimised program and start it.
-# make test: install what is missing, build with sanitizers and run every test.
+# make test: install what is missing, build with sanitizers, run every test, check the formatting.
+# make bench: optimised build with the benchmarks, run them.
+# make lint: clang-tidy over the program's sources (.clang-tidy).
+# make format: clang-format over every C++ file (.clang-format).
 JOBS ?= $(shell nproc)
 RUN_DIR := build
 TEST_DIR := build-test
+LINT_DIR := build-lint
+CXX_FILES = git ls-files -- '*.cpp' '*.h'
 
-.PHONY: deps run build test bench clean
+.PHONY: deps run build test bench lint format format-check clean
 
 deps:
 	@bash scripts/deps.sh
 
 build: deps
-	@cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOLT_TESTS=OFF >/dev/null
+	@cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF >/dev/null
 	@cmake --build $(RUN_DIR) -j $(JOBS)
 
 run: build
 	./$(RUN_DIR)/varnolt
 
 test: deps
-	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNOLT_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNOLT_SANITIZE=ON -DVARNOLT_BENCH=OFF >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 600
+	@$(MAKE) --no-print-directory format-check
 
 bench: deps
-	@cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOLT_BENCH=ON >/dev/null
+	@cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=ON >/dev/null
 	@cmake --build $(RUN_DIR) -j $(JOBS)
 	@for b in $(RUN_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# Without precompiled headers: clang-tidy cannot read the compiler's.
+lint: deps
+	@cmake -S . -B $(LINT_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF >/dev/null
+	@run-clang-tidy -p $(LINT_DIR) -j $(JOBS) -quiet '$(CURDIR)/(src|app|tools)/' >$(LINT_DIR)/lint.log 2>&1 \
+		|| { grep -E 'warning:|error:' $(LINT_DIR)/lint.log | sort -u; echo "make lint: see $(LINT_DIR)/lint.log"; exit 1; }
+	@echo "lint: clean"
+
+format:
+	@$(CXX_FILES) | xargs -r clang-format -i
+
+format-check:
+	@bad=$$($(CXX_FILES) | xargs -r clang-format --dry-run 2>&1 | grep -oE '^[^: ]+\.(cpp|h):[0-9]+:[0-9]+: warning' | cut -d: -f1 | sort -u); \
+	if [ -n "$$bad" ]; then echo "Not formatted as .clang-format says (make format fixes it):"; echo "$$bad"; exit 1; fi
+
 clean:
-	rm -rf $(RUN_DIR) $(TEST_DIR)
+	rm -rf $(RUN_DIR) $(TEST_DIR) $(LINT_DIR)

@@ -1,4 +1,5 @@
 // Program entry: creates the application object, runs the start-up and the event loop.
+#include "platform/ui/services.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Varnolt"));
     QApplication::setApplicationName(QStringLiteral("Varnolt"));
+    Ui::installServices();
     std::unique_ptr<DAZMain> mainWindow = InitAndRun::Main();
     if (InitAndRun::programEnded())
         return 0;

@@ -8,9 +8,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <algorithm>
 #include <map>
 #include <sqlite3.h>
 #include <string>
@@ -22,9 +22,9 @@ constexpr int RowCount = 1000000;
 constexpr int Portfolios = 1000;
 constexpr int CurrencyFields = 12;
 const char *const CurrencyNames[CurrencyFields] = {
-    "Equities",         "Fixed Income",         "Cash Equivalents",         "Cash",
-    "Equities Adj",     "Fixed Income Adj",     "Cash Equivalents Adj",     "Cash Adj",
-    "Equities Tax",     "Fixed Income Tax",     "Cash Equivalents Tax",     "Cash Tax"};
+    "Equities",     "Fixed Income",     "Cash Equivalents",     "Cash",
+    "Equities Adj", "Fixed Income Adj", "Cash Equivalents Adj", "Cash Adj",
+    "Equities Tax", "Fixed Income Tax", "Cash Equivalents Tax", "Cash Tax"};
 const char *const Types[] = {"B", "D", "W", "F", "T"};
 
 // The values of row i, the same for both sides; texts exist as QString and as UTF-8.
@@ -67,8 +67,14 @@ QTemporaryDir &workDir()
     return dir;
 }
 
-QString layerFile() { return workDir().filePath(QStringLiteral("layer.mdb")); }
-QString bareFile() { return workDir().filePath(QStringLiteral("bare.mdb")); }
+QString layerFile()
+{
+    return workDir().filePath(QStringLiteral("layer.mdb"));
+}
+QString bareFile()
+{
+    return workDir().filePath(QStringLiteral("bare.mdb"));
+}
 
 void createPortf(const QString &path)
 {
@@ -81,9 +87,9 @@ void createPortf(const QString &path)
         f << dao::FieldDef::of(QString::fromLatin1(name), dao::FieldType::Currency);
     f << dao::FieldDef::memo(QStringLiteral("Memo"), true);
     db.createTable(QStringLiteral("Portf"), f);
-    db.createIndex(QStringLiteral("Portf"),
-                   {QStringLiteral("PFIndeX"),
-                    {QStringLiteral("PF ID"), QStringLiteral("Tran Date"), QStringLiteral("Tran Type")}});
+    db.createIndex(QStringLiteral("Portf"), {QStringLiteral("PFIndeX"),
+                                             {QStringLiteral("PF ID"), QStringLiteral("Tran Date"),
+                                              QStringLiteral("Tran Type")}});
 }
 
 // Checksum of what each benchmark read (or, for the inserts, of the rows read back from the
@@ -102,8 +108,8 @@ std::map<std::string, Read> &checksums()
 }
 
 // Ends the iteration `timing` measures.
-void finish(benchmark::State &state, const char *name, qint64 rows,
-            BenchTiming::Iteration &timing, quint64 sum = 0)
+void finish(benchmark::State &state, const char *name, qint64 rows, BenchTiming::Iteration &timing,
+            quint64 sum = 0)
 {
     const double seconds = timing.stop();
     state.SetIterationTime(seconds);
@@ -327,7 +333,7 @@ void BM_SeekBare(benchmark::State &state)
 }
 
 // The layer's scan with the given row reader.
-template<quint64 (*readRow)(const dao::Recordset &)>
+template <quint64 (*readRow)(const dao::Recordset &)>
 void scanLayer(benchmark::State &state, const char *name)
 {
     for (auto _ : state) {
@@ -347,7 +353,10 @@ void scanLayer(benchmark::State &state, const char *name)
     }
 }
 
-void BM_ScanLayer(benchmark::State &state) { scanLayer<readLayerRow>(state, "scan layer"); }
+void BM_ScanLayer(benchmark::State &state)
+{
+    scanLayer<readLayerRow>(state, "scan layer");
+}
 void BM_ScanLayerValue(benchmark::State &state)
 {
     scanLayer<readLayerRowValue>(state, "scan layer value");
@@ -355,7 +364,7 @@ void BM_ScanLayerValue(benchmark::State &state)
 
 // The bare scan with the given row reader (a template argument, so that it is inlined as the
 // layer's reads are).
-template<quint64 (*readRow)(sqlite3_stmt *)>
+template <quint64 (*readRow)(sqlite3_stmt *)>
 void scanBare(benchmark::State &state, const char *name)
 {
     for (auto _ : state) {
@@ -376,8 +385,14 @@ void scanBare(benchmark::State &state, const char *name)
     }
 }
 
-void BM_ScanBare(benchmark::State &state) { scanBare<readBareRow>(state, "scan bare"); }
-void BM_ScanBareRaw(benchmark::State &state) { scanBare<readBareRowRaw>(state, "scan bare raw"); }
+void BM_ScanBare(benchmark::State &state)
+{
+    scanBare<readBareRow>(state, "scan bare");
+}
+void BM_ScanBareRaw(benchmark::State &state)
+{
+    scanBare<readBareRowRaw>(state, "scan bare raw");
+}
 
 // Each step runs its bare side first, then the layer; the scans for comparison only come last.
 BENCHMARK(BM_InsertBare)->Apply(BenchTiming::timed);

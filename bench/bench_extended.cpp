@@ -97,15 +97,15 @@ bool checkReport()
             ++blocks;
         }
     }
-    const Sums bare = bareRead(dbPath(Portfolios, Years), Portfolios,
-                               [](int d) { return d == EndDate; });
+    const Sums bare =
+        bareRead(dbPath(Portfolios, Years), Portfolios, [](int d) { return d == EndDate; });
     std::printf("\nChecks after the last iteration:\n  %d portfolio blocks, values %lld, "
                 "composite %lld; the Balances on the Ending Date: %lld of them, %lld (cents); "
                 "%d cells N/A\n",
                 blocks, static_cast<long long>(portfolios), static_cast<long long>(composite),
                 static_cast<long long>(bare.count), static_cast<long long>(bare.balance), naCells);
-    const bool ok = blocks == Portfolios && bare.count == Portfolios && portfolios == bare.balance
-                    && composite == bare.balance;
+    const bool ok = blocks == Portfolios && bare.count == Portfolios &&
+                    portfolios == bare.balance && composite == bare.balance;
     if (!ok)
         std::printf("  DIFFERENT\n");
     return ok;

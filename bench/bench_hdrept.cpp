@@ -4,12 +4,12 @@
 #include "common/state.h"
 #include "entry/state.h"
 #include "platform/folders.h"
-#include "platform/grid.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
-#include "report/reportwindowfixture.h"
+#include "platform/ui/grid.h"
 #include "report/rptgrid.h"
 #include "report/state.h"
+#include "report/ui/reportwindowfixture.h"
 #include "shell/state.h"
 
 #include <QApplication>

@@ -40,8 +40,7 @@ void generate()
     db.close();
 }
 
-template<typename Check>
-void openAndCheck(benchmark::State &state, Check check)
+template <typename Check> void openAndCheck(benchmark::State &state, Check check)
 {
     for (auto _ : state) {
         dao::Database db = dao::Database::open(BenchDb::dbPath());

@@ -3,8 +3,8 @@
 // with ten years of month-end Balances.
 #include "benchdb.h"
 #include "common/baldates.h"
-#include "common/picker.h"
 #include "common/regional.h"
+#include "common/ui/picker.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/daynum.h"

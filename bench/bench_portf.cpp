@@ -7,8 +7,8 @@
 #include "platform/daynum.h"
 #include "shell/dazinit.h"
 #include "shell/state.h"
-#include "transactions/portf.h"
 #include "transactions/tranrows.h"
+#include "transactions/ui/portf.h"
 
 #include <QApplication>
 #include <QCheckBox>

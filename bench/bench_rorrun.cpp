@@ -9,7 +9,6 @@
 // the run's own count.
 #include "baresqlite.h"
 #include "benchdb.h"
-#include "monthlydb.h"
 #include "benchtiming.h"
 #include "common/regional.h"
 #include "db/module1.h"
@@ -17,6 +16,7 @@
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
+#include "monthlydb.h"
 #include "platform/daynum.h"
 #include "report/output.h"
 #include "report/state.h"
@@ -44,8 +44,7 @@ std::string &notes()
     return text;
 }
 
-template<typename... Args>
-void note(const char *format, Args... args)
+template <typename... Args> void note(const char *format, Args... args)
 {
     char line[256];
     std::snprintf(line, sizeof line, format, args...);
@@ -55,8 +54,8 @@ void note(const char *format, Args... args)
 void printSums(const char *side, const Sums &s)
 {
     note("    %-8s %lld ending Balances, sum %lld, tax %lld (cents)\n", side,
-                static_cast<long long>(s.count), static_cast<long long>(s.balance),
-                static_cast<long long>(s.tax));
+         static_cast<long long>(s.count), static_cast<long long>(s.balance),
+         static_cast<long long>(s.tax));
 }
 
 qint64 cents(const QString &amount)
@@ -172,8 +171,9 @@ void checkReport(const Run &run, const QString &rpt, int calculated, int lineCou
     if (run.rollMonths > 0)
         expected.tax = 0;
     // The bare read benchmark's own sums are those of the monthly report's Balances.
-    const bool sumsAgree = report == expected && expected.count > 0 &&
-                           (run.name != Monthly.name || bareSums() == Sums{} || bareSums() == expected);
+    const bool sumsAgree =
+        report == expected && expected.count > 0 &&
+        (run.name != Monthly.name || bareSums() == Sums{} || bareSums() == expected);
     const bool allCalculated = run.rollMonths > 0 || calculated == run.portfolios;
     note("  %s: %lld lines (the run counted %d)", run.name, static_cast<long long>(lines.size()),
          lineCount);
@@ -190,10 +190,8 @@ void checkReport(const Run &run, const QString &rpt, int calculated, int lineCou
 
 QString reportPath(const Run &run)
 {
-    return workDir().filePath(QStringLiteral("report-%1-%2-%3.txt")
-                                  .arg(run.perFreq)
-                                  .arg(run.rollMonths)
-                                  .arg(run.years));
+    return workDir().filePath(
+        QStringLiteral("report-%1-%2-%3.txt").arg(run.perFreq).arg(run.rollMonths).arg(run.years));
 }
 
 // The portfolios calculated and the lines counted by each run's last iteration.
@@ -236,8 +234,8 @@ const Run Rolling30{"rolling run, 30 years", RollPortfolios, 30, 0, 12};
 double timedBareRead()
 {
     BenchTiming::Iteration timing("bare read");
-    bareSums() = bareRead(dbPath(Portfolios, Years), Portfolios,
-                          [](int d) { return d > FirstMonthEnd; });
+    bareSums() =
+        bareRead(dbPath(Portfolios, Years), Portfolios, [](int d) { return d > FirstMonthEnd; });
     benchmark::DoNotOptimize(bareSums());
     return timing.stop();
 }

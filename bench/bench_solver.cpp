@@ -175,11 +175,8 @@ void cases(benchmark::internal::Benchmark *b)
 
 } // namespace
 
-BENCHMARK(BM_Solve)
-    ->Apply(cases)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("best", BenchTiming::best);
+BENCHMARK(BM_Solve)->Apply(cases)->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
+    "best", BenchTiming::best);
 
 int main(int argc, char **argv)
 {

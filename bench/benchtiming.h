@@ -58,7 +58,8 @@ class Iteration
 public:
     explicit Iteration(std::string name)
         : m_name(std::move(name)), m_start(std::chrono::steady_clock::now()), m_cpu(cpuNow())
-    {}
+    {
+    }
     // Returns the elapsed seconds.
     double stop()
     {

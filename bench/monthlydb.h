@@ -4,8 +4,8 @@
 
 #include "baresqlite.h"
 #include "benchdb.h"
-#include "platform/daynum.h"
 #include "platform/dao/dao.h"
+#include "platform/daynum.h"
 
 #include <QString>
 #include <sqlite3.h>
@@ -53,8 +53,9 @@ inline void generate(int portfolios, int years)
     };
     for (int p = 0; p < portfolios; ++p) {
         const QString id = pfId(p);
-        db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name) VALUES (?, 'P', ?)"),
-                   {dao::Value(id), dao::Value(QStringLiteral("Portfolio ") + id)});
+        db.execute(
+            QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name) VALUES (?, 'P', ?)"),
+            {dao::Value(id), dao::Value(QStringLiteral("Portfolio ") + id)});
         double value = 10000 + 37 * p;
         for (int k = 0; k <= 12 * years; ++k) {
             const int end = monthEnd(k);
@@ -85,14 +86,14 @@ struct Sums
 
 // Every row of every portfolio, read the way the run needs them: the database opened as the
 // layer opens it, one prepared query per portfolio by its ID, in date and type order, each
-// column taken out of each row. The Balances whose date `ends` accepts are summed as the report prints them: the four
-// asset amounts and the four tax amounts, in cents.
-template<typename Ends>
-Sums bareRead(const QString &path, int portfolios, Ends ends)
+// column taken out of each row. The Balances whose date `ends` accepts are summed as the report
+// prints them: the four asset amounts and the four tax amounts, in cents.
+template <typename Ends> Sums bareRead(const QString &path, int portfolios, Ends ends)
 {
     sqlite3 *db = BareSqlite::open(path, true);
     sqlite3_stmt *stmt = nullptr;
-    const char *sql = "SELECT * FROM Portf WHERE \"PF ID\" = ? ORDER BY \"Tran Date\", \"Tran Type\"";
+    const char *sql =
+        "SELECT * FROM Portf WHERE \"PF ID\" = ? ORDER BY \"Tran Date\", \"Tran Type\"";
     Sums sums;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         std::printf("bare read: %s\n", sqlite3_errmsg(db));
@@ -120,6 +121,5 @@ Sums bareRead(const QString &path, int portfolios, Ends ends)
     sqlite3_close(db);
     return sums;
 }
-
 
 } // namespace MonthlyDb

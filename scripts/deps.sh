@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libsqlite3-dev
     libbenchmark-dev
+    clang-format clang-tidy
     fonts-dejavu-core
 )
 

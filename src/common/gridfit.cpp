@@ -63,8 +63,8 @@ int rowsFitting(double room, int rowHeight)
 
 int screenFitRows(int screenH, int windowTop, int gridTop, int nonClientH, int rowHeight)
 {
-    const int fit = rowsFitting(0.95 * (double(screenH) - windowTop - gridTop - nonClientH),
-                                rowHeight);
+    const int fit =
+        rowsFitting(0.95 * (double(screenH) - windowTop - gridTop - nonClientH), rowHeight);
     return fit < 1 ? 3 : fit;
 }
 

@@ -22,8 +22,7 @@ int widestShare(const QList<double> &shares, int cols);
 // width. `quantize` turns a width into the one the grid will really take (its pixel rounding), so
 // that the widest column absorbs every rounding.
 QList<int> scrollFitWidths(const QList<int> &widths, const QList<double> &shares, int gridWidth,
-                           int sb, int margin,
-                           const std::function<int(int)> &quantize = {});
+                           int sb, int margin, const std::function<int(int)> &quantize = {});
 
 // Whole rows of `rowHeight` that fit into `room` twips: (room) / rowHeight cut toward zero; 0 for a
 // row height of 0 or less.

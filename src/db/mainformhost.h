@@ -1,4 +1,5 @@
-// What the database routines and the gauge steps need of the main window and of the window in front.
+// What the database routines and the gauge steps need of the main window and of the window in
+// front.
 #pragma once
 
 #include "platform/dialogs.h"
@@ -6,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-
-class QProgressBar;
 
 // A progress bar as the gauge routines see it: a range from 0 to max() and a value that may hold
 // fractions, because runs advance it by fractional steps.
@@ -18,20 +17,6 @@ public:
     virtual double max() const = 0;
     virtual double value() const = 0;
     virtual void setValue(double value) = 0;
-};
-
-// A QProgressBar named "Gauge1" seen as a ProgressGauge. The bar itself only holds whole numbers,
-// so the exact value is kept beside it on the bar; a value set on the bar directly wins.
-class ProgressBarGauge : public ProgressGauge
-{
-public:
-    explicit ProgressBarGauge(QProgressBar *bar) : m_bar(bar) {}
-    double max() const override;
-    double value() const override;
-    void setValue(double value) override;
-
-private:
-    QProgressBar *m_bar;
 };
 
 // The main window (DAZMain) as the shared routines reach it through MainForm. The main window
@@ -70,19 +55,12 @@ public:
     virtual ProgressGauge *activeGauge1() = 0;
 };
 
-// The application's active window: its child QProgressBar named "Gauge1", if any.
-class QtActiveWindowHost : public ActiveWindowHost
-{
-public:
-    ProgressGauge *activeGauge1() override;
-
-private:
-    std::optional<ProgressBarGauge> m_gauge;
-};
-
 // The main window, set when it loads; null before that (and in tests that do not set a double).
 extern MainFormHost *MainForm;
-// The window in front; the Qt implementation unless a test installs a double.
+// The window in front: the standard host (below) unless a test installs a double; null when there
+// is none (a program without windows).
 extern ActiveWindowHost *ActiveWindow;
-// MainForm empty and ActiveWindow the Qt implementation again (for tests).
+// The host ActiveWindow falls back to; the user-interface library installs the Qt one at start-up.
+void setStandardActiveWindow(ActiveWindowHost *host);
+// MainForm empty and ActiveWindow the standard host again (for tests).
 void resetWindowHosts();

@@ -41,8 +41,7 @@ void openMainRecordsets()
 // Runs one step of the main open. A failure closes what the open has opened, so that the file is
 // not held (nor locked) after a failed open, and passes the error on; a file without one of the
 // main tables or their indexes (one of ours without our tables) is not a transaction database.
-template<typename Step>
-void closingOnFailure(Step step)
+template <typename Step> void closingOnFailure(Step step)
 {
     try {
         step();
@@ -59,8 +58,7 @@ void closingOnFailure(Step step)
 }
 
 // A failure of the main open is reported to the user and ends the open.
-template<typename Step>
-bool reportingFailure(Step step)
+template <typename Step> bool reportingFailure(Step step)
 {
     try {
         closingOnFailure(step);

@@ -21,13 +21,15 @@ bool hasBigType()
 
 TableSpec repTitle()
 {
-    return {QStringLiteral("RepTitle"), {FieldDef::text(QStringLiteral("TitleLne"), 60, true)},
+    return {QStringLiteral("RepTitle"),
+            {FieldDef::text(QStringLiteral("TitleLne"), 60, true)},
             std::nullopt};
 }
 
 TableSpec macroId()
 {
-    TableSpec spec{QStringLiteral("MacroID"), {FieldDef::text(QStringLiteral("Name"), 9)},
+    TableSpec spec{QStringLiteral("MacroID"),
+                   {FieldDef::text(QStringLiteral("Name"), 9)},
                    primaryIndex(QStringLiteral("MacroIDIndex"), {QStringLiteral("Name")})};
     for (int member = 1; member <= 16; ++member)
         spec.fields.append(FieldDef::text(QString::number(member), 3, true));
@@ -50,8 +52,8 @@ TableSpec macroFile()
     integers({"RecLen", "NumFlds", "PfLoc", "PfLen", "TypeLoc", "DateLoc"});
     spec.fields.append(FieldDef::text(QStringLiteral("DateTyp"), 1));
     integers({"MemoLoc", "MemoLen", "EqyLoc", "FixLoc", "EqvLoc", "CashLoc", "EqyLen", "FixLen",
-              "EqvLen", "CashLen", "EqyTaxLoc", "FixTaxLoc", "EqvTaxLoc", "CashTaxLoc",
-              "EqyTaxLen", "FixTaxLen", "EqvTaxLen", "CashTaxLen"});
+              "EqvLen", "CashLen", "EqyTaxLoc", "FixTaxLoc", "EqvTaxLoc", "CashTaxLoc", "EqyTaxLen",
+              "FixTaxLen", "EqvTaxLen", "CashTaxLen"});
     spec.fields.append(FieldDef::text(QStringLiteral("FileName"), 50, true));
     spec.fields.append(FieldDef::text(QStringLiteral("PathName"), 50, true));
     spec.fields.append(FieldDef::memo(QStringLiteral("Memo"), true));
@@ -60,8 +62,8 @@ TableSpec macroFile()
 
 TableSpec activeIdx()
 {
-    return {QStringLiteral("ActiveIDX"), {FieldDef::text(QStringLiteral("Symbol"), 9)},
-            std::nullopt};
+    return {
+        QStringLiteral("ActiveIDX"), {FieldDef::text(QStringLiteral("Symbol"), 9)}, std::nullopt};
 }
 
 TableSpec nameInfo()

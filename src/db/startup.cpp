@@ -39,8 +39,6 @@ void StartUp()
 
 namespace acctTypes {
 
-void MigrateDataFile(const QString &)
-{
-}
+void MigrateDataFile(const QString &) {}
 
 } // namespace acctTypes

@@ -45,7 +45,7 @@ void noteTranDbHeld()
 std::array<dao::Recordset *, 9> sharedRecordsets()
 {
     return {&PortfTbl, &MacroIDTbl, &MacroFileTbl, &NameInfoTbl, &RepTitleTbl,
-            &PfWorkRs, &BalRs,     &TranRs,       &ActiveIDXTbl};
+            &PfWorkRs, &BalRs,      &TranRs,       &ActiveIDXTbl};
 }
 
 void resetDbState()

@@ -214,7 +214,8 @@ SearchEnd PosLoop(double &pv)
     bool havePrevious = false;
     double previous = 0;
     for (int k = 0;;) {
-        if ((havePrevious && std::fabs(r - previous) <= 1e-9) || std::fabs(pv - beg) / beg <= 1e-9) {
+        if ((havePrevious && std::fabs(r - previous) <= 1e-9) ||
+            std::fabs(pv - beg) / beg <= 1e-9) {
             IrrDayRate = r;
             return SearchEnd::Found;
         }
@@ -366,8 +367,8 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
     if (!(1 + x > 0))
         return std::nullopt;
     const double largestLog = std::fabs(std::log1p(x)) * P.wn;
-    const double rel = eps * 2
-                       * (2 * largestLog + P.wn * std::fabs(x) / (1 + x) + double(P.flows.size()) + 8);
+    const double rel =
+        eps * 2 * (2 * largestLog + P.wn * std::fabs(x) / (1 + x) + double(P.flows.size()) + 8);
     // pv - rel·size must fall as the rate rises: the ending value outweighs the deposits.
     if (!(rel < 1e-6) || !(P.end * P.n * (1 - rel) > depositDays * (1 + rel)))
         return std::nullopt;
@@ -679,9 +680,8 @@ void solve()
         IrrAnn = PerDays == 0 ? NotAvailable
                               : (std::pow(1 + IrrTot, P.c / PerDays) - 1) * YearDays / P.c;
         const bool fromEntry = EntryCtl.origin == RequestOrigin::ReportEntry;
-        if (fromEntry
-            && (EntryCtl.OptAnn == 0
-                || (EntryCtl.OptAnn == 1 && Common::SpanUnderYear(PerBegDte, PerEndDte))))
+        if (fromEntry && (EntryCtl.OptAnn == 0 ||
+                          (EntryCtl.OptAnn == 1 && Common::SpanUnderYear(PerBegDte, PerEndDte))))
             IrrAnn = IrrTot;
         if (IrrTot > 99999)
             IrrTot = BeyondRange;

@@ -13,15 +13,13 @@ namespace {
 constexpr int InitialFlowBound = 50;
 constexpr int FlowGrowth = 100;
 
-template<typename T>
-void sizeSlots(SlotArray<T> &a, int upper)
+template <typename T> void sizeSlots(SlotArray<T> &a, int upper)
 {
     for (auto &row : a)
         row.assign(upper + 1, T{});
 }
 
-template<typename T>
-void sizeRow(std::vector<T> &v, int upper)
+template <typename T> void sizeRow(std::vector<T> &v, int upper)
 {
     v.assign(upper + 1, T{});
 }
@@ -146,8 +144,8 @@ void DimRunArrays()
     const bool byPeriod = PerFreq != 0 && !RollAvg && !RollGrf;
     const int periods = byPeriod ? std::max(PerCnt, 0) + 1 : 1;
     for (auto &slot : IdxInvVal)
-        slot.assign(periods, std::vector<std::vector<double>>(
-                                 std::max(NumIdx, 0) + 1, std::vector<double>(upper + 1)));
+        slot.assign(periods, std::vector<std::vector<double>>(std::max(NumIdx, 0) + 1,
+                                                              std::vector<double>(upper + 1)));
     if (RptDetail == QLatin1String("D")) {
         sizeRow(CmpFlowDte, InitialFlowBound);
         sizeRow(CmpFlowAmt, InitialFlowBound);

@@ -36,8 +36,8 @@ std::optional<Digits> digitsOf(double value)
     // The shortest exact route to the 15 significant digits printf's "%.14e" gives: both round
     // the exact binary value, ties to even.
     char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                                   std::chars_format::scientific, 14);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 14);
     Digits d;
     d.negative = value < 0;
     const char *p = buf;

@@ -6,7 +6,8 @@
 #include <QString>
 
 namespace VNCOM {
-// Regional separators of the number formats ("." and "," until the regional settings supply theirs).
+// Regional separators of the number formats ("." and "," until the regional settings supply
+// theirs).
 QString decimalSeparator();
 QString thousandsSeparator();
 

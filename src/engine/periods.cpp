@@ -17,10 +17,14 @@ int lastDayOf(int year, int month)
 int monthsOf(int perFreq)
 {
     switch (perFreq) {
-    case 1: return 1;
-    case 2: return 3;
-    case 3: return 12;
-    default: return 0;
+    case 1:
+        return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 12;
+    default:
+        return 0;
     }
 }
 
@@ -59,10 +63,14 @@ int PerStartDte(int date, int months)
     const int y = DayNum::year(date);
     const int m = DayNum::month(date);
     switch (months) {
-    case 1: return DayNum::fromYmd(y, m, 0);
-    case 3: return DayNum::fromYmd(y, (m - 1) / 3 * 3 + 1, 0);
-    case 12: return DayNum::fromYmd(y, 1, 0);
-    default: return 0;
+    case 1:
+        return DayNum::fromYmd(y, m, 0);
+    case 3:
+        return DayNum::fromYmd(y, (m - 1) / 3 * 3 + 1, 0);
+    case 12:
+        return DayNum::fromYmd(y, 1, 0);
+    default:
+        return 0;
     }
 }
 

@@ -195,7 +195,8 @@ void BalSQL(const QString &id)
         PfNotFound = true;
         // An empty table is no failure of this portfolio's request.
         try {
-            if (TranDb.openSnapshot(QStringLiteral("SELECT [PF ID] FROM Portf LIMIT 1")).recordCount() == 0)
+            if (TranDb.openSnapshot(QStringLiteral("SELECT [PF ID] FROM Portf LIMIT 1"))
+                    .recordCount() == 0)
                 return;
         } catch (const dao::DaoError &) {
         }
@@ -209,7 +210,8 @@ void BalSQL(const QString &id)
     PfNotFound = true;
     if (FuncMode.contains(u"GrfPf") || NumSelPf > 1)
         return;
-    Messages::show(QStringLiteral(" Portfolio ") + id + QStringLiteral(" has only one balance record"),
+    Messages::show(QStringLiteral(" Portfolio ") + id +
+                       QStringLiteral(" has only one balance record"),
                    Messages::OkOnly, Messages::Exclamation);
     OpCancelled = true;
 }
@@ -220,8 +222,8 @@ void PFSQL()
     try {
         const QString paddedId = paddedPfId(CurPfID);
         dao::Recordset read;
-        if (BalRs.isOpen() && LastBalances.paddedId == paddedId && LastBalances.path == TranDb.path() &&
-            LastBalances.changes == TranDb.changeCount())
+        if (BalRs.isOpen() && LastBalances.paddedId == paddedId &&
+            LastBalances.path == TranDb.path() && LastBalances.changes == TranDb.changeCount())
             read = BalRs.takeSource();
         LastBalances = {};
         TranRs = read.isOpen() ? std::move(read) : openPortfolioRecords(paddedId);
@@ -234,7 +236,8 @@ void PFSQL()
     if (TranRecs.rows.empty()) {
         PfNotFound = true;
         if (SelPfKey != u"AllPF" && FuncMode != u"GraphRet" && FuncMode != u"GrfPf") {
-            Messages::show(QStringLiteral("No data for ") + CurPfID, Messages::OkOnly, Messages::Exclamation);
+            Messages::show(QStringLiteral("No data for ") + CurPfID, Messages::OkOnly,
+                           Messages::Exclamation);
             OpCancelled = true;
         }
     }

@@ -1,12 +1,13 @@
-// Result lines of the rate-of-return report: the cells of one row and period, and the lines after it.
+// Result lines of the rate-of-return report: the cells of one row and period, and the lines after
+// it.
 #include "engine/rorrun.h"
 
+#include "common/regional.h"
+#include "common/state.h"
 #include "engine/calcirr.h"
 #include "engine/formats.h"
 #include "engine/state.h"
 #include "entry/state.h"
-#include "common/regional.h"
-#include "common/state.h"
 #include "report/state.h"
 #include "report/vncom.h"
 #include "shell/state.h"
@@ -19,15 +20,13 @@ bool isDetail()
 }
 
 // An amount cell of the layout's width at column col; a layout without the column skips it.
-template<typename Amount>
-void putAmount(int col, Amount value, bool showZero, int width = 0)
+template <typename Amount> void putAmount(int col, Amount value, bool showZero, int width = 0)
 {
     if (col <= 0)
         return;
     VNCOM::FmtAmt(value, width > 0 ? width : RptColA, showZero);
     VNCOM::putText(col, FmtOut, width > 0 ? width : RptColA);
 }
-
 
 // The number a printed return cell shows, read back as the user's locale writes it: leading
 // blanks, an optional sign, digits and the decimal separator; anything else ends the number.

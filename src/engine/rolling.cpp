@@ -37,14 +37,12 @@ void resetRollingState()
 
 namespace {
 
-template<typename T>
-bool has(const std::vector<T> &v, int k)
+template <typename T> bool has(const std::vector<T> &v, int k)
 {
     return k >= 0 && std::size_t(k) < v.size();
 }
 
-template<typename T>
-T at(const std::vector<T> &v, int k)
+template <typename T> T at(const std::vector<T> &v, int k)
 {
     return has(v, k) ? v[std::size_t(k)] : T{};
 }
@@ -117,9 +115,11 @@ void writeSectionHeading()
             captions += QStringLiteral("       Date         DAZ%");
         VNCOM::putText(5, captions);
     } else {
-        VNCOM::putText(5, TaxOpt
-                              ? QStringLiteral("---------------- After Tax Annual DAZ% Trend ----------------")
-                              : QStringLiteral("--------------------- Annual DAZ% Trend ---------------------"));
+        VNCOM::putText(
+            5,
+            TaxOpt
+                ? QStringLiteral("---------------- After Tax Annual DAZ% Trend ----------------")
+                : QStringLiteral("--------------------- Annual DAZ% Trend ---------------------"));
         VNCOM::putText(c + 3, QStringLiteral("Average Return"));
         VNCOM::PrtLine();
         VNCOM::putText(
@@ -234,8 +234,7 @@ struct BalanceLookUp
     }
 };
 
-template<typename T>
-void restore(std::vector<T> &to, const std::vector<T> &from, int k)
+template <typename T> void restore(std::vector<T> &to, const std::vector<T> &from, int k)
 {
     if (has(to, k) && has(from, k))
         to[std::size_t(k)] = from[std::size_t(k)];

@@ -4,8 +4,8 @@
 #include "db/commondb.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
-#include "engine/composite.h"
 #include "engine/calcirr.h"
+#include "engine/composite.h"
 #include "engine/flows.h"
 #include "engine/periods.h"
 #include "engine/rolling.h"
@@ -223,7 +223,8 @@ void OneLoop(int i)
     if (PerBegDte == RecDte)
         return;
     GetBegBal(i);
-    if (BegVal[0][i].isZero() || EndBalDte[i] < PerBegDte || (PfInclStat[1][i] != 0 && PerFreq != 0))
+    if (BegVal[0][i].isZero() || EndBalDte[i] < PerBegDte ||
+        (PfInclStat[1][i] != 0 && PerFreq != 0))
         return;
     if (PerFreq == 0) {
         PerBegDte = BegBalDte[i];
@@ -257,7 +258,8 @@ void PfPeriodLoop(int i)
         if (OpCancelled)
             return;
         if (EndBalDte[i] != 0) {
-            if (PerBegDte != PfFirstDte[i] && (!EndVal[0][i].isZero() || EndBalDte[i] == PerEndDte)) {
+            if (PerBegDte != PfFirstDte[i] &&
+                (!EndVal[0][i].isZero() || EndBalDte[i] == PerEndDte)) {
                 PerBegDte = PfFirstDte[i];
                 GetBegBal(i);
                 BegBalBkmk[i] = SavedBegBkmk[i];

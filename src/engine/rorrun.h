@@ -1,4 +1,5 @@
-// The rate-of-return run over single portfolios: queries, balance span, period return, result lines.
+// The rate-of-return run over single portfolios: queries, balance span, period return, result
+// lines.
 #pragma once
 
 #include "engine/state.h"

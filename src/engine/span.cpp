@@ -135,8 +135,8 @@ void GetActiveSpan(int i)
     }
 
     // Last Balance. Outside the report and its graphs a Balance after the Ending Date is passed.
-    const bool passLater = FuncMode != u"DAZ" && FuncMode != u"GraphRet" && FuncMode != u"PfGainLoss"
-                           && !RollGrf;
+    const bool passLater =
+        FuncMode != u"DAZ" && FuncMode != u"GraphRet" && FuncMode != u"PfGainLoss" && !RollGrf;
     for (k = n - 1; k >= 0; --k) {
         const TranRow &r = rows[k];
         if (r.type != u'B')

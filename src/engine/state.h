@@ -15,8 +15,7 @@ class Recordset;
 
 // Two-index run arrays are written [t][p]: t a small slot (0 before tax, 1 after tax, 2 spare),
 // p the portfolio (0 the composite row, 1..NumSelPf the selection in order).
-template<typename T>
-using SlotArray = std::array<std::vector<T>, 3>;
+template <typename T> using SlotArray = std::array<std::vector<T>, 3>;
 
 // A row position in a query's result, standing for a recordset bookmark.
 using Bookmark = int;
@@ -95,8 +94,8 @@ extern int PerEndDte;
 extern int PerCnt;
 extern std::vector<int> PerDts; // starts of periods 1..PerCnt; 0 and PerCnt + 1 hold the end
 extern int LaterPeriod;
-extern int MonAnchor;    // anchor day of the current month-stepping sequence, 0 = not yet set
-extern bool MonEndFlag;  // the current stepping sequence keeps month ends
+extern int MonAnchor;   // anchor day of the current month-stepping sequence, 0 = not yet set
+extern bool MonEndFlag; // the current stepping sequence keeps month ends
 extern int SpanDays;
 extern float GaugeInc;
 
@@ -121,9 +120,9 @@ extern std::optional<double> IrrBestPv;
 extern QString FmtOut;
 
 // The rate-of-return run over single portfolios.
-extern int CalcPfCnt;        // portfolios computed; ExclPfIDs(1..CalcPfCnt) lists them
-extern int ChartEntryCnt;    // entries written into the current chart slot by this run
-extern bool GrfHaveData;     // the graph's portfolio has an ending value for its period
+extern int CalcPfCnt;     // portfolios computed; ExclPfIDs(1..CalcPfCnt) lists them
+extern int ChartEntryCnt; // entries written into the current chart slot by this run
+extern bool GrfHaveData;  // the graph's portfolio has an ending value for its period
 // Graph hand-over of a cumulative report, rows 0..NumSelPf + 1 and points 0..PerCnt + 1: each
 // point's end date and its cumulative return in percent [basis 0 before, 1 after tax, 2 spare];
 // the benchmark series beside them (none in these reports).
@@ -131,17 +130,17 @@ extern std::vector<std::vector<int>> GrfRetDts;
 extern std::vector<std::vector<std::array<double, 3>>> GrfRetPcts;
 extern std::vector<int> GrfIdxDts;
 extern std::vector<std::vector<double>> GrfIdxPcts;
-extern bool SkipPfBreak;     // the portfolio's heading (and page break) is out
-extern bool InComposite;     // a composite pass is under way
-extern int PerIdx;           // the period of the run being computed, from 1
-extern int LinkIdx;          // the linked pass of the graph's after-tax figure
-extern int WgtBegDte;        // the period as the caller set it before the look-ups moved it
+extern bool SkipPfBreak; // the portfolio's heading (and page break) is out
+extern bool InComposite; // a composite pass is under way
+extern int PerIdx;       // the period of the run being computed, from 1
+extern int LinkIdx;      // the linked pass of the graph's after-tax figure
+extern int WgtBegDte;    // the period as the caller set it before the look-ups moved it
 extern int WgtEndDte;
-extern Currency TranAmtSum;  // Deposits less Withdrawals of the period
-extern Currency AggFlowSum;  // the composite's flows of the period
-extern double TaxFlowSum;    // Tax amounts taken into the period
-extern double FeeFlowSum;    // Fee amounts taken into the period
-extern bool NoCmpResult;     // no composite line for this period
+extern Currency TranAmtSum; // Deposits less Withdrawals of the period
+extern Currency AggFlowSum; // the composite's flows of the period
+extern double TaxFlowSum;   // Tax amounts taken into the period
+extern double FeeFlowSum;   // Fee amounts taken into the period
+extern bool NoCmpResult;    // no composite line for this period
 // The composite's dispersion [pass 0 before, 1 after tax][kind 0 period, 1 annualized, 2 spare].
 extern std::array<std::array<double, 3>, 3> DispVal;
 // Rolling points of each row: TrendX/TrendY[p][1..TrendCnt[p]].

@@ -166,8 +166,7 @@ RunEnd endOfRun(const RunHooks &hooks, const QString &emptyMessage, int claimedS
         end = RunEnd::Cancelled;
     } else if (NoData) {
         ReportOutput::abortOutput();
-        say(QStringLiteral("Insufficient data for selected report options"),
-            Messages::Information);
+        say(QStringLiteral("Insufficient data for selected report options"), Messages::Information);
     } else {
         gauge(hooks, -1);
         if (RecCnt > HdgLines) {

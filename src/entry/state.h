@@ -24,7 +24,8 @@ struct EntryControls
     bool ChkCurrCnv = false;  // hidden, never ticked
     bool ChkCents = false;    // "&Include Cents"
     QString CboCurr;          // hidden, always empty
-    // Selected " DAZ Annualization" button: 0 "&No Periods", 1 "Periods &>= 1 Year", 2 "&All Periods".
+    // Selected " DAZ Annualization" button: 0 "&No Periods", 1 "Periods &>= 1 Year", 2 "&All
+    // Periods".
     int OptAnn = 0;
     bool OptSummary = true;
     bool OptMonthly = false;
@@ -65,10 +66,10 @@ extern QString CmpLinked; // always "N"
 extern bool CompFlg;
 extern bool CumBeg;
 extern bool CumEnd;
-extern int PerFreq;        // 0 single period, 1 monthly, 2 quarterly, 3 yearly
-extern QString PerName;    // "", "Monthly", "Quarterly", "Yearly"
-extern QString PerLtr;     // "S", "M", "Q", "Y"
-extern QString DazMethod;  // "I"
+extern int PerFreq;           // 0 single period, 1 monthly, 2 quarterly, 3 yearly
+extern QString PerName;       // "", "Monthly", "Quarterly", "Yearly"
+extern QString PerLtr;        // "S", "M", "Q", "Y"
+extern QString DazMethod;     // "I"
 extern QString DazMethodName; // "Internal"
 extern int AnnOpt;
 extern bool CmpAggregate;
@@ -94,9 +95,9 @@ extern int RptWinOpen;   // raised by the entry window for every displayed run
 extern int RptWinLoaded; // report windows that loaded and are not closed yet
 
 // Set by the entry window's own events before a run.
-extern int RptWidth;      // 80 or 132
-extern QString CmpdFreq;  // "Annual" or "Daily"
-extern double CmpdDays;   // 365.25 or 1
+extern int RptWidth;     // 80 or 132
+extern QString CmpdFreq; // "Annual" or "Daily"
+extern double CmpdDays;  // 365.25 or 1
 extern int RollMonths;
 extern bool RollAvg;
 extern bool RollGrf;

@@ -1,10 +1,9 @@
 // Long work that lets waiting events run: the command registry and the event helper.
 #include "platform/busy.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QWidget>
+#include <QVariant>
 
 namespace {
 
@@ -20,23 +19,30 @@ QList<QPointer<QObject>> &registry()
     return commands;
 }
 
-// A widget's own flag, not whether its parent is enabled too: the guard changes and gives back
-// only that flag.
+bool propertyEnabled(const QObject *command)
+{
+    return command->property("enabled").toBool();
+}
+
+void setPropertyEnabled(QObject *command, bool enabled)
+{
+    command->setProperty("enabled", enabled);
+}
+
+BusyGuard::CommandSwitch &commandSwitch()
+{
+    static BusyGuard::CommandSwitch instance{propertyEnabled, setPropertyEnabled};
+    return instance;
+}
+
 bool isEnabled(const QObject *command)
 {
-    if (const auto *action = qobject_cast<const QAction *>(command))
-        return action->isEnabled();
-    if (const auto *widget = qobject_cast<const QWidget *>(command))
-        return !widget->testAttribute(Qt::WA_ForceDisabled);
-    return false;
+    return commandSwitch().isEnabled(command);
 }
 
 void setEnabled(QObject *command, bool enabled)
 {
-    if (auto *action = qobject_cast<QAction *>(command))
-        action->setEnabled(enabled);
-    else if (auto *widget = qobject_cast<QWidget *>(command))
-        widget->setEnabled(enabled);
+    commandSwitch().setEnabled(command, enabled);
 }
 
 } // namespace
@@ -62,6 +68,11 @@ void BusyGuard::disable(QObject *command)
         return;
     setEnabled(command, false);
     m_disabled.append(command);
+}
+
+void BusyGuard::setCommandSwitch(const CommandSwitch &commands)
+{
+    commandSwitch() = commands;
 }
 
 void BusyGuard::registerCommand(QObject *command)

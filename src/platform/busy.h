@@ -22,6 +22,15 @@ public:
     static void registerCommand(QObject *command);
     static void unregisterCommand(QObject *command);
 
+    // How a command's own enabled flag is read and set. The standard one uses the "enabled"
+    // property; the user-interface library installs one for actions and widgets at start-up.
+    struct CommandSwitch
+    {
+        bool (*isEnabled)(const QObject *command);
+        void (*setEnabled)(QObject *command, bool enabled);
+    };
+    static void setCommandSwitch(const CommandSwitch &commands);
+
 private:
     void disable(QObject *command);
     QList<QPointer<QObject>> m_disabled;

@@ -10,7 +10,8 @@ namespace {
 // decimal text and stored value agree.
 std::int64_t roundHalfEven(double scaled)
 {
-    if (!std::isfinite(scaled) || scaled >= 9.2233720368547758e18 || scaled < -9.2233720368547758e18)
+    if (!std::isfinite(scaled) || scaled >= 9.2233720368547758e18 ||
+        scaled < -9.2233720368547758e18)
         throw CurrencyOverflow();
     const double floorPart = std::floor(scaled);
     const double frac = scaled - floorPart;
@@ -75,7 +76,8 @@ Currency Currency::fromDecimalString(QStringView text, bool *ok)
             if (++fracDigits > 4)
                 return fail();
             frac = frac * 10 + d;
-        } else if (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, d, &whole)) {
+        } else if (__builtin_mul_overflow(whole, 10, &whole) ||
+                   __builtin_add_overflow(whole, d, &whole)) {
             return fail();
         }
     }
@@ -95,8 +97,8 @@ QString Currency::toDecimalString() const
 {
     const bool negative = m_raw < 0;
     // Work in unsigned so that the most negative value has a magnitude.
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(m_raw)
-                                             : static_cast<std::uint64_t>(m_raw);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
     const std::uint64_t whole = magnitude / Scale;
     const std::uint64_t frac = magnitude % Scale;
     return QStringLiteral("%1%2.%3")

@@ -30,9 +30,18 @@ int fromYmd(int year, int month, int day)
     return fromDate(first) + day - 1;
 }
 
-int year(int dayNumber) { return toDate(dayNumber).year(); }
-int month(int dayNumber) { return toDate(dayNumber).month(); }
-int day(int dayNumber) { return toDate(dayNumber).day(); }
+int year(int dayNumber)
+{
+    return toDate(dayNumber).year();
+}
+int month(int dayNumber)
+{
+    return toDate(dayNumber).month();
+}
+int day(int dayNumber)
+{
+    return toDate(dayNumber).day();
+}
 
 int weekday(int dayNumber)
 {

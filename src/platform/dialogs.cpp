@@ -1,24 +1,14 @@
-// The dialog service: Qt's file, print and font dialogs on screen, queued answers in tests.
+// The dialog service: the dialogs on screen through the presenter, queued answers in tests.
 #include "platform/dialogs.h"
 
 #include "platform/uiscript.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 
 namespace Dialogs {
 namespace {
 
-struct Answer
-{
-    enum Type { Cancel, Path, Print, Font } type = Cancel;
-    QString path;
-    QFont font;
-};
+using Answer = ScriptedAnswer;
 
 UiScript::Script<Shown, Answer> &script()
 {
@@ -47,86 +37,37 @@ Answer::Type answerTypeFor(Kind kind)
     return Answer::Cancel;
 }
 
-// The scripted answer for a dialog, or a cancel when it is missing or of the wrong kind.
-Answer scripted(const Shown &shown, const QString &title)
+Presenter &presenter()
 {
-    const QString description = QStringLiteral("%1 dialog \"%2\"").arg(kindName(shown.kind), title);
-    script().record(shown);
-    std::optional<Answer> answer = script().take(description);
-    if (answer && answer->type != Answer::Cancel && answer->type != answerTypeFor(shown.kind)) {
-        script().problem(QStringLiteral("answer of the wrong kind for %1").arg(description));
-        answer.reset();
+    static Presenter instance;
+    return instance;
+}
+
+QString titleOf(const Shown &shown)
+{
+    switch (shown.kind) {
+    case Print:
+        return shown.print.title;
+    case Font:
+        return shown.font.title;
+    default:
+        return shown.file.title;
     }
-    return answer.value_or(Answer{});
-}
-
-QWidget *parentWindow()
-{
-    return QApplication::activeWindow();
-}
-
-bool haveUserInterface()
-{
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return true;
-    // A headless run has nobody to ask; it goes on as if the dialog had been cancelled.
-    qWarning("Dialog without a user interface");
-    return false;
-}
-
-bool hasWildcard(const QString &name)
-{
-    return name.contains(u'*') || name.contains(u'?');
-}
-
-QString initialPath(const FileRequest &request)
-{
-    // A proposed "*.mdb" is a filter, which the filter list shows already, not a name.
-    if (request.fileName.isEmpty() || hasWildcard(request.fileName))
-        return request.folder;
-    if (request.folder.isEmpty())
-        return request.fileName;
-    return QDir(request.folder).filePath(request.fileName);
 }
 
 std::optional<QString> fileDialog(const FileRequest &request, bool save)
 {
     if (script().isOn()) {
-        const Answer answer = scripted({save ? Save : Open, request, {}, {}}, request.title);
+        const Answer answer = scripted({save ? Save : Open, request, {}, {}});
         if (answer.type != Answer::Path)
             return std::nullopt;
         return withDefaultExt(answer.path, request.defaultExt);
     }
-    if (!haveUserInterface())
+    if (!presenter().file) {
+        qWarning("Dialog without a user interface");
         return std::nullopt;
-
-    const QStringList filters = qtNameFilters(request.filter);
-    QFileDialog dialog(parentWindow(), request.title, initialPath(request));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(filters);
-    if (request.filterIndex >= 0 && request.filterIndex < filters.size())
-        dialog.selectNameFilter(filters.at(request.filterIndex));
-    dialog.setDefaultSuffix(request.defaultExt);
-    if (save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
-    for (;;) {
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        const QString chosen = dialog.selectedFiles().constFirst();
-        const QString name = QFileInfo(chosen).fileName();
-        if (!hasWildcard(name))
-            return withDefaultExt(chosen, request.defaultExt);
-        // A typed pattern such as "*.txt" filters the list instead of naming a file.
-        dialog.setNameFilter(name);
-        dialog.selectFile(QString());
-    }
+    return presenter().file(request, save);
 }
 
 // Each pattern as written, then in lower and in upper case, so that "VN.MDB" shows beside "vn.mdb".
@@ -189,63 +130,34 @@ std::optional<QString> chooseFolder(const QString &title, const QString &folder)
         FileRequest request;
         request.title = title;
         request.folder = folder;
-        const Answer answer = scripted({Folder, request, {}, {}}, title);
+        const Answer answer = scripted({Folder, request, {}, {}});
         if (answer.type != Answer::Path)
             return std::nullopt;
         return answer.path;
     }
-    if (!haveUserInterface())
+    if (!presenter().folder) {
+        qWarning("Dialog without a user interface");
         return std::nullopt;
-    const QString chosen = QFileDialog::getExistingDirectory(parentWindow(), title, folder);
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return chosen;
+    }
+    return presenter().folder(title, folder);
 }
 
-bool print(QPrinter &printer, const PrintRequest &request)
+void setPresenter(const Presenter &onScreen)
 {
-    if (script().isOn()) {
-        const Answer answer = scripted({Print, {}, request, {}}, request.title);
-        if (answer.type != Answer::Print)
-            return false;
-        if (!answer.path.isEmpty())
-            printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(answer.path);
-        return true;
-    }
-    if (!haveUserInterface())
-        return false;
-    QPrintDialog dialog(&printer, parentWindow());
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (!request.title.isEmpty())
-        dialog.setWindowTitle(request.title);
-    QAbstractPrintDialog::PrintDialogOptions options =
-        QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize;
-    if (request.offerPrintToFile)
-        options |= QAbstractPrintDialog::PrintToFile;
-    dialog.setOptions(options);
-    return dialog.exec() == QDialog::Accepted;
+    presenter() = onScreen;
 }
 
-std::optional<QFont> chooseFont(const FontRequest &request)
+ScriptedAnswer scripted(const Shown &shown)
 {
-    if (script().isOn()) {
-        const Answer answer = scripted({Font, {}, {}, request}, request.title);
-        if (answer.type != Answer::Font)
-            return std::nullopt;
-        return answer.font;
+    const QString description =
+        QStringLiteral("%1 dialog \"%2\"").arg(kindName(shown.kind), titleOf(shown));
+    script().record(shown);
+    std::optional<Answer> answer = script().take(description);
+    if (answer && answer->type != Answer::Cancel && answer->type != answerTypeFor(shown.kind)) {
+        script().problem(QStringLiteral("answer of the wrong kind for %1").arg(description));
+        answer.reset();
     }
-    if (!haveUserInterface())
-        return std::nullopt;
-    QFontDialog dialog(request.initial, parentWindow());
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (!request.title.isEmpty())
-        dialog.setWindowTitle(request.title);
-    if (request.fixedPitchOnly)
-        dialog.setOption(QFontDialog::MonospacedFonts);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return dialog.selectedFont();
+    return answer.value_or(Answer{});
 }
 
 namespace Test {
@@ -269,13 +181,9 @@ void answerCancel(const QString &expectTitle)
 {
     script().queue({Answer::Cancel, {}, {}}, expectTitle);
 }
-void answerPrint(const QString &printToFile, const QString &expectTitle)
+void queue(const ScriptedAnswer &answer, const QString &expectTitle)
 {
-    script().queue({Answer::Print, printToFile, {}}, expectTitle);
-}
-void answerFont(const QFont &font, const QString &expectTitle)
-{
-    script().queue({Answer::Font, {}, font}, expectTitle);
+    script().queue(answer, expectTitle);
 }
 const QList<Shown> &shown()
 {

@@ -1,13 +1,12 @@
-// The dialog service: open, save, folder, print and font dialogs, scripted in tests.
+// The dialog service: open, save and folder dialogs, scripted in tests, and the scripting of the
+// print and font dialogs of platform/ui/dialogs.h.
 #pragma once
 
-#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
-
-class QPrinter;
 
 namespace Dialogs {
 
@@ -33,18 +32,24 @@ struct PrintRequest
 struct FontRequest
 {
     QString title;
-    QFont initial;
+    QVariant initial; // the QFont shown at first
     bool fixedPitchOnly = false;
 };
 
-// Each returns nullopt (or false) when the user cancels.
+// Each returns nullopt when the user cancels.
 std::optional<QString> openFile(const FileRequest &request);
 std::optional<QString> saveFile(const FileRequest &request);
 std::optional<QString> chooseFolder(const QString &title, const QString &folder);
-// Lets the user choose and set up the printer. Printing to a file leaves the file name in
-// printer.outputFileName(); printing to a printer leaves it empty.
-bool print(QPrinter &printer, const PrintRequest &request = {});
-std::optional<QFont> chooseFont(const FontRequest &request);
+
+// The dialogs on screen, supplied by the user-interface library at start-up
+// (platform/ui/services.h). Without them a dialog outside scripted mode is cancelled: a program
+// without windows has nobody to ask.
+struct Presenter
+{
+    std::optional<QString> (*file)(const FileRequest &request, bool save) = nullptr;
+    std::optional<QString> (*folder)(const QString &title, const QString &folder) = nullptr;
+};
+void setPresenter(const Presenter &onScreen);
 
 // "Description|*.ext|..." as Qt name filters. Patterns match either letter case, since data files
 // often come with upper-case names ("VN.MDB"); "*.*" matches every file, names without a dot
@@ -64,6 +69,18 @@ struct Shown
     FontRequest font;   // Font
 };
 
+// A scripted answer: a path for a file or folder dialog, print (to the file in path, if any) or a
+// font (the QFont in value).
+struct ScriptedAnswer
+{
+    enum Type { Cancel, Path, Print, Font } type = Cancel;
+    QString path;
+    QVariant value;
+};
+// Records a dialog shown in scripted mode and gives its answer: the one queued, or a cancel when
+// none is queued or it is of the wrong kind. For the dialogs of platform/ui/dialogs.h.
+ScriptedAnswer scripted(const Shown &shown);
+
 // Scripted mode for tests: no dialog is put on screen. Each dialog takes the next queued answer;
 // a dialog with none queued, or with an answer of the wrong kind, is a problem (handed to the
 // failure handler of UiScript at once) and is cancelled.
@@ -74,9 +91,8 @@ bool isScripted();
 // For an open, save or folder dialog; a save or open answer gets the default extension.
 void answerPath(const QString &path, const QString &expectTitle = QString());
 void answerCancel(const QString &expectTitle = QString());
-// Accepts the print dialog; a file name means "print to file" into it.
-void answerPrint(const QString &printToFile = QString(), const QString &expectTitle = QString());
-void answerFont(const QFont &font, const QString &expectTitle = QString());
+// Queues any answer (answerPrint and answerFont of platform/ui/dialogs.h use it).
+void queue(const ScriptedAnswer &answer, const QString &expectTitle);
 const QList<Shown> &shown();
 QStringList finish();
 } // namespace Test

@@ -75,7 +75,8 @@ QString siblingName(const QString &target)
 
 Result putInPlace(const QString &written, const QString &target, mode_t mode, int fd)
 {
-    const int own = fd >= 0 ? -1 : ::open(native(written).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int own =
+        fd >= 0 ? -1 : ::open(native(written).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     const int handle = fd >= 0 ? fd : own;
     const auto done = [own](Result r) {
         if (own >= 0)

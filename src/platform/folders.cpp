@@ -52,7 +52,8 @@ QString userFolder()
         qWarning("Cannot create the folder %s", qUtf8Printable(path));
     // Also a folder that existed already with wider rights: it holds the user's work files.
     else if (struct stat st; ::stat(QFile::encodeName(path).constData(), &st) == 0 &&
-             (st.st_mode & 07777) != 0700 && ::chmod(QFile::encodeName(path).constData(), 0700) != 0)
+                             (st.st_mode & 07777) != 0700 &&
+                             ::chmod(QFile::encodeName(path).constData(), 0700) != 0)
         qWarning("Cannot make the folder %s private", qUtf8Printable(path));
     return path;
 }

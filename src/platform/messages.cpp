@@ -1,10 +1,7 @@
-// The message service: QMessageBox on screen, queued answers in tests.
+// The message service: the box on screen through the presenter, queued answers in tests.
 #include "platform/messages.h"
 
 #include "platform/uiscript.h"
-
-#include <QApplication>
-#include <QMessageBox>
 
 namespace Messages {
 namespace {
@@ -34,72 +31,10 @@ QList<Answer> answersOf(Buttons buttons)
     return {Ok};
 }
 
-QMessageBox::StandardButton standardButton(Answer answer)
+Presenter &presenter()
 {
-    switch (answer) {
-    case Ok:
-        return QMessageBox::Ok;
-    case Cancel:
-        return QMessageBox::Cancel;
-    case Abort:
-        return QMessageBox::Abort;
-    case Retry:
-        return QMessageBox::Retry;
-    case Ignore:
-        return QMessageBox::Ignore;
-    case Yes:
-        return QMessageBox::Yes;
-    case No:
-        return QMessageBox::No;
-    }
-    return QMessageBox::Ok;
-}
-
-QMessageBox::Icon boxIcon(Icon icon)
-{
-    switch (icon) {
-    case NoIcon:
-        return QMessageBox::NoIcon;
-    case Critical:
-        return QMessageBox::Critical;
-    case Question:
-        return QMessageBox::Question;
-    case Exclamation:
-        return QMessageBox::Warning;
-    case Information:
-        return QMessageBox::Information;
-    }
-    return QMessageBox::NoIcon;
-}
-
-Answer showOnScreen(const Box &box)
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        // A headless run has nobody to ask; it goes on as if the box had been declined.
-        qWarning("Message box without a user interface: %s", qUtf8Printable(box.text));
-        return safeAnswer(box.buttons);
-    }
-    QMessageBox dialog(QApplication::activeWindow());
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setWindowTitle(box.title);
-    dialog.setTextFormat(Qt::PlainText);
-    dialog.setText(box.text);
-    dialog.setIcon(boxIcon(box.icon));
-    const QList<Answer> answers = answersOf(box.buttons);
-    QMessageBox::StandardButtons standard;
-    for (Answer answer : answers)
-        standard |= standardButton(answer);
-    dialog.setStandardButtons(standard);
-    const qsizetype defaultIndex = qMin<qsizetype>(box.defaultButton, answers.size() - 1);
-    dialog.setDefaultButton(standardButton(answers.at(defaultIndex)));
-    const Answer escape = safeAnswer(box.buttons);
-    dialog.setEscapeButton(standardButton(escape));
-    dialog.exec();
-    const QMessageBox::StandardButton pressed = dialog.standardButton(dialog.clickedButton());
-    for (Answer answer : answers)
-        if (standardButton(answer) == pressed)
-            return answer;
-    return escape;
+    static Presenter instance = nullptr;
+    return instance;
 }
 
 QString describe(const Box &box)
@@ -126,6 +61,16 @@ bool offers(Buttons buttons, Answer answer)
     return answersOf(buttons).contains(answer);
 }
 
+void setPresenter(Presenter onScreen)
+{
+    presenter() = onScreen;
+}
+
+QList<Answer> answers(Buttons buttons)
+{
+    return answersOf(buttons);
+}
+
 QString answerName(Answer answer)
 {
     static const char *const names[] = {"OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
@@ -136,8 +81,13 @@ Answer show(const QString &text, Buttons buttons, Icon icon, DefaultButton defau
             const QString &title)
 {
     Box box{title, text, buttons, icon, defaultButton, Ok};
-    if (!script().isOn())
-        return showOnScreen(box);
+    if (!script().isOn()) {
+        if (presenter())
+            return presenter()(box);
+        // A program without windows has nobody to ask; it goes on as if the box had been declined.
+        qWarning("Message box without a user interface: %s", qUtf8Printable(box.text));
+        return safeAnswer(buttons);
+    }
 
     const QString description = describe(box);
     std::optional<Answer> answer = script().take(description);

@@ -30,9 +30,17 @@ struct Box
 Answer show(const QString &text, Buttons buttons = OkOnly, Icon icon = NoIcon,
             DefaultButton defaultButton = DefaultFirst, const QString &title = DefaultTitle);
 
+// Puts a box on screen and gives the button pressed. The user-interface library supplies it at
+// start-up (platform/ui/services.h); without one a box outside scripted mode is logged and gets
+// safeAnswer(), since a program without windows has nobody to ask.
+using Presenter = Answer (*)(const Box &box);
+void setPresenter(Presenter onScreen);
+
 // The answer that cancels or declines: Cancel where offered, otherwise No, Abort or OK.
 Answer safeAnswer(Buttons buttons);
 bool offers(Buttons buttons, Answer answer);
+// The answers of the buttons, in the order shown.
+QList<Answer> answers(Buttons buttons);
 QString answerName(Answer answer);
 
 // Scripted mode for tests: no box is ever put on screen. Each box takes the next queued answer;

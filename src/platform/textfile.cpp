@@ -100,7 +100,7 @@ ReadResult readLines(const QString &path)
 }
 
 namespace {
-constexpr qsizetype WriteBlock = 64 * 1024;
+constexpr qsizetype WriteBlock = qsizetype(64) * 1024;
 }
 
 Writer::Writer(const QString &path, LineEnd lineEnd)

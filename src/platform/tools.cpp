@@ -21,8 +21,8 @@ QList<QPointer<QProcess>> &calculators()
 
 QStringList searchFolders()
 {
-    const QString path = searchPathForTest.isEmpty() ? qEnvironmentVariable("PATH")
-                                                     : searchPathForTest;
+    const QString path =
+        searchPathForTest.isEmpty() ? qEnvironmentVariable("PATH") : searchPathForTest;
     return path.split(QDir::listSeparator(), Qt::SkipEmptyParts);
 }
 

@@ -1,4 +1,5 @@
-// Clearing the upper halves of the processor's vector registers before long stretches of arithmetic.
+// Clearing the upper halves of the processor's vector registers before long stretches of
+// arithmetic.
 #pragma once
 
 namespace VectorState {

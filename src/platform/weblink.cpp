@@ -1,13 +1,13 @@
 // Web addresses to the desktop browser.
 #include "platform/weblink.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace WebLink {
 namespace {
 bool testMode = false;
 QStringList recorded;
+Opener desktopOpener = nullptr;
 } // namespace
 
 bool isWebAddress(const QString &address)
@@ -26,7 +26,17 @@ bool open(const QString &address)
         recorded.append(address.trimmed());
         return true;
     }
-    return QDesktopServices::openUrl(QUrl(address.trimmed(), QUrl::StrictMode));
+    if (!desktopOpener) {
+        // A program without windows has no desktop browser to hand the address to.
+        qWarning("Web address without a user interface: %s", qUtf8Printable(address));
+        return false;
+    }
+    return desktopOpener(QUrl(address.trimmed(), QUrl::StrictMode));
+}
+
+void setOpener(Opener opener)
+{
+    desktopOpener = opener;
 }
 
 namespace Test {

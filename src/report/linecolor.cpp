@@ -36,13 +36,13 @@ double leadingNumber(const QString &text)
     return digits.toDouble();
 }
 
-QRgb signColor(const QString &line)
+RptColor signColor(const QString &line)
 {
     const double v = leadingNumber(mid(line, 26, 28));
     return v > 0 ? RptBlue : v < 0 ? RptRed : RptBlack;
 }
 
-QRgb returnLineColor(const QString &line, int balanceCol, QRgb prevColor)
+RptColor returnLineColor(const QString &line, int balanceCol, RptColor prevColor)
 {
     const bool hasBalance =
         balanceCol < 1 || balanceCol > line.size() || !mid(line, balanceCol, 7).trimmed().isEmpty();
@@ -60,9 +60,9 @@ QRgb returnLineColor(const QString &line, int balanceCol, QRgb prevColor)
     return line.indexOf(QLatin1Char('-'), 14) >= 0 ? RptRed : RptBlue;
 }
 
-QRgb listingLineColor(const QString &line, QRgb prevColor)
+RptColor listingLineColor(const QString &line, RptColor prevColor)
 {
-    QRgb color = prevColor;
+    RptColor color = prevColor;
     const QString type = mid(line, NumSelPf > 1 ? 7 : 1, 15);
     auto is = [&type](const char *label) {
         return type == QString::fromLatin1(label).leftJustified(15, QLatin1Char(' '), true);
@@ -98,7 +98,7 @@ QRgb listingLineColor(const QString &line, QRgb prevColor)
 
 namespace Common {
 
-QRgb RptLineColor(const QString &line, int balanceCol, QRgb prevColor)
+RptColor RptLineColor(const QString &line, int balanceCol, RptColor prevColor)
 {
     if (FuncMode == QLatin1String("DAZ") || FuncMode == QLatin1String("PfGainLoss"))
         return returnLineColor(line, balanceCol, prevColor);

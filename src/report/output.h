@@ -1,8 +1,12 @@
 // Destinations of report lines: the report or print file, and the printer interface.
 #pragma once
 
-#include <QRgb>
 #include <QString>
+#include <QtGlobal>
+
+// A report line's colour as 0xAARRGGBB, the layout of RptColor, which the core cannot use (it
+// belongs to the GUI module).
+using RptColor = quint32;
 
 // A printer that takes whole report lines; the line writer and the report window print through it.
 class ReportPrinter
@@ -11,7 +15,7 @@ public:
     virtual ~ReportPrinter() = default;
     virtual void setBold(bool on) = 0;
     virtual void setItalic(bool on) = 0;
-    virtual void setTextColor(QRgb color) = 0;
+    virtual void setTextColor(RptColor color) = 0;
     virtual void printLine(const QString &line) = 0;
     virtual void newPage() = 0;
     // Ends the document; false when the job failed at any point.

@@ -2,19 +2,20 @@
 // rate-of-return column layout and headings, padding).
 #pragma once
 
-#include <QRgb>
+#include "report/output.h"
+
 #include <QString>
 #include <optional>
 
-inline constexpr QRgb RptBlack = 0xff000000;
-inline constexpr QRgb RptRed = 0xffff0000;
-inline constexpr QRgb RptBlue = 0xff0000ff;
+inline constexpr RptColor RptBlack = 0xff000000;
+inline constexpr RptColor RptRed = 0xffff0000;
+inline constexpr RptColor RptBlue = 0xff0000ff;
 
 namespace Common {
 
 // Colour of one report line: blue for money in, red for money out, black otherwise; prevColor
 // when no rule decides.
-QRgb RptLineColor(const QString &line, int balanceCol, QRgb prevColor);
+RptColor RptLineColor(const QString &line, int balanceCol, RptColor prevColor);
 
 // Starts a page: title lines (printing) and the heading line with date, time, heading and page.
 void PageHeading();

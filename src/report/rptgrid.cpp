@@ -5,10 +5,10 @@
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
-#include "report/state.h"
-#include "shell/state.h"
 #include "platform/textfile.h"
 #include "report/rptcommon.h"
+#include "report/state.h"
+#include "shell/state.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -22,9 +22,9 @@ const QString Composite = QStringLiteral("- Composite");
 
 int monthNumber(const QString &word)
 {
-    static const char *const names[] = {"january", "february", "march",     "april",
-                                        "may",     "june",     "july",      "august",
-                                        "september", "october", "november", "december"};
+    static const char *const names[] = {"january",   "february", "march",    "april",
+                                        "may",       "june",     "july",     "august",
+                                        "september", "october",  "november", "december"};
     const QString w = word.toLower();
     if (w.size() < 3)
         return 0;
@@ -108,9 +108,8 @@ bool readsAsDate(const QString &text)
     for (const QString &p : parts) {
         bool ok = false;
         const int n = p.toInt(&ok);
-        if (ok && p.size() <= 4 && std::all_of(p.begin(), p.end(), [](QChar c) {
-                return c.isDigit();
-            })) {
+        if (ok && p.size() <= 4 &&
+            std::all_of(p.begin(), p.end(), [](QChar c) { return c.isDigit(); })) {
             numbers << n;
             continue;
         }
@@ -123,11 +122,11 @@ bool readsAsDate(const QString &text)
         return numbers.size() == 1 ? (validDay(numbers[0]) || numbers[0] >= 100)
                                    : validDay(numbers[0]) || validDay(numbers[1]);
     if (numbers.size() == 2) // month and day either way round, or month and year
-        return (validMonth(numbers[0]) && (validDay(numbers[1]) || numbers[1] >= 100))
-               || (validDay(numbers[0]) && validMonth(numbers[1]));
+        return (validMonth(numbers[0]) && (validDay(numbers[1]) || numbers[1] >= 100)) ||
+               (validDay(numbers[0]) && validMonth(numbers[1]));
     const int a = numbers[0], b = numbers[1], c = numbers[2];
-    return (validMonth(a) && validDay(b)) || (validDay(a) && validMonth(b))
-           || (a >= 100 && validMonth(b) && validDay(c));
+    return (validMonth(a) && validDay(b)) || (validDay(a) && validMonth(b)) ||
+           (a >= 100 && validMonth(b) && validDay(c));
 }
 
 bool matchesDateCell(QStringView head8, QChar separator)
@@ -193,13 +192,14 @@ Report loadReport(const LoadInput &in)
     }
     r.fixedRows = i;
 
-    const bool colored = in.funcMode == QLatin1String("TranList")
-                         || in.funcMode == QLatin1String("PfGainLoss")
-                         || (daz && in.rptDetail == QLatin1String("D"));
+    const bool colored = in.funcMode == QLatin1String("TranList") ||
+                         in.funcMode == QLatin1String("PfGainLoss") ||
+                         (daz && in.rptDetail == QLatin1String("D"));
     int balanceCol = 0;
     if (in.hdgLines >= 2 && size_t(in.hdgLines - 2) < r.rows.size())
-        balanceCol = int(r.rows[size_t(in.hdgLines - 2)].text.indexOf(QLatin1String("Balance"))) + 1;
-    QRgb prevColor = RptBlack;
+        balanceCol =
+            int(r.rows[size_t(in.hdgLines - 2)].text.indexOf(QLatin1String("Balance"))) + 1;
+    RptColor prevColor = RptBlack;
     Tracker tracker(r);
     for (; i < lines.size(); ++i) {
         Row row;
@@ -214,7 +214,8 @@ Report loadReport(const LoadInput &in)
 
     if (daz && in.compFlg && !in.noCmpResult && !in.chkExtended)
         compositePass(r, in.ruleLine,
-                      in.dateFmtYY.contains(QLatin1Char('/')) ? QLatin1Char('/') : QLatin1Char('-'));
+                      in.dateFmtYY.contains(QLatin1Char('/')) ? QLatin1Char('/')
+                                                              : QLatin1Char('-'));
     if (daz && !in.compOnly)
         r.rptPfIDs.resize(size_t(r.rptPfCnt) + 1);
     return r;
@@ -298,8 +299,8 @@ QStringList fontCandidates(int rptWidth)
 bool isRuleLessFont(const QString &family)
 {
     const QString f = family.toLower();
-    return f == QLatin1String("courier") || f == QLatin1String("fixedsys")
-           || f == QLatin1String("terminal");
+    return f == QLatin1String("courier") || f == QLatin1String("fixedsys") ||
+           f == QLatin1String("terminal");
 }
 
 QString shownText(const QString &text, bool ruleLess)

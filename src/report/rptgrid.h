@@ -3,7 +3,7 @@
 // fonts it may offer, its caption, help topics and the shared window counters.
 #pragma once
 
-#include <QRgb>
+#include "report/output.h"
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -35,13 +35,13 @@ struct Row
 {
     QString text; // the line as read
     QString key;  // block key: a portfolio ID, "cmp", or empty
-    QRgb color = 0xff000000;
+    RptColor color = 0xff000000;
 };
 
 struct Report
 {
     std::vector<Row> rows;
-    int fixedRows = 0;    // the heading block, kept on top while the body scrolls
+    int fixedRows = 0;      // the heading block, kept on top while the body scrolls
     bool keyColumn = false; // rate-of-return reports: a hidden key column before the text
     // The IDs the report lists, in report order, at 1..rptPfCnt (0 unused).
     std::vector<QString> rptPfIDs;
@@ -121,8 +121,8 @@ QString helpTopic(int helpId);
 // The shared counters and chart slot a report window gives back when it closes.
 struct CloseInput
 {
-    int lblRpt = 0;      // the window's report number
-    int chartSlot = -1;  // the window's chart slot; -1 when it holds none
+    int lblRpt = 0;     // the window's report number
+    int chartSlot = -1; // the window's chart slot; -1 when it holds none
     bool closedDuringLoad = false;
     bool dazRequest = false; // the latest request was a rate-of-return report
 };

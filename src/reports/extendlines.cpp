@@ -75,8 +75,8 @@ void putValueHeader(Currency value)
 
 QString columnCaption(int col)
 {
-    static const char *const captions[] = {"", "Month", "QTR", "YTD", "1 Yr", "3 Yr", "5 Yr",
-                                           "10 Yr"};
+    static const char *const captions[] = {"",     "Month", "QTR",  "YTD",
+                                           "1 Yr", "3 Yr",  "5 Yr", "10 Yr"};
     if (col != 0)
         return QString::fromLatin1(captions[col]);
     const std::optional<int> since = Common::parseRegionalDate(EntryCtl.CboSinceDt);

@@ -6,8 +6,8 @@
 
 #include "platform/currency.h"
 
-#include <array>
 #include <QString>
+#include <array>
 #include <vector>
 
 namespace ExtendNoLnk {
@@ -19,18 +19,17 @@ inline constexpr int YearToDate = 3;
 
 // A value per column, portfolio (0 the composite, 1..NumSelPf the selection) and pass (0 before
 // tax, 1 after tax, 2 spare): [col][pf][pass].
-template<typename T>
-using CellArray = std::array<std::vector<std::array<T, 3>>, ColCount>;
+template <typename T> using CellArray = std::array<std::vector<std::array<T, 3>>, ColCount>;
 
 // The run's own arrays, sized by DimExtArrays for every run.
 struct ExtRunState
 {
-    CellArray<Currency> BegVal; // beginning value of the cell (pass 1 = pass 0)
+    CellArray<Currency> BegVal;                  // beginning value of the cell (pass 1 = pass 0)
     std::vector<std::array<Currency, 3>> EndVal; // [pf][pass]: ending value of the column
     std::vector<Currency> ExtEndValSave;         // each portfolio's value on the Ending Date
     CellArray<double> PerDaz;                    // return over the cell's period, not annualized
-    CellArray<int> PfInclStat;  // [col][pf][0] beginning, [1] ending Balance status 0/1/2
-    CellArray<bool> ExtCellNA;  // the cell has no result
+    CellArray<int> PfInclStat; // [col][pf][0] beginning, [1] ending Balance status 0/1/2
+    CellArray<bool> ExtCellNA; // the cell has no result
     std::array<bool, ColCount> ExtCmpNA{}; // the column's composite lacks a member's value
     CellArray<Currency> CmpAssetWgt;       // composite asset weights (dispersion hook only)
     // One member's flows of the cell weighted by their part of the composite's span, before [0]

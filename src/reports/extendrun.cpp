@@ -40,8 +40,7 @@ auto &stat(int col, int pf)
     return Ext.PfInclStat[size_t(col)][size_t(pf)];
 }
 
-template<typename T>
-void sizeCells(CellArray<T> &a, int upper, T value)
+template <typename T> void sizeCells(CellArray<T> &a, int upper, T value)
 {
     for (auto &col : a)
         col.assign(size_t(upper), {value, value, value});
@@ -277,8 +276,7 @@ void PfLoop(int pf, int col)
     }
     FlowFirst = FlowCnt;
     SaveForComposite(pf, col);
-    if ((col != SinceInception && BegBalDte[p] != ExtCols[size_t(col)][0])
-        || stat(col, pf)[1] == 1)
+    if ((col != SinceInception && BegBalDte[p] != ExtCols[size_t(col)][0]) || stat(col, pf)[1] == 1)
         setCellNA(col, pf);
 }
 

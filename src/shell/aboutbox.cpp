@@ -1,8 +1,8 @@
 // The about box AboutFrm.
 #include "shell/aboutbox.h"
 
-#include "common/desktoptools.h"
-#include "platform/screen.h"
+#include "common/ui/desktoptools.h"
+#include "platform/ui/screen.h"
 #include "platform/weblink.h"
 #include "shell/abouttext.h"
 #include "shell/dazmain.h"

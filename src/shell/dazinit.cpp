@@ -1,9 +1,9 @@
 // The start-up window DAZInit and the program entry.
 #include "shell/dazinit.h"
 
-#include "common/desktoptools.h"
+#include "common/ui/desktoptools.h"
 #include "db/commondb.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "portfolios/ui/idadd.h"
 #include "shell/dazmain.h"
 #include "shell/helpbrowser.h"

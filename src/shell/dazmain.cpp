@@ -1,7 +1,7 @@
 // The main window DAZMain: its controls, layout, gauge, options and placement.
 #include "shell/dazmain.h"
 
-#include "common/desktoptools.h"
+#include "common/ui/desktoptools.h"
 #include "db/commondb.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
@@ -13,8 +13,8 @@
 #include "platform/eventguard.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "platform/screen.h"
 #include "platform/settings.h"
+#include "platform/ui/screen.h"
 #include "portfolios/ui/idadd.h"
 #include "shell/initandrun.h"
 #include "shell/sortedlist.h"

@@ -3,7 +3,7 @@
 // shared routines reach through MainForm.
 #pragma once
 
-#include "db/mainformhost.h"
+#include "db/ui/windowhosts.h"
 #include "platform/dialogs.h"
 #include "shell/menutree.h"
 #include "shell/placement.h"

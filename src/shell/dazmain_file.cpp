@@ -13,8 +13,8 @@
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "report/output.h"
 #include "portfolios/ui/idadd.h"
+#include "report/output.h"
 #include "shell/newdbnotice.h"
 #include "shell/state.h"
 

@@ -2,20 +2,20 @@
 // function code and open their windows, and the closing of child windows before a command.
 #include "shell/dazmain.h"
 
-#include "common/desktoptools.h"
+#include "common/ui/desktoptools.h"
 #include "db/state.h"
-#include "entry/dazentry.h"
 #include "entry/state.h"
+#include "entry/ui/dazentry.h"
 #include "platform/busy.h"
 #include "platform/eventguard.h"
 #include "platform/messages.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "portfolios/ui/idadd.h"
 #include "portfolios/ui/rorid.h"
 #include "report/state.h"
 #include "shell/helpcommands.h"
 #include "shell/state.h"
-#include "transactions/portf.h"
+#include "transactions/ui/portf.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,12 +121,11 @@ void openReportEntry(DAZMain *main)
 
 void DAZMain::buildMenus()
 {
-    Menus = MenuTree::buildMenus(
-        menuBar(),
-        [this](const QString &array, int index) {
-            runHandler([&] { runCommand(*this, array, index); });
-        },
-        {});
+    Menus = MenuTree::buildMenus(menuBar(),
+                                 [this](const QString &array, int index) {
+                                     runHandler([&] { runCommand(*this, array, index); });
+                                 },
+                                 {});
     for (int i = 0; i < int(mnuMenu.size()); ++i) {
         mnuMenu[i] = Menus.mnuMenu.at(i);
         mnuMenu[i]->setObjectName(QStringLiteral("mnuMenu%1").arg(i));
@@ -352,11 +351,10 @@ void DAZMain::MnuHelp_Click(int Index)
     if (Index == 0) {
         Common::ShowHelp(QString());
     } else if (Index == 2) {
-        HelpCommands::showSiteMap(
-            {[this](const QString &array, int index) {
-                 runHandler([&] { runCommand(*this, array, index); });
-             },
-             &MenuTree::isBuilt});
+        HelpCommands::showSiteMap({[this](const QString &array, int index) {
+                                       runHandler([&] { runCommand(*this, array, index); });
+                                   },
+                                   &MenuTree::isBuilt});
     } else if (Index == 4) {
         HelpCommands::showAbout();
     }

@@ -2,9 +2,9 @@
 #include "shell/helpbrowser.h"
 
 #include "platform/busy.h"
-#include "platform/dialogs.h"
 #include "platform/messages.h"
-#include "platform/screen.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/screen.h"
 #include "platform/weblink.h"
 #include "shell/state.h"
 #include "shell/windowplace.h"
@@ -270,7 +270,7 @@ void helpBrowser::saveFile()
     const std::optional<QString> chosen = Dialogs::saveFile(request);
     if (!chosen)
         return;
-    const QString name = *chosen;
+    const QString &name = *chosen;
     const QFileInfo info(name);
     if (info.exists() && info.size() > 0) {
         QApplication::beep();

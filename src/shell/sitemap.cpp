@@ -1,7 +1,7 @@
 // The site map window VnSiteFrm.
 #include "shell/sitemap.h"
 
-#include "common/desktoptools.h"
+#include "common/ui/desktoptools.h"
 #include "db/mainformhost.h"
 #include "shell/sitemapoutline.h"
 #include "shell/state.h"

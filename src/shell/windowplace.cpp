@@ -1,7 +1,7 @@
 // Outer-frame placement in twips.
 #include "shell/windowplace.h"
 
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "shell/state.h"
 
 #include <QWidget>

@@ -17,17 +17,21 @@ private slots:
 
     void sums_data()
     {
-        QTest::addColumn<QStringList>("amounts"); // the twelve amount fields from position 3; "" is Null
+        QTest::addColumn<QStringList>(
+            "amounts"); // the twelve amount fields from position 3; "" is Null
         QTest::addColumn<QString>("assets");
         QTest::addColumn<QString>("taxes");
-        QTest::newRow("all Null") << QStringList(12, QString()) << "0.0000" << "0.0000";
+        QTest::newRow("all Null") << QStringList(12, QString()) << "0.0000"
+                                  << "0.0000";
         QTest::newRow("exact tenths of cents")
             << QStringList{"0.0001", "0.0002", "", "1000000000.0003", "9", "9", "9", "9",
-                           "0.0001", "", "", "-0.0002"}
-            << "1000000000.0006" << "-0.0001";
+                           "0.0001", "",       "", "-0.0002"}
+            << "1000000000.0006"
+            << "-0.0001";
         QTest::newRow("adjustments are not counted")
             << QStringList{"1", "2", "3", "4", "100", "100", "100", "100", "5", "6", "7", "8"}
-            << "10.0000" << "26.0000";
+            << "10.0000"
+            << "26.0000";
     }
     void sums()
     {

@@ -34,8 +34,8 @@ void TestGridFit::proportions_data()
 {
     QTest::addColumn<QList<int>>("widths");
     QTest::addColumn<QList<double>>("shares");
-    QTest::newRow("hidden middle column") << QList<int>{600, 0, 300}
-                                          << QList<double>{600.0 / 915, 0, 300.0 / 915, 0};
+    QTest::newRow("hidden middle column")
+        << QList<int>{600, 0, 300} << QList<double>{600.0 / 915, 0, 300.0 / 915, 0};
     // Sums past 32,767 twips are no failure.
     QTest::newRow("wide grid") << QList<int>{30000, 20000}
                                << QList<double>{30000.0 / 50015, 20000.0 / 50015, 0};
@@ -60,13 +60,11 @@ void TestGridFit::scrollFit_data()
     QTest::addColumn<QList<int>>("expected");
     // 1000 x 0.4 = 400 each; the first of the equal largest takes 1000 - 400 - 200 - 15.
     QTest::newRow("equal largest shares, first absorbs")
-        << QList<int>{1, 1, 1} << QList<double>{0.4, 0.4, 0.2, 0} << 0
-        << QList<int>{385, 400, 200};
+        << QList<int>{1, 1, 1} << QList<double>{0.4, 0.4, 0.2, 0} << 0 << QList<int>{385, 400, 200};
     QTest::newRow("scroll bar room") << QList<int>{1, 1} << QList<double>{0.25, 0.75, 0} << 200
                                      << QList<int>{200, 1000 - 200 - 15 - 200};
     QTest::newRow("hidden column stays hidden")
-        << QList<int>{0, 1, 1} << QList<double>{0, 0.5, 0.5, 0} << 0
-        << QList<int>{0, 485, 500};
+        << QList<int>{0, 1, 1} << QList<double>{0, 0.5, 0.5, 0} << 0 << QList<int>{0, 485, 500};
     // Shares saved from a grid with fewer columns: the extra column keeps its width.
     QTest::newRow("column without a share keeps its width")
         << QList<int>{1, 1, 120} << QList<double>{0.5, 0.5} << 0 << QList<int>{365, 500, 120};
@@ -148,8 +146,8 @@ void TestGridFit::fixedFont_data()
     QTest::newRow("first of the others in list order")
         << QStringList{"Arial", "OCR B MT", "QuickType Mono"} << "ocr b mt";
     QTest::newRow("quicktype ii mono") << QStringList{"QuickType II Mono"} << "quicktype ii mono";
-    QTest::newRow("none: the system's fixed font") << QStringList{"Arial", "Lucida Console"}
-                                                   << "dejavu sans mono";
+    QTest::newRow("none: the system's fixed font")
+        << QStringList{"Arial", "Lucida Console"} << "dejavu sans mono";
 }
 
 void TestGridFit::fixedFont()
@@ -175,9 +173,12 @@ void TestGridFit::stripChar_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("two in a row") << "a\r\rb\r" << "ab";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("none") << "abc" << "abc";
+    QTest::newRow("two in a row") << "a\r\rb\r"
+                                  << "ab";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("none") << "abc"
+                          << "abc";
 }
 
 void TestGridFit::stripChar()
@@ -195,8 +196,8 @@ void TestGridFit::orderTip_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("not selected") << "T&ype" << false << "Select to sort grid by Type";
     QTest::newRow("selected") << "Dat&e" << true << "Double Click to reverse order by Date";
-    QTest::newRow("doubled ampersand") << "Fees && Tax" << false
-                                       << "Select to sort grid by Fees & Tax";
+    QTest::newRow("doubled ampersand")
+        << "Fees && Tax" << false << "Select to sort grid by Fees & Tax";
 }
 
 void TestGridFit::orderTip()
@@ -228,8 +229,10 @@ void TestGridFit::helpAddress_data()
 {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("topic") << "Site_Map" << "/opt/v/help/Varnolt Help.htm#Site_Map";
-    QTest::newRow("contents") << "" << "/opt/v/help/Varnolt Help.htm#";
+    QTest::newRow("topic") << "Site_Map"
+                           << "/opt/v/help/Varnolt Help.htm#Site_Map";
+    QTest::newRow("contents") << ""
+                              << "/opt/v/help/Varnolt Help.htm#";
 }
 
 void TestGridFit::helpAddress()

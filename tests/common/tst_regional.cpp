@@ -48,9 +48,8 @@ private slots:
         QTest::addColumn<Formats>("want");
         const QString us[] = {"MM/DD/YYYY", "MM/DD/YY", "M/D/YY"};
         const QString dots[] = {"DD.MM.YYYY", "DD.MM.YY", "D.M.YY"};
-        QTest::newRow("United States")
-            << QLocale(QLocale::English, QLocale::UnitedStates)
-            << Formats{u'.', u',', u'$', us[0], us[1], us[2]};
+        QTest::newRow("United States") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                       << Formats{u'.', u',', u'$', us[0], us[1], us[2]};
         QTest::newRow("Germany: day first with dots, comma decimals")
             << QLocale(QLocale::German, QLocale::Germany)
             << Formats{u',', u'.', QChar(0x20AC), dots[0], dots[1], dots[2]};
@@ -121,9 +120,12 @@ private slots:
     {
         QTest::addColumn<QString>("fmt");
         QTest::addColumn<QString>("text");
-        QTest::newRow("four-digit year") << "MM/DD/YYYY" << "03/07/2024";
-        QTest::newRow("two-digit year") << "DD.MM.YY" << "07.03.24";
-        QTest::newRow("no leading zeros") << "YY-M-D" << "24-3-7";
+        QTest::newRow("four-digit year") << "MM/DD/YYYY"
+                                         << "03/07/2024";
+        QTest::newRow("two-digit year") << "DD.MM.YY"
+                                        << "07.03.24";
+        QTest::newRow("no leading zeros") << "YY-M-D"
+                                          << "24-3-7";
     }
     void formatDay()
     {
@@ -138,27 +140,39 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("day"); // 0: not a date
         const int thisYear = 2026;
-        QTest::newRow("US full") << "MM/DD/YYYY" << "12/31/2025" << DayNum::fromYmd(2025, 12, 31);
-        QTest::newRow("US hyphens, two-digit year 29")
-            << "MM/DD/YYYY" << "1-2-29" << DayNum::fromYmd(2029, 1, 2);
-        QTest::newRow("two-digit year 30 is 1930")
-            << "MM/DD/YYYY" << "1/2/30" << DayNum::fromYmd(1930, 1, 2);
+        QTest::newRow("US full") << "MM/DD/YYYY"
+                                 << "12/31/2025" << DayNum::fromYmd(2025, 12, 31);
+        QTest::newRow("US hyphens, two-digit year 29") << "MM/DD/YYYY"
+                                                       << "1-2-29" << DayNum::fromYmd(2029, 1, 2);
+        QTest::newRow("two-digit year 30 is 1930") << "MM/DD/YYYY"
+                                                   << "1/2/30" << DayNum::fromYmd(1930, 1, 2);
         QTest::newRow("US without year takes this year")
-            << "MM/DD/YYYY" << "3/4" << DayNum::fromYmd(thisYear, 3, 4);
-        QTest::newRow("US ISO text") << "MM/DD/YYYY" << "2024-02-29" << DayNum::fromYmd(2024, 2, 29);
-        QTest::newRow("German order") << "DD.MM.YYYY" << "3.4.2024" << DayNum::fromYmd(2024, 4, 3);
-        QTest::newRow("German, blanks after dots")
-            << "DD.MM.YYYY" << "3. 4. 2024" << DayNum::fromYmd(2024, 4, 3);
-        QTest::newRow("year first") << "YYYY-MM-DD" << "24-3-4" << DayNum::fromYmd(2024, 3, 4);
-        QTest::newRow("year first without year")
-            << "YYYY-MM-DD" << "3-4" << DayNum::fromYmd(thisYear, 3, 4);
-        QTest::newRow("month 13") << "MM/DD/YYYY" << "13/1/2024" << 0;
-        QTest::newRow("29 February of a common year") << "MM/DD/YYYY" << "2/29/2025" << 0;
-        QTest::newRow("letters") << "MM/DD/YYYY" << "1/2/x" << 0;
-        QTest::newRow("one group") << "MM/DD/YYYY" << "12312024" << 0;
-        QTest::newRow("four groups") << "MM/DD/YYYY" << "1/2/3/4" << 0;
-        QTest::newRow("trailing separator") << "DD.MM.YYYY" << "31.12." << 0;
-        QTest::newRow("empty") << "MM/DD/YYYY" << "" << 0;
+            << "MM/DD/YYYY"
+            << "3/4" << DayNum::fromYmd(thisYear, 3, 4);
+        QTest::newRow("US ISO text") << "MM/DD/YYYY"
+                                     << "2024-02-29" << DayNum::fromYmd(2024, 2, 29);
+        QTest::newRow("German order") << "DD.MM.YYYY"
+                                      << "3.4.2024" << DayNum::fromYmd(2024, 4, 3);
+        QTest::newRow("German, blanks after dots") << "DD.MM.YYYY"
+                                                   << "3. 4. 2024" << DayNum::fromYmd(2024, 4, 3);
+        QTest::newRow("year first") << "YYYY-MM-DD"
+                                    << "24-3-4" << DayNum::fromYmd(2024, 3, 4);
+        QTest::newRow("year first without year") << "YYYY-MM-DD"
+                                                 << "3-4" << DayNum::fromYmd(thisYear, 3, 4);
+        QTest::newRow("month 13") << "MM/DD/YYYY"
+                                  << "13/1/2024" << 0;
+        QTest::newRow("29 February of a common year") << "MM/DD/YYYY"
+                                                      << "2/29/2025" << 0;
+        QTest::newRow("letters") << "MM/DD/YYYY"
+                                 << "1/2/x" << 0;
+        QTest::newRow("one group") << "MM/DD/YYYY"
+                                   << "12312024" << 0;
+        QTest::newRow("four groups") << "MM/DD/YYYY"
+                                     << "1/2/3/4" << 0;
+        QTest::newRow("trailing separator") << "DD.MM.YYYY"
+                                            << "31.12." << 0;
+        QTest::newRow("empty") << "MM/DD/YYYY"
+                               << "" << 0;
     }
     void parseRegionalDate()
     {
@@ -180,7 +194,7 @@ private slots:
         QVERIFY(locales.size() > 300);
         for (const QLocale &locale : locales)
             QTest::addRow("%s", qPrintable(locale.bcp47Name() + u' ' +
-                                            QLocale::territoryToCode(locale.territory())))
+                                           QLocale::territoryToCode(locale.territory())))
                 << locale;
     }
     void everyLocaleReadsItsOwnDates()
@@ -193,7 +207,8 @@ private slots:
                 QVERIFY2(ch.isPrint() && !ch.isSpace(), qPrintable(fmt));
             const QString text = Common::formatDay(today, fmt);
             QVERIFY2(Common::parseRegionalDate(text) == today,
-                     qPrintable(locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(" wrote ") + text));
+                     qPrintable(locale.dateFormat(QLocale::ShortFormat) +
+                                QStringLiteral(" wrote ") + text));
         }
     }
 };

@@ -47,10 +47,7 @@ class TestTypedInput : public QObject
 
 private slots:
     void initTestCase() { TestEnv::isolate(); }
-    void init()
-    {
-        resetCommonState();
-    }
+    void init() { resetCommonState(); }
     void cleanup()
     {
         TestEnv::checkUiScripts();
@@ -65,24 +62,58 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("bad");
-        QTest::newRow("plain") << "." << "12.5" << "12.5" << false;
-        QTest::newRow("blanks around") << "." << "  -3.25 " << "-3.25" << false;
-        QTest::newRow("empty") << "." << "   " << "0" << false;
-        QTest::newRow("grouped whole part") << "." << "1,234.5" << "1234.5" << false;
-        QTest::newRow("five decimals round half to even") << "." << "0.00005" << "0" << false;
-        QTest::newRow("two dots") << "." << "1.2.3" << "0" << true;
-        QTest::newRow("blank between digits") << "." << "1 2" << "0" << true;
-        QTest::newRow("begins with a slash") << "." << "/2" << "0" << true;
-        QTest::newRow("slash and dot") << "." << "1/2.5" << "0" << true;
+        QTest::newRow("plain") << "."
+                               << "12.5"
+                               << "12.5" << false;
+        QTest::newRow("blanks around") << "."
+                                       << "  -3.25 "
+                                       << "-3.25" << false;
+        QTest::newRow("empty") << "."
+                               << "   "
+                               << "0" << false;
+        QTest::newRow("grouped whole part") << "."
+                                            << "1,234.5"
+                                            << "1234.5" << false;
+        QTest::newRow("five decimals round half to even") << "."
+                                                          << "0.00005"
+                                                          << "0" << false;
+        QTest::newRow("two dots") << "."
+                                  << "1.2.3"
+                                  << "0" << true;
+        QTest::newRow("blank between digits") << "."
+                                              << "1 2"
+                                              << "0" << true;
+        QTest::newRow("begins with a slash") << "."
+                                             << "/2"
+                                             << "0" << true;
+        QTest::newRow("slash and dot") << "."
+                                       << "1/2.5"
+                                       << "0" << true;
         // These three used to be stored as 0 without a word.
-        QTest::newRow("fraction") << "." << "1/2" << "0" << true;
-        QTest::newRow("whole and fraction") << "." << "1 3/4" << "0" << true;
-        QTest::newRow("trailing letter") << "." << "12a" << "0" << true;
-        QTest::newRow("too large for money") << "." << "99999999999999999" << "0" << true;
-        QTest::newRow("comma decimals") << "," << "12,5" << "12.5" << false;
-        QTest::newRow("comma decimals, dot grouping") << "," << "1.234,5" << "1234.5" << false;
-        QTest::newRow("comma decimals, dot as decimal") << "," << "12.5" << "125" << false;
-        QTest::newRow("comma decimals, two commas") << "," << "1,2,3" << "0" << true;
+        QTest::newRow("fraction") << "."
+                                  << "1/2"
+                                  << "0" << true;
+        QTest::newRow("whole and fraction") << "."
+                                            << "1 3/4"
+                                            << "0" << true;
+        QTest::newRow("trailing letter") << "."
+                                         << "12a"
+                                         << "0" << true;
+        QTest::newRow("too large for money") << "."
+                                             << "99999999999999999"
+                                             << "0" << true;
+        QTest::newRow("comma decimals") << ","
+                                        << "12,5"
+                                        << "12.5" << false;
+        QTest::newRow("comma decimals, dot grouping") << ","
+                                                      << "1.234,5"
+                                                      << "1234.5" << false;
+        QTest::newRow("comma decimals, dot as decimal") << ","
+                                                        << "12.5"
+                                                        << "125" << false;
+        QTest::newRow("comma decimals, two commas") << ","
+                                                    << "1,2,3"
+                                                    << "0" << true;
     }
     void parseCellAmount()
     {
@@ -107,19 +138,45 @@ private slots:
         QTest::addColumn<QString>("convention");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value");
-        QTest::newRow("empty") << "." << "" << "0";
-        QTest::newRow("blanks") << "." << "   " << "0";
-        QTest::newRow("separators removed wherever they stand") << "." << "1,2,3.50" << "123.5";
-        QTest::newRow("currency symbol") << "." << "$12.56" << "12.56";
-        QTest::newRow("leading hyphen") << "." << "-12.5" << "-12.5";
-        QTest::newRow("trailing hyphen ignored") << "." << "12.5-" << "12.5";
-        QTest::newRow("no digits") << "." << "abc" << "0";
-        QTest::newRow("hyphen alone") << "." << "-" << "0";
-        QTest::newRow("two decimal separators") << "." << "1.2.3" << "0";
-        QTest::newRow("more than four decimals") << "." << "1.23456" << "1.2346";
-        QTest::newRow("too large gives 0") << "." << "99999999999999999" << "0";
-        QTest::newRow("comma: dot is grouping") << "," << "1.5" << "15";
-        QTest::newRow("comma: decimals") << "," << "1.234,75" << "1234.75";
+        QTest::newRow("empty") << "."
+                               << ""
+                               << "0";
+        QTest::newRow("blanks") << "."
+                                << "   "
+                                << "0";
+        QTest::newRow("separators removed wherever they stand") << "."
+                                                                << "1,2,3.50"
+                                                                << "123.5";
+        QTest::newRow("currency symbol") << "."
+                                         << "$12.56"
+                                         << "12.56";
+        QTest::newRow("leading hyphen") << "."
+                                        << "-12.5"
+                                        << "-12.5";
+        QTest::newRow("trailing hyphen ignored") << "."
+                                                 << "12.5-"
+                                                 << "12.5";
+        QTest::newRow("no digits") << "."
+                                   << "abc"
+                                   << "0";
+        QTest::newRow("hyphen alone") << "."
+                                      << "-"
+                                      << "0";
+        QTest::newRow("two decimal separators") << "."
+                                                << "1.2.3"
+                                                << "0";
+        QTest::newRow("more than four decimals") << "."
+                                                 << "1.23456"
+                                                 << "1.2346";
+        QTest::newRow("too large gives 0") << "."
+                                           << "99999999999999999"
+                                           << "0";
+        QTest::newRow("comma: dot is grouping") << ","
+                                                << "1.5"
+                                                << "15";
+        QTest::newRow("comma: decimals") << ","
+                                         << "1.234,75"
+                                         << "1234.75";
     }
     void parseAmount()
     {
@@ -136,16 +193,36 @@ private slots:
         QTest::addColumn<QString>("convention");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("number");
-        QTest::newRow("currency symbol skipped") << "." << "$12.56" << "12.56";
-        QTest::newRow("hyphen after digits ends") << "." << "12-34" << "12";
-        QTest::newRow("blank after digits ends") << "." << "1 234" << "1";
-        QTest::newRow("blank before digits skipped") << "." << "  $ 5" << "5";
-        QTest::newRow("blank after a hyphen ends") << "." << "- 5" << "-";
-        QTest::newRow("parentheses skipped") << "." << "(50)" << "50";
-        QTest::newRow("letters skipped") << "." << "1e5" << "15";
-        QTest::newRow("comma is not a number character") << "." << "1,5" << "15";
-        QTest::newRow("comma decimals") << "," << "1,5" << "1,5";
-        QTest::newRow("comma decimals: dot skipped") << "," << "1.5" << "15";
+        QTest::newRow("currency symbol skipped") << "."
+                                                 << "$12.56"
+                                                 << "12.56";
+        QTest::newRow("hyphen after digits ends") << "."
+                                                  << "12-34"
+                                                  << "12";
+        QTest::newRow("blank after digits ends") << "."
+                                                 << "1 234"
+                                                 << "1";
+        QTest::newRow("blank before digits skipped") << "."
+                                                     << "  $ 5"
+                                                     << "5";
+        QTest::newRow("blank after a hyphen ends") << "."
+                                                   << "- 5"
+                                                   << "-";
+        QTest::newRow("parentheses skipped") << "."
+                                             << "(50)"
+                                             << "50";
+        QTest::newRow("letters skipped") << "."
+                                         << "1e5"
+                                         << "15";
+        QTest::newRow("comma is not a number character") << "."
+                                                         << "1,5"
+                                                         << "15";
+        QTest::newRow("comma decimals") << ","
+                                        << "1,5"
+                                        << "1,5";
+        QTest::newRow("comma decimals: dot skipped") << ","
+                                                     << "1.5"
+                                                     << "15";
     }
     void leadingNumber()
     {
@@ -190,15 +267,24 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value"); // empty: refused
-        QTest::newRow("half to even, down") << "0.00025" << "0.0002";
-        QTest::newRow("half to even, up") << "0.00035" << "0.0004";
-        QTest::newRow("above half") << "0.000251" << "0.0003";
-        QTest::newRow("negative up") << "-0.00035" << "-0.0004";
-        QTest::newRow("carry into units") << "9.99995" << "10";
-        QTest::newRow("dot only") << "." << "";
-        QTest::newRow("trailing separator") << "5." << "5";
-        QTest::newRow("leading separator") << ".5" << "0.5";
-        QTest::newRow("inner hyphen") << "5-1" << "";
+        QTest::newRow("half to even, down") << "0.00025"
+                                            << "0.0002";
+        QTest::newRow("half to even, up") << "0.00035"
+                                          << "0.0004";
+        QTest::newRow("above half") << "0.000251"
+                                    << "0.0003";
+        QTest::newRow("negative up") << "-0.00035"
+                                     << "-0.0004";
+        QTest::newRow("carry into units") << "9.99995"
+                                          << "10";
+        QTest::newRow("dot only") << "."
+                                  << "";
+        QTest::newRow("trailing separator") << "5."
+                                            << "5";
+        QTest::newRow("leading separator") << ".5"
+                                           << "0.5";
+        QTest::newRow("inner hyphen") << "5-1"
+                                      << "";
     }
     void decimalToCurrencyRounding()
     {
@@ -215,14 +301,22 @@ private slots:
         QTest::addColumn<QString>("dateFmt");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("lacks");
-        QTest::newRow("slash day and month") << "MM/DD/YYYY" << "3/4" << true;
-        QTest::newRow("hyphen day and month") << "MM/DD/YYYY" << "3-4" << true;
-        QTest::newRow("full with slashes") << "MM/DD/YYYY" << "3/4/25" << false;
-        QTest::newRow("mixed separators") << "MM/DD/YYYY" << "3-4/25" << false;
-        QTest::newRow("no separator") << "MM/DD/YYYY" << "34" << true;
-        QTest::newRow("dots: one") << "DD.MM.YYYY" << "3.4" << true;
-        QTest::newRow("dots: two") << "DD.MM.YYYY" << "3.4.25" << false;
-        QTest::newRow("dots: slashes do not count") << "DD.MM.YYYY" << "3/4/25" << true;
+        QTest::newRow("slash day and month") << "MM/DD/YYYY"
+                                             << "3/4" << true;
+        QTest::newRow("hyphen day and month") << "MM/DD/YYYY"
+                                              << "3-4" << true;
+        QTest::newRow("full with slashes") << "MM/DD/YYYY"
+                                           << "3/4/25" << false;
+        QTest::newRow("mixed separators") << "MM/DD/YYYY"
+                                          << "3-4/25" << false;
+        QTest::newRow("no separator") << "MM/DD/YYYY"
+                                      << "34" << true;
+        QTest::newRow("dots: one") << "DD.MM.YYYY"
+                                   << "3.4" << true;
+        QTest::newRow("dots: two") << "DD.MM.YYYY"
+                                   << "3.4.25" << false;
+        QTest::newRow("dots: slashes do not count") << "DD.MM.YYYY"
+                                                    << "3/4/25" << true;
     }
     void lacksYear()
     {
@@ -243,31 +337,37 @@ private slots:
         const int newYearsDay = DayNum::fromYmd(2027, 1, 1);
         const int newYearsEve = DayNum::fromYmd(2026, 12, 31);
         const QString us = "MM/DD/YYYY";
-        QTest::newRow("empty") << newYearsDay << us << "" << "" << false;
-        QTest::newRow("not a date") << newYearsDay << us << "13/45" << "13/45" << false;
-        QTest::newRow("new year's day: yesterday is last year")
-            << newYearsDay << us << "12/31" << "12/31/2026" << false;
-        QTest::newRow("new year's day: today is this year")
-            << newYearsDay << us << "1/1" << "01/01/2027" << false;
-        QTest::newRow("new year's day: tomorrow is last year")
-            << newYearsDay << us << "1-2" << "01/02/2026" << false;
-        QTest::newRow("new year's eve: today is this year")
-            << newYearsEve << us << "12/31" << "12/31/2026" << false;
-        QTest::newRow("new year's eve: new year's day is this year")
-            << newYearsEve << us << "1/1" << "01/01/2026" << false;
-        QTest::newRow("day first with dots")
-            << newYearsDay << "DD.MM.YYYY" << " 2.1 " << "02.01.2026" << false;
-        QTest::newRow("year first") << newYearsDay << "YYYY-MM-DD" << "12-31" << "2026-12-31"
-                                    << false;
+        QTest::newRow("empty") << newYearsDay << us << ""
+                               << "" << false;
+        QTest::newRow("not a date") << newYearsDay << us << "13/45"
+                                    << "13/45" << false;
+        QTest::newRow("new year's day: yesterday is last year") << newYearsDay << us << "12/31"
+                                                                << "12/31/2026" << false;
+        QTest::newRow("new year's day: today is this year") << newYearsDay << us << "1/1"
+                                                            << "01/01/2027" << false;
+        QTest::newRow("new year's day: tomorrow is last year") << newYearsDay << us << "1-2"
+                                                               << "01/02/2026" << false;
+        QTest::newRow("new year's eve: today is this year") << newYearsEve << us << "12/31"
+                                                            << "12/31/2026" << false;
+        QTest::newRow("new year's eve: new year's day is this year") << newYearsEve << us << "1/1"
+                                                                     << "01/01/2026" << false;
+        QTest::newRow("day first with dots") << newYearsDay << "DD.MM.YYYY"
+                                             << " 2.1 "
+                                             << "02.01.2026" << false;
+        QTest::newRow("year first") << newYearsDay << "YYYY-MM-DD"
+                                    << "12-31"
+                                    << "2026-12-31" << false;
         QTest::newRow("29 February steps back to a leap year")
-            << DayNum::fromYmd(2028, 2, 10) << us << "2/29" << "02/29/2024" << false;
-        QTest::newRow("full date after today is kept and warned")
-            << newYearsDay << us << "1/2/2027" << "1/2/2027" << true;
-        QTest::newRow("two-digit year 29 is after today")
-            << newYearsDay << us << "1/2/29" << "1/2/29" << true;
-        QTest::newRow("two-digit year 30 is long past")
-            << newYearsDay << us << "1/2/30" << "1/2/30" << false;
-        QTest::newRow("full date of today") << newYearsDay << us << "1/1/27" << "1/1/27" << false;
+            << DayNum::fromYmd(2028, 2, 10) << us << "2/29"
+            << "02/29/2024" << false;
+        QTest::newRow("full date after today is kept and warned") << newYearsDay << us << "1/2/2027"
+                                                                  << "1/2/2027" << true;
+        QTest::newRow("two-digit year 29 is after today") << newYearsDay << us << "1/2/29"
+                                                          << "1/2/29" << true;
+        QTest::newRow("two-digit year 30 is long past") << newYearsDay << us << "1/2/30"
+                                                        << "1/2/30" << false;
+        QTest::newRow("full date of today") << newYearsDay << us << "1/1/27"
+                                            << "1/1/27" << false;
     }
     void completeDate()
     {
@@ -280,7 +380,8 @@ private slots:
         expectMessages(warned ? QStringList{laterThanToday} : QStringList{});
         DateFmt = dateFmt;
         QCOMPARE(Common::CompleteDate(text), result);
-        QCOMPARE(Messages::Test::shownTexts(), warned ? QStringList{laterThanToday} : QStringList{});
+        QCOMPARE(Messages::Test::shownTexts(),
+                 warned ? QStringList{laterThanToday} : QStringList{});
         if (warned) {
             QCOMPARE(Messages::Test::shown().front().icon, Messages::Information);
             QCOMPARE(Messages::Test::shown().front().title, QStringLiteral("Varnolt"));
@@ -323,12 +424,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("single doubled") << " A & B " << "A && B";
-        QTest::newRow("pair kept") << "A&&B" << "A&&B";
-        QTest::newRow("lone ampersand not scanned") << "&" << "&";
-        QTest::newRow("at the end") << "AB&" << "AB&&";
-        QTest::newRow("several") << "&A&B" << "&&A&&B";
-        QTest::newRow("none") << "Smith" << "Smith";
+        QTest::newRow("single doubled") << " A & B "
+                                        << "A && B";
+        QTest::newRow("pair kept") << "A&&B"
+                                   << "A&&B";
+        QTest::newRow("lone ampersand not scanned") << "&"
+                                                    << "&";
+        QTest::newRow("at the end") << "AB&"
+                                    << "AB&&";
+        QTest::newRow("several") << "&A&B"
+                                 << "&&A&&B";
+        QTest::newRow("none") << "Smith"
+                              << "Smith";
     }
     void doubleAmp()
     {
@@ -343,22 +450,32 @@ private slots:
         QTest::addColumn<QString>("exportFmt");
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("field");
-        QTest::newRow("null, delimited") << "." << "Y" << QVariant() << " ,";
-        QTest::newRow("empty text, delimited") << "." << "Y" << QVariant(QString()) << " ,";
+        QTest::newRow("null, delimited") << "."
+                                         << "Y" << QVariant() << " ,";
+        QTest::newRow("empty text, delimited") << "."
+                                               << "Y" << QVariant(QString()) << " ,";
         QTest::newRow("comma decimals: Tab separator")
-            << "," << "Y" << QVariant(QStringLiteral("1,5")) << "1,5\t";
+            << ","
+            << "Y" << QVariant(QStringLiteral("1,5")) << "1,5\t";
         QTest::newRow("text holding the comma is quoted")
-            << "." << "Y" << QVariant(QStringLiteral("a,b")) << "\"a,b\",";
+            << "."
+            << "Y" << QVariant(QStringLiteral("a,b")) << "\"a,b\",";
         QTest::newRow("inner quotes left alone")
-            << "." << "Y" << QVariant(QStringLiteral("say \"hi\", then")) << "\"say \"hi\", then\",";
+            << "."
+            << "Y" << QVariant(QStringLiteral("say \"hi\", then")) << "\"say \"hi\", then\",";
         QTest::newRow("comma decimals: tab in text is quoted")
-            << "," << "Y" << QVariant(QStringLiteral("a\tb")) << "\"a\tb\"\t";
+            << ","
+            << "Y" << QVariant(QStringLiteral("a\tb")) << "\"a\tb\"\t";
         QTest::newRow("money with regional decimals")
-            << "," << "Y" << QVariant::fromValue(money("-1234.5")) << "-1234,5\t";
-        QTest::newRow("whole money") << "." << "Y" << QVariant::fromValue(money("100")) << "100,";
+            << ","
+            << "Y" << QVariant::fromValue(money("-1234.5")) << "-1234,5\t";
+        QTest::newRow("whole money") << "."
+                                     << "Y" << QVariant::fromValue(money("100")) << "100,";
         QTest::newRow("text layout: quoted, no separator")
-            << "." << "N" << QVariant(QStringLiteral("a,b")) << "\"a,b\"";
-        QTest::newRow("text layout: null") << "." << "N" << QVariant() << "\" \"";
+            << "."
+            << "N" << QVariant(QStringLiteral("a,b")) << "\"a,b\"";
+        QTest::newRow("text layout: null") << "."
+                                           << "N" << QVariant() << "\" \"";
     }
     void exportField()
     {

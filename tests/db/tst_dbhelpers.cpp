@@ -4,9 +4,7 @@
 #include "support/fakemainform.h"
 #include "support/testenv.h"
 
-#include <QProgressBar>
 #include <QTest>
-#include <QWidget>
 
 class TestDbHelpers : public QObject
 {
@@ -21,8 +19,6 @@ private slots:
     void stepGauge_data();
     void stepGauge();
     void stepGaugeWithoutGauge();
-    void progressBarKeepsFractions();
-    void activeWindowGauge();
 };
 
 void TestDbHelpers::pathOf_data()
@@ -87,49 +83,8 @@ void TestDbHelpers::stepGaugeWithoutGauge()
         Common::StepGauge();
         Common::StepGaugeCtl(nullptr);
     }
-    // No window in front at all: the Qt host finds none and nothing happens.
+    // No window in front at all: nothing happens.
     Common::StepGauge();
-}
-
-void TestDbHelpers::progressBarKeepsFractions()
-{
-    QWidget window;
-    auto *bar = new QProgressBar(&window);
-    bar->setObjectName(QStringLiteral("Gauge1"));
-    bar->setRange(0, 10);
-    ProgressBarGauge gauge(bar);
-    GaugeStep = 0.5;
-    for (int i = 0; i < 3; ++i)
-        Common::StepGaugeCtl(&gauge);
-    QCOMPARE(gauge.value(), 1.5);
-    QCOMPARE(bar->value(), 1);
-    // A value set on the bar itself replaces the kept fraction.
-    bar->setValue(7);
-    QCOMPARE(gauge.value(), 7.0);
-}
-
-void TestDbHelpers::activeWindowGauge()
-{
-    QWidget window;
-    auto *bar = new QProgressBar(&window);
-    bar->setObjectName(QStringLiteral("Gauge1"));
-    bar->setRange(0, 100);
-    bar->setValue(95);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    GaugeStep = 10;
-    Common::StepGauge();
-    QCOMPARE(bar->value(), 95);
-    GaugeStep = 5;
-    Common::StepGauge();
-    QCOMPARE(bar->value(), 100);
-
-    // A window in front without a bar of that name is left alone.
-    bar->setObjectName(QStringLiteral("Other"));
-    bar->setValue(10);
-    Common::StepGauge();
-    QCOMPARE(bar->value(), 10);
 }
 
 QTEST_MAIN(TestDbHelpers)

@@ -38,14 +38,24 @@ void TestDbLookup::seekNameInfo_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("account");
-    QTest::newRow("one character") << "A" << "Alpha Fund" << "AC-1           ";
-    QTest::newRow("one character filled with blanks") << "A  " << "Alpha Fund"
-                                                       << "AC-1           ";
-    QTest::newRow("two characters") << "BB" << "Beta Fund" << "               ";
-    QTest::newRow("two characters, lower case, blank") << "bb " << "Beta Fund"
-                                                        << "               ";
-    QTest::newRow("three characters") << "C12" << "Gamma" << "123456789012345";
-    QTest::newRow("three characters lower case") << "c12" << "Gamma" << "123456789012345";
+    QTest::newRow("one character") << "A"
+                                   << "Alpha Fund"
+                                   << "AC-1           ";
+    QTest::newRow("one character filled with blanks") << "A  "
+                                                      << "Alpha Fund"
+                                                      << "AC-1           ";
+    QTest::newRow("two characters") << "BB"
+                                    << "Beta Fund"
+                                    << "               ";
+    QTest::newRow("two characters, lower case, blank") << "bb "
+                                                       << "Beta Fund"
+                                                       << "               ";
+    QTest::newRow("three characters") << "C12"
+                                      << "Gamma"
+                                      << "123456789012345";
+    QTest::newRow("three characters lower case") << "c12"
+                                                 << "Gamma"
+                                                 << "123456789012345";
 }
 
 void TestDbLookup::seekNameInfo()
@@ -112,11 +122,10 @@ void TestDbLookup::openTranRange_data()
 {
     QTest::addColumn<QString>("typeSel");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("ALL") << "ALL"
-                         << QStringList{"2024-01-31 B 1000.0000", "2024-01-31 D 50.0000",
-                                        "2024-01-31 F 2.0000",    "2024-01-31 T 1.0000",
-                                        "2024-01-31 W 20.0000",   "2024-02-10 D 30.0000",
-                                        "2024-02-29 B 1100.0000"};
+    QTest::newRow("ALL") << "ALL" << QStringList{"2024-01-31 B 1000.0000", "2024-01-31 D 50.0000",
+                                                 "2024-01-31 F 2.0000",    "2024-01-31 T 1.0000",
+                                                 "2024-01-31 W 20.0000",   "2024-02-10 D 30.0000",
+                                                 "2024-02-29 B 1100.0000"};
     QTest::newRow("BDW") << "BDW"
                          << QStringList{"2024-01-31 B 1000.0000", "2024-01-31 D 50.0000",
                                         "2024-01-31 W 20.0000", "2024-02-10 D 30.0000",

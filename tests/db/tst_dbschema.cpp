@@ -5,12 +5,12 @@
 #include "db/state.h"
 #include "platform/messages.h"
 #include "shell/state.h"
-#include "support/filehelpers.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
+#include "support/filehelpers.h"
 #include "support/testenv.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -183,17 +183,17 @@ void TestDbSchema::newFileHoldsTheFormat()
           "9:T3z", "10:T3z", "11:T3z", "12:T3z", "13:T3z", "14:T3z", "15:T3z", "16:T3z",
           "Memo:Mz"}},
         {"MacroFile",
-         {"Name:T9",       "AA:T1",         "FileType:T1",   "Mult/Single:T1", "RecLen:I",
-          "NumFlds:I",     "PfLoc:I",       "PfLen:I",       "TypeLoc:I",      "DateLoc:I",
-          "DateTyp:T1",    "MemoLoc:I",     "MemoLen:I",     "EqyLoc:I",       "FixLoc:I",
-          "EqvLoc:I",      "CashLoc:I",     "EqyLen:I",      "FixLen:I",       "EqvLen:I",
-          "CashLen:I",     "EqyTaxLoc:I",   "FixTaxLoc:I",   "EqvTaxLoc:I",    "CashTaxLoc:I",
-          "EqyTaxLen:I",   "FixTaxLen:I",   "EqvTaxLen:I",   "CashTaxLen:I",   "FileName:T50z",
+         {"Name:T9",       "AA:T1",       "FileType:T1", "Mult/Single:T1", "RecLen:I",
+          "NumFlds:I",     "PfLoc:I",     "PfLen:I",     "TypeLoc:I",      "DateLoc:I",
+          "DateTyp:T1",    "MemoLoc:I",   "MemoLen:I",   "EqyLoc:I",       "FixLoc:I",
+          "EqvLoc:I",      "CashLoc:I",   "EqyLen:I",    "FixLen:I",       "EqvLen:I",
+          "CashLen:I",     "EqyTaxLoc:I", "FixTaxLoc:I", "EqvTaxLoc:I",    "CashTaxLoc:I",
+          "EqyTaxLen:I",   "FixTaxLen:I", "EqvTaxLen:I", "CashTaxLen:I",   "FileName:T50z",
           "PathName:T50z", "Memo:Mz"}},
         {"NameInfo",
          {"NmeID:T3", "NameType:T1", "Name:T30", "Account:T15z", "TaxId:T11z", "Address 1:T20z",
-          "Address 2:T20z", "Address 3:T20z", "City:T20z", "State:T2z", "Zip:T10z",
-          "Country:T20z", "Phone:T12z", "Allocation Code:T1z", "Memo:Mz", "PfType:T1z"}},
+          "Address 2:T20z", "Address 3:T20z", "City:T20z", "State:T2z", "Zip:T10z", "Country:T20z",
+          "Phone:T12z", "Allocation Code:T1z", "Memo:Mz", "PfType:T1z"}},
         {"Portf",
          {"PF ID:T3", "Tran Date:D", "Tran Type:T1", "Equities:C", "Fixed Income:C",
           "Cash Equivalents:C", "Cash:C", "Equities Adj:C", "Fixed Income Adj:C",
@@ -357,8 +357,7 @@ void TestDbSchema::duplicates_data()
         << "INSERT INTO [Portf] ([PF ID], [Tran Date], [Tran Type]) VALUES ('A', 45000, 'B')"
         << true;
     QTest::newRow("NameInfo same ID")
-        << "INSERT INTO [NameInfo] ([NmeID], [NameType], [Name]) VALUES ('A', 'P', 'N')"
-        << false;
+        << "INSERT INTO [NameInfo] ([NmeID], [NameType], [Name]) VALUES ('A', 'P', 'N')" << false;
     QTest::newRow("MacroID same name") << "INSERT INTO [MacroID] ([Name]) VALUES ('G')" << false;
     QTest::newRow("MacroFile same name")
         << "INSERT INTO [MacroFile] ([Name], [AA], [FileType], [Mult/Single], [DateTyp]) "
@@ -391,8 +390,8 @@ void TestDbSchema::addNameRec()
     QStringList stored;
     for (int field = 0; field < NameInfoTbl.fieldCount(); ++field)
         stored.append(NameInfoTbl.field(field).toString());
-    QCOMPARE(stored, QStringList({"X12", "P", "X12", "", "", "", "", "", "", "", "", "", "", "N",
-                                  "", ""}));
+    QCOMPARE(stored,
+             QStringList({"X12", "P", "X12", "", "", "", "", "", "", "", "", "", "", "N", "", ""}));
     QVERIFY(!NameInfoTbl.field(3).isNull());
 
     // Another row with that ID is refused and nothing is stored.
@@ -625,11 +624,10 @@ int main(int argc, char **argv)
     if (argc >= 3 && qstrcmp(argv[1], "--hold") == 0) {
         dao::Database db = dao::Database::open(QString::fromLocal8Bit(argv[2]));
         std::cout << "held" << std::endl;
-        for (std::string line; std::getline(std::cin, line);) {
-        }
+        for (std::string line; std::getline(std::cin, line);) {}
         return 0;
     }
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TestDbSchema test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

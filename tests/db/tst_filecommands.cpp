@@ -16,7 +16,7 @@
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,9 +27,9 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 using Messages::Test::answer;
@@ -575,8 +575,7 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(chosen).constData(), 0755) == 0);
         const auto modeOf = [](const QString &path) {
             struct stat st;
-            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777
-                                                                          : 0;
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
         };
 
         makeNewDb();
@@ -738,9 +737,11 @@ private slots:
         QTest::newRow("a folder in the backup's place") << "folder"
                                                         << "Compact error.  ";
         QTest::newRow("another program holds the file")
-            << "holder" << "Compact error.  Couldn't use '<db>'; file already in use.";
+            << "holder"
+            << "Compact error.  Couldn't use '<db>'; file already in use.";
         QTest::newRow("the disk fills up")
-            << "full" << "Insufficient disk space on drive <folder> to compact database.";
+            << "full"
+            << "Insufficient disk space on drive <folder> to compact database.";
     }
     void failedCompactionLeavesTheFile()
     {
@@ -888,7 +889,7 @@ int main(int argc, char **argv)
 {
     if (const auto code = DaoHelpers::DatabaseHolder::runIfHolder(argc, argv))
         return *code;
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     TestFileCommands test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -15,17 +15,28 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::newRow("B") << "B" << "Balance";
-        QTest::newRow("D") << "D" << "Deposit";
-        QTest::newRow("W") << "W" << "Withdrawal";
-        QTest::newRow("F") << "F" << "Fee";
-        QTest::newRow("T") << "T" << "Tax";
-        QTest::newRow("DW") << "DW" << "Deposit-W/D";
-        QTest::newRow("BDW") << "BDW" << "Balance/Dep/W/D";
-        QTest::newRow("ALL") << "ALL" << "";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("lower case counts") << "b" << "";
-        QTest::newRow("unknown") << "X" << "";
+        QTest::newRow("B") << "B"
+                           << "Balance";
+        QTest::newRow("D") << "D"
+                           << "Deposit";
+        QTest::newRow("W") << "W"
+                           << "Withdrawal";
+        QTest::newRow("F") << "F"
+                           << "Fee";
+        QTest::newRow("T") << "T"
+                           << "Tax";
+        QTest::newRow("DW") << "DW"
+                            << "Deposit-W/D";
+        QTest::newRow("BDW") << "BDW"
+                             << "Balance/Dep/W/D";
+        QTest::newRow("ALL") << "ALL"
+                             << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("lower case counts") << "b"
+                                           << "";
+        QTest::newRow("unknown") << "X"
+                                 << "";
     }
     void tranTypeName()
     {
@@ -39,11 +50,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("sep");
         QTest::addColumn<QString>("result");
-        QTest::newRow("empty") << "" << "," << "";
-        QTest::newRow("holds the comma") << "a,b" << "," << "\"a,b\"";
-        QTest::newRow("no separator") << "ab" << "," << "ab";
-        QTest::newRow("comma with Tab separator") << "a,b" << "\t" << "a,b";
-        QTest::newRow("inner quotes unchanged") << "x\"y,z" << "," << "\"x\"y,z\"";
+        QTest::newRow("empty") << ""
+                               << ","
+                               << "";
+        QTest::newRow("holds the comma") << "a,b"
+                                         << ","
+                                         << "\"a,b\"";
+        QTest::newRow("no separator") << "ab"
+                                      << ","
+                                      << "ab";
+        QTest::newRow("comma with Tab separator") << "a,b"
+                                                  << "\t"
+                                                  << "a,b";
+        QTest::newRow("inner quotes unchanged") << "x\"y,z"
+                                                << ","
+                                                << "\"x\"y,z\"";
     }
     void quoteIfSep()
     {
@@ -57,10 +78,12 @@ private slots:
     {
         QString plain = QStringLiteral("abc");
         QCOMPARE(MODULE1::RestoreSep(plain), QStringLiteral("abc"));
-        QString marked = QStringLiteral("a\x01" "b\x01");
+        QString marked = QStringLiteral("a\x01"
+                                        "b\x01");
         QCOMPARE(MODULE1::RestoreSep(marked), QStringLiteral("a,b,"));
         DecSep = u',';
-        QString tabbed = QStringLiteral("a\x01" "b");
+        QString tabbed = QStringLiteral("a\x01"
+                                        "b");
         QCOMPARE(MODULE1::RestoreSep(tabbed), QStringLiteral("a\tb"));
         QCOMPARE(tabbed, QStringLiteral("a\tb"));
     }
@@ -69,10 +92,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("result");
-        QTest::newRow("access key") << "&Name" << "Name";
-        QTest::newRow("pair") << "A&&B" << "A&B";
-        QTest::newRow("three") << "A&&&B" << "A&B";
-        QTest::newRow("none") << "Name" << "Name";
+        QTest::newRow("access key") << "&Name"
+                                    << "Name";
+        QTest::newRow("pair") << "A&&B"
+                              << "A&B";
+        QTest::newRow("three") << "A&&&B"
+                               << "A&B";
+        QTest::newRow("none") << "Name"
+                              << "Name";
     }
     void removeStr()
     {

@@ -37,14 +37,23 @@ void TestStartUp::dataFolder_data()
 {
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QString>("dataPath");
-    QTest::addColumn<QString>("dataDir");     // "<program>" for the per-user program folder
+    QTest::addColumn<QString>("dataDir");      // "<program>" for the per-user program folder
     QTest::addColumn<QString>("settingAfter"); // "<missing>" when the key stays unset
-    QTest::newRow("first run") << false << "" << "<program>" << "<missing>";
-    QTest::newRow("trailing slash") << true << "/data/funds/" << "/data/funds"
+    QTest::newRow("first run") << false << ""
+                               << "<program>"
+                               << "<missing>";
+    QTest::newRow("trailing slash") << true << "/data/funds/"
+                                    << "/data/funds"
                                     << "/data/funds/";
-    QTest::newRow("blanks only") << true << "   " << "<program>" << "<program>";
-    QTest::newRow("empty") << true << "" << "<program>" << "<program>";
-    QTest::newRow("other folder") << true << "/srv/vn" << "/srv/vn" << "/srv/vn";
+    QTest::newRow("blanks only") << true << "   "
+                                 << "<program>"
+                                 << "<program>";
+    QTest::newRow("empty") << true << ""
+                           << "<program>"
+                           << "<program>";
+    QTest::newRow("other folder") << true << "/srv/vn"
+                                  << "/srv/vn"
+                                  << "/srv/vn";
 }
 
 void TestStartUp::dataFolder()

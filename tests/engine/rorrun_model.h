@@ -83,7 +83,7 @@ inline std::optional<std::pair<double, double>> solve(double beg, double end, in
         return fv - end;
     };
     double lo = (std::pow(1e-4, c / 365.25) - 1) / c; // keeps 0.01 % a year
-    double hi = 1.0;                                    // 36525 % a year
+    double hi = 1.0;                                  // 36525 % a year
     if (excess(lo) > 0 || excess(hi) < 0)
         return std::nullopt;
     for (int k = 0; k < 400 && hi - lo > 1e-16; ++k) {

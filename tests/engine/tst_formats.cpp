@@ -1,14 +1,14 @@
 // Report cell formats: amounts, percentages and return cells with their fall-backs.
-#include "engine/formats.h"
 #include "common/regional.h"
+#include "engine/formats.h"
 #include "engine/state.h"
 #include "entry/state.h"
 
 #include <QTest>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -124,9 +124,9 @@ QString scientificText(const Digits &d)
         m = {"1", "00"};
         ++e;
     }
-    return (d.negative ? QStringLiteral("-") : QString()) + QString::fromStdString(m.first)
-           + VNCOM::decimalSeparator() + QString::fromStdString(m.second) + QLatin1Char('E')
-           + (e < 0 ? u'-' : u'+') + QStringLiteral("%1").arg(std::abs(e), 2, 10, QLatin1Char('0'));
+    return (d.negative ? QStringLiteral("-") : QString()) + QString::fromStdString(m.first) +
+           VNCOM::decimalSeparator() + QString::fromStdString(m.second) + QLatin1Char('E') +
+           (e < 0 ? u'-' : u'+') + QStringLiteral("%1").arg(std::abs(e), 2, 10, QLatin1Char('0'));
 }
 
 QString justified(const QString &s, int width)
@@ -209,7 +209,8 @@ private slots:
         QTest::newRow("zero band blank") << 0.00005 << 6 << false << false << "      ";
         QTest::newRow("band open at 0.0001") << 0.0001 << 6 << false << false << "  0.00";
         QTest::newRow("band open at -0.0001") << -0.0001 << 6 << false << false << " -0.00";
-        QTest::newRow("without grouping to fit") << 1234567.891 << 10 << true << false << "1234567.89";
+        QTest::newRow("without grouping to fit")
+            << 1234567.891 << 10 << true << false << "1234567.89";
         QTest::newRow("below one without a zero") << 0.5 << 3 << true << false << ".50";
         QTest::newRow("scientific") << 123000000.123 << 10 << true << false << "  1.23E+08";
         QTest::newRow("scientific carry") << 99950000000.0 << 8 << true << false << "1.00E+11";
@@ -373,7 +374,9 @@ private slots:
     void sameAsReference()
     {
         std::mt19937_64 rng(20261214);
-        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        auto pick = [&rng](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(rng);
+        };
         auto randomDouble = [&]() {
             switch (pick(0, 5)) {
             case 0: // a half on the rounding position of a percentage or an amount
@@ -391,8 +394,8 @@ private slots:
             case 3:
                 return std::uniform_real_distribution<double>(-2, 2)(rng);
             default:
-                return std::uniform_real_distribution<double>(-1, 1)(rng)
-                       * std::pow(10.0, pick(-12, 14));
+                return std::uniform_real_distribution<double>(-1, 1)(rng) *
+                       std::pow(10.0, pick(-12, 14));
             }
         };
         for (int n = 0; n < 40000; ++n) {
@@ -405,21 +408,25 @@ private slots:
 
             const int mode = pick(0, 1) ? 1 : 3;
             VNCOM::FmtPct(v, width, mode);
-            QVERIFY2(FmtOut == Reference::percent(v, width, mode), qPrintable(what + QStringLiteral(" FmtPct ") + FmtOut));
+            QVERIFY2(FmtOut == Reference::percent(v, width, mode),
+                     qPrintable(what + QStringLiteral(" FmtPct ") + FmtOut));
 
             VNCOM::FmtAmt(v, width, showZero);
             QVERIFY2(FmtOut == Reference::amount(Reference::digitsOf(v), v, width, showZero),
                      qPrintable(what + QStringLiteral(" FmtAmt ") + FmtOut));
 
-            const Currency c = Currency::fromRaw(std::int64_t(rng() >> pick(1, 63)) * (pick(0, 1) ? 1 : -1));
+            const Currency c =
+                Currency::fromRaw(std::int64_t(rng() >> pick(1, 63)) * (pick(0, 1) ? 1 : -1));
             VNCOM::FmtAmt(c, width, showZero);
-            QVERIFY2(FmtOut == Reference::amount(Reference::digitsOf(c), c.isZero() ? 0.0 : c.toDouble(), width, showZero),
+            QVERIFY2(FmtOut == Reference::amount(Reference::digitsOf(c),
+                                                 c.isZero() ? 0.0 : c.toDouble(), width, showZero),
                      qPrintable(QString::number(c.raw()) + QStringLiteral(" FmtAmt ") + FmtOut));
 
             const int decimals = pick(0, 6);
             const bool grouped = pick(0, 1), leadingZero = pick(0, 1), blankZero = pick(0, 1);
             QCOMPARE(VNCOM::formatFixed(v, decimals, grouped, leadingZero, blankZero),
-                     Reference::fixedText(Reference::digitsOf(v), decimals, grouped, leadingZero, blankZero));
+                     Reference::fixedText(Reference::digitsOf(v), decimals, grouped, leadingZero,
+                                          blankZero));
             QCOMPARE(VNCOM::formatScientific(v), Reference::scientificText(Reference::digitsOf(v)));
         }
     }

@@ -36,12 +36,16 @@ private slots:
         QTest::addColumn<QDate>("expected");
         QTest::newRow("quarter") << QDate(2010, 11, 15) << 3 << false << QDate(2011, 2, 15);
         QTest::newRow("year") << QDate(2010, 3, 15) << 12 << false << QDate(2011, 3, 15);
-        QTest::newRow("back into December") << QDate(2011, 1, 10) << -1 << false << QDate(2010, 12, 10);
+        QTest::newRow("back into December")
+            << QDate(2011, 1, 10) << -1 << false << QDate(2010, 12, 10);
         QTest::newRow("30 January") << QDate(2011, 1, 30) << 1 << false << QDate(2011, 2, 28);
-        QTest::newRow("31 January, leap year") << QDate(2012, 1, 31) << 1 << false << QDate(2012, 2, 29);
-        QTest::newRow("29 February a year on") << QDate(2012, 2, 29) << 12 << false << QDate(2013, 2, 28);
+        QTest::newRow("31 January, leap year")
+            << QDate(2012, 1, 31) << 1 << false << QDate(2012, 2, 29);
+        QTest::newRow("29 February a year on")
+            << QDate(2012, 2, 29) << 12 << false << QDate(2013, 2, 28);
         QTest::newRow("month ends kept") << QDate(2011, 1, 15) << 1 << true << QDate(2011, 2, 28);
-        QTest::newRow("back several months") << QDate(2011, 3, 31) << -5 << false << QDate(2010, 10, 31);
+        QTest::newRow("back several months")
+            << QDate(2011, 3, 31) << -5 << false << QDate(2010, 10, 31);
     }
     void addMonths()
     {
@@ -72,9 +76,12 @@ private slots:
         QTest::addColumn<int>("years");
         QTest::addColumn<bool>("monthEnds");
         QTest::addColumn<QDate>("expected");
-        QTest::newRow("29 February carries") << QDate(2012, 2, 29) << 1 << false << QDate(2013, 3, 1);
-        QTest::newRow("29 February month end") << QDate(2012, 2, 29) << 1 << true << QDate(2013, 2, 28);
-        QTest::newRow("into a leap year's end") << QDate(2011, 2, 28) << 1 << true << QDate(2012, 2, 29);
+        QTest::newRow("29 February carries")
+            << QDate(2012, 2, 29) << 1 << false << QDate(2013, 3, 1);
+        QTest::newRow("29 February month end")
+            << QDate(2012, 2, 29) << 1 << true << QDate(2013, 2, 28);
+        QTest::newRow("into a leap year's end")
+            << QDate(2011, 2, 28) << 1 << true << QDate(2012, 2, 29);
         QTest::newRow("back") << QDate(2012, 6, 15) << -2 << false << QDate(2010, 6, 15);
     }
     void addYears()
@@ -104,11 +111,14 @@ private slots:
         QTest::addColumn<bool>("calendar");
         QTest::addColumn<QDate>("begin");
         QTest::addColumn<QDate>("expected");
-        QTest::newRow("single period unchanged") << 0 << false << QDate(2011, 1, 15) << QDate(2011, 6, 30);
-        QTest::newRow("every balance unchanged") << 4 << true << QDate(2011, 1, 15) << QDate(2011, 6, 30);
+        QTest::newRow("single period unchanged")
+            << 0 << false << QDate(2011, 1, 15) << QDate(2011, 6, 30);
+        QTest::newRow("every balance unchanged")
+            << 4 << true << QDate(2011, 1, 15) << QDate(2011, 6, 30);
         QTest::newRow("monthly") << 1 << false << QDate(2011, 1, 15) << QDate(2011, 2, 15);
         QTest::newRow("calendar month") << 1 << true << QDate(2011, 1, 15) << QDate(2011, 1, 31);
-        QTest::newRow("calendar month from a month end") << 1 << true << QDate(2011, 3, 31) << QDate(2011, 4, 30);
+        QTest::newRow("calendar month from a month end")
+            << 1 << true << QDate(2011, 3, 31) << QDate(2011, 4, 30);
         QTest::newRow("calendar quarter") << 2 << true << QDate(2011, 2, 15) << QDate(2011, 3, 31);
         QTest::newRow("calendar year") << 3 << true << QDate(2011, 2, 15) << QDate(2011, 12, 31);
     }
@@ -156,7 +166,8 @@ private slots:
         Messages::Test::begin();
         QVERIFY(!VNCOM::ChkDteOrder(dn(2011, 1, 1), dn(2011, 1, 1)));
         QVERIFY(Messages::Test::shown().isEmpty());
-        Messages::Test::answer(Messages::Ok, QStringLiteral("Ending Date must be later than Beginning Date"));
+        Messages::Test::answer(Messages::Ok,
+                               QStringLiteral("Ending Date must be later than Beginning Date"));
         QVERIFY(VNCOM::ChkDteOrder(dn(2011, 1, 2), dn(2011, 1, 1)));
         QCOMPARE(Messages::Test::shown().size(), 1);
         QCOMPARE(Messages::Test::shown().first().icon, Messages::Exclamation);
@@ -190,18 +201,21 @@ private slots:
             << QList<QDate>{{2011, 1, 15}, {2011, 1, 31}, {2011, 2, 28}, {2011, 3, 20}};
         QTest::newRow("anchor 29 across months")
             << 1 << false << QDate(2012, 2, 29) << QDate(2012, 5, 31)
-            << QList<QDate>{{2012, 2, 29}, {2012, 3, 29}, {2012, 4, 29}, {2012, 5, 29}, {2012, 5, 31}};
+            << QList<QDate>{
+                   {2012, 2, 29}, {2012, 3, 29}, {2012, 4, 29}, {2012, 5, 29}, {2012, 5, 31}};
         QTest::newRow("years from 29 February")
             << 3 << false << QDate(2012, 2, 29) << QDate(2015, 3, 1)
-            << QList<QDate>{{2012, 2, 29}, {2013, 2, 28}, {2014, 2, 28}, {2015, 2, 28}, {2015, 3, 1}};
+            << QList<QDate>{
+                   {2012, 2, 29}, {2013, 2, 28}, {2014, 2, 28}, {2015, 2, 28}, {2015, 3, 1}};
         QTest::newRow("calendar quarters")
             << 2 << true << QDate(2011, 2, 15) << QDate(2011, 9, 30)
-            << QList<QDate>{{2011, 2, 15}, {2011, 3, 31}, {2011, 6, 30}, {2011, 9, 30}, {2011, 9, 30}};
-        QTest::newRow("span of no days")
-            << 1 << false << QDate(2011, 3, 15) << QDate(2011, 3, 15)
-            << QList<QDate>{{2011, 3, 15}, {2011, 3, 15}};
+            << QList<QDate>{
+                   {2011, 2, 15}, {2011, 3, 31}, {2011, 6, 30}, {2011, 9, 30}, {2011, 9, 30}};
+        QTest::newRow("span of no days") << 1 << false << QDate(2011, 3, 15) << QDate(2011, 3, 15)
+                                         << QList<QDate>{{2011, 3, 15}, {2011, 3, 15}};
         QTest::newRow("frequency that does not step")
-            << 4 << false << QDate(2011, 3, 15) << QDate(2011, 6, 15) << QList<QDate>{{2011, 3, 15}};
+            << 4 << false << QDate(2011, 3, 15) << QDate(2011, 6, 15)
+            << QList<QDate>{{2011, 3, 15}};
     }
     void layOutPeriods()
     {

@@ -247,9 +247,9 @@ private slots:
     void windowWalk()
     {
         DbFixture db;
-        for (const char *date : {"2023-11-30", "2023-12-31", "2024-01-30", "2024-01-31",
-                                 "2024-01-31", "2024-02-29", "2024-03-01", "2024-03-31",
-                                 "2024-04-30", "2025-02-28"})
+        for (const char *date :
+             {"2023-11-30", "2023-12-31", "2024-01-30", "2024-01-31", "2024-01-31", "2024-02-29",
+              "2024-03-01", "2024-03-31", "2024-04-30", "2025-02-28"})
             db.addTran(QStringLiteral("A"), QLatin1String(date), QStringLiteral("B"),
                        QStringLiteral("1000"));
         db.addTran(QStringLiteral("A"), QStringLiteral("2024-02-15"), QStringLiteral("D"),
@@ -259,18 +259,18 @@ private slots:
         const int latest = VNROI::rollLatestStart(ymd(2024, 4, 30), 1);
         QCOMPARE(latest, ymd(2024, 3, 31));
         QStringList walk;
-        for (const VNROI::RollWindow &w : VNROI::rollWindowWalk(QStringLiteral("A"), ymd(2023, 12, 1),
-                                                         latest, 1))
-            walk << QStringLiteral("%1-%2%3")
-                        .arg(DayNum::toDate(w.beg).toString(Qt::ISODate),
-                             DayNum::toDate(w.end).toString(QStringLiteral("MMdd")),
-                             w.counts ? QString() : QStringLiteral(" no"));
+        for (const VNROI::RollWindow &w :
+             VNROI::rollWindowWalk(QStringLiteral("A"), ymd(2023, 12, 1), latest, 1))
+            walk << QStringLiteral("%1-%2%3").arg(
+                DayNum::toDate(w.beg).toString(Qt::ISODate),
+                DayNum::toDate(w.end).toString(QStringLiteral("MMdd")),
+                w.counts ? QString() : QStringLiteral(" no"));
         QCOMPARE(walk, (QStringList{"2023-12-31-0131", "2024-01-30-0301", "2024-01-31-0229",
                                     "2024-01-31-0229", "2024-02-29-0331", "2024-03-01-0401 no",
                                     "2024-03-31-0430"}));
         // A year from 29 February ends on 28 February.
-        const auto year = VNROI::rollWindowWalk(QStringLiteral("A"), ymd(2024, 2, 29),
-                                                ymd(2024, 2, 29), 12);
+        const auto year =
+            VNROI::rollWindowWalk(QStringLiteral("A"), ymd(2024, 2, 29), ymd(2024, 2, 29), 12);
         QCOMPARE(year.size(), std::size_t(1));
         QCOMPARE(year[0].end, ymd(2025, 2, 28));
         QVERIFY(year[0].counts);
@@ -293,8 +293,8 @@ private slots:
         QFETCH(QString, golden);
         DbFixture db;
         addGrowthFund(db, QStringLiteral("GRO"));
-        setRollRequest({QStringLiteral("GRO")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 6, width,
-                       tax, false);
+        setRollRequest({QStringLiteral("GRO")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 6, width, tax,
+                       false);
         const QStringList lines = runReport();
         QVERIFY(matchesGolden(golden, lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
         QCOMPARE(RollCnt[1], 7);
@@ -362,8 +362,8 @@ private slots:
         addGrowthFund(db, QStringLiteral("GRO"));
         addGrowthFund(db, QStringLiteral("LAT"), 3);
         db.addPortfolio(QStringLiteral("CLS"), QStringLiteral("Closed in September"));
-        const char *const closed[] = {"5000", "5050", "5100", "5000", "5200", "5300",
-                                      "5250", "5400", "5500", "5600"};
+        const char *const closed[] = {"5000", "5050", "5100", "5000", "5200",
+                                      "5300", "5250", "5400", "5500", "5600"};
         for (int m = 0; m < 10; ++m)
             db.addTran(QStringLiteral("CLS"),
                        DayNum::toDate(ymd(2024, m + 1, 0)).toString(Qt::ISODate),
@@ -424,8 +424,8 @@ private slots:
         QCOMPARE(RollSeenCnt[1], 5);
         QCOMPARE(RollCnt[1], 4);
         QCOMPARE(TrendCnt[1], 4);
-        const QStringList section = lines.mid(lines.indexOf(QRegularExpression(
-            QStringLiteral(".*Annual DAZ% Trend.*"))));
+        const QStringList section =
+            lines.mid(lines.indexOf(QRegularExpression(QStringLiteral(".*Annual DAZ% Trend.*"))));
         QCOMPARE(section.size(), 3);
         QVERIFY2(!section[2].contains(QStringLiteral("N/A")), qPrintable(section[2]));
         QVERIFY(!section[2].contains(QStringLiteral(">99,999")));
@@ -447,8 +447,8 @@ private slots:
         db.addPortfolio(QStringLiteral("ONE"), QStringLiteral("One Balance"));
         db.addTran(QStringLiteral("ONE"), QStringLiteral("2024-01-31"), QStringLiteral("B"),
                    QStringLiteral("100"));
-        setRollRequest({QStringLiteral("ONE")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 3, 80,
-                       false, false);
+        setRollRequest({QStringLiteral("ONE")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 3, 80, false,
+                       false);
         Messages::Test::answer(Messages::Ok,
                                QStringLiteral(" Portfolio ONE has only one balance record"));
         QCOMPARE(runReport(), QStringList());
@@ -468,8 +468,8 @@ private slots:
     {
         DbFixture db;
         addGrowthFund(db, QStringLiteral("GRO"));
-        setRollRequest({QStringLiteral("GRO")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 6, 80,
-                       false, false);
+        setRollRequest({QStringLiteral("GRO")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 6, 80, false,
+                       false);
         FuncMode = QStringLiteral("GraphRollRet");
         RollAvg = false;
         RollGrf = true;
@@ -493,8 +493,8 @@ private slots:
         QCOMPARE(qRound(RollGraphData.BetaP * 10000), 413);
 
         // Fewer than three windows: no line, and the point dates stay zero.
-        setRollRequest({QStringLiteral("GRO")}, ymd(2024, 6, 30), ymd(2024, 12, 31), 5, 80,
-                       false, false);
+        setRollRequest({QStringLiteral("GRO")}, ymd(2024, 6, 30), ymd(2024, 12, 31), 5, 80, false,
+                       false);
         FuncMode = QStringLiteral("GraphRollRet");
         RollAvg = false;
         RollGrf = true;
@@ -521,8 +521,11 @@ private slots:
         QCOMPARE(TrendDteTxt[1][3], QStringLiteral("06/30/28"));
         // The line on each date: days from the first window's start × Beta + Alpha.
         for (int m = 1; m <= 3; ++m) {
-            const int date = m == 1 ? ymd(2025, 6, 30) : m == 2 ? ymd(2026, 6, 30) : ymd(2028, 6, 30);
-            QCOMPARE(qRound(TrendFit[1][2 + m] * 1e6), qRound(((date - runBeg) * 0.02 + 6.35) * 1e6));
+            const int date = m == 1   ? ymd(2025, 6, 30)
+                             : m == 2 ? ymd(2026, 6, 30)
+                                      : ymd(2028, 6, 30);
+            QCOMPARE(qRound(TrendFit[1][2 + m] * 1e6),
+                     qRound(((date - runBeg) * 0.02 + 6.35) * 1e6));
         }
         // Graph points: a half day goes to the even day (day 45291 + 182.5 gives 45474).
         QCOMPARE(runBeg % 2, 1);
@@ -684,8 +687,9 @@ private slots:
         QCOMPARE(lines.size(), 4);
         QCOMPARE(RollDazSum[0][1], 0.1);
         // The short entry shows "N/A" cells, not its undivided sums or a zero line.
-        QCOMPARE(lines[3], QStringLiteral("P2     N/A  N/A               N/A             N/A             "
-                                          "N/A   N/A      N/A"));
+        QCOMPARE(lines[3],
+                 QStringLiteral("P2     N/A  N/A               N/A             N/A             "
+                                "N/A   N/A      N/A"));
     }
 
     // Every layout of the section in one golden file: widths, tax, composite, the two-line layout.

@@ -17,6 +17,7 @@
 #include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
+#include "support/golden.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
 
@@ -49,11 +50,19 @@ Book makeBook()
 {
     Book b;
     // Single periods over 2023.
-    b.names = {{"SG1", "Steady Growth"}, {"SG2", "Flows All Year"}, {"LOS", "Loss Maker"},
-               {"TLS", "Total Loss"},    {"BIG", "Windfall"},        {"ONE", "One Balance"},
-               {"A", "Short Id"},        {"GRW", "Monthly Grower"},  {"LAT", "Late Starter"},
-               {"CLS", "Closed Early"},  {"EQO", "Equities Only"},
-               {"ZMD", "Emptied Mid-Month"}, {"Z  ", "Stored Blank-Filled"},
+    b.names = {{"SG1", "Steady Growth"},
+               {"SG2", "Flows All Year"},
+               {"LOS", "Loss Maker"},
+               {"TLS", "Total Loss"},
+               {"BIG", "Windfall"},
+               {"ONE", "One Balance"},
+               {"A", "Short Id"},
+               {"GRW", "Monthly Grower"},
+               {"LAT", "Late Starter"},
+               {"CLS", "Closed Early"},
+               {"EQO", "Equities Only"},
+               {"ZMD", "Emptied Mid-Month"},
+               {"Z  ", "Stored Blank-Filled"},
                {"MID", "Mid-Month Balances"}};
     b.add("SG1", day(2023, 1, 1), 'B', 10000);
     b.add("SG1", day(2023, 12, 31), 'B', 11000, 150);
@@ -140,13 +149,14 @@ void fillDatabase(DbFixture &db, const Book &b, const QStringList &spread)
     }
     // Stored amounts are ten-thousandths: whole-number arithmetic splits them exactly.
     for (const QString &id : spread)
-        TranDb.execute(QStringLiteral(
-                           "UPDATE Portf SET Equities = Cash / 40000 * 10000, "
-                           "[Fixed Income] = Cash / 40000 * 10000, [Cash Equivalents] = Cash / 40000 * 10000, "
-                           "Cash = Cash - 3 * (Cash / 40000 * 10000), "
-                           "[Equities Tax] = [Cash Tax] / 20000 * 10000, "
-                           "[Cash Tax] = [Cash Tax] - [Cash Tax] / 20000 * 10000 WHERE [PF ID] = ?"),
-                       {dao::Value(id)});
+        TranDb.execute(
+            QStringLiteral(
+                "UPDATE Portf SET Equities = Cash / 40000 * 10000, "
+                "[Fixed Income] = Cash / 40000 * 10000, [Cash Equivalents] = Cash / 40000 * 10000, "
+                "Cash = Cash - 3 * (Cash / 40000 * 10000), "
+                "[Equities Tax] = [Cash Tax] / 20000 * 10000, "
+                "[Cash Tax] = [Cash Tax] - [Cash Tax] / 20000 * 10000 WHERE [PF ID] = ?"),
+            {dao::Value(id)});
     TranDb.execute(QStringLiteral("UPDATE Portf SET Equities = Cash, Cash = 0 WHERE [PF ID] = ?"),
                    {dao::Value(QStringLiteral("EQO"))});
     t.commit();
@@ -301,10 +311,9 @@ void TestRorRun::reports_data()
         r.cents = false;
         return r;
     }() << "single_s80_units";
-    QTest::newRow("single summary daily")
-        << single("S", 80, false, false, 1) << "single_s80_daily";
-    QTest::newRow("single summary after tax") << single("S", 80, true, false, 365.25)
-                                              << "single_s80_tax";
+    QTest::newRow("single summary daily") << single("S", 80, false, false, 1) << "single_s80_daily";
+    QTest::newRow("single summary after tax")
+        << single("S", 80, true, false, 365.25) << "single_s80_tax";
     QTest::newRow("single summary 132 after tax net of fees")
         << single("S", 132, true, true, 365.25) << "single_s132_tax_fee";
     QTest::newRow("single detail") << single("D", 80, false, false, 365.25) << "single_d80";
@@ -330,16 +339,8 @@ void TestRorRun::reports()
     QVERIFY(!OpCancelled);
     QVERIFY(lines.size() > HdgLines);
 
-    const QString goldenPath = QStringLiteral(VARNOLT_TEST_DATA "/") + golden + QStringLiteral(".txt");
     const QString text = lines.join(u'\n') + u'\n';
-    if (qEnvironmentVariableIsSet("VARNOLT_WRITE_GOLDEN")) {
-        QFile out(goldenPath);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(text.toUtf8());
-    }
-    QFile in(goldenPath);
-    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(goldenPath));
-    QCOMPARE(text, QString::fromUtf8(in.readAll()));
+    QVERIFY(Golden::matchesGolden(golden + QStringLiteral(".txt"), text.toUtf8()));
     checkReturns(lines, request);
 }
 
@@ -349,7 +350,8 @@ void TestRorRun::oneBalanceRecord()
     r.ids = {"ONE"};
     r.beg = day(2023, 1, 1);
     r.end = day(2023, 12, 31);
-    Messages::Test::answer(Messages::Ok, QStringLiteral(" Portfolio ONE has only one balance record"));
+    Messages::Test::answer(Messages::Ok,
+                           QStringLiteral(" Portfolio ONE has only one balance record"));
     QVERIFY(run(r).isEmpty());
     QVERIFY(OpCancelled);
 
@@ -449,8 +451,8 @@ void TestRorRun::periodsOffTheBalanceDates()
     r.calendar = calendar;
     const QStringList lines = run(r);
     QVERIFY(!OpCancelled);
-    const int printed =
-        int(lines.filter(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d .*\\d$"))).size());
+    const int printed = int(
+        lines.filter(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d .*\\d$"))).size());
     QCOMPARE(printed, results);
     if (results > 0)
         checkReturns(lines, r);
@@ -497,7 +499,8 @@ void TestRorRun::balancesAndRecordsReadOnce()
     // date order; PFSQL then has every record, read again when anything changed in between.
     // The changes are rolled back however the case ends: the other cases share the database.
     dao::Transaction undo(TranDb);
-    TranDb.execute(QStringLiteral("UPDATE Portf SET [Tran Type] = 'b' WHERE [PF ID] = 'SG2' AND [Tran Date] = ? AND [Tran Type] = 'F'"),
+    TranDb.execute(QStringLiteral("UPDATE Portf SET [Tran Type] = 'b' WHERE [PF ID] = 'SG2' AND "
+                                  "[Tran Date] = ? AND [Tran Type] = 'F'"),
                    {dao::Value::fromDay(day(2023, 12, 31))});
     VNCOM::BalSQL(QStringLiteral("sg2"));
     QVERIFY(!PfNotFound);
@@ -537,7 +540,8 @@ void TestRorRun::recordsKeptForTheRun()
     {
         const KeptRecordsScope keeper;
         QCOMPARE(load(1, "SG2"), sg2);
-        TranDb.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = 'SG2' AND [Tran Type] = 'D'"));
+        TranDb.execute(
+            QStringLiteral("DELETE FROM Portf WHERE [PF ID] = 'SG2' AND [Tran Type] = 'D'"));
         {
             const KeptRecordsScope inner; // an inner keeper keeps nothing of its own
         }
@@ -579,8 +583,10 @@ void TestRorRun::negativeBeginningValue()
 {
     dao::Transaction undo(TranDb);
     m_db->addPortfolio(QStringLiteral("NG"), QStringLiteral("Overdrawn"));
-    m_db->addTran(QStringLiteral("NG"), QStringLiteral("2023-01-31"), QStringLiteral("B"), QStringLiteral("-100"));
-    m_db->addTran(QStringLiteral("NG"), QStringLiteral("2023-02-28"), QStringLiteral("B"), QStringLiteral("200"));
+    m_db->addTran(QStringLiteral("NG"), QStringLiteral("2023-01-31"), QStringLiteral("B"),
+                  QStringLiteral("-100"));
+    m_db->addTran(QStringLiteral("NG"), QStringLiteral("2023-02-28"), QStringLiteral("B"),
+                  QStringLiteral("200"));
     Request r;
     r.ids = {"SG2", "NG"};
     r.beg = day(2023, 1, 1);
@@ -612,9 +618,12 @@ void TestRorRun::graphModeWithoutReturn()
     QFETCH(bool, tax);
     dao::Transaction undo(TranDb);
     m_db->addPortfolio(QStringLiteral("TL"), QStringLiteral("Total Loss"));
-    m_db->addTran(QStringLiteral("TL"), QStringLiteral("2023-01-31"), QStringLiteral("B"), QStringLiteral("1000"));
-    m_db->addTran(QStringLiteral("TL"), QStringLiteral("2023-02-14"), QStringLiteral("D"), QStringLiteral("500"));
-    m_db->addTran(QStringLiteral("TL"), QStringLiteral("2023-02-28"), QStringLiteral("B"), QStringLiteral("0"));
+    m_db->addTran(QStringLiteral("TL"), QStringLiteral("2023-01-31"), QStringLiteral("B"),
+                  QStringLiteral("1000"));
+    m_db->addTran(QStringLiteral("TL"), QStringLiteral("2023-02-14"), QStringLiteral("D"),
+                  QStringLiteral("500"));
+    m_db->addTran(QStringLiteral("TL"), QStringLiteral("2023-02-28"), QStringLiteral("B"),
+                  QStringLiteral("0"));
     Request r;
     r.ids = {"TL"};
     r.beg = day(2023, 1, 31);

@@ -180,24 +180,22 @@ void TestEntryLogic::dateLists_data()
     QTest::addColumn<QList<int>>("end");
     QTest::addColumn<int>("begSel");
     QTest::addColumn<int>("endSel");
-    const Common::BalDtArray four = array(
-        {{"2020-12-31", 100}, {"2021-01-31", 0}, {"2021-02-28", 120}, {"2021-03-31", 130}});
+    const Common::BalDtArray four =
+        array({{"2020-12-31", 100}, {"2021-01-31", 0}, {"2021-02-28", 120}, {"2021-03-31", 130}});
     QTest::newRow("new array") << four << false << true << 0 << 0 << 0 << 0
                                << days({"2020-12-31", "2021-02-28"})
                                << days({"2021-01-31", "2021-02-28", "2021-03-31"}) << 0 << 2;
-    QTest::newRow("ending 28 Feb kept") << four << false << false << day("2020-12-31")
-                                        << day("2021-02-28") << 0 << 0
-                                        << days({"2020-12-31", "2021-01-31"})
-                                        << days({"2021-01-31", "2021-02-28", "2021-03-31"}) << 0
-                                        << 1;
+    QTest::newRow("ending 28 Feb kept")
+        << four << false << false << day("2020-12-31") << day("2021-02-28") << 0 << 0
+        << days({"2020-12-31", "2021-01-31"}) << days({"2021-01-31", "2021-02-28", "2021-03-31"})
+        << 0 << 1;
     QTest::newRow("typed 15 Feb") << four << false << false << day("2020-12-31")
                                   << day("2021-02-15") << 0 << 0
                                   << days({"2020-12-31", "2021-01-31"})
                                   << days({"2021-01-31", "2021-02-28", "2021-03-31"}) << 0 << 0;
-    QTest::newRow("texts no dates") << four << false << false << 0 << 0 << 0 << 0
-                                    << days({"2020-12-31", "2021-02-28"})
-                                    << days({"2021-01-31", "2021-02-28", "2021-03-31"}) << 0
-                                    << 2;
+    QTest::newRow("texts no dates")
+        << four << false << false << 0 << 0 << 0 << 0 << days({"2020-12-31", "2021-02-28"})
+        << days({"2021-01-31", "2021-02-28", "2021-03-31"}) << 0 << 2;
     QTest::newRow("last report's dates")
         << four << false << true << 0 << 0 << day("2021-02-28") << day("2021-02-28")
         << days({"2020-12-31", "2021-02-28"}) << days({"2021-01-31", "2021-02-28", "2021-03-31"})
@@ -217,11 +215,10 @@ void TestEntryLogic::dateLists_data()
                                << days({"2019-12-31", "2020-12-31"})
                                << days({"2020-12-31", "2021-12-31"}) << 0 << 1;
     QTest::newRow("one year end")
-        << array({{"2020-06-30", 10}, {"2020-12-31", 10}, {"2021-03-31", 10}}) << true << true
-        << 0 << 0 << 0 << 0 << QList<int>() << QList<int>() << -1 << -1;
-    QTest::newRow("no year end")
-        << array({{"2020-06-30", 10}, {"2020-09-30", 10}}) << true << true << 0 << 0 << 0 << 0
-        << QList<int>() << QList<int>() << -1 << -1;
+        << array({{"2020-06-30", 10}, {"2020-12-31", 10}, {"2021-03-31", 10}}) << true << true << 0
+        << 0 << 0 << 0 << QList<int>() << QList<int>() << -1 << -1;
+    QTest::newRow("no year end") << array({{"2020-06-30", 10}, {"2020-09-30", 10}}) << true << true
+                                 << 0 << 0 << 0 << 0 << QList<int>() << QList<int>() << -1 << -1;
 }
 
 void TestEntryLogic::dateLists()

@@ -56,10 +56,12 @@ class TestDao : public QObject
     {
         Database db = Database::create(freshPath());
         db.createTable(QStringLiteral("Portf"), portfFields());
-        db.createIndex(QStringLiteral("Portf"),
-                       {QStringLiteral("PFIndeX"),
-                        {QStringLiteral("PF ID"), QStringLiteral("Tran Date"), QStringLiteral("Tran Type")},
-                        false, false});
+        db.createIndex(
+            QStringLiteral("Portf"),
+            {QStringLiteral("PFIndeX"),
+             {QStringLiteral("PF ID"), QStringLiteral("Tran Date"), QStringLiteral("Tran Type")},
+             false,
+             false});
         db.createTable(QStringLiteral("NameInfo"),
                        {FieldDef::text(QStringLiteral("NmeID"), 3),
                         FieldDef::text(QStringLiteral("Name"), 30),
@@ -82,7 +84,8 @@ private slots:
         m_db.close();
         m_db = Database::open(path);
 
-        QCOMPARE(m_db.tableNames(), (QStringList{QStringLiteral("Portf"), QStringLiteral("NameInfo")}));
+        QCOMPARE(m_db.tableNames(),
+                 (QStringList{QStringLiteral("Portf"), QStringLiteral("NameInfo")}));
         const TableDef name = m_db.tableDef(QStringLiteral("nameinfo"));
         QStringList names;
         for (const FieldDef &f : name.fields)
@@ -100,8 +103,7 @@ private slots:
         QCOMPARE(portf.fields[1].type, FieldType::Date);
         QCOMPARE(portf.fields[6].type, FieldType::Currency);
         QCOMPARE(portf.fields[6].name, QStringLiteral("Cash"));
-        QCOMPARE(portf.indexes[0].fields,
-                 (QStringList{"PF ID", "Tran Date", "Tran Type"}));
+        QCOMPARE(portf.indexes[0].fields, (QStringList{"PF ID", "Tran Date", "Tran Type"}));
         QVERIFY(!portf.indexes[0].unique);
 
         // By position and by name in a recordset, the appended field last.
@@ -122,14 +124,15 @@ private slots:
         QTest::newRow("field exists") << Err::FieldExists << Call([](Database &db) {
             db.appendField(QStringLiteral("NameInfo"), FieldDef::text(QStringLiteral("nmeid"), 3));
         });
-        QTest::newRow("table missing") << Err::NotInCollection << Call([](Database &db) {
-            db.openTable(QStringLiteral("MacroID"));
-        });
-        QTest::newRow("own tables hidden") << Err::NotInCollection << Call([](Database &db) {
-            db.openTable(QStringLiteral("vn_sys_fields"));
-        });
+        QTest::newRow("table missing")
+            << Err::NotInCollection
+            << Call([](Database &db) { db.openTable(QStringLiteral("MacroID")); });
+        QTest::newRow("own tables hidden")
+            << Err::NotInCollection
+            << Call([](Database &db) { db.openTable(QStringLiteral("vn_sys_fields")); });
         QTest::newRow("index field missing") << Err::NotInCollection << Call([](Database &db) {
-            db.createIndex(QStringLiteral("Portf"), {QStringLiteral("X"), {QStringLiteral("Nope")}});
+            db.createIndex(QStringLiteral("Portf"),
+                           {QStringLiteral("X"), {QStringLiteral("Nope")}});
         });
         QTest::newRow("index missing") << Err::NotInCollection << Call([](Database &db) {
             db.openTable(QStringLiteral("Portf")).setIndex(QStringLiteral("NoIndex"));
@@ -140,7 +143,8 @@ private slots:
         QTest::newRow("flag of missing field") << Err::NotInCollection << Call([](Database &db) {
             db.setAllowZeroLength(QStringLiteral("NameInfo"), QStringLiteral("Nope"), true);
         });
-        QTest::newRow("commit without begin") << Err::NotInTransaction << Call([](Database &db) { db.commitTrans(); });
+        QTest::newRow("commit without begin")
+            << Err::NotInTransaction << Call([](Database &db) { db.commitTrans(); });
     }
     void definitionErrors()
     {
@@ -188,7 +192,8 @@ private slots:
         QCOMPARE(rs.recordCount(), expected ? 0 : 1);
         m_db.execute(QStringLiteral("DELETE FROM NameInfo"));
         QCOMPARE(errorOf([&] {
-                     m_db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, Name) VALUES ('K2', 'n')"));
+                     m_db.execute(
+                         QStringLiteral("INSERT INTO NameInfo (NmeID, Name) VALUES ('K2', 'n')"));
                      m_db.execute(QStringLiteral("UPDATE NameInfo SET [") + field +
                                       QStringLiteral("] = ? WHERE NmeID = 'K2'"),
                                   {value});
@@ -253,7 +258,8 @@ private slots:
         QVERIFY(Value("") != Value());
         QVERIFY(Value(0) != Value());
         auto count = [&](const char *where) {
-            Recordset q = m_db.openSnapshot(QStringLiteral("SELECT * FROM NameInfo WHERE ") + QString::fromLatin1(where));
+            Recordset q = m_db.openSnapshot(QStringLiteral("SELECT * FROM NameInfo WHERE ") +
+                                            QString::fromLatin1(where));
             return q.recordCount();
         };
         QCOMPARE(count("Account IS NULL"), 1);
@@ -267,12 +273,18 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<bool>("equal");
-        QTest::newRow("same") << "AB" << "AB" << true;
-        QTest::newRow("letter case") << "AB" << "ab" << true;
-        QTest::newRow("trailing blank") << "AB" << "Ab " << true;
-        QTest::newRow("leading blank differs") << "AB" << " AB" << false;
-        QTest::newRow("different") << "AB" << "AC" << false;
-        QTest::newRow("accented case") << "ÄB" << "äb" << true;
+        QTest::newRow("same") << "AB"
+                              << "AB" << true;
+        QTest::newRow("letter case") << "AB"
+                                     << "ab" << true;
+        QTest::newRow("trailing blank") << "AB"
+                                        << "Ab " << true;
+        QTest::newRow("leading blank differs") << "AB"
+                                               << " AB" << false;
+        QTest::newRow("different") << "AB"
+                                   << "AC" << false;
+        QTest::newRow("accented case") << "ÄB"
+                                       << "äb" << true;
     }
     void duplicateKeys()
     {
@@ -290,7 +302,8 @@ private slots:
         addPortf(portf, first, 36526, QStringLiteral("B"));
         addPortf(portf, second, 36526, QStringLiteral("B"));
         QCOMPARE(portf.recordCount(), 2);
-        Recordset same = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ?"), {first});
+        Recordset same =
+            m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ?"), {first});
         QCOMPARE(same.recordCount(), equal ? 2 : 1);
     }
 
@@ -304,7 +317,8 @@ private slots:
                      m_db.createIndex(QStringLiteral("Portf"),
                                       {QStringLiteral("U"),
                                        {QStringLiteral("PF ID"), QStringLiteral("Tran Date")},
-                                       true, false});
+                                       true,
+                                       false});
                  }),
                  Err::DuplicateKey);
         QCOMPARE(m_db.tableDef(QStringLiteral("Portf")).indexes.size(), 1);
@@ -315,7 +329,8 @@ private slots:
         QTest::addColumn<Params>("key");
         QTest::addColumn<QString>("memo"); // of the row found, "" for no match
         QTest::newRow("full key") << Params{"AB", Value::fromDay(200), "D"} << "ab-200-D-first";
-        QTest::newRow("case and blanks") << Params{"ab ", Value::fromDay(200), "d"} << "ab-200-D-first";
+        QTest::newRow("case and blanks")
+            << Params{"ab ", Value::fromDay(200), "d"} << "ab-200-D-first";
         QTest::newRow("two fields") << Params{"AB", Value::fromDay(200)} << "AB-200-B";
         QTest::newRow("one field, first date") << Params{"Ab"} << "AB-100-B";
         QTest::newRow("short id padded") << Params{"X  "} << "X-100-W";
@@ -477,7 +492,8 @@ private slots:
         QCOMPARE(rs.field(QStringLiteral("Equities")).toCurrency().raw(), raw);
         QCOMPARE(rs.field(QStringLiteral("Cash")).toCurrency().raw(), raw);
         // A bound Currency compares exactly in SQL.
-        Recordset q = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE Equities = ?"), {amount});
+        Recordset q =
+            m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE Equities = ?"), {amount});
         QCOMPARE(q.recordCount(), 1);
     }
 
@@ -487,13 +503,19 @@ private slots:
         QTest::addColumn<Value>("value");
         QTest::addColumn<Value>("stored");
         QTest::addColumn<int>("expected");
-        QTest::newRow("double to currency, half even") << "Cash" << Value(0.00005) << Value(Currency()) << 0;
-        QTest::newRow("double to currency") << "Cash" << Value(0.1 + 0.2) << Value(Currency::fromRaw(3000)) << 0;
-        QTest::newRow("text to currency") << "Cash" << Value("12.5") << Value(Currency::fromRaw(125000)) << 0;
-        QTest::newRow("bad text to currency") << "Cash" << Value("12a") << Value() << Err::TypeConversion;
+        QTest::newRow("double to currency, half even")
+            << "Cash" << Value(0.00005) << Value(Currency()) << 0;
+        QTest::newRow("double to currency")
+            << "Cash" << Value(0.1 + 0.2) << Value(Currency::fromRaw(3000)) << 0;
+        QTest::newRow("text to currency")
+            << "Cash" << Value("12.5") << Value(Currency::fromRaw(125000)) << 0;
+        QTest::newRow("bad text to currency")
+            << "Cash" << Value("12a") << Value() << Err::TypeConversion;
         QTest::newRow("day number") << "Tran Date" << Value(36526) << Value::fromDay(36526) << 0;
-        QTest::newRow("fraction of a day") << "Tran Date" << Value(36526.75) << Value::fromDay(36526) << 0;
-        QTest::newRow("text to date") << "Tran Date" << Value("1/1/2000") << Value() << Err::TypeConversion;
+        QTest::newRow("fraction of a day")
+            << "Tran Date" << Value(36526.75) << Value::fromDay(36526) << 0;
+        QTest::newRow("text to date")
+            << "Tran Date" << Value("1/1/2000") << Value() << Err::TypeConversion;
         QTest::newRow("null stays null") << "Cash" << Value() << Value() << 0;
     }
     void valueConversions()
@@ -526,23 +548,31 @@ private slots:
         QTest::addColumn<bool>("currencyOk");
         QTest::addColumn<int>("day");
         QTest::addColumn<bool>("dayOk");
-        QTest::newRow("null text") << "Memo" << Value() << true << "" << qint64(0) << true << 0 << true;
-        QTest::newRow("text") << "Memo" << Value("Memo 1") << false << "Memo 1" << qint64(0) << false << 0 << false;
-        QTest::newRow("empty text") << "Memo" << Value("") << false << "" << qint64(0) << false << 0 << false;
-        QTest::newRow("text holding a NUL") << "Memo" << Value(QStringLiteral("a\u0000b")) << false
-                                            << QStringLiteral("a\u0000b") << qint64(0) << false << 0 << false;
-        QTest::newRow("number in a text") << "Memo" << Value(" 12.5") << false << " 12.5" << qint64(125000) << true << 12 << true;
-        QTest::newRow("short text") << "PF ID" << Value("ab") << false << "ab" << qint64(0) << false << 0 << false;
-        QTest::newRow("currency") << "Cash" << Value(Currency::fromRaw(-12345678)) << false << "-1234.5678"
-                                  << qint64(-12345678) << true << -1235 << true;
-        QTest::newRow("null currency") << "Cash" << Value() << true << "" << qint64(0) << true << 0 << true;
-        QTest::newRow("fraction in a currency") << "Cash" << Value(0.1 + 0.2) << false << "0.3000" << qint64(3000)
-                                                << true << 0 << true;
-        QTest::newRow("date") << "Tran Date" << Value::fromDay(36526) << false << "36526" << qint64(365260000)
-                              << true << 36526 << true;
+        QTest::newRow("null text")
+            << "Memo" << Value() << true << "" << qint64(0) << true << 0 << true;
+        QTest::newRow("text") << "Memo" << Value("Memo 1") << false << "Memo 1" << qint64(0)
+                              << false << 0 << false;
+        QTest::newRow("empty text")
+            << "Memo" << Value("") << false << "" << qint64(0) << false << 0 << false;
+        QTest::newRow("text holding a NUL")
+            << "Memo" << Value(QStringLiteral("a\u0000b")) << false << QStringLiteral("a\u0000b")
+            << qint64(0) << false << 0 << false;
+        QTest::newRow("number in a text")
+            << "Memo" << Value(" 12.5") << false << " 12.5" << qint64(125000) << true << 12 << true;
+        QTest::newRow("short text")
+            << "PF ID" << Value("ab") << false << "ab" << qint64(0) << false << 0 << false;
+        QTest::newRow("currency") << "Cash" << Value(Currency::fromRaw(-12345678)) << false
+                                  << "-1234.5678" << qint64(-12345678) << true << -1235 << true;
+        QTest::newRow("null currency")
+            << "Cash" << Value() << true << "" << qint64(0) << true << 0 << true;
+        QTest::newRow("fraction in a currency")
+            << "Cash" << Value(0.1 + 0.2) << false << "0.3000" << qint64(3000) << true << 0 << true;
+        QTest::newRow("date") << "Tran Date" << Value::fromDay(36526) << false << "36526"
+                              << qint64(365260000) << true << 36526 << true;
         QTest::newRow("fraction in a date") << "Tran Date" << Value(36526.75) << false << "36526"
                                             << qint64(365260000) << true << 36526 << true;
-        QTest::newRow("null date") << "Tran Date" << Value() << true << "" << qint64(0) << true << 0 << true;
+        QTest::newRow("null date")
+            << "Tran Date" << Value() << true << "" << qint64(0) << true << 0 << true;
     }
     void typedReads()
     {
@@ -558,7 +588,8 @@ private slots:
             Recordset rs = m_db.openTable(QStringLiteral("Portf"));
             addPortf(rs, QStringLiteral("T"), 1, QStringLiteral("B"));
         }
-        m_db.execute(QStringLiteral("UPDATE Portf SET [") + field + QStringLiteral("] = ?"), {stored});
+        m_db.execute(QStringLiteral("UPDATE Portf SET [") + field + QStringLiteral("] = ?"),
+                     {stored});
         auto check = [&](const Recordset &rs, const char *how) {
             const int at = rs.fieldIndex(field);
             const Value value = rs.field(at);
@@ -589,9 +620,12 @@ private slots:
     {
         QTest::addColumn<FieldRead>("read");
         QTest::newRow("isNull") << FieldRead([](const Recordset &rs, int at) { rs.isNull(at); });
-        QTest::newRow("fieldText") << FieldRead([](const Recordset &rs, int at) { rs.fieldText(at); });
-        QTest::newRow("fieldCurrency") << FieldRead([](const Recordset &rs, int at) { rs.fieldCurrency(at); });
-        QTest::newRow("fieldDay") << FieldRead([](const Recordset &rs, int at) { rs.fieldDay(at); });
+        QTest::newRow("fieldText")
+            << FieldRead([](const Recordset &rs, int at) { rs.fieldText(at); });
+        QTest::newRow("fieldCurrency")
+            << FieldRead([](const Recordset &rs, int at) { rs.fieldCurrency(at); });
+        QTest::newRow("fieldDay") << FieldRead(
+            [](const Recordset &rs, int at) { rs.fieldDay(at); });
     }
     void typedReadErrors()
     {
@@ -619,10 +653,14 @@ private slots:
         QTest::addColumn<Value>("stored");
         QTest::addColumn<int>("expected");
         QTest::newRow("integer") << int(FieldType::Integer) << Value(-32768) << Value(-32768) << 0;
-        QTest::newRow("integer overflow") << int(FieldType::Integer) << Value(32768) << Value() << Err::NumericOverflow;
-        QTest::newRow("integer rounds half even") << int(FieldType::Integer) << Value(2.5) << Value(2) << 0;
-        QTest::newRow("long overflow") << int(FieldType::Long) << Value(qint64(1) << 31) << Value() << Err::NumericOverflow;
-        QTest::newRow("single precision") << int(FieldType::Single) << Value(0.1) << Value(double(0.1f)) << 0;
+        QTest::newRow("integer overflow")
+            << int(FieldType::Integer) << Value(32768) << Value() << Err::NumericOverflow;
+        QTest::newRow("integer rounds half even")
+            << int(FieldType::Integer) << Value(2.5) << Value(2) << 0;
+        QTest::newRow("long overflow")
+            << int(FieldType::Long) << Value(qint64(1) << 31) << Value() << Err::NumericOverflow;
+        QTest::newRow("single precision")
+            << int(FieldType::Single) << Value(0.1) << Value(double(0.1f)) << 0;
         QTest::newRow("double") << int(FieldType::Double) << Value(0.1) << Value(0.1) << 0;
         QTest::newRow("boolean") << int(FieldType::Boolean) << Value(5) << Value(-1) << 0;
     }
@@ -632,7 +670,8 @@ private slots:
         QFETCH(Value, value);
         QFETCH(Value, stored);
         QFETCH(int, expected);
-        m_db.createTable(QStringLiteral("Small"), {FieldDef::of(QStringLiteral("N"), FieldType(type))});
+        m_db.createTable(QStringLiteral("Small"),
+                         {FieldDef::of(QStringLiteral("N"), FieldType(type))});
         Recordset rs = m_db.openTable(QStringLiteral("Small"));
         rs.addNew();
         QCOMPARE(errorOf([&] { rs.setField(0, value); }), expected);
@@ -652,7 +691,8 @@ private slots:
         addPortf(rs, QStringLiteral("P1"), 999, QStringLiteral("D"), 5);
         addPortf(rs, QStringLiteral("P2"), 300, QStringLiteral("D"), 6);
         Recordset bal = m_db.openSnapshot(
-            QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? AND [Tran Date] >= ? AND [Tran Date] <= ?"),
+            QStringLiteral(
+                "SELECT * FROM Portf WHERE [PF ID] = ? AND [Tran Date] >= ? AND [Tran Date] <= ?"),
             {"p1 ", Value::fromDay(100), Value::fromDay(300)});
         QCOMPARE(bal.recordCount(), 4);
         bal.setSort(QStringLiteral("[Tran Date],  [Tran Type]"));
@@ -667,16 +707,23 @@ private slots:
         QCOMPARE(errorOf([&] { bal.edit(); }), Err::ReadOnly);
         QCOMPARE(errorOf([&] { bal.seek({"P1"}); }), Err::NotSupported);
 
-        Recordset none = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [Tran Date] > ?"), {5000});
+        Recordset none =
+            m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [Tran Date] > ?"), {5000});
         QVERIFY(none.bof() && none.eof());
         QCOMPARE(none.recordCount(), 0);
         QCOMPARE(errorOf([&] { none.moveFirst(); }), Err::NoCurrentRecord);
         QCOMPARE(errorOf([&] { none.moveLast(); }), Err::NoCurrentRecord);
 
         Recordset wrong;
-        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ?")); }), Err::TooFewParameters);
-        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELECT * FROM Nope")); }), Err::NoSuchTable);
-        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELEC * FROM Portf")); }), Err::SyntaxError);
+        QCOMPARE(errorOf([&] {
+                     wrong =
+                         m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ?"));
+                 }),
+                 Err::TooFewParameters);
+        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELECT * FROM Nope")); }),
+                 Err::NoSuchTable);
+        QCOMPARE(errorOf([&] { wrong = m_db.openSnapshot(QStringLiteral("SELEC * FROM Portf")); }),
+                 Err::SyntaxError);
     }
 
     // A snapshot keeps the rows as they were when it opened: changes made afterwards, through
@@ -687,9 +734,11 @@ private slots:
         Recordset rs = m_db.openTable(QStringLiteral("Portf"));
         addPortf(rs, QStringLiteral("P1"), 100, QStringLiteral("B"), 1);
         addPortf(rs, QStringLiteral("P1"), 200, QStringLiteral("D"), 2);
-        const QString sql = QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? ORDER BY [Tran Date]");
+        const QString sql =
+            QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? ORDER BY [Tran Date]");
         Recordset before = m_db.openSnapshot(sql, {"p1"});
-        m_db.execute(QStringLiteral("UPDATE Portf SET Cash = 99, Memo = 'changed' WHERE [Tran Date] = 100"));
+        m_db.execute(
+            QStringLiteral("UPDATE Portf SET Cash = 99, Memo = 'changed' WHERE [Tran Date] = 100"));
         m_db.execute(QStringLiteral("DELETE FROM Portf WHERE [Tran Date] = 200"));
         addPortf(rs, QStringLiteral("P1"), 300, QStringLiteral("W"), 3);
         QCOMPARE(before.recordCount(), 2);
@@ -706,21 +755,25 @@ private slots:
 
         Recordset after = m_db.openSnapshot(sql, {"P1"});
         QCOMPARE(after.recordCount(), 2);
-        QCOMPARE(after.fieldText(after.fieldIndex(QStringLiteral("Memo"))), QStringLiteral("changed"));
+        QCOMPARE(after.fieldText(after.fieldIndex(QStringLiteral("Memo"))),
+                 QStringLiteral("changed"));
         after.moveLast();
         QCOMPARE(after.fieldDay(1), 300);
 
-        m_db.appendField(QStringLiteral("Portf"), FieldDef::of(QStringLiteral("Extra"), FieldType::Long));
+        m_db.appendField(QStringLiteral("Portf"),
+                         FieldDef::of(QStringLiteral("Extra"), FieldType::Long));
         m_db.execute(QStringLiteral("ALTER TABLE Portf ADD COLUMN Plain INTEGER"));
         Recordset wider = m_db.openSnapshot(sql, {"P1"});
         QCOMPARE(wider.fieldCount(), after.fieldCount() + 2);
         QCOMPARE(wider.fieldDef(wider.fieldIndex(QStringLiteral("Extra"))).type, FieldType::Long);
         QVERIFY(wider.isNull(wider.fieldIndex(QStringLiteral("Plain"))));
         QCOMPARE(before.fieldCount(), after.fieldCount());
-        m_db.createTable(QStringLiteral("Gone"), {FieldDef::of(QStringLiteral("N"), FieldType::Long)});
+        m_db.createTable(QStringLiteral("Gone"),
+                         {FieldDef::of(QStringLiteral("N"), FieldType::Long)});
         QCOMPARE(m_db.openSnapshot(QStringLiteral("SELECT * FROM Gone")).recordCount(), 0);
         m_db.execute(QStringLiteral("DROP TABLE Gone"));
-        QCOMPARE(errorOf([&] { m_db.openSnapshot(QStringLiteral("SELECT * FROM Gone")); }), Err::NoSuchTable);
+        QCOMPARE(errorOf([&] { m_db.openSnapshot(QStringLiteral("SELECT * FROM Gone")); }),
+                 Err::NoSuchTable);
 
         m_db.close();
         QCOMPARE(errorOf([&] { before.fieldDay(1); }), Err::ObjectClosed);
@@ -734,7 +787,8 @@ private slots:
         Recordset rs = m_db.openTable(QStringLiteral("Portf"));
         for (int day = 1; day <= 50; ++day)
             addPortf(rs, QStringLiteral("P%1").arg(day % 3), day, QStringLiteral("D"), day);
-        const QString one = QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? ORDER BY [Tran Date]");
+        const QString one =
+            QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? ORDER BY [Tran Date]");
         Recordset dyn = m_db.openDynaset(one, {"P1"});
         const int memo = dyn.fieldIndex(QStringLiteral("Memo"));
         dyn.moveNext();
@@ -773,10 +827,13 @@ private slots:
         addPortf(rs, QStringLiteral("P1"), 100, QStringLiteral("B"), 1);
         addPortf(rs, QStringLiteral("P1"), 150, QStringLiteral("D"), 2);
         addPortf(rs, QStringLiteral("P1"), 200, QStringLiteral("b"), 3);
-        Recordset all = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf ORDER BY [Tran Date]"));
+        Recordset all =
+            m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf ORDER BY [Tran Date]"));
         all.moveLast();
         m_db.execute(QStringLiteral("DELETE FROM Portf"));
-        Recordset bal = all.keepingRows([](const Recordset &r) { return r.fieldText(2).compare(QStringLiteral("B"), Qt::CaseInsensitive) == 0; });
+        Recordset bal = all.keepingRows([](const Recordset &r) {
+            return r.fieldText(2).compare(QStringLiteral("B"), Qt::CaseInsensitive) == 0;
+        });
         QVERIFY(!all.isOpen());
         QCOMPARE(bal.recordCount(), 2);
         QCOMPARE(bal.fieldDay(1), 100);
@@ -784,7 +841,8 @@ private slots:
         QCOMPARE(bal.field(QStringLiteral("Cash")), Value(Currency::fromUnits(3)));
         QCOMPARE(bal.fieldText(2), QStringLiteral("b"));
         QCOMPARE(errorOf([&] { bal.openRecordset(); }), Err::NotSupported);
-        QCOMPARE(errorOf([&] { rs.keepingRows([](const Recordset &) { return true; }); }), Err::NotSupported);
+        QCOMPARE(errorOf([&] { rs.keepingRows([](const Recordset &) { return true; }); }),
+                 Err::NotSupported);
 
         Recordset source = bal.takeSource();
         QCOMPARE(source.recordCount(), 3);
@@ -793,7 +851,8 @@ private slots:
         QVERIFY(!bal.takeSource().isOpen());
         QVERIFY(!source.keepingRows([](const Recordset &) { return false; }).takeSource().bof());
 
-        Recordset again = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf")).keepingRows([](const Recordset &) { return true; });
+        Recordset again = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf"))
+                              .keepingRows([](const Recordset &) { return true; });
         m_db.close();
         QVERIFY(!again.isOpen());
         QCOMPARE(errorOf([&] { again.takeSource(); }), Err::ObjectClosed);
@@ -804,25 +863,31 @@ private slots:
         Recordset names = m_db.openTable(QStringLiteral("NameInfo"));
         for (const char *n : {"c", "A", "b", "B "}) {
             names.addNew();
-            names.setField(0, QString::fromLatin1(n).left(1) + QString::number(names.recordCount()));
+            names.setField(0,
+                           QString::fromLatin1(n).left(1) + QString::number(names.recordCount()));
             names.setField(1, QString::fromLatin1(n));
             names.update();
         }
-        Recordset sorted = m_db.openSnapshot(QStringLiteral("SELECT * FROM NameInfo ORDER BY [Name], [NmeID]"));
+        Recordset sorted =
+            m_db.openSnapshot(QStringLiteral("SELECT * FROM NameInfo ORDER BY [Name], [NmeID]"));
         QStringList order;
         for (; !sorted.eof(); sorted.moveNext())
             order << sorted.field(QStringLiteral("Name")).toString();
         QCOMPARE(order, (QStringList{"A", "b", "B ", "c"}));
-        Recordset distinct = m_db.openSnapshot(QStringLiteral("SELECT DISTINCT [Name] FROM NameInfo WHERE [Name] = 'B'"));
+        Recordset distinct = m_db.openSnapshot(
+            QStringLiteral("SELECT DISTINCT [Name] FROM NameInfo WHERE [Name] = 'B'"));
         QCOMPARE(distinct.recordCount(), 1);
         Recordset portf = m_db.openTable(QStringLiteral("Portf"));
         addPortf(portf, QStringLiteral("ID"), 36526, QStringLiteral("B"), 7);
         Recordset bal = m_db.openSnapshot(
-            QStringLiteral("SELECT * FROM Portf WHERE [PF ID]=? and [Tran Type]='B' and [Tran Date]= 36526"), {"id"});
+            QStringLiteral(
+                "SELECT * FROM Portf WHERE [PF ID]=? and [Tran Type]='B' and [Tran Date]= 36526"),
+            {"id"});
         QCOMPARE(bal.recordCount(), 1);
         QCOMPARE(bal.field(QStringLiteral("Tran Date")).kind(), Value::Kind::Date);
         // Expressions come back by their stored kind.
-        Recordset count = m_db.openSnapshot(QStringLiteral("SELECT count(*) AS n, max([Tran Date]) FROM Portf"));
+        Recordset count =
+            m_db.openSnapshot(QStringLiteral("SELECT count(*) AS n, max([Tran Date]) FROM Portf"));
         QCOMPARE(count.field(0), Value(1));
         QCOMPARE(count.field(1), Value(36526));
     }
@@ -862,7 +927,8 @@ private slots:
         work.moveNext();
         QCOMPARE(work.field(QStringLiteral("Memo")), Value("edited"));
         // Changes made elsewhere show when a row is read again.
-        m_db.execute(QStringLiteral("UPDATE Portf SET Memo = ? WHERE Memo = ?"), {"outside", "edited"});
+        m_db.execute(QStringLiteral("UPDATE Portf SET Memo = ? WHERE Memo = ?"),
+                     {"outside", "edited"});
         QCOMPARE(work.field(QStringLiteral("Memo")), Value("outside"));
         QCOMPARE(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf")).recordCount(), 5);
         // Sort and filter reopen a dynaset as a dynaset.
@@ -874,7 +940,9 @@ private slots:
         narrowed.edit();
         narrowed.setField(QStringLiteral("Memo"), QStringLiteral("via filter"));
         narrowed.update();
-        QCOMPARE(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE Memo = 'VIA FILTER'")).recordCount(), 1);
+        QCOMPARE(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE Memo = 'VIA FILTER'"))
+                     .recordCount(),
+                 1);
     }
 
     void executeAndTransactions()
@@ -882,17 +950,29 @@ private slots:
         Recordset rs = m_db.openTable(QStringLiteral("Portf"));
         for (int d = 1; d <= 3; ++d)
             addPortf(rs, QStringLiteral("OLD"), d, QStringLiteral("B"));
-        QCOMPARE(m_db.execute(QStringLiteral("UPDATE Portf SET [PF ID] = ? WHERE [PF ID] = ?"), {"NEW", "old"}), 3);
-        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("UPDATE Portf SET [PF ID] = ?"), {"LONG"}); }), Err::FieldTooSmall);
-        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("DELETE FROM Portf; DELETE FROM NameInfo")); }), Err::SyntaxError);
-        QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = ?")); }), Err::TooFewParameters);
+        QCOMPARE(m_db.execute(QStringLiteral("UPDATE Portf SET [PF ID] = ? WHERE [PF ID] = ?"),
+                              {"NEW", "old"}),
+                 3);
+        QCOMPARE(errorOf([&] {
+                     m_db.execute(QStringLiteral("UPDATE Portf SET [PF ID] = ?"), {"LONG"});
+                 }),
+                 Err::FieldTooSmall);
+        QCOMPARE(errorOf([&] {
+                     m_db.execute(QStringLiteral("DELETE FROM Portf; DELETE FROM NameInfo"));
+                 }),
+                 Err::SyntaxError);
+        QCOMPARE(
+            errorOf([&] { m_db.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = ?")); }),
+            Err::TooFewParameters);
 
         {
             // Rolled back unless committed: also after a refused statement in the middle.
             Transaction t(m_db);
             Recordset names = m_db.openTable(QStringLiteral("NameInfo"));
             addRow(names, QStringLiteral("T"));
-            QCOMPARE(errorOf([&] { m_db.execute(QStringLiteral("UPDATE Portf SET [Tran Type] = ''")); }), Err::ZeroLength);
+            QCOMPARE(
+                errorOf([&] { m_db.execute(QStringLiteral("UPDATE Portf SET [Tran Type] = ''")); }),
+                Err::ZeroLength);
             m_db.execute(QStringLiteral("DELETE FROM Portf"));
         }
         QCOMPARE(rs.recordCount(), 3);
@@ -928,8 +1008,12 @@ private slots:
         Recordset r2 = ro.openTable(QStringLiteral("NameInfo"));
         QCOMPARE(r2.field(0), Value("R"));
         QCOMPARE(errorOf([&] { r2.edit(); }), Err::ReadOnly);
-        QCOMPARE(errorOf([&] { ro.execute(QStringLiteral("DELETE FROM NameInfo")); }), Err::ReadOnly);
-        QCOMPARE(errorOf([&] { ro.createTable(QStringLiteral("X"), {FieldDef::memo(QStringLiteral("M"))}); }), Err::ReadOnly);
+        QCOMPARE(errorOf([&] { ro.execute(QStringLiteral("DELETE FROM NameInfo")); }),
+                 Err::ReadOnly);
+        QCOMPARE(errorOf([&] {
+                     ro.createTable(QStringLiteral("X"), {FieldDef::memo(QStringLiteral("M"))});
+                 }),
+                 Err::ReadOnly);
         ro.close();
         m_db = Database::open(path);
     }

@@ -68,7 +68,8 @@ void makeFile(const QString &path, int rows)
 {
     Database db = Database::create(path);
     db.createTable(QStringLiteral("NameInfo"), nameFields());
-    db.createIndex(QStringLiteral("NameInfo"), {QStringLiteral("NameIDIndex"), {QStringLiteral("NmeID")}, true, true});
+    db.createIndex(QStringLiteral("NameInfo"),
+                   {QStringLiteral("NameIDIndex"), {QStringLiteral("NmeID")}, true, true});
     Transaction t(db);
     Recordset rs = db.openTable(QStringLiteral("NameInfo"));
     for (int i = 0; i < rows; ++i) {
@@ -241,7 +242,8 @@ private slots:
         Database first = Database::open(path);
         Recordset kept = first.openTable(QStringLiteral("NameInfo"));
         // A second open of a held file shares it: changes are seen both ways.
-        Database second = Database::open(QDir(m_dir.path()).filePath(QStringLiteral("./") + QFileInfo(path).fileName()));
+        Database second = Database::open(
+            QDir(m_dir.path()).filePath(QStringLiteral("./") + QFileInfo(path).fileName()));
         second.execute(QStringLiteral("UPDATE NameInfo SET Name = ?"), {"changed"});
         QCOMPARE(kept.field(1), Value("changed"));
         // Replacing the first handle (as the opener does) leaves the second and its recordsets.
@@ -255,7 +257,9 @@ private slots:
         kept.close();
         QCOMPARE(openFromOtherProcess(path), 0);
         // A closed database is one file: no journal is left beside it.
-        QCOMPARE(QDir(m_dir.path()).entryList({QFileInfo(path).fileName() + u'*'}, QDir::Files).size(), 1);
+        QCOMPARE(
+            QDir(m_dir.path()).entryList({QFileInfo(path).fileName() + u'*'}, QDir::Files).size(),
+            1);
     }
 
     void badFiles_data()
@@ -265,7 +269,8 @@ private slots:
         QTest::addColumn<int>("readOnlyExpected");
         QTest::newRow("missing") << QByteArray() << Err::FileNotFound << Err::FileNotFound;
         QTest::newRow("text file") << QByteArray(5000, 'x') << Err::NotDatabase << Err::NotDatabase;
-        QTest::newRow("empty file of another program") << QByteArray("sqlite") << Err::NotDatabase << 0;
+        QTest::newRow("empty file of another program")
+            << QByteArray("sqlite") << Err::NotDatabase << 0;
     }
     void badFiles()
     {
@@ -301,7 +306,9 @@ private slots:
         makeFile(path, 1);
         QCOMPARE(errorOf([&] { Database::create(path); }), Err::DatabaseExists);
         QCOMPARE(Database::open(path).openTable(QStringLiteral("NameInfo")).recordCount(), 1);
-        QCOMPARE(errorOf([&] { Database::create(m_dir.filePath(QStringLiteral("no/such/dir.mdb"))); }), Err::FileNotFound);
+        QCOMPARE(
+            errorOf([&] { Database::create(m_dir.filePath(QStringLiteral("no/such/dir.mdb"))); }),
+            Err::FileNotFound);
     }
 
     void compactKeepsEverything()
@@ -387,7 +394,8 @@ private slots:
         Database db = Database::open(path);
         // The file may not grow past its present size: the next pages cannot be written.
         Recordset pages = db.openSnapshot(QStringLiteral("PRAGMA page_count"));
-        db.openSnapshot(QStringLiteral("PRAGMA max_page_count = %1").arg(pages.field(0).toLongLong()));
+        db.openSnapshot(
+            QStringLiteral("PRAGMA max_page_count = %1").arg(pages.field(0).toLongLong()));
         Recordset rs = db.openTable(QStringLiteral("NameInfo"));
         const int error = errorOf([&] {
             Transaction t(db);

@@ -12,6 +12,7 @@
 #include "report/vndummy.h"
 #include "shell/state.h"
 #include "support/filehelpers.h"
+#include "support/golden.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ inline void reset()
     Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9)));
 }
 
-inline QString colorName(QRgb color)
+inline QString colorName(RptColor color)
 {
     return color == RptRed    ? QStringLiteral("red")
            : color == RptBlue ? QStringLiteral("blue")
@@ -54,7 +55,7 @@ public:
 
     void setBold(bool on) override { m_bold = on; }
     void setItalic(bool on) override { m_italic = on; }
-    void setTextColor(QRgb color) override { m_color = color; }
+    void setTextColor(RptColor color) override { m_color = color; }
     void printLine(const QString &line) override
     {
         if (failOnPrint)
@@ -77,7 +78,7 @@ public:
 private:
     bool m_bold = false;
     bool m_italic = false;
-    QRgb m_color = RptBlack;
+    RptColor m_color = RptBlack;
     bool m_failed = false;
 };
 
@@ -129,25 +130,6 @@ inline QStringList linesOf(const QByteArray &text)
     return lines;
 }
 
-// Compares `actual` byte for byte with the golden file `name`; on a difference the actual text
-// is left beside the test binary for inspection (VARNOLT_UPDATE_GOLDEN=1 rewrites the golden).
-inline bool matchesGolden(const QString &name, const QByteArray &actual)
-{
-    const QString golden = QStringLiteral(VARNOLT_TEST_DATA "/") + name;
-    if (qEnvironmentVariableIntValue("VARNOLT_UPDATE_GOLDEN")) {
-        QFile f(golden);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(actual);
-        return true;
-    }
-    const QByteArray expected = readAll(golden);
-    if (expected == actual)
-        return true;
-    QFile f(QStringLiteral(VARNOLT_TEST_BIN "/actual-") + name);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(actual);
-    qWarning("golden %s differs; actual written to %s", qPrintable(name), qPrintable(f.fileName()));
-    return false;
-}
+using Golden::matchesGolden;
 
 } // namespace ReportFixture

@@ -66,8 +66,8 @@ private slots:
         QFETCH(int, balanceCol);
         QFETCH(QString, expected);
         FuncMode = mode;
-        const QRgb prev = qRgb(1, 2, 3);
-        const QRgb color = Common::RptLineColor(line, balanceCol, prev);
+        const RptColor prev = RptColor(0xff010203);
+        const RptColor color = Common::RptLineColor(line, balanceCol, prev);
         QCOMPARE(color == prev ? QStringLiteral("prev") : colorName(color), expected);
     }
 
@@ -107,8 +107,8 @@ private slots:
         QFETCH(QString, expected);
         FuncMode = QStringLiteral("TranList");
         NumSelPf = selected;
-        const QRgb prev = qRgb(1, 2, 3);
-        const QRgb color = Common::RptLineColor(line, 0, prev);
+        const RptColor prev = RptColor(0xff010203);
+        const RptColor color = Common::RptLineColor(line, 0, prev);
         QCOMPARE(color == prev ? QStringLiteral("prev") : colorName(color), expected);
     }
 

@@ -106,7 +106,7 @@ QByteArray colorsOf(const QByteArray &file)
 {
     const QStringList lines = QString::fromUtf8(file).split(QStringLiteral("\r\n"));
     int balanceCol = 0;
-    QRgb color = RptBlack;
+    RptColor color = RptBlack;
     QByteArray out;
     for (int i = 0; i + 1 < lines.size(); ++i) {
         if (i == HdgLines - 2)

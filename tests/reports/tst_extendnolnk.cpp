@@ -270,7 +270,8 @@ void TestExtendNoLnk::compositeExample()
     const double r = RorModel::solve(300, 375, 90, {{30, 50}}, 365.25)->first;
     QCOMPARE(field80(aaa, 2), cell(r));
     QCOMPARE(field80(aaa, 8), cell(r));
-    QCOMPARE(field80(returnLine(lines, QStringLiteral("BBB Income")), 3), QStringLiteral("     .00"));
+    QCOMPARE(field80(returnLine(lines, QStringLiteral("BBB Income")), 3),
+             QStringLiteral("     .00"));
 }
 
 void TestExtendNoLnk::cells_data()
@@ -282,17 +283,19 @@ void TestExtendNoLnk::cells_data()
 
     const QString end = QStringLiteral("2021-12-31");
     const double na = std::nan("");
-    QTest::newRow("no flows") << end << QStringList{"2020-12-31 B 1000", "2021-12-31 B 1100"}
-                              << 4 << 0.1;
+    QTest::newRow("no flows") << end << QStringList{"2020-12-31 B 1000", "2021-12-31 B 1100"} << 4
+                              << 0.1;
     // A Deposit on the start is in the beginning Balance; one on the Ending Date is a flow.
     QTest::newRow("deposits on start and end")
         << end
         << QStringList{"2020-12-31 B 1000", "2020-12-31 D 100", "2021-12-31 B 1300",
                        "2021-12-31 D 200"}
         << 4 << RorModel::solve(1000, 1300, 365, {{365, 200}}, 365.25)->first;
-    QTest::newRow("flow inside")
-        << end << QStringList{"2020-12-31 B 1000", "2021-04-01 W 100", "2021-12-31 B 950"} << 4
-        << RorModel::solve(1000, 950, 365, {{91, -100}}, 365.25)->first;
+    QTest::newRow("flow inside") << end
+                                 << QStringList{"2020-12-31 B 1000", "2021-04-01 W 100",
+                                                "2021-12-31 B 950"}
+                                 << 4
+                                 << RorModel::solve(1000, 950, 365, {{91, -100}}, 365.25)->first;
     // The next non-zero Balance stands in only for a portfolio that began there.
     QTest::newRow("zero Balance on the start")
         << end
@@ -301,9 +304,8 @@ void TestExtendNoLnk::cells_data()
         << 4 << na;
     QTest::newRow("inception inside the column")
         << end << QStringList{"2021-03-31 B 1000", "2021-12-31 B 1100"} << 4 << na;
-    QTest::newRow("since inception") << end
-                                     << QStringList{"2021-03-31 B 1000", "2021-12-31 B 1100"}
-                                     << 8 << 0.1;
+    QTest::newRow("since inception")
+        << end << QStringList{"2021-03-31 B 1000", "2021-12-31 B 1100"} << 8 << 0.1;
     // Closed by a zero Balance: the return up to the closing date.
     QTest::newRow("closed inside the column")
         << end << QStringList{"2020-12-31 B 1000", "2021-06-30 B 0", "2021-06-30 W 1050"} << 4
@@ -352,8 +354,8 @@ void TestExtendNoLnk::annualization_data()
     const auto ann = [](double r, int days) {
         return RorModel::solve(1, 1 + r, days, {}, 365.25)->second;
     };
-    QTest::newRow("not annualized") << 0 << cell(month) << cell(0.05) << cell(0.04)
-                                    << "Not Annualized";
+    QTest::newRow("not annualized")
+        << 0 << cell(month) << cell(0.05) << cell(0.04) << "Not Annualized";
     QTest::newRow("a year or more") << 1 << NA << cell(ann(0.05, 365)) << NA << "  Annualized";
     QTest::newRow("all periods") << 2 << cell(ann(month, 31)) << cell(ann(0.05, 365))
                                  << cell(ann(0.04, 122)) << "Annualized";
@@ -391,15 +393,14 @@ void TestExtendNoLnk::headings_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<AllColumns>("design");
     QTest::addColumn<QString>("golden");
-    QTest::newRow("four at 80") << 80 << AllColumns{false, false, false, true, true, true, false,
-                                                    false, true}
+    QTest::newRow("four at 80") << 80 << AllColumns{false, false, false, true, true,
+                                                    true,  false, false, true}
                                 << "extended_four80.txt";
-    QTest::newRow("nine at 80") << 80 << AllColumns{true, true, true, true, true, true, true,
-                                                    true, true}
+    QTest::newRow("nine at 80") << 80
+                                << AllColumns{true, true, true, true, true, true, true, true, true}
                                 << "extended_nine80.txt";
     QTest::newRow("nine at 132") << 132
-                                 << AllColumns{true, true, true, true, true, true, true, true,
-                                               true}
+                                 << AllColumns{true, true, true, true, true, true, true, true, true}
                                  << "extended_nine132.txt";
 }
 

@@ -7,8 +7,8 @@
 #include "platform/weblink.h"
 #include "shell/state.h"
 #include "shell/windowplace.h"
-#include "support/screenfixture.h"
 #include "support/testenv.h"
+#include "support/ui/screenfixture.h"
 
 #include <QLabel>
 #include <QPointer>

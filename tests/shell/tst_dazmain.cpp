@@ -6,23 +6,23 @@
 #include "db/mainformhost.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
-#include "platform/grid.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/grid.h"
 #include "shell/initandrun.h"
 #include "support/daohelpers.h"
 #include "support/dbfixture.h"
-#include "support/screenfixture.h"
 #include "support/testenv.h"
+#include "support/ui/screenfixture.h"
 
 #include <QAction>
-#include <QMenuBar>
-#include <QToolBar>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 
 class TestDAZMain : public QObject
 {

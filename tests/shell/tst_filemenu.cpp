@@ -10,7 +10,7 @@
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "report/output.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"

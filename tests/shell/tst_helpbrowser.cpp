@@ -2,15 +2,15 @@
 // window open while help is asked for.
 #include "shell/helpbrowser.h"
 
-#include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "platform/screen.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/screen.h"
 #include "platform/weblink.h"
 #include "shell/state.h"
 #include "support/filehelpers.h"
-#include "support/screenfixture.h"
 #include "support/testenv.h"
+#include "support/ui/screenfixture.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,10 +1,10 @@
 // The Help menu, the toolbar's Help and Site buttons and F1 on the main window, tried as a user
 // would: the site map runs a command, the about box opens at the main window's edge.
-#include "common/desktoptools.h"
+#include "common/ui/desktoptools.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
 #include "platform/dialogs.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "platform/weblink.h"
 #include "shell/aboutbox.h"
 #include "shell/abouttext.h"

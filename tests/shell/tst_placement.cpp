@@ -3,8 +3,8 @@
 #include "shell/placement.h"
 #include "shell/state.h"
 
-#include "support/screenfixture.h"
 #include "support/testenv.h"
+#include "support/ui/screenfixture.h"
 
 #include <QTest>
 

@@ -4,12 +4,12 @@
 #include "shell/sitemapoutline.h"
 
 #include "../report/reportfixture.h"
-#include "common/desktoptools.h"
+#include "common/ui/desktoptools.h"
 #include "entry/state.h"
 #include "report/state.h"
 #include "shell/state.h"
-#include "support/screenfixture.h"
 #include "support/testenv.h"
+#include "support/ui/screenfixture.h"
 
 #include <QPointer>
 #include <QPushButton>

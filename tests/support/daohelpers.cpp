@@ -41,8 +41,9 @@ std::optional<int> DatabaseHolder::runIfHolder(int argc, char **argv)
         writer = std::thread([&db, &done, table] {
             for (int i = 0; !done; ++i) {
                 dao::Transaction t(db);
-                db.execute(QStringLiteral("INSERT INTO Churn (Id, Text) VALUES (?, ?)"),
-                           {QString::number(i * 7919 % 100003), QString(300, QChar(u'a' + i % 26))});
+                db.execute(
+                    QStringLiteral("INSERT INTO Churn (Id, Text) VALUES (?, ?)"),
+                    {QString::number(i * 7919 % 100003), QString(300, QChar(u'a' + i % 26))});
                 if (i % 3 == 0)
                     db.execute(QStringLiteral("DELETE FROM Churn WHERE Id = ?"),
                                {QString::number((i / 2) * 7919 % 100003)});
@@ -52,8 +53,7 @@ std::optional<int> DatabaseHolder::runIfHolder(int argc, char **argv)
     }
     std::cout << "held" << std::endl;
     std::string line;
-    while (std::getline(std::cin, line)) {
-    }
+    while (std::getline(std::cin, line)) {}
     done = true;
     if (writer.joinable())
         writer.join();

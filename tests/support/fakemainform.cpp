@@ -13,7 +13,7 @@ FakeMainForm::~FakeMainForm()
 }
 
 std::optional<QString> FakeMainForm::showFileDialog(FileDialogKind kind,
-                                                   Dialogs::FileRequest request)
+                                                    Dialogs::FileRequest request)
 {
     request.filter = QStringLiteral("Varnolt files *.mdb|*.mdb");
     request.defaultExt = QStringLiteral("MDB");

@@ -76,8 +76,8 @@ int pageOf(const QString &path, const char *query)
 {
     sqlite3 *db = nullptr;
     int page = 0;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
         sqlite3_stmt *s = nullptr;
         if (sqlite3_prepare_v2(db, query, -1, &s, nullptr) == SQLITE_OK &&
             sqlite3_step(s) == SQLITE_ROW)
@@ -163,7 +163,8 @@ bool writeDamagedDatabase(const QString &path, Damage kind)
     QFile file(path);
     switch (kind) {
     case Damage::HeaderJunk:
-        return file.open(QIODevice::ReadWrite) && file.write(QByteArray("junk").repeated(25)) == 100;
+        return file.open(QIODevice::ReadWrite) &&
+               file.write(QByteArray("junk").repeated(25)) == 100;
     case Damage::DataPageJunk:
         return junkOverPage(path, pageOf(path, "SELECT rootpage FROM sqlite_schema "
                                                "WHERE name = 'NameInfo'"));

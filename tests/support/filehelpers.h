@@ -24,13 +24,13 @@ bool writeForeignSqliteFile(const QString &path);
 
 // The ways a file chosen as a database can be damaged or be no database of ours.
 enum class Damage {
-    HeaderJunk,        // junk over the first 100 bytes
-    DataPageJunk,      // junk over the page that holds the rows of NameInfo
-    IndexPageJunk,     // junk over a leaf page of the index of Portf
-    Truncated,         // cut to half its size
-    ZeroLength,        // an empty file
-    OtherProgram,      // another program's SQLite file
-    OursWithoutTables  // a file of ours without the transaction database's tables
+    HeaderJunk,       // junk over the first 100 bytes
+    DataPageJunk,     // junk over the page that holds the rows of NameInfo
+    IndexPageJunk,    // junk over a leaf page of the index of Portf
+    Truncated,        // cut to half its size
+    ZeroLength,       // an empty file
+    OtherProgram,     // another program's SQLite file
+    OursWithoutTables // a file of ours without the transaction database's tables
 };
 // Every kind with a name for a test row.
 struct DamageKind

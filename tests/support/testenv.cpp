@@ -35,6 +35,14 @@ void fail(const QString &problem)
 
 void isolate()
 {
+    // The home folder too, so that nothing a test runs (the standard folders of test mode, caches
+    // of the libraries below Qt) writes into the user's own.
+    const QString home = tempDir().filePath(QStringLiteral("home"));
+    QDir().mkpath(home);
+    qputenv("HOME", QFile::encodeName(home));
+    for (const char *variable :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qunsetenv(variable);
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));

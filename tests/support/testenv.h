@@ -9,11 +9,11 @@ namespace TestEnv {
 // The moment Clock::now() gives after isolate().
 inline const QDateTime FixedNow(QDate(2026, 6, 15), QTime(10, 30));
 
-// Puts settings, the per-user folder and the standard folders into a temporary place, points the
-// asset folder at the build's data folder, pins the locale to en_US, fixes the clock at FixedNow
-// and puts the message and dialog services into scripted mode: a box or dialog a test did not
-// queue an answer for fails the running test at once. Desktop tools (the calculator) are looked
-// for in an empty folder.
+// Puts the home folder, settings, the per-user folder and the standard folders into a temporary
+// place, points the asset folder at the build's data folder, pins the locale to en_US, fixes the
+// clock at FixedNow and puts the message and dialog services into scripted mode: a box or dialog
+// a test did not queue an answer for fails the running test at once. Desktop tools (the
+// calculator) are looked for in an empty folder.
 void isolate();
 
 // An empty settings store for the next steps.

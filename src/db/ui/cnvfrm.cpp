@@ -1,17 +1,17 @@
 // The database copy window: its controls, the set-up of its three modes and its handlers.
 #include "db/ui/cnvfrm.h"
 
-#include "common/desktoptools.h"
-#include "common/formlook.h"
-#include "common/formtwips.h"
+#include "common/ui/desktoptools.h"
+#include "common/ui/formlook.h"
+#include "common/ui/formtwips.h"
 #include "db/commondb.h"
 #include "db/dbcopy.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
 #include "platform/busy.h"
 #include "platform/messages.h"
-#include "platform/screen.h"
 #include "platform/settings.h"
+#include "platform/ui/screen.h"
 #include "shell/state.h"
 
 #include <QComboBox>

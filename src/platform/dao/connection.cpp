@@ -85,21 +85,27 @@ static QString inUseText(const QString &path)
 int lockFile(const QString &path, bool exclusive, int extraFlags)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | extraFlags,
-                          0600);
+    const int fd =
+        ::open(native.constData(), (exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC | extraFlags, 0600);
     if (fd < 0) {
         const int e = errno;
         if (e == ENOENT)
-            fail(Err::FileNotFound, QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
+            fail(Err::FileNotFound,
+                 QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
         if (e == EEXIST)
-            fail(Err::DatabaseExists, QStringLiteral("Database '") + path + QStringLiteral("' already exists."));
+            fail(Err::DatabaseExists,
+                 QStringLiteral("Database '") + path + QStringLiteral("' already exists."));
         if (e == ENOSPC || e == EDQUOT)
-            fail(Err::DiskFull, QStringLiteral("Disk full while creating '") + path + QStringLiteral("'."));
+            fail(Err::DiskFull,
+                 QStringLiteral("Disk full while creating '") + path + QStringLiteral("'."));
         if (e == EACCES || e == EPERM || e == EROFS)
-            fail(Err::NoPermission, QStringLiteral("No permission to open '") + path + QStringLiteral("'."));
+            fail(Err::NoPermission,
+                 QStringLiteral("No permission to open '") + path + QStringLiteral("'."));
         if (e == EISDIR)
-            fail(Err::NotDatabase, QStringLiteral("'") + path + QStringLiteral("' is not a database file."));
-        fail(Err::DiskIo, QStringLiteral("Cannot open '") + path + QStringLiteral("': ") + QString::fromLocal8Bit(strerror(e)));
+            fail(Err::NotDatabase,
+                 QStringLiteral("'") + path + QStringLiteral("' is not a database file."));
+        fail(Err::DiskIo, QStringLiteral("Cannot open '") + path + QStringLiteral("': ") +
+                              QString::fromLocal8Bit(strerror(e)));
     }
     if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         ::close(fd);
@@ -108,7 +114,8 @@ int lockFile(const QString &path, bool exclusive, int extraFlags)
     // A new database is the user's alone, whatever the umask.
     if ((extraFlags & O_CREAT) && ::fchmod(fd, 0600) != 0) {
         ::close(fd);
-        fail(Err::NoPermission, QStringLiteral("No permission to create '") + path + QStringLiteral("'."));
+        fail(Err::NoPermission,
+             QStringLiteral("No permission to create '") + path + QStringLiteral("'."));
     }
     return fd;
 }
@@ -131,8 +138,8 @@ std::shared_ptr<Connection> openLocked(const QString &path, int fd, bool readOnl
     c->id = fileIdOf(fd);
     c->path = path;
     c->readOnly = readOnly;
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
-                      SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3 *db = c->db;
@@ -261,7 +268,8 @@ TableDef Connection::tableDef(const QString &name)
     if (it != defCache.constEnd())
         return *it;
     if (name.startsWith(QLatin1String(SysPrefix), Qt::CaseInsensitive) || !tableExists(name))
-        fail(Err::NotInCollection, QStringLiteral("Item '") + name + QStringLiteral("' not found in this collection."));
+        fail(Err::NotInCollection,
+             QStringLiteral("Item '") + name + QStringLiteral("' not found in this collection."));
 
     TableDef def;
     // The table's real name and its columns in order, with their declared types.
@@ -270,7 +278,8 @@ TableDef Connection::tableDef(const QString &name)
                                           "name=?1 COLLATE NOCASE"));
         s.bind(1, Value(name));
         s.step();
-        def.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0)));
+        def.name =
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s.get(), 0)));
     }
     {
         Statement s(*this, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
@@ -285,8 +294,9 @@ TableDef Connection::tableDef(const QString &name)
         }
     }
     if (hasMetadata()) {
-        Statement s(*this, QStringLiteral("SELECT name, type, size, allow_zero, required FROM vn_sys_fields "
-                           "WHERE tbl=?1"));
+        Statement s(*this, QStringLiteral(
+                               "SELECT name, type, size, allow_zero, required FROM vn_sys_fields "
+                               "WHERE tbl=?1"));
         s.bind(1, Value(def.name));
         while (s.step()) {
             const int at = def.fieldIndex(
@@ -298,8 +308,9 @@ TableDef Connection::tableDef(const QString &name)
             f.allowZeroLength = sqlite3_column_int(s.get(), 3) != 0;
             f.required = sqlite3_column_int(s.get(), 4) != 0;
         }
-        Statement ix(*this, QStringLiteral("SELECT name, fields, is_unique, is_primary FROM vn_sys_indexes "
-                            "WHERE tbl=?1 ORDER BY seq"));
+        Statement ix(
+            *this, QStringLiteral("SELECT name, fields, is_unique, is_primary FROM vn_sys_indexes "
+                                  "WHERE tbl=?1 ORDER BY seq"));
         ix.bind(1, Value(def.name));
         while (ix.step()) {
             IndexDef d;
@@ -311,13 +322,16 @@ TableDef Connection::tableDef(const QString &name)
         }
     } else {
         // A file of another program: its indexes as SQLite knows them.
-        Statement ix(*this, QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin='c'"));
+        Statement ix(
+            *this,
+            QStringLiteral("SELECT name, \"unique\" FROM pragma_index_list(?1) WHERE origin='c'"));
         ix.bind(1, Value(def.name));
         while (ix.step()) {
             IndexDef d;
             d.name = readColumn(ix.get(), 0, FieldType::Memo).toString();
             d.unique = sqlite3_column_int(ix.get(), 1) != 0;
-            Statement cols(*this, QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
+            Statement cols(*this,
+                           QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
             cols.bind(1, Value(d.name));
             while (cols.step())
                 d.fields.append(readColumn(cols.get(), 0, FieldType::Memo).toString());
@@ -429,9 +443,8 @@ void Statement::bindAll(const Params &params, int first)
 {
     const int expected = sqlite3_bind_parameter_count(m_stmt) - (first - 1);
     if (params.size() != expected)
-        fail(Err::TooFewParameters, QStringLiteral("Expected %1 parameters, got %2.")
-                                        .arg(expected)
-                                        .arg(params.size()));
+        fail(Err::TooFewParameters,
+             QStringLiteral("Expected %1 parameters, got %2.").arg(expected).arg(params.size()));
     for (int i = 0; i < params.size(); ++i)
         bindValue(m_stmt, first + i, params[i]);
 }
@@ -473,9 +486,11 @@ std::shared_ptr<Connection> connect(const QString &path, Database::OpenMode mode
     const bool readOnly = mode == Database::OpenMode::ReadOnly;
     const QFileInfo info(path);
     if (!info.exists())
-        fail(Err::FileNotFound, QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
+        fail(Err::FileNotFound,
+             QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
     if (info.isDir())
-        fail(Err::NotDatabase, QStringLiteral("'") + path + QStringLiteral("' is not a database file."));
+        fail(Err::NotDatabase,
+             QStringLiteral("'") + path + QStringLiteral("' is not a database file."));
     const QString canonical = info.canonicalFilePath();
 
     if (auto held = heldConnection(canonical)) {
@@ -509,7 +524,8 @@ std::shared_ptr<Connection> openChecked(const QString &canonical, int fd, bool r
         c->exec("SELECT count(*) FROM sqlite_schema");
         if (!readOnly) {
             if (appId != ApplicationId)
-                fail(Err::NotDatabase, QStringLiteral("'") + path + QStringLiteral("' is not a Varnolt database."));
+                fail(Err::NotDatabase,
+                     QStringLiteral("'") + path + QStringLiteral("' is not a Varnolt database."));
             c->exec("PRAGMA journal_mode=DELETE");
             holdWriteLock(*c);
         }
@@ -525,7 +541,8 @@ std::shared_ptr<Connection> createFile(const QString &path)
 {
     const QFileInfo info(path);
     if (info.exists())
-        fail(Err::DatabaseExists, QStringLiteral("Database '") + path + QStringLiteral("' already exists."));
+        fail(Err::DatabaseExists,
+             QStringLiteral("Database '") + path + QStringLiteral("' already exists."));
     // O_EXCL: a file created meanwhile by someone else is not taken over.
     const int fd = lockFile(info.absoluteFilePath(), true, O_CREAT | O_EXCL);
     const QString canonical = QFileInfo(path).canonicalFilePath();

@@ -38,38 +38,38 @@ namespace dao {
 // Errors
 
 namespace Err {
-inline constexpr int DiskFullIo = 61;           // disk full while writing a file
-inline constexpr int InvalidArgument = 3001;    // e.g. a seek key with more values than the index
-inline constexpr int TableExists = 3010;        // createTable: the table exists already
-inline constexpr int NoCurrentIndex = 3019;     // seek on a table recordset without index
-inline constexpr int UpdateWithoutEdit = 3020;  // setField/update without addNew or edit
-inline constexpr int NoCurrentRecord = 3021;    // no current record (also move on empty set)
-inline constexpr int DuplicateKey = 3022;       // a unique index refuses the row
-inline constexpr int FileNotFound = 3024;       // the database file does not exist
-inline constexpr int DiskFull = 3026;           // the disk (or the file's size limit) is full
-inline constexpr int ReadOnly = 3027;           // write through a snapshot or read-only handle
-inline constexpr int NotInTransaction = 3034;   // commit/rollback without beginTrans
-inline constexpr int DiskIo = 3043;             // other disk or I/O failure
-inline constexpr int InUse = 3045;              // another process holds the file
-inline constexpr int NotDatabase = 3049;        // the file is not one of our databases
-inline constexpr int NoPermission = 3051;       // the file cannot be opened for writing
-inline constexpr int TooFewParameters = 3061;   // SQL parameter count does not match
-inline constexpr int SyntaxError = 3075;        // SQL text the engine rejects
-inline constexpr int NoSuchTable = 3078;        // SQL text names a table that does not exist
-inline constexpr int InvalidBookmark = 3159;    // bookmark not of this recordset
-inline constexpr int FieldTooSmall = 3163;      // Text(n) value longer than n
-inline constexpr int RecordDeleted = 3167;      // the current record was deleted
-inline constexpr int FieldExists = 3191;        // appendField: the field exists already
-inline constexpr int DatabaseExists = 3204;     // createDatabase: the file exists already
-inline constexpr int NotSupported = 3251;       // operation not offered by this recordset type
-inline constexpr int NotInCollection = 3265;    // no such table, field or index
-inline constexpr int IndexExists = 3284;        // createIndex: the index exists already
-inline constexpr int RequiredNull = 3314;       // a Required field holds Null
-inline constexpr int ZeroLength = 3315;         // empty text in a field without AllowZeroLength
-inline constexpr int Damaged = 3343;            // damaged database file
-inline constexpr int NumericOverflow = 3349;    // number outside the field type's range
-inline constexpr int ObjectClosed = 3420;       // closed database or recordset used
-inline constexpr int TypeConversion = 3421;     // value cannot be converted to the field type
+inline constexpr int DiskFullIo = 61;          // disk full while writing a file
+inline constexpr int InvalidArgument = 3001;   // e.g. a seek key with more values than the index
+inline constexpr int TableExists = 3010;       // createTable: the table exists already
+inline constexpr int NoCurrentIndex = 3019;    // seek on a table recordset without index
+inline constexpr int UpdateWithoutEdit = 3020; // setField/update without addNew or edit
+inline constexpr int NoCurrentRecord = 3021;   // no current record (also move on empty set)
+inline constexpr int DuplicateKey = 3022;      // a unique index refuses the row
+inline constexpr int FileNotFound = 3024;      // the database file does not exist
+inline constexpr int DiskFull = 3026;          // the disk (or the file's size limit) is full
+inline constexpr int ReadOnly = 3027;          // write through a snapshot or read-only handle
+inline constexpr int NotInTransaction = 3034;  // commit/rollback without beginTrans
+inline constexpr int DiskIo = 3043;            // other disk or I/O failure
+inline constexpr int InUse = 3045;             // another process holds the file
+inline constexpr int NotDatabase = 3049;       // the file is not one of our databases
+inline constexpr int NoPermission = 3051;      // the file cannot be opened for writing
+inline constexpr int TooFewParameters = 3061;  // SQL parameter count does not match
+inline constexpr int SyntaxError = 3075;       // SQL text the engine rejects
+inline constexpr int NoSuchTable = 3078;       // SQL text names a table that does not exist
+inline constexpr int InvalidBookmark = 3159;   // bookmark not of this recordset
+inline constexpr int FieldTooSmall = 3163;     // Text(n) value longer than n
+inline constexpr int RecordDeleted = 3167;     // the current record was deleted
+inline constexpr int FieldExists = 3191;       // appendField: the field exists already
+inline constexpr int DatabaseExists = 3204;    // createDatabase: the file exists already
+inline constexpr int NotSupported = 3251;      // operation not offered by this recordset type
+inline constexpr int NotInCollection = 3265;   // no such table, field or index
+inline constexpr int IndexExists = 3284;       // createIndex: the index exists already
+inline constexpr int RequiredNull = 3314;      // a Required field holds Null
+inline constexpr int ZeroLength = 3315;        // empty text in a field without AllowZeroLength
+inline constexpr int Damaged = 3343;           // damaged database file
+inline constexpr int NumericOverflow = 3349;   // number outside the field type's range
+inline constexpr int ObjectClosed = 3420;      // closed database or recordset used
+inline constexpr int TypeConversion = 3421;    // value cannot be converted to the field type
 } // namespace Err
 
 class DaoError : public std::runtime_error
@@ -169,9 +169,9 @@ enum class FieldType {
     Currency, // ten-thousandths, read back as Value::Kind::Currency
     Single,   // 32-bit float, read back as Value::Kind::Double
     Double,
-    Date,     // whole-day number, read back as Value::Kind::Date
-    Text,     // at most `size` characters
-    Memo      // long text
+    Date, // whole-day number, read back as Value::Kind::Date
+    Text, // at most `size` characters
+    Memo  // long text
 };
 
 struct FieldDef
@@ -190,7 +190,10 @@ struct FieldDef
     {
         return {name, FieldType::Memo, 0, allowZeroLength, false};
     }
-    static FieldDef of(const QString &name, FieldType type) { return {name, type, 0, false, false}; }
+    static FieldDef of(const QString &name, FieldType type)
+    {
+        return {name, type, 0, false, false};
+    }
 };
 
 struct IndexDef
@@ -485,8 +488,8 @@ void compactInPlace(const QString &path, const QString &backup);
 void copyDatabase(const QString &source, const QString &target);
 
 enum class RepairResult {
-    Intact,  // the integrity check found nothing to mend
-    Rebuilt  // the file was rebuilt in place from the rows that could still be read
+    Intact, // the integrity check found nothing to mend
+    Rebuilt // the file was rebuilt in place from the rows that could still be read
 };
 // Checks `path` and, when the check fails, rebuilds it in place into a fresh file holding every
 // table, field and index definition and every row that can still be read (rows that a unique

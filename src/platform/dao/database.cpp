@@ -10,7 +10,8 @@ namespace {
 
 [[noreturn]] void notInCollection(const QString &name)
 {
-    fail(Err::NotInCollection, QStringLiteral("Item '") + name + QStringLiteral("' not found in this collection."));
+    fail(Err::NotInCollection,
+         QStringLiteral("Item '") + name + QStringLiteral("' not found in this collection."));
 }
 
 void checkWritable(const DatabaseHandle &h)
@@ -22,8 +23,7 @@ void checkWritable(const DatabaseHandle &h)
 // Runs a change of definitions as one unit: inside the caller's transaction as a savepoint, else
 // as a transaction of its own. Pending reads are parked first, since SQLite refuses to change a
 // table that a running statement reads.
-template<typename F>
-void schemaChange(Connection &c, F &&change)
+template <typename F> void schemaChange(Connection &c, F &&change)
 {
     c.parkAll();
     c.exec("SAVEPOINT vn_schema");
@@ -45,15 +45,16 @@ void checkFieldDef(const FieldDef &f)
     if (f.name.trimmed().isEmpty())
         fail(Err::InvalidArgument, QStringLiteral("A field needs a name."));
     if (f.type == FieldType::Text && (f.size < 1 || f.size > 255))
-        fail(Err::InvalidArgument, QStringLiteral("Text field '") + f.name + QStringLiteral("' needs a size from 1 to 255."));
+        fail(Err::InvalidArgument, QStringLiteral("Text field '") + f.name +
+                                       QStringLiteral("' needs a size from 1 to 255."));
 }
 
 void insertFieldMetadata(Connection &c, const QString &table, int pos, const FieldDef &f)
 {
     Statement s(c, QStringLiteral("INSERT INTO vn_sys_fields(tbl, pos, name, type, size, "
                                   "allow_zero, required) VALUES (?,?,?,?,?,?,?)"));
-    s.bindAll({table, pos, f.name, declaredType(f), f.size, int(f.allowZeroLength),
-               int(f.required)});
+    s.bindAll(
+        {table, pos, f.name, declaredType(f), f.size, int(f.allowZeroLength), int(f.required)});
     s.step();
 }
 
@@ -62,9 +63,12 @@ void createSqlIndex(Connection &c, const QString &table, const IndexDef &index)
     QStringList cols;
     for (const QString &f : index.fields)
         cols << quoteName(f);
-    c.exec(QStringLiteral("CREATE ") + QString((index.unique || index.primary) ? QStringLiteral("UNIQUE ") : QStringLiteral("")) + QStringLiteral("INDEX ") +
-           quoteName(sqlIndexName(table, index.name)) + QStringLiteral(" ON ") + quoteName(table) + QStringLiteral(" (") +
-           cols.join(QStringLiteral(", ")) + u')');
+    c.exec(
+        QStringLiteral("CREATE ") +
+        QString((index.unique || index.primary) ? QStringLiteral("UNIQUE ") : QStringLiteral("")) +
+        QStringLiteral("INDEX ") + quoteName(sqlIndexName(table, index.name)) +
+        QStringLiteral(" ON ") + quoteName(table) + QStringLiteral(" (") +
+        cols.join(QStringLiteral(", ")) + u')');
 }
 
 } // namespace
@@ -76,11 +80,12 @@ QStringList listTables(Connection &c)
     QStringList names;
     if (c.hasMetadata()) {
         // Creation order as recorded; tables made by other means follow in schema order.
-        Statement s(c, QStringLiteral(
-                           "SELECT m.name FROM sqlite_schema m LEFT JOIN vn_sys_tables t "
-                           "ON t.name = m.name WHERE m.type='table' AND m.name NOT LIKE 'sqlite\\_%' "
-                           "ESCAPE '\\' AND m.name NOT LIKE 'vn\\_sys\\_%' ESCAPE '\\' "
-                           "ORDER BY t.seq IS NULL, t.seq, m.rowid"));
+        Statement s(c,
+                    QStringLiteral(
+                        "SELECT m.name FROM sqlite_schema m LEFT JOIN vn_sys_tables t "
+                        "ON t.name = m.name WHERE m.type='table' AND m.name NOT LIKE 'sqlite\\_%' "
+                        "ESCAPE '\\' AND m.name NOT LIKE 'vn\\_sys\\_%' ESCAPE '\\' "
+                        "ORDER BY t.seq IS NULL, t.seq, m.rowid"));
         while (s.step())
             names << readColumn(s.get(), 0, FieldType::Memo).toString();
     } else {
@@ -95,24 +100,30 @@ QStringList listTables(Connection &c)
 void createTableOn(Connection &c, const QString &name, const QList<FieldDef> &fields)
 {
     if (c.tableExists(name))
-        fail(Err::TableExists, QStringLiteral("Table '") + name + QStringLiteral("' already exists."));
+        fail(Err::TableExists,
+             QStringLiteral("Table '") + name + QStringLiteral("' already exists."));
     if (name.trimmed().isEmpty() || name.startsWith(QLatin1String(SysPrefix), Qt::CaseInsensitive))
-        fail(Err::InvalidArgument, QStringLiteral("'") + name + QStringLiteral("' is not a valid table name."));
+        fail(Err::InvalidArgument,
+             QStringLiteral("'") + name + QStringLiteral("' is not a valid table name."));
     if (fields.isEmpty())
-        fail(Err::InvalidArgument, QStringLiteral("Table '") + name + QStringLiteral("' needs at least one field."));
+        fail(Err::InvalidArgument,
+             QStringLiteral("Table '") + name + QStringLiteral("' needs at least one field."));
     QStringList defs;
     for (int i = 0; i < fields.size(); ++i) {
         checkFieldDef(fields[i]);
         for (int j = 0; j < i; ++j) {
             if (fields[j].name.compare(fields[i].name, Qt::CaseInsensitive) == 0)
-                fail(Err::FieldExists, QStringLiteral("Field '") + fields[i].name + QStringLiteral("' already exists."));
+                fail(Err::FieldExists, QStringLiteral("Field '") + fields[i].name +
+                                           QStringLiteral("' already exists."));
         }
         defs << columnDefinition(fields[i]);
     }
     schemaChange(c, [&] {
-        c.exec(QStringLiteral("CREATE TABLE ") + quoteName(name) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + u')');
-        Statement t(c, QStringLiteral("INSERT INTO vn_sys_tables(name, seq) VALUES "
-                                      "(?1, (SELECT coalesce(max(seq), 0) + 1 FROM vn_sys_tables))"));
+        c.exec(QStringLiteral("CREATE TABLE ") + quoteName(name) + QStringLiteral(" (") +
+               defs.join(QStringLiteral(", ")) + u')');
+        Statement t(c,
+                    QStringLiteral("INSERT INTO vn_sys_tables(name, seq) VALUES "
+                                   "(?1, (SELECT coalesce(max(seq), 0) + 1 FROM vn_sys_tables))"));
         t.bindAll({name});
         t.step();
         for (int i = 0; i < fields.size(); ++i)
@@ -127,7 +138,8 @@ void createIndexOn(Connection &c, const QString &table, const IndexDef &index)
         fail(Err::InvalidArgument, QStringLiteral("An index needs a name and at least one field."));
     for (const IndexDef &existing : def.indexes) {
         if (existing.name.compare(index.name, Qt::CaseInsensitive) == 0)
-            fail(Err::IndexExists, QStringLiteral("Index '") + index.name + QStringLiteral("' already exists."));
+            fail(Err::IndexExists,
+                 QStringLiteral("Index '") + index.name + QStringLiteral("' already exists."));
     }
     IndexDef stored = index;
     stored.fields.clear();
@@ -140,10 +152,10 @@ void createIndexOn(Connection &c, const QString &table, const IndexDef &index)
     stored.unique = index.unique || index.primary;
     schemaChange(c, [&] {
         createSqlIndex(c, def.name, stored);
-        Statement s(c, QStringLiteral(
-                           "INSERT INTO vn_sys_indexes(tbl, name, seq, fields, is_unique, "
-                           "is_primary) VALUES (?1, ?2, (SELECT coalesce(max(seq), 0) + 1 FROM "
-                           "vn_sys_indexes WHERE tbl=?1), ?3, ?4, ?5)"));
+        Statement s(
+            c, QStringLiteral("INSERT INTO vn_sys_indexes(tbl, name, seq, fields, is_unique, "
+                              "is_primary) VALUES (?1, ?2, (SELECT coalesce(max(seq), 0) + 1 FROM "
+                              "vn_sys_indexes WHERE tbl=?1), ?3, ?4, ?5)"));
         s.bindAll({def.name, stored.name, stored.fields.join(u'\t'), int(stored.unique),
                    int(stored.primary)});
         s.step();
@@ -175,7 +187,8 @@ Database Database::create(const QString &path)
 
 Database Database::open(const QString &path, OpenMode mode)
 {
-    return Database(std::make_shared<DatabaseHandle>(connect(path, mode), mode == OpenMode::ReadOnly));
+    return Database(
+        std::make_shared<DatabaseHandle>(connect(path, mode), mode == OpenMode::ReadOnly));
 }
 
 bool Database::isOpen() const
@@ -242,9 +255,11 @@ void Database::appendField(const QString &table, const FieldDef &field)
     const TableDef def = c.tableDef(table);
     checkFieldDef(field);
     if (def.fieldIndex(field.name) >= 0)
-        fail(Err::FieldExists, QStringLiteral("Field '") + field.name + QStringLiteral("' already exists."));
+        fail(Err::FieldExists,
+             QStringLiteral("Field '") + field.name + QStringLiteral("' already exists."));
     schemaChange(c, [&] {
-        c.exec(QStringLiteral("ALTER TABLE ") + quoteName(def.name) + QStringLiteral(" ADD COLUMN ") + columnDefinition(field));
+        c.exec(QStringLiteral("ALTER TABLE ") + quoteName(def.name) +
+               QStringLiteral(" ADD COLUMN ") + columnDefinition(field));
         insertFieldMetadata(c, def.name, int(def.fields.size()), field);
     });
 }
@@ -260,7 +275,8 @@ void Database::setAllowZeroLength(const QString &table, const QString &field, bo
         notInCollection(field);
     const FieldType t = def.fields[at].type;
     if (t != FieldType::Text && t != FieldType::Memo)
-        fail(Err::InvalidArgument, QStringLiteral("Field '") + field + QStringLiteral("' holds no text."));
+        fail(Err::InvalidArgument,
+             QStringLiteral("Field '") + field + QStringLiteral("' holds no text."));
     if (def.fields[at].allowZeroLength == allow)
         return;
 
@@ -276,11 +292,14 @@ void Database::setAllowZeroLength(const QString &table, const QString &field, bo
     }
     const QString work = QStringLiteral("vn_sys_rebuild");
     schemaChange(c, [&] {
-        c.exec(QStringLiteral("CREATE TABLE ") + quoteName(work) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + u')');
-        c.exec(QStringLiteral("INSERT INTO ") + quoteName(work) + QStringLiteral(" (rowid, ") + cols.join(QStringLiteral(", ")) +
-               QStringLiteral(") SELECT rowid, ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoteName(def.name));
+        c.exec(QStringLiteral("CREATE TABLE ") + quoteName(work) + QStringLiteral(" (") +
+               defs.join(QStringLiteral(", ")) + u')');
+        c.exec(QStringLiteral("INSERT INTO ") + quoteName(work) + QStringLiteral(" (rowid, ") +
+               cols.join(QStringLiteral(", ")) + QStringLiteral(") SELECT rowid, ") +
+               cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + quoteName(def.name));
         c.exec(QStringLiteral("DROP TABLE ") + quoteName(def.name));
-        c.exec(QStringLiteral("ALTER TABLE ") + quoteName(work) + QStringLiteral(" RENAME TO ") + quoteName(def.name));
+        c.exec(QStringLiteral("ALTER TABLE ") + quoteName(work) + QStringLiteral(" RENAME TO ") +
+               quoteName(def.name));
         for (const IndexDef &ix : def.indexes)
             createSqlIndex(c, def.name, ix);
         Statement s(c, QStringLiteral("UPDATE vn_sys_fields SET allow_zero=?1 WHERE tbl=?2 AND "
@@ -339,8 +358,7 @@ qint64 Database::execute(const QString &sql, const Params &params)
     s.bindAll(params);
     const qint64 before = sqlite3_total_changes64(c.db);
     try {
-        while (s.step()) {
-        }
+        while (s.step()) {}
     } catch (...) {
         ++c.epoch;
         throw;
@@ -386,8 +404,7 @@ void Database::rollback()
         // A failed COMMIT may have ended the transaction already.
         if (!sqlite3_get_autocommit(c.db))
             c.exec("ROLLBACK");
-    }
-    else
+    } else
         c.exec(QStringLiteral("ROLLBACK TO vn_t%1; RELEASE vn_t%1").arg(c.txDepth));
 }
 

@@ -26,7 +26,7 @@ inline constexpr const char *SysPrefix = "vn_sys_";
 // Throws the DaoError that stands for an SQLite result code on `db`.
 [[noreturn]] void failSqlite(sqlite3 *db, int rc, const QString &context = {});
 
-QString quoteName(const QString &name);      // "name" with inner quotes doubled
+QString quoteName(const QString &name); // "name" with inner quotes doubled
 QString sqlIndexName(const QString &table, const QString &index);
 
 // Declared SQL type of a field, and the field type a declared type stands for.
@@ -68,9 +68,10 @@ struct Cell
     enum Kind : quint8 { Null, Int, Float, Text };
     Kind kind = Null;
     int bytes = 0; // Text: its length in the owner's text store
-    union {
-        qint64 i = 0;  // Int; Text: where it starts in the text store
-        double d;      // Float
+    union
+    {
+        qint64 i = 0; // Int; Text: where it starts in the text store
+        double d;     // Float
     };
 
     // What a field of `type` reads from a value of SQLite storage class `storage` (`typed`
@@ -104,7 +105,8 @@ inline Value cellValue(const Cell &c, const char *texts, FieldType type, bool ty
         return {};
     if (c.kind == Cell::Text)
         return Value(storedText(texts + c.i, c.bytes));
-    return numberValue(c.kind, c.kind == Cell::Int ? c.i : 0, c.kind == Cell::Float ? c.d : 0.0, type, typed);
+    return numberValue(c.kind, c.kind == Cell::Int ? c.i : 0, c.kind == Cell::Float ? c.d : 0.0,
+                       type, typed);
 }
 
 // Reads a stored value as the field type gives it; `typed` false reads it by storage class.
@@ -335,7 +337,8 @@ public:
     // when the read has to go through field().
     sqlite3_value *directColumn(int position) const
     {
-        if (fastStmt && fastEpoch == handle->connection->epoch && size_t(position) < fieldTypes.size())
+        if (fastStmt && fastEpoch == handle->connection->epoch &&
+            size_t(position) < fieldTypes.size())
             return sqlite3_column_value(fastStmt, fastFirstColumn + position);
         return nullptr;
     }

@@ -33,7 +33,8 @@ bool integrityOk(Connection &c)
 {
     try {
         Statement s(c, QStringLiteral("PRAGMA integrity_check"));
-        return s.step() && readColumn(s.get(), 0, FieldType::Memo).toString() == QStringLiteral("ok");
+        return s.step() &&
+               readColumn(s.get(), 0, FieldType::Memo).toString() == QStringLiteral("ok");
     } catch (const DaoError &e) {
         if (e.number() == Err::Damaged || e.number() == Err::NotDatabase ||
             e.number() == Err::DiskIo)
@@ -54,10 +55,12 @@ void copyRows(Connection &from, Connection &to, const TableDef &def)
         marks << QStringLiteral("?");
     }
     const QString table = quoteName(def.name);
-    Statement read(from, QStringLiteral("SELECT rowid, ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table +
+    Statement read(from, QStringLiteral("SELECT rowid, ") + cols.join(QStringLiteral(", ")) +
+                             QStringLiteral(" FROM ") + table +
                              QStringLiteral(" WHERE rowid > ?1 ORDER BY rowid"));
-    Statement write(to, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (rowid, ") + cols.join(QStringLiteral(", ")) +
-                            QStringLiteral(") VALUES (?") + QString(QStringLiteral(", ?")).repeated(cols.size()) + u')');
+    Statement write(to, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (rowid, ") +
+                            cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (?") +
+                            QString(QStringLiteral(", ?")).repeated(cols.size()) + u')');
     qint64 last = std::numeric_limits<qint64>::min();
     qint64 skip = 1;
     for (int failures = 0; failures < 64;) {
@@ -137,7 +140,8 @@ void checkAndPlace(FileCopy::NewFile &out, const QString &target, mode_t mode)
 {
     const QString check = quickCheckOf(out.path());
     if (check != QStringLiteral("ok"))
-        fail(Err::Damaged, QStringLiteral("The copy for '") + target + QStringLiteral("' is damaged (") + check +
+        fail(Err::Damaged, QStringLiteral("The copy for '") + target +
+                               QStringLiteral("' is damaged (") + check +
                                QStringLiteral("); nothing was replaced."));
     const FileCopy::Result r = out.commit(mode);
     if (!r)
@@ -169,8 +173,8 @@ void copyFrom(Connection &c, const QString &target)
     FileCopy::NewFile out(target);
     createOrFail(out);
     sqlite3 *dst = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(out.path()).constData(), &dst,
-                             SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(out.path()).constData(), &dst, SQLITE_OPEN_READWRITE,
+                             nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(dst, 1);
         // The copy is of no use before it is complete: no journal beside it.
@@ -188,9 +192,8 @@ void copyFrom(Connection &c, const QString &target)
         }
     }
     if (rc != SQLITE_OK) {
-        const int code = dst && sqlite3_extended_errcode(dst) != SQLITE_OK
-                             ? sqlite3_extended_errcode(dst)
-                             : rc;
+        const int code =
+            dst && sqlite3_extended_errcode(dst) != SQLITE_OK ? sqlite3_extended_errcode(dst) : rc;
         const int e = dst ? sqlite3_system_errno(dst) : 0;
         sqlite3_close_v2(dst);
         if ((code & 0xff) == SQLITE_FULL || e == ENOSPC || e == EDQUOT)
@@ -281,7 +284,8 @@ void Database::checkDamage(const QString &table, const QString &index) const
 void compactDatabase(const QString &source, const QString &target)
 {
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-        fail(Err::DatabaseExists, QStringLiteral("Database '") + target + QStringLiteral("' already exists."));
+        fail(Err::DatabaseExists,
+             QStringLiteral("Database '") + target + QStringLiteral("' already exists."));
     ScopedHandle src(connect(source, Database::OpenMode::Exclusive));
     Connection &c = src.conn();
     FileCopy::NewFile out(target);
@@ -295,7 +299,8 @@ void compactInPlace(const QString &path, const QString &backup)
     Connection &c = src.conn();
     // Another handle of this process would go on writing into the file this one replaces.
     if (c.openHandles > 1)
-        fail(Err::InUse, QStringLiteral("Couldn't use '") + path + QStringLiteral("'; file already in use."));
+        fail(Err::InUse,
+             QStringLiteral("Couldn't use '") + path + QStringLiteral("'; file already in use."));
     c.parkAll();
     if (!backup.isEmpty())
         copyFrom(c, backup);
@@ -319,11 +324,13 @@ void copyDatabase(const QString &source, const QString &target)
 RepairResult repairDatabase(const QString &path, const QString &backup)
 {
     if (!QFileInfo::exists(path))
-        fail(Err::FileNotFound, QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
+        fail(Err::FileNotFound,
+             QStringLiteral("Could not find file '") + path + QStringLiteral("'."));
     const QString canonical = QFileInfo(path).canonicalFilePath();
     // Repair replaces the file: not while a handle of this process holds it.
     if (heldConnection(canonical))
-        fail(Err::InUse, QStringLiteral("Couldn't use '") + path + QStringLiteral("'; file already in use."));
+        fail(Err::InUse,
+             QStringLiteral("Couldn't use '") + path + QStringLiteral("'; file already in use."));
     const int fd = lockFile(canonical, true);
     if (!backup.isEmpty()) {
         // The file as it is, damage included, read under its lock.
@@ -346,7 +353,8 @@ RepairResult repairDatabase(const QString &path, const QString &backup)
         for (const QString &name : listTables(from))
             defs << from.tableDef(name);
     } catch (const DaoError &e) {
-        fail(Err::Damaged, QStringLiteral("The database '") + path + QStringLiteral("' cannot be repaired: ") + e.text());
+        fail(Err::Damaged, QStringLiteral("The database '") + path +
+                               QStringLiteral("' cannot be repaired: ") + e.text());
     }
 
     const QString rebuilt = FileCopy::siblingName(canonical);

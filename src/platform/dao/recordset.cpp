@@ -78,7 +78,8 @@ int RecordsetImpl::fieldIndex(const QString &name) const
     checkOpen();
     auto it = fieldByName.constFind(name.toLower());
     if (it == fieldByName.constEnd())
-        fail(Err::NotInCollection, QStringLiteral("Item '") + name + QStringLiteral("' not found in this collection."));
+        fail(Err::NotInCollection,
+             QStringLiteral("Item '") + name + QStringLiteral("' not found in this collection."));
     return *it;
 }
 
@@ -86,8 +87,8 @@ int RecordsetImpl::checkedPosition(int position) const
 {
     checkOpen();
     if (position < 0 || position >= fields.size())
-        fail(Err::NotInCollection,
-             QStringLiteral("Item ") + QString::number(position) + QStringLiteral(" not found in this collection."));
+        fail(Err::NotInCollection, QStringLiteral("Item ") + QString::number(position) +
+                                       QStringLiteral(" not found in this collection."));
     return position;
 }
 
@@ -95,7 +96,8 @@ void RecordsetImpl::setField(int position, const Value &value)
 {
     checkedPosition(position);
     if (editMode == Recordset::EditMode::None)
-        fail(Err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+        fail(Err::UpdateWithoutEdit,
+             QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     editBuf[position] = convertForField(value, fields[position], true);
     dirty[size_t(position)] = true;
 }
@@ -143,11 +145,12 @@ sqlite3_stmt *RecordsetImpl::insertStatement(const QString &table, const QString
                 marks << QStringLiteral("?");
             }
         }
-        const QString sql = cols.isEmpty()
-                                ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES")
-                                : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
-                                      cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                                      marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        const QString sql =
+            cols.isEmpty()
+                ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES")
+                : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
+                      cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                      marks.join(QStringLiteral(", ")) + QLatin1Char(')');
         it = m_inserts.emplace(dirty, Statement(conn(), sql)).first;
     }
     return it->second.get();
@@ -312,7 +315,8 @@ public:
                     found = i;
             }
             if (found < 0)
-                fail(Err::NotInCollection, QStringLiteral("Item '") + name + QStringLiteral("' not found in this collection."));
+                fail(Err::NotInCollection, QStringLiteral("Item '") + name +
+                                               QStringLiteral("' not found in this collection."));
         }
         park();
         releaseStatements();
@@ -354,11 +358,14 @@ public:
                 lhs << k;
                 rhs << p;
             }
-            const QString range = key.size() == 1
-                                      ? lhs[0] + QStringLiteral(" >= ?1")
-                                      : u'(' + lhs.join(QStringLiteral(", ")) + QStringLiteral(") >= (") + rhs.join(QStringLiteral(", ")) + u')';
-            const QString sql = QStringLiteral("SELECT (") + match.join(QStringLiteral(" AND ")) + QStringLiteral("), rowid, ") + colList +
-                                QStringLiteral(" FROM ") + qTable + QStringLiteral(" WHERE ") + range + QStringLiteral(" ORDER BY ") + orderAsc;
+            const QString range = key.size() == 1 ? lhs[0] + QStringLiteral(" >= ?1")
+                                                  : u'(' + lhs.join(QStringLiteral(", ")) +
+                                                        QStringLiteral(") >= (") +
+                                                        rhs.join(QStringLiteral(", ")) + u')';
+            const QString sql = QStringLiteral("SELECT (") + match.join(QStringLiteral(" AND ")) +
+                                QStringLiteral("), rowid, ") + colList + QStringLiteral(" FROM ") +
+                                qTable + QStringLiteral(" WHERE ") + range +
+                                QStringLiteral(" ORDER BY ") + orderAsc;
             sqlite3_stmt *s = cached(sql);
             for (int j = 0; j < bound.size(); ++j)
                 bindValue(s, j + 1, bound[j]);
@@ -400,7 +407,8 @@ public:
     {
         checkOpen();
         if (editMode == Recordset::EditMode::None)
-            fail(Err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+            fail(Err::UpdateWithoutEdit,
+                 QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
         Connection &c = conn();
         if (editMode == Recordset::EditMode::AddNew) {
             sqlite3_stmt *s = insertStatement(qTable, quotedCols);
@@ -447,7 +455,8 @@ public:
         if (!rowValid)
             loadRow(rowid);
         Connection &c = conn();
-        sqlite3_stmt *s = cached(QStringLiteral("DELETE FROM ") + qTable + QStringLiteral(" WHERE rowid = ?1"));
+        sqlite3_stmt *s =
+            cached(QStringLiteral("DELETE FROM ") + qTable + QStringLiteral(" WHERE rowid = ?1"));
         sqlite3_bind_int64(s, 1, rowid);
         stepRaw(s);
         sqlite3_reset(s);
@@ -500,11 +509,13 @@ private:
 
     QString firstSql() const
     {
-        return QStringLiteral("SELECT rowid, ") + colList + QStringLiteral(" FROM ") + qTable + QStringLiteral(" ORDER BY ") + orderAsc;
+        return QStringLiteral("SELECT rowid, ") + colList + QStringLiteral(" FROM ") + qTable +
+               QStringLiteral(" ORDER BY ") + orderAsc;
     }
     QString lastSql() const
     {
-        return QStringLiteral("SELECT rowid, ") + colList + QStringLiteral(" FROM ") + qTable + QStringLiteral(" ORDER BY ") + orderDesc;
+        return QStringLiteral("SELECT rowid, ") + colList + QStringLiteral(" FROM ") + qTable +
+               QStringLiteral(" ORDER BY ") + orderDesc;
     }
 
     // Condition for the rows after (forward) or before the current key in index order, where
@@ -513,16 +524,23 @@ private:
     {
         const QString rowidParam = u'?' + QString::number(keyCols.size() + 1);
         if (i == keyCols.size())
-            return QStringLiteral("rowid ") + QString(forward ? QStringLiteral(">") : QStringLiteral("<")) + u' ' + rowidParam;
+            return QStringLiteral("rowid ") +
+                   QString(forward ? QStringLiteral(">") : QStringLiteral("<")) + u' ' + rowidParam;
         const QString k = quoteName(fields[keyCols[i]].name);
         const QString p = u'?' + QString::number(i + 1);
         const QString rest = neighbourCondition(i + 1, forward, isNull);
         if (isNull[i])
-            return forward ? QStringLiteral("(") + k + QStringLiteral(" IS NOT NULL OR (") + k + QStringLiteral(" IS NULL AND ") + rest + QStringLiteral("))")
-                           : QStringLiteral("(") + k + QStringLiteral(" IS NULL AND ") + rest + u')';
-        return forward ? QStringLiteral("(") + k + QStringLiteral(" > ") + p + QStringLiteral(" OR (") + k + QStringLiteral(" = ") + p + QStringLiteral(" AND ") + rest + QStringLiteral("))")
-                       : QStringLiteral("(") + k + QStringLiteral(" < ") + p + QStringLiteral(" OR ") + k + QStringLiteral(" IS NULL OR (") + k + QStringLiteral(" = ") + p +
-                             QStringLiteral(" AND ") + rest + QStringLiteral("))");
+            return forward
+                       ? QStringLiteral("(") + k + QStringLiteral(" IS NOT NULL OR (") + k +
+                             QStringLiteral(" IS NULL AND ") + rest + QStringLiteral("))")
+                       : QStringLiteral("(") + k + QStringLiteral(" IS NULL AND ") + rest + u')';
+        return forward
+                   ? QStringLiteral("(") + k + QStringLiteral(" > ") + p + QStringLiteral(" OR (") +
+                         k + QStringLiteral(" = ") + p + QStringLiteral(" AND ") + rest +
+                         QStringLiteral("))")
+                   : QStringLiteral("(") + k + QStringLiteral(" < ") + p + QStringLiteral(" OR ") +
+                         k + QStringLiteral(" IS NULL OR (") + k + QStringLiteral(" = ") + p +
+                         QStringLiteral(" AND ") + rest + QStringLiteral("))");
     }
 
     QString neighbourSql(bool forward, const std::vector<bool> &isNull) const
@@ -539,14 +557,16 @@ private:
             }
             lhs << QStringLiteral("rowid");
             rhs << u'?' + QString::number(keyCols.size() + 1);
-            where = u'(' + lhs.join(QStringLiteral(", ")) + QStringLiteral(") > (") + rhs.join(QStringLiteral(", ")) + u')';
+            where = u'(' + lhs.join(QStringLiteral(", ")) + QStringLiteral(") > (") +
+                    rhs.join(QStringLiteral(", ")) + u')';
         } else {
             where = neighbourCondition(0, forward, isNull);
             if (!keyCols.empty() && forward && !isNull[0])
                 where = quoteName(fields[keyCols[0]].name) + QStringLiteral(" >= ?1 AND ") + where;
         }
-        return QStringLiteral("SELECT rowid, ") + colList + QStringLiteral(" FROM ") + qTable + QStringLiteral(" WHERE ") + where +
-               QStringLiteral(" ORDER BY ") + (forward ? orderAsc : orderDesc);
+        return QStringLiteral("SELECT rowid, ") + colList + QStringLiteral(" FROM ") + qTable +
+               QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") +
+               (forward ? orderAsc : orderDesc);
     }
 
     QList<Value> readRow(sqlite3_stmt *s, int first) const
@@ -560,7 +580,8 @@ private:
 
     bool loadRow(qint64 id)
     {
-        sqlite3_stmt *s = cached(QStringLiteral("SELECT ") + colList + QStringLiteral(" FROM ") + qTable + QStringLiteral(" WHERE rowid = ?1"));
+        sqlite3_stmt *s = cached(QStringLiteral("SELECT ") + colList + QStringLiteral(" FROM ") +
+                                 qTable + QStringLiteral(" WHERE rowid = ?1"));
         sqlite3_bind_int64(s, 1, id);
         const bool found = stepRaw(s);
         if (found) {
@@ -765,9 +786,10 @@ struct RowStore
         std::vector<RowStore> &kept = spares();
         if (kept.empty())
             return {};
-        auto most = std::max_element(kept.begin(), kept.end(), [](const RowStore &a, const RowStore &b) {
-            return a.capacityBytes() < b.capacityBytes();
-        });
+        auto most =
+            std::max_element(kept.begin(), kept.end(), [](const RowStore &a, const RowStore &b) {
+                return a.capacityBytes() < b.capacityBytes();
+            });
         RowStore store = std::move(*most);
         kept.erase(most);
         return store;
@@ -777,7 +799,8 @@ struct RowStore
     static void giveBack(RowStore &&store)
     {
         std::vector<RowStore> &kept = spares();
-        if (store.capacityBytes() == 0 || store.capacityBytes() > SpareBytes || kept.size() >= SpareCount)
+        if (store.capacityBytes() == 0 || store.capacityBytes() > SpareBytes ||
+            kept.size() >= SpareCount)
             return;
         store.rows.clear();
         store.cells.clear();
@@ -898,7 +921,8 @@ public:
         QList<Value> values;
         values.reserve(fields.size());
         for (int i = 0; i < fields.size(); ++i)
-            values.append(cellValue(rowCells(cur)[i], texts.data(), fieldTypes[size_t(i)], typed[size_t(i)]));
+            values.append(
+                cellValue(rowCells(cur)[i], texts.data(), fieldTypes[size_t(i)], typed[size_t(i)]));
         return values;
     }
 
@@ -983,7 +1007,8 @@ public:
     {
         checkOpen();
         if (editMode == Recordset::EditMode::None)
-            fail(Err::UpdateWithoutEdit, QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
+            fail(Err::UpdateWithoutEdit,
+                 QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
         Connection &c = conn();
         if (editMode == Recordset::EditMode::AddNew) {
             sqlite3_stmt *s = insertStatement(quoteName(baseTable), quotedOrigins());
@@ -1032,7 +1057,8 @@ public:
         QueryRow &row = currentRow();
         Connection &c = conn();
         if (!deleteStmt.isValid())
-            deleteStmt = Statement(c, QStringLiteral("DELETE FROM ") + quoteName(baseTable) + QStringLiteral(" WHERE rowid = ?1"));
+            deleteStmt = Statement(c, QStringLiteral("DELETE FROM ") + quoteName(baseTable) +
+                                          QStringLiteral(" WHERE rowid = ?1"));
         sqlite3_bind_int64(deleteStmt.get(), 1, row.rowid);
         stepRaw(deleteStmt.get());
         deleteStmt.reset();
@@ -1192,7 +1218,8 @@ private:
             cell.bytes = sqlite3_value_bytes(v);
             cell.i = qint64(texts.size());
             if (cell.bytes > 0)
-                texts.append(reinterpret_cast<const char *>(sqlite3_value_text(v)), size_t(cell.bytes));
+                texts.append(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                             size_t(cell.bytes));
             break;
         }
         return cell;
@@ -1215,8 +1242,10 @@ private:
     {
         Connection &c = conn();
         if (!refresh.isValid()) {
-            refresh = Statement(c, QStringLiteral("SELECT ") + quotedOrigins().join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                                       quoteName(baseTable) + QStringLiteral(" WHERE rowid = ?1"));
+            refresh = Statement(c, QStringLiteral("SELECT ") +
+                                       quotedOrigins().join(QStringLiteral(", ")) +
+                                       QStringLiteral(" FROM ") + quoteName(baseTable) +
+                                       QStringLiteral(" WHERE rowid = ?1"));
         }
         sqlite3_bind_int64(refresh.get(), 1, row.rowid);
         if (refresh.step()) {
@@ -1259,7 +1288,8 @@ private:
     std::vector<int> resultColumn;
     std::shared_ptr<const QueryShape> shape;
     bool derived = false; // made by keepingRows: no query of its own
-    // The rows' values as read when the recordset opened, fieldCount() cells a row, and their texts.
+    // The rows' values as read when the recordset opened, fieldCount() cells a row, and their
+    // texts.
     std::vector<Cell> cells;
     std::string texts;
     // The values of the rows read again or changed since (not inCells), by row position.
@@ -1275,13 +1305,15 @@ private:
 QString withRowid(const QString &sql)
 {
     const QString t = sql.trimmed();
-    if (!t.startsWith(QStringLiteral("select"), Qt::CaseInsensitive) || t.size() < 7 || !t[6].isSpace())
+    if (!t.startsWith(QStringLiteral("select"), Qt::CaseInsensitive) || t.size() < 7 ||
+        !t[6].isSpace())
         return {};
     const QString rest = t.mid(7).trimmed();
     if (rest.startsWith(QStringLiteral("distinct"), Qt::CaseInsensitive) ||
         rest.startsWith(QStringLiteral("all "), Qt::CaseInsensitive))
         return {};
-    return QStringLiteral("SELECT _rowid_ AS ") + QLatin1String(RowidColumn) + QStringLiteral(", ") + rest;
+    return QStringLiteral("SELECT _rowid_ AS ") + QLatin1String(RowidColumn) +
+           QStringLiteral(", ") + rest;
 }
 
 } // namespace
@@ -1341,14 +1373,23 @@ void Recordset::close()
     m_impl.reset();
 }
 
-Recordset::Type Recordset::type() const { return impl().type; }
-int Recordset::fieldCount() const { return impl().fieldCount(); }
+Recordset::Type Recordset::type() const
+{
+    return impl().type;
+}
+int Recordset::fieldCount() const
+{
+    return impl().fieldCount();
+}
 FieldDef Recordset::fieldDef(int position) const
 {
     RecordsetImpl &r = impl();
     return r.fields[r.checkedPosition(position)];
 }
-int Recordset::fieldIndex(const QString &name) const { return impl().fieldIndex(name); }
+int Recordset::fieldIndex(const QString &name) const
+{
+    return impl().fieldIndex(name);
+}
 namespace {
 
 inline sqlite3_value *directColumn(const RecordsetImpl *r, int position)
@@ -1360,7 +1401,7 @@ inline sqlite3_value *directColumn(const RecordsetImpl *r, int position)
 inline const Cell *directCell(const RecordsetImpl *r, int position)
 {
     return r && r->fastCells && size_t(position) < r->fieldTypes.size() ? r->fastCells + position
-                                                                         : nullptr;
+                                                                        : nullptr;
 }
 
 inline Value directCellValue(const RecordsetImpl *r, const Cell *c, int position)
@@ -1371,7 +1412,8 @@ inline Value directCellValue(const RecordsetImpl *r, const Cell *c, int position
 // A whole number kept for a typed field of `type`, which the field gives as it is.
 inline bool wholeOfType(const RecordsetImpl *r, const Cell *c, int position, FieldType type)
 {
-    return c->kind == Cell::Int && r->fieldTypes[size_t(position)] == type && r->typed[size_t(position)];
+    return c->kind == Cell::Int && r->fieldTypes[size_t(position)] == type &&
+           r->typed[size_t(position)];
 }
 
 } // namespace
@@ -1458,32 +1500,95 @@ Value Recordset::field(const QString &name) const
     RecordsetImpl &r = impl();
     return r.field(r.fieldIndex(name));
 }
-void Recordset::setField(int position, const Value &value) { impl().setField(position, value); }
+void Recordset::setField(int position, const Value &value)
+{
+    impl().setField(position, value);
+}
 void Recordset::setField(const QString &name, const Value &value)
 {
     RecordsetImpl &r = impl();
     r.setField(r.fieldIndex(name), value);
 }
-void Recordset::moveFirst() { impl().moveFirst(); }
-void Recordset::moveLast() { impl().moveLast(); }
-void Recordset::moveNext() { impl().moveNext(); }
-void Recordset::movePrevious() { impl().movePrevious(); }
-bool Recordset::bof() const { return impl().bofFlag; }
-bool Recordset::eof() const { return impl().eofFlag; }
-qint64 Recordset::recordCount() const { return impl().recordCount(); }
-void Recordset::setIndex(const QString &indexName) { impl().setIndex(indexName); }
-QString Recordset::index() const { return impl().index(); }
-bool Recordset::seek(const Params &key) { return impl().seek(key); }
-bool Recordset::noMatch() const { return impl().noMatchFlag; }
-Bookmark Recordset::bookmark() const { return impl().bookmark(); }
-void Recordset::setBookmark(const Bookmark &bookmark) { impl().setBookmark(bookmark); }
-Bookmark Recordset::lastModified() const { return impl().lastModified; }
-void Recordset::addNew() { impl().addNew(); }
-void Recordset::edit() { impl().edit(); }
-void Recordset::update() { impl().update(); }
-void Recordset::cancelUpdate() { impl().cancelUpdate(); }
-Recordset::EditMode Recordset::editMode() const { return impl().editMode; }
-void Recordset::deleteRecord() { impl().deleteRecord(); }
+void Recordset::moveFirst()
+{
+    impl().moveFirst();
+}
+void Recordset::moveLast()
+{
+    impl().moveLast();
+}
+void Recordset::moveNext()
+{
+    impl().moveNext();
+}
+void Recordset::movePrevious()
+{
+    impl().movePrevious();
+}
+bool Recordset::bof() const
+{
+    return impl().bofFlag;
+}
+bool Recordset::eof() const
+{
+    return impl().eofFlag;
+}
+qint64 Recordset::recordCount() const
+{
+    return impl().recordCount();
+}
+void Recordset::setIndex(const QString &indexName)
+{
+    impl().setIndex(indexName);
+}
+QString Recordset::index() const
+{
+    return impl().index();
+}
+bool Recordset::seek(const Params &key)
+{
+    return impl().seek(key);
+}
+bool Recordset::noMatch() const
+{
+    return impl().noMatchFlag;
+}
+Bookmark Recordset::bookmark() const
+{
+    return impl().bookmark();
+}
+void Recordset::setBookmark(const Bookmark &bookmark)
+{
+    impl().setBookmark(bookmark);
+}
+Bookmark Recordset::lastModified() const
+{
+    return impl().lastModified;
+}
+void Recordset::addNew()
+{
+    impl().addNew();
+}
+void Recordset::edit()
+{
+    impl().edit();
+}
+void Recordset::update()
+{
+    impl().update();
+}
+void Recordset::cancelUpdate()
+{
+    impl().cancelUpdate();
+}
+Recordset::EditMode Recordset::editMode() const
+{
+    return impl().editMode;
+}
+void Recordset::deleteRecord()
+{
+    impl().deleteRecord();
+}
 
 void Recordset::setSort(const QString &sort)
 {
@@ -1507,7 +1612,8 @@ Recordset Recordset::keepingRows(const std::function<bool(const Recordset &)> &k
     RecordsetImpl &r = impl();
     if (r.type != Type::Snapshot)
         fail(Err::NotSupported, r.notSupportedText());
-    auto kept = std::make_unique<QueryRecordset>(static_cast<const QueryRecordset &>(r), *this, keep);
+    auto kept =
+        std::make_unique<QueryRecordset>(static_cast<const QueryRecordset &>(r), *this, keep);
     kept->source = std::move(m_impl);
     return Recordset(std::move(kept));
 }
@@ -1523,8 +1629,17 @@ Recordset Recordset::takeSource()
     return Recordset(std::move(kept.source));
 }
 
-QString Recordset::sort() const { return impl().sortText; }
-QString Recordset::filter() const { return impl().filterText; }
-Recordset Recordset::openRecordset() const { return Recordset(impl().reopen()); }
+QString Recordset::sort() const
+{
+    return impl().sortText;
+}
+QString Recordset::filter() const
+{
+    return impl().filterText;
+}
+Recordset Recordset::openRecordset() const
+{
+    return Recordset(impl().reopen());
+}
 
 } // namespace dao

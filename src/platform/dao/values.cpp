@@ -8,7 +8,8 @@
 namespace dao {
 
 DaoError::DaoError(int number, const QString &text)
-    : std::runtime_error(QString(QString::number(number) + QStringLiteral(": ") + text).toStdString()),
+    : std::runtime_error(
+          QString(QString::number(number) + QStringLiteral(": ") + text).toStdString()),
       m_number(number), m_text(text)
 {
 }
@@ -200,17 +201,21 @@ void fail(int number, const QString &text)
 
 void failSqlite(sqlite3 *db, int rc, const QString &context)
 {
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                               : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString where = context.isEmpty() ? QString() : context + QStringLiteral(": ");
     switch (rc & 0xff) {
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
             fail(Err::DuplicateKey,
-                 where + QStringLiteral("The changes were not made because they would create duplicate values "
-                         "in an index that does not allow them (") + message + QStringLiteral(")."));
+                 where +
+                     QStringLiteral(
+                         "The changes were not made because they would create duplicate values "
+                         "in an index that does not allow them (") +
+                     message + QStringLiteral(")."));
         if (rc == SQLITE_CONSTRAINT_NOTNULL)
-            fail(Err::RequiredNull, where + QStringLiteral("A field that requires a value holds Null."));
+            fail(Err::RequiredNull,
+                 where + QStringLiteral("A field that requires a value holds Null."));
         if (rc == SQLITE_CONSTRAINT_CHECK) {
             // Our CHECK constraints are named "vn<number> <field>".
             const qsizetype at = message.indexOf(QStringLiteral("vn"));
@@ -221,36 +226,45 @@ void failSqlite(sqlite3 *db, int rc, const QString &context)
                 const int number = tail.left(blank).toInt(&ok);
                 const QString field = blank >= 0 ? tail.mid(blank + 1) : QString();
                 if (ok && number == Err::ZeroLength)
-                    fail(number, QStringLiteral("Field '") + field + QStringLiteral("' cannot be a zero-length string."));
+                    fail(number, QStringLiteral("Field '") + field +
+                                     QStringLiteral("' cannot be a zero-length string."));
                 if (ok && number == Err::FieldTooSmall)
-                    fail(number, QStringLiteral("The field '") + field +
-                                     QStringLiteral("' is too small to accept the amount of data you "
-                                     "attempted to add."));
+                    fail(number,
+                         QStringLiteral("The field '") + field +
+                             QStringLiteral("' is too small to accept the amount of data you "
+                                            "attempted to add."));
                 if (ok && number == Err::RequiredNull)
-                    fail(number, QStringLiteral("Field '") + field + QStringLiteral("' cannot contain a Null value."));
+                    fail(number, QStringLiteral("Field '") + field +
+                                     QStringLiteral("' cannot contain a Null value."));
             }
         }
         fail(Err::DuplicateKey, where + message);
     case SQLITE_FULL:
         fail(Err::DiskFull, where + QStringLiteral("Disk full (") + message + QStringLiteral(")."));
     case SQLITE_CORRUPT:
-        fail(Err::Damaged, where + QStringLiteral("The database is damaged (") + message + QStringLiteral(")."));
+        fail(Err::Damaged,
+             where + QStringLiteral("The database is damaged (") + message + QStringLiteral(")."));
     case SQLITE_NOTADB:
         fail(Err::NotDatabase, where + QStringLiteral("Unrecognized database format."));
     case SQLITE_CANTOPEN:
-        fail(Err::NoPermission, where + QStringLiteral("The file cannot be opened (") + message + QStringLiteral(")."));
+        fail(Err::NoPermission, where + QStringLiteral("The file cannot be opened (") + message +
+                                    QStringLiteral(")."));
     case SQLITE_READONLY:
-        fail(Err::ReadOnly, where + QStringLiteral("Cannot update. Database or object is read-only."));
+        fail(Err::ReadOnly,
+             where + QStringLiteral("Cannot update. Database or object is read-only."));
     case SQLITE_PERM:
     case SQLITE_AUTH:
         fail(Err::NoPermission, where + message);
     case SQLITE_IOERR:
         if (db && (sqlite3_system_errno(db) == ENOSPC || sqlite3_system_errno(db) == EDQUOT))
-            fail(Err::DiskFull, where + QStringLiteral("Disk full (") + message + QStringLiteral(")."));
-        fail(Err::DiskIo, where + QStringLiteral("Disk or I/O error (") + message + QStringLiteral(")."));
+            fail(Err::DiskFull,
+                 where + QStringLiteral("Disk full (") + message + QStringLiteral(")."));
+        fail(Err::DiskIo,
+             where + QStringLiteral("Disk or I/O error (") + message + QStringLiteral(")."));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        fail(Err::InUse, where + QStringLiteral("The database is in use (") + message + QStringLiteral(")."));
+        fail(Err::InUse,
+             where + QStringLiteral("The database is in use (") + message + QStringLiteral(")."));
     case SQLITE_RANGE:
         fail(Err::TooFewParameters, where + QStringLiteral("Wrong number of parameters."));
     case SQLITE_MISMATCH:
@@ -315,10 +329,10 @@ bool fieldTypeFromDeclared(const char *decl, FieldType *type, int *size)
     {
         const char *name;
         FieldType type;
-    } exact[] = {{"BIT", FieldType::Boolean},       {"SMALLINT", FieldType::Integer},
-                 {"INTEGER", FieldType::Long},      {"CURRENCY", FieldType::Currency},
-                 {"FLOAT", FieldType::Single},      {"DOUBLE", FieldType::Double},
-                 {"DATE", FieldType::Date},         {"LONGTEXT", FieldType::Memo}};
+    } exact[] = {{"BIT", FieldType::Boolean},  {"SMALLINT", FieldType::Integer},
+                 {"INTEGER", FieldType::Long}, {"CURRENCY", FieldType::Currency},
+                 {"FLOAT", FieldType::Single}, {"DOUBLE", FieldType::Double},
+                 {"DATE", FieldType::Date},    {"LONGTEXT", FieldType::Memo}};
     for (const auto &e : exact) {
         if (d == e.name) {
             *type = e.type;
@@ -354,7 +368,8 @@ QString columnDefinition(const FieldDef &field)
     if (text)
         def += QStringLiteral(" COLLATE ") + QLatin1String(TextCollation);
     auto check = [&](int number, const QString &condition) {
-        def += QStringLiteral(" CONSTRAINT ") + quoteName(QStringLiteral("vn") + QString::number(number) + u' ' + field.name) +
+        def += QStringLiteral(" CONSTRAINT ") +
+               quoteName(QStringLiteral("vn") + QString::number(number) + u' ' + field.name) +
                QStringLiteral(" CHECK (") + condition + u')';
     };
     if (field.required)
@@ -362,7 +377,8 @@ QString columnDefinition(const FieldDef &field)
     if (text && !field.allowZeroLength)
         check(Err::ZeroLength, QStringLiteral("length(") + q + QStringLiteral(") > 0"));
     if (field.type == FieldType::Text)
-        check(Err::FieldTooSmall, QStringLiteral("length(") + q + QStringLiteral(") <= ") + QString::number(field.size));
+        check(Err::FieldTooSmall, QStringLiteral("length(") + q + QStringLiteral(") <= ") +
+                                      QString::number(field.size));
     return def;
 }
 
@@ -406,12 +422,14 @@ namespace {
 
 [[noreturn]] void conversionError(const FieldDef &field)
 {
-    fail(Err::TypeConversion, QStringLiteral("Data type conversion error (field '") + field.name + QStringLiteral("')."));
+    fail(Err::TypeConversion, QStringLiteral("Data type conversion error (field '") + field.name +
+                                  QStringLiteral("')."));
 }
 
 [[noreturn]] void overflowError(const FieldDef &field)
 {
-    fail(Err::NumericOverflow, QStringLiteral("Numeric field overflow (field '") + field.name + QStringLiteral("')."));
+    fail(Err::NumericOverflow,
+         QStringLiteral("Numeric field overflow (field '") + field.name + QStringLiteral("')."));
 }
 
 qint64 wholeNumber(const Value &value, const FieldDef &field, qint64 low, qint64 high)
@@ -450,7 +468,8 @@ Value convertForField(const Value &value, const FieldDef &field, bool checkLengt
                 if (value.toString().toUcs4().size() > field.size)
                     fail(Err::FieldTooSmall,
                          QStringLiteral("The field '") + field.name +
-                             QStringLiteral("' is too small to accept the amount of data you attempted to add."));
+                             QStringLiteral("' is too small to accept the amount of data you "
+                                            "attempted to add."));
             }
             return value;
         }

@@ -1,14 +1,14 @@
 // The portfolio record window: layout, typing rules, Save, Delete, Exit and help.
 #include "portfolios/ui/idadd.h"
 
-#include "common/desktoptools.h"
-#include "common/formlook.h"
+#include "common/ui/desktoptools.h"
+#include "common/ui/formlook.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/busy.h"
 #include "platform/messages.h"
-#include "platform/screen.h"
+#include "platform/ui/screen.h"
 #include "portfolios/portfoliorecord.h"
 #include "portfolios/ui/newpfnotice.h"
 #include "shell/state.h"

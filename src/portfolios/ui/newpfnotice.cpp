@@ -1,8 +1,8 @@
 // The new-portfolio notice: what a portfolio is and what the record window needs.
 #include "portfolios/ui/newpfnotice.h"
 
-#include "common/formlook.h"
-#include "platform/screen.h"
+#include "common/ui/formlook.h"
+#include "platform/ui/screen.h"
 #include "shell/state.h"
 #include "shell/windowplace.h"
 

@@ -2,7 +2,7 @@
 // then starts the whole-portfolio operation of its function code.
 #pragma once
 
-#include "common/formcontrols.h"
+#include "common/ui/formcontrols.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 // backup folder setting, help, and a backup run from the window.
 #include "db/ui/cnvfrm.h"
 
-#include "common/desktoptools.h"
+#include "common/ui/desktoptools.h"
 #include "db/dbcopy.h"
 #include "db/module1.h"
 #include "db/state.h"

@@ -1,0 +1,120 @@
+// The cell editor laid over a grid, arrow-key scrolling while editing, and the order-option tips.
+#include "common/gridfit.h"
+#include "common/notify.h"
+#include "common/typedinput.h"
+#include "common/ui/formtwips.h"
+#include "common/ui/gridlayout.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/screen.h"
+#include "shell/state.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <map>
+
+namespace Common {
+
+void PlaceCellEditor(QWidget *form, Grid *grid, QLineEdit *text1)
+{
+    if (!form || !grid || !text1)
+        return;
+    if (FuncMode == QLatin1String("PFSingle"))
+        grid->setAllowUserResizing(1);
+    QString text = text1->text();
+    StripChar(text, QLatin1Char('\r'));
+    StripChar(text, QLatin1Char('\n'));
+    text1->setText(text);
+    // Without a current cell there is nothing to edit; InSetup is not left raised.
+    if (grid->currentRow() < 0 || grid->currentColumn() < 0)
+        return;
+    InSetup = true;
+    static const Qt::Alignment alignments[] = {Qt::AlignLeft | Qt::AlignVCenter,
+                                               Qt::AlignRight | Qt::AlignVCenter, Qt::AlignCenter};
+    const int alignment = editorAlignment(grid->ColAlignment(grid->Col()));
+    text1->setAlignment(alignments[alignment]);
+    text1->setMaxLength(32767);
+    QFont f = text1->font();
+    f.setFamily(grid->FontName());
+    f.setPointSizeF(grid->FontSize());
+    text1->setFont(f);
+    text1->setText(grid->Text());
+    text1->setCursorPosition(qMin(1, int(text1->text().size())));
+    text1->setText(alignment == 0 ? BlankCtrlChars(text1->text()) : StripCtrlChars(text1->text()));
+    InSetup = false;
+    setCtlGeometry(text1, grid->Left() + grid->CellLeft(), grid->Top() + grid->CellTop(),
+                   grid->CellWidth(), grid->CellHeight());
+    text1->show();
+    text1->raise();
+    if (rowsFitting(grid->Height() + 2 * Screen::TppX(), grid->RowHeight(1)) < grid->Rows())
+        if (auto *scroll = form->findChild<QAbstractButton *>(QStringLiteral("CmdScroll")))
+            scroll->setEnabled(true);
+    text1->setEnabled(true);
+    if (text1->isVisible()) {
+        text1->selectAll();
+        text1->setFocus();
+    }
+}
+
+bool GridKeyNav(QWidget *form, Grid *, int &step, int keyCode)
+{
+    step = 1;
+    if (keyCode != Qt::Key_Up && keyCode != Qt::Key_Down)
+        return false;
+    Grid *grid = form ? form->findChild<Grid *>(QStringLiteral("Grid1")) : nullptr;
+    if (!grid)
+        return true;
+    const int vis =
+        rowsFitting(grid->Height() - 2 * Screen::TppX(), grid->RowHeight(1)) - grid->FixedRows();
+    if (keyCode == Qt::Key_Up)
+        step = -1;
+    const int row = grid->Row();
+    const int top = grid->TopRow();
+    const bool downAtBottom =
+        keyCode == Qt::Key_Down && row + 1 < grid->Rows() && top + vis - 1 == row;
+    const bool upAtTop = keyCode == Qt::Key_Up && top > grid->FixedRows() && top == row;
+    if (downAtBottom || upAtTop) {
+        grid->setScrollBars(Grid::ScrollVertical);
+        grid->setTopRow(top + step);
+        grid->setScrollBars(Grid::ScrollNone);
+    }
+    return true;
+}
+
+bool ColAppliesToType(int row, int, const QString &heading)
+{
+    if (heading != QLatin1String("Unrealized Tax"))
+        return false;
+    QWidget *portf = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("Portf"))
+            portf = window;
+    Grid *grid = portf ? portf->findChild<Grid *>(QStringLiteral("Grid1")) : nullptr;
+    if (!grid || grid->TextArray(row * grid->Cols()).startsWith(QLatin1Char('B')))
+        return false;
+    showMessage(QStringLiteral("Unrealized Tax field applies to only Balance Records"),
+                MsgIcon::Exclamation);
+    if (auto *undo = portf->findChild<QWidget *>(QStringLiteral("CmdUnDo")))
+        undo->setEnabled(false);
+    if (auto *editor = portf->findChild<QWidget *>(QStringLiteral("Text1")))
+        editor->hide();
+    return true;
+}
+
+void SetOrderOptions(QWidget *form)
+{
+    if (!form)
+        return;
+    static const QRegularExpression name(QStringLiteral("^OptOrder(\\d+)$"));
+    std::map<int, QAbstractButton *> buttons;
+    for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+        const QRegularExpressionMatch m = name.match(button->objectName());
+        if (m.hasMatch())
+            buttons[m.captured(1).toInt()] = button;
+    }
+    for (const auto &[index, button] : buttons)
+        button->setToolTip(orderOptionTip(button->text(), button->isChecked()));
+}
+
+} // namespace Common

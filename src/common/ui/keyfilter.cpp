@@ -1,0 +1,237 @@
+// The key filter of amount, date and count boxes, and its hook-up to line edits.
+#include "common/ui/keyfilter.h"
+
+#include "common/notify.h"
+#include "common/state.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QValidator>
+
+namespace Common {
+
+namespace {
+
+const QString numericRequired = QStringLiteral("Numeric entry required");
+const QString positiveRequired = QStringLiteral("Positive entry required");
+
+KeyVerdict refuse(const QString &message)
+{
+    return {KeyVerdict::Refuse, message};
+}
+
+// Fires KeyFilter on the box's key presses and checks insertions that arrive without keys
+// (paste, drop, input method) through the validator hook, which sees every change of the text.
+class LineEditKeyFilter : public QValidator
+{
+public:
+    LineEditKeyFilter(QLineEdit *edit, std::function<int()> modeOf)
+        : QValidator(edit), m_edit(edit), m_modeOf(std::move(modeOf)), m_accepted(edit->text())
+    {
+        edit->installEventFilter(this);
+        edit->setValidator(this);
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) { m_accepted = t; });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_edit || event->type() != QEvent::KeyPress)
+            return false;
+        const int mode = m_modeOf();
+        if (mode == NoKeyFilter)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            char16_t code = 13;
+            KeyFilter(code, mode);
+            return code == 0;
+        }
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Delete:
+            return false; // moves and deletions, not characters
+        default:
+            break;
+        }
+        // Undo brings back a text the box held before (perhaps one the program set), which is
+        // not new input.
+        if (key->matches(QKeySequence::Undo)) {
+            m_restoring = true;
+            m_edit->undo();
+            m_restoring = false;
+            return true;
+        }
+        // The clipboard shortcuts pass; what a paste inserts is checked by validate().
+        if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy) ||
+            key->matches(QKeySequence::Cut))
+            return false;
+        for (QChar ch : key->text()) {
+            char16_t code = ch.unicode();
+            // Some platforms give Ctrl+letter as the letter; the filter judges the control code.
+            if ((key->modifiers() & Qt::ControlModifier) && ch.toLower() >= u'a' &&
+                ch.toLower() <= u'z')
+                code = char16_t(ch.toLower().unicode() - u'a' + 1);
+            KeyFilter(code, mode);
+            if (code == 0)
+                return true;
+        }
+        return false;
+    }
+
+    State validate(QString &input, int &pos) const override
+    {
+        const int mode = m_modeOf();
+        // A box the user has not changed holds text the program set (setText also passes here);
+        // only the user's own insertions are checked.
+        if (mode == NoKeyFilter || m_restoring || !m_edit || !m_edit->isModified())
+            return Acceptable;
+        // The inserted part is what lies between the text's unchanged head and tail.
+        const QString &before = m_accepted;
+        qsizetype head = 0;
+        while (head < before.size() && head < input.size() && before[head] == input[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < before.size() - head && tail < input.size() - head &&
+               before[before.size() - 1 - tail] == input[input.size() - 1 - tail])
+            ++tail;
+        QString kept;
+        const qsizetype end = input.size() - tail;
+        // Each dropped character before the cursor moves it back by one; the cursor is compared
+        // with the positions of the text as it came, not with the position moved so far.
+        const int cursor = pos;
+        for (qsizetype i = head; i < end; ++i) {
+            const KeyVerdict verdict = checkKey(input[i].unicode(), mode);
+            if (verdict.kind == KeyVerdict::Refuse) {
+                // Shown after the box has put its text back, never in the middle of its edit;
+                // the box may ask more than once about the same insertion.
+                if (!m_messagePending) {
+                    m_messagePending = true;
+                    auto *self = const_cast<LineEditKeyFilter *>(this);
+                    QMetaObject::invokeMethod(
+                        self,
+                        [self, message = verdict.message] {
+                            self->m_messagePending = false;
+                            showMessage(message, MsgIcon::Exclamation);
+                        },
+                        Qt::QueuedConnection);
+                }
+                return Invalid;
+            }
+            if (verdict.kind == KeyVerdict::Pass)
+                kept += input[i];
+            else if (i < cursor)
+                --pos;
+        }
+        if (kept.size() != end - head)
+            input = input.left(head) + kept + input.mid(end);
+        return Acceptable;
+    }
+
+private:
+    QPointer<QLineEdit> m_edit;
+    std::function<int()> m_modeOf;
+    QString m_accepted;
+    bool m_restoring = false;
+    mutable bool m_messagePending = false;
+};
+
+} // namespace
+
+KeyVerdict checkKey(char16_t code, int mode)
+{
+    switch (code) {
+    case 3:  // Ctrl+C
+    case 22: // Ctrl+V
+    case 24: // Ctrl+X
+    case 26: // Ctrl+Z
+    case 8:  // Backspace
+    case 27: // Esc
+        return {};
+    default:
+        break;
+    }
+    if (code < 32)
+        return {KeyVerdict::Drop, {}};
+
+    const QChar ch(code);
+    switch (mode) {
+    case KeyPositiveAmount:
+        if (ch == u' ' || ch == u'/')
+            return refuse(numericRequired);
+        if (ch == u'-')
+            return refuse(positiveRequired);
+        break;
+    case KeySignedAmount:
+        if (ch == u' ' || ch == u'/')
+            return refuse(numericRequired);
+        break;
+    case KeyWholeNumber:
+        if (ch == u' ' || ch == u',' || ch == u'.' || ch == u'/')
+            return refuse(numericRequired);
+        if (ch == u'-')
+            return refuse(positiveRequired);
+        break;
+    case KeyDate:
+        if (!DateFmt.contains(u'.')) {
+            if (ch == u' ')
+                return {KeyVerdict::Drop, {}};
+            if (ch == u'.')
+                return refuse(QStringLiteral("Use \" / \" or \" - \""));
+        } else {
+            if (ch == u'-' || ch == u'/')
+                return refuse(QStringLiteral("Use \" . \" as separator"));
+            if (ch == u'.')
+                return {};
+        }
+        break;
+    default:
+        break;
+    }
+
+    const bool numberChar = ch == u' ' || ch == u',' || ch == u'-' || ch == u'.' || ch == u'/' ||
+                            (ch >= u'0' && ch <= u'9');
+    if (!numberChar)
+        return refuse(numericRequired);
+    if (DecSep == u',' ? ch == u'.' : ch == u',')
+        return refuse(numericRequired);
+    return {};
+}
+
+void KeyFilter(char16_t &KeyAscii, int Mode)
+{
+    if (KeyAscii == 13) {
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && focus->objectName() == QLatin1String("Text1"))
+            return;
+        KeyAscii = 0;
+        if (focus) {
+            if (auto *edit = qobject_cast<QLineEdit *>(focus))
+                edit->setCursorPosition(0);
+            // Queued, so that the focus moves after the key-press handler has returned.
+            QCoreApplication::postEvent(
+                focus, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+        }
+        return;
+    }
+    const KeyVerdict verdict = checkKey(KeyAscii, Mode);
+    if (verdict.kind == KeyVerdict::Refuse)
+        showMessage(verdict.message, MsgIcon::Exclamation);
+    if (verdict.kind != KeyVerdict::Pass)
+        KeyAscii = 0;
+}
+
+QObject *installKeyFilter(QLineEdit *edit, int mode)
+{
+    return installKeyFilter(edit, [mode] { return mode; });
+}
+
+QObject *installKeyFilter(QLineEdit *edit, std::function<int()> modeOf)
+{
+    return new LineEditKeyFilter(edit, std::move(modeOf));
+}
+
+} // namespace Common

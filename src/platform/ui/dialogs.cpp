@@ -1,0 +1,154 @@
+// The dialog service on screen: Qt's file, folder, print and font dialogs.
+#include "platform/ui/dialogs.h"
+
+#include "platform/ui/services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace Dialogs {
+namespace {
+
+QWidget *parentWindow()
+{
+    return QApplication::activeWindow();
+}
+
+bool haveUserInterface()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return true;
+    // A headless run has nobody to ask; it goes on as if the dialog had been cancelled.
+    qWarning("Dialog without a user interface");
+    return false;
+}
+
+bool hasWildcard(const QString &name)
+{
+    return name.contains(u'*') || name.contains(u'?');
+}
+
+QString initialPath(const FileRequest &request)
+{
+    // A proposed "*.mdb" is a filter, which the filter list shows already, not a name.
+    if (request.fileName.isEmpty() || hasWildcard(request.fileName))
+        return request.folder;
+    if (request.folder.isEmpty())
+        return request.fileName;
+    return QDir(request.folder).filePath(request.fileName);
+}
+
+} // namespace
+
+bool print(QPrinter &printer, const PrintRequest &request)
+{
+    if (Test::isScripted()) {
+        const ScriptedAnswer answer = scripted({Print, {}, request, {}});
+        if (answer.type != ScriptedAnswer::Print)
+            return false;
+        if (!answer.path.isEmpty())
+            printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(answer.path);
+        return true;
+    }
+    if (!haveUserInterface())
+        return false;
+    QPrintDialog dialog(&printer, parentWindow());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
+    QAbstractPrintDialog::PrintDialogOptions options =
+        QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize;
+    if (request.offerPrintToFile)
+        options |= QAbstractPrintDialog::PrintToFile;
+    dialog.setOptions(options);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QFont> chooseFont(const FontRequest &request)
+{
+    if (Test::isScripted()) {
+        const ScriptedAnswer answer = scripted({Font, {}, {}, request});
+        if (answer.type != ScriptedAnswer::Font)
+            return std::nullopt;
+        return answer.value.value<QFont>();
+    }
+    if (!haveUserInterface())
+        return std::nullopt;
+    QFontDialog dialog(request.initial.value<QFont>(), parentWindow());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (!request.title.isEmpty())
+        dialog.setWindowTitle(request.title);
+    if (request.fixedPitchOnly)
+        dialog.setOption(QFontDialog::MonospacedFonts);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.selectedFont();
+}
+
+namespace Test {
+void answerPrint(const QString &printToFile, const QString &expectTitle)
+{
+    queue({ScriptedAnswer::Print, printToFile, {}}, expectTitle);
+}
+void answerFont(const QFont &font, const QString &expectTitle)
+{
+    queue({ScriptedAnswer::Font, {}, font}, expectTitle);
+}
+} // namespace Test
+
+} // namespace Dialogs
+
+namespace Ui {
+using namespace Dialogs;
+
+std::optional<QString> showFileDialog(const FileRequest &request, bool save)
+{
+    if (!haveUserInterface())
+        return std::nullopt;
+
+    const QStringList filters = qtNameFilters(request.filter);
+    QFileDialog dialog(parentWindow(), request.title, initialPath(request));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 0 && request.filterIndex < filters.size())
+        dialog.selectNameFilter(filters.at(request.filterIndex));
+    dialog.setDefaultSuffix(request.defaultExt);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        const QString chosen = dialog.selectedFiles().constFirst();
+        const QString name = QFileInfo(chosen).fileName();
+        if (!hasWildcard(name))
+            return withDefaultExt(chosen, request.defaultExt);
+        // A typed pattern such as "*.txt" filters the list instead of naming a file.
+        dialog.setNameFilter(name);
+        dialog.selectFile(QString());
+    }
+}
+
+std::optional<QString> showFolderDialog(const QString &title, const QString &folder)
+{
+    if (!haveUserInterface())
+        return std::nullopt;
+    const QString chosen = QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+} // namespace Ui

@@ -1,0 +1,24 @@
+// The print and font dialogs of the dialog service (platform/dialogs.h), scripted in tests.
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QFont>
+
+class QPrinter;
+
+namespace Dialogs {
+
+// Each returns nullopt (or false) when the user cancels.
+// Lets the user choose and set up the printer. Printing to a file leaves the file name in
+// printer.outputFileName(); printing to a printer leaves it empty.
+bool print(QPrinter &printer, const PrintRequest &request = {});
+std::optional<QFont> chooseFont(const FontRequest &request);
+
+namespace Test {
+// Accepts the print dialog; a file name means "print to file" into it.
+void answerPrint(const QString &printToFile = QString(), const QString &expectTitle = QString());
+void answerFont(const QFont &font, const QString &expectTitle = QString());
+} // namespace Test
+
+} // namespace Dialogs

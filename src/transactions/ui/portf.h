@@ -1,0 +1,202 @@
+// The single-portfolio transaction window "Transactions - Add/Change/Delete": the choice of the
+// portfolio (list, typed ID, typed account number), the grid of its records in type colours in
+// one of four orders, with or without the Balance net change, and the layout the grid keeps.
+#pragma once
+
+#include "common/ui/formcontrols.h"
+#include "platform/currency.h"
+#include "platform/dao/dao.h"
+#include "platform/ui/grid.h"
+#include "transactions/tranrows.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+class Portf : public QWidget, private GridCellSource
+{
+    Q_OBJECT
+public:
+    explicit Portf(QWidget *parent = nullptr);
+    ~Portf() override;
+
+    // The window, made on first use and kept for the run.
+    static Portf *instance();
+    // The opening: settings, placement, the portfolio list. False when the database holds no
+    // portfolio ("Database contains no Portfolio."); the caller then closes the window.
+    bool Form_Load();
+
+    // A choice of portfolio from the list (also run by the Transactions command after showing).
+    void CboID_Click();
+    // Fills the list in the order of OptPf and selects the current portfolio.
+    void FillPfList(QComboBox *list);
+    // Takes the portfolio again from the list while the grid shows no record.
+    void SelPfFromList();
+    // Loads the grid for CurPfID; OpCancelled is set when it failed.
+    void GridLoad();
+    void GridHdg();
+    void GridClear();
+    void GridLoadMessage();
+    // Column count, alignments and widths of the grid, the minimum width of the window.
+    void GridSetup();
+    // Stores the column widths and the window width (at close).
+    void SaveColWid();
+    // Restarts the entry row for record type Index and opens the editor on its date cell.
+    void OptType_DblClick(int Index);
+    // Starts an entry of record type Index: as OptType_DblClick, and the tax cell emptied, ChkFee
+    // checked and captioned, help id 2102.
+    void OptType_Click(int Index);
+
+    // The grid click: settles a changed record left for another row, then opens the cell editor
+    // on the current cell where the record type allows it. Re-enters itself.
+    void Grid1_Click();
+    // The mouse press on the grid (before the current cell moves).
+    void Grid1_MouseDown(bool onHeading);
+    // Enter in the cell editor: checks the editor's text, writes it into the cell in the
+    // column's form and moves on; after the Memo asks "Accept this Record?".
+    void DataEntry(int KeyCode);
+    // Marks rows row1..row2 ("ON") or removes the mark; removing it from the entry row restarts
+    // the entry.
+    void HighLt(const QString &mode, int row1, int row2);
+    // Undo: the entry row emptied and restarted, a stored row shown again from its record.
+    void CmdUnDo_Click();
+    // Save: the record save, then a reload where net changes are shown.
+    void CmdOK_Click();
+    // Caption, colour and visibility of ChkFee for the amount being entered.
+    void SetChkFee(const QString &amountText);
+    // Saves the current row through recordSave; RecChanged cleared, editor hidden, Save off and
+    // the row's mark removed.
+    void AddNewRec();
+    // The record save of the current grid row. Until it is set, an accepted row stays as typed.
+    std::function<void(int row)> recordSave;
+    int helpContext() const { return m_helpContext; }
+    int GetTypInd() const;
+    int GetPfInd() const;
+    void OptTypeSetFocus();
+
+    // The grid's record rows: RowBkmk(r) is the bookmark of the record in grid row r, in the
+    // window's own work recordset.
+    dao::Bookmark RowBkmk(int row) const;
+    dao::Recordset &workRecordset() { return PfWorkRs; }
+
+    // Grid order code (1, -1: type; -2, 2: date).
+    int GridOrder = -2;
+    int EditRow = 1;
+    int EditCol = 1;
+    int CommitCol = 1;
+    int BlockTop = 0;
+    int BlockEnd = 0;
+    bool BlockArmed = false;
+    bool HeadingClick = false;
+    bool EditorOnGridFocus = false;
+    Currency EntryAmt;
+    int SavedTopRow = 1;
+    int LastDataRow = 0;
+    bool RecChanged = false;
+    bool GridLoaded = false;
+    bool Unloading = false;
+    bool DifClicked = false;
+    bool ListArrowKey = false;
+    QString CurTranType;
+
+    // Widths as last laid out, in twips (32-bit: no overflow on wide screens).
+    int ColW0 = 0;
+    int ColW1 = 0;
+    double ColW2 = 0;
+    double ColW3 = 0;
+    double ColW4 = 0;
+    int MinFormW = 0;
+
+    // Controls, named as designed.
+    QGroupBox *FrmPf;
+    std::array<QRadioButton *, 4> OptPf{};
+    QComboBox *CboID;
+    QLineEdit *TxtID;
+    QLineEdit *TxtAcct;
+    QLabel *LblID;
+    QLabel *LblAcct;
+    QGroupBox *FrmType;
+    std::array<QRadioButton *, 5> OptType{};
+    QGroupBox *FrmSort;
+    std::array<QRadioButton *, 2> OptOrder{};
+    QCheckBox *ChkDif;
+    QCheckBox *ChkFee;
+    Grid *Grid1;
+    QPushButton *CmdOK;
+    QPushButton *CmdUnDo;
+    QPushButton *CmdDelete;
+    QPushButton *CmdMult;
+    QPushButton *CmdScroll;
+    QPushButton *CmdExit;
+    QPushButton *balanceBtn;
+    QLabel *LblSize;
+    QLabel *LblLoading;
+    QProgressBar *Gauge1;
+    QLineEdit *Text1;
+
+    // Tests: called after each record the load reads; may throw to make the load fail there.
+    static std::function<void(qint64 record)> &loadProbeForTest();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QString cellText(int row, int col) const override;
+    int cellColor(int row, int col) const override;
+
+    Common::PickerForm pickerForm() const;
+    void handle(const std::function<void()> &work);
+    void Form_Resize();
+    void Form_Unload();
+    void TxtID_LostFocus();
+    void TxtAcct_LostFocus();
+    void loadChosenPortfolio(const QString &prevText);
+    void OptPf_Click(int index);
+    void OptOrder_Click(int index);
+    void OptOrder_DblClick();
+    void ChkDif_Click();
+    void CmdScroll_Click();
+    void loadFailed(const QString &description);
+    void MinWidLayout();
+    void LastColFill();
+    int sampleWidth(const QString &text, QWidget *font);
+    int rightEdgeR() const;
+    void setFormWidth(int twips);
+    void setFormLeft(int twips);
+    void enableControls(bool enabled);
+    void startEntry(int Index, bool fresh);
+    void saveCheck();
+    void showStoredRow(int row, bool cancelled);
+    void setRowCell(int row, int col, const QString &text);
+    bool editorEvent(QObject *watched, QEvent *event);
+    void editorGotFocus();
+    bool editorKeyDown(int key);
+    void editorChanged();
+    void installEditing();
+    bool commitFailed(int row, int col);
+
+public:
+    static constexpr int HelpAddRecords = 2102;
+    static constexpr int HelpEditRecord = 2110;
+
+private:
+    // The window's own work recordset and rows: nothing else repoints them.
+    dao::Recordset PfWorkRs;
+    std::vector<Transactions::TranRow> m_rows;
+    QString m_datePattern;
+    int m_helpContext = 0;
+    bool m_styled = false;
+};

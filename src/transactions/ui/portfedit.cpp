@@ -1,0 +1,638 @@
+// Cell editing of the single-portfolio transaction window: the grid click, the cell editor's
+// events, the commit of a cell, the row mark, Undo and the linked-record box. The cell rules
+// themselves (filters, checks, texts) are in cellcommit.h.
+#include "transactions/ui/portf.h"
+
+#include "common/regional.h"
+#include "common/state.h"
+#include "common/typedinput.h"
+#include "common/ui/formtwips.h"
+#include "common/ui/gridlayout.h"
+#include "common/ui/keyfilter.h"
+#include "db/recordhelpers.h"
+#include "platform/busy.h"
+#include "platform/messages.h"
+#include "platform/ui/screen.h"
+#include "shell/state.h"
+#include "transactions/cellcommit.h"
+#include "transactions/cellformat.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+namespace {
+
+constexpr QRgb Red = 0xFF0000u;
+constexpr QRgb Blue = 0x0000FFu;
+
+// Red for a Withdrawal row, blue for a Deposit row, else nothing.
+std::optional<QRgb> typeNameColor(const QString &typeName)
+{
+    if (typeName == u"Withdrawal")
+        return Red;
+    if (typeName == u"Deposit")
+        return Blue;
+    return std::nullopt;
+}
+
+void refuse(const QString &text)
+{
+    Messages::show(text, Messages::OkOnly, Messages::Exclamation);
+}
+
+void setTextColor(QWidget *w, QRgb rgb)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Text, QColor::fromRgb(rgb));
+    p.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
+    p.setColor(QPalette::ButtonText, QColor::fromRgb(rgb));
+    w->setPalette(p);
+}
+
+} // namespace
+
+void Portf::installEditing()
+{
+    Common::installKeyFilter(Text1, [this] {
+        const int cols = Grid1->Cols();
+        const int row = Grid1->Row();
+        bool feeOrTax = false;
+        if (row == 1) {
+            const QString name = Grid1->TextMatrix(1, 0);
+            feeOrTax = name == u"Fee" || name == u"Tax";
+        } else if (row >= 2 && size_t(row - 2) < m_rows.size()) {
+            const QString &type = m_rows[size_t(row - 2)].type;
+            feeOrTax = type == u"F" || type == u"T";
+        }
+        return Transactions::editorKeyMode(Grid1->Col(), cols, feeOrTax);
+    });
+    // Installed after the key filter, so that Up, Down and Enter reach the editing first.
+    Text1->installEventFilter(this);
+    Grid1->installEventFilter(this);
+    Grid1->viewport()->installEventFilter(this);
+    connect(Text1, &QLineEdit::textChanged, this, [this] { editorChanged(); });
+    connect(CmdOK, &QPushButton::clicked, this, [this] { handle([this] { CmdOK_Click(); }); });
+    connect(CmdUnDo, &QPushButton::clicked, this, [this] { handle([this] { CmdUnDo_Click(); }); });
+    connect(Grid1, &QTableWidget::cellClicked, this, [this] { handle([this] { Grid1_Click(); }); });
+    connect(Grid1->horizontalHeader(), &QHeaderView::sectionPressed, this, [this] {
+        handle([this] {
+            Grid1_MouseDown(true);
+            Grid1_Click();
+        });
+    });
+}
+
+bool Portf::editorEvent(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == Text1) {
+        if (type == QEvent::FocusIn) {
+            handle([this] { editorGotFocus(); });
+        } else if (type == QEvent::FocusOut) {
+            // Leaving the editor any other way than Enter drops its text; a message box over
+            // the window is no leaving.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+                Text1->hide();
+        } else if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            bool used = false;
+            handle([&] { used = editorKeyDown(key); });
+            return used;
+        }
+        return false;
+    }
+    if (watched == Grid1->viewport() && type == QEvent::MouseButtonPress) {
+        handle([this] { Grid1_MouseDown(false); });
+        return false;
+    }
+    if (watched == Grid1 && type == QEvent::FocusIn && EditorOnGridFocus) {
+        handle([this] {
+            Common::PlaceCellEditor(this, Grid1, Text1);
+            EditorOnGridFocus = false;
+            Text1->selectAll();
+        });
+        return false;
+    }
+    if (watched == Grid1 && type == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (BlockTop != 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            BlockArmed = false;
+            handle([this] { Grid1_Click(); });
+            return true;
+        }
+        return false;
+    }
+    for (int i = 0; i < int(OptType.size()); ++i) {
+        if (watched != OptType[size_t(i)])
+            continue;
+        if (type == QEvent::MouseButtonDblClick) {
+            handle([this, i] { OptType_DblClick(i); });
+            return true;
+        }
+        if (type == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            InSetup = false;
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                OptType[size_t(i)]->setChecked(true);
+                handle([this, i] { OptType_Click(i); });
+                return true;
+            }
+            // The option the arrow moves to is only selected; Enter starts its entry.
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
+                key == Qt::Key_Right)
+                InSetup = true;
+        } else if (type == QEvent::KeyRelease) {
+            InSetup = false;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The grid click
+
+void Portf::Grid1_MouseDown(bool onHeading)
+{
+    BlockArmed = false;
+    HeadingClick = onHeading;
+    SavedTopRow = Grid1->TopRow();
+    if (!Grid1->TextMatrix(1, 0).isEmpty() && Grid1->Row() >= 2) {
+        for (int c = 0; c < Grid1->Cols(); ++c)
+            Grid1->setTextMatrix(1, c, QString());
+        Text1->hide();
+    }
+}
+
+void Portf::saveCheck()
+{
+    const int r = Grid1->Row();
+    for (int c : {0, 1, 2})
+        if (Grid1->TextMatrix(r, c).trimmed().isEmpty())
+            CmdOK->setEnabled(false);
+}
+
+void Portf::Grid1_Click()
+{
+    if (HeadingClick) {
+        HeadingClick = false;
+        return;
+    }
+    if (ChkDif->isChecked() && Grid1->Col() == 3)
+        return;
+    const int rows = Grid1->Rows();
+    if (SavedTopRow >= 1 && SavedTopRow < rows)
+        Grid1->setTopRow(SavedTopRow);
+    const int r = Grid1->Row();
+    const int c = Grid1->Col();
+    const int cols = Grid1->Cols();
+    const int taxCol = cols - 2;
+    Text1->setToolTip(
+        Transactions::editorTip(c == 1 && !Grid1->TextMatrix(r, c).trimmed().isEmpty(), false));
+    BlockTop = 0;
+    if (r >= 2) {
+        BlockTop = r;
+        ChkFee->hide();
+    }
+    if (r != EditRow && EditRow != 0 && RecChanged) {
+        // The record left has committed cells: it is settled before another row opens.
+        Grid1->setRow(EditRow);
+        const int tppY = Screen::TppY();
+        const int page = int(std::lround(double(Grid1->Height() - 2 * tppY) /
+                                         double(tppY + Grid1->RowHeight(1)))) -
+                         1;
+        if (page < rows && page < std::abs(r - EditRow))
+            Grid1->setTopRow(EditRow < rows - page ? EditRow : rows - page);
+        if (EditRow == 1) {
+            // A started entry stays as typed; a later mouse press on a stored row empties it.
+            Grid1->setRow(r);
+            RecChanged = false;
+            return;
+        }
+        HighLt(QStringLiteral("ON"), EditRow, EditRow);
+        if (Messages::show(QStringLiteral("Accept this Record?"), Messages::OkCancel) ==
+            Messages::Ok) {
+            CmdOK_Click();
+            return;
+        }
+        CmdUnDo_Click();
+        EditRow = r;
+        EditCol = c;
+        Grid1->setRow(r);
+        Grid1->setCol(c);
+        Grid1_Click();
+        return;
+    }
+    if (!GridLoaded) {
+        SelPfFromList();
+        if (isVisible()) {
+            Grid1->setRow(1);
+            Grid1->setCol(c);
+        }
+        return;
+    }
+    if (r == 1 && Grid1->TextMatrix(1, 0).isEmpty()) {
+        OptType_Click(GetTypInd());
+        return;
+    }
+    if (r >= 2 && r > LastDataRow)
+        return;
+    CmdDelete->setEnabled(r >= 2);
+    if (r == 1)
+        saveCheck();
+    CmdUnDo->setEnabled(true);
+    if (r == 1 && c == 0) {
+        Text1->hide();
+        if (FrmType->isEnabled())
+            OptType[size_t(GetTypInd())]->setFocus();
+        return;
+    }
+    CmdScroll->setEnabled(Grid1->ScrollBars() == Grid::ScrollNone);
+    bool toEditor = false;
+    if (r == 1) {
+        if (Grid1->TextMatrix(1, 0).trimmed().isEmpty())
+            OptType_Click(GetTypInd());
+        if (Grid1->TextMatrix(1, 1).trimmed().isEmpty()) {
+            Grid1->setCol(1);
+            toEditor = true;
+        }
+    }
+    if (!toEditor) {
+        if (r >= 2 && c == 0) {
+            const QString type = Grid1->TextMatrix(r, 0);
+            Grid1->setCol(1);
+            // A Deposit or Withdrawal is turned into the other type from its type cell, which
+            // the record save brings; until then its type cell opens nothing.
+            if (type.startsWith(u'D') || type.startsWith(u'W'))
+                return;
+            Grid1_Click();
+            return;
+        }
+        Grid1->setCol(c);
+        if (c == 2)
+            Text1->setToolTip(Text1->toolTip() + Transactions::NegativeTip);
+        if (c == taxCol && Grid1->TextMatrix(r, 0) != u"Balance") {
+            saveCheck();
+            return;
+        }
+    }
+    // The editor over the current cell.
+    if (BlockArmed)
+        return;
+    letEventsRun();
+    if (Grid1->Row() < Grid1->TopRow() && Grid1->Row() >= Grid1->FixedRows() + 1) {
+        Text1->hide();
+        return;
+    }
+    Common::FitGridColumns(this);
+    Common::PlaceCellEditor(this, Grid1, Text1);
+    if (Unloading)
+        return;
+    if (Common::ctlTop(Text1) < Grid1->Top() + Grid1->RowHeight(0)) {
+        Text1->hide();
+        return;
+    }
+    EditRow = Grid1->Row();
+    EditCol = Grid1->Col();
+    if (EditCol == 2)
+        if (const auto color = typeNameColor(Grid1->TextMatrix(EditRow, 0)))
+            setTextColor(Text1, *color);
+    Text1->setEnabled(true);
+    Text1->setFocus();
+    if (RecChanged)
+        CmdOK->setEnabled(true);
+    if (EditRow == 1)
+        saveCheck();
+    Text1->selectAll();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cell editor
+
+void Portf::editorGotFocus()
+{
+    if (Grid1->Row() >= 2)
+        m_helpContext = HelpEditRecord;
+    setTextColor(Text1, 0);
+    if (Grid1->Col() == 2) {
+        if (!Text1->toolTip().endsWith(Transactions::NegativeTip))
+            Text1->setToolTip(Text1->toolTip() + Transactions::NegativeTip);
+        if (const auto color = typeNameColor(Grid1->TextMatrix(Grid1->Row(), 0)))
+            setTextColor(Text1, *color);
+    }
+}
+
+void Portf::editorChanged()
+{
+    if (InSetup || FuncMode != QLatin1String("PFSingle"))
+        return;
+    const int c = Grid1->Col();
+    if (c != 2 && c != Grid1->Cols() - 2)
+        return;
+    QString text = Text1->text();
+    if (Transactions::limitDecimals(text, DecSep)) {
+        Text1->setText(text);
+        Text1->setCursorPosition(int(text.size()));
+    }
+}
+
+bool Portf::editorKeyDown(int key)
+{
+    const int r = Grid1->Row();
+    const int c = Grid1->Col();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        DataEntry(key);
+        return true;
+    }
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    if (c == 1 && !Text1->text().trimmed().isEmpty()) {
+        const std::optional<int> day = Common::parseRegionalDate(Text1->text());
+        if (!day) {
+            // A text that is no date cannot be stepped; it stays for the user to mend.
+            refuse(QStringLiteral("Invalid Date Entry"));
+            return true;
+        }
+        Text1->setText(Common::formatDay(*day + (key == Qt::Key_Up ? 1 : -1), DateFmt));
+        return true;
+    }
+    int step = 1;
+    Common::GridKeyNav(this, Grid1, step, key);
+    if ((step < 0 && r <= 1) || (step > 0 && r >= Grid1->Rows() - 1))
+        return true;
+    Grid1->setRow(r + step);
+    if (!Common::ColAppliesToType(r + step, c, Grid1->TextMatrix(0, c)))
+        EditorOnGridFocus = true;
+    Grid1->setFocus();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commit
+
+void Portf::setRowCell(int row, int col, const QString &text)
+{
+    Grid1->setTextMatrix(row, col, text);
+    // A stored row's cell keeps its type colour once it holds its own text.
+    if (row >= 2) {
+        const int color = cellColor(row, col);
+        if (color >= 0)
+            Grid1->setCellForeColor(row, col, QRgb(color));
+    }
+}
+
+bool Portf::commitFailed(int row, int col)
+{
+    if (col == 1) {
+        refuse(QStringLiteral("Invalid Date Entry"));
+        Text1->setText(Grid1->TextMatrix(row, col));
+        Grid1_Click();
+    } else {
+        refuse(QStringLiteral("Invalid Entry"));
+    }
+    return false;
+}
+
+void Portf::DataEntry(int KeyCode)
+{
+    Q_UNUSED(KeyCode)
+    RecChanged = true;
+    CommitCol = Grid1->Col();
+    letEventsRun();
+    QString text = Common::StripCtrlChars(Text1->text());
+    EditCol = Grid1->Col();
+    const int r = Grid1->Row();
+    const int c = EditCol;
+    const int cols = Grid1->Cols();
+    const int taxCol = cols - 2;
+    const int memoCol = cols - 1;
+    try {
+        if (c == 2 || c == taxCol) {
+            if (c == taxCol && Common::ParseAmount(text).isZero())
+                text = QStringLiteral("0");
+            if (!text.trimmed().isEmpty() && !Transactions::isNumberText(text))
+                text = Grid1->TextMatrix(r, c);
+        } else if (c == 1 && Common::parseRegionalDate(text)) {
+            text = Common::CompleteDate(text);
+        }
+        CurTranType = Grid1->TextMatrix(r, 0).left(1);
+        if (c == 2) {
+            SetChkFee(text);
+            if (text.trimmed().isEmpty()) {
+                CmdOK->setEnabled(false);
+                return;
+            }
+            const Transactions::AmountCommit amount =
+                Transactions::commitAmount(text, CurTranType.isEmpty() ? QChar() : CurTranType[0]);
+            EntryAmt = amount.value;
+            Text1->setText(amount.editorText);
+            if (amount.outcome == Transactions::AmountCommit::Invalid) {
+                refuse(QStringLiteral("Invalid Entry"));
+                return;
+            }
+            if (amount.tooLarge)
+                Messages::show(QStringLiteral("Maximum Amount entry is 2,147,483,647.00"),
+                               Messages::OkOnly, Messages::Information);
+            if (amount.stops)
+                return;
+            if (amount.outcome == Transactions::AmountCommit::Refused) {
+                Text1->hide();
+                refuse(QStringLiteral("Positive Amount Required"));
+                return;
+            }
+            SetChkFee(amount.editorText);
+            setRowCell(r, c, amount.cellText);
+            if (const auto color = typeNameColor(Grid1->TextMatrix(r, 0)))
+                Grid1->setCellForeColor(r, c, *color);
+        } else if (c == 1) {
+            const std::optional<int> day = Common::parseRegionalDate(text);
+            if (!day) {
+                refuse(QStringLiteral("Invalid Date Entry"));
+                Text1->setText(Grid1->TextMatrix(r, c));
+                Grid1_Click();
+                return;
+            }
+            setRowCell(r, c, Common::formatDay(*day, DateFmt));
+        } else if (c == taxCol) {
+            const std::optional<QString> tax = Transactions::taxCellText(text);
+            if (!tax) {
+                refuse(QStringLiteral("Invalid Entry"));
+                return;
+            }
+            setRowCell(r, c, *tax);
+        }
+    } catch (const std::exception &) {
+        commitFailed(r, c);
+        return;
+    }
+
+    if (CommitCol != memoCol) {
+        Grid1->setCol(Transactions::nextEditColumn(c, cols, Grid1->TextMatrix(r, 0) == u"Balance"));
+        Grid1_Click();
+        return;
+    }
+
+    // The end of the record.
+    if (Grid1->TextMatrix(r, 1).trimmed().isEmpty()) {
+        refuse(QStringLiteral("Date Entry is required"));
+        Grid1->setCol(1);
+        Grid1_Click();
+        return;
+    }
+    setRowCell(r, memoCol, text);
+    HighLt(QStringLiteral("ON"), r, r);
+    if (Messages::show(QStringLiteral("Accept this Record?"), Messages::OkCancel) == Messages::Ok) {
+        AddNewRec();
+        if (ChkDif->isChecked()) {
+            if (r >= 2)
+                GridLoad();
+        } else {
+            Text1->setEnabled(false);
+            CmdOK->setEnabled(false);
+            CmdDelete->setEnabled(false);
+            CmdUnDo->setEnabled(false);
+        }
+        if (r == 1)
+            OptTypeSetFocus();
+        return;
+    }
+    Grid1->setCol(CommitCol);
+    RecChanged = false;
+    if (r >= 2)
+        showStoredRow(r, true);
+    HighLt(QStringLiteral("OFF"), r, r);
+    Grid1->setRow(r);
+    Grid1->setCol(CommitCol);
+    Grid1_Click();
+}
+
+// The stored record of a row written back into its cells: after Cancel with its type, amount
+// and tax in the forms the commit's question restores; after Undo without the type.
+void Portf::showStoredRow(int row, bool cancelled)
+{
+    const dao::Bookmark bookmark = RowBkmk(row);
+    if (!bookmark.isValid())
+        return;
+    PfWorkRs.setBookmark(bookmark);
+    const int cols = Grid1->Cols();
+    if (cancelled)
+        setRowCell(row, 0,
+                   MODULE1::TranTypeName(PfWorkRs.field(QStringLiteral("Tran Type")).toString()));
+    bool ok = false;
+    const int day = PfWorkRs.field(QStringLiteral("Tran Date")).toDay(&ok);
+    setRowCell(row, 1, ok ? Common::formatDay(day, DateFmt) : QString());
+    const Currency amount = Transactions::AssetSum(PfWorkRs, 3);
+    setRowCell(row, 2,
+               Transactions::formatCell(amount, cancelled ? Transactions::netChangeFormat()
+                                                          : Transactions::amountFormat()));
+    // A negative tax keeps its minus sign, as the grid load shows it: shown blank it would be
+    // stored as 0 by a later save of the row.
+    setRowCell(
+        row, cols - 2,
+        Transactions::formatCell(Transactions::AssetSum(PfWorkRs, 11), Transactions::taxFormat()));
+    const QString memo = PfWorkRs.field(QStringLiteral("Memo")).toString();
+    setRowCell(row, cols - 1, memo.trimmed().isEmpty() ? QString() : memo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mark, Undo, Save and the linked-record box
+
+void Portf::HighLt(const QString &mode, int row1, int row2)
+{
+    int first = row1;
+    int last = row2;
+    if (first != 0 && last != 0) {
+        first = std::min(row1, row2);
+        last = std::max(row1, row2);
+    }
+    if (first == 0)
+        first = 1;
+    if (last == 0)
+        last = first;
+    Text1->hide();
+    const int cols = Grid1->Cols();
+    if (first >= Grid1->Rows())
+        return;
+    last = std::min(last, Grid1->Rows() - 1);
+    const int model = Grid1->FixedRows();
+    if (mode.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) {
+        Grid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
+        Grid1->setRow(first);
+        Grid1->setCol(0);
+        Grid1->setCellForeColor(first, 0, palette().color(QPalette::HighlightedText).rgb());
+        if (QTableWidgetItem *it = Grid1->item(first - model, 0))
+            it->setBackground(palette().color(QPalette::Highlight));
+        Grid1->setRangeSelected(
+            QTableWidgetSelectionRange(first - model, 0, last - model, cols - 1), true);
+        return;
+    }
+    Grid1->clearSelection();
+    Grid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid1->setRow(first);
+    Grid1->setCol(0);
+    const QString type = Grid1->TextMatrix(first, 0);
+    Grid1->setCellForeColor(first, 0, typeNameColor(type).value_or(0));
+    if (QTableWidgetItem *it = Grid1->item(first - model, 0))
+        it->setBackground(QBrush());
+    if (first == 1)
+        OptType_DblClick(GetTypInd());
+}
+
+void Portf::CmdUnDo_Click()
+{
+    CboID->setEnabled(true);
+    CmdOK->setEnabled(false);
+    CmdDelete->setEnabled(false);
+    Text1->hide();
+    Text1->clear();
+    RecChanged = false;
+    const int r = Grid1->Row();
+    HighLt(QStringLiteral("off"), r, r);
+    if (r == 1) {
+        for (int c = 0; c < Grid1->Cols(); ++c)
+            Grid1->setTextMatrix(1, c, QString());
+        OptTypeSetFocus();
+        OptType_DblClick(GetTypInd());
+        SetChkFee(QString());
+        return;
+    }
+    if (r == 0)
+        return;
+    showStoredRow(r, false);
+    OptTypeSetFocus();
+}
+
+void Portf::AddNewRec()
+{
+    RecChanged = false;
+    const int r = Grid1->Row();
+    if (recordSave)
+        recordSave(r);
+    Text1->hide();
+    CmdOK->setEnabled(false);
+    HighLt(QStringLiteral("off"), r, r);
+}
+
+void Portf::CmdOK_Click()
+{
+    AddNewRec();
+    if (Grid1->Row() >= 2 && ChkDif->isChecked())
+        GridLoad();
+    OptTypeSetFocus();
+}
+
+void Portf::SetChkFee(const QString &amountText)
+{
+    if (const auto caption = Transactions::feeCaption(Grid1->TextMatrix(1, 0), amountText)) {
+        ChkFee->setText(caption->caption);
+        setTextColor(ChkFee, caption->color);
+    }
+    ChkFee->setVisible(CurTranType == u"T" || CurTranType == u"F");
+}

@@ -1,0 +1,348 @@
+// Tests of the key filter: its verdicts, typed keys, Enter and pasted text on line edits.
+#include "common/state.h"
+#include "common/ui/keyfilter.h"
+#include "platform/messages.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+using Common::KeyVerdict;
+
+namespace {
+const QString numeric = QStringLiteral("Numeric entry required");
+const QString positive = QStringLiteral("Positive entry required");
+const QString slashOrHyphen = QStringLiteral("Use \" / \" or \" - \"");
+const QString fullStop = QStringLiteral("Use \" . \" as separator");
+} // namespace
+
+class TestKeyFilter : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> m_window;
+    QLineEdit *m_first = nullptr;
+    QLineEdit *m_second = nullptr;
+
+    // A window of two boxes, the first filtered in the given mode and focused.
+    void makeWindow(int mode, const QString &firstName = QStringLiteral("TxtAmt"))
+    {
+        m_window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(m_window.get());
+        m_first = new QLineEdit(m_window.get());
+        m_first->setObjectName(firstName);
+        m_second = new QLineEdit(m_window.get());
+        layout->addWidget(m_first);
+        layout->addWidget(m_second);
+        Common::installKeyFilter(m_first, mode);
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_first->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m_first);
+    }
+
+    // Queues an OK for each message the step is expected to show, in order.
+    static void expectMessages(const QStringList &texts)
+    {
+        for (const QString &text : texts)
+            Messages::Test::answer(Messages::Ok, text);
+    }
+
+    // What was shown, each box checked for the warning icon.
+    static QStringList shownWarnings()
+    {
+        for (const Messages::Box &box : Messages::Test::shown()) {
+            if (box.icon != Messages::Exclamation || box.buttons != Messages::OkOnly)
+                return {QStringLiteral("wrong box for ") + box.text};
+        }
+        return Messages::Test::shownTexts();
+    }
+
+    static void setConvention(const QString &decSep, const QString &dateFmt)
+    {
+        DecSep = decSep.front();
+        DateFmt = dateFmt;
+    }
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init() { resetCommonState(); }
+    void cleanup()
+    {
+        m_window.reset();
+        TestEnv::checkUiScripts();
+        resetCommonState();
+    }
+
+    void verdicts_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("decSep");
+        QTest::addColumn<QString>("dateFmt");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        const int pass = KeyVerdict::Pass, drop = KeyVerdict::Drop, refuse = KeyVerdict::Refuse;
+        const QString us = "MM/DD/YYYY", de = "DD.MM.YYYY";
+        auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+        row("1: digit") << 1 << "." << us << int('7') << pass << "";
+        row("1: full stop") << 1 << "." << us << int('.') << pass << "";
+        row("1: comma") << 1 << "." << us << int(',') << refuse << numeric;
+        row("1: hyphen") << 1 << "." << us << int('-') << refuse << positive;
+        row("1: letter") << 1 << "." << us << int('a') << refuse << numeric;
+        row("1: blank") << 1 << "." << us << int(' ') << refuse << numeric;
+        row("1: slash") << 1 << "." << us << int('/') << refuse << numeric;
+        row("1: Backspace") << 1 << "." << us << 8 << pass << "";
+        row("1: Ctrl+V") << 1 << "." << us << 22 << pass << "";
+        row("1: Esc") << 1 << "." << us << 27 << pass << "";
+        row("1: Tab dropped silently") << 1 << "." << us << 9 << drop << "";
+        row("1: Ctrl+A dropped silently") << 1 << "." << us << 1 << drop << "";
+        row("1, comma decimals: comma") << 1 << "," << us << int(',') << pass << "";
+        row("1, comma decimals: full stop") << 1 << "," << us << int('.') << refuse << numeric;
+        row("6, comma decimals: comma") << 6 << "," << us << int(',') << pass << "";
+        row("6, comma decimals: hyphen") << 6 << "," << us << int('-') << pass << "";
+        row("6, comma decimals: full stop") << 6 << "," << us << int('.') << refuse << numeric;
+        row("6: blank") << 6 << "." << us << int(' ') << refuse << numeric;
+        row("4: digit") << 4 << "." << us << int('0') << pass << "";
+        row("4: hyphen") << 4 << "." << us << int('-') << refuse << positive;
+        row("4: full stop") << 4 << "." << us << int('.') << refuse << numeric;
+        row("4: comma") << 4 << "," << us << int(',') << refuse << numeric;
+        row("2, slashes: slash") << 2 << "." << us << int('/') << pass << "";
+        row("2, slashes: hyphen") << 2 << "." << us << int('-') << pass << "";
+        row("2, slashes: blank vanishes") << 2 << "." << us << int(' ') << drop << "";
+        row("2, slashes: full stop") << 2 << "." << us << int('.') << refuse << slashOrHyphen;
+        row("2, slashes: comma") << 2 << "." << us << int(',') << refuse << numeric;
+        row("2, slashes, comma decimals: comma") << 2 << "," << us << int(',') << pass << "";
+        row("2, dots: full stop") << 2 << "," << de << int('.') << pass << "";
+        row("2, dots: slash") << 2 << "," << de << int('/') << refuse << fullStop;
+        row("2, dots: hyphen") << 2 << "," << de << int('-') << refuse << fullStop;
+        row("2, dots: blank") << 2 << "," << de << int(' ') << pass << "";
+        row("2, dots: comma with comma decimals") << 2 << "," << de << int(',') << pass << "";
+        row("2, dots: comma with point decimals")
+            << 2 << "." << de << int(',') << refuse << numeric;
+        row("2: letter") << 2 << "." << us << int('x') << refuse << numeric;
+        row("2: non-ASCII") << 2 << "." << us << 0xE9 << refuse << numeric;
+    }
+    void verdicts()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, decSep);
+        QFETCH(QString, dateFmt);
+        QFETCH(int, code);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        setConvention(decSep, dateFmt);
+        const KeyVerdict verdict = Common::checkKey(char16_t(code), mode);
+        QCOMPARE(int(verdict.kind), kind);
+        QCOMPARE(verdict.message, message);
+
+        // KeyFilter shows the refusal and clears the key for every verdict but Pass.
+        char16_t key = char16_t(code);
+        expectMessages(message.isEmpty() ? QStringList{} : QStringList{message});
+        Common::KeyFilter(key, mode);
+        QCOMPARE(key, kind == KeyVerdict::Pass ? char16_t(code) : char16_t(0));
+        QCOMPARE(shownWarnings(), message.isEmpty() ? QStringList{} : QStringList{message});
+    }
+
+    void typedKeys_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("decSep");
+        QTest::addColumn<QString>("dateFmt");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("positive amount") << 1 << "."
+                                         << "MM/DD/YYYY"
+                                         << "12-a.5,0"
+                                         << "12.50" << QStringList{positive, numeric, numeric};
+        QTest::newRow("signed amount, comma decimals") << 6 << ","
+                                                       << "MM/DD/YYYY"
+                                                       << "-12.5,0"
+                                                       << "-125,0" << QStringList{numeric};
+        QTest::newRow("whole number") << 4 << "."
+                                      << "MM/DD/YYYY"
+                                      << "1-2.3"
+                                      << "123" << QStringList{positive, numeric};
+        QTest::newRow("date with slashes") << 2 << "."
+                                           << "MM/DD/YYYY"
+                                           << "12/ 31.2-5"
+                                           << "12/312-5" << QStringList{slashOrHyphen};
+        QTest::newRow("date with dots") << 2 << ","
+                                        << "DD.MM.YYYY"
+                                        << "31. 12/2"
+                                        << "31. 122" << QStringList{fullStop};
+    }
+    void typedKeys()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, decSep);
+        QFETCH(QString, dateFmt);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(QStringList, messages);
+        setConvention(decSep, dateFmt);
+        makeWindow(mode);
+        expectMessages(messages);
+        QTest::keyClicks(m_first, typed);
+        QCOMPARE(m_first->text(), text);
+        QCOMPARE(shownWarnings(), messages);
+
+        // Editing keys still work.
+        QTest::keyClick(m_first, Qt::Key_Backspace);
+        QTest::keyClick(m_first, Qt::Key_Home);
+        QTest::keyClick(m_first, Qt::Key_Delete);
+        QCOMPARE(m_first->text(), text.mid(1, text.size() - 2));
+        QCOMPARE(shownWarnings(), messages);
+    }
+
+    void enterMovesToNextBox()
+    {
+        makeWindow(Common::KeyPositiveAmount);
+        QTest::keyClicks(m_first, "42");
+        QSignalSpy returns(m_first, &QLineEdit::returnPressed);
+        QTest::keyClick(m_first, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), m_second);
+        QCOMPARE(m_first->text(), QStringLiteral("42"));
+        QCOMPARE(m_first->cursorPosition(), 0);
+        QCOMPARE(returns.count(), 0);
+        QVERIFY(Messages::Test::shown().isEmpty());
+    }
+
+    void enterReachesCellEditor()
+    {
+        makeWindow(Common::KeyPositiveAmount, QStringLiteral("Text1"));
+        QSignalSpy returns(m_first, &QLineEdit::returnPressed);
+        QTest::keyClick(m_first, Qt::Key_Enter);
+        QCOMPARE(returns.count(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), m_first);
+    }
+
+    // The box holds `start` with the cursor at its "|" when the clipboard is pasted; `text` is
+    // what it holds afterwards with its cursor at the "|".
+    void pastedText_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("dateFmt");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("clip");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("amount") << 1 << "MM/DD/YYYY"
+                                << "7|"
+                                << "12.50"
+                                << "712.50|" << QStringList{};
+        QTest::newRow("fraction refused") << 1 << "MM/DD/YYYY"
+                                          << "7|"
+                                          << "1/2"
+                                          << "7|" << QStringList{numeric};
+        QTest::newRow("trailing letter refused") << 1 << "MM/DD/YYYY"
+                                                 << "7|"
+                                                 << "12a"
+                                                 << "7|" << QStringList{numeric};
+        QTest::newRow("negative refused in a positive box") << 1 << "MM/DD/YYYY"
+                                                            << "7|"
+                                                            << "-5"
+                                                            << "7|" << QStringList{positive};
+        QTest::newRow("date blanks and line end left out") << 2 << "MM/DD/YYYY"
+                                                           << "7|"
+                                                           << "/3 1/2026\n"
+                                                           << "7/31/2026|" << QStringList{};
+        QTest::newRow("date with the wrong separator refused")
+            << 2 << "MM/DD/YYYY"
+            << "7|"
+            << "/31.2026"
+            << "7|" << QStringList{slashOrHyphen};
+        // Line ends left out move the cursor back only by those before it.
+        QTest::newRow("line ends between two digits") << 1 << "MM/DD/YYYY"
+                                                      << "1|2"
+                                                      << "3\r\r"
+                                                      << "13|2" << QStringList{};
+        QTest::newRow("line ends into an empty box") << 1 << "MM/DD/YYYY"
+                                                     << "|"
+                                                     << "5\r\r"
+                                                     << "5|" << QStringList{};
+        QTest::newRow("line ends around a digit") << 1 << "MM/DD/YYYY"
+                                                  << "1|2"
+                                                  << "\r3\r"
+                                                  << "13|2" << QStringList{};
+        QTest::newRow("blanks inside a pasted date") << 2 << "MM/DD/YYYY"
+                                                     << "|2026"
+                                                     << "7 / 31 /"
+                                                     << "7/31/|2026" << QStringList{};
+    }
+    void pastedText()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, dateFmt);
+        QFETCH(QString, start);
+        QFETCH(QString, clip);
+        QFETCH(QString, text);
+        QFETCH(QStringList, messages);
+        DateFmt = dateFmt;
+        makeWindow(mode);
+        const auto place = [this, &start] {
+            m_first->setText(QString(start).remove(u'|'));
+            m_first->setCursorPosition(int(start.indexOf(u'|')));
+        };
+        const auto shownText = [this] {
+            return m_first->text().insert(m_first->cursorPosition(), u'|');
+        };
+        place();
+        QApplication::clipboard()->setText(clip);
+        expectMessages(messages);
+        QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(shownText(), text);
+        QCOMPARE(shownWarnings(), messages);
+
+        // The context menu's paste takes the same path.
+        place();
+        expectMessages(messages);
+        m_first->paste();
+        QCoreApplication::processEvents();
+        QCOMPARE(shownText(), text);
+        QCOMPARE(shownWarnings(), messages + messages);
+    }
+
+    void textSetByProgramStaysEditable()
+    {
+        makeWindow(Common::KeyPositiveAmount);
+        m_first->setText(QStringLiteral("1,234.5"));
+        m_first->end(false);
+        QTest::keyClicks(m_first, "0");
+        QCOMPARE(m_first->text(), QStringLiteral("1,234.50"));
+        m_first->selectAll();
+        QTest::keyClick(m_first, Qt::Key_Backspace);
+        QTest::keyClick(m_first, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_first->text(), QStringLiteral("1,234.50"));
+        QVERIFY(Messages::Test::shown().isEmpty());
+    }
+
+    void modeFollowsTheBox()
+    {
+        int mode = Common::NoKeyFilter;
+        m_window = std::make_unique<QWidget>();
+        auto *edit = new QLineEdit(m_window.get());
+        Common::installKeyFilter(edit, [&mode] { return mode; });
+        QTest::keyClicks(edit, "a-");
+        QCOMPARE(edit->text(), QStringLiteral("a-"));
+        mode = Common::KeySignedAmount;
+        edit->clear();
+        expectMessages({numeric});
+        QTest::keyClicks(edit, "a-");
+        QCOMPARE(edit->text(), QStringLiteral("-"));
+        QCOMPARE(shownWarnings(), QStringList{numeric});
+    }
+};
+
+QTEST_MAIN(TestKeyFilter)
+#include "tst_keyfilter.moc"

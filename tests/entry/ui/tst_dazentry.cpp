@@ -1,0 +1,739 @@
+// The report entry window: its load for every function code, the portfolio list (saved
+// selection, order, account width, wild card, click limits), the date lists and the Report run.
+#include "common/listtext.h"
+#include "common/regional.h"
+#include "common/state.h"
+#include "common/ui/groups.h"
+#include "db/state.h"
+#include "engine/rorrun.h"
+#include "entry/state.h"
+#include "entry/ui/dazentry.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "report/output.h"
+#include "report/reportfixture.h"
+#include "report/state.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/requestfixture.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString MaxFive = QStringLiteral("A maximum of 5 Portfolios may be selected.");
+
+// Portfolios that can yield a return: AAA, BBB and C01 to C15 (17 in all). ZER has a non-zero
+// Balance only at its end and ONE a single Balance: listed only outside the return modes.
+void fillDatabase(DbFixture &db)
+{
+    dao::Transaction t(TranDb);
+    db.addPortfolio("AAA", "Alpha", "ACC-1");
+    db.addTran("AAA", "2020-12-31", "B", "1000");
+    db.addTran("AAA", "2021-06-15", "D", "100");
+    db.addTran("AAA", "2021-12-31", "B", "1210");
+    db.addPortfolio("BBB", "Beta", "ACC-0");
+    db.addTran("BBB", "2020-12-31", "B", "500");
+    db.addTran("BBB", "2021-06-30", "B", "520");
+    db.addTran("BBB", "2021-12-31", "B", "560");
+    for (int k = 1; k <= 15; ++k) {
+        const QString id = QStringLiteral("C%1").arg(k, 2, 10, QLatin1Char('0'));
+        db.addPortfolio(id, QStringLiteral("Fund %1").arg(id));
+        db.addTran(id, "2021-12-31", "B", "100");
+        db.addTran(id, "2022-12-31", "B", "105");
+    }
+    db.addPortfolio("ZER", "Zero Start");
+    db.addTran("ZER", "2020-12-31", "B", "0");
+    db.addTran("ZER", "2021-12-31", "B", "100");
+    db.addPortfolio("ONE", "One Balance");
+    db.addTran("ONE", "2021-12-31", "B", "100");
+    t.commit();
+}
+
+// The IDs the return modes list, in ID order.
+QStringList returnIds()
+{
+    QStringList ids = {"AAA", "BBB"};
+    for (int k = 1; k <= 15; ++k)
+        ids.append(QStringLiteral("C%1").arg(k, 2, 10, QLatin1Char('0')));
+    return ids;
+}
+
+QStringList selectedIds(const DAZEntry &w)
+{
+    QStringList ids;
+    for (int row = 0; row < w.PfList->count(); ++row)
+        if (w.PfList->item(row)->isSelected())
+            ids.append(Common::listRowPfID(w.LblList->text(), w.PfList->item(row)->text()));
+    return ids;
+}
+
+QSet<QString> selectedSet(const DAZEntry &w)
+{
+    const QStringList ids = selectedIds(w);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+QStringList listedIds(const DAZEntry &w)
+{
+    QStringList ids;
+    for (int row = 0; row < w.PfList->count(); ++row)
+        ids.append(Common::listRowPfID(w.LblList->text(), w.PfList->item(row)->text()));
+    return ids;
+}
+
+int rowOf(const DAZEntry &w, const QString &id)
+{
+    return int(listedIds(w).indexOf(id));
+}
+
+// Keeps a saved selection: "[[[", or the IDs as group members.
+void saveSelection(const QStringList &ids)
+{
+    if (MacroIDTbl.seek({Common::SavedSelectionName}))
+        MacroIDTbl.deleteRecord();
+    if (ids.isEmpty())
+        return;
+    MacroIDTbl.addNew();
+    MacroIDTbl.setField(0, Common::SavedSelectionName);
+    if (ids == QStringList{QStringLiteral("[[[")})
+        MacroIDTbl.setField(1, QStringLiteral("[[["));
+    else
+        Common::setGroupMembers(MacroIDTbl, ids);
+    MacroIDTbl.update();
+}
+
+QStringList linesOf(const QString &path)
+{
+    return ReportFixture::linesOf(FileHelpers::bytesOf(path));
+}
+
+} // namespace
+
+class TestDAZEntry : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DbFixture> m_db;
+    // A loaded window for FuncMode; null when the load ended with its message.
+    std::unique_ptr<DAZEntry> open(const QString &mode);
+    void select(DAZEntry &w, const QStringList &ids);
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void load_data();
+    void load();
+    void loadEmpty_data();
+    void loadEmpty();
+    void savedSelection_data();
+    void savedSelection();
+    void orderAndWidth();
+    void wildCard();
+    void clickLimits();
+    void doubleClick_data();
+    void doubleClick();
+    void emptySelection();
+    void runExits_data();
+    void runExits();
+    void noPortfolioEntries();
+    void printedRuns_data();
+    void printedRuns();
+    void chartSlotsOverReload();
+    void endToEnd();
+    void reportWindow();
+};
+
+void TestDAZEntry::initTestCase()
+{
+    TestEnv::isolate();
+    m_db = std::make_unique<DbFixture>();
+    fillDatabase(*m_db);
+}
+
+void TestDAZEntry::init()
+{
+    RequestFixture::resetRunState();
+    InSetup = false;
+    OpCancelled = false;
+    saveSelection({});
+    Settings::saveSetting(QStringLiteral("IDNameAcct"), QStringLiteral("0"));
+}
+
+void TestDAZEntry::cleanup()
+{
+    TestEnv::checkUiScripts();
+}
+
+void TestDAZEntry::cleanupTestCase()
+{
+    m_db.reset();
+}
+
+std::unique_ptr<DAZEntry> TestDAZEntry::open(const QString &mode)
+{
+    FuncMode = mode;
+    auto w = std::make_unique<DAZEntry>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!w->Form_Load())
+        return nullptr;
+    w->show();
+    return w;
+}
+
+// Selects exactly the rows of ids as the user would, one click at the end.
+void TestDAZEntry::select(DAZEntry &w, const QStringList &ids)
+{
+    InSetup = true;
+    w.PfList->clearSelection();
+    for (const QString &id : ids)
+        w.PfList->item(rowOf(w, id))->setSelected(true);
+    InSetup = false;
+    w.PfList_Click();
+}
+
+void TestDAZEntry::load_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("okCaption");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("dateLists");
+    QTest::addColumn<bool>("okEnabled");
+    QTest::newRow("DAZ") << "DAZ"
+                         << "DAZ Report Entry (Press F1 for Help)"
+                         << "Report" << 17 << true << true;
+    QTest::newRow("PfGainLoss") << "PfGainLoss"
+                                << "Portfolio Gain/Loss Report"
+                                << "Report" << 17 << true << true;
+    QTest::newRow("GraphRet") << "GraphRet"
+                              << "Total Return Graph Selections"
+                              << "Report" << 17 << true << true;
+    QTest::newRow("GraphRollRet") << "GraphRollRet"
+                                  << "Rolling Return Graph Selections"
+                                  << "Report" << 17 << true << false;
+    QTest::newRow("TranList") << "TranList"
+                              << "Transactions Listing Entry"
+                              << "Report" << 19 << false << true;
+    QTest::newRow("IDList") << "IDList"
+                            << "Portfolio ID Listing Entry"
+                            << "Report" << 19 << false << true;
+    QTest::newRow("XPfID") << "XPfID"
+                           << "DAZ Report Entry (Press F1 for Help)"
+                           << "Export" << 19 << false << true;
+    QTest::newRow("XPfTran") << "XPfTran"
+                             << "DAZ Report Entry (Press F1 for Help)"
+                             << "Export" << 19 << false << true;
+}
+
+// Each code lists the portfolios it can serve, restores the first row without a saved
+// selection, and fills the date lists from the selection in the Balance-date modes.
+void TestDAZEntry::load()
+{
+    QFETCH(QString, mode);
+    const std::unique_ptr<DAZEntry> w = open(mode);
+    QVERIFY(w);
+    QTEST(w->windowTitle(), "caption");
+    QTEST(w->CmdOK->text(), "okCaption");
+    QTEST(w->PfList->count(), "rows");
+    QTEST(w->CboDt[1]->isVisibleTo(w.get()) && w->CboDt[1]->count() > 0, "dateLists");
+    QTEST(w->CmdOK->isEnabled(), "okEnabled");
+    QCOMPARE(selectedIds(*w), QStringList{QStringLiteral("AAA")});
+    QCOMPARE(listedIds(*w).contains(QStringLiteral("ZER")), w->PfList->count() == 19);
+    QCOMPARE(RollGrf, mode == u"GraphRollRet");
+    QCOMPARE(w->TxtBegDte->isVisibleTo(w.get()), mode == u"TranList" || mode == u"XPfTran");
+    if (mode == u"DAZ") {
+        QCOMPARE(w->CboDt[0]->currentText(),
+                 Common::formatDay(DbFixture::day("2020-12-31"), DateFmt));
+        QCOMPARE(w->CboDt[1]->currentText(),
+                 Common::formatDay(DbFixture::day("2021-12-31"), DateFmt));
+        QVERIFY(!w->ChkExtended->isVisibleTo(w.get()));
+        QVERIFY(!w->FrmCum->isVisibleTo(w.get()));
+        QVERIFY(!w->FrmComp->isEnabled());
+    }
+    QVERIFY(!InSetup || mode == u"IDList" || mode == u"XPfID");
+}
+
+void TestDAZEntry::loadEmpty_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("withPortfolio"); // ONE only, which no return mode lists
+    QTest::addColumn<QString>("message");
+    const QString noBal = QStringLiteral("No Portfolio has 2 or more Balance records.");
+    const QString noTran = QStringLiteral("No Transaction records.");
+    for (const char *mode : {"DAZ", "PfGainLoss", "GraphRet", "GraphRollRet"})
+        QTest::newRow(mode) << mode << true << noBal;
+    for (const char *mode : {"TranList", "IDList", "XPfID", "XPfTran"})
+        QTest::newRow(mode) << mode << false << noTran;
+}
+
+void TestDAZEntry::loadEmpty()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, withPortfolio);
+    QFETCH(QString, message);
+    m_db.reset();
+    {
+        DbFixture db(QStringLiteral("empty.mdb"));
+        if (withPortfolio) {
+            db.addPortfolio("ONE", "One Balance");
+            db.addTran("ONE", "2021-12-31", "B", "100");
+        }
+        Messages::Test::answer(Messages::Ok, message);
+        const bool opened = bool(open(mode));
+        const bool cancelled = OpCancelled;
+        OpCancelled = false;
+        InSetup = false;
+        QVERIFY(!opened);
+        QVERIFY(cancelled);
+    }
+    m_db = std::make_unique<DbFixture>();
+    fillDatabase(*m_db);
+}
+
+void TestDAZEntry::savedSelection_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("saved");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("key");
+    const QStringList all = returnIds();
+    QTest::newRow("none") << "DAZ" << QStringList() << QStringList{"AAA"} << "";
+    QTest::newRow("[[[") << "DAZ" << QStringList{"[[["} << all << "AllPf";
+    QTest::newRow("[[[ GraphRet") << "GraphRet" << QStringList{"[[["} << all.mid(0, 5) << "AllPf";
+    QTest::newRow("missing ID skipped")
+        << "DAZ" << QStringList{"C02", "XXX", "BBB"} << QStringList{"BBB", "C02"} << "";
+    QTest::newRow("only missing") << "DAZ" << QStringList{"XXX"} << QStringList{"AAA"} << "";
+    // Sixteen fields and one ID in Memo.
+    QStringList seventeen = all;
+    std::reverse(seventeen.begin(), seventeen.end());
+    QTest::newRow("17 IDs") << "DAZ" << seventeen << all << "";
+    QTest::newRow("17 IDs GraphRet")
+        << "GraphRet" << seventeen << QStringList{"C11", "C12", "C13", "C14", "C15"} << "";
+}
+
+void TestDAZEntry::savedSelection()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, saved);
+    saveSelection(saved);
+    const std::unique_ptr<DAZEntry> w = open(mode);
+    QVERIFY(w);
+    QTEST(selectedIds(*w), "selected");
+    QTEST(SelPfKey, "key");
+    QCOMPARE(NumSelPf, int(selectedIds(*w).size()));
+}
+
+// The order options rebuild the list from its rows and reselect the same portfolios; the
+// Account Number double click toggles the account width and back.
+void TestDAZEntry::orderAndWidth()
+{
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("TranList"));
+    QVERIFY(w);
+    select(*w, {"BBB", "C03", "ZER"});
+    const QStringList chosen = selectedIds(*w);
+
+    w->OptPf[1]->click();
+    QVERIFY(w->LblList->text().startsWith(QStringLiteral("Portfolio Name")));
+    QCOMPARE(selectedIds(*w).size(), 3);
+    QCOMPARE(selectedSet(*w), QSet<QString>(chosen.begin(), chosen.end()));
+    QCOMPARE(Settings::getSetting(QStringLiteral("IDNameAcct")), QStringLiteral("1"));
+    QCOMPARE(listedIds(*w).first(), QStringLiteral("AAA")); // "Alpha" sorts first
+
+    w->OptPf[2]->click();
+    QVERIFY(w->LblList->text().startsWith(QStringLiteral("Account#")));
+    QCOMPARE(Entry::headingAccountWidth(w->LblList->text()), 16);
+    // Portfolios without an account come first; ACC-0 before ACC-1.
+    QCOMPARE(listedIds(*w).mid(17), (QStringList{"BBB", "AAA"}));
+    const auto fieldsOf = [&w](const char *id) {
+        const Entry::ListRowFields f = Entry::readListRow(
+            w->LblList->text(), w->PfList->item(rowOf(*w, QString::fromLatin1(id)))->text());
+        return QStringList{f.id, f.name, f.account};
+    };
+    QCOMPARE(fieldsOf("AAA"), (QStringList{"AAA", "Alpha", "ACC-1"}));
+
+    w->OptPf_DblClick(2);
+    QCOMPARE(Entry::headingAccountWidth(w->LblList->text()), 11);
+    QCOMPARE(selectedIds(*w).size(), 3);
+    QCOMPARE(fieldsOf("AAA"), (QStringList{"AAA", "Alpha", "ACC-1"}));
+    w->OptPf_DblClick(2);
+    QCOMPARE(Entry::headingAccountWidth(w->LblList->text()), 16);
+    QCOMPARE(fieldsOf("AAA"), (QStringList{"AAA", "Alpha", "ACC-1"}));
+    QCOMPARE(selectedSet(*w), QSet<QString>(chosen.begin(), chosen.end()));
+
+    // The next load opens in the stored order.
+    w->close();
+    const std::unique_ptr<DAZEntry> again = open(QStringLiteral("TranList"));
+    QVERIFY(again->OptPf[2]->isChecked());
+    QCOMPARE(selectedIds(*again).size(), 3);
+}
+
+void TestDAZEntry::wildCard()
+{
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    w->activateWindow();
+    w->TxtWild->setFocus();
+    QTRY_VERIFY(w->TxtWild->hasFocus());
+    QVERIFY(selectedIds(*w).isEmpty()); // the focus empties the selection
+    QVERIFY(!w->CmdOK->isEnabled());
+    QTest::keyClicks(w->TxtWild, QStringLiteral("c0*"));
+    QCOMPARE(w->TxtWild->text(), QStringLiteral("C0*"));
+    QCOMPARE(selectedIds(*w).size(), 9);
+    QVERIFY(w->FrmComp->isEnabled());
+    QCOMPARE(w->CboDt[1]->currentText(), Common::formatDay(DbFixture::day("2022-12-31"), DateFmt));
+    QVERIFY(w->CmdOK->isEnabled());
+    QTest::keyClicks(w->TxtWild, QStringLiteral("1")); // nothing after a "*"
+    QCOMPARE(w->TxtWild->text(), QStringLiteral("C0*"));
+
+    w->TxtWild->setText(QStringLiteral("??"));
+    QVERIFY(selectedIds(*w).isEmpty());
+    QVERIFY(!w->CmdOK->isEnabled());
+    QCOMPARE(w->CboDt[0]->count(), 0);
+    w->TxtWild->setText(QStringLiteral("[AB"));
+    QVERIFY(selectedIds(*w).isEmpty());
+    w->TxtWild->setText(QStringLiteral("[AB]??"));
+    QCOMPARE(selectedIds(*w), (QStringList{"AAA", "BBB"}));
+    QVERIFY(w->CmdOK->isEnabled());
+}
+
+// A sixth row in the total-return graph is refused and the five lowest stay.
+void TestDAZEntry::clickLimits()
+{
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("GraphRet"));
+    QVERIFY(w);
+    Messages::Test::answer(Messages::Ok, MaxFive);
+    select(*w, {"AAA", "BBB", "C01", "C02", "C03", "C04"});
+    QCOMPARE(selectedIds(*w), (QStringList{"BBB", "C01", "C02", "C03", "C04"}));
+    QVERIFY(w->CmdOK->isEnabled());
+
+    // The other modes take any number.
+    const std::unique_ptr<DAZEntry> daz = open(QStringLiteral("DAZ"));
+    select(*daz, {"AAA", "BBB", "C01", "C02", "C03", "C04"});
+    QCOMPARE(selectedIds(*daz).size(), 6);
+}
+
+void TestDAZEntry::doubleClick_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("pressed");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("message");
+    const QStringList all = returnIds();
+    QTest::newRow("DAZ") << "DAZ"
+                         << "C05" << all << "";
+    QTest::newRow("GraphRet first row") << "GraphRet"
+                                        << "AAA" << all.mid(0, 5) << MaxFive;
+    QTest::newRow("GraphRet last row")
+        << "GraphRet"
+        << "C15" << QStringList{"AAA", "BBB", "C01", "C02", "C15"} << MaxFive;
+    QTest::newRow("GraphRollRet") << "GraphRollRet"
+                                  << "C05" << QStringList{"C05"}
+                                  << "A maximum of 1 Portfolio may be selected.";
+}
+
+void TestDAZEntry::doubleClick()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, pressed);
+    QFETCH(QString, message);
+    const std::unique_ptr<DAZEntry> w = open(mode);
+    QVERIFY(w);
+    select(*w, {pressed}); // the click of the first press
+    if (!message.isEmpty())
+        Messages::Test::answer(Messages::Ok, message);
+    w->PfList_DblClick();
+    QTEST(selectedIds(*w), "selected");
+    QVERIFY(!InSetup);
+    if (mode == u"DAZ") {
+        QCOMPARE(SelPfKey, QStringLiteral("AllPF"));
+        QVERIFY(w->FrmComp->isEnabled());
+        QCOMPARE(w->CboDt[1]->currentText(),
+                 Common::formatDay(DbFixture::day("2022-12-31"), DateFmt));
+    }
+}
+
+// Deselecting the last row empties both date lists and disables Report.
+void TestDAZEntry::emptySelection()
+{
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    QVERIFY(w->CmdOK->isEnabled());
+    select(*w, {});
+    QCOMPARE(w->CboDt[0]->count(), 0);
+    QCOMPARE(w->CboDt[1]->count(), 0);
+    QVERIFY(!w->CmdOK->isEnabled());
+    select(*w, {"BBB"});
+    QCOMPARE(w->CboDt[0]->count(), 2);
+    QVERIFY(w->CmdOK->isEnabled());
+}
+
+void TestDAZEntry::runExits_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QString>("beg");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("message"); // "" for a report
+    QTest::addColumn<int>("end_");
+    QTest::newRow("no selection") << "DAZ" << QStringList() << "12/31/2020"
+                                  << "12/31/2021"
+                                  << "A portfolio selection has not been made."
+                                  << int(Entry::RunEnd::Stopped);
+    QTest::newRow("dates reversed")
+        << "DAZ" << QStringList{"BBB"} << "12/31/2021"
+        << "06/30/2021"
+        << "Ending Date must be later than Beginning Date" << int(Entry::RunEnd::Stopped);
+    QTest::newRow("no date") << "DAZ" << QStringList{"BBB"} << "12/31/2020"
+                             << "soon"
+                             << "Invalid Date Entry" << int(Entry::RunEnd::Stopped);
+    QTest::newRow("equal dates pass")
+        << "DAZ" << QStringList{"BBB"} << "06/30/2021"
+        << "06/30/2021"
+        << "Insufficient data for selected portfolio(s)" << int(Entry::RunEnd::NoReport);
+    QTest::newRow("no engine data")
+        << "PfGainLoss" << QStringList{"BBB"} << "12/31/2020"
+        << "12/31/2021"
+        << "Insufficient data for selected report options" << int(Entry::RunEnd::NoReport);
+    QTest::newRow("report") << "DAZ" << QStringList{"BBB"} << "12/31/2020"
+                            << "06/30/2021"
+                            << "" << int(Entry::RunEnd::Shown);
+}
+
+// Every way a run ends, with the report file replaced only by a report.
+void TestDAZEntry::runExits()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, ids);
+    QFETCH(QString, beg);
+    QFETCH(QString, end);
+    QFETCH(QString, message);
+    QFETCH(int, end_);
+    const std::unique_ptr<DAZEntry> w = open(mode);
+    QVERIFY(w);
+    select(*w, ids);
+    w->CboDt[0]->setEditText(beg);
+    w->CboDt[1]->setEditText(end);
+    w->CmdOK->setEnabled(true);
+    int windows = 0;
+    w->runHooks.openReportWindow = [&windows] { return ++windows > 0; };
+    const QString rpt = ReportOutput::reportFilePath();
+    {
+        QFile old(rpt);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old report\r\n");
+    }
+    if (!message.isEmpty())
+        Messages::Test::answer(Messages::Ok, message);
+    w->CmdOK_Click();
+    QCOMPARE(int(w->lastRunEnd), end_);
+    QCOMPARE(windows, message.isEmpty() ? 1 : 0);
+    QCOMPARE(RptWinCount, windows);
+    QCOMPARE(linesOf(rpt).first() == u"old report", !message.isEmpty());
+    QVERIFY(!OpCancelled);
+    QVERIFY(!ReportOutput::reportFileOpen());
+    const bool reachedEnd = end_ != int(Entry::RunEnd::Stopped);
+    if (mode == u"DAZ" && reachedEnd) {
+        QCOMPARE(LastBegDte, *Common::parseRegionalDate(beg));
+        QCOMPARE(LastEndDte, *Common::parseRegionalDate(end));
+    } else {
+        QCOMPARE(LastBegDte, 0);
+    }
+}
+
+// A database without portfolios stops the run before the selection is looked at.
+void TestDAZEntry::noPortfolioEntries()
+{
+    m_db.reset();
+    {
+        DbFixture db(QStringLiteral("none.mdb"));
+        FuncMode = QStringLiteral("DAZ");
+        Entry::RunControls c;
+        c.selectedIds = {QStringLiteral("AAA")};
+        c.listRows = 1;
+        c.dateLists = true;
+        Messages::Test::answer(Messages::Ok, QStringLiteral("No Portfolio ID Entries"));
+        QCOMPARE(Entry::runRequest(c, {}), Entry::RunEnd::Stopped);
+        QCOMPARE(NumSelPf, 0);
+    }
+    m_db = std::make_unique<DbFixture>();
+    fillDatabase(*m_db);
+}
+
+void TestDAZEntry::printedRuns_data()
+{
+    QTest::addColumn<bool>("titles");       // RepTitle holds a row
+    QTest::addColumn<QStringList>("steps"); // answers in order: "setup-ok", "setup-cancel",
+                                            // "print-cancel", "print-file"
+    QTest::addColumn<QStringList>("shown"); // what ran, in order
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("cancel print set-up, no titles")
+        << false << QStringList{"print-cancel"} << QStringList{"print"} << false;
+    QTest::newRow("print to file")
+        << false << QStringList{"print-file"} << QStringList{"print"} << true;
+    QTest::newRow("titles: cancel, back to setup, cancel")
+        << true << QStringList{"setup-ok", "print-cancel", "setup-cancel"}
+        << QStringList{"setup", "print", "setup"} << false;
+    QTest::newRow("titles: cancel, then print")
+        << true << QStringList{"setup-ok", "print-cancel", "setup-ok", "print-file"}
+        << QStringList{"setup", "print", "setup", "print"} << true;
+}
+
+// Printed runs: Report Setup where titles ask for it, the print set-up, and a print file that
+// only a finished report replaces.
+void TestDAZEntry::printedRuns()
+{
+    QFETCH(bool, titles);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, printed);
+    QTemporaryDir dir;
+    const QString printFile = dir.filePath(QStringLiteral("report.prn"));
+    {
+        QFile old(printFile);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("kept\r\n");
+    }
+    if (titles) {
+        RepTitleTbl.addNew();
+        RepTitleTbl.setField(0, QStringLiteral("A title").leftJustified(60));
+        RepTitleTbl.update();
+    }
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    w->OptPrt[1]->setChecked(true);
+    QStringList ran;
+    w->runHooks.reportSetup = [&] {
+        ran.append(QStringLiteral("setup"));
+        OpCancelled = steps.takeFirst() == u"setup-cancel";
+    };
+    w->runHooks.printSetup = [&] {
+        ran.append(QStringLiteral("print"));
+        if (steps.takeFirst() == u"print-cancel") {
+            OpCancelled = true;
+            return;
+        }
+        ToPrinter = QStringLiteral("N");
+        ToFile = QStringLiteral("Y");
+        RptFile = printFile;
+    };
+    w->CmdOK_Click();
+    QTEST(ran, "shown");
+    QVERIFY(steps.isEmpty());
+    QCOMPARE(w->lastRunEnd, printed ? Entry::RunEnd::Printed : Entry::RunEnd::Stopped);
+    const QStringList lines = linesOf(printFile);
+    QCOMPARE(lines.first() == u"kept", !printed);
+    if (printed)
+        QVERIFY(lines.size() > HdgLines);
+    QVERIFY(!OpCancelled);
+    QCOMPARE(RptWinOpen, 0);
+    if (titles) {
+        RepTitleTbl.moveFirst();
+        RepTitleTbl.deleteRecord();
+    }
+}
+
+// A slot held by an open report window stays held over a new load; one that no window took is
+// free again.
+void TestDAZEntry::chartSlotsOverReload()
+{
+    std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    select(*w, {"AAA", "BBB"});
+    w->runHooks.openReportWindow = [] { return true; };
+    w->CmdOK_Click();
+    QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);
+    QVERIFY(ChartAvail);
+    QVERIFY(ChartSlotUsed[1]);
+    const auto kept = ChartVals[1];
+    w->close();
+    w = open(QStringLiteral("DAZ"));
+    QVERIFY(ChartSlotUsed[1]);
+    QCOMPARE(ChartVals[1], kept);
+    QCOMPARE(ChartSlot, 2);
+
+    // No window opens: the slot claimed for it is given back.
+    w->runHooks.openReportWindow = [] { return false; };
+    select(*w, {"AAA", "BBB"});
+    w->CmdOK_Click();
+    QVERIFY(!ChartSlotUsed[2]);
+    QVERIFY(!ChartAvail);
+}
+
+// The window's run writes what the engine writes for the same request.
+void TestDAZEntry::endToEnd()
+{
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    select(*w, {"AAA", "BBB"});
+    w->OptDetail->setChecked(true);
+    w->ChkTax->setChecked(true);
+    QString shownFile;
+    w->runHooks.openReportWindow = [&shownFile] {
+        shownFile = RptFile;
+        return true;
+    };
+    w->CmdOK_Click();
+    QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);
+    const QStringList fromWindow = linesOf(shownFile);
+    QVERIFY(fromWindow.size() > HdgLines);
+
+    RequestFixture::resetRunState();
+    RequestFixture::RorRequest r;
+    r.ids = {QStringLiteral("AAA"), QStringLiteral("BBB")};
+    r.beg = DbFixture::day("2020-12-31");
+    r.end = DbFixture::day("2021-12-31");
+    r.detail = QStringLiteral("D");
+    r.tax = true;
+    RequestFixture::setRorRequest(r);
+    EntryCtl.OptSummary = false;
+    RptFile = ReportOutput::reportFilePath() + QStringLiteral(".direct");
+    QVERIFY(ReportOutput::openReportFile(RptFile));
+    VNROI::RunDazReport();
+    QVERIFY(ReportOutput::endOutput());
+    QCOMPARE(fromWindow, linesOf(RptFile));
+    QVERIFY(ReportFixture::matchesGolden(QStringLiteral("detail_tax_two.txt"),
+                                         FileHelpers::bytesOf(shownFile)));
+    QVERIFY(fromWindow.join(u'\n').contains(QStringLiteral("AAA Alpha")));
+}
+
+// A displayed report opens its own report window, which takes the chart slot and gives it back
+// when it closes.
+void TestDAZEntry::reportWindow()
+{
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    select(*w, {"AAA", "BBB"});
+    w->CmdOK_Click();
+    QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);
+    QWidget *report = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"HdRept" && top->isVisible())
+            report = top;
+    QVERIFY(report);
+    QCOMPARE(RptWinOpen, 1);
+    QVERIFY(ChartSlotUsed[1]);
+    report->close();
+    QTRY_COMPARE(RptWinOpen, 0);
+    QVERIFY(!ChartSlotUsed[1]);
+}
+
+QTEST_MAIN(TestDAZEntry)
+#include "tst_dazentry.moc"

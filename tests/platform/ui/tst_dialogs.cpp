@@ -1,0 +1,225 @@
+// The dialog service: filter conversion, default extension, scripted answers, the real file dialog.
+#include "platform/ui/dialogs.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Dialogs;
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+private:
+    static FileRequest databaseRequest()
+    {
+        FileRequest request;
+        request.title = QStringLiteral("Save File As");
+        request.filter = QStringLiteral("Varnolt files *.mdb|*.mdb");
+        request.folder = QStringLiteral("/data");
+        request.fileName = QStringLiteral("*.mdb");
+        request.defaultExt = QStringLiteral("mdb");
+        return request;
+    }
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
+
+    void nameFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("description without parentheses")
+            << "Varnolt files *.mdb|*.mdb" << QStringList{"Varnolt files *.mdb (*.mdb *.MDB)"};
+        QTest::newRow("two entries, all files")
+            << "HTML Files (*.html)|*.html|All Files (*.*)|*.*"
+            << QStringList{"HTML Files (*.html) (*.html *.HTML)", "All Files (*.*) (*)"};
+        QTest::newRow("several patterns in one entry")
+            << "Text (*.txt;*.csv)|*.txt; *.csv"
+            << QStringList{"Text (*.txt;*.csv) (*.txt *.TXT *.csv *.CSV)"};
+        QTest::newRow("mixed case pattern keeps its own form first")
+            << "Bitmaps|*.Bmp" << QStringList{"Bitmaps (*.Bmp *.bmp *.BMP)"};
+        QTest::newRow("entry without pattern matches everything")
+            << "Report Files (*.rpt)|*.rpt|Anything"
+            << QStringList{"Report Files (*.rpt) (*.rpt *.RPT)", "Anything (*)"};
+        QTest::newRow("no filter") << "" << QStringList{};
+    }
+    void nameFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(qtNameFilters(filter), expected);
+    }
+
+    void defaultExt_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("added") << "/d/pf"
+                               << "mdb"
+                               << "/d/pf.mdb";
+        QTest::newRow("kept as given") << "/d/pf"
+                                       << "MDB"
+                                       << "/d/pf.MDB";
+        QTest::newRow("name has one") << "/d/pf.bak"
+                                      << "mdb"
+                                      << "/d/pf.bak";
+        QTest::newRow("dot in a folder only") << "/d.x/pf"
+                                              << "rpt"
+                                              << "/d.x/pf.rpt";
+        QTest::newRow("no default") << "/d/pf"
+                                    << ""
+                                    << "/d/pf";
+    }
+    void defaultExt()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, ext);
+        QFETCH(QString, expected);
+        QCOMPARE(withDefaultExt(path, ext), expected);
+    }
+
+    void scriptedFileDialogs()
+    {
+        Test::answerCancel("Save File As");
+        Test::answerPath("/data/pf", "Save File As");
+        Test::answerPath("/data/old.mdb");
+        Test::answerPath("/data/backups");
+        QCOMPARE(saveFile(databaseRequest()), std::nullopt);
+        QCOMPARE(saveFile(databaseRequest()), std::optional<QString>("/data/pf.mdb"));
+        FileRequest open = databaseRequest();
+        open.title = QStringLiteral("Open Database");
+        QCOMPARE(openFile(open), std::optional<QString>("/data/old.mdb"));
+        QCOMPARE(chooseFolder("Backup folder", "/data"), std::optional<QString>("/data/backups"));
+
+        const QList<Shown> &shown = Test::shown();
+        QCOMPARE(shown.size(), 4);
+        QCOMPARE(shown[0].kind, Save);
+        QCOMPARE(shown[0].file.title, QStringLiteral("Save File As"));
+        QCOMPARE(shown[0].file.filter, QStringLiteral("Varnolt files *.mdb|*.mdb"));
+        QCOMPARE(shown[0].file.folder, QStringLiteral("/data"));
+        QCOMPARE(shown[2].kind, Open);
+        QCOMPARE(shown[3].kind, Folder);
+        QCOMPARE(shown[3].file.title, QStringLiteral("Backup folder"));
+    }
+
+    void scriptedPrintAndFont()
+    {
+        QPrinter printer;
+        printer.setOutputFileName(QStringLiteral("/tmp/earlier.pdf"));
+        Test::answerPrint();
+        QVERIFY(print(printer, {"Print", false}));
+        QVERIFY(printer.outputFileName().isEmpty());
+
+        Test::answerPrint("/data/report.rpt");
+        QVERIFY(print(printer));
+        QCOMPARE(printer.outputFileName(), QStringLiteral("/data/report.rpt"));
+
+        Test::answerCancel();
+        QVERIFY(!print(printer));
+
+        const QFont chosen(QStringLiteral("DejaVu Sans Mono"), 9);
+        Test::answerFont(chosen);
+        Test::answerCancel();
+        const FontRequest request{"Printer font", QFont("Courier", 10), true};
+        QCOMPARE(chooseFont(request), std::optional<QFont>(chosen));
+        QCOMPARE(chooseFont(request), std::nullopt);
+
+        const QList<Shown> &shown = Test::shown();
+        QCOMPARE(shown.size(), 5);
+        QCOMPARE(shown[0].kind, Print);
+        QVERIFY(!shown[0].print.offerPrintToFile);
+        QVERIFY(shown[1].print.offerPrintToFile);
+        QCOMPARE(shown[3].kind, Font);
+        QVERIFY(shown[3].font.fixedPitchOnly);
+        QCOMPARE(shown[3].font.initial.value<QFont>().family(), QStringLiteral("Courier"));
+    }
+
+    void wrongOrMissingAnswerCancels_data()
+    {
+        QTest::addColumn<bool>("queueFont");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("nothing queued") << false << "unexpected: save dialog \"Save File As\"";
+        QTest::newRow("font answer for a save dialog") << true << "wrong kind";
+    }
+    void wrongOrMissingAnswerCancels()
+    {
+        QFETCH(bool, queueFont);
+        QFETCH(QString, problem);
+        TestEnv::UiProblemCollector collector;
+        if (queueFont)
+            Test::answerFont(QFont());
+        QCOMPARE(saveFile(databaseRequest()), std::nullopt);
+        QCOMPARE(collector.problems().size(), 1);
+        QVERIFY2(collector.problems()[0].contains(problem), qPrintable(collector.problems()[0]));
+    }
+
+    void fileDialogOnScreen()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FileRequest request = databaseRequest();
+        request.filter = QStringLiteral("HTML Files (*.html)|*.html|All Files (*.*)|*.*");
+        request.filterIndex = 1;
+        request.folder = dir.path();
+        request.fileName = QStringLiteral("Site");
+        Test::end();
+        QString title, chosenFilter, defaultSuffix;
+        QStringList filters;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            chosenFilter = dialog->selectedNameFilter();
+            defaultSuffix = dialog->defaultSuffix();
+            QMetaObject::invokeMethod(dialog, "accept"); // the proposed name "Site"
+        });
+        const std::optional<QString> chosen = saveFile(request);
+        QCOMPARE(title, QStringLiteral("Save File As"));
+        QCOMPARE(filters, qtNameFilters(request.filter));
+        QCOMPARE(chosenFilter, QStringLiteral("All Files (*.*)")); // shown as written
+        QCOMPARE(defaultSuffix, QStringLiteral("mdb"));
+        QCOMPARE(chosen, std::optional<QString>(dir.filePath("Site.mdb")));
+    }
+
+    void typedPatternFiltersInsteadOfNaming()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        FileRequest request = databaseRequest(); // proposes "*.mdb"
+        request.folder = dir.path();
+        Test::end();
+        QString proposed;
+        QStringList filtersAfterPattern;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *name = dialog ? dialog->findChild<QLineEdit *>("fileNameEdit") : nullptr;
+            if (!name)
+                return;
+            proposed = name->text();
+            name->setText("*.txt");
+            QMetaObject::invokeMethod(dialog, "accept");
+            QTimer::singleShot(0, [&, dialog, name] {
+                filtersAfterPattern = dialog->nameFilters();
+                name->setText("pf");
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+        });
+        const std::optional<QString> chosen = saveFile(request);
+        QCOMPARE(proposed, QString());
+        QCOMPARE(filtersAfterPattern, QStringList{"*.txt"});
+        QCOMPARE(chosen, std::optional<QString>(dir.filePath("pf.mdb")));
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

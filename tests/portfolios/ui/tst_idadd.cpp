@@ -1,0 +1,362 @@
+// The portfolio record window: typing rules, Save in both modes, the empty database with its
+// notice and hand-over, Delete, and the change asked for while the window is open to add.
+#include "portfolios/ui/idadd.h"
+
+#include "common/ui/desktoptools.h"
+#include "db/state.h"
+#include "platform/messages.h"
+#include "portfolios/ui/newpfnotice.h"
+#include "shell/dazmain.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/testenv.h"
+#include "support/ui/screenfixture.h"
+#include "transactions/ui/portf.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using Messages::Test::answer;
+
+namespace {
+
+// The stored fields of the NameInfo row whose ID is id (exactly), by position; empty when none.
+QList<dao::Value> row(const QString &id)
+{
+    dao::Recordset rs =
+        TranDb.openSnapshot(QStringLiteral("SELECT * FROM [NameInfo] WHERE [NmeID] = ?"), {id});
+    QList<dao::Value> values;
+    if (!rs.eof()) {
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            values << rs.field(i);
+    }
+    return values;
+}
+
+qint64 count(const QString &sql, const dao::Params &params = {})
+{
+    return TranDb.openSnapshot(sql, params).field(0).toLongLong();
+}
+
+// Opens the window in change mode on id and runs act inside its modal loop; act must close it.
+void inChangeMode(const QString &id, const std::function<void(IDAdd *)> &act)
+{
+    FuncMode = QStringLiteral("PFChgDel");
+    CurPfID = id.leftJustified(3);
+    PfNotFound = false;
+    QTimer::singleShot(0, [act] {
+        IDAdd *w = IDAdd::instance();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        act(w);
+    });
+    QVERIFY(IDAdd::showChange());
+    QVERIFY(!IDAdd::instance());
+}
+
+NewPfNotice *visibleNotice()
+{
+    for (QWidget *t : QApplication::topLevelWidgets()) {
+        if (auto *notice = qobject_cast<NewPfNotice *>(t); notice && notice->isVisible())
+            return notice;
+    }
+    return nullptr;
+}
+
+IDAdd *openAdd()
+{
+    IDAdd::showAdd();
+    IDAdd *w = IDAdd::instance();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w))
+        qWarning("window not active");
+    return w;
+}
+
+} // namespace
+
+class TestIDAdd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init()
+    {
+        resetAllState();
+        ScreenFixture::setStandardScreen();
+        HtmlHelp = true;
+        handOvers.clear();
+        IDAdd::setHandOver(
+            [this] { handOvers << FuncMode + QLatin1Char('|') + NameInfoTbl.fieldText(0); });
+    }
+    void cleanup()
+    {
+        if (IDAdd *w = IDAdd::instance())
+            delete w;
+        IDAdd::setHandOver({});
+        TestEnv::checkUiScripts();
+        resetAllState();
+    }
+
+    void typingRules()
+    {
+        DbFixture db;
+        db.addPortfolio("Z");
+        IDAdd *w = openAdd();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Create New Portfolio in Current Database"));
+        QVERIFY(w->CmdDel->isHidden());
+        QVERIFY(!w->CmdOK->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), w->TxtID);
+        QVERIFY(!visibleNotice());
+
+        // The name first: Save waits for the ID.
+        QTest::keyClicks(w->TxtName, "Growth");
+        QVERIFY(!w->CmdOK->isEnabled());
+        answer(Messages::Ok, "Apostrophe not allowed in Portfolio ID");
+        QTest::keyClicks(w->TxtID, "a b'");
+        QCOMPARE(w->TxtID->text(), QStringLiteral("AB"));
+        QCOMPARE(Messages::Test::shown().size(), 1);
+        QVERIFY(w->CmdOK->isEnabled());
+        // Only blanks in the name: Save off again.
+        w->TxtName->setText(QStringLiteral("   "));
+        QVERIFY(!w->CmdOK->isEnabled());
+
+        // Leaving the box with an existing ID.
+        w->TxtID->setText(QStringLiteral("z"));
+        answer(Messages::Ok, "Portfolio z already exists.");
+        w->TxtName->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->TxtID);
+        QCOMPARE(w->TxtID->selectedText(), QStringLiteral("z"));
+
+        // F1 opens the topic of adding.
+        QTest::keyClick(w->TxtID, Qt::Key_F1);
+        QVERIFY(Common::lastHelpAddress().endsWith(QStringLiteral("#Create_a_Portfolio")));
+
+        // Esc closes and stores nothing.
+        QTest::keyClick(w->TxtID, Qt::Key_Escape);
+        QVERIFY(!IDAdd::instance());
+        QCOMPARE(count("SELECT COUNT(*) FROM [NameInfo]"), 1);
+    }
+
+    void saveAdds()
+    {
+        DbFixture db;
+        db.addPortfolio("Z");
+        db.addTran("Z", "2024-01-31", "B", "10");
+        IDAdd *w = openAdd();
+        QTest::keyClicks(w->TxtID, "b");
+        w->TxtName->setFocus();
+        QTest::keyClicks(w->TxtName, "  Bond Fund  ");
+        w->TxtAcct->setFocus(); // leaving the name box trims it
+        QCOMPARE(w->TxtName->text(), QStringLiteral("Bond Fund"));
+        w->TxtCity->setText(QStringLiteral("Ayton"));
+        w->TxtMemo->setPlainText(QStringLiteral("two\nlines"));
+        QTest::mouseClick(w->CmdOK, Qt::LeftButton);
+        QVERIFY(!IDAdd::instance());
+        const QList<dao::Value> stored = row(QStringLiteral("B"));
+        QCOMPARE(stored.size(), 16);
+        QCOMPARE(stored.at(1).toString(), QStringLiteral("P"));
+        QCOMPARE(stored.at(2).toString(), QStringLiteral("Bond Fund"));
+        // An empty account is stored as an empty text, not Null.
+        QVERIFY(!stored.at(3).isNull());
+        QCOMPARE(stored.at(3).toString(), QString());
+        QCOMPARE(stored.at(8).toString(), QStringLiteral("Ayton"));
+        QCOMPARE(stored.at(13).toString(), QStringLiteral("N"));
+        QCOMPARE(stored.at(14).toString(), QStringLiteral("two\nlines"));
+        QVERIFY(stored.at(15).isNull());
+        QVERIFY(handOvers.isEmpty()); // the database has transactions
+    }
+
+    void refusedSaveKeepsEntries()
+    {
+        DbFixture db;
+        db.addPortfolio("Z", "Old");
+        IDAdd *w = openAdd();
+        w->TxtID->setText(QStringLiteral("Z"));
+        w->TxtName->setText(QStringLiteral("New"));
+        w->TxtAcct->setText(QStringLiteral("77"));
+        answer(Messages::Ok, "NameInfo 15 Error No. 3022  ");
+        w->CmdOK_Click();
+        QCOMPARE(IDAdd::instance(), w);
+        QCOMPARE(w->TxtName->text(), QStringLiteral("New"));
+        QCOMPARE(w->TxtAcct->text(), QStringLiteral("77"));
+        QCOMPARE(row(QStringLiteral("Z")).at(2).toString(), QStringLiteral("Old"));
+        // Mended, the same window saves.
+        w->TxtID->setText(QStringLiteral("Y"));
+        w->CmdOK_Click();
+        QCOMPARE(row(QStringLiteral("Y")).at(3).toString(), QStringLiteral("77"));
+    }
+
+    void emptyDatabase()
+    {
+        DbFixture db;
+        IDAdd *w = openAdd();
+        NewPfNotice *notice = visibleNotice();
+        QVERIFY(notice);
+        QCOMPARE(notice->windowTitle(), QStringLiteral("New Portfolio in New Database"));
+        QCOMPARE(w->x(), 0);
+        QVERIFY(notice->x() >= w->x() + w->width());
+        QVERIFY(notice->TxtTitle->isReadOnly());
+        QVERIFY(notice->TxtTitle->toPlainText().contains(
+            QStringLiteral("The Portfolio ID and Portfolio Name are the only required entries.")));
+        QPointer<NewPfNotice> guard(notice);
+
+        w->TxtID->setText(QStringLiteral("g"));
+        w->TxtName->setText(QStringLiteral("Growth"));
+        w->CmdOK_Click();
+        QVERIFY(!IDAdd::instance());
+        QTRY_VERIFY(!guard);
+        QCOMPARE(handOvers, QStringList{QStringLiteral("PFSingle|g")});
+
+        // A second portfolio opens nothing and shows no notice.
+        w = openAdd();
+        QVERIFY(!visibleNotice());
+        w->TxtID->setText(QStringLiteral("H"));
+        w->TxtName->setText(QStringLiteral("Hedge"));
+        w->CmdOK_Click();
+        QCOMPARE(handOvers.size(), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM [NameInfo]"), 2);
+    }
+
+    void changeMode()
+    {
+        DbFixture db;
+        db.addPortfolio("ab", "Alpha", "A-1");
+        {
+            dao::Recordset rs =
+                TranDb.openDynaset(QStringLiteral("SELECT * FROM [NameInfo] WHERE [NmeID] = ?"),
+                                   {QStringLiteral("ab")});
+            rs.edit();
+            rs.setField(13, QStringLiteral("Y"));
+            rs.setField(15, QStringLiteral("x"));
+            rs.update();
+        }
+        inChangeMode(QStringLiteral("AB"), [](IDAdd *w) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Change/Delete Portfolio ID Record"));
+            QVERIFY(!w->TxtID->isEnabled());
+            QVERIFY(w->CmdDel->isVisible());
+            QCOMPARE(w->helpContextId(), 2010);
+            // The stored lower-case ID was rewritten before anything was shown.
+            QCOMPARE(row(QStringLiteral("AB")).at(0).toString(), QStringLiteral("AB"));
+            QCOMPARE(w->TxtID->text(), QStringLiteral("AB"));
+            QCOMPARE(w->TxtName->text(), QStringLiteral("Alpha"));
+            QCOMPARE(w->TxtAcct->text(), QStringLiteral("A-1"));
+            w->TxtName->setText(QStringLiteral("Alpha 2"));
+            w->CmdOK_Click();
+        });
+        const QList<dao::Value> stored = row(QStringLiteral("AB"));
+        QCOMPARE(stored.at(2).toString(), QStringLiteral("Alpha 2"));
+        QCOMPARE(stored.at(13).toString(), QStringLiteral("N"));
+        QCOMPARE(stored.at(15).toString(), QStringLiteral("x"));
+        QCOMPARE(count("SELECT COUNT(*) FROM [NameInfo]"), 1);
+    }
+
+    void deletePortfolio_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("failure");
+        QTest::newRow("No") << false << false;
+        QTest::newRow("Yes") << true << false;
+        QTest::newRow("Yes, the engine refuses") << true << true;
+    }
+    void deletePortfolio()
+    {
+        QFETCH(bool, yes);
+        QFETCH(bool, failure);
+        DbFixture db;
+        db.addPortfolio("A");
+        db.addPortfolio("AB");
+        db.addTran("A", "2024-01-31", "B", "10");
+        db.addTran("A  ", "2024-02-29", "B", "11");
+        db.addTran("AB", "2024-01-31", "B", "12");
+        if (failure)
+            TranDb.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON [Portf] "
+                                          "BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+        LastPfID = QStringLiteral("A");
+        inChangeMode(QStringLiteral("A"), [yes, failure](IDAdd *w) {
+            w->CmdDel->setFocus();
+            QTest::keyClick(w->CmdDel, Qt::Key_F1);
+            answer(yes ? Messages::Yes : Messages::No,
+                   "Delete this Portfolio and all of its transactions?");
+            if (failure)
+                answer(Messages::Ok, "disk refused");
+            w->CmdDel_Click();
+            if (!yes || failure) {
+                QCOMPARE(IDAdd::instance(), w);
+                w->close();
+            }
+        });
+        QVERIFY(Common::lastHelpAddress().endsWith(QStringLiteral("#Delete_a_Portfolio")));
+        const bool gone = yes && !failure;
+        QCOMPARE(row(QStringLiteral("A")).isEmpty(), gone);
+        QCOMPARE(count("SELECT COUNT(*) FROM [Portf]"), gone ? 1 : 3);
+        QCOMPARE(count("SELECT COUNT(*) FROM [Portf] WHERE [PF ID] = ?", {QStringLiteral("AB")}),
+                 1);
+        QCOMPARE(row(QStringLiteral("AB")).isEmpty(), false);
+        QCOMPARE(LastPfID.isEmpty(), gone);
+    }
+
+    // A change asked for while the window is open to add brings it to the front, entries kept.
+    void changeWhileAdding()
+    {
+        DbFixture db;
+        db.addPortfolio("A");
+        IDAdd *w = openAdd();
+        w->TxtID->setText(QStringLiteral("Q"));
+        w->TxtName->setText(QStringLiteral("Quince"));
+        FuncMode = QStringLiteral("PFChgDel");
+        CurPfID = QStringLiteral("A  ");
+        QVERIFY(!IDAdd::showChange());
+        QCOMPARE(IDAdd::instance(), w);
+        QVERIFY(w->addMode());
+        QCOMPARE(w->TxtID->text(), QStringLiteral("Q"));
+        QCOMPARE(w->TxtName->text(), QStringLiteral("Quince"));
+        QVERIFY(w->isVisible());
+    }
+
+    // A new user on an empty database: Portfolio > Add Portfolio (what the main window's load
+    // runs then), the notice, the first portfolio typed and saved, its transactions next.
+    void firstRun()
+    {
+        DbFixture db;
+        DAZMain main;
+        main.show();
+        main.mnuPF_Click(0);
+        IDAdd *w = IDAdd::instance();
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(FuncMode, QStringLiteral("PFAdd"));
+        QVERIFY(visibleNotice());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClicks(w->TxtID, "g1");
+        QTest::keyClick(w->TxtID, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->TxtName);
+        QTest::keyClicks(w->TxtName, "Growth");
+        QTest::keyClick(w->TxtName, Qt::Key_Return);
+        QTest::keyClicks(w->TxtAcct, "12-3");
+        QTest::keyClick(w->TxtAcct, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->CmdOK);
+        QTest::keyClick(w->CmdOK, Qt::Key_Return);
+        QVERIFY(!IDAdd::instance());
+        QTRY_VERIFY(!visibleNotice());
+        QCOMPARE(row(QStringLiteral("G1")).at(3).toString(), QStringLiteral("12-3"));
+        QCOMPARE(FuncMode, QStringLiteral("PFSingle"));
+        // The transaction window stands on the new portfolio.
+        auto *portf = main.findChild<Portf *>();
+        QVERIFY(portf && portf->isVisible());
+        QCOMPARE(CurPfID.trimmed(), QStringLiteral("G1"));
+        QVERIFY(portf->CboID->currentText().startsWith(QStringLiteral("G1 ")));
+    }
+
+private:
+    QStringList handOvers;
+};
+
+QTEST_MAIN(TestIDAdd)
+#include "tst_idadd.moc"

@@ -1,0 +1,314 @@
+// The portfolio identification window: its five modes, the saved list order, the OK rules of
+// the duplicate, rename and merge, and the import mode's ways of closing.
+#include "portfolios/ui/rorid.h"
+
+#include "common/ui/desktoptools.h"
+#include "db/state.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "portfolios/ui/idadd.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/testenv.h"
+#include "support/ui/screenfixture.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using Messages::Test::answer;
+
+namespace {
+
+// Portfolios A and B with transactions, C without.
+void addThree(DbFixture &db)
+{
+    db.addPortfolio("A", "Alpha", "300");
+    db.addPortfolio("B", "Bravo", "100");
+    db.addPortfolio("C", "Charlie", "200");
+    db.addTran("A", "2024-01-31", "B", "10");
+    db.addTran("B", "2024-01-31", "B", "20");
+}
+
+RORID *open(const QString &funcMode)
+{
+    FuncMode = funcMode;
+    RORID *w = RORID::instance();
+    w->Form_Load();
+    w->show();
+    return w;
+}
+
+} // namespace
+
+class TestRORID : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init()
+    {
+        resetAllState();
+        TestEnv::freshSettings();
+        ScreenFixture::setStandardScreen();
+        HtmlHelp = true;
+    }
+    void cleanup()
+    {
+        if (RORID::instance())
+            delete RORID::instance();
+        TestEnv::checkUiScripts();
+        resetAllState();
+    }
+
+    void modes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("helpId");
+        QTest::addColumn<bool>("second");
+        QTest::addColumn<QString>("newLabel");
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("PFChgDel") << "PFChgDel"
+                                  << "Portfolio ID" << 2010 << false << QString()
+                                  << "#Edit_Portfolio_ID_Data";
+        QTest::newRow("ImpUserTranID")
+            << "ImpUserTranID"
+            << "Portfolio ID for Data Import" << 4030 << false << QString() << "Varnolt Help.htm#";
+        QTest::newRow("PFMerge") << "PFMerge"
+                                 << "Merge Portfolios" << 2200 << true << "New Portfolio ID"
+                                 << "#Merge_Portfolios";
+        QTest::newRow("PFDup") << "PFDup"
+                               << "Duplicate Portfolio" << 2300 << false << "Target Portfolio ID"
+                               << "#Duplicate_a_Portfolio";
+        QTest::newRow("PFReName") << "PFReName"
+                                  << "Assign New ID to Portfolio" << 2210 << false
+                                  << "New Portfolio ID"
+                                  << "#Change_a_Portfolio_ID";
+    }
+    void modes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, caption);
+        QFETCH(int, helpId);
+        QFETCH(bool, second);
+        QFETCH(QString, newLabel);
+        QFETCH(QString, topic);
+        DbFixture db;
+        addThree(db);
+        RORID *w = open(mode);
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->helpContextId(), helpId);
+        QCOMPARE(w->FrmPf2->isVisible(), second);
+        QCOMPARE(w->TxtNew->isVisible(), !newLabel.isEmpty());
+        if (!newLabel.isEmpty()) {
+            QCOMPARE(w->LblNew->text(), newLabel);
+            // The new ID box stands below the last frame, inside the window.
+            QVERIFY(w->TxtNew->y() > (second ? w->FrmPf2 : w->FrmPf)->geometry().bottom());
+            QVERIFY(w->TxtNew->geometry().bottom() < w->height());
+        }
+        if (second) {
+            QCOMPARE(w->FrmPf->title(), QStringLiteral("Portfolio 1 Selection"));
+            QCOMPARE(w->LblID->text(), QStringLiteral("Portfolio ID 1"));
+            QCOMPARE(w->CboID2->count(), 3);
+        }
+        QCOMPARE(w->CboID->count(), 3);
+        QCOMPARE(w->TxtID->text().trimmed(), QStringLiteral("A"));
+        QTest::keyClick(w->CboID, Qt::Key_F1);
+        QVERIFY2(Common::lastHelpAddress().endsWith(topic), qPrintable(Common::lastHelpAddress()));
+    }
+
+    // The saved order "2": both lists in account order; a click on the second list's Name
+    // reorders that list only and saves nothing.
+    void savedOrder()
+    {
+        DbFixture db;
+        addThree(db);
+        Settings::saveSetting(QStringLiteral("IDNameAcct"), QStringLiteral("2"));
+        RORID *w = open(QStringLiteral("PFMerge"));
+        QVERIFY(w->OptPf[2]->isChecked());
+        QVERIFY(w->OptPf[6]->isChecked());
+        QVERIFY(w->CboID->itemText(0).startsWith(QStringLiteral("100")));
+        QVERIFY(w->CboID2->itemText(0).startsWith(QStringLiteral("100")));
+        QCOMPARE(RORID::GetID(w->CboID, w->OptPf[0], w->OptPf[1]), QStringLiteral("B"));
+        w->OptPf[5]->click();
+        QVERIFY(w->CboID2->itemText(0).startsWith(QStringLiteral("Alpha")));
+        QCOMPARE(RORID::GetID(w->CboID2, w->OptPf[4], w->OptPf[5]), w->TxtID2->text().trimmed());
+        QVERIFY(w->CboID->itemText(0).startsWith(QStringLiteral("100")));
+        QCOMPARE(Settings::getSetting(QStringLiteral("IDNameAcct")), QStringLiteral("2"));
+        // A click in the first list's order saves it.
+        w->OptPf[1]->click();
+        QCOMPARE(Settings::getSetting(QStringLiteral("IDNameAcct")), QStringLiteral("1"));
+    }
+
+    void okRules_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("newId");
+        QTest::addColumn<QString>("source");  // typed into TxtID after the new ID
+        QTest::addColumn<QString>("source2"); // typed into TxtID2 (merge)
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("dup, free target") << "PFDup"
+                                          << "N"
+                                          << ""
+                                          << ""
+                                          << "" << true;
+        QTest::newRow("dup, target = source") << "PFDup"
+                                              << "A"
+                                              << ""
+                                              << ""
+                                              << "" << false;
+        QTest::newRow("dup, empty target without transactions, source changed") << "PFDup"
+                                                                                << "C"
+                                                                                << "B"
+                                                                                << ""
+                                                                                << "" << true;
+        QTest::newRow("dup, target with transactions, source changed")
+            << "PFDup"
+            << "B"
+            << "C"
+            << ""
+            << "Target Portfolio cannot contain transaction records." << false;
+        QTest::newRow("rename, free ID") << "PFReName"
+                                         << "N"
+                                         << ""
+                                         << ""
+                                         << "" << true;
+        QTest::newRow("rename, existing ID without transactions, source changed") << "PFReName"
+                                                                                  << "C"
+                                                                                  << "B"
+                                                                                  << ""
+                                                                                  << "" << false;
+        QTest::newRow("merge, free new ID") << "PFMerge"
+                                            << "N"
+                                            << ""
+                                            << "B"
+                                            << "" << true;
+        QTest::newRow("merge, new ID one of the two") << "PFMerge"
+                                                      << "B"
+                                                      << ""
+                                                      << "B"
+                                                      << "" << false;
+        QTest::newRow("merge, new ID with transactions, source changed")
+            << "PFMerge"
+            << "B"
+            << "C"
+            << "A"
+            << "New Portfolio cannot contain transaction records." << false;
+    }
+    void okRules()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, newId);
+        QFETCH(QString, source);
+        QFETCH(QString, source2);
+        QFETCH(QString, message);
+        QFETCH(bool, enabled);
+        DbFixture db;
+        addThree(db);
+        RORID *w = open(mode);
+        QCOMPARE(w->TxtID->text().trimmed(), QStringLiteral("A"));
+        if (!source2.isEmpty())
+            w->TxtID2->setText(source2);
+        QTest::keyClicks(w->TxtNew, newId.toLower());
+        QCOMPARE(w->TxtNew->text(), newId);
+        if (!message.isEmpty())
+            answer(Messages::Ok, message);
+        if (!source.isEmpty())
+            w->TxtID->setText(source);
+        QCOMPARE(w->CmdOK->isEnabled(), enabled);
+    }
+
+    void typedIds()
+    {
+        DbFixture db;
+        addThree(db);
+        RORID *w = open(QStringLiteral("PFMerge"));
+        w->TxtID->clear();
+        QTest::keyClicks(w->TxtID, "b c");
+        QCOMPARE(w->TxtID->text(), QStringLiteral("BC"));
+        w->TxtID2->clear();
+        QTest::keyClicks(w->TxtID2, "b c");
+        QCOMPARE(w->TxtID2->text(), QStringLiteral("B C"));
+        w->TxtNew->clear();
+        QTest::keyClicks(w->TxtNew, "x y");
+        QCOMPARE(w->TxtNew->text(), QStringLiteral("XY"));
+    }
+
+    void importMode_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("curPfId");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("OK") << "OK"
+                            << "C  " << false;
+        QTest::newRow("close box") << "close"
+                                   << "   " << true;
+        QTest::newRow("Exit") << "Exit"
+                              << "   " << false;
+        QTest::newRow("closed by the program") << "unload"
+                                               << "   " << false;
+    }
+    void importMode()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, curPfId);
+        QFETCH(bool, cancelled);
+        DbFixture db;
+        addThree(db);
+        FuncMode = QStringLiteral("ImpUserTranID");
+        CurPfID = QStringLiteral("   ");
+        RORID *w = RORID::instance();
+        w->Form_Load();
+        QVERIFY(w->CmdOK->isEnabled());
+        QTimer::singleShot(0, [w, how] {
+            if (how == u"OK") {
+                w->CboID->setCurrentIndex(2);
+                w->CmdOK->click();
+            } else if (how == u"close") {
+                w->close(); // as the close box does
+            } else if (how == u"unload") {
+                RORID::unload(); // as the menu commands do
+            } else {
+                QTest::keyClick(w->CboID, Qt::Key_Escape);
+            }
+        });
+        w->exec();
+        QCOMPARE(CurPfID, curPfId);
+        QCOMPARE(OpCancelled, cancelled);
+    }
+
+    // A mouse choice in the list opens the record window at once; a key in the list does not.
+    void clickPicks()
+    {
+        DbFixture db;
+        addThree(db);
+        RORID *w = open(QStringLiteral("PFChgDel"));
+        QString opened;
+        QTimer::singleShot(0, [&opened] {
+            opened = IDAdd::instance()->TxtID->text();
+            IDAdd::instance()->close();
+        });
+        w->ClickPicks = true;
+        w->CboID->setCurrentIndex(1);
+        emit w->CboID->activated(1);
+        QCOMPARE(opened, QStringLiteral("B"));
+        QCOMPARE(CurPfID, QStringLiteral("B  "));
+        QCOMPARE(w->CboID->currentIndex(), 1);
+        w->CboID->setFocus();
+        QTest::keyClick(w->CboID, Qt::Key_Down);
+        QCOMPARE(w->CboID->currentIndex(), 2);
+        QVERIFY(!IDAdd::instance());
+        QCOMPARE(w->TxtID->text().trimmed(), QStringLiteral("C"));
+    }
+};
+
+QTEST_MAIN(TestRORID)
+#include "tst_rorid.moc"

@@ -1,0 +1,127 @@
+// The report line printer over QPrinter, printing into PDF files.
+#include "report/reportfixture.h"
+
+#include "report/ui/lineprinter.h"
+#include "report/vncom.h"
+
+#include <QFontInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+using namespace ReportFixture;
+
+namespace {
+void usePdf(QPrinter &printer, const QString &path, QPageSize::PageSizeId size = QPageSize::Letter)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageSize(QPageSize(size));
+}
+
+int pageCount(const QByteArray &pdf)
+{
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page>") +
+               pdf.count("/Type /Page "));
+}
+} // namespace
+
+class TestLinePrinter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { reset(); }
+    void cleanup() { TestEnv::checkUiScripts(); }
+
+    void fixedPitchFont()
+    {
+        const QFont font = LinePrinter::defaultFont(10);
+        QVERIFY(QFontInfo(font).fixedPitch());
+        QCOMPARE(font.pointSizeF(), 10.0);
+    }
+
+    void linesPerPage()
+    {
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        usePdf(printer, dir.filePath(QStringLiteral("a.pdf")));
+        LinePrinter lines(&printer, LinePrinter::defaultFont(10));
+        // One inch of the paper is left free: ten inches of lines on letter paper.
+        const qreal lineInches =
+            QFontMetricsF(lines.font(), &printer).lineSpacing() / printer.resolution();
+        QCOMPARE(lines.linesPerPage(), int(std::nearbyint(10 / lineInches)));
+        QVERIFY(lines.linesPerPage() > 40 && lines.linesPerPage() < 80);
+
+        const int letter = lines.linesPerPage();
+        lines.setFont(LinePrinter::defaultFont(14));
+        QVERIFY(lines.linesPerPage() < letter);
+        lines.setFont(LinePrinter::defaultFont(10));
+        printer.setPageSize(QPageSize(QPageSize::Legal));
+        QVERIFY(lines.linesPerPage() > letter);
+    }
+
+    void printsPages()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        usePdf(printer, path);
+        auto lines = std::make_unique<LinePrinter>(&printer);
+        PgLen = lines->linesPerPage();
+        QVERIFY(PgLen > 40);
+        Printer = std::move(lines);
+        PrintOpt = ToPrinter = QStringLiteral("Y");
+        ToFile = QStringLiteral("N");
+        FuncMode = QStringLiteral("DAZ");
+        RptDetail = QStringLiteral("D");
+        RuleLine = ruleLine(80);
+        VNCOM::RptInit();
+        // Enough lines for a second page.
+        for (int i = 0; i < PgLen + 5; ++i) {
+            VNCOM::putText(1, QStringLiteral("03/%1/26").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+            VNCOM::putText(40, QStringLiteral("%1.00").arg(i % 2 ? -i : i));
+            VNCOM::PrtLine();
+        }
+        QCOMPARE(PageNo, 2);
+        QVERIFY(ReportOutput::endOutput());
+        QVERIFY(messages().isEmpty());
+        const QByteArray pdf = readAll(path);
+        QVERIFY(pdf.startsWith("%PDF"));
+        QCOMPARE(pageCount(pdf), 2);
+    }
+
+    void failedJobIsReported()
+    {
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        usePdf(printer, dir.filePath(QStringLiteral("no/such/folder/report.pdf")));
+        Printer = std::make_unique<LinePrinter>(&printer);
+        PrintOpt = ToPrinter = QStringLiteral("Y");
+        ToFile = QStringLiteral("N");
+        FuncMode = QStringLiteral("TranList");
+        Messages::Test::answer(Messages::Ok, QStringLiteral("could not be printed"));
+        VNCOM::putText(1, QStringLiteral("Deposit"));
+        VNCOM::PrtLine();
+        QVERIFY(!ReportOutput::endOutput());
+        QCOMPARE(messages(), QStringList{QStringLiteral("The report could not be printed.")});
+    }
+
+    void abortedJobLeavesNoDocument()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("aborted.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        usePdf(printer, path);
+        LinePrinter lines(&printer);
+        lines.printLine(QStringLiteral("first line"));
+        lines.newPage();
+        lines.abortDoc();
+        QVERIFY(!QFile::exists(path));
+        // Nothing is printed after the abort.
+        lines.printLine(QStringLiteral("late line"));
+        QVERIFY(!lines.endDoc());
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_MAIN(TestLinePrinter)
+#include "tst_lineprinter.moc"

@@ -1,0 +1,18 @@
+// The screen the window tests lay out on.
+#include "support/ui/screenfixture.h"
+
+#include "platform/ui/screen.h"
+#include "shell/state.h"
+
+namespace ScreenFixture {
+
+void setStandardScreen()
+{
+    Screen::setTwipsPerPixelForTest(15, 15);
+    ScreenW = 15360;
+    ScreenH = 11520;
+    BorderW = 60;
+    CaptionH = 300;
+}
+
+} // namespace ScreenFixture

@@ -1,0 +1,389 @@
+// The single-portfolio transaction window: its portfolio list, the choice by list, typed ID and
+// account number, the grid load in four orders, the net change column, the layout it stores and
+// a load that fails.
+#include "transactions/ui/portf.h"
+
+#include "common/state.h"
+#include "common/ui/formtwips.h"
+#include "db/state.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/testenv.h"
+#include "support/ui/screenfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// The window opened as the Transactions command opens it.
+std::unique_ptr<Portf> openWindow()
+{
+    FuncMode = QStringLiteral("PFSingle");
+    auto w = std::make_unique<Portf>();
+    if (!w->Form_Load())
+        return w;
+    w->show();
+    if (w->CboID->count() > 0)
+        w->CboID_Click();
+    return w;
+}
+
+QStringList column(const Portf &w, int col)
+{
+    QStringList out;
+    for (int r = 2; r < w.Grid1->Rows(); ++r)
+        out.append(w.Grid1->TextMatrix(r, col));
+    return out;
+}
+
+void leaveBox(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->setText(text);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(box, &out);
+}
+
+} // namespace
+
+class TestPortf : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TestEnv::isolate();
+        ScreenFixture::setStandardScreen();
+    }
+    void init()
+    {
+        resetAllState();
+        TestEnv::freshSettings();
+        Portf::loadProbeForTest() = nullptr;
+    }
+    void cleanup()
+    {
+        Portf::loadProbeForTest() = nullptr;
+        TestEnv::checkUiScripts();
+        resetAllState();
+    }
+
+    void emptyDatabase();
+    void listLines_data();
+    void listLines();
+    void typedIdAndAccount();
+    void orders_data();
+    void orders();
+    void progressDisplay_data();
+    void progressDisplay();
+    void netChangeColumn();
+    void layout();
+    void apostropheId();
+    void failedLoad();
+};
+
+void TestPortf::emptyDatabase()
+{
+    DbFixture db;
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Database contains no Portfolio."));
+    FuncMode = QStringLiteral("PFSingle");
+    Portf w;
+    QVERIFY(!w.Form_Load());
+    QVERIFY(!InSetup);
+}
+
+void TestPortf::listLines_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("lines");
+    // Written out by hand: ID 3, name 26, account 15, type 20 blanks, one blank between.
+    const QString type(20, u' ');
+    QTest::newRow("ID") << 0
+                        << QStringList{"A   Abcdefghijklmnopqrstuvwxyz 123456789012345 " + type,
+                                       "B   Beta                       B-1             " + type};
+    QTest::newRow("Name") << 1
+                          << QStringList{"Abcdefghijklmnopqrstuvwxyz A   123456789012345 " + type,
+                                         "Beta                       B   B-1             " + type};
+    QTest::newRow("Account Number")
+        << 2
+        << QStringList{"123456789012345 Abcdefghijklmnopqrstuvwxyz A   " + type,
+                       "B-1             Beta                       B   " + type};
+    QTest::newRow("stored 3 counts as ID")
+        << 3
+        << QStringList{"A   Abcdefghijklmnopqrstuvwxyz 123456789012345 " + type,
+                       "B   Beta                       B-1             " + type};
+}
+
+void TestPortf::listLines()
+{
+    QFETCH(int, order);
+    QFETCH(QStringList, lines);
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"), QStringLiteral("Abcdefghijklmnopqrstuvwxyz1"),
+                    QStringLiteral("123456789012345"));
+    db.addPortfolio(QStringLiteral("B"), QStringLiteral("Beta"), QStringLiteral("B-1"));
+    db.addPortfolio(QStringLiteral("N"));
+    TranDb.execute(QStringLiteral("UPDATE NameInfo SET Name = NULL WHERE NmeID = 'N'"));
+    Settings::saveSetting(QStringLiteral("IDNameAcct"), QString::number(order));
+    auto w = openWindow();
+    QStringList got;
+    for (int k = 0; k < w->CboID->count(); ++k)
+        got.append(w->CboID->itemText(k));
+    QCOMPARE(got, lines);
+    QCOMPARE(w->TxtID->text().trimmed(), QStringLiteral("A"));
+    QCOMPARE(w->TxtAcct->text(), QStringLiteral("123456789012345"));
+    QCOMPARE(CurPfID.trimmed(), QStringLiteral("A"));
+}
+
+void TestPortf::typedIdAndAccount()
+{
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("AC-1"));
+    db.addPortfolio(QStringLiteral("B"), QStringLiteral("Beta"), QStringLiteral("AC-2"));
+    db.addTran("A", "2024-01-31", "B", "100");
+    db.addTran("B", "2024-01-31", "B", "200");
+    db.addTran("B", "2024-02-29", "D", "5");
+    auto w = openWindow();
+    QCOMPARE(column(*w, 2), QStringList{"100.00"});
+
+    // A lower-case ID shows and is looked up in upper case.
+    w->TxtID->setFocus();
+    w->TxtID->clear();
+    QTest::keyClicks(w->TxtID, QStringLiteral("b"));
+    QCOMPARE(w->TxtID->text(), QStringLiteral("B"));
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(w->TxtID, &out);
+    QCOMPARE(CurPfID, QStringLiteral("B  "));
+    QCOMPARE(column(*w, 2), (QStringList{"5.00", "200.00"}));
+
+    // Leaving the box unchanged loads nothing.
+    qint64 loaded = 0;
+    Portf::loadProbeForTest() = [&loaded](qint64) { ++loaded; };
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(w->TxtID, &in);
+    QCoreApplication::sendEvent(w->TxtID, &out);
+    QCOMPARE(loaded, 0);
+
+    // An unknown ID keeps the portfolio.
+    Messages::Test::answer(Messages::Ok,
+                           QStringLiteral("Portfolio ID/Account Number not included."));
+    leaveBox(w->TxtID, QStringLiteral("Z"));
+    QCOMPARE(w->TxtID->text().trimmed(), QStringLiteral("B"));
+
+    // An account number picks its portfolio; an unknown one says so and loads nothing.
+    QCoreApplication::sendEvent(w->TxtAcct, &in);
+    leaveBox(w->TxtAcct, QStringLiteral("AC-1"));
+    QCOMPARE(CurPfID, QStringLiteral("A  "));
+    QCOMPARE(column(*w, 2), QStringList{"100.00"});
+    loaded = 0;
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Account Number XX not found."));
+    QCoreApplication::sendEvent(w->TxtAcct, &in);
+    leaveBox(w->TxtAcct, QStringLiteral("XX"));
+    QCOMPARE(loaded, 0);
+    QCOMPARE(CurPfID, QStringLiteral("A  "));
+    QVERIFY(!OpCancelled);
+
+    // A choice in the list loads that portfolio.
+    w->CboID->setCurrentIndex(1);
+    QCOMPARE(CurPfID, QStringLiteral("B  "));
+    QCOMPARE(LastPfID.trimmed(), QStringLiteral("B"));
+    QCOMPARE(column(*w, 0), (QStringList{"Deposit", "Balance"}));
+    QCOMPARE(w->Grid1->TextMatrix(1, 0), QStringLiteral("Balance")); // the entry row's type
+}
+
+void TestPortf::orders_data()
+{
+    QTest::addColumn<int>("clicks"); // 0 Type, 1 Date; negative: the option double-clicked after
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("rows"); // type letter and day of month
+    QTest::newRow("date, newest first")
+        << -2 << -2 << QStringList{"B2", "D2", "W2", "B1", "D1", "W1"};
+    QTest::newRow("date reversed") << -1 << 2 << QStringList{"B1", "D1", "W1", "B2", "D2", "W2"};
+    QTest::newRow("type") << 0 << 1 << QStringList{"B2", "B1", "D2", "D1", "W2", "W1"};
+    QTest::newRow("type reversed") << 10 << -1 << QStringList{"W2", "W1", "D2", "D1", "B2", "B1"};
+}
+
+void TestPortf::orders()
+{
+    QFETCH(int, clicks);
+    QFETCH(int, code);
+    QFETCH(QStringList, rows);
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"));
+    for (const char *date : {"2024-01-01", "2024-01-02"})
+        for (const char *type : {"W", "B", "D"})
+            db.addTran("A", date, type, "1");
+    auto w = openWindow();
+    if (clicks == 0 || clicks == 10)
+        QTest::mouseClick(w->OptOrder[0], Qt::LeftButton);
+    if (clicks == 10)
+        QTest::mouseDClick(w->OptOrder[0], Qt::LeftButton);
+    if (clicks == -1)
+        QTest::mouseDClick(w->OptOrder[1], Qt::LeftButton);
+    QCOMPARE(w->GridOrder, code);
+    QStringList got;
+    for (int r = 2; r < w->Grid1->Rows(); ++r)
+        got.append(w->Grid1->TextMatrix(r, 0).left(1) +
+                   w->Grid1->TextMatrix(r, 1).mid(3, 2).right(1));
+    QCOMPARE(got, rows);
+    // The records' cells come from the window's rows, not from an item per cell.
+    QVERIFY(!w->Grid1->item(1, 1));
+    // The rows keep the bookmarks of their records in the window's own recordset.
+    for (int r = 2; r < w->Grid1->Rows(); ++r) {
+        w->workRecordset().setBookmark(w->RowBkmk(r));
+        QCOMPARE(w->workRecordset().fieldText(2), rows.at(r - 2).left(1));
+    }
+}
+
+void TestPortf::progressDisplay_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("200") << 200 << false;
+    QTest::newRow("201") << 201 << true;
+}
+
+void TestPortf::progressDisplay()
+{
+    QFETCH(int, records);
+    QFETCH(bool, shown);
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"));
+    TranDb.beginTrans();
+    for (int k = 0; k < records; ++k)
+        db.addTran("A", QDate(2000, 1, 1).addDays(k).toString(Qt::ISODate), "D", "1");
+    TranDb.commitTrans();
+    bool sawLabel = false;
+    Portf *window = nullptr;
+    Portf::loadProbeForTest() = [&](qint64) {
+        if (window && window->LblLoading->isVisible() && window->Gauge1->isVisible())
+            sawLabel = true;
+    };
+    FuncMode = QStringLiteral("PFSingle");
+    Portf w;
+    window = &w;
+    QVERIFY(w.Form_Load());
+    w.show();
+    w.CboID_Click();
+    QCOMPARE(sawLabel, shown);
+    QCOMPARE(w.LastDataRow, records + 1);
+    QVERIFY(!w.LblLoading->isVisible());
+}
+
+void TestPortf::netChangeColumn()
+{
+    ThouSep = u',';
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"));
+    db.addTran("A", "2024-01-01", "B", "1000", "0");
+    db.addTran("A", "2024-01-15", "D", "100");
+    db.addTran("A", "2024-02-01", "W", "30");
+    db.addTran("A", "2024-02-01", "B", "1250", "", "  ");
+    auto w = openWindow();
+    QCOMPARE(w->Grid1->Cols(), 5);
+    QTest::mouseClick(w->ChkDif, Qt::LeftButton);
+    QVERIFY(w->DifClicked);
+    QCOMPARE(w->Grid1->Cols(), 6);
+    QCOMPARE(w->Grid1->TextMatrix(0, 3), QStringLiteral("Bal Net Change"));
+    QCOMPARE(column(*w, 3), (QStringList{"180.00", "", "", "1,000.00"}));
+    QCOMPARE(column(*w, 4), (QStringList{" ", "", "", " "}));
+    QTest::mouseClick(w->ChkDif, Qt::LeftButton);
+    QCOMPARE(w->Grid1->Cols(), 5);
+    QCOMPARE(w->Grid1->TextMatrix(0, 3), QStringLiteral("Unrealized Tax"));
+    w->close();
+    QCOMPARE(Settings::getSetting(QStringLiteral("BalDif")), QStringLiteral("0"));
+}
+
+void TestPortf::layout()
+{
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"));
+    db.addTran("A", "2024-01-01", "B", "1000");
+    {
+        // No stored width: the window opens at its minimum width.
+        auto w = openWindow();
+        QCOMPARE(Common::formWidth(w.get()), w->MinFormW);
+        const int min5 = w->MinFormW;
+        QVERIFY(w->Grid1->ColWidth(4) > 0);
+        // The net change column raises the minimum.
+        QTest::mouseClick(w->ChkDif, Qt::LeftButton);
+        QVERIFY(w->MinFormW > min5);
+        QTest::mouseClick(w->ChkDif, Qt::LeftButton);
+        Settings::saveSetting(QStringLiteral("PortfWidth5"), QStringLiteral("kept"));
+        w->close();
+    }
+    // Five columns leave "PortfWidth5" alone and store the window width.
+    QCOMPARE(Settings::getSetting(QStringLiteral("PortfWidth5")), QStringLiteral("kept"));
+    QVERIFY(Settings::getSetting(QStringLiteral("PortfWidth")).toInt() > 0);
+    QVERIFY(Settings::getSetting(QStringLiteral("PortfWidth4")).toInt() > 0);
+    {
+        // A stored width that is no number gives the minimum layout.
+        Settings::saveSetting(QStringLiteral("PortfWidth"), QStringLiteral("20000"));
+        Settings::saveSetting(QStringLiteral("PortfWidth2"), QStringLiteral("abc"));
+        auto w = openWindow();
+        QCOMPARE(Common::formWidth(w.get()), w->MinFormW);
+        // Closing narrower than the frames and buttons need widens the window first: to the
+        // right edge of the order frame plus the scroll button, the borders and two pixels.
+        const int w2 = w->FrmPf->x() * 15 + (w->FrmSort->x() + w->FrmSort->width()) * 15 +
+                       w->CmdScroll->width() * 15 + 2 * (BorderW + 15);
+        w->resize(200, w->height());
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QVERIFY(Settings::getSetting(QStringLiteral("PortfWidth")).toInt() >= w2);
+    }
+}
+
+void TestPortf::apostropheId()
+{
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("O'K"), QStringLiteral("Quote"));
+    db.addTran("O'K", "2024-01-01", "B", "7");
+    LastPfID = QStringLiteral("O'K");
+    auto w = openWindow();
+    QCOMPARE(CurPfID, QStringLiteral("O'K"));
+    QCOMPARE(column(*w, 2), QStringList{"7.00"});
+    QVERIFY(w->workRecordset().isOpen());
+    // Esc closes the window, which lets go of its recordset (and so of the database file).
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->workRecordset().isOpen());
+}
+
+void TestPortf::failedLoad()
+{
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"));
+    for (int k = 1; k <= 5; ++k)
+        db.addTran("A", QStringLiteral("2024-01-0%1").arg(k), "D", "1");
+    Portf::loadProbeForTest() = [](qint64 k) {
+        if (k == 3)
+            throw std::runtime_error("disk went away");
+    };
+    Messages::Test::answer(Messages::Ok, QStringLiteral("GridLoad Err, disk went away, 1, 0"));
+    auto w = openWindow();
+    QVERIFY(OpCancelled);
+    QVERIFY(!InSetup);
+    QCOMPARE(w->Grid1->Rows(), 2);
+    QCOMPARE(w->Grid1->TextMatrix(0, 0), QStringLiteral("Type"));
+    QVERIFY(w->FrmPf->isEnabled() && w->OptOrder[0]->isEnabled() && w->ChkDif->isEnabled());
+    QVERIFY(w->Grid1->isVisible());
+    Portf::loadProbeForTest() = nullptr;
+    OpCancelled = false;
+    w->CboID_Click();
+    QCOMPARE(w->Grid1->Rows(), 7);
+}
+
+QTEST_MAIN(TestPortf)
+#include "tst_portf.moc"

@@ -1,0 +1,504 @@
+// Cell editing in the single-portfolio transaction window: the entry of a record cell by cell,
+// clicks on the grid, Up and Down, the question on leaving a changed record, Undo and the linked
+// record box.
+#include "transactions/ui/portf.h"
+
+#include "common/state.h"
+#include "db/state.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/testenv.h"
+#include "support/ui/screenfixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+// Newest first: rows 2 .. 9 of the grid.
+void addRecords(DbFixture &db)
+{
+    db.addPortfolio(QStringLiteral("A"), QStringLiteral("Alpha"));
+    db.addTran("A", "2024-09-30", "B", "1500", "-20", "q3");
+    db.addTran("A", "2024-08-15", "W", "100");
+    db.addTran("A", "2024-07-01", "D", "250.5", "", "july");
+    db.addTran("A", "2024-06-30", "B", "1200", "30");
+    db.addTran("A", "2024-05-10", "F", "12");
+    db.addTran("A", "2024-04-01", "D", "0.5");
+    db.addTran("A", "2024-03-31", "B", "1000", "10");
+    db.addTran("A", "2024-02-01", "T", "7");
+}
+
+std::unique_ptr<Portf> openWindow()
+{
+    FuncMode = QStringLiteral("PFSingle");
+    auto w = std::make_unique<Portf>();
+    if (!w->Form_Load())
+        return w;
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("window not active");
+    w->CboID_Click();
+    return w;
+}
+
+// The editor's text replaced (typed or pasted) and committed with Enter.
+void commit(Portf &w, const QString &text)
+{
+    w.Text1->setText(text);
+    QTest::keyClick(w.Text1, Qt::Key_Return);
+}
+
+// A click on a grid cell as the mouse makes it: the press, the new current cell, the click.
+void clickCell(Portf &w, int row, int col)
+{
+    w.Grid1_MouseDown(false);
+    w.Grid1->setRow(row);
+    w.Grid1->setCol(col);
+    w.Grid1_Click();
+}
+
+QStringList rowTexts(const Portf &w, int row)
+{
+    QStringList out;
+    for (int c = 0; c < w.Grid1->Cols(); ++c)
+        out.append(w.Grid1->TextMatrix(row, c));
+    return out;
+}
+
+void expect(const QString &text)
+{
+    Messages::Test::answer(Messages::Ok, text);
+}
+
+} // namespace
+
+class TestPortfEdit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TestEnv::isolate();
+        ScreenFixture::setStandardScreen();
+    }
+    void init()
+    {
+        resetAllState();
+        TestEnv::freshSettings();
+        DecSep = u'.';
+        ThouSep = u',';
+    }
+    void cleanup()
+    {
+        TestEnv::checkUiScripts();
+        resetAllState();
+    }
+
+    void entryRoad_data();
+    void entryRoad();
+    void typedDeposit();
+    void clicks();
+    void leavingChangedRow_data();
+    void leavingChangedRow();
+    void pressEmptiesEntry();
+    void upDown();
+    void undo();
+    void chkFee_data();
+    void chkFee();
+    void cancelNegativeTax();
+};
+
+void TestPortfEdit::entryRoad_data()
+{
+    QTest::addColumn<int>("type");           // record-type option
+    QTest::addColumn<QStringList>("before"); // texts committed first, cell by cell from the date
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("cell"); // the committed cell's text
+    QTest::addColumn<int>("nextCol");  // current column afterwards
+    QTest::addColumn<bool>("editorShown");
+
+    const QStringList none;
+    const QString max = QStringLiteral("Maximum Amount entry is 2,147,483,647.00");
+    // Dates (today is 06/15/2026).
+    QTest::newRow("date with year") << 1 << none << "3/5/2025" << none << "03/05/2025" << 2 << true;
+    QTest::newRow("date without year") << 1 << none << "3/5" << none << "03/05/2026" << 2 << true;
+    QTest::newRow("date without year after today")
+        << 1 << none << "12/24" << none << "12/24/2025" << 2 << true;
+    QTest::newRow("date after today")
+        << 1 << none << "1/2/2027"
+        << QStringList{"Exercise Date entry is later than current system date."} << "01/02/2027"
+        << 2 << true;
+    QTest::newRow("no date") << 1 << none << "13/45/2025" << QStringList{"Invalid Date Entry"} << ""
+                             << 1 << true;
+    // Amounts.
+    const QStringList date{"3/5/2025"};
+    QTest::newRow("amount blank") << 1 << date << "" << none << "" << 2 << true;
+    QTest::newRow("deposit 0") << 1 << date << "0" << QStringList{"Positive Amount Required"} << ""
+                               << 2 << false;
+    QTest::newRow("balance 0") << 0 << date << "0" << none << "0.00" << 3 << true;
+    QTest::newRow("deposit -25") << 1 << date << "-25" << none << "25.00" << 4 << true;
+    QTest::newRow("fee -25") << 3 << date << "-25" << none << "-25.00" << 4 << true;
+    QTest::newRow("deposit below 1") << 1 << date << ".5" << none << "0.50" << 4 << true;
+    QTest::newRow("maximum") << 1 << date << "2147483647.00" << none << "2,147,483,647.00" << 4
+                             << true;
+    QTest::newRow("maximum and a cent, deposit")
+        << 1 << date << "2147483647.01" << QStringList{max, "Positive Amount Required"} << "" << 2
+        << false;
+    QTest::newRow("maximum and a cent, balance")
+        << 0 << date << "2,147,483,647.01" << QStringList{max} << "0.00" << 3 << true;
+    QTest::newRow("twenty digits")
+        << 1 << date << "12345678901234567890" << QStringList{max} << "" << 2 << true;
+    // Tax (a Balance: date, amount, tax).
+    const QStringList dateAmount{"3/5/2025", "100"};
+    QTest::newRow("tax blank") << 0 << dateAmount << "" << none << " " << 4 << true;
+    QTest::newRow("tax negative") << 0 << dateAmount << "-12.5" << none << "-12.50" << 4 << true;
+    QTest::newRow("tax thousands") << 0 << dateAmount << "1234" << none << "1,234.00" << 4 << true;
+}
+
+void TestPortfEdit::entryRoad()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, before);
+    QFETCH(QString, text);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, cell);
+    QFETCH(int, nextCol);
+    QFETCH(bool, editorShown);
+    DbFixture db;
+    addRecords(db);
+    auto w = openWindow();
+    w->OptType[type]->click();
+    QCOMPARE(w->Grid1->Row(), 1);
+    QCOMPARE(w->Grid1->Col(), 1);
+    QVERIFY(w->Text1->isVisible());
+    for (const QString &t : before)
+        commit(*w, t);
+    const int col = w->Grid1->Col();
+    for (const QString &m : messages)
+        expect(m);
+    commit(*w, text);
+    QCOMPARE(w->Grid1->TextMatrix(1, col), cell);
+    QCOMPARE(w->Grid1->Col(), nextCol);
+    QCOMPARE(w->Text1->isVisible(), editorShown);
+    QVERIFY(w->RecChanged);
+    if (text.isEmpty() && col == 2)
+        QVERIFY(!w->CmdOK->isEnabled());
+}
+
+// A Deposit from the keyboard alone: the option, the date, the amount, the memo, OK.
+void TestPortfEdit::typedDeposit()
+{
+    DbFixture db;
+    addRecords(db);
+    auto w = openWindow();
+    QList<int> saved;
+    w->recordSave = [&](int row) { saved.append(row); };
+    // The arrow selects the option without starting an entry; Enter starts it.
+    w->OptType[0]->setFocus();
+    QTest::keyClick(w->OptType[0], Qt::Key_Right);
+    QVERIFY(w->OptType[1]->isChecked());
+    QCOMPARE(w->Grid1->TextMatrix(1, 0), QStringLiteral("Balance"));
+    QVERIFY(!InSetup);
+    QTest::keyClick(w->OptType[1], Qt::Key_Return);
+    QCOMPARE(w->Grid1->TextMatrix(1, 0), QStringLiteral("Deposit"));
+    QCOMPARE(w->Grid1->cellForeColor(1, 0), QColor(Qt::blue).rgba());
+    QCOMPARE(w->helpContext(), Portf::HelpAddRecords);
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+    QTest::keyClicks(w->Text1, QStringLiteral("3/5"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(w->Grid1->Col(), 2);
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+    QVERIFY(w->Text1->toolTip().endsWith(QStringLiteral(" Negative Amount values not allowed.")));
+    // A third decimal is dropped as it is typed.
+    QTest::keyClicks(w->Text1, QStringLiteral("1234.567"));
+    QCOMPARE(w->Text1->text(), QStringLiteral("1234.56"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(w->Grid1->Col(), 4);
+    QTest::keyClicks(w->Text1, QStringLiteral("first"));
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Accept this Record?"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(saved, QList<int>{1});
+    QCOMPARE(rowTexts(*w, 1), (QStringList{"Deposit", "03/05/2026", "1,234.56", "", "first"}));
+    QVERIFY(!w->RecChanged);
+    const Messages::Box box = Messages::Test::shown().last();
+    QCOMPARE(box.buttons, Messages::OkCancel);
+    QCOMPARE(box.icon, Messages::NoIcon);
+    QCOMPARE(box.defaultButton, Messages::DefaultFirst);
+}
+
+void TestPortfEdit::clicks()
+{
+    DbFixture db;
+    addRecords(db);
+    auto w = openWindow();
+    // The heading row does nothing.
+    w->Text1->hide();
+    w->Grid1_MouseDown(true);
+    w->Grid1_Click();
+    QVERIFY(!w->Text1->isVisible());
+
+    // The entry row's type cell: the type option takes the focus, no editor.
+    clickCell(*w, 1, 0);
+    QVERIFY(!w->Text1->isVisible());
+    QCOMPARE(QApplication::focusWidget(), w->OptType[0]);
+
+    // With the type set and no date, any cell of the entry row opens the date.
+    clickCell(*w, 1, 4);
+    QCOMPARE(w->Grid1->Col(), 1);
+    QVERIFY(w->Text1->isVisible());
+
+    // A Deposit's tax cell opens nothing; its amount cell opens the editor there.
+    w->Text1->hide();
+    clickCell(*w, 4, 3);
+    QVERIFY(!w->Text1->isVisible());
+    clickCell(*w, 4, 2);
+    QVERIFY(w->Text1->isVisible());
+    QCOMPARE(w->Text1->text(), QStringLiteral("250.50"));
+    QCOMPARE(w->helpContext(), Portf::HelpEditRecord);
+    QCOMPARE(w->EditRow, 4);
+    QVERIFY(w->CmdDelete->isEnabled());
+
+    // A Balance's type cell opens its date.
+    clickCell(*w, 5, 0);
+    QCOMPARE(w->Grid1->Col(), 1);
+    QVERIFY(w->Text1->isVisible());
+    QCOMPARE(w->Text1->text(), QStringLiteral("06/30/2024"));
+
+    // With the net change shown its column opens nothing.
+    w->ChkDif->show();
+    w->ChkDif->click();
+    QCOMPARE(w->Grid1->Cols(), 6);
+    w->Text1->hide();
+    clickCell(*w, 5, 3);
+    QVERIFY(!w->Text1->isVisible());
+    // A Balance's amount moves on to its tax past the net change.
+    clickCell(*w, 5, 2);
+    commit(*w, QStringLiteral("1300"));
+    QCOMPARE(w->Grid1->Col(), 4);
+}
+
+void TestPortfEdit::leavingChangedRow_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void TestPortfEdit::leavingChangedRow()
+{
+    QFETCH(bool, accept);
+    DbFixture db;
+    addRecords(db);
+    auto w = openWindow();
+    QList<int> saved;
+    w->recordSave = [&](int row) { saved.append(row); };
+    clickCell(*w, 5, 2);
+    commit(*w, QStringLiteral("1300"));
+    QCOMPARE(w->Grid1->TextMatrix(5, 2), QStringLiteral("1,300.00"));
+    Messages::Test::answer(accept ? Messages::Ok : Messages::Cancel,
+                           QStringLiteral("Accept this Record?"));
+    clickCell(*w, 8, 2);
+    if (accept) {
+        QCOMPARE(saved, QList<int>{5});
+        QCOMPARE(w->Grid1->TextMatrix(5, 2), QStringLiteral("1,300.00"));
+    } else {
+        QVERIFY(saved.isEmpty());
+        QCOMPARE(w->Grid1->TextMatrix(5, 2), QStringLiteral("1,200.00"));
+        QCOMPARE(w->EditRow, 8);
+        QCOMPARE(w->Grid1->Row(), 8);
+        QCOMPARE(w->Grid1->Col(), 2);
+        QVERIFY(w->Text1->isVisible());
+        QCOMPARE(w->Text1->text(), QStringLiteral("1,000.00"));
+    }
+    QVERIFY(!w->RecChanged);
+}
+
+void TestPortfEdit::pressEmptiesEntry()
+{
+    DbFixture db;
+    addRecords(db);
+    auto w = openWindow();
+    w->OptType[1]->click();
+    commit(*w, QStringLiteral("3/5/2025"));
+    // Leaving the started entry asks nothing and opens nothing; the next press empties it.
+    clickCell(*w, 3, 1);
+    QVERIFY(!w->Text1->isVisible());
+    QVERIFY(!w->RecChanged);
+    QCOMPARE(w->Grid1->TextMatrix(1, 1), QStringLiteral("03/05/2025"));
+    clickCell(*w, 3, 1);
+    QCOMPARE(rowTexts(*w, 1), QStringList(5, QString()));
+    QVERIFY(w->Text1->isVisible());
+}
+
+void TestPortfEdit::upDown()
+{
+    DbFixture db;
+    addRecords(db);
+    auto w = openWindow();
+    // A date steps by a day.
+    clickCell(*w, 2, 1);
+    w->Text1->setText(QStringLiteral("12/31/2023"));
+    QTest::keyClick(w->Text1, Qt::Key_Up);
+    QCOMPARE(w->Text1->text(), QStringLiteral("01/01/2024"));
+    QTest::keyClick(w->Text1, Qt::Key_Down);
+    QTest::keyClick(w->Text1, Qt::Key_Down);
+    QCOMPARE(w->Text1->text(), QStringLiteral("12/30/2023"));
+    QCOMPARE(w->Grid1->Row(), 2);
+    // A text that is no date stays for mending.
+    w->Text1->setText(QStringLiteral("12/"));
+    expect(QStringLiteral("Invalid Date Entry"));
+    QTest::keyClick(w->Text1, Qt::Key_Up);
+    QCOMPARE(w->Text1->text(), QStringLiteral("12/"));
+
+    // Up on the entry row and Down on the last row do nothing.
+    w->OptType[1]->click();
+    QTest::keyClick(w->Text1, Qt::Key_Up);
+    QCOMPARE(w->Grid1->Row(), 1);
+    clickCell(*w, 9, 2);
+    QTest::keyClick(w->Text1, Qt::Key_Down);
+    QCOMPARE(w->Grid1->Row(), 9);
+
+    // From a Deposit's amount up to a Balance row: the amount column stays.
+    clickCell(*w, 4, 2);
+    QTest::keyClick(w->Text1, Qt::Key_Up);
+    QCOMPARE(w->Grid1->Row(), 3);
+    QTest::keyClick(w->Text1, Qt::Key_Up);
+    QCOMPARE(w->Grid1->Row(), 2);
+    QCOMPARE(w->Grid1->Col(), 2);
+    QVERIFY(w->Text1->isVisible());
+    QCOMPARE(w->Text1->text(), QStringLiteral("1,500.00"));
+    // From a Balance's tax down to a Withdrawal: refused, no editor.
+    clickCell(*w, 2, 3);
+    QVERIFY(w->Text1->isVisible());
+    expect(QStringLiteral("Unrealized Tax field applies to only Balance Records"));
+    QTest::keyClick(w->Text1, Qt::Key_Down);
+    QCOMPARE(w->Grid1->Row(), 3);
+    QVERIFY(!w->Text1->isVisible());
+    // Moving rows asks nothing about the record left.
+    QCOMPARE(w->EditRow, 2);
+}
+
+void TestPortfEdit::undo()
+{
+    DbFixture db;
+    addRecords(db);
+    auto w = openWindow();
+    w->ChkDif->show();
+    w->ChkDif->click();
+    const QString netChange = w->Grid1->TextMatrix(5, 3);
+    clickCell(*w, 5, 1);
+    commit(*w, QStringLiteral("7/1/2024"));
+    commit(*w, QStringLiteral("99"));
+    commit(*w, QStringLiteral("5"));
+    QCOMPARE(rowTexts(*w, 5).mid(1, 4), (QStringList{"07/01/2024", "99.00", netChange, "5.00"}));
+    QVERIFY(w->CmdUnDo->isEnabled());
+    w->CmdUnDo->click();
+    QCOMPARE(rowTexts(*w, 5),
+             (QStringList{"Balance", "06/30/2024", "1,200.00", netChange, "30.00", ""}));
+    QVERIFY(!w->RecChanged);
+    QVERIFY(!w->CmdOK->isEnabled());
+
+    // The entry row: emptied and a fresh record of the selected type.
+    w->OptType[2]->click();
+    commit(*w, QStringLiteral("3/5/2025"));
+    commit(*w, QStringLiteral("40"));
+    w->Grid1->setRow(1);
+    w->CmdUnDo->click();
+    QCOMPARE(rowTexts(*w, 1), (QStringList{"Withdrawal", "", "", "", "", ""}));
+    QCOMPARE(w->Grid1->Col(), 1);
+    QVERIFY(w->Text1->isVisible());
+}
+
+void TestPortfEdit::chkFee_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRgb>("color");
+    QTest::newRow("fee -40") << 3 << "-40"
+                             << "&Create Deposit record in amount of Fee record also"
+                             << QRgb(0xFF0000FF);
+    QTest::newRow("fee 0") << 3 << "0"
+                           << "&Create Deposit/Withdrawal record in amount of Fee record also"
+                           << QRgb(0xFF000000);
+    QTest::newRow("fee 40") << 3 << "40"
+                            << "&Create Withdrawal record in amount of Fee record also"
+                            << QRgb(0xFFFF0000);
+    QTest::newRow("tax -40") << 4 << "-40"
+                             << "&Create Deposit record in amount of Tax record also"
+                             << QRgb(0xFF0000FF);
+    QTest::newRow("tax 0") << 4 << ""
+                           << "&Create Deposit/Withdrawal record in amount of Tax record also"
+                           << QRgb(0xFF000000);
+    QTest::newRow("tax 40") << 4 << "40"
+                            << "&Create Withdrawal record in amount of Tax record also"
+                            << QRgb(0xFFFF0000);
+}
+
+void TestPortfEdit::chkFee()
+{
+    QFETCH(int, type);
+    QFETCH(QString, amount);
+    QFETCH(QString, caption);
+    QFETCH(QRgb, color);
+    DbFixture db;
+    addRecords(db);
+    auto w = openWindow();
+    w->OptType[type]->click();
+    QVERIFY(w->ChkFee->isVisible());
+    QVERIFY(w->ChkFee->isChecked());
+    w->SetChkFee(amount);
+    QCOMPARE(w->ChkFee->text(), caption);
+    QCOMPARE(w->ChkFee->palette().color(QPalette::WindowText).rgba(), color);
+    // Another type hides the box and leaves its caption.
+    w->OptType[1]->click();
+    QVERIFY(!w->ChkFee->isVisible());
+    QCOMPARE(w->ChkFee->text(), caption);
+}
+
+// Cancel on a stored row shows its record again; a negative tax keeps its minus sign, so that
+// a later save of the row does not store 0.
+void TestPortfEdit::cancelNegativeTax()
+{
+    DbFixture db;
+    addRecords(db);
+    db.addTran("A", "2024-10-31", "B", "0.25", "-20");
+    auto w = openWindow();
+    QCOMPARE(w->Grid1->TextMatrix(2, 3), QStringLiteral("-20.00"));
+    clickCell(*w, 2, 4);
+    Messages::Test::answer(Messages::Cancel, QStringLiteral("Accept this Record?"));
+    commit(*w, QStringLiteral("typed"));
+    QCOMPARE(rowTexts(*w, 2), (QStringList{"Balance", "10/31/2024", ".25", "-20.00", ""}));
+    QCOMPARE(w->Grid1->Col(), 4);
+    QVERIFY(w->Text1->isVisible());
+    QVERIFY(!w->RecChanged);
+
+    // Memo with control characters; the entry row keeps its cells after Cancel.
+    w->OptType[1]->click();
+    commit(*w, QStringLiteral("3/5/2025"));
+    commit(*w, QStringLiteral("10"));
+    Messages::Test::answer(Messages::Cancel, QStringLiteral("Accept this Record?"));
+    commit(*w, QStringLiteral("a\tb\x01"));
+    QCOMPARE(rowTexts(*w, 1), (QStringList{"Deposit", "03/05/2025", "10.00", "", "ab"}));
+    QCOMPARE(w->Grid1->Col(), 4);
+
+    // A memo committed while the date is empty asks for the date.
+    w->CmdUnDo->click();
+    w->Grid1->setCol(4);
+    expect(QStringLiteral("Date Entry is required"));
+    commit(*w, QStringLiteral("memo"));
+    QCOMPARE(w->Grid1->Col(), 1);
+    QVERIFY(w->Text1->isVisible());
+}
+
+QTEST_MAIN(TestPortfEdit)
+#include "tst_portfedit.moc"
