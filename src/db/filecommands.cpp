@@ -97,26 +97,6 @@ void reportRepairFailure(const QString &source, int error)
     OpCancelled = true;
 }
 
-// Copies the current database to TgtDbPath: a checked copy, read while the source is held. A
-// database that another program holds is not replaced: that program would go on writing into a
-// file nobody can open any more.
-FileCopy::Result copyToTarget()
-{
-    try {
-        if (QFileInfo::exists(TgtDbPath))
-            dao::Database::open(TgtDbPath, dao::Database::OpenMode::ReadOnly).close();
-    } catch (const dao::DaoError &error) {
-        if (error.number() == dao::Err::InUse)
-            return FileCopy::Result{error.number(), error.text()};
-    }
-    try {
-        dao::copyDatabase(CurDbPath, TgtDbPath);
-    } catch (const dao::DaoError &error) {
-        return FileCopy::Result{error.number(), error.text()};
-    }
-    return {};
-}
-
 // Deletes a file the command is done with; a failure is told, never passed over.
 void removeOrTell(const QString &path)
 {
@@ -138,6 +118,25 @@ void reportSaveFailure(const FileCopy::Result &result)
 }
 
 } // namespace
+
+FileCopy::Result copyDatabaseFile(const QString &source, const QString &target)
+{
+    // A database that another program holds is not replaced: that program would go on writing
+    // into a file nobody can open any more.
+    try {
+        if (QFileInfo::exists(target))
+            dao::Database::open(target, dao::Database::OpenMode::ReadOnly).close();
+    } catch (const dao::DaoError &error) {
+        if (error.number() == dao::Err::InUse)
+            return FileCopy::Result{error.number(), error.text()};
+    }
+    try {
+        dao::copyDatabase(source, target);
+    } catch (const dao::DaoError &error) {
+        return FileCopy::Result{error.number(), error.text()};
+    }
+    return {};
+}
 
 QString backupPathOf(const QString &dbPath)
 {
@@ -252,7 +251,7 @@ void SaveDbAs()
 
     MODULE1::CloseDB();
     if (!FileCopy::sameFile(TgtDbPath, CurDbPath)) {
-        const FileCopy::Result copied = copyToTarget();
+        const FileCopy::Result copied = copyDatabaseFile(CurDbPath, TgtDbPath);
         if (!copied) {
             setBusy(false);
             reportSaveFailure(copied);
@@ -300,7 +299,7 @@ void SaveNewDb(int &command)
         if (!ValidDbName())
             continue;
         MODULE1::CloseDB();
-        const FileCopy::Result copied = copyToTarget();
+        const FileCopy::Result copied = copyDatabaseFile(CurDbPath, TgtDbPath);
         if (!copied) {
             // The new database stays where it is; the user may choose another place or cancel.
             reportSaveFailure(copied);

@@ -2,6 +2,8 @@
 // compaction, repair, going back to the previous database, file-name rules, recent files.
 #pragma once
 
+#include "platform/filecopy.h"
+
 #include <QString>
 
 namespace Common {
@@ -24,6 +26,10 @@ void RestoreCurDb(const QString &path, int command);
 bool ValidDbName();
 // Adds CurDbPath to the recent-files list of the File menu.
 void AddMruEntry();
+
+// A checked copy of the database source (read under its lock) replaces target, owner-only; a
+// target that another program holds open is refused (3045). The failure, or success.
+FileCopy::Result copyDatabaseFile(const QString &source, const QString &target);
 
 // The unnamed new database "{TMP}.MDB" is current.
 bool isNewDbCurrent();

@@ -7,6 +7,7 @@
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
+#include "db/ui/cnvfrm.h"
 #include "platform/dao/dao.h"
 #include "platform/eventguard.h"
 #include "platform/filecopy.h"
@@ -28,6 +29,8 @@ namespace {
 constexpr int FileNew = 0;
 constexpr int FileOpen = 1;
 constexpr int FileSaveAs = 2;
+constexpr int FileBackup = 7;
+constexpr int FileAnon = 9;
 constexpr int FileSample = 13;
 constexpr int FileRepair = 15;
 
@@ -83,12 +86,19 @@ void DAZMain::mnuFile_Click(int Index)
             repairCommand();
             return;
         default:
-            // Backup, Restore, Make Anonymous Database and Set Data Path: their windows are
-            // opened here by the tasks that build them.
+            // Backup, Restore and Make Anonymous Database open the database copy window; Set
+            // Data Path opens its panel.
             for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
                 if (entry.array == QLatin1String("mnuFile") && entry.index == Index &&
                     !entry.funcMode.isEmpty())
                     FuncMode = entry.funcMode;
+            }
+            if (Index >= FileBackup && Index <= FileAnon) {
+                // The database copy window of the mode, with the mode's icon.
+                const QLabel *icons[] = {IconBckUp, IconRest, IconAnon};
+                CnvFrm window(this);
+                window.setWindowIcon(icons[Index - FileBackup]->pixmap());
+                window.exec();
             }
             if (FuncMode == QLatin1String("DataPath"))
                 openDataPathPanel();

@@ -5,6 +5,7 @@
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
+#include "db/ui/cnvfrm.h"
 #include "platform/dialogs.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
@@ -335,7 +336,10 @@ private slots:
     void handlersSetTheirFunctionCodes()
     {
         for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
-            if (entry.funcMode.isEmpty() || (entry.array == "mnuFile" && entry.index == 0))
+            // New and the database copy window (databaseCopyWindowOpensFromItsItem) open windows.
+            if (entry.funcMode.isEmpty() ||
+                (entry.array == "mnuFile" &&
+                 (entry.index == 0 || (entry.index >= 7 && entry.index <= 9))))
                 continue;
             FuncMode = QStringLiteral("before");
             // The title editor is modal: it is closed as soon as it shows.
@@ -430,6 +434,40 @@ private slots:
         for (QWidget *window : QApplication::topLevelWidgets())
             if (window != w.get() && window->isVisible())
                 window->close();
+    }
+
+    void databaseCopyWindowOpensFromItsItem_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("backup") << 7 << "DbBackup";
+        QTest::newRow("restore") << 8 << "DbRestore";
+        QTest::newRow("anonymous copy") << 9 << "AnonDB";
+    }
+    void databaseCopyWindowOpensFromItsItem()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, mode);
+        QVERIFY(w->mnuFile.at(index)->isVisible());
+        // Closes the window with Exit as soon as it is shown.
+        bool seen = false;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, [&seen, &watch] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *window = qobject_cast<CnvFrm *>(top);
+                if (!window || !window->isVisible())
+                    continue;
+                watch.stop();
+                seen = !window->windowIcon().isNull();
+                window->CmdExit_Click();
+            }
+        });
+        watch.start();
+        w->mnuFile.at(index)->trigger();
+        QVERIFY(seen);
+        QCOMPARE(FuncMode, mode);
+        QVERIFY(currentIsOpen());
     }
 };
 

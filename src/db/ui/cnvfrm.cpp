@@ -1,0 +1,561 @@
+// The database copy window: its controls, the set-up of its three modes and its handlers.
+#include "db/ui/cnvfrm.h"
+
+#include "common/ui/desktoptools.h"
+#include "common/ui/formlook.h"
+#include "common/ui/formtwips.h"
+#include "db/commondb.h"
+#include "db/dbcopy.h"
+#include "db/mainformhost.h"
+#include "db/state.h"
+#include "platform/busy.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "platform/ui/screen.h"
+#include "shell/state.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStorageInfo>
+#include <QTreeView>
+
+using Common::setCtlGeometry;
+
+namespace CnvFrmDetail {
+
+// Hides hidden folders (names starting with ".") except those on the way to the folder shown,
+// which may well be one (the per-user program folder is).
+class FolderFilter : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void keep(const QString &path)
+    {
+        m_kept = QDir::cleanPath(path);
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *model = static_cast<const QFileSystemModel *>(sourceModel());
+        const QModelIndex index = model->index(row, 0, parent);
+        if (!model->fileName(index).startsWith(QLatin1Char('.')))
+            return true;
+        const QString path = model->filePath(index);
+        return m_kept == path || m_kept.startsWith(path + QLatin1Char('/'));
+    }
+
+private:
+    QString m_kept;
+};
+
+} // namespace CnvFrmDetail
+
+namespace {
+
+const QString Backup = QStringLiteral("DbBackup");
+const QString Restore = QStringLiteral("DbRestore");
+const QString AnonDB = QStringLiteral("AnonDB");
+
+// The window's height in the restore mode, which shows no message.
+constexpr int DesignHeight = 5700;
+
+QString messageText()
+{
+    const QStringList standard = {
+        QStringLiteral("The vn.mdb file contains all data."),
+        QStringLiteral("The vn.mdb file is the default Database.  Additional databases may also "
+                       "have been created.")};
+    const QStringList pro = {
+        QStringLiteral("The vn.mdb file is a Transaction Database and contains all data except "
+                       "for Benchmark data."),
+        QStringLiteral("The vn.mdb file is the default Transaction Database.  Additional "
+                       "databases may also have been created."),
+        QStringLiteral("The {benchmark}.mdb file contains all Benchmark symbol, name and value "
+                       "records.")};
+    QStringList lines = ProEdition ? pro : standard;
+    if (FuncMode == AnonDB) {
+        if (ProEdition)
+            lines << QStringLiteral("The resulting database will be identical to the selected "
+                                    "Transaction Database except that the Portfolio ID ")
+                  << QStringLiteral("records will contain only the Portfolio ID and Portfolio "
+                                    "Type values.");
+        else
+            lines << QStringLiteral("The resulting database will be identical to the selected "
+                                    "database except that the Portfolio ID records will")
+                  << QStringLiteral("contain only the Portfolio ID.");
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The volume a path lies on: its mount point.
+QString volumeOf(const QString &path)
+{
+    const QString root = QStorageInfo(path).rootPath();
+    return root.isEmpty() ? QStringLiteral("/") : root;
+}
+
+QGroupBox *frame(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    return box;
+}
+
+} // namespace
+
+CnvFrm::CnvFrm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CnvFrm"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    m_mode = FuncMode;
+    buildControls();
+    Form_Load();
+}
+
+CnvFrm::~CnvFrm() = default;
+
+void CnvFrm::buildControls()
+{
+    FrmData = frame(this, "FrmData", QStringLiteral("Databases"));
+    setCtlGeometry(FrmData, 120, 120, 3735, 1575);
+    FileData = new QListWidget(FrmData);
+    FileData->setObjectName(QStringLiteral("FileData"));
+    FileData->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setCtlGeometry(FileData, 120, 240, 3495, 1260);
+    FileDataAnon = new QListWidget(FrmData);
+    FileDataAnon->setObjectName(QStringLiteral("FileDataAnon"));
+    FileDataAnon->setSelectionMode(QAbstractItemView::SingleSelection);
+    setCtlGeometry(FileDataAnon, 240, 360, 3495, 1260);
+    FileDataAnon->hide();
+
+    FrmLblSrce = frame(this, "FrmLblSrce", QStringLiteral("Source Folder"));
+    setCtlGeometry(FrmLblSrce, 120, 1720, 3735, 735);
+    LblSrce = new QLabel(FrmLblSrce);
+    LblSrce->setObjectName(QStringLiteral("LblSrce"));
+    LblSrce->setWordWrap(true);
+    LblSrce->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setCtlGeometry(LblSrce, 120, 240, 3495, 450);
+
+    FrmDataPath = frame(this, "FrmDataPath", QStringLiteral("Source "));
+    setCtlGeometry(FrmDataPath, 120, 2480, 3735, 2595);
+    FrmLblTarg = frame(this, "FrmLblTarg", QStringLiteral("Target Folder"));
+    setCtlGeometry(FrmLblTarg, 3960, 1720, 3735, 735);
+    LblTarg = new QLabel(FrmLblTarg);
+    LblTarg->setObjectName(QStringLiteral("LblTarg"));
+    LblTarg->setWordWrap(true);
+    LblTarg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setCtlGeometry(LblTarg, 120, 240, 3495, 450);
+    FrmTarg = frame(this, "FrmTarg", QStringLiteral("Target"));
+    setCtlGeometry(FrmTarg, 3960, 2480, 3720, 2595);
+
+    m_folders = new QFileSystemModel(this);
+    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
+    m_folders->setRootPath(QStringLiteral("/"));
+    const auto folderTree = [this](QGroupBox *parentFrame, const char *name,
+                                   CnvFrmDetail::FolderFilter *&filter) {
+        filter = new CnvFrmDetail::FolderFilter(this);
+        filter->setSourceModel(m_folders);
+        auto *tree = new QTreeView(parentFrame);
+        tree->setObjectName(QLatin1String(name));
+        tree->setModel(filter);
+        tree->setHeaderHidden(true);
+        for (int column = 1; column < m_folders->columnCount(); ++column)
+            tree->hideColumn(column);
+        tree->setRootIndex(filter->mapFromSource(m_folders->index(QStringLiteral("/"))));
+        setCtlGeometry(tree, 120, 250, 3495, 1890);
+        return tree;
+    };
+    DirData = folderTree(FrmDataPath, "DirData", m_dataFilter);
+    DirTarg = folderTree(FrmTarg, "DirTarg", m_targFilter);
+    DrvData = new QComboBox(FrmDataPath);
+    DrvData->setObjectName(QStringLiteral("DrvData"));
+    setCtlGeometry(DrvData, 120, 2180, 3495, 315);
+    DrvTarg = new QComboBox(FrmTarg);
+    DrvTarg->setObjectName(QStringLiteral("DrvTarg"));
+    setCtlGeometry(DrvTarg, 120, 2180, 3495, 315);
+    fillDrives(DrvData);
+    fillDrives(DrvTarg);
+
+    CmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    CmdOK->setObjectName(QStringLiteral("CmdOK"));
+    setCtlGeometry(CmdOK, 6840, 240, 855, 330);
+    CmdOK->setDefault(true);
+    CmdOK->setAutoDefault(true);
+    CmdExit = new QPushButton(QStringLiteral("Exit"), this);
+    CmdExit->setObjectName(QStringLiteral("CmdExit"));
+    setCtlGeometry(CmdExit, 5880, 120, 855, 192);
+    CmdExit->setAutoDefault(false);
+    CmdExit->setFocusPolicy(Qt::NoFocus);
+    LblMsg = new QLabel(this);
+    LblMsg->setObjectName(QStringLiteral("LblMsg"));
+    LblMsg->setWordWrap(true);
+    LblMsg->hide();
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setTextVisible(false);
+    setCtlGeometry(Gauge1, 3960, 720, 3735, 345);
+    Gauge1->hide();
+
+    // A folder and file list start at the process's current folder.
+    m_dataPath = QDir::currentPath();
+    m_targPath = m_dataPath;
+    showFolder(DirData, m_dataPath);
+    showFolder(DirTarg, m_targPath);
+    fillFiles(FileData, m_dataPath);
+    showDrive(DrvData, m_dataPath);
+    showDrive(DrvTarg, m_targPath);
+
+    connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
+    connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
+    connect(FileData, &QListWidget::itemSelectionChanged, this, [this] { FileData_Click(); });
+    connect(FileData, &QListWidget::itemDoubleClicked, this, [this] { FileData_DblClick(); });
+    const auto followTree = [this](QTreeView *tree, bool source) {
+        connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, tree, source](const QModelIndex &current) {
+                    if (m_showingFolder || !current.isValid())
+                        return;
+                    const auto *filter = static_cast<const QSortFilterProxyModel *>(tree->model());
+                    const QString path = m_folders->filePath(filter->mapToSource(current));
+                    if (source)
+                        setDirDataPath(path);
+                    else
+                        setDirTargPath(path);
+                });
+    };
+    followTree(DirData, true);
+    followTree(DirTarg, false);
+    // The model reads folders in the background: the folder shown is made current again once
+    // the folders on its way have been read.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
+        const auto onTheWay = [&loaded](const QString &path) {
+            return path == loaded || path.startsWith(DbCopy::withSlash(loaded));
+        };
+        if (onTheWay(m_dataPath))
+            showFolder(DirData, m_dataPath);
+        if (onTheWay(m_targPath))
+            showFolder(DirTarg, m_targPath);
+    });
+    connect(DrvData, &QComboBox::activated, this,
+            [this](int index) { DrvData_Change(DrvData->itemText(index)); });
+    connect(DrvTarg, &QComboBox::activated, this,
+            [this](int index) { DrvTarg_Change(DrvTarg->itemText(index)); });
+}
+
+void CnvFrm::fillDrives(QComboBox *list)
+{
+    QStringList roots;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir() &&
+            !roots.contains(volume.rootPath()))
+            roots << volume.rootPath();
+    }
+    roots.sort();
+    list->addItems(roots);
+}
+
+void CnvFrm::showDrive(QComboBox *list, const QString &path)
+{
+    const QString root = volumeOf(path);
+    int index = list->findText(root);
+    if (index < 0) {
+        list->addItem(root);
+        index = list->count() - 1;
+    }
+    const QSignalBlocker blocker(list);
+    list->setCurrentIndex(index);
+}
+
+void CnvFrm::showFolder(QTreeView *tree, const QString &path)
+{
+    auto *filter = static_cast<CnvFrmDetail::FolderFilter *>(tree->model());
+    filter->keep(path);
+    const QModelIndex index = filter->mapFromSource(m_folders->index(path));
+    m_showingFolder = true;
+    tree->setCurrentIndex(index);
+    tree->scrollTo(index);
+    tree->expand(index);
+    m_showingFolder = false;
+}
+
+void CnvFrm::fillFiles(QListWidget *list, const QString &folder)
+{
+    const QSignalBlocker blocker(list);
+    list->clear();
+    list->addItems(DbCopy::databaseFiles(folder));
+}
+
+QString CnvFrm::existingFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return QDir::cleanPath(path);
+    return volumeOf(Common::PathOf(CurDbPath).value_or(LastDbDir));
+}
+
+void CnvFrm::setDirDataPath(const QString &path)
+{
+    const QString folder = existingFolder(path);
+    if (folder == m_dataPath)
+        return;
+    m_dataPath = folder;
+    showFolder(DirData, folder);
+    showDrive(DrvData, folder);
+    LblSrce->setText(folder);
+    if (m_mode == AnonDB) {
+        fillFiles(FileDataAnon, folder);
+        if (FileDataAnon->count() > 0) {
+            FileDataAnon->setCurrentRow(0);
+            CmdOK->setEnabled(true);
+        } else {
+            CmdOK->setEnabled(false);
+        }
+    } else {
+        fillFiles(FileData, folder);
+        CmdOK->setEnabled(false);
+    }
+}
+
+void CnvFrm::setDirTargPath(const QString &path)
+{
+    const QString folder = existingFolder(path);
+    if (folder == m_targPath)
+        return;
+    m_targPath = folder;
+    showFolder(DirTarg, folder);
+    showDrive(DrvTarg, folder);
+    LblTarg->setText(folder);
+}
+
+void CnvFrm::DrvData_Change(const QString &root)
+{
+    driveChange(true, root);
+}
+
+void CnvFrm::DrvTarg_Change(const QString &root)
+{
+    driveChange(false, root);
+}
+
+void CnvFrm::driveChange(bool source, const QString &root)
+{
+    if (InSetup)
+        return;
+    if (m_mode == Restore)
+        CmdOK->setEnabled(false);
+    QString folder = root;
+    if (!QStorageInfo(root).isReady()) {
+        Messages::show(QStringLiteral("Drive not ready"), Messages::OkOnly, Messages::Information);
+        folder = volumeOf(DataDir);
+    }
+    if (source)
+        setDirDataPath(folder);
+    else
+        setDirTargPath(folder);
+    showDrive(source ? DrvData : DrvTarg, source ? m_dataPath : m_targPath);
+}
+
+void CnvFrm::FileData_Click()
+{
+    CmdOK->setEnabled(false);
+    CmdOK->setEnabled(!FileData->selectedItems().isEmpty());
+}
+
+void CnvFrm::FileData_DblClick()
+{
+    CmdOK->setEnabled(false);
+    FileData->selectAll();
+}
+
+void CnvFrm::Selvnmdb(QListWidget *list)
+{
+    QStringList files;
+    for (int i = 0; i < list->count(); ++i)
+        files << list->item(i)->text();
+    const int row = DbCopy::defaultSelection(files);
+    if (row < 0)
+        return;
+    list->clearSelection();
+    list->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+}
+
+void CnvFrm::Form_Load()
+{
+    InSetup = true;
+    Common::StdFormFonts(this);
+    if (MainForm) {
+        const int left = MainForm->leftTwips();
+        const int top = MainForm->topTwips() + 2 * CaptionH + BorderW + MainTopOff;
+        move(Screen::twipsToPixelsX(left), Screen::twipsToPixelsY(top));
+    }
+    Gauge1->setValue(0);
+    m_helpContext = 32;
+    CmdOK->setEnabled(false);
+    FileData->show();
+
+    const QString program = QDir::currentPath();
+    const QString saved = Settings::getSetting(QLatin1String(DbCopy::BackupPathKey), QString());
+    if (m_mode == Restore) {
+        m_helpContext = 34;
+        setWindowTitle(QStringLiteral("Copy Selected Database(s) to Target Folder"));
+        Selvnmdb(FileData);
+        setDirTargPath(LastDbDir);
+        setDirDataPath(saved.isEmpty() ? LastDbDir : saved);
+        showDrive(DrvData, m_dataPath);
+        LblTarg->setText(m_targPath);
+        LblSrce->setText(m_dataPath);
+        TargetWord = QStringLiteral(" Backup ");
+        Common::setFormHeight(this, DesignHeight);
+    } else if (m_mode == AnonDB) {
+        acctTypes::ReplaceLblCaption(this, QStringLiteral("Databases"), QStringLiteral("Database"));
+        if (!FrmData->title().trimmed().isEmpty())
+            FrmData->setTitle(QStringLiteral("Database"));
+        CmdOK->setEnabled(true);
+        FileData->hide();
+        FileDataAnon->move(FileData->pos());
+        FileDataAnon->show();
+        setWindowTitle(QStringLiteral(
+            "Create Anonymous Database in Target Folder from Selected Transaction Database"));
+        fillFiles(FileDataAnon, m_dataPath);
+        Selvnmdb(FileDataAnon);
+        setDirDataPath(Common::PathOf(CurDbPath).value_or(LastDbDir));
+        setDirTargPath(saved.isEmpty() ? program : saved);
+        LblTarg->setText(m_targPath);
+        LblSrce->setText(m_dataPath);
+        TargetWord = QStringLiteral(" Target ");
+        m_helpContext = 40;
+        LblMsg->setText(messageText());
+        LblMsg->show();
+        messageLayout();
+    } else {
+        setWindowTitle(QStringLiteral("Copy Selected Database(s) to Target Folder"));
+        setDirDataPath(LastDbDir);
+        Selvnmdb(FileData);
+        setDirTargPath(saved.isEmpty() ? program : saved);
+        LblTarg->setText(m_targPath);
+        LblSrce->setText(m_dataPath);
+        TargetWord = QStringLiteral(" Target ");
+        LblMsg->setText(messageText());
+        LblMsg->show();
+        messageLayout();
+    }
+
+    // Common tail. The Exit button goes to the drive list's place inside the source folder's
+    // frame, where it is not shown: Esc and the close box close the window.
+    const int width = 6840 + 855 + 120;
+    resize(Screen::twipsToPixelsX(width), height());
+    const int outer = width + 2 * BorderW;
+    if (Common::ctlLeft(this) + outer > ScreenW && ScreenW > 0)
+        move(Screen::twipsToPixelsX(ScreenW - outer), y());
+    setCtlGeometry(CmdExit, 120, 2180, 855, 192);
+    CmdExit->hide();
+    InSetup = false;
+}
+
+void CnvFrm::messageLayout()
+{
+    const int top =
+        Common::ctlTop(FrmDataPath) + Common::ctlHeight(FrmDataPath) + 4 * Screen::TppX();
+    // The message wraps at the window's width instead of running past its edge.
+    const int width = 6840 + 855 - 120;
+    LblMsg->setFixedWidth(Screen::twipsToPixelsX(width));
+    LblMsg->adjustSize();
+    setCtlGeometry(LblMsg, Common::ctlLeft(FrmDataPath), top, width,
+                   Screen::pixelsToTwipsY(LblMsg->heightForWidth(LblMsg->width())));
+    Common::setFormHeight(this, top + Common::ctlHeight(LblMsg) + NonClientH);
+}
+
+QString CnvFrm::helpTopic() const
+{
+    switch (m_helpContext) {
+    case 34:
+        return QStringLiteral("Restore_Backup_Databases");
+    case 40:
+        return QStringLiteral("Make_Anonymous_Database");
+    default:
+        return QStringLiteral("Backup_Databases");
+    }
+}
+
+void CnvFrm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && HtmlHelp) {
+        event->accept();
+        Common::ShowHelp(helpTopic());
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CnvFrm::CmdOK_Click()
+{
+    if (m_mode == AnonDB) {
+        Anon();
+        return;
+    }
+    QStringList files;
+    for (int i = 0; i < FileData->count(); ++i) {
+        if (FileData->item(i)->isSelected())
+            files << FileData->item(i)->text();
+    }
+    if (files.isEmpty())
+        return;
+    Gauge1->setMaximum(FileData->count());
+    Gauge1->setValue(0);
+    const double step = double(FileData->count()) / double(files.size());
+    double value = 0;
+    const DbCopy::Outcome outcome =
+        DbCopy::copyFiles(m_mode == Restore ? DbCopy::Mode::Restore : DbCopy::Mode::Backup,
+                          m_dataPath, m_targPath, files, TargetWord, [this, step, &value] {
+                              letEventsRun();
+                              value += step;
+                              Gauge1->setValue(int(value));
+                          });
+    if (outcome == DbCopy::Outcome::Refused)
+        return;
+    Gauge1->setValue(Gauge1->maximum());
+    accept();
+}
+
+void CnvFrm::Anon()
+{
+    const QList<QListWidgetItem *> selected = FileDataAnon->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString file = selected.first()->text();
+    AnonName = DbCopy::anonName(file);
+    if (DbCopy::Anon(m_dataPath, file, LblTarg->text()) == DbCopy::Outcome::Refused)
+        return;
+    Gauge1->setValue(Gauge1->maximum());
+    accept();
+}
+
+bool CnvFrm::EditAnon(const QString &path)
+{
+    return DbCopy::EditAnon(path);
+}
+
+void CnvFrm::CmdExit_Click()
+{
+    reject();
+}
+
+void CnvFrm::done(int result)
+{
+    // However the window closes: the backup folder is kept, except by a restore.
+    if (!m_closed && m_mode != Restore)
+        Settings::saveSetting(QLatin1String(DbCopy::BackupPathKey), m_targPath);
+    m_closed = true;
+    QDialog::done(result);
+}

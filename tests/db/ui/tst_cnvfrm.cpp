@@ -1,0 +1,221 @@
+// Tests of the database copy window: the set-up of its three modes, the file lists and OK, the
+// backup folder setting, help, and a backup run from the window.
+#include "db/ui/cnvfrm.h"
+
+#include "common/ui/desktoptools.h"
+#include "db/dbcopy.h"
+#include "db/module1.h"
+#include "db/state.h"
+#include "platform/filecopy.h"
+#include "platform/folders.h"
+#include "platform/settings.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/fakemainform.h"
+#include "support/filehelpers.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString BackupKey = QString::fromLatin1(DbCopy::BackupPathKey);
+
+QStringList selectedIn(const QListWidget *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->isSelected())
+            names << list->item(i)->text();
+    }
+    return names;
+}
+
+} // namespace
+
+class TestCnvFrm : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeMainForm> form;
+    std::unique_ptr<DbFixture> db;
+    std::unique_ptr<QTemporaryDir> other;
+    // The folder the program runs in, where folder and file lists start.
+    QString program;
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init()
+    {
+        resetAllState();
+        TestEnv::freshSettings();
+        form = std::make_unique<FakeMainForm>();
+        db = std::make_unique<DbFixture>();
+        db->addPortfolio("AAA", "Alpha Fund", "111");
+        other = std::make_unique<QTemporaryDir>();
+        LastDbDir = db->folder();
+        DataDir = db->folder();
+        HtmlHelp = true;
+        program = Folders::userFolder();
+        QDir::setCurrent(program);
+        // Another database beside the default one, listed before it.
+        FileCopy::copyReplacing(db->path(), QDir(db->folder()).filePath("a.mdb"));
+    }
+    void cleanup()
+    {
+        TestEnv::checkUiScripts();
+        db.reset();
+        other.reset();
+        form.reset();
+        resetAllState();
+    }
+
+    void setUpByMode_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<bool>("okEnabled");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<bool>("message");
+        const QString copy = QStringLiteral("Copy Selected Database(s) to Target Folder");
+        QTest::newRow("backup") << "DbBackup" << copy << "Backup_Databases" << true
+                                << QStringList{"vn.mdb"} << true;
+        // The backup folder (the database folder, as nothing is saved) differs from the folder
+        // the lists start in: refilled, nothing selected.
+        QTest::newRow("restore") << "DbRestore" << copy << "Restore_Backup_Databases" << false
+                                 << QStringList{} << false;
+        QTest::newRow("anonymous")
+            << "AnonDB"
+            << "Create Anonymous Database in Target Folder from Selected Transaction Database"
+            << "Make_Anonymous_Database" << true << QStringList{"a.mdb"} << true;
+    }
+    void setUpByMode()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, caption);
+        QFETCH(QString, topic);
+        QFETCH(bool, okEnabled);
+        QFETCH(QStringList, selected);
+        QFETCH(bool, message);
+        FuncMode = mode;
+        CnvFrm w;
+        QCOMPARE(w.windowTitle(), caption);
+        QCOMPARE(w.helpTopic(), topic);
+        QCOMPARE(w.CmdOK->isEnabled(), okEnabled);
+        QCOMPARE(w.LblMsg->isVisibleTo(&w), message);
+        QVERIFY(!InSetup);
+        const bool anon = mode == "AnonDB";
+        QCOMPARE(w.FileDataAnon->isVisibleTo(&w), anon);
+        QCOMPARE(w.FileData->isVisibleTo(&w), !anon);
+        QListWidget *list = anon ? w.FileDataAnon : w.FileData;
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(selectedIn(list), selected);
+        // With no backup folder saved: backup and anonymous copy offer the program folder as
+        // target, restore the database folder as source.
+        QCOMPARE(w.dirDataPath(), db->folder());
+        QCOMPARE(w.dirTargPath(), mode == "DbRestore" ? db->folder() : program);
+        QCOMPARE(w.LblSrce->text(), w.dirDataPath());
+        QCOMPARE(w.LblTarg->text(), w.dirTargPath());
+        QCOMPARE(w.TargetWord, mode == "DbRestore" ? " Backup " : " Target ");
+        if (anon)
+            QVERIFY(w.LblMsg->text().endsWith("contain only the Portfolio ID."));
+
+        w.show();
+        QTest::keyClick(&w, Qt::Key_F1);
+        QVERIFY2(Common::lastHelpAddress().endsWith("#" + w.helpTopic()),
+                 qPrintable(Common::lastHelpAddress()));
+    }
+
+    void backupFolderSetting_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("backup") << "DbBackup" << true;
+        QTest::newRow("anonymous") << "AnonDB" << true;
+        QTest::newRow("restore") << "DbRestore" << false;
+    }
+    void backupFolderSetting()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, saved);
+        FuncMode = mode;
+        {
+            CnvFrm w;
+            w.CmdExit_Click();
+        }
+        QCOMPARE(Settings::getSetting(BackupKey, "<none>"), saved ? program : "<none>");
+
+        // A saved folder is where the backup side opens, and a restore keeps it.
+        Settings::saveSetting(BackupKey, other->path());
+        CnvFrm w;
+        if (mode == "DbRestore")
+            QCOMPARE(w.dirDataPath(), other->path());
+        else
+            QCOMPARE(w.dirTargPath(), other->path());
+        w.setDirTargPath(db->folder());
+        w.CmdExit_Click();
+        QCOMPARE(Settings::getSetting(BackupKey),
+                 mode == "DbRestore" ? other->path() : db->folder());
+    }
+
+    void missingBackupFolderOpensAtTheVolumeRoot()
+    {
+        FuncMode = "DbBackup";
+        Settings::saveSetting(BackupKey, other->path() + "/gone");
+        CnvFrm w;
+        QVERIFY(!w.dirTargPath().isEmpty());
+        QVERIFY(db->folder().startsWith(w.dirTargPath()));
+        QCOMPARE(w.dirDataPath(), db->folder());
+    }
+
+    void fileListClicks()
+    {
+        FuncMode = "DbBackup";
+        CnvFrm w;
+        w.FileData->clearSelection();
+        QVERIFY(!w.CmdOK->isEnabled());
+        QListWidgetItem *first = w.FileData->item(0);
+        w.FileData->itemDoubleClicked(first);
+        QCOMPARE(selectedIn(w.FileData), QStringList({"a.mdb", "vn.mdb"}));
+        QVERIFY(w.CmdOK->isEnabled());
+        // A change of the target drive leaves OK alone here; in the restore mode it disables it.
+        w.DrvTarg_Change("/");
+        QVERIFY(w.CmdOK->isEnabled());
+        FuncMode = "DbRestore";
+        CnvFrm r;
+        r.FileData->item(0)->setSelected(true);
+        QVERIFY(r.CmdOK->isEnabled());
+        r.DrvTarg_Change("/");
+        QVERIFY(!r.CmdOK->isEnabled());
+        QCOMPARE(r.dirTargPath(), "/");
+    }
+
+    void backupFromTheWindow()
+    {
+        FuncMode = "DbBackup";
+        CnvFrm w;
+        w.setDirTargPath(other->path());
+        w.FileData->itemDoubleClicked(w.FileData->item(0));
+        w.CmdOK_Click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(w.Gauge1->value(), w.Gauge1->maximum());
+        QVERIFY(QFile::exists(QDir(other->path()).filePath("a.mdb")));
+        QVERIFY(QFile::exists(QDir(other->path()).filePath("vn.mdb")));
+        QVERIFY(FileHelpers::currentIsOpen());
+        QCOMPARE(Settings::getSetting(BackupKey), other->path());
+    }
+};
+
+QTEST_MAIN(TestCnvFrm)
+#include "tst_cnvfrm.moc"
