@@ -17,6 +17,8 @@
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "report/ui/hdrept.h"
+#include "report/ui/headerdlg.h"
+#include "report/ui/prtsetup.h"
 #include "shell/state.h"
 
 #include <QApplication>
@@ -963,6 +965,10 @@ void DAZEntry::CmdOK_Click()
         hooks.closeWindow = [this] { close(); };
     if (!hooks.openReportWindow)
         hooks.openReportWindow = [this] { return HdRept::openAfterRun(this, helpContext); };
+    if (!hooks.reportSetup)
+        hooks.reportSetup = [this] { HeaderDlg::run(RptWidth, this); };
+    if (!hooks.printSetup)
+        hooks.printSetup = [] { VNCOM::PrtSetup(); };
     BusyGuard busy({CmdOK, PfList, CboDt[0], CboDt[1]});
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lastRunEnd = Entry::runRequest(runControls(), hooks);

@@ -10,9 +10,11 @@
 #include "entry/ui/dazentry.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/dialogs.h"
 #include "report/output.h"
 #include "report/reportfixture.h"
 #include "report/state.h"
+#include "report/ui/prtsetup.h"
 #include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
@@ -157,6 +159,7 @@ private slots:
     void noPortfolioEntries();
     void printedRuns_data();
     void printedRuns();
+    void printedRunThroughThePrintSetUp();
     void chartSlotsOverReload();
     void endToEnd();
     void reportWindow();
@@ -648,6 +651,29 @@ void TestDAZEntry::printedRuns()
         RepTitleTbl.moveFirst();
         RepTitleTbl.deleteRecord();
     }
+}
+
+// Without hooks of its own the window's Report runs the program's print set-up: the printer
+// dialog, then the save dialog for a print file, and the report lands in that file.
+void TestDAZEntry::printedRunThroughThePrintSetUp()
+{
+    QTemporaryDir dir;
+    const QString printFile = dir.filePath(QStringLiteral("report.rpt"));
+    VNCOM::setPrinterNames([] { return QStringList{QStringLiteral("Office")}; });
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    w->OptPrt[1]->setChecked(true);
+    Dialogs::PrinterChoice choice;
+    choice.printer = QStringLiteral("Office");
+    choice.toFile = true;
+    Dialogs::Test::answerPrinter(choice);
+    Dialogs::Test::answerPath(printFile);
+    w->CmdOK_Click();
+    VNCOM::resetPrtSetup();
+    QCOMPARE(w->lastRunEnd, Entry::RunEnd::Printed);
+    QCOMPARE(RptFile, printFile);
+    QVERIFY(linesOf(printFile).size() > HdgLines);
+    QCOMPARE(RptWinOpen, 0);
 }
 
 // A slot held by an open report window stays held over a new load; one that no window took is
