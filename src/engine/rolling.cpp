@@ -137,14 +137,29 @@ void writeEntryLine(int k, bool &twoLines)
     const bool full = at(RollCnt, k) >= 3 && fitted(k);
     const bool averaged = at(RollCnt, k) >= 3;
 
+    // The averages stand in the window lines' return columns. At 80 columns those columns run
+    // into the trend dates and values, so there the averages get a line of their own below the
+    // entry's line (or lines).
+    const auto putAverages = [&] {
+        putAverage(RptColE, RollDazSum[0][std::size_t(k)], averaged);
+        putAverage(RptColF, RollAnnSum[0][std::size_t(k)], averaged);
+        if (TaxOpt) {
+            putAverage(RptColG, RollDazSum[1][std::size_t(k)], averaged);
+            putAverage(RptColH, RollAnnSum[1][std::size_t(k)], averaged);
+        }
+    };
+    const auto endEntry = [&] {
+        VNCOM::PrtLine();
+        if (wide)
+            return;
+        putAverages();
+        VNCOM::PrtLine();
+    };
+
     RptLine = blankLine(RptWidth);
     VNCOM::putText(1, k == 0 ? QStringLiteral("Cmp") : at(SelPfIDs, k), 3);
-    putAverage(RptColE, RollDazSum[0][std::size_t(k)], averaged);
-    putAverage(RptColF, RollAnnSum[0][std::size_t(k)], averaged);
-    if (TaxOpt) {
-        putAverage(RptColG, RollDazSum[1][std::size_t(k)], averaged);
-        putAverage(RptColH, RollAnnSum[1][std::size_t(k)], averaged);
-    }
+    if (wide)
+        putAverages();
 
     const std::array<double, 6> fit = full ? TrendFit[std::size_t(k)] : std::array<double, 6>{};
     QString alpha = full ? patternText(fit[1], 2) : QStringLiteral(" N/A");
@@ -172,7 +187,7 @@ void writeEntryLine(int k, bool &twoLines)
             VNCOM::putText(col, dates[m], w + 8);
             VNCOM::putText(col + 8, values[m].rightJustified(w + 7), w + 7);
         }
-        VNCOM::PrtLine();
+        endEntry();
         return;
     }
     // Two lines: the dates stay in their columns and the wide texts end where the one-line values
@@ -185,7 +200,7 @@ void writeEntryLine(int k, bool &twoLines)
     for (int m = 1; m <= 3; ++m)
         VNCOM::putText((2 * m + 1) * w + 16 * m + 3, values[m].rightJustified(2 * w + 15),
                        2 * w + 15);
-    VNCOM::PrtLine();
+    endEntry();
 }
 
 // The window's return cells of entry k print as numbers (the cells the report shows: period and

@@ -12,6 +12,10 @@ namespace VNCOM {
 // column the layout does not have) writes nothing.
 void putText(int col, QStringView text, int maxLen = -1);
 
+// Test hook: told the columns of every text put into RptLine (first column and length, as far
+// as the line takes it) and, with (0, 0), of every line output by PrtLine. Empty: no watch.
+void setPutTextWatch(std::function<void(int col, int len)> watch);
+
 // Outputs RptLine (or drops it by the blank-line and paging rules) and leaves it blank.
 void PrtLine();
 // Writes the heading block of a new page: titles and heading line, the report kind's column

@@ -112,6 +112,15 @@ void outputLine(const QString &line, bool blank)
 
 namespace VNCOM {
 
+namespace {
+std::function<void(int, int)> putTextWatch;
+}
+
+void setPutTextWatch(std::function<void(int col, int len)> watch)
+{
+    putTextWatch = std::move(watch);
+}
+
 void putText(int col, QStringView text, int maxLen)
 {
     if (col < 1 || col > RptLine.size())
@@ -121,10 +130,14 @@ void putText(int col, QStringView text, int maxLen)
         n = qMin<qsizetype>(n, maxLen);
     // Written over the line's own characters: no text is built per cell.
     std::copy_n(text.begin(), n, RptLine.begin() + (col - 1));
+    if (putTextWatch)
+        putTextWatch(col, int(n));
 }
 
 void PrtLine()
 {
+    if (putTextWatch)
+        putTextWatch(0, 0);
     QString line = RptLine;
     RptLine = blankLine(RptWidth);
     if (graphOnly())

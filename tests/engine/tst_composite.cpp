@@ -479,7 +479,7 @@ void TestComposite::heading_data()
         << 80 << u"XYZ "_qs.repeated(40)
         << QStringList{u"XYZ "_qs.repeated(19) + u"XYZ"_qs, u"XYZ "_qs.repeated(19) + u"XYZ"_qs,
                        u"- Composite"_qs};
-    // A last piece of 68 characters gets the mark once, on its own line.
+    // A last piece of 68 characters gets the mark once, inline after it, and no line of its own.
     QTest::newRow("mark not twice")
         << 80 << u"AAA "_qs.repeated(20) + u"BB "_qs.repeated(23)
         << QStringList{u"AAA "_qs.repeated(19) + u"AAA"_qs,

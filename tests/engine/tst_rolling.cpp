@@ -88,6 +88,53 @@ void setLayout(int width, bool tax, bool comp, int selected)
 }
 
 // The section's lines as written to a report file; `linesBefore` lines count as already written.
+// Watches the texts put into the report lines of the trend section (from its "Annual DAZ% Trend"
+// heading on) while it lives and keeps, for each output line, the texts that were written over
+// columns another text of the same line already holds.
+class OverlapWatch
+{
+public:
+    OverlapWatch()
+    {
+        VNCOM::setPutTextWatch([this](int col, int len) {
+            if (col == 0) {
+                ++line_;
+                taken_.clear();
+                return;
+            }
+            const QString text = RptLine.mid(col - 1, len);
+            inSection_ = inSection_ || text.contains(QLatin1String("Annual DAZ% Trend"));
+            if (!inSection_)
+                return;
+            for (const auto &[first, last, other] : taken_)
+                if (col <= last && col + len - 1 >= first)
+                    overlaps_ << QStringLiteral("line %1: \"%2\" at %3 over \"%4\" at %5")
+                                     .arg(line_)
+                                     .arg(text)
+                                     .arg(col)
+                                     .arg(other)
+                                     .arg(first);
+            taken_.push_back({col, col + len - 1, text});
+        });
+    }
+    ~OverlapWatch() { VNCOM::setPutTextWatch({}); }
+    OverlapWatch(const OverlapWatch &) = delete;
+    OverlapWatch &operator=(const OverlapWatch &) = delete;
+    QStringList overlaps() const { return overlaps_; }
+
+private:
+    struct Taken
+    {
+        int first;
+        int last;
+        QString text;
+    };
+    std::vector<Taken> taken_;
+    QStringList overlaps_;
+    int line_ = 1;
+    bool inSection_ = false;
+};
+
 QStringList sectionLines(int linesBefore = 8)
 {
     return linesOf(reportFileOf([linesBefore] {
@@ -295,7 +342,9 @@ private slots:
         addGrowthFund(db, QStringLiteral("GRO"));
         setRollRequest({QStringLiteral("GRO")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 6, width, tax,
                        false);
+        OverlapWatch watch;
         const QStringList lines = runReport();
+        QVERIFY2(watch.overlaps().isEmpty(), qPrintable(watch.overlaps().join(u'\n')));
         QVERIFY(matchesGolden(golden, lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
         QCOMPARE(RollCnt[1], 7);
         QCOMPARE(TrendCnt[1], 7);
@@ -351,6 +400,7 @@ private slots:
         QTest::addColumn<bool>("tax");
         QTest::addColumn<QString>("golden");
         QTest::newRow("80") << 80 << false << "rolling_comp80.txt";
+        QTest::newRow("80 after tax") << 80 << true << "rolling_comp80tax.txt";
         QTest::newRow("132 after tax") << 132 << true << "rolling_comp132.txt";
     }
     void reportComposite()
@@ -376,7 +426,9 @@ private slots:
         setRollRequest({QStringLiteral("GRO"), QStringLiteral("LAT"), QStringLiteral("CLS"),
                         QStringLiteral("SHT")},
                        ymd(2023, 12, 31), ymd(2024, 12, 31), 6, width, tax, true);
+        OverlapWatch watch;
         const QStringList lines = runReport();
+        QVERIFY2(watch.overlaps().isEmpty(), qPrintable(watch.overlaps().join(u'\n')));
         QVERIFY(matchesGolden(golden, lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
 
         // Windows per entry: the composite and GRO 7, LAT (from April) and CLS (to September) 4,
@@ -385,7 +437,8 @@ private slots:
         QCOMPARE(RollCnt, (std::vector<int>{7, 7, 4, 4, 2}));
         QCOMPARE(PfRunBeg[2], ymd(2024, 3, 31));
         QCOMPARE(PfRunEnd[3], ymd(2024, 9, 30));
-        QVERIFY(lines.last().startsWith(QStringLiteral("Cmp")));
+        // The composite's line ends the section (at 80 columns with its averages' line below).
+        QVERIFY(lines[lines.size() - (width == 80 ? 2 : 1)].startsWith(QStringLiteral("Cmp")));
         QVERIFY(lines.filter(QRegularExpression(QStringLiteral("^SHT +N/A"))).size() == 1);
         // Each entry's line is fitted over all of its own points: the composite's seven, after
         // members with four and two.
@@ -426,9 +479,11 @@ private slots:
         QCOMPARE(TrendCnt[1], 4);
         const QStringList section =
             lines.mid(lines.indexOf(QRegularExpression(QStringLiteral(".*Annual DAZ% Trend.*"))));
-        QCOMPARE(section.size(), 3);
-        QVERIFY2(!section[2].contains(QStringLiteral("N/A")), qPrintable(section[2]));
-        QVERIFY(!section[2].contains(QStringLiteral(">99,999")));
+        // The entry's line and its averages' line below it.
+        QCOMPARE(section.size(), 4);
+        const QString entry = section[2] + section[3];
+        QVERIFY2(!entry.contains(QStringLiteral("N/A")), qPrintable(entry));
+        QVERIFY(!entry.contains(QStringLiteral(">99,999")));
         QCOMPARE(PfRunBeg[1], ymd(2024, 1, 31));
 
         // Two windows: their lines and nothing more.
@@ -684,12 +739,14 @@ private slots:
         QCOMPARE(sectionLines(8), QStringList());
         RollCnt[1] = RollSeenCnt[1] = 3;
         const QStringList lines = sectionLines(8);
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 6);
         QCOMPARE(RollDazSum[0][1], 0.1);
         // The short entry shows "N/A" cells, not its undivided sums or a zero line.
-        QCOMPARE(lines[3],
+        QCOMPARE(lines[4],
                  QStringLiteral("P2     N/A  N/A               N/A             N/A             "
-                                "N/A   N/A      N/A"));
+                                "N/A")
+                     .leftJustified(80));
+        QCOMPARE(lines[5], QStringLiteral("N/A      N/A").rightJustified(80));
     }
 
     // Every layout of the section in one golden file: widths, tax, composite, the two-line layout.
@@ -709,6 +766,8 @@ private slots:
             {"80 columns, composite", 80, false, true, 0.5},
             {"80 columns, five-digit Alpha: two lines from there on", 80, false, false, 12345.67},
             {"80 columns, nine-digit Alpha", 80, false, false, 123456789.12},
+            {"80 columns, after tax, five-digit Alpha: two lines", 80, true, false, 12345.67},
+            {"80 columns, composite, five-digit Alpha: two lines", 80, false, true, 12345.67},
             {"132 columns, after tax", 132, true, false, -7.125},
             {"132 columns, composite", 132, true, true, 12345.67},
         };
@@ -730,7 +789,9 @@ private slots:
                 RollDazSum[1][1] = 0.54;
                 RollAnnSum[1][1] = 0.24;
             }
+            OverlapWatch watch;
             out << QStringLiteral("== %1").arg(QLatin1String(c.name)) << sectionLines();
+            QVERIFY2(watch.overlaps().isEmpty(), qPrintable(watch.overlaps().join(u'\n')));
         }
         QVERIFY(matchesGolden(QStringLiteral("rolling_section.txt"),
                               out.join(QLatin1Char('\n')).toUtf8() + '\n'));
