@@ -177,6 +177,7 @@ RORID::RORID() : QDialog(nullptr)
     CmdExit = new QPushButton(QStringLiteral("Exit"), this);
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     CmdExit->setAutoDefault(false);
+    CmdExit->hide(); // Esc unloads the window; the button would show through the flat frame
 
     connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
     connect(CmdExit, &QPushButton::clicked, this, [] { unload(); });

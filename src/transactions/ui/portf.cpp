@@ -223,6 +223,7 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     balanceBtn->hide();
     button(CmdExit, QStringLiteral("Exit"), QStringLiteral("CmdExit"), 1000);
     CmdExit->lower();
+    CmdExit->hide(); // Esc closes the window; the button would show through the flat frame
 
     LblSize = new QLabel(this);
     named(LblSize, QStringLiteral("LblSize"))->hide();
