@@ -7,10 +7,12 @@
 #include "engine/periods.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
+#include "entry/extdates.h"
 #include "entry/state.h"
 #include "platform/messages.h"
 #include "report/output.h"
 #include "report/state.h"
+#include "reports/extendnolnk.h"
 #include "shell/state.h"
 
 #include <cmath>
@@ -229,6 +231,10 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
     SelPfKey = NumSelPf == c.listRows ? QStringLiteral("AllPF") : SelPfIDs[1];
     if (!readDates(c))
         return RunEnd::Stopped;
+    if (EntryCtl.ChkExtended) {
+        GetExtDts(c.design, RptEndDte);
+        GetYTDFDte(c.design, c.selectedIds);
+    }
     if (FuncMode != u"IDList" && VNCOM::ChkDteOrder(RptBegDte, RptEndDte))
         return RunEnd::Stopped;
     ChartAvail = false;
@@ -278,7 +284,10 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
 
     int claimedSlot = 0;
     if (returnRequest()) {
-        VNROI::RunDazReport();
+        if (EntryCtl.ChkExtended)
+            ExtendNoLnk::YTDReturn();
+        else
+            VNROI::RunDazReport();
         if (OpCancelled) {
             ReportOutput::abortOutput();
             gauge(hooks, 0);

@@ -268,7 +268,8 @@ void TestDAZEntry::load()
                  Common::formatDay(DbFixture::day("2020-12-31"), DateFmt));
         QCOMPARE(w->CboDt[1]->currentText(),
                  Common::formatDay(DbFixture::day("2021-12-31"), DateFmt));
-        QVERIFY(!w->ChkExtended->isVisibleTo(w.get()));
+        QVERIFY(w->ChkExtended->isVisibleTo(w.get()));
+        QVERIFY(!w->ChkMult->isVisibleTo(w.get()));
         QVERIFY(!w->FrmCum->isVisibleTo(w.get()));
         QVERIFY(!w->FrmComp->isEnabled());
     }
@@ -394,6 +395,7 @@ void TestDAZEntry::wildCard()
     const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
     QVERIFY(w);
     w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     w->TxtWild->setFocus();
     QTRY_VERIFY(w->TxtWild->hasFocus());
     QVERIFY(selectedIds(*w).isEmpty()); // the focus empties the selection
