@@ -8,6 +8,7 @@
 #include "report/state.h"
 #include "reports/extendnolnk.h"
 #include "reports/vncumnonlink.h"
+#include "transfer/state.h"
 
 QString FuncMode;
 bool ProEdition = false;
@@ -53,6 +54,7 @@ void resetAllState()
     resetEngineState();
     VNCumNonLink::resetCumState();
     ExtendNoLnk::resetExtendState();
+    resetTransferState();
     resetRequestState();
     resetDbState();
     resetCommonState();
