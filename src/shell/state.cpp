@@ -9,6 +9,7 @@
 #include "report/state.h"
 #include "reports/extendnolnk.h"
 #include "reports/vncumnonlink.h"
+#include "transfer/state.h"
 
 QString FuncMode;
 bool ProEdition = false;
@@ -54,6 +55,7 @@ void resetAllState()
     resetEngineState();
     VNCumNonLink::resetCumState();
     ExtendNoLnk::resetExtendState();
+    resetTransferState();
     resetRequestState();
     resetGraphDataState();
     resetDbState();
