@@ -5,6 +5,7 @@
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
+#include "graphdata/state.h"
 #include "import/state.h"
 #include "report/state.h"
 #include "reports/extendnolnk.h"
@@ -56,6 +57,7 @@ void resetAllState()
     ExtendNoLnk::resetExtendState();
     resetRequestState();
     resetImportState();
+    resetGraphDataState();
     resetDbState();
     resetCommonState();
     resetAppState();
