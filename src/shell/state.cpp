@@ -5,6 +5,7 @@
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
+#include "graphdata/state.h"
 #include "report/state.h"
 #include "reports/extendnolnk.h"
 #include "reports/vncumnonlink.h"
@@ -54,6 +55,7 @@ void resetAllState()
     VNCumNonLink::resetCumState();
     ExtendNoLnk::resetExtendState();
     resetRequestState();
+    resetGraphDataState();
     resetDbState();
     resetCommonState();
     resetAppState();
