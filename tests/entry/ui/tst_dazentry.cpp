@@ -8,6 +8,7 @@
 #include "engine/rorrun.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
+#include "entry/ui/entryfixture.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/dialogs.h"
@@ -193,24 +194,13 @@ void TestDAZEntry::cleanupTestCase()
 
 std::unique_ptr<DAZEntry> TestDAZEntry::open(const QString &mode)
 {
-    FuncMode = mode;
-    auto w = std::make_unique<DAZEntry>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (!w->Form_Load())
-        return nullptr;
-    w->show();
-    return w;
+    return EntryFixture::open(mode);
 }
 
 // Selects exactly the rows of ids as the user would, one click at the end.
 void TestDAZEntry::select(DAZEntry &w, const QStringList &ids)
 {
-    InSetup = true;
-    w.PfList->clearSelection();
-    for (const QString &id : ids)
-        w.PfList->item(rowOf(w, id))->setSelected(true);
-    InSetup = false;
-    w.PfList_Click();
+    EntryFixture::select(w, [&](int row) { return ids.contains(listedIds(w).at(row)); });
 }
 
 void TestDAZEntry::load_data()

@@ -8,6 +8,7 @@
 #include "db/state.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
+#include "entry/ui/entryfixture.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
@@ -125,14 +126,8 @@ void TestEntryLayout::openDatabase(int portfolios)
 
 std::unique_ptr<DAZEntry> TestEntryLayout::open(const QString &mode)
 {
-    FuncMode = mode;
     InSetup = false;
-    auto w = std::make_unique<DAZEntry>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (!w->Form_Load())
-        return nullptr;
-    w->show();
-    return w;
+    return EntryFixture::open(mode);
 }
 
 void TestEntryLayout::modes_data()
@@ -457,12 +452,7 @@ void TestEntryLayout::compositeBoxesCleared()
     const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
     QVERIFY(w);
     const auto select = [&w](int rows) {
-        InSetup = true;
-        w->PfList->clearSelection();
-        for (int r = 0; r < rows; ++r)
-            w->PfList->item(r)->setSelected(true);
-        InSetup = false;
-        w->PfList_Click();
+        EntryFixture::select(*w, [rows](int row) { return row < rows; });
     };
     select(2);
     QVERIFY(w->FrmComp->isEnabled());
