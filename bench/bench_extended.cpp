@@ -119,21 +119,11 @@ void BM_ExtendedReportAndBareRead(benchmark::State &state)
 
 BENCHMARK(BM_ExtendedReportAndBareRead)->Apply(BenchTiming::timed);
 
-void generateAll()
-{
-    generate(Portfolios, Years);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (BenchDb::runBenchmarks(argc, argv, generateAll) != 0)
-        return 1;
-    const bool ok = checkReport();
-    BenchTiming::printTable();
-    std::printf("\n");
-    BenchTiming::printRatio("extended report / bare read", "extended report", "bare read", 3.0);
-    return ok ? 0 : 1;
+    return MonthlyDb::runAgainstBareRead(argc, argv, checkReport, "extended report / bare read",
+                                         "extended report", 3.0);
 }

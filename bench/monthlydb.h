@@ -4,6 +4,7 @@
 
 #include "baresqlite.h"
 #include "benchdb.h"
+#include "benchtiming.h"
 #include "platform/dao/dao.h"
 #include "platform/daynum.h"
 
@@ -120,6 +121,22 @@ template <typename Ends> Sums bareRead(const QString &path, int portfolios, Ends
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return sums;
+}
+
+// The body of a program that times one report over the database of Portfolios x Years against
+// the bare read, after its application object: the benchmarks, `check` of the report's last
+// iteration, the table and the ratio `what` of `report` to "bare read" (aimed under `limit`).
+// 1 when the benchmarks could not run or the check failed.
+inline int runAgainstBareRead(int argc, char **argv, bool (*check)(), const char *what,
+                              const char *report, double limit)
+{
+    if (BenchDb::runBenchmarks(argc, argv, [] { generate(Portfolios, Years); }) != 0)
+        return 1;
+    const bool ok = check();
+    BenchTiming::printTable();
+    std::printf("\n");
+    BenchTiming::printRatio(what, report, "bare read", limit);
+    return ok ? 0 : 1;
 }
 
 } // namespace MonthlyDb
