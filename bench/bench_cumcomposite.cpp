@@ -59,20 +59,7 @@ double runCumulative()
     CumBeg = true;
     CumEnd = false;
 
-    BenchTiming::Iteration timing("cumulative composite");
-    CurDbPath = dbPath(Portfolios, Years);
-    MODULE1::OpenDB();
-    ReportOutput::openReportFile(reportPath());
-    VNCumNonLink::RunCumReport();
-    ReportOutput::endOutput();
-    MODULE1::CloseDB();
-    return timing.stop();
-}
-
-qint64 cents(QString amount)
-{
-    amount.remove(u',');
-    return qRound64(amount.toDouble() * 100);
+    return timedReport("cumulative composite", reportPath(), [] { VNCumNonLink::RunCumReport(); });
 }
 
 // At 80 columns with after-tax values a row takes two lines: the beginning date and value, then
@@ -89,7 +76,7 @@ bool checkReport()
         if (!lines[k].contains(QStringLiteral("- Composite")))
             continue;
         ++composites;
-        lastEnding = cents(lines[k + 2].mid(8, 14).trimmed());
+        lastEnding = printedCents(lines[k + 2].mid(8, 14).trimmed());
     }
     const Sums bare =
         bareRead(dbPath(Portfolios, Years), Portfolios, [](int d) { return d == EndDate; });

@@ -5,8 +5,11 @@
 #include "baresqlite.h"
 #include "benchdb.h"
 #include "benchtiming.h"
+#include "db/module1.h"
+#include "db/state.h"
 #include "platform/dao/dao.h"
 #include "platform/daynum.h"
+#include "report/output.h"
 
 #include <QString>
 #include <sqlite3.h>
@@ -121,6 +124,27 @@ template <typename Ends> Sums bareRead(const QString &path, int portfolios, Ends
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return sums;
+}
+
+// One timed run of a report (`run`) into the file `path`, from opening the database of
+// Portfolios x Years to closing it again; the elapsed seconds.
+inline double timedReport(const char *name, const QString &path, void (*run)())
+{
+    BenchTiming::Iteration timing(name);
+    CurDbPath = dbPath(Portfolios, Years);
+    MODULE1::OpenDB();
+    ReportOutput::openReportFile(path);
+    run();
+    ReportOutput::endOutput();
+    MODULE1::CloseDB();
+    return timing.stop();
+}
+
+// A printed amount ("1,234.56") in cents.
+inline qint64 printedCents(QString amount)
+{
+    amount.remove(u',');
+    return qRound64(amount.toDouble() * 100);
 }
 
 // The body of a program that times one report over the database of Portfolios x Years against

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace VNCumNonLink {
 
@@ -36,7 +37,64 @@ using namespace VNCumNonLink;
 constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
 constexpr double BeyondRange = 999999;
 
-using VNROI::loadMember;
+// Each member's records, read once per run (the first time through the run's kept records) and
+// lent to TranRecs while a step works on that member: swapped in and out, never copied, as a run
+// goes over every member many times.
+std::vector<std::optional<std::vector<TranRow>>> MemberRows;
+int LentTo = 0; // the member whose records TranRecs holds (0: none)
+
+void returnLentRows()
+{
+    if (LentTo > 0)
+        std::swap(TranRecs.rows, *MemberRows[size_t(LentTo)]);
+    LentTo = 0;
+}
+
+// TranRecs := member p's records, standing on the first.
+void loadMember(int p)
+{
+    if (LentTo != p) {
+        returnLentRows();
+        if (int(MemberRows.size()) <= p)
+            MemberRows.resize(size_t(p) + 1);
+        auto &kept = MemberRows[size_t(p)];
+        if (!kept) {
+            VNROI::loadMember(p);
+            kept = std::move(TranRecs.rows);
+            TranRecs.rows.clear();
+        }
+        std::swap(TranRecs.rows, *kept);
+        LentTo = p;
+    }
+    CurPfID = paddedPfId(SelPfIDs[size_t(p)]);
+    TranRecs.pos = 0;
+    TranRecs.keptAs = 0;
+    PfNotFound = TranRecs.rows.empty();
+}
+
+// The members' records live as long as the outermost of nested scopes: the composite run, or a
+// step of it run on its own.
+int MemberRowsScopes = 0;
+struct MemberRowsScope
+{
+    MemberRowsScope()
+    {
+        if (MemberRowsScopes++ == 0)
+            dropMemberRows();
+    }
+    MemberRowsScope(const MemberRowsScope &) = delete;
+    MemberRowsScope &operator=(const MemberRowsScope &) = delete;
+    ~MemberRowsScope()
+    {
+        if (--MemberRowsScopes == 0)
+            dropMemberRows();
+    }
+    static void dropMemberRows()
+    {
+        returnLentRows();
+        MemberRows.clear();
+    }
+};
 
 bool excluded(int p)
 {
@@ -151,6 +209,7 @@ void totalSpans(int p, bool cumulative, std::array<std::vector<std::vector<Curre
 
 void totalFlows(bool cumulative, std::array<std::vector<std::vector<Currency>>, 3> &out)
 {
+    const MemberRowsScope memberRows;
     for (int p = 1; p <= NumSelPf; ++p) {
         try {
             loadMember(p);
@@ -282,6 +341,7 @@ namespace VNCumNonLink {
 void ComposGroup()
 {
     const KeptRecordsScope keeper;
+    const MemberRowsScope memberRows;
     CmpAskDone = false;
     sizeCompositeTables();
     VNROI::ComposMembers(NonComposGroup);
@@ -385,6 +445,7 @@ void CumEndLoop()
 
 void FewLoop()
 {
+    const MemberRowsScope memberRows;
     letEventsRunOnTimer();
     WgtBegDte = PerBegDte;
     WgtEndDte = PerEndDte;

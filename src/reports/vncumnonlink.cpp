@@ -61,9 +61,12 @@ void weighFlow(int pf)
         ws = float(covered) / float(WgtEndDte - WgtBegDte);
     if (covered != 0)
         wd = float(EndBalDte[pf] - RecDte) / float(covered);
+    // Both bases take the same amounts.
+    const Currency dayWeighted = TranAmt * double(wd);
+    const Currency spanWeighted = TranAmt * double(ws * wd);
     for (int b = 0; b <= 1; ++b) {
-        DietzWgtSum[b] += TranAmt * double(wd);
-        DietzCmpWgt[b] += TranAmt * double(ws * wd);
+        DietzWgtSum[b] += dayWeighted;
+        DietzCmpWgt[b] += spanWeighted;
         DietzNetFlow[b] += TranAmt;
     }
 }
