@@ -282,6 +282,9 @@ void TestVNCumComposite::reports_data()
         row("s132_tax_fee", req(fromBeginning, "S", 132, true, true));
         row("d80_fee", req(fromBeginning, "D", 80, false, true));
         row("d80_tax", req(fromBeginning, "D", 80, true, false));
+        CumRequest compositeOnly = req(fromBeginning, "S", 80, false, false);
+        compositeOnly.r.compOnly = true;
+        row("componly", compositeOnly);
     }
 }
 
