@@ -13,6 +13,7 @@
 #include "report/output.h"
 #include "report/state.h"
 #include "reports/extendnolnk.h"
+#include "reports/vncumnonlink.h"
 #include "shell/state.h"
 
 #include <cmath>
@@ -284,8 +285,11 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
 
     int claimedSlot = 0;
     if (returnRequest()) {
+        // A composite with cumulative returns is the cumulative report's.
         if (EntryCtl.ChkExtended)
             ExtendNoLnk::YTDReturn();
+        else if (FuncMode == u"DAZ" && !EntryCtl.ChkMult && CompFlg && (CumBeg || CumEnd))
+            VNCumNonLink::RunCumReport();
         else
             VNROI::RunDazReport();
         if (OpCancelled) {

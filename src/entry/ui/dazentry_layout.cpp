@@ -157,16 +157,11 @@ void DAZEntry::SetDAZ()
     CboDt[0]->show();
     CboDt[1]->show();
     Common::EnableFrameOpts(this, FrmCum, false);
-    // Multi-Year and the cumulative returns show once their reports can be run; the boxes
-    // below them close up.
+    // Multi-Year shows once its report can be run; the boxes below it close up.
     ChkMult->hide();
     setTop(ChkTrune, ctlTop(ChkMult));
     setTop(FrmPerfAnn, bottomOf(ChkTrune) + 60);
     setHeight(FrmFormat, bottomOf(FrmPerfAnn) + 60);
-    FrmCum->hide();
-    setHeight(FrmPeriod, bottomOf(ChkCal) + 90);
-    below(FrmType, FrmPeriod, 30);
-    below(FrmFormat, FrmType, 30);
     below(FrmFreq, FrmFormat, 30);
 
     FitPfFrame(bottomOf(ChkTax));
@@ -642,7 +637,7 @@ void DAZEntry::SizePfFrmExt()
         return;
     }
     const int e = FuncMode == u"IDList" || FuncMode == u"TranList" ? ctlHeight(FrmAmt) + 30 : 0;
-    const int height = Common::formHeight(this);
+    int height = Common::formHeight(this);
     const auto setWindowHeight = [this](int twips) {
         m_sizing = true;
         Common::setFormHeight(this, twips);
@@ -653,6 +648,10 @@ void DAZEntry::SizePfFrmExt()
                       ctlTop(FrmPortf) + NonClientH + 150;
         if (height > n) {
             setWindowHeight(std::max(MinFormHt, n));
+            if (MinFormHt <= n)
+                return;
+            // The mode needs more height than the whole list: the frame fills the window.
+            height = Common::formHeight(this);
         } else {
             if (e > 0) {
                 setTop(FrmAmt, height - (e + NonClientH) + 30);
@@ -663,8 +662,8 @@ void DAZEntry::SizePfFrmExt()
             setTop(FrmPfGrp, bottomOf(PfList) + 60);
             setTop(FrmWild, ctlTop(FrmPfGrp));
             setWindowHeight(e + ctlHeight(FrmPortf) + NonClientH + 60);
+            return;
         }
-        return;
     }
     if (e + ctlHeight(FrmPortf) + NonClientH + 90 == height)
         return;

@@ -384,7 +384,15 @@ void TestEntryLayout::heightRule()
         QVERIFY2(std::abs(height - reach) <= tpp, qPrintable(QString::number(height)));
     }
     // The portfolio frame ends inside the window, the group frames inside it.
-    QVERIFY(bottomOf(w->FrmPortf) <= height - CaptionH - 2 * BorderW);
+    QVERIFY2(bottomOf(w->FrmPortf) <= height - CaptionH - 2 * BorderW,
+             qPrintable(QStringLiteral("frame %1-%2, list %3-%4, grp %5, window %6, min %7")
+                            .arg(ctlTop(w->FrmPortf))
+                            .arg(bottomOf(w->FrmPortf))
+                            .arg(ctlTop(w->PfList))
+                            .arg(bottomOf(w->PfList))
+                            .arg(ctlTop(w->FrmPfGrp))
+                            .arg(height)
+                            .arg(w->MinFormHt)));
     QVERIFY(bottomOf(w->FrmPfGrp) <= ctlHeight(w->FrmPortf));
     QVERIFY(bottomOf(w->PfList) <= ctlTop(w->FrmPfGrp));
 }
