@@ -321,6 +321,11 @@ void DAZMain::openPortf()
 void DAZMain::mnuGraph_Click(int Index)
 {
     setFuncModeOf(QStringLiteral("mnuGraph"), Index);
+    // Total Return and Rolling Period Return: the report entry window in its graph modes.
+    if (Index == 1 || Index == 2) {
+        OpCancelled = false;
+        openReportEntry(this);
+    }
 }
 
 void DAZMain::mnuPerformance_Click(int Index)

@@ -74,10 +74,10 @@ const QList<Entry> &menuEntries()
         row(1, "mnuTran", 0, "&Single Portfolio - Add/Change/Delete...", true, "PFSingle", "Ctrl+T"),
         row(1, "mnuTran", 1, "&Multiple Portfolios - Add...", false, "PFMult", "Ctrl+M"),
         row(0, "mnuMenu", 3, "&Performance", true),
-        row(1, "mnuPerformance", 0, "&Graph...", false),
+        row(1, "mnuPerformance", 0, "&Graph...", true),
         row(2, "mnuGraph", 0, "&Balance-Deposits-Withdrawals...", false, "GrfPf", "Ctrl+G"),
-        row(2, "mnuGraph", 1, "&Total Return...", false, "GraphRet", "Ctrl+R"),
-        row(2, "mnuGraph", 2, "&Rolling Period Return...", false, "GraphRollRet"),
+        row(2, "mnuGraph", 1, "&Total Return...", true, "GraphRet", "Ctrl+R"),
+        row(2, "mnuGraph", 2, "&Rolling Period Return...", true, "GraphRollRet"),
         row(1, "mnuPerformance", 1, "&Rate of Return...", true, "DAZ", "Ctrl+P"),
         // Hidden in the design as well: the main window's load shows it only when the major
         // version is above 8 (AppMajorGt8).
@@ -134,7 +134,7 @@ const QList<ToolButton> &toolButtons()
         {QStringLiteral("Graph"), QStringLiteral("Graph-Total Return (Ctrl+R)"), QStringLiteral("mnuGraph"), 1,
          {entry("Balance/Deposits/Withdrawals...", "Bal", "mnuGraph", 0),
           entry("Total Return...", "Ret", "mnuGraph", 1),
-          entry("Rolling Period Return...", "Rol", "mnuGraph", 2)}, false},
+          entry("Rolling Period Return...", "Rol", "mnuGraph", 2)}, true},
         {QStringLiteral("DAZRpt"), QStringLiteral("Rate of Return Report (Ctrl+R)"), QStringLiteral("mnuPerformance"), 1, {}, true},
         {QStringLiteral("PfList"), QStringLiteral("Portfolio ID Listing"), QStringLiteral("mnuReports"), 1, {}, false},
         {QStringLiteral("TranList"), QStringLiteral("Transaction Listing"), QStringLiteral("mnuReports"), 0, {}, false},

@@ -335,6 +335,7 @@ private slots:
 
     void handlersSetTheirFunctionCodes()
     {
+        bool entryToldEmpty = false;
         for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
             // New and the database copy window (databaseCopyWindowOpensFromItsItem) open windows.
             if (entry.funcMode.isEmpty() ||
@@ -348,9 +349,14 @@ private slots:
                     if (QWidget *editor = QApplication::activeModalWidget())
                         editor->close();
                 });
-            // The report entry window opens on a database without portfolios.
-            if (entry.funcMode == u"DAZ")
+            // The report entry window (also in its graph modes) opens on a database without
+            // portfolios: the first opening says so.
+            const bool entryMode = entry.funcMode == u"DAZ" || entry.funcMode == u"GraphRet" ||
+                                   entry.funcMode == u"GraphRollRet";
+            if (entryMode && !entryToldEmpty) {
                 answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
+                entryToldEmpty = true;
+            }
             w->Menus.action(entry.array, entry.index)->trigger();
             QCOMPARE(FuncMode, entry.funcMode);
         }

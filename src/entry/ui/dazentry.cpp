@@ -13,6 +13,7 @@
 #include "entry/balances.h"
 #include "entry/seldates.h"
 #include "entry/state.h"
+#include "graph/ui/graphopen.h"
 #include "platform/busy.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
@@ -969,6 +970,14 @@ void DAZEntry::CmdOK_Click()
         hooks.reportSetup = [this] { HeaderDlg::run(RptWidth, this); };
     if (!hooks.printSetup)
         hooks.printSetup = [] { VNCOM::PrtSetup(); };
+    if (!hooks.openGraph) {
+        hooks.openGraph = [this] {
+            if (FuncMode == u"GraphRollRet")
+                GraphOpen::GraphRollRetOK(helpContext);
+            else
+                GraphOpen::GraphRetOK(helpContext);
+        };
+    }
     BusyGuard busy({CmdOK, PfList, CboDt[0], CboDt[1]});
     QApplication::setOverrideCursor(Qt::WaitCursor);
     lastRunEnd = Entry::runRequest(runControls(), hooks);
