@@ -90,6 +90,7 @@ private slots:
     void excessiveRange_data();
     void excessiveRange();
     void layoutGrowsBack();
+    void layoutRules();
     void scrollBarLargeChange_data();
     void scrollBarLargeChange();
     void screenshot();
@@ -328,6 +329,38 @@ void TestGraph::layoutGrowsBack()
     g->resize(g->width(), 60);
     QVERIFY(g->height() > 150);
     QVERIFY(g->Picture1->height() > 0);
+}
+
+void TestGraph::layoutRules()
+{
+    // No deposits or withdrawals: the picture and the start date at the left border, the D/W
+    // axis of no width.
+    m_db->addPortfolio(QStringLiteral("N"));
+    m_db->addTran(QStringLiteral("N"), iso(Jan1), QStringLiteral("B"), QStringLiteral("100"));
+    m_db->addTran(QStringLiteral("N"), iso(Jan1 + 30), QStringLiteral("B"), QStringLiteral("110"));
+    FuncMode = QStringLiteral("GrfPf");
+    ++NumRetGrf;
+    auto *n = new Graph;
+    keep(n);
+    n->Form_Load();
+    n->setWindowTitle(QStringLiteral("N   Activity"));
+    n->request().PassDtArray({}, Jan1, Jan1 + 30, 5, {QString(), QStringLiteral("N")}, 0, 0, false);
+    n->show();
+    QCOMPARE(Screen::pixelsToTwipsX(n->Picture1->x()), BorderW);
+    QCOMPARE(n->LblDW[0]->width(), 0);
+    // The picture is never narrower than the two date labels side by side with the IRR box.
+    Graph *g = keep(openBdw(Jan1, Jan1 + 364));
+    g->resize(120, g->height());
+    QVERIFY(g->Picture1->width() + 2 >=
+            g->LblT[0]->width() + g->LblT[1]->width() + g->FrmIRR->width());
+    // Maximised: the picture's height comes from the screen's, the window is not resized by it.
+    g->showMaximized();
+    g->build();
+    const int expected =
+        ScreenH - 345 - Screen::pixelsToTwipsY(g->HScroll1->height()) -
+        Screen::pixelsToTwipsY(g->PicYr->height()) - Screen::pixelsToTwipsY(g->PicMo->height()) -
+        Screen::pixelsToTwipsY(g->LblPf[0]->height()) - CaptionH - 2 * (BorderW + Screen::TppX());
+    QVERIFY(qAbs(Screen::pixelsToTwipsY(g->Picture1->height()) - expected) <= 2 * Screen::TppY());
 }
 
 void TestGraph::scrollBarLargeChange_data()
