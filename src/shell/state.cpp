@@ -6,9 +6,11 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "graphdata/state.h"
+#include "import/state.h"
 #include "report/state.h"
 #include "reports/extendnolnk.h"
 #include "reports/vncumnonlink.h"
+#include "transfer/state.h"
 
 QString FuncMode;
 bool ProEdition = false;
@@ -54,7 +56,9 @@ void resetAllState()
     resetEngineState();
     VNCumNonLink::resetCumState();
     ExtendNoLnk::resetExtendState();
+    resetTransferState();
     resetRequestState();
+    resetImportState();
     resetGraphDataState();
     resetDbState();
     resetCommonState();
