@@ -2,12 +2,15 @@
 // function code and open their windows, and the closing of child windows before a command.
 #include "shell/dazmain.h"
 
+#include "common/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
 #include "platform/busy.h"
+#include "platform/dialogs.h"
 #include "platform/eventguard.h"
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "portfolios/ui/idadd.h"
@@ -17,14 +20,17 @@
 #include "shell/helpcommands.h"
 #include "shell/state.h"
 #include "transactions/ui/portf.h"
+#include "transfer/export.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -234,6 +240,54 @@ void DAZMain::runHandler(const std::function<void()> &work)
 void DAZMain::mnuExport_Click(int Index)
 {
     setFuncModeOf(QStringLiteral("mnuExport"), Index);
+    const bool records = FuncMode == QLatin1String("XPfID");
+    OpCancelled = false;
+    auto *entry = new DAZEntry;
+    if (!entry->Form_Load()) {
+        delete entry;
+        OpCancelled = false;
+        return;
+    }
+    entry->setWindowTitle(records ? QStringLiteral("Portfolio ID Data Export")
+                                  : QStringLiteral("Transaction Data Export"));
+    // Shown modally: the export runs after the window has closed by its Export button; Exit and
+    // the close box leave nothing to export.
+    QPointer<DAZEntry> open(entry);
+    bool exportChosen = false;
+    entry->runHooks.closeWindow = [entry, &exportChosen] {
+        exportChosen = true;
+        entry->close();
+    };
+    entry->setWindowModality(Qt::ApplicationModal);
+    entry->show();
+    QEventLoop loop;
+    connect(entry, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (open)
+        loop.exec();
+    if (!exportChosen || OpCancelled) {
+        OpCancelled = false;
+        return;
+    }
+
+    const bool csv = PrintOpt != QLatin1String("N") && (DecSep != u',' || records);
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Save File");
+    request.filter = csv ? QStringLiteral("Export Files (*.csv)|*.csv|All Files (*.*)|*.*")
+                         : QStringLiteral("Export Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    request.fileName = csv ? QStringLiteral("*.csv") : QStringLiteral("*.txt");
+    request.folder = Folders::userFolder();
+    request.overwritePrompt = true;
+    const std::optional<QString> path = Dialogs::saveFile(request);
+    if (!path) {
+        OpCancelled = false;
+        return;
+    }
+    setStatusText(records ? QStringLiteral("Exporting Portfolio ID Data")
+                          : QStringLiteral("Exporting Portfolio Transaction Data"));
+    SetMainGauge(true);
+    MODULE1::ExportFile(*path);
+    SetMainGauge(false);
+    OpCancelled = false;
 }
 
 void DAZMain::mnuCnv_Click(int Index)

@@ -342,8 +342,9 @@ private slots:
                  (entry.index == 0 || (entry.index >= 7 && entry.index <= 9))))
                 continue;
             FuncMode = QStringLiteral("before");
-            // The title editor is modal: it is closed as soon as it shows.
-            if (entry.funcMode == QLatin1String("RptTitle"))
+            // The title editor and the export's entry window are modal: each is closed as soon
+            // as it shows.
+            if (entry.funcMode == QLatin1String("RptTitle") || entry.funcMode.startsWith("XPf"))
                 QTimer::singleShot(0, [] {
                     if (QWidget *editor = QApplication::activeModalWidget())
                         editor->close();

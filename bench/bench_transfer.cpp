@@ -1,20 +1,28 @@
-// Speed of an import's staging and posting, and of its undo: 100,000 records of 1,000 portfolios
-// staged and posted into a database of 1,000,000 rows, then undone, against a bare SQLite insert
-// of the same rows (one transaction) and a bare delete of each row by its key.
+// Speed of the transfer subsystem on a database of 1,000,000 rows of 1,000 portfolios: an
+// import's staging and posting of 100,000 records and its undo, against a bare SQLite insert of
+// the same rows (one transaction) and a bare delete of each row by its key; and the export of
+// 100,000 transactions in both styles, against a bare SQLite read writing the same bytes.
 #include "baresqlite.h"
 #include "benchdb.h"
+#include "common/assetsum.h"
+#include "common/regional.h"
+#include "common/state.h"
+#include "common/typedinput.h"
 #include "db/module1.h"
+#include "db/recordhelpers.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
 #include "platform/filecopy.h"
 #include "shell/state.h"
+#include "transfer/export.h"
 #include "transfer/staging.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSaveFile>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -242,10 +250,159 @@ void BM_UndoBare(benchmark::State &state)
     }
 }
 
+// The export: every portfolio's first 100 base rows (1,000 days), in both styles.
+int exportEnd()
+{
+    return DayNum::fromYmd(1980, 1, 1) + (ImportPerPf - 1) * 10;
+}
+
+QString exportPath(const char *side)
+{
+    return BenchDb::workDir().filePath(QStringLiteral("export-%1.txt").arg(side));
+}
+
+std::map<std::string, QByteArray> &exportedFiles()
+{
+    static std::map<std::string, QByteArray> f;
+    return f;
+}
+
+void keepExported(const std::string &name, const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    exportedFiles()[name] = file.readAll();
+}
+
+void exportLayer(benchmark::State &state, const char *style, const std::string &name)
+{
+    CurDbPath = basePath();
+    MODULE1::OpenDB();
+    FuncMode = QStringLiteral("XPfTran");
+    ExportFmt = QString::fromLatin1(style);
+    TypeFilter = QStringLiteral("ALL");
+    RptBegDte = DayNum::fromYmd(1980, 1, 1);
+    RptEndDte = exportEnd();
+    SelPfIDs.assign(1, QString());
+    for (int k = 0; k < Portfolios; ++k)
+        SelPfIDs.push_back(BenchDb::pfId(k));
+    NumSelPf = Portfolios;
+    for (auto _ : state) {
+        BenchTiming::Iteration timing(name);
+        MODULE1::ExportFile(exportPath("layer"));
+        state.SetIterationTime(timing.stop());
+    }
+    MODULE1::CloseDB();
+    keepExported(name, exportPath("layer"));
+}
+
+// The same file through bare SQLite: one query per portfolio and its name, the lines built by
+// the same value rules.
+void exportBare(benchmark::State &state, const char *style, const std::string &name)
+{
+    ExportFmt = QString::fromLatin1(style);
+    const bool delim = ExportFmt == QLatin1String("Y");
+    const QString sep = DecSep == u',' ? QStringLiteral("\t") : QStringLiteral(",");
+    const auto amount = [](qint64 raw) {
+        return Common::valueText(QVariant::fromValue(Currency::fromRaw(raw)));
+    };
+    for (auto _ : state) {
+        BenchTiming::Iteration timing(name);
+        sqlite3 *db = BareSqlite::open(basePath(), true);
+        sqlite3_stmt *rows = nullptr, *names = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT [PF ID], [Tran Date], [Tran Type], Equities, [Fixed Income], "
+                           "[Cash Equivalents], Cash, [Equities Tax], [Fixed Income Tax], "
+                           "[Cash Equivalents Tax], [Cash Tax], Memo FROM Portf WHERE [PF ID] = ? "
+                           "AND [Tran Date] >= ? AND [Tran Date] <= ? ORDER BY [Tran Date], "
+                           "[Tran Type]",
+                           -1, &rows, nullptr);
+        sqlite3_prepare_v2(db, "SELECT Name FROM NameInfo WHERE NmeID = ?", -1, &names, nullptr);
+        QSaveFile out(exportPath("bare"));
+        out.open(QIODevice::WriteOnly);
+        QString header;
+        for (const char *word :
+             {"Portfolio", "Name", "Date", "Type", "Amount", "Tax Amount", "Memo"})
+            header += Common::ExportField(QString::fromLatin1(word));
+        QByteArray buffer = header.toUtf8() + "\r\n";
+        const auto text = [](sqlite3_stmt *st, int col) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
+                                     sqlite3_column_bytes(st, col));
+        };
+        for (int k = 0; k < Portfolios; ++k) {
+            const QByteArray id = BenchDb::pfId(k).toUtf8();
+            sqlite3_bind_text(names, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+            QVariant pfName;
+            if (sqlite3_step(names) == SQLITE_ROW && sqlite3_column_type(names, 0) != SQLITE_NULL)
+                pfName = text(names, 0);
+            sqlite3_reset(names);
+            const QString name = Common::ExportField(pfName);
+            sqlite3_bind_text(rows, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(rows, 2, DayNum::fromYmd(1980, 1, 1));
+            sqlite3_bind_int64(rows, 3, exportEnd());
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                qint64 amt = 0, tax = 0;
+                for (int c = 3; c <= 6; ++c)
+                    amt += sqlite3_column_int64(rows, c);
+                for (int c = 7; c <= 10; ++c)
+                    tax += sqlite3_column_int64(rows, c);
+                const int day = sqlite3_column_int(rows, 1);
+                const QString word = MODULE1::TranTypeName(text(rows, 2));
+                const bool hasMemo = sqlite3_column_type(rows, 11) != SQLITE_NULL;
+                const QVariant memo = hasMemo ? QVariant(text(rows, 11)) : QVariant();
+                QString line = Common::ExportField(text(rows, 0)) + name;
+                if (delim) {
+                    line += Common::formatDay(day, DateFmt) + sep + word + sep + amount(amt) + sep +
+                            amount(tax) + sep;
+                    if (hasMemo)
+                        line += Common::ExportField(memo);
+                } else {
+                    line += QString::number(day) + Common::ExportField(word) + u' ' + amount(amt) +
+                            u' ' + amount(tax) + u' ' + Common::ExportField(memo);
+                }
+                buffer += line.toUtf8() + "\r\n";
+                if (buffer.size() > 65536) {
+                    out.write(buffer);
+                    buffer.clear();
+                }
+            }
+            sqlite3_reset(rows);
+        }
+        out.write(buffer);
+        out.commit();
+        sqlite3_finalize(rows);
+        sqlite3_finalize(names);
+        sqlite3_close(db);
+        state.SetIterationTime(timing.stop());
+    }
+    keepExported(name, exportPath("bare"));
+}
+
+void BM_ExportDelimitedBare(benchmark::State &state)
+{
+    exportBare(state, "Y", "export delimited bare");
+}
+void BM_ExportDelimitedLayer(benchmark::State &state)
+{
+    exportLayer(state, "Y", "export delimited layer");
+}
+void BM_ExportTextBare(benchmark::State &state)
+{
+    exportBare(state, "N", "export text bare");
+}
+void BM_ExportTextLayer(benchmark::State &state)
+{
+    exportLayer(state, "N", "export text layer");
+}
+
 BENCHMARK(BM_PostBare)->Apply(BenchTiming::timed);
 BENCHMARK(BM_PostLayer)->Apply(BenchTiming::timed);
 BENCHMARK(BM_UndoBare)->Apply(BenchTiming::timed);
 BENCHMARK(BM_UndoLayer)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ExportDelimitedBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ExportDelimitedLayer)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ExportTextBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ExportTextLayer)->Apply(BenchTiming::timed);
 
 } // namespace
 
@@ -258,6 +415,22 @@ int main(int argc, char **argv)
     std::printf("\nlayer time / bare time (target: at most 2.00)\n");
     const bool postOk = BenchTiming::printRatio("stage and post", "post layer", "post bare", 2.0);
     const bool undoOk = BenchTiming::printRatio("undo", "undo layer", "undo bare", 2.0);
+    bool exportOk = true;
+    for (const char *style : {"delimited", "text"}) {
+        const std::string layer = std::string("export ") + style + " layer";
+        const std::string bare = std::string("export ") + style + " bare";
+        exportOk =
+            BenchTiming::printRatio(("export, " + std::string(style)).c_str(), layer, bare, 2.0) &&
+            exportOk;
+        const auto &f = exportedFiles();
+        if (f.count(layer) && f.count(bare) &&
+            (f.at(layer) != f.at(bare) || f.at(layer).count('\n') != 100001)) {
+            std::printf("  the two %s exports differ (%lld and %lld bytes)\n", style,
+                        static_cast<long long>(f.at(layer).size()),
+                        static_cast<long long>(f.at(bare).size()));
+            exportOk = false;
+        }
+    }
     const auto &c = rowCounts();
     const qint64 base = qint64(Portfolios) * BaseRowsPerPf;
     const qint64 imported = qint64(records().size());
@@ -275,5 +448,5 @@ int main(int argc, char **argv)
             std::printf("  %-20s %lld rows\n", name.c_str(), static_cast<long long>(n));
         std::printf("the two sides left different rows\n");
     }
-    return same && postOk && undoOk ? 0 : 1;
+    return same && postOk && undoOk && exportOk ? 0 : 1;
 }
