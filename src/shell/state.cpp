@@ -6,6 +6,7 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "graphdata/state.h"
+#include "import/state.h"
 #include "report/state.h"
 #include "reports/extendnolnk.h"
 #include "reports/vncumnonlink.h"
@@ -57,6 +58,7 @@ void resetAllState()
     ExtendNoLnk::resetExtendState();
     resetTransferState();
     resetRequestState();
+    resetImportState();
     resetGraphDataState();
     resetDbState();
     resetCommonState();

@@ -342,9 +342,11 @@ private slots:
                  (entry.index == 0 || (entry.index >= 7 && entry.index <= 9))))
                 continue;
             FuncMode = QStringLiteral("before");
-            // The title editor and the export's entry window are modal: each is closed as soon
-            // as it shows.
-            if (entry.funcMode == QLatin1String("RptTitle") || entry.funcMode.startsWith("XPf"))
+            // The title editor, the undo window and the export's entry window are modal: each is
+            // closed as soon as it shows.
+            if (entry.funcMode == QLatin1String("RptTitle") ||
+                entry.funcMode == QLatin1String("UndoUserTranID") ||
+                entry.funcMode.startsWith("XPf"))
                 QTimer::singleShot(0, [] {
                     if (QWidget *editor = QApplication::activeModalWidget())
                         editor->close();
