@@ -1,7 +1,9 @@
 // Speed of the transfer subsystem on a database of 1,000,000 rows of 1,000 portfolios: an
 // import's staging and posting of 100,000 records and its undo, against a bare SQLite insert of
-// the same rows (one transaction) and a bare delete of each row by its key; and the export of
-// 100,000 transactions in both styles, against a bare SQLite read writing the same bytes.
+// the same rows (one transaction) and a bare delete of each row by its key; the export of
+// 100,000 transactions in both styles, against a bare SQLite read writing the same bytes; and the
+// import of a related product's database of 100,000 transactions into a new database, against a
+// bare SQLite read and insert of the same rows.
 #include "baresqlite.h"
 #include "benchdb.h"
 #include "common/assetsum.h"
@@ -9,6 +11,7 @@
 #include "common/state.h"
 #include "common/typedinput.h"
 #include "db/module1.h"
+#include "db/module2.h"
 #include "db/recordhelpers.h"
 #include "db/state.h"
 #include "entry/state.h"
@@ -16,6 +19,7 @@
 #include "platform/filecopy.h"
 #include "shell/state.h"
 #include "transfer/export.h"
+#include "transfer/sibling.h"
 #include "transfer/staging.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"
@@ -395,6 +399,110 @@ void BM_ExportTextLayer(benchmark::State &state)
     exportLayer(state, "N", "export text layer");
 }
 
+// A related product's database: 1,000 portfolio records and the 100,000 records above.
+QString siblingPath()
+{
+    return BenchDb::workDir().filePath(QStringLiteral("pf.mdb"));
+}
+
+void makeSibling()
+{
+    if (QFile::exists(siblingPath()))
+        return;
+    dao::Database db = dao::Database::create(siblingPath());
+    QList<dao::FieldDef> pf{dao::FieldDef::text("PortfolioID", 3),
+                            dao::FieldDef::text("Kind", 1, true),
+                            dao::FieldDef::text("Name", 30, true)};
+    for (int i = 3; i <= 16; ++i)
+        pf << dao::FieldDef::text(QStringLiteral("F%1").arg(i), 20, true);
+    pf << dao::FieldDef::memo("Memo", true);
+    db.createTable("PortfolioID", pf);
+    db.createTable(
+        "Portf",
+        {dao::FieldDef::text("PF ID", 3), dao::FieldDef::of("Date", dao::FieldType::Date),
+         dao::FieldDef::text("Type", 1), dao::FieldDef::of("Amount", dao::FieldType::Currency),
+         dao::FieldDef::of("Tax", dao::FieldType::Currency), dao::FieldDef::memo("Memo", true)});
+    dao::Transaction t(db);
+    for (int k = 0; k < Portfolios; ++k)
+        db.execute(
+            "INSERT INTO PortfolioID (PortfolioID, Name, F3) VALUES (?, ?, ?)",
+            {BenchDb::pfId(k), QStringLiteral("Portfolio %1").arg(k), QStringLiteral("ACC")});
+    for (const Record &r : records())
+        db.execute("INSERT INTO Portf VALUES (?, ?, ?, ?, ?, ?)",
+                   {r.id, dao::Value::fromDay(r.day), r.type, r.amount, Currency(),
+                    r.memo.isEmpty() ? dao::Value() : dao::Value(r.memo)});
+    t.commit();
+    db.close();
+}
+
+void BM_SiblingLayer(benchmark::State &state)
+{
+    makeSibling();
+    for (auto _ : state) {
+        MODULE1::CloseDB();
+        MODULE2::NewDB();
+        BenchTiming::Iteration timing("related database layer");
+        bool empty = false;
+        SiblingDb::CnvSiblingDb(siblingPath(), empty);
+        state.SetIterationTime(timing.stop());
+        closeLayer("related database layer");
+    }
+}
+
+void BM_SiblingBare(benchmark::State &state)
+{
+    makeSibling();
+    MODULE1::CloseDB();
+    MODULE2::NewDB();
+    const QString empty = CurDbPath;
+    MODULE1::CloseDB();
+    for (auto _ : state) {
+        QFile::remove(workPath());
+        QFile::copy(empty, workPath());
+        BenchTiming::Iteration timing("related database bare");
+        sqlite3 *src = BareSqlite::open(siblingPath(), true);
+        sqlite3 *db = BareSqlite::open(workPath());
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *read = nullptr, *write = nullptr;
+        sqlite3_prepare_v2(src, "SELECT PortfolioID, Name, F3 FROM PortfolioID", -1, &read,
+                           nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO NameInfo (NmeID, NameType, Name, Account, "
+                           "[Allocation Code]) VALUES (upper(trim(?)), 'P', ?, ?, 'N')",
+                           -1, &write, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int c = 0; c < 3; ++c)
+                sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+            sqlite3_step(write);
+            sqlite3_reset(write);
+        }
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+        sqlite3_prepare_v2(src,
+                           "SELECT [PF ID], Date, Type, Amount, Tax, Memo FROM Portf "
+                           "ORDER BY [PF ID], Date, Type",
+                           -1, &read, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO Portf VALUES (upper(trim(?)), ?, ?, 0, 0, 0, ?, 0, 0, 0, 0, "
+            "0, 0, 0, ?, ?)",
+            -1, &write, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int c = 0; c < 6; ++c)
+                sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+            sqlite3_step(write);
+            sqlite3_reset(write);
+        }
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(src);
+        state.SetIterationTime(timing.stop());
+        rowCounts()["related database bare"] = bareCount(db);
+        sqlite3_close(db);
+    }
+}
+
 BENCHMARK(BM_PostBare)->Apply(BenchTiming::timed);
 BENCHMARK(BM_PostLayer)->Apply(BenchTiming::timed);
 BENCHMARK(BM_UndoBare)->Apply(BenchTiming::timed);
@@ -403,6 +511,8 @@ BENCHMARK(BM_ExportDelimitedBare)->Apply(BenchTiming::timed);
 BENCHMARK(BM_ExportDelimitedLayer)->Apply(BenchTiming::timed);
 BENCHMARK(BM_ExportTextBare)->Apply(BenchTiming::timed);
 BENCHMARK(BM_ExportTextLayer)->Apply(BenchTiming::timed);
+BENCHMARK(BM_SiblingBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_SiblingLayer)->Apply(BenchTiming::timed);
 
 } // namespace
 
@@ -415,6 +525,8 @@ int main(int argc, char **argv)
     std::printf("\nlayer time / bare time (target: at most 2.00)\n");
     const bool postOk = BenchTiming::printRatio("stage and post", "post layer", "post bare", 2.0);
     const bool undoOk = BenchTiming::printRatio("undo", "undo layer", "undo bare", 2.0);
+    const bool siblingOk = BenchTiming::printRatio(
+        "related database (SQLite)", "related database layer", "related database bare", 2.0);
     bool exportOk = true;
     for (const char *style : {"delimited", "text"}) {
         const std::string layer = std::string("export ") + style + " layer";
@@ -442,11 +554,13 @@ int main(int argc, char **argv)
     };
     const bool same = is("post layer", base + imported) && is("post bare", base + imported) &&
                       is("undo layer", base + balances) && is("undo bare", base + balances) &&
-                      is("undo layer deleted", imported - balances);
+                      is("undo layer deleted", imported - balances) &&
+                      is("related database layer", imported) &&
+                      is("related database bare", imported);
     if (!same) {
         for (const auto &[name, n] : c)
             std::printf("  %-20s %lld rows\n", name.c_str(), static_cast<long long>(n));
         std::printf("the two sides left different rows\n");
     }
-    return same && postOk && undoOk && exportOk ? 0 : 1;
+    return same && postOk && undoOk && exportOk && siblingOk ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 
 #include "common/state.h"
 #include "common/ui/desktoptools.h"
+#include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
@@ -22,10 +23,12 @@
 #include "shell/state.h"
 #include "transactions/ui/portf.h"
 #include "transfer/export.h"
+#include "transfer/sibling.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QEventLoop>
 #include <QHash>
@@ -291,6 +294,45 @@ void DAZMain::mnuExport_Click(int Index)
     OpCancelled = false;
 }
 
+namespace {
+// The related products' databases: the import ("CnvTLWin", "CnvHDWin") or, with UndoMode, its
+// undo ("UndoTLTran", "UndoHDTran"), after the choice of the file.
+void relatedDatabase(DAZMain &w)
+{
+    w.SetMainGauge(true);
+    const QString kept = CurDbPath;
+    const bool holdarin =
+        FuncMode == QLatin1String("CnvHDWin") || FuncMode == QLatin1String("UndoHDTran");
+    const QString product = holdarin ? QStringLiteral("Holdarin") : QStringLiteral("Tessaline");
+    Dialogs::FileRequest request;
+    request.title = w.UndoMode
+                        ? QStringLiteral("Undo ") + product + QStringLiteral(" Transaction Import")
+                        : QStringLiteral("Import ") + product + QStringLiteral(" Data");
+    request.filter = product + QStringLiteral(" database *.mdb|*.mdb");
+    request.folder = QDir::homePath();
+    request.fileName = QStringLiteral("pf.mdb");
+    request.mustExist = true;
+    std::optional<QString> path = Dialogs::openFile(request);
+    while (path && !path->right(4).toUpper().endsWith(QLatin1String(".MDB"))) {
+        Messages::show(QStringLiteral("selection is not a database."), Messages::OkOnly,
+                       Messages::Information);
+        path = Dialogs::openFile(request);
+    }
+    if (path && w.UndoMode) {
+        SiblingDb::UndoTLImp(*path);
+    } else if (path) {
+        bool emptySource = false;
+        SiblingDb::CnvSiblingDb(*path, emptySource);
+        if (emptySource) {
+            CurDbPath = kept;
+            MODULE1::OpenDB();
+        }
+    }
+    letEventsRun();
+    w.SetMainGauge(false);
+}
+} // namespace
+
 void DAZMain::mnuCnv_Click(int Index)
 {
     if (Index == 0)
@@ -299,6 +341,8 @@ void DAZMain::mnuCnv_Click(int Index)
     setFuncModeOf(QStringLiteral("mnuCnv"), Index);
     if (Index == 3)
         Import::openUserDefined(this);
+    else
+        relatedDatabase(*this);
 }
 
 void DAZMain::mnuVNWin_Click(int Index)
@@ -318,6 +362,8 @@ void DAZMain::mnuUndo_Click(int Index)
         setFuncModeOf(QStringLiteral("mnuUndo"), Index);
     if (Index == 3)
         Import::openUserDefined(this); // modal: back when the window has closed
+    else if (Index == 1 || Index == 2)
+        relatedDatabase(*this);
     UndoMode = false;
 }
 

@@ -351,6 +351,10 @@ private slots:
                     if (QWidget *editor = QApplication::activeModalWidget())
                         editor->close();
                 });
+            // The related products' commands ask for their database first.
+            if (entry.funcMode == u"CnvTLWin" || entry.funcMode == u"CnvHDWin" ||
+                entry.funcMode == u"UndoTLTran" || entry.funcMode == u"UndoHDTran")
+                Dlg::answerCancel();
             // The report entry window opens on a database without portfolios.
             if (entry.funcMode == u"DAZ")
                 answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");

@@ -1,7 +1,9 @@
-// Tests of File > Export: the entry window in the export modes, the Save dialog and the file.
+// Tests of File > Export (the entry window in the export modes, the Save dialog and the file) and
+// of the related products' commands under File > Import and Undo Transaction Data Import.
 #include "db/state.h"
 #include "entry/ui/dazentry.h"
 #include "platform/dialogs.h"
+#include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "shell/dazmain.h"
 #include "shell/state.h"
@@ -18,7 +20,7 @@
 #include <QTimer>
 #include <memory>
 
-class TestExportCommand : public QObject
+class TestTransferCommands : public QObject
 {
     Q_OBJECT
 
@@ -108,6 +110,33 @@ private slots:
                  FileHelpers::bytesOf(path).left(200).constData());
     }
 
+    void relatedDatabaseFileChoice_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("import Tessaline") << false << 1 << "Import Tessaline Data";
+        QTest::newRow("import Holdarin") << false << 2 << "Import Holdarin Data";
+        QTest::newRow("undo Tessaline") << true << 1 << "Undo Tessaline Transaction Import";
+        QTest::newRow("undo Holdarin") << true << 2 << "Undo Holdarin Transaction Import";
+    }
+    void relatedDatabaseFileChoice()
+    {
+        QFETCH(bool, undo);
+        QFETCH(int, index);
+        QFETCH(QString, title);
+        // A name without ".mdb" is refused and the dialog comes again; Cancel there ends it.
+        Dialogs::Test::answerPath(db->folder() + "/pf.txt", title);
+        Messages::Test::answer(Messages::Ok, QStringLiteral("selection is not a database."));
+        Dialogs::Test::answerCancel(title);
+        if (undo)
+            w->mnuUndo_Click(index);
+        else
+            w->mnuCnv_Click(index);
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(!w->UndoMode);
+    }
+
     void saveDialogCancelled()
     {
         QString shown;
@@ -118,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExportCommand)
-#include "tst_exportcommand.moc"
+QTEST_MAIN(TestTransferCommands)
+#include "tst_transfercommands.moc"
