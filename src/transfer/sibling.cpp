@@ -18,9 +18,15 @@
 #include "transfer/state.h"
 #include "transfer/undo.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace SiblingDb {
 namespace {
@@ -95,44 +101,192 @@ bool tranBefore(const TranRecord &a, const TranRecord &b)
     return Common::compareListText(a.type, b.type) < 0;
 }
 
-void readPortfolios(dao::Database &db, Source &source)
+// One table of the source: its rows, every value in column order.
+struct Table
 {
-    dao::Recordset rs = db.openSnapshot(QStringLiteral("SELECT * FROM [PortfolioID]"));
-    if (rs.fieldCount() < PfFields)
-        throw dao::DaoError(dao::Err::NotInCollection, QStringLiteral("PortfolioID"));
-    for (int row = 1; !rs.eof(); rs.moveNext(), ++row) {
+    int columns = 0;
+    std::vector<std::vector<dao::Value>> rows;
+};
+
+// A table of an SQLite source, with at least `columns` columns.
+Table sqliteTable(dao::Database &db, const QString &name, int columns)
+{
+    dao::Recordset rs = db.openSnapshot(QStringLiteral("SELECT * FROM [%1]").arg(name));
+    Table table;
+    table.columns = rs.fieldCount();
+    if (table.columns < columns)
+        throw dao::DaoError(dao::Err::NotInCollection, name);
+    for (; !rs.eof(); rs.moveNext()) {
+        std::vector<dao::Value> row;
+        row.reserve(size_t(table.columns));
+        for (int f = 0; f < table.columns; ++f)
+            row.push_back(rs.field(f));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+// The reader program of the original platform's files, its time limit and output cap.
+QString readerProgram;
+int readerLimitMs = 120000;
+qint64 readerCapBytes = qint64(512) << 20;
+
+QString readerPath()
+{
+    return readerProgram.isEmpty()
+               ? QDir(QCoreApplication::applicationDirPath()).filePath("varnolt-mdbread")
+               : readerProgram;
+}
+
+// A file of the original platform's database engine, told by its first bytes.
+bool isJetFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(19);
+    return head.size() == 19 && head.startsWith(QByteArray("\x00\x01\x00\x00", 4)) &&
+           (head.mid(4) == "Standard Jet DB" || head.mid(4) == "Standard ACE DB");
+}
+
+QString unescaped(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return QString::fromUtf8(out);
+}
+
+// A value as the reader printed it, typed for the checks: numbers and dates of the Portf table.
+dao::Value readerValue(const QString &table, int column, QByteArrayView text)
+{
+    if (text == "\\N")
+        return dao::Value();
+    const QString value = unescaped(text);
+    if (table == QLatin1String("Portf") && column == 1) {
+        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+        return date.isValid() ? dao::Value(double(DayNum::fromDate(date))) : dao::Value(value);
+    }
+    if (table == QLatin1String("Portf") && (column == 3 || column == 4)) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? dao::Value(number) : dao::Value(value);
+    }
+    return dao::Value(value);
+}
+
+// The two tables through the reader program; nothing when it fails, takes too long, prints too
+// much or prints anything out of shape.
+std::optional<std::pair<Table, Table>> jetTables(const QString &path)
+{
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::SeparateChannels);
+    reader.setStandardErrorFile(QProcess::nullDevice());
+    reader.start(readerPath(), {path}, QIODevice::ReadOnly);
+    if (!reader.waitForStarted(readerLimitMs))
+        return std::nullopt;
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (reader.state() != QProcess::NotRunning) {
+        const qint64 left = readerLimitMs - clock.elapsed();
+        if (left <= 0 || out.size() > readerCapBytes) {
+            reader.kill();
+            reader.waitForFinished();
+            return std::nullopt;
+        }
+        reader.waitForReadyRead(int(std::min<qint64>(left, 200)));
+        out += reader.readAllStandardOutput();
+    }
+    out += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 ||
+        out.size() > readerCapBytes)
+        return std::nullopt;
+
+    std::map<QString, Table> tables;
+    Table *current = nullptr;
+    QString currentName;
+    bool ended = false;
+    const QList<QByteArray> lines = out.split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        if (ended)
+            return std::nullopt;
+        if (line == "E") {
+            ended = true;
+        } else if (line.startsWith("T ")) {
+            const QList<QByteArray> parts = line.split(' ');
+            bool ok = false;
+            const int columns = parts.value(2).toInt(&ok);
+            if (parts.size() != 3 || !ok || columns < 1)
+                return std::nullopt;
+            currentName = QString::fromUtf8(parts[1]);
+            current = &tables[currentName];
+            current->columns = columns;
+        } else if (line.startsWith("R ") && current) {
+            const QList<QByteArray> cells = line.mid(2).split('\t');
+            if (cells.size() != current->columns)
+                return std::nullopt;
+            std::vector<dao::Value> row;
+            for (int c = 0; c < int(cells.size()); ++c)
+                row.push_back(readerValue(currentName, c, cells[c]));
+            current->rows.push_back(std::move(row));
+        } else {
+            return std::nullopt;
+        }
+    }
+    const auto pf = tables.find(QStringLiteral("PortfolioID"));
+    const auto tr = tables.find(QStringLiteral("Portf"));
+    if (!ended || pf == tables.end() || tr == tables.end() || pf->second.columns < PfFields ||
+        tr->second.columns < TranFields)
+        return std::nullopt;
+    return std::make_pair(std::move(pf->second), std::move(tr->second));
+}
+
+void readPortfolios(const Table &table, Source &source)
+{
+    int row = 0;
+    for (const std::vector<dao::Value> &rs : table.rows) {
+        ++row;
         QString why;
         PfRecord pf;
-        pf.sourceId = rs.field(0).toString();
+        pf.sourceId = rs.at(0).toString();
         pf.id = checkedId(pf.sourceId, &why);
         if (pf.id.isEmpty()) {
             reject(source, QStringLiteral("PortfolioID"), row, why);
             continue;
         }
-        const QString name = rs.field(2).toString();
+        const QString name = rs.at(2).toString();
         pf.name = (name.trimmed().isEmpty() ? pf.id : name).left(30);
         for (int i = 0; i < 10; ++i) {
-            const dao::Value value = rs.field(3 + i);
+            const dao::Value value = rs.at(3 + i);
             pf.fields << (value.isNull() ? QString() : value.toString().left(FieldSizes[i]));
         }
-        pf.memo = memoOf(rs.field(17));
+        pf.memo = memoOf(rs.at(17));
         source.portfolios.push_back(pf);
     }
 }
 
-void readTransactions(dao::Database &db, Source &source)
+void readTransactions(const Table &table, Source &source)
 {
-    dao::Recordset rs = db.openSnapshot(QStringLiteral("SELECT * FROM [Portf]"));
-    if (rs.fieldCount() < TranFields)
-        throw dao::DaoError(dao::Err::NotInCollection, QStringLiteral("Portf"));
-    for (int row = 1; !rs.eof(); rs.moveNext(), ++row) {
+    int row = 0;
+    for (const std::vector<dao::Value> &rs : table.rows) {
+        ++row;
         QString why;
         TranRecord t;
-        t.id = checkedId(rs.field(0).toString(), &why);
-        const std::optional<int> day = dayOf(rs.field(1));
-        const QString type = rs.field(2).toString().trimmed().toUpper();
-        const std::optional<Currency> amount = amountOf(rs.field(3));
-        const std::optional<Currency> tax = amountOf(rs.field(4));
+        t.id = checkedId(rs.at(0).toString(), &why);
+        const std::optional<int> day = dayOf(rs.at(1));
+        const QString type = rs.at(2).toString().trimmed().toUpper();
+        const std::optional<Currency> amount = amountOf(rs.at(3));
+        const std::optional<Currency> tax = amountOf(rs.at(4));
         if (t.id.isEmpty()) {
         } else if (!day) {
             why = QStringLiteral("the date is not a day");
@@ -149,7 +303,7 @@ void readTransactions(dao::Database &db, Source &source)
         t.type = type;
         t.amount = *amount;
         t.tax = *tax;
-        t.memo = memoOf(rs.field(5));
+        t.memo = memoOf(rs.at(5));
         source.trans.push_back(t);
     }
     std::stable_sort(source.trans.begin(), source.trans.end(), tranBefore);
@@ -234,15 +388,33 @@ ProgressGauge *mainGauge()
 
 std::optional<Source> readSource(const QString &path)
 {
+    Source source;
+    if (isJetFile(path)) {
+        const auto tables = jetTables(path);
+        if (!tables)
+            return std::nullopt;
+        readPortfolios(tables->first, source);
+        readTransactions(tables->second, source);
+        return source;
+    }
     try {
         dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
-        Source source;
-        readPortfolios(db, source);
-        readTransactions(db, source);
+        const Table portfolios = sqliteTable(db, QStringLiteral("PortfolioID"), PfFields);
+        const Table trans = sqliteTable(db, QStringLiteral("Portf"), TranFields);
+        db.close();
+        readPortfolios(portfolios, source);
+        readTransactions(trans, source);
         return source;
     } catch (const dao::DaoError &) {
         return std::nullopt;
     }
+}
+
+void setReaderForTest(const QString &program, int limitMs, qint64 capBytes)
+{
+    readerProgram = program;
+    readerLimitMs = limitMs > 0 ? limitMs : 120000;
+    readerCapBytes = capBytes > 0 ? capBytes : qint64(512) << 20;
 }
 
 void CnvSiblingDb(const QString &path, bool &emptySource)

@@ -37,10 +37,15 @@ struct Source
     QString firstRejected;            // what was wrong with the first of them
 };
 
-// Reads the two tables of the database at `path` (an SQLite file with PortfolioID and Portf,
-// opened read-only); every value checked. Nothing when the file cannot be read as such a
-// database.
+// Reads the two tables of the database at `path`; every value checked. A file of the original
+// platform's database engine (told by its first bytes) is read by the reader program
+// varnolt-mdbread beside the program, started with an argument list, a time limit and a cap on
+// its output; any other file is opened read-only as an SQLite file with PortfolioID and Portf.
+// Nothing when the file cannot be read so.
 std::optional<Source> readSource(const QString &path);
+// Tests: another reader program, time limit (milliseconds) and output cap (bytes); empty or 0
+// for the normal ones.
+void setReaderForTest(const QString &program, int limitMs = 0, qint64 capBytes = 0);
 
 // Imports the database at `path` into the new database ("{TMP}.MDB"), creating it after the
 // user's OK when a named database is current. `emptySource` comes back set when the source has

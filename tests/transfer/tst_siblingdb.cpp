@@ -64,6 +64,47 @@ QString makeSource(const QString &folder, const QStringList &pfs, const QStringL
     return path;
 }
 
+// A file that starts as the original platform's database files do; its reading is the reader
+// program's.
+QString makeJetFile(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/jet.mdb");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray("\x00\x01\x00\x00Standard Jet DB", 19) + QByteArray(4096 - 19, '\0'));
+    return path;
+}
+
+// A stand-in reader program that prints `output` (a shell script's text) and ends with `code`.
+QString stubReader(const QString &folder, const QString &name, const QByteArray &body)
+{
+    TestEnv::writeProgram(folder, name, "#!/bin/sh\n" + body);
+    return folder + QLatin1Char('/') + name;
+}
+
+// The reader's lines for the fixture's rows (18 PortfolioID columns, 6 Portf columns).
+QByteArray readerOutput(const QStringList &pfs, const QStringList &trans, bool end = true)
+{
+    QByteArray out = "T PortfolioID 18\n";
+    for (const QString &pf : pfs) {
+        const QStringList f = pf.split('|');
+        QStringList cells{f[0], "\\N", f[1] == "~" ? "\\N" : f[1], "ACC-" + f[0]};
+        for (int i = 4; i <= 16; ++i)
+            cells << (i == 9 ? QStringLiteral("NYX") : QStringLiteral("\\N"));
+        cells << (f.value(2, "~") == "~" ? QStringLiteral("\\N") : f[2]);
+        out += "R " + cells.join('\t').toUtf8() + "\n";
+    }
+    out += "T Portf 6\n";
+    for (const QString &t : trans) {
+        QStringList f = t.split('|');
+        f[5] = f[5] == "~" ? QStringLiteral("\\N") : QString(f[5]).replace("\t", "\\t");
+        out += "R " + f.join('\t').toUtf8() + "\n";
+    }
+    if (end)
+        out += "E\n";
+    return out;
+}
+
 const QStringList SourcePfs{"ab|Alpha Fund|first memo", "CD|  |~"};
 const QStringList SourceTrans{"ab|2004-12-31|B|1000|50|~", "ab|2005-01-15|D|100|0|Rent",
                               "CD|2005-01-20|W|40.25|0|~", "CD|2005-01-20|F|5|0|fee\tx"};
@@ -94,6 +135,9 @@ private slots:
     void badRowsLeftOut();
     void unreadableSources();
     void importThenUndo();
+    void readerProgramRoute();
+    void readerProgramFailures_data();
+    void readerProgramFailures();
 };
 
 void TestSiblingDb::importsIntoNewDatabase()
@@ -257,6 +301,70 @@ void TestSiblingDb::importThenUndo()
     QCOMPARE(DelRecs.size(), size_t(3));
     QCOMPARE(portfRows(), QStringList{imported.value(0)}); // the Balance stays
     QCOMPARE(ImpFileName, source);
+}
+
+void TestSiblingDb::readerProgramRoute()
+{
+    // The same rows through the reader program import as they do from an SQLite source.
+    DbFixture db;
+    QTemporaryDir dir;
+    answer(Messages::Ok, Confirm);
+    bool empty = false;
+    SiblingDb::CnvSiblingDb(makeSource(dir.path(), SourcePfs, SourceTrans), empty);
+    const QStringList fromSqlite = portfRows();
+    const QStringList namesFromSqlite = nameInfoRows();
+
+    QFile out(dir.filePath("rows.txt"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(readerOutput(SourcePfs, SourceTrans));
+    out.close();
+    SiblingDb::setReaderForTest(
+        stubReader(dir.path(), "reader", "cat '" + out.fileName().toUtf8() + "'\n"));
+    MODULE1::CloseDB();
+    QFile::remove(CurDbPath);
+    CurDbPath = db.path();
+    MODULE1::OpenDB();
+    answer(Messages::Ok, Confirm);
+    SiblingDb::CnvSiblingDb(makeJetFile(dir.path()), empty);
+    SiblingDb::setReaderForTest(QString());
+    QCOMPARE(portfRows(), fromSqlite);
+    QCOMPARE(nameInfoRows(), namesFromSqlite);
+}
+
+void TestSiblingDb::readerProgramFailures_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("crash") << QByteArray("echo 'T PortfolioID 18'\nkill -SEGV $$\n");
+    QTest::newRow("hang") << QByteArray("exec sleep 30\n");
+    QTest::newRow("flood") << QByteArray("exec yes 'R x'\n");
+    QTest::newRow("failure code") << QByteArray("exit 2\n");
+    QTest::newRow("no end mark") << QByteArray("cat <<'X'\n") +
+                                        readerOutput(SourcePfs, SourceTrans, false) + "X\n";
+    QTest::newRow("missing table") << QByteArray("printf 'T PortfolioID 18\\nE\\n'\n");
+    QTest::newRow("row of the wrong shape")
+        << QByteArray("printf 'T PortfolioID 18\\nR a\\tb\\nT Portf 6\\nE\\n'\n");
+    QTest::newRow("not a program") << QByteArray();
+}
+
+void TestSiblingDb::readerProgramFailures()
+{
+    QFETCH(QByteArray, script);
+    DbFixture db;
+    db.addTran("AB", "2004-12-31", "D", "1");
+    const QStringList before = portfRows();
+    QTemporaryDir dir;
+    const QString reader =
+        script.isEmpty() ? dir.filePath("missing") : stubReader(dir.path(), "reader", script);
+    SiblingDb::setReaderForTest(reader, 1500, 100000);
+    const QString source = makeJetFile(dir.path());
+    answer(Messages::Ok, source + " could not be read as a database.");
+    bool empty = false;
+    SiblingDb::CnvSiblingDb(source, empty);
+    answer(Messages::Ok, source + " could not be read as a database.");
+    SiblingDb::UndoTLImp(source);
+    SiblingDb::setReaderForTest(QString());
+    QCOMPARE(CurDbPath, db.path());
+    QCOMPARE(portfRows(), before);
 }
 
 QTEST_GUILESS_MAIN(TestSiblingDb)
