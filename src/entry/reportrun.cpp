@@ -301,6 +301,16 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
         claimedSlot = claimChartSlot();
     }
     CurPf = SelPfKey;
+    if (FuncMode == u"GraphRet" || FuncMode == u"GraphRollRet") {
+        // A graph mode writes no report: its run ends in a graph window.
+        ReportOutput::abortOutput();
+        GrfHaveData = false;
+        if (hooks.openGraph)
+            hooks.openGraph();
+        OpCancelled = false;
+        gauge(hooks, 0);
+        return RunEnd::Shown;
+    }
     return endOfRun(hooks, emptyMessage, claimedSlot);
 }
 

@@ -43,6 +43,8 @@ struct RunHooks
     std::function<void()> closeWindow;
     // The window's progress bar: a value, or its maximum when the value is negative.
     std::function<void(int)> setGauge;
+    // Opens the graph of a graph mode ("GraphRet", "GraphRollRet") after the run.
+    std::function<void()> openGraph;
 };
 
 // How a run ended.

@@ -15,6 +15,7 @@
 #include "entry/seldates.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry_p.h"
+#include "graph/ui/graphopen.h"
 #include "platform/busy.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
@@ -771,18 +772,29 @@ void DAZEntry::CmdOK_Click()
             Gauge1->setValue(value < 0 ? Gauge1->maximum() : value);
         };
     }
-    if (!hooks.closeWindow) {
-        hooks.closeWindow = [this] {
-            m_programClose = true;
+    // The window's own closing at the end of an export is no cancel.
+    const std::function<void()> closeWindow = hooks.closeWindow;
+    hooks.closeWindow = [this, closeWindow] {
+        m_programClose = true;
+        if (closeWindow)
+            closeWindow();
+        else
             close();
-        };
-    }
+    };
     if (!hooks.openReportWindow)
         hooks.openReportWindow = [this] { return HdRept::openAfterRun(this, helpContext); };
     if (!hooks.reportSetup)
         hooks.reportSetup = [this] { HeaderDlg::run(RptWidth, this); };
     if (!hooks.printSetup)
         hooks.printSetup = [] { VNCOM::PrtSetup(); };
+    if (!hooks.openGraph) {
+        hooks.openGraph = [this] {
+            if (FuncMode == u"GraphRollRet")
+                GraphOpen::GraphRollRetOK(helpContext);
+            else
+                GraphOpen::GraphRetOK(helpContext);
+        };
+    }
     BusyGuard busy({CmdOK, PfList, CboDt[0], CboDt[1]});
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The gauge shows while the request runs.
