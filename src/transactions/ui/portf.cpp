@@ -310,8 +310,11 @@ void Portf::handle(const std::function<void()> &work)
 bool Portf::Form_Load()
 {
     // The window is kept between openings: its fonts and stretch are applied once.
-    if (!m_styled)
+    if (!m_styled) {
         Common::StdFormFonts(this);
+        // A caption wider in this font than the design allowed widens its frame.
+        TransactionsUi::layOutOptions(FrmType, {OptType.begin(), OptType.end()}, ctlWidth(FrmType));
+    }
     bool ok = false;
     const int order =
         Settings::getSetting(QStringLiteral("IDNameAcct"), QStringLiteral("0")).toInt(&ok);

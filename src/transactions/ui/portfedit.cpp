@@ -155,7 +155,7 @@ bool Portf::editorEvent(QObject *watched, QEvent *event)
         }
         // The option an arrow moves to is only selected; Enter starts its entry.
         return TransactionsUi::typeOptionKey(
-            OptType[size_t(i)], event, [this, i] { handle([this, i] { OptType_Click(i); }); });
+            OptType, i, event, [this, i] { handle([this, i] { OptType_Click(i); }); });
     }
     return false;
 }

@@ -2,6 +2,7 @@
 #include "transactions/ui/typeoptions.h"
 
 #include "common/ui/formtwips.h"
+#include "platform/ui/screen.h"
 #include "shell/state.h"
 
 #include <QGroupBox>
@@ -34,8 +35,21 @@ std::array<QRadioButton *, 5> makeTypeOptions(QGroupBox *frame)
     return options;
 }
 
-bool typeOptionKey(QRadioButton *option, QEvent *event, const std::function<void()> &apply,
-                   bool sideArrowsApply)
+void layOutOptions(QGroupBox *frame, const QList<QRadioButton *> &options, int minFrameWidth)
+{
+    int left = 120;
+    for (QRadioButton *option : options) {
+        const int width = option->sizeHint().width() * Screen::TppX();
+        Common::setCtlGeometry(option, left, Common::ctlTop(option), width,
+                               Common::ctlHeight(option));
+        left += width + 90;
+    }
+    Common::setCtlGeometry(frame, Common::ctlLeft(frame), Common::ctlTop(frame),
+                           std::max(minFrameWidth, left + 30), Common::ctlHeight(frame));
+}
+
+bool typeOptionKey(const std::array<QRadioButton *, 5> &options, int index, QEvent *event,
+                   const std::function<void()> &apply, bool sideArrowsApply)
 {
     if (event->type() == QEvent::KeyRelease) {
         InSetup = false;
@@ -46,12 +60,20 @@ bool typeOptionKey(QRadioButton *option, QEvent *event, const std::function<void
     const int key = static_cast<QKeyEvent *>(event)->key();
     InSetup = false;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        option->setChecked(true);
+        options[size_t(index)]->setChecked(true);
         apply();
         return true;
     }
-    if (key == Qt::Key_Up || key == Qt::Key_Down ||
-        (!sideArrowsApply && (key == Qt::Key_Left || key == Qt::Key_Right)))
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        const int n = int(options.size());
+        QRadioButton *next = options[size_t((index + (key == Qt::Key_Down ? 1 : n - 1)) % n)];
+        InSetup = true;
+        next->setChecked(true);
+        next->setFocus();
+        InSetup = false;
+        return true;
+    }
+    if (!sideArrowsApply && (key == Qt::Key_Left || key == Qt::Key_Right))
         InSetup = true;
     return false;
 }

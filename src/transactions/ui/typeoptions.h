@@ -2,6 +2,7 @@
 // "Add Record Type" frame, their keys, and text colours of controls.
 #pragma once
 
+#include <QList>
 #include <QRgb>
 #include <array>
 #include <functional>
@@ -23,10 +24,15 @@ void setTextColor(QWidget *w, QRgb rgb);
 // The five options "&Balance" .. "&Tax" (OptType0 .. OptType4) in the frame, Balance selected.
 std::array<QRadioButton *, 5> makeTypeOptions(QGroupBox *frame);
 
-// Keys on a record-type option: Enter selects it and runs apply; Up and Down (and Left and Right
-// unless sideArrowsApply) only move the selection: InSetup is set while the key is down, so the
-// option change starts nothing. True when the event was used.
-bool typeOptionKey(QRadioButton *option, QEvent *event, const std::function<void()> &apply,
-                   bool sideArrowsApply = false);
+// Places the options side by side in the frame at their captions' widths (in the font they have
+// now) and widens the frame when they need more than minFrameWidth twips.
+void layOutOptions(QGroupBox *frame, const QList<QRadioButton *> &options, int minFrameWidth);
+
+// Keys on record-type option `index`: Enter selects it and runs apply; Up and Down select the
+// option before or after it (round the row), and Left and Right move the selection unless
+// sideArrowsApply; those moves run with InSetup set, so the option change starts nothing. True
+// when the event was used.
+bool typeOptionKey(const std::array<QRadioButton *, 5> &options, int index, QEvent *event,
+                   const std::function<void()> &apply, bool sideArrowsApply = false);
 
 } // namespace TransactionsUi
