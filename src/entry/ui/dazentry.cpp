@@ -761,6 +761,12 @@ Entry::RunControls DAZEntry::runControls() const
     return c;
 }
 
+void DAZEntry::closeByProgram()
+{
+    m_programClose = true;
+    close();
+}
+
 void DAZEntry::CmdOK_Click()
 {
     if (!CmdOK->isEnabled())
@@ -773,10 +779,7 @@ void DAZEntry::CmdOK_Click()
         };
     }
     if (!hooks.closeWindow) {
-        hooks.closeWindow = [this] {
-            m_programClose = true;
-            close();
-        };
+        hooks.closeWindow = [this] { closeByProgram(); };
     }
     if (!hooks.openReportWindow)
         hooks.openReportWindow = [this] { return HdRept::openAfterRun(this, helpContext); };
