@@ -72,7 +72,7 @@ const QList<Entry> &menuEntries()
         row(1, "mnuPF", 5, "&Change Portfolio ID...", true, "PFReName"),
         row(0, "mnuMenu", 2, "&Transactions", true),
         row(1, "mnuTran", 0, "&Single Portfolio - Add/Change/Delete...", true, "PFSingle", "Ctrl+T"),
-        row(1, "mnuTran", 1, "&Multiple Portfolios - Add...", false, "PFMult", "Ctrl+M"),
+        row(1, "mnuTran", 1, "&Multiple Portfolios - Add...", true, "PFMult", "Ctrl+M"),
         row(0, "mnuMenu", 3, "&Performance", true),
         row(1, "mnuPerformance", 0, "&Graph...", true),
         row(2, "mnuGraph", 0, "&Balance-Deposits-Withdrawals...", false, "GrfPf", "Ctrl+G"),

@@ -761,6 +761,12 @@ Entry::RunControls DAZEntry::runControls() const
     return c;
 }
 
+void DAZEntry::closeByProgram()
+{
+    m_programClose = true;
+    close();
+}
+
 void DAZEntry::CmdOK_Click()
 {
     if (!CmdOK->isEnabled())
@@ -772,15 +778,8 @@ void DAZEntry::CmdOK_Click()
             Gauge1->setValue(value < 0 ? Gauge1->maximum() : value);
         };
     }
-    // The window's own closing at the end of an export is no cancel.
-    const std::function<void()> closeWindow = hooks.closeWindow;
-    hooks.closeWindow = [this, closeWindow] {
-        m_programClose = true;
-        if (closeWindow)
-            closeWindow();
-        else
-            close();
-    };
+    if (!hooks.closeWindow)
+        hooks.closeWindow = [this] { closeByProgram(); };
     if (!hooks.openReportWindow)
         hooks.openReportWindow = [this] { return HdRept::openAfterRun(this, helpContext); };
     if (!hooks.reportSetup)
