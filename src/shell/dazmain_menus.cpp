@@ -22,6 +22,7 @@
 #include "shell/helpcommands.h"
 #include "shell/state.h"
 #include "transactions/ui/portf.h"
+#include "transactions/ui/portfmult.h"
 #include "transfer/export.h"
 #include "transfer/sibling.h"
 
@@ -260,7 +261,7 @@ void DAZMain::mnuExport_Click(int Index)
     bool exportChosen = false;
     entry->runHooks.closeWindow = [entry, &exportChosen] {
         exportChosen = true;
-        entry->close();
+        entry->closeByProgram();
     };
     entry->setWindowModality(Qt::ApplicationModal);
     entry->show();
@@ -403,6 +404,22 @@ void DAZMain::mnuTran_Click(int Index)
     setFuncModeOf(QStringLiteral("mnuTran"), Index);
     if (Index == 0)
         openPortf();
+    else if (Index == 1)
+        openPortfMult();
+}
+
+void DAZMain::openPortfMult()
+{
+    auto *window = findChild<PortfMult *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new PortfMult(this);
+    if (window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    window->Form_Load();
+    window->show();
 }
 
 void DAZMain::openPortf()
@@ -427,6 +444,11 @@ void DAZMain::openPortf()
 void DAZMain::mnuGraph_Click(int Index)
 {
     setFuncModeOf(QStringLiteral("mnuGraph"), Index);
+    // Total Return and Rolling Period Return: the report entry window in its graph modes.
+    if (Index == 1 || Index == 2) {
+        OpCancelled = false;
+        openReportEntry(this);
+    }
 }
 
 void DAZMain::mnuPerformance_Click(int Index)

@@ -19,6 +19,7 @@
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
+#include "support/ui/modalwait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -335,6 +336,7 @@ private slots:
 
     void handlersSetTheirFunctionCodes()
     {
+        bool entryToldEmpty = false;
         for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
             // New and the database copy window (databaseCopyWindowOpensFromItsItem) open windows.
             if (entry.funcMode.isEmpty() ||
@@ -347,17 +349,22 @@ private slots:
             if (entry.funcMode == QLatin1String("RptTitle") ||
                 entry.funcMode == QLatin1String("UndoUserTranID") ||
                 entry.funcMode.startsWith("XPf"))
-                QTimer::singleShot(0, [] {
-                    if (QWidget *editor = QApplication::activeModalWidget())
+                ModalWait::whenShown<QWidget>([](QWidget *editor) {
+                    if (editor)
                         editor->close();
                 });
             // The related products' commands ask for their database first.
             if (entry.funcMode == u"CnvTLWin" || entry.funcMode == u"CnvHDWin" ||
                 entry.funcMode == u"UndoTLTran" || entry.funcMode == u"UndoHDTran")
                 Dlg::answerCancel();
-            // The report entry window opens on a database without portfolios.
-            if (entry.funcMode == u"DAZ")
+            // The report entry window (also in its graph modes) opens on a database without
+            // portfolios: the first opening says so.
+            const bool entryMode = entry.funcMode == u"DAZ" || entry.funcMode == u"GraphRet" ||
+                                   entry.funcMode == u"GraphRollRet";
+            if (entryMode && !entryToldEmpty) {
                 answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
+                entryToldEmpty = true;
+            }
             w->Menus.action(entry.array, entry.index)->trigger();
             QCOMPARE(FuncMode, entry.funcMode);
         }
