@@ -4,6 +4,7 @@
 #include "common/ui/formlook.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
+#include "report/ui/hdrept.h"
 #include "report/ui/prtsetup.h"
 #include "shell/state.h"
 
@@ -37,21 +38,6 @@ int twY(double twips)
 QString currency(double value)
 {
     return QLocale().toCurrencyString(value);
-}
-
-QPixmap printerPicture()
-{
-    QPixmap pm(22, 22);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QColor(0x40, 0x40, 0x40));
-    p.setBrush(Qt::white);
-    p.drawRect(6, 2, 9, 7);
-    p.setBrush(QColor(0x90, 0x98, 0xa8));
-    p.drawRect(2, 8, 17, 8);
-    p.setBrush(Qt::white);
-    p.drawRect(6, 13, 9, 6);
-    return pm;
 }
 
 } // namespace
@@ -197,7 +183,7 @@ Chart::Chart(QWidget *parent) : QWidget(parent, Qt::Window)
     cmdPrint = new QToolButton(this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setToolTip(QStringLiteral("Print to printer or file"));
-    cmdPrint->setIcon(QIcon(printerPicture()));
+    cmdPrint->setIcon(QIcon(HdRept::printerPicture()));
     cmdPrint->setIconSize(QSize(22, 22));
     cmdPrint->setAutoRaise(true);
     cmdPrint->resize(28, 28);
@@ -294,6 +280,24 @@ void Chart::keyReleaseEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyReleaseEvent(event);
+}
+
+QPixmap Chart::chartPicture()
+{
+    QPixmap pm(22, 22);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 1));
+    const QRectF r(2.5, 2.5, 17, 17);
+    const int spans[] = {120, 90, 150};
+    int start = 90;
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(PieChart::sliceColor(i));
+        p.drawPie(r, start * 16, -spans[i] * 16);
+        start -= spans[i];
+    }
+    return pm;
 }
 
 QImage Chart::chartImage() const

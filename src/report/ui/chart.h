@@ -53,6 +53,8 @@ public:
     void MakeChart();
     // Prints the chart on the report's printer, fitted to the page.
     void cmdPrint_Click();
+    // The report window's chart image: a small pie.
+    static QPixmap chartPicture();
     // The chart drawn as the window shows it, without its buttons.
     QImage chartImage() const;
 

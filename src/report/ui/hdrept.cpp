@@ -42,8 +42,10 @@ int px(int pixels)
     return Screen::pixelsToTwipsX(pixels);
 }
 
+} // namespace
+
 // The pictures of the print button and of the window's own report icon, drawn here.
-QPixmap printerPicture()
+QPixmap HdRept::printerPicture()
 {
     QPixmap pm(22, 22);
     pm.fill(Qt::transparent);
@@ -62,6 +64,8 @@ QPixmap printerPicture()
     p.drawPoint(QPointF(17, 11));
     return pm;
 }
+
+namespace {
 
 QPixmap reportPicture()
 {

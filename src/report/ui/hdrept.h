@@ -30,6 +30,9 @@ public:
 
     explicit HdRept(QWidget *parent = nullptr);
 
+    // The print button's picture (the pie chart window's print button shows it too).
+    static QPixmap printerPicture();
+
     // Keeps the window that asked for the report (the entry window).
     void PassForm(QWidget *fm) { m_callerForm = fm; }
     // Copies the request, reads the report file and lays the window out. False when the window

@@ -74,6 +74,9 @@ void HdRept::setupGraphButtons()
     if (!CmdGraph->isHidden())
         Grid1->setToolTip(QStringLiteral(
             "Click Portfolio to select/deselect Portfolio to be included in Total Return graph"));
+    cmdChart->setIcon(QIcon(Chart::chartPicture()));
+    cmdChart->setIconSize(QSize(22, 22));
+    cmdChart->setAutoRaise(true);
     cmdChart->setVisible(m_req.chartSlot >= 0 && m_report.rptPfCnt > 1);
 }
 
