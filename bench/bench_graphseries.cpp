@@ -4,6 +4,7 @@
 // last point of every series with the return computed from the records' sums.
 #include "benchdb.h"
 #include "benchtiming.h"
+#include "dailydb.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
@@ -22,10 +23,10 @@
 
 namespace {
 
-constexpr int Portfolios = 5;
+using DailyDb::FirstDay;
+using DailyDb::LastDay;
+using DailyDb::Portfolios;
 constexpr int Years = 30;
-const int FirstDay = DayNum::fromYmd(1995, 1, 1);
-const int LastDay = DayNum::fromYmd(2024, 12, 31);
 
 int &failures()
 {
@@ -33,37 +34,9 @@ int &failures()
     return n;
 }
 
-QString dailyPath()
-{
-    return BenchDb::workDir().filePath(QStringLiteral("daily.mdb"));
-}
-
-// Five portfolios, a Balance every day growing 0.02 % a day, no flows: each series' last point
-// is the growth over the whole span.
-void generateDaily()
-{
-    dao::Database db = BenchDb::create(dailyPath());
-    dao::Transaction t(db);
-    for (int p = 0; p < Portfolios; ++p) {
-        const QString id = BenchDb::pfId(p);
-        db.execute(
-            QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name) VALUES (?, 'P', ?)"),
-            {dao::Value(id), dao::Value(QStringLiteral("Portfolio ") + id)});
-        for (int d = FirstDay; d <= LastDay; ++d) {
-            const double value = 10000.0 * (p + 1) * std::pow(1.0002, d - FirstDay);
-            db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], Cash) "
-                                      "VALUES (?, ?, 'B', ?)"),
-                       {dao::Value(id), dao::Value::fromDay(d),
-                        dao::Value(Currency::fromDouble(std::round(value * 100) / 100))});
-        }
-    }
-    t.commit();
-    db.close();
-}
-
 void generate()
 {
-    generateDaily();
+    DailyDb::generate();
     MonthlyDb::generate(Portfolios, Years);
 }
 
@@ -92,7 +65,7 @@ void BM_DailySeries(benchmark::State &state)
 {
     for (auto _ : state) {
         BenchTiming::Iteration it("five daily 30-year series");
-        openDb(dailyPath());
+        openDb(DailyDb::path());
         GraphRequest g = request(FirstDay, LastDay, false);
         int f = g.CurLoDt, l = g.CurHiDt;
         GraphSeries::GetGraphRetROI(g, QStringLiteral("GraphRet"), f, l);

@@ -110,6 +110,9 @@ void GraphRequest::PassDAZTime(int ZLoT, int ZHiT, const GrfIdList &PassO, const
     if (rollGrf)
         SerDt = VolXS;
     SerPct = VolYS;
+    SerCnt.assign(SerPct.size(), -1);
+    for (size_t i = 0; i < SerPct.size(); ++i)
+        SerCnt[i] = int(SerPct[i].size()) - 1;
     RollAlpha = AlphaP;
     RollBeta = BetaP;
 }

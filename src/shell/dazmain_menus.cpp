@@ -277,11 +277,12 @@ void DAZMain::mnuPF_Click(int Index)
         CurPfID = QStringLiteral("   ");
     if (Index == 0) {
         IDAdd::showAdd();
-    } else if (Index == 1) {
+    } else {
         RORID *window = RORID::instance();
         window->Form_Load();
         window->show();
-        if (window->CboID->count() == 0) {
+        // Change/Delete looks at the list; the whole-portfolio operations at the load's verdict.
+        if (Index == 1 ? window->CboID->count() == 0 : OpCancelled) {
             RORID::unload();
             Messages::show(QStringLiteral("There are no portfolios in this database."),
                            Messages::OkOnly, Messages::Exclamation);

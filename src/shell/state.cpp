@@ -10,6 +10,7 @@
 #include "report/state.h"
 #include "reports/extendnolnk.h"
 #include "reports/vncumnonlink.h"
+#include "transfer/state.h"
 
 QString FuncMode;
 bool ProEdition = false;
@@ -55,6 +56,7 @@ void resetAllState()
     resetEngineState();
     VNCumNonLink::resetCumState();
     ExtendNoLnk::resetExtendState();
+    resetTransferState();
     resetRequestState();
     resetImportState();
     resetGraphDataState();
