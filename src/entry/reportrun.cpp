@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "report/output.h"
 #include "report/state.h"
+#include "reports/vncumnonlink.h"
 #include "shell/state.h"
 
 #include <cmath>
@@ -278,7 +279,12 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
 
     int claimedSlot = 0;
     if (returnRequest()) {
-        VNROI::RunDazReport();
+        // A composite with cumulative returns is the cumulative report's.
+        if (FuncMode == u"DAZ" && !EntryCtl.ChkMult && !EntryCtl.ChkExtended && CompFlg &&
+            (CumBeg || CumEnd))
+            VNCumNonLink::RunCumReport();
+        else
+            VNROI::RunDazReport();
         if (OpCancelled) {
             ReportOutput::abortOutput();
             gauge(hooks, 0);
