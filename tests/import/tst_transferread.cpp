@@ -1,0 +1,127 @@
+// Reading the transfer format's 7-column transaction lines: layouts, heading, date settling in
+// several regional orders and separators, and the conversion of a line.
+#include "import/readers.h"
+#include "import/transferread.h"
+
+#include "common/state.h"
+#include "platform/daynum.h"
+#include "shell/state.h"
+#include "support/testenv.h"
+
+#include <QTest>
+
+using namespace TransferRead;
+
+namespace {
+
+QStringList commaItems(const QString &line, int count)
+{
+    QStringList fields;
+    QString reason;
+    ImportRead::splitComma(line, count, &fields, &reason);
+    return fields;
+}
+
+} // namespace
+
+class TestTransferRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init()
+    {
+        resetAllState();
+        DecSep = u'.';
+        DateFmt = QStringLiteral("MM/DD/YYYY");
+    }
+    void cleanup() { resetAllState(); }
+
+    void layouts()
+    {
+        ImportDefs::ImpLayout seven = jqLayout(false);
+        QCOMPARE(seven.FileType, QChar(u'C'));
+        QCOMPARE(seven.NumFlds, 7);
+        QCOMPARE(seven.CashLoc, 5);
+        QCOMPARE(seven.MemoLoc, 7);
+        QCOMPARE(seven.DateTyp, 3);
+        const ImportDefs::ImpLayout nine = jqLayout(true);
+        QCOMPARE(nine.NumFlds, 9);
+        QCOMPARE(nine.CashLoc, 6);
+        QCOMPARE(nine.CashTaxLoc, 7);
+        DecSep = u',';
+        QCOMPARE(jqLayout(false).FileType, QChar(u'T'));
+        QCOMPARE(separator(), QChar(u'\t'));
+
+        const QStringList heading =
+            commaItems(QStringLiteral("Portfolio,Name,Date,Type,Amount,Tax,Memo,"), 8);
+        QVERIFY(isHeading(heading));
+        QVERIFY(!nineColumns(heading));
+        QVERIFY(nineColumns(commaItems(
+            QStringLiteral("Portfolio,Name,Date,Type,Sub-Type,Amount,Tax,Memo,Alloc"), 9)));
+        QVERIFY(!isHeading(commaItems(QStringLiteral("ID,Name"), 7)));
+    }
+
+    // Day numbers keep the Serial type; a regional date switches to the regional order for the
+    // rest of the run, whatever the separator.
+    void dateSettling_data()
+    {
+        QTest::addColumn<QString>("dateFmt");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("dates");
+        QTest::newRow("day numbers") << "MM/DD/YYYY" << QStringList{"38352", "38353"}
+                                     << QStringList{"2004-12-31", "2005-01-01"};
+        QTest::newRow("month first") << "MM/DD/YYYY" << QStringList{"12/31/2004", "01/02/2005"}
+                                     << QStringList{"2004-12-31", "2005-01-02"};
+        QTest::newRow("day first") << "DD/MM/YYYY" << QStringList{"31/12/2004", "02/01/2005"}
+                                   << QStringList{"2004-12-31", "2005-01-02"};
+        QTest::newRow("day first with dots")
+            << "DD.MM.YYYY" << QStringList{"31.12.2004"} << QStringList{"2004-12-31"};
+        QTest::newRow("year first")
+            << "YYYY-MM-DD" << QStringList{"2004-12-31"} << QStringList{"2004-12-31"};
+        QTest::newRow("day numbers before a regional date")
+            << "DD/MM/YYYY" << QStringList{"38352", "31/12/2004"}
+            << QStringList{"2004-12-31", "2004-12-31"};
+    }
+    void dateSettling()
+    {
+        QFETCH(QString, dateFmt);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, dates);
+        DateFmt = dateFmt;
+        DateSettler settler;
+        for (int i = 0; i < items.size(); ++i) {
+            const QStringList fields{QString(), "AB", "Alpha", items[i], "D", "5", "", "", ""};
+            const JQConversion c = convertLine(fields, settler);
+            QCOMPARE(c.conversion.verdict, ImportConvert::Conversion::Valid);
+            QCOMPARE(DayNum::toDate(c.conversion.record.day).toString(Qt::ISODate), dates[i]);
+        }
+    }
+
+    // A line as the export writes it (a separator after the last field) and without it give the
+    // same record; the name comes with it; lower case and long IDs are invalid.
+    void lines()
+    {
+        DateSettler settler;
+        for (const char *line : {"AB,Alpha Fund,38352,D,1234.5,0,monthly,",
+                                 "AB,Alpha Fund,38352,D,1234.5,0,monthly"}) {
+            const JQConversion c = convertLine(commaItems(QString::fromLatin1(line), 8), settler);
+            QCOMPARE(c.conversion.verdict, ImportConvert::Conversion::Valid);
+            QCOMPARE(c.name, QStringLiteral("Alpha Fund"));
+            QCOMPARE(c.conversion.record.amount.toDecimalString(), QStringLiteral("1234.5000"));
+            QCOMPARE(c.conversion.record.memo, QStringLiteral("monthly"));
+        }
+        const JQConversion none =
+            convertLine(commaItems(QStringLiteral("AB,A,38352,W,-3,1,None,"), 8), settler);
+        QCOMPARE(none.conversion.record.memo, QString());
+        QCOMPARE(none.conversion.record.amount.toDecimalString(), QStringLiteral("3.0000"));
+        for (const char *bad : {"ab,A,38352,D,1,0,x,", "ABCD,A,38352,D,1,0,x,"})
+            QCOMPARE(
+                convertLine(commaItems(QString::fromLatin1(bad), 8), settler).conversion.verdict,
+                ImportConvert::Conversion::Invalid);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransferRead)
+#include "tst_transferread.moc"
