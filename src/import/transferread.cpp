@@ -93,4 +93,92 @@ JQConversion convertLine(const QStringList &fields, DateSettler &dates)
     return out;
 }
 
+NineColumnReader::NineColumnReader(std::function<void(const JQRow &)> stage)
+    : m_stage(std::move(stage))
+{
+}
+
+bool NineColumnReader::line(const QStringList &fields, DateSettler &dates, bool last,
+                            QString *reason)
+{
+    const auto item = [&fields](int i) { return i < fields.size() ? fields.at(i) : QString(); };
+    QString id;
+    if (item(1).left(3).trimmed() == u"Por") {
+        *reason = QStringLiteral("a heading line");
+        return false;
+    }
+    if (!ImportConvert::checkId(item(1), true, &id, reason))
+        return false;
+    static const QStringList classes{QStringLiteral("Equity"), QStringLiteral("Fix Inc."),
+                                     QStringLiteral("Cash Eq."), QStringLiteral("Cash")};
+    const int column = int(classes.indexOf(item(5).trimmed()));
+    if (column < 0) {
+        *reason = QStringLiteral("asset class \"%1\" is none of the four").arg(item(5).trimmed());
+        return false;
+    }
+    const QString typeText = item(4).trimmed().toUpper();
+    const QString type = typeText.left(1);
+    int day = 0;
+    const QString dateText = dates.settle(item(3));
+    if (!ImportConvert::CnvDte(dateText, dates.dateType(), &day)) {
+        *reason = QStringLiteral("date \"%1\" is not a date").arg(item(3).trimmed());
+        return false;
+    }
+    const bool adjustment = (type == u"D" || type == u"W") && item(8).trimmed() == u"Bal Adj";
+    const bool balance = type == u"B" || (adjustment && m_previousBalance);
+    m_stageAsBalance = m_previousBalance && type != u"B" && !adjustment;
+    const QString memo = adjustment ? m_row.memo : item(8);
+
+    if (m_hasPrevious) {
+        if (id != m_row.id || day != m_row.day)
+            m_stageAsBalance = m_stageAsBalance || m_previousBalance;
+        stagePrevious();
+    }
+    m_hasPrevious = true;
+    m_row.id = id;
+    m_row.day = day;
+    m_row.memo = memo;
+    m_row.type = type;
+    m_row.name = item(2).trimmed();
+    m_row.alloc = item(9).trimmed();
+    m_previousBalance = balance;
+
+    Currency value;
+    if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(6), u','), &value))
+        value = Currency();
+    const int plain = 3 + column;
+    if ((balance || type == u"T") && (type == u"D" || type == u"W"))
+        m_row.amounts[std::size_t(plain + 4)] += type == u"W" ? -value : value;
+    else if (balance && type == u"T")
+        m_row.amounts[std::size_t(plain + 8)] += value;
+    else
+        m_row.amounts[std::size_t(plain)] += value;
+    if (type == u"B") {
+        Currency tax;
+        if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(7), u','), &tax))
+            tax = Currency();
+        m_row.amounts[std::size_t(plain + 8)] = tax;
+    }
+    if (last)
+        finish();
+    return true;
+}
+
+void NineColumnReader::finish()
+{
+    if (!m_hasPrevious)
+        return;
+    stagePrevious();
+    m_hasPrevious = false;
+}
+
+void NineColumnReader::stagePrevious()
+{
+    JQRow row = m_row;
+    row.balance = m_stageAsBalance;
+    m_stage(row);
+    m_row.amounts.fill(Currency());
+    m_stageAsBalance = false;
+}
+
 } // namespace TransferRead

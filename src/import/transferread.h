@@ -5,8 +5,13 @@
 #include "import/convert.h"
 #include "import/importdefs.h"
 
+#include "platform/currency.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <array>
+#include <functional>
 
 namespace TransferRead {
 
@@ -43,5 +48,43 @@ struct JQConversion
     QString name;
 };
 JQConversion convertLine(const QStringList &fields, DateSettler &dates);
+
+// One row of a 9-column file as it is staged: a transaction of the previous line(s), with its
+// twelve amounts by Portf position (3-6 the asset classes, 7-10 their "Adj", 11-14 their "Tax").
+struct JQRow
+{
+    QString id;
+    int day = 0;
+    bool balance = false; // staged as "B"
+    QString type;         // the line's own type letter
+    std::array<Currency, 15> amounts{};
+    QString memo;
+    QString name;  // item 2 of the row's own line
+    QString alloc; // item 9 of the row's own line
+};
+
+// The 9-column converter (CnvJQRec with SetCnvAWLimAmt): each line is one transaction of one
+// asset class, staged one line late, because whether it is staged as a balance depends on the
+// line after it. A balance's "Bal Adj" deposits and withdrawals become its adjustments.
+class NineColumnReader
+{
+public:
+    explicit NineColumnReader(std::function<void(const JQRow &)> stage);
+    // Converts one line (items in slots 1 ..); false with the reason when it is invalid (a blank
+    // or bad ID, the heading, a bad date, an asset class that is none of the four), which
+    // changes nothing. `last` stages the line at once.
+    bool line(const QStringList &fields, DateSettler &dates, bool last, QString *reason);
+    // Stages a line still waiting (the end of a file whose last line was not marked).
+    void finish();
+
+private:
+    void stagePrevious();
+
+    std::function<void(const JQRow &)> m_stage;
+    bool m_hasPrevious = false;
+    bool m_previousBalance = false;
+    bool m_stageAsBalance = false;
+    JQRow m_row; // the previous line(s), accumulated
+};
 
 } // namespace TransferRead

@@ -22,6 +22,29 @@ QStringList commaItems(const QString &line, int count)
     return fields;
 }
 
+// Rows staged from 9-column lines, as "ID day B|type column=amount ... memo".
+QStringList nineColumnRows(const QStringList &lines, bool markLast = true)
+{
+    QStringList rows;
+    NineColumnReader reader([&rows](const JQRow &row) {
+        QString text = row.id + " " + QString::number(row.day) + " " +
+                       (row.balance ? QStringLiteral("B") : row.type);
+        for (int i = 3; i <= 14; ++i)
+            if (!row.amounts[std::size_t(i)].isZero())
+                text += QStringLiteral(" %1=%2").arg(i).arg(row.amounts[std::size_t(i)].toDouble());
+        rows << text + " " + row.memo;
+    });
+    DateSettler dates;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString reason;
+        if (!reader.line(commaItems(lines[i], 10), dates, markLast && i == lines.size() - 1,
+                         &reason))
+            rows << QStringLiteral("invalid: ") + reason;
+    }
+    reader.finish();
+    return rows;
+}
+
 } // namespace
 
 class TestTransferRead : public QObject
@@ -120,6 +143,52 @@ private slots:
             QCOMPARE(
                 convertLine(commaItems(QString::fromLatin1(bad), 8), settler).conversion.verdict,
                 ImportConvert::Conversion::Invalid);
+    }
+
+    // The 9-column lines: a balance with its tax, a balance's adjustments staged as the balance
+    // or as themselves by the line after them, a plain tax, an unknown class.
+    void nineColumnLines_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("rows");
+        // Columns: 3-6 Equities .. Cash, 7-10 their Adj, 11-14 their Tax.
+        QTest::newRow("balance with tax, then another date")
+            << QStringList{"AB,Alpha,38352,B,Cash,1000,50,year end,N",
+                           "AB,Alpha,38353,D,Cash,20,,dep,N"}
+            << QStringList{"AB 38352 B 6=1000 14=50 year end", "AB 38353 D 6=20 dep"};
+        QTest::newRow("adjustment, then another date: staged as a balance")
+            << QStringList{"AB,Alpha,38352,B,Cash,1000,50,year end,N",
+                           "AB,Alpha,38352,W,Cash,30,,Bal Adj,N", "AB,Alpha,38353,D,Cash,20,,dep,N"}
+            << QStringList{"AB 38352 B 6=1000 14=50 year end", "AB 38352 B 10=-30 year end",
+                           "AB 38353 D 6=20 dep"};
+        QTest::newRow("adjustment, then a balance of its date: staged as itself")
+            << QStringList{"AB,Alpha,38352,B,Cash,1000,50,year end,N",
+                           "AB,Alpha,38352,W,Cash,30,,Bal Adj,N",
+                           "AB,Alpha,38352,B,Equity,500,,year end,N"}
+            << QStringList{"AB 38352 B 6=1000 14=50 year end", "AB 38352 W 10=-30 year end",
+                           "AB 38352 B 3=500 year end"};
+        QTest::newRow("adjustment as the last line: staged as itself")
+            << QStringList{"AB,Alpha,38352,B,Cash,1000,,year end,N",
+                           "AB,Alpha,38352,W,Cash,30,,Bal Adj,N"}
+            << QStringList{"AB 38352 B 6=1000 year end", "AB 38352 W 10=-30 year end"};
+        QTest::newRow("tax outside a balance: the plain column")
+            << QStringList{"CD,Charlie,38352,T,Fix Inc.,-12,,tax,Y"}
+            << QStringList{"CD 38352 T 4=-12 tax"};
+        QTest::newRow("unknown class: invalid, nothing lost from the others")
+            << QStringList{"AB,Alpha,38352,D,Gold,10,,x,N", "AB,Alpha,38352,D,Cash Eq.,5,,y,N"}
+            << QStringList{"invalid: asset class \"Gold\" is none of the four", "AB 38352 D 5=5 y"};
+        QTest::newRow("heading and bad date")
+            << QStringList{"Portfolio,Name,Date,Type,Sub-Type,Amount,Tax,Memo,Alloc",
+                           "AB,Alpha,13/45/2004,D,Cash,5,,z,N"}
+            << QStringList{"invalid: a heading line", "invalid: date \"13/45/2004\" is not a date"};
+    }
+    void nineColumnLines()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, rows);
+        QCOMPARE(nineColumnRows(lines), rows);
+        // Without the last-line mark the end of the file stages what is waiting.
+        QCOMPARE(nineColumnRows(lines, false), rows);
     }
 };
 
