@@ -6,6 +6,7 @@
 #include "db/state.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
+#include "graphdata/ui/graphentry.h"
 #include "import/ui/importwin.h"
 #include "platform/busy.h"
 #include "platform/eventguard.h"
@@ -327,6 +328,8 @@ void DAZMain::openPortf()
 void DAZMain::mnuGraph_Click(int Index)
 {
     setFuncModeOf(QStringLiteral("mnuGraph"), Index);
+    if (Index == 0)
+        GraphEntry::open(QIcon(IconGrf->pixmap()));
 }
 
 void DAZMain::mnuPerformance_Click(int Index)

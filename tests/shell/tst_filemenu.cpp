@@ -349,8 +349,8 @@ private slots:
                     if (QWidget *editor = QApplication::activeModalWidget())
                         editor->close();
                 });
-            // The report entry window opens on a database without portfolios.
-            if (entry.funcMode == u"DAZ")
+            // The report entry window and the B/D/W graph selection find no portfolio to list.
+            if (entry.funcMode == u"DAZ" || entry.funcMode == u"GrfPf")
                 answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
             w->Menus.action(entry.array, entry.index)->trigger();
             QCOMPARE(FuncMode, entry.funcMode);
