@@ -9,6 +9,7 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "graph/ui/graph.h"
+#include "graph/ui/graphwindowfixture.h"
 #include "graphdata/state.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -445,9 +446,16 @@ void TestGraphEntry::graphTwice()
 
 void TestGraphEntry::fromCtrlG()
 {
+    // The B/D/W graph of the graph window's own tests: 1,000 to 1,700 with a deposit of 1,000 and
+    // a withdrawal of 300 on day 100, and 1,800 on day 200.
+    const int d0 = day("2005-01-01");
     m_db->addPortfolio("A", "Alpha", "111");
-    m_db->addTran("A", "2005-01-01", "B", "1000");
-    m_db->addTran("A", "2006-01-01", "B", "1100");
+    m_db->addTran("A", iso(d0), "B", "1000");
+    m_db->addTran("A", iso(d0 + 100), "D", "1000");
+    m_db->addTran("A", iso(d0 + 100), "W", "300");
+    m_db->addTran("A", iso(d0 + 100), "B", "1700");
+    m_db->addTran("A", iso(d0 + 200), "B", "1800");
+    DarkGrf = true;
     DAZMain main;
     MainForm = &main;
     main.show();
@@ -461,12 +469,38 @@ void TestGraphEntry::fromCtrlG()
     QCOMPARE(w->windowTitle(),
              QStringLiteral("Balance/Deposit/Withdrawal Graph (Press F1 for Help)"));
     QVERIFY(!w->windowIcon().isNull());
+    // Exit is reached by Esc only: it lies under Graph.
+    QCOMPARE(w->CmdExit->geometry(), w->CmdOK->geometry());
+    // Choose the first ending date, then the last again: the graph spans day 0 to day 200.
+    w->CboDt[1]->setCurrentIndex(0);
+    w->CboDt[1]->setCurrentIndex(w->CboDt[1]->count() - 1);
     QVERIFY(w->CmdOK->isEnabled());
 
     Graph *g = w->CmdOK_Click();
     QVERIFY(g && g->built());
-    // The IRR box: without flows the period's return is the ending over the beginning value.
-    QCOMPARE(g->LblIRR[0]->text().trimmed(), QStringLiteral("10.00%"));
+    // The IRR box: the money-weighted rate r (annual) of the range, where 1,000 grown over 200
+    // days and 700 over 100 days make 1,800; the period's return is (1 + r) ^ (200 / 365.25) - 1.
+    const auto value = [](double r) {
+        return 1000 * std::pow(1 + r, 200 / 365.25) + 700 * std::pow(1 + r, 100 / 365.25) - 1800;
+    };
+    double lo = 0, hi = 1;
+    for (int k = 0; k < 100; ++k)
+        (value((lo + hi) / 2) > 0 ? hi : lo) = (lo + hi) / 2;
+    const double annual = lo;
+    const double total = std::pow(1 + annual, 200 / 365.25) - 1;
+    QCOMPARE(g->LblIRR[1]->text().trimmed(), QString::number(annual * 100, 'f', 2) + u'%');
+    QCOMPARE(g->LblIRR[0]->text().trimmed(), QString::number(total * 100, 'f', 2) + u'%');
+
+    // The bar and the lines at the places the graph window's own tests find them.
+    const auto yOf = [g](double value) { return value - g->loVal().toDouble(); };
+    const double mid = (g->hiVal().toDouble() + g->loVal().toDouble()) / 2;
+    const QColor blue(0, 0, 255);
+    QVERIFY(GraphWindowFixture::colourNear(g->Picture1, 100, yOf(mid + 350), blue));
+    QVERIFY(!GraphWindowFixture::colourNear(g->Picture1, 100, yOf(mid + 760), blue));
+    const QColor green(0, 192, 0);
+    QVERIFY(GraphWindowFixture::colourNear(g->Picture1, 50, yOf(1000), green));
+    QVERIFY(GraphWindowFixture::colourNear(g->Picture1, 100, yOf(1500), green));
+    QVERIFY(!GraphWindowFixture::colourNear(g->Picture1, 50, yOf(1200), green));
     g->close();
     GraphEntry::unload();
     MainForm = nullptr;
