@@ -8,6 +8,7 @@
 #include "db/state.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
+#include "graphdata/ui/graphentry.h"
 #include "import/ui/importwin.h"
 #include "platform/busy.h"
 #include "platform/dialogs.h"
@@ -444,6 +445,8 @@ void DAZMain::openPortf()
 void DAZMain::mnuGraph_Click(int Index)
 {
     setFuncModeOf(QStringLiteral("mnuGraph"), Index);
+    if (Index == 0)
+        GraphEntry::open(QIcon(IconGrf->pixmap()));
     // Total Return and Rolling Period Return: the report entry window in its graph modes.
     if (Index == 1 || Index == 2) {
         OpCancelled = false;

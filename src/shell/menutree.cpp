@@ -75,7 +75,7 @@ const QList<Entry> &menuEntries()
         row(1, "mnuTran", 1, "&Multiple Portfolios - Add...", true, "PFMult", "Ctrl+M"),
         row(0, "mnuMenu", 3, "&Performance", true),
         row(1, "mnuPerformance", 0, "&Graph...", true),
-        row(2, "mnuGraph", 0, "&Balance-Deposits-Withdrawals...", false, "GrfPf", "Ctrl+G"),
+        row(2, "mnuGraph", 0, "&Balance-Deposits-Withdrawals...", true, "GrfPf", "Ctrl+G"),
         row(2, "mnuGraph", 1, "&Total Return...", true, "GraphRet", "Ctrl+R"),
         row(2, "mnuGraph", 2, "&Rolling Period Return...", true, "GraphRollRet"),
         row(1, "mnuPerformance", 1, "&Rate of Return...", true, "DAZ", "Ctrl+P"),
