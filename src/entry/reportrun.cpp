@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "report/output.h"
 #include "report/state.h"
+#include "reports/filelist.h"
 #include "shell/state.h"
 
 #include <cmath>
@@ -134,6 +135,19 @@ void sizePeriodArray()
     PerDts.assign(std::size_t(std::max(0L, whole) + 11), 0);
 }
 
+// The type selection of a "Screen by Type" entry: its first letter, or the selection of the
+// combined entries.
+QString typeFilterOf(const QString &entry)
+{
+    if (entry == u"Deposit/Withdrawal")
+        return QStringLiteral("DW");
+    if (entry == u"Bal/Dep/Withd")
+        return QStringLiteral("BDW");
+    if (entry == u"ALL" || entry.isEmpty())
+        return QStringLiteral("ALL");
+    return entry.left(1);
+}
+
 bool returnRequest()
 {
     return (FuncMode == u"DAZ" || RollAvg || RollGrf) && FuncMode != u"PfGainLoss";
@@ -237,8 +251,10 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
         returnOptions(c);
     if (FuncMode.endsWith(u"List"))
         PrintOpt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
-    if (FuncMode == u"TranList" || FuncMode == u"XPfTran")
+    if (FuncMode == u"TranList" || FuncMode == u"XPfTran") {
         CurTranType = c.cboTypeText.left(1);
+        TypeFilter = typeFilterOf(c.cboTypeText);
+    }
     if (FuncMode == u"XPfID" || FuncMode == u"XPfTran") {
         ExportFmt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
         PrintOpt = ExportFmt;
@@ -274,6 +290,8 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
         NoData = false;
         if (FuncMode == u"TranList")
             emptyMessage = QStringLiteral("No records meet entry screen setting requirements.");
+        if (FuncMode == u"TranList" || FuncMode == u"IDList")
+            FILELIST::ListRpt();
     }
 
     int claimedSlot = 0;

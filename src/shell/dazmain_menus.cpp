@@ -346,6 +346,8 @@ void DAZMain::mnuReports_Click(int Index)
         return;
     }
     setFuncModeOf(QStringLiteral("mnuReports"), Index);
+    if (Index == 0 || Index == 1)
+        openReportEntry(this);
 }
 
 void DAZMain::MnuHelp_Click(int Index)

@@ -7,6 +7,7 @@
 #include "entry/state.h"
 #include "report/state.h"
 #include "reports/extendnolnk.h"
+#include "reports/filelist.h"
 #include "reports/vncumnonlink.h"
 
 QString FuncMode;
@@ -53,6 +54,7 @@ void resetAllState()
     resetEngineState();
     VNCumNonLink::resetCumState();
     ExtendNoLnk::resetExtendState();
+    FILELIST::resetFileListState();
     resetRequestState();
     resetDbState();
     resetCommonState();
