@@ -5,10 +5,13 @@
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
+#include "graphdata/state.h"
+#include "import/state.h"
 #include "report/state.h"
 #include "reports/extendnolnk.h"
 #include "reports/filelist.h"
 #include "reports/vncumnonlink.h"
+#include "transfer/state.h"
 
 QString FuncMode;
 bool ProEdition = false;
@@ -55,7 +58,10 @@ void resetAllState()
     VNCumNonLink::resetCumState();
     ExtendNoLnk::resetExtendState();
     FILELIST::resetFileListState();
+    resetTransferState();
     resetRequestState();
+    resetImportState();
+    resetGraphDataState();
     resetDbState();
     resetCommonState();
     resetAppState();
