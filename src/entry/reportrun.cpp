@@ -12,6 +12,8 @@
 #include "report/output.h"
 #include "report/state.h"
 #include "reports/filelist.h"
+#include "reports/multyrhd.h"
+#include "reports/vngainloss.h"
 #include "shell/state.h"
 
 #include <cmath>
@@ -90,6 +92,26 @@ void returnOptions(const RunControls &c)
     PrintOpt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
     if (c.annButton >= 0 && c.annButton <= 2)
         AnnOpt = c.annButton;
+}
+
+// The gain/loss report's options: the period (4 "All Balance Records"), after-tax and net-of-fees
+// values, either of which makes the report 132 columns wide.
+void gainLossOptions(const RunControls &c)
+{
+    static const char *const names[] = {"", "Monthly", "Quarterly", "Annual",
+                                        "All Balance Records"};
+    static const char *const letters[] = {"S", "M", "Q", "Y", "A"};
+    RptDetail = EntryCtl.OptSummary ? QStringLiteral("S") : QStringLiteral("D");
+    if (c.periodButton >= 0 && c.periodButton <= 4) {
+        PerFreq = c.periodButton;
+        PerName = QString::fromLatin1(names[PerFreq]);
+        PerLtr = QString::fromLatin1(letters[PerFreq]);
+    }
+    TaxOpt = EntryCtl.ChkTax;
+    FeeOpt = c.chkFees;
+    RptWidth = TaxOpt || FeeOpt ? 132 : 80;
+    RuleLine = ruleLine(RptWidth);
+    RptLine = blankLine(RptWidth);
 }
 
 // Step 14: Report Setup where it is asked for, then the print set-up, until the set-up succeeds
@@ -249,6 +271,8 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
     NoDispersion = !EntryCtl.ChkDisp;
     if (FuncMode == u"DAZ" || RollAvg || RollGrf)
         returnOptions(c);
+    if (FuncMode == u"PfGainLoss")
+        gainLossOptions(c);
     if (FuncMode.endsWith(u"List"))
         PrintOpt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
     if (FuncMode == u"TranList" || FuncMode == u"XPfTran") {
@@ -295,8 +319,19 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
     }
 
     int claimedSlot = 0;
-    if (returnRequest()) {
-        VNROI::RunDazReport();
+    if (FuncMode == u"PfGainLoss") {
+        VNROI::runExclusive(VNGainLoss::Main);
+        if (OpCancelled) {
+            ReportOutput::abortOutput();
+            gauge(hooks, 0);
+            OpCancelled = false;
+            return RunEnd::Cancelled;
+        }
+    } else if (returnRequest()) {
+        if (FuncMode == u"DAZ" && EntryCtl.ChkMult)
+            VNROI::runExclusive(MultYrHD::Main);
+        else
+            VNROI::RunDazReport();
         if (OpCancelled) {
             ReportOutput::abortOutput();
             gauge(hooks, 0);

@@ -337,7 +337,7 @@ void DAZMain::mnuPerformance_Click(int Index)
     if (Index == 2)
         RptWidth = 80;
     setFuncModeOf(QStringLiteral("mnuPerformance"), Index);
-    if (Index == 1)
+    if (Index == 1 || Index == 2)
         openReportEntry(this);
 }
 

@@ -79,9 +79,7 @@ const QList<Entry> &menuEntries()
         row(2, "mnuGraph", 1, "&Total Return...", false, "GraphRet", "Ctrl+R"),
         row(2, "mnuGraph", 2, "&Rolling Period Return...", false, "GraphRollRet"),
         row(1, "mnuPerformance", 1, "&Rate of Return...", true, "DAZ", "Ctrl+P"),
-        // Hidden in the design as well: the main window's load shows it only when the major
-        // version is above 8 (AppMajorGt8).
-        row(1, "mnuPerformance", 2, "Portfolio Gain/&Loss...", false, "PfGainLoss"),
+        row(1, "mnuPerformance", 2, "Portfolio Gain/&Loss...", true, "PfGainLoss"),
         row(0, "mnuMenu", 4, "&Listings", true),
         row(1, "mnuReports", 0, "&Transaction...", true, "TranList"),
         row(1, "mnuReports", 1, "&Portfolio ID's...", true, "IDList"),

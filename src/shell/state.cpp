@@ -10,7 +10,9 @@
 #include "report/state.h"
 #include "reports/extendnolnk.h"
 #include "reports/filelist.h"
+#include "reports/multyrhd.h"
 #include "reports/vncumnonlink.h"
+#include "reports/vngainloss.h"
 #include "transfer/state.h"
 
 QString FuncMode;
@@ -58,6 +60,8 @@ void resetAllState()
     VNCumNonLink::resetCumState();
     ExtendNoLnk::resetExtendState();
     FILELIST::resetFileListState();
+    MultYrHD::resetMultState();
+    VNGainLoss::resetGainLossState();
     resetTransferState();
     resetRequestState();
     resetImportState();

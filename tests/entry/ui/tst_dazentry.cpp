@@ -513,8 +513,8 @@ void TestDAZEntry::runExits_data()
         << "06/30/2021"
         << "Insufficient data for selected portfolio(s)" << int(Entry::RunEnd::NoReport);
     QTest::newRow("no engine data")
-        << "PfGainLoss" << QStringList{"BBB"} << "12/31/2020"
-        << "12/31/2021"
+        << "PfGainLoss" << QStringList{"BBB"} << "06/30/2021"
+        << "06/30/2021"
         << "Insufficient data for selected report options" << int(Entry::RunEnd::NoReport);
     QTest::newRow("report") << "DAZ" << QStringList{"BBB"} << "12/31/2020"
                             << "06/30/2021"

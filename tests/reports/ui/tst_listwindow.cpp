@@ -13,6 +13,7 @@
 #include "support/requestfixture.h"
 #include "support/testenv.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,6 +50,8 @@ private slots:
     void nothingToList_data();
     void nothingToList();
     void idListing();
+    void gainLoss();
+    void multiYear();
 };
 
 void TestListWindow::initTestCase()
@@ -63,6 +66,13 @@ void TestListWindow::initTestCase()
                   QStringLiteral("1000"), QString(), QStringLiteral("payroll"));
     m_db->addTran(QStringLiteral("AAA"), QStringLiteral("2024-03-10"), QStringLiteral("W"),
                   QStringLiteral("400"));
+    m_db->addTran(QStringLiteral("AAA"), QStringLiteral("2024-03-31"), QStringLiteral("B"),
+                  QStringLiteral("1700"));
+    m_db->addPortfolio(QStringLiteral("CCC"), QStringLiteral("Gamma"));
+    m_db->addTran(QStringLiteral("CCC"), QStringLiteral("2022-12-31"), QStringLiteral("B"),
+                  QStringLiteral("1000"));
+    m_db->addTran(QStringLiteral("CCC"), QStringLiteral("2023-12-31"), QStringLiteral("B"),
+                  QStringLiteral("1100"));
     m_db->addPortfolio(QStringLiteral("BBB"), QStringLiteral("Beta"));
     m_db->addTran(QStringLiteral("BBB"), QStringLiteral("2024-01-31"), QStringLiteral("B"),
                   QStringLiteral("500"));
@@ -102,10 +112,15 @@ QStringList TestListWindow::run(const QString &mode, const QStringList &ids, con
     w->PfList_Click();
     if (!type.isEmpty())
         w->CboType->setCurrentText(type);
+    if (mode == u"DAZ")
+        w->ChkMult->setChecked(true);
     if (!beg.isEmpty()) {
         w->TxtBegDte->setText(beg);
         w->TxtEndDte->setText(end);
+        w->CboDt[0]->setEditText(beg);
+        w->CboDt[1]->setEditText(end);
     }
+    w->CmdOK->setEnabled(true);
     bool opened = false;
     w->runHooks.openReportWindow = [&opened] { return opened = true; };
     w->CmdOK_Click();
@@ -160,6 +175,26 @@ void TestListWindow::idListing()
     QCOMPARE(lines[7].mid(48, 3), QStringLiteral("AAA"));
     QCOMPARE(lines[8].mid(48, 5), QStringLiteral("ACC-1"));
     QVERIFY(lines.last().startsWith(QStringLiteral("Beta")));
+}
+
+// The gain/loss report of one portfolio over its two Balances.
+void TestListWindow::gainLoss()
+{
+    const QStringList lines = run(QStringLiteral("PfGainLoss"), {QStringLiteral("AAA")}, QString(),
+                                  QStringLiteral("01/31/2024"), QStringLiteral("03/31/2024"));
+    QCOMPARE(RptHdg, QStringLiteral("Portfolio Gain/Loss Report"));
+    QVERIFY(lines.contains(QStringLiteral("03/31/24         1,700.00            700.00            "
+                                          "600.00             100.00")));
+}
+
+// The Multi-Year Report of one portfolio over one year.
+void TestListWindow::multiYear()
+{
+    const QStringList lines = run(QStringLiteral("DAZ"), {QStringLiteral("CCC")}, QString(),
+                                  QStringLiteral("12/31/2022"), QStringLiteral("12/31/2023"));
+    QVERIFY(lines.size() > 7);
+    QVERIFY(lines.contains(QStringLiteral("2023             10.0").leftJustified(64) +
+                           QStringLiteral("1,100.00").rightJustified(16)));
 }
 
 QTEST_MAIN(TestListWindow)
