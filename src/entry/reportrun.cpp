@@ -13,6 +13,7 @@
 #include "report/state.h"
 #include "reports/filelist.h"
 #include "reports/multyrhd.h"
+#include "reports/vncumnonlink.h"
 #include "reports/vngainloss.h"
 #include "shell/state.h"
 
@@ -330,6 +331,9 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
     } else if (returnRequest()) {
         if (FuncMode == u"DAZ" && EntryCtl.ChkMult)
             VNROI::runExclusive(MultYrHD::Main);
+        // A composite with cumulative returns is the cumulative report's.
+        else if (FuncMode == u"DAZ" && !EntryCtl.ChkExtended && CompFlg && (CumBeg || CumEnd))
+            VNCumNonLink::RunCumReport();
         else
             VNROI::RunDazReport();
         if (OpCancelled) {

@@ -124,6 +124,19 @@ QStringList linesOf(const QString &path)
     return ReportFixture::linesOf(FileHelpers::bytesOf(path));
 }
 
+// Presses Report with the report window's opening recorded: the report file it would show
+// (empty when none opened).
+QString runShown(DAZEntry &w)
+{
+    QString shownFile;
+    w.runHooks.openReportWindow = [&shownFile] {
+        shownFile = RptFile;
+        return true;
+    };
+    w.CmdOK_Click();
+    return w.lastRunEnd == Entry::RunEnd::Shown ? shownFile : QString();
+}
+
 } // namespace
 
 class TestDAZEntry : public QObject
@@ -163,6 +176,7 @@ private slots:
     void chartSlotsOverReload();
     void endToEnd();
     void reportWindow();
+    void cumulativeComposite();
 };
 
 void TestDAZEntry::initTestCase()
@@ -711,13 +725,7 @@ void TestDAZEntry::endToEnd()
     select(*w, {"AAA", "BBB"});
     w->OptDetail->setChecked(true);
     w->ChkTax->setChecked(true);
-    QString shownFile;
-    w->runHooks.openReportWindow = [&shownFile] {
-        shownFile = RptFile;
-        return true;
-    };
-    w->CmdOK_Click();
-    QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);
+    const QString shownFile = runShown(*w);
     const QStringList fromWindow = linesOf(shownFile);
     QVERIFY(fromWindow.size() > HdgLines);
 
@@ -759,6 +767,33 @@ void TestDAZEntry::reportWindow()
     report->close();
     QTRY_COMPARE(RptWinOpen, 0);
     QVERIFY(!ChartSlotUsed[1]);
+}
+
+// A composite with cumulative returns runs the cumulative report: each member's line, then the
+// composite's, for the year from the Beginning Date.
+void TestDAZEntry::cumulativeComposite()
+{
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    select(*w, {"AAA", "BBB"});
+    w->ChkComp[0]->setChecked(true);
+    w->OptYearly->setChecked(true);
+    w->ChkCumBeg->setChecked(true);
+    const QStringList lines = linesOf(runShown(*w));
+    QStringList composite;
+    for (const QString &line : lines)
+        if (line.trimmed() == u"AAA BBB - Composite  Aggregate")
+            composite.append(line);
+    QCOMPARE(composite.size(), 1);
+    // AAA: 1,000.00 to 1,210.00 with 100.00 put in on 15 June, 10.4435 %, capital 1,054.5205
+    // (199 of 365 days left); BBB: 500.00 to 560.00, 12 %. Together 10.9441 %, annualized over
+    // 365 days 10.9520 %.
+    const QString row = lines.value(lines.indexOf(composite[0]) + 1);
+    QVERIFY2(row.startsWith(u"12/31/20       1,500.00     12/31/21       1,770.00"),
+             qPrintable(row));
+    QCOMPARE(row.mid(63, 8), QStringLiteral("   10.94"));
+    QCOMPARE(row.mid(72, 8), QStringLiteral("   10.95"));
+    QCOMPARE(SelPfIDs, (std::vector<QString>{"cmp", "AAA", "BBB", "cmp"}));
 }
 
 QTEST_MAIN(TestDAZEntry)
