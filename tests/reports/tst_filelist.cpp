@@ -463,9 +463,12 @@ void TestFileList::nothingListed_data()
                                            << "T";
     QTest::newRow("no memo passes") << "IDList"
                                     << "ALL";
+    QTest::newRow("a graph's function code") << "GraphRet"
+                                             << "ALL";
 }
 
-// Nothing listed: nothing but (at most) the heading is written.
+// Nothing listed: nothing but (at most) the heading is written; another function code writes no
+// line at all.
 void TestFileList::nothingListed()
 {
     QFETCH(QString, mode);
@@ -479,6 +482,8 @@ void TestFileList::nothingListed()
     r.ids = {QStringLiteral("ONE"), QStringLiteral("SGL")};
     const QStringList lines = listing(r);
     QVERIFY(lines.size() <= HdgLines);
+    if (mode == u"GraphRet")
+        QVERIFY(lines.isEmpty());
 }
 
 void TestFileList::idBlocks()
