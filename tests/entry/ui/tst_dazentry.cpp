@@ -273,7 +273,7 @@ void TestDAZEntry::load()
         QCOMPARE(w->CboDt[1]->currentText(),
                  Common::formatDay(DbFixture::day("2021-12-31"), DateFmt));
         QVERIFY(w->ChkExtended->isVisibleTo(w.get()));
-        QVERIFY(!w->ChkMult->isVisibleTo(w.get()));
+        QVERIFY(w->ChkMult->isVisibleTo(w.get()));
         QVERIFY(w->FrmCum->isVisibleTo(w.get()));
         QVERIFY(!w->ChkCumBeg->isEnabled());
         QVERIFY(!w->FrmComp->isEnabled());
