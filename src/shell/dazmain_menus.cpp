@@ -462,7 +462,7 @@ void DAZMain::mnuPerformance_Click(int Index)
     if (Index == 2)
         RptWidth = 80;
     setFuncModeOf(QStringLiteral("mnuPerformance"), Index);
-    if (Index == 1)
+    if (Index == 1 || Index == 2)
         openReportEntry(this);
 }
 
@@ -477,6 +477,8 @@ void DAZMain::mnuReports_Click(int Index)
         return;
     }
     setFuncModeOf(QStringLiteral("mnuReports"), Index);
+    if (Index == 0 || Index == 1)
+        openReportEntry(this);
 }
 
 void DAZMain::MnuHelp_Click(int Index)
