@@ -19,6 +19,7 @@
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
+#include "support/ui/modalwait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -348,10 +349,13 @@ private slots:
             if (entry.funcMode == QLatin1String("RptTitle") ||
                 entry.funcMode == QLatin1String("UndoUserTranID") ||
                 entry.funcMode.startsWith("XPf"))
-                QTimer::singleShot(0, [] {
-                    if (QWidget *editor = QApplication::activeModalWidget())
+                ModalWait::whenShown<QWidget>([](QWidget *editor) {
+                    if (editor)
                         editor->close();
                 });
+            // The B/D/W graph selection finds no portfolio to list, and closes again.
+            if (entry.funcMode == u"GrfPf")
+                answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
             // The related products' commands ask for their database first.
             if (entry.funcMode == u"CnvTLWin" || entry.funcMode == u"CnvHDWin" ||
                 entry.funcMode == u"UndoTLTran" || entry.funcMode == u"UndoHDTran")
