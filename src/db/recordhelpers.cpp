@@ -2,6 +2,10 @@
 #include "db/recordhelpers.h"
 
 #include "common/state.h"
+#include "db/state.h"
+#include "platform/dao/dao.h"
+
+#include <QStringList>
 
 namespace MODULE1 {
 
@@ -44,6 +48,34 @@ QString RemoveStr(QString &text, const QString &find)
         ++pos;
     }
     return text;
+}
+
+QString FieldList(const QString &table, int first, int last)
+{
+    const dao::TableDef def = TranDb.tableDef(table);
+    QStringList names;
+    for (int i = first; i <= last && i < def.fields.size(); ++i)
+        names.append(u'[' + def.fields.at(i).name + u']');
+    return names.join(QStringLiteral(", "));
+}
+
+std::function<void(qint64 written)> &recordWriteProbe()
+{
+    static std::function<void(qint64)> probe;
+    return probe;
+}
+
+void probeRecordWrite(qint64 written)
+{
+    if (const auto &probe = recordWriteProbe())
+        probe(written);
+}
+
+QString WriteFailureText(const dao::DaoError &error)
+{
+    if (error.number() == dao::Err::DiskFull || error.number() == dao::Err::DiskFullIo)
+        return QStringLiteral("Insufficient disk space to add new record.");
+    return error.text();
 }
 
 } // namespace MODULE1

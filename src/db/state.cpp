@@ -1,6 +1,7 @@
 // Shared state of the database subsystem.
 #include "db/state.h"
 
+#include "db/recordhelpers.h"
 #include "platform/folders.h"
 
 dao::Database TranDb;
@@ -66,6 +67,7 @@ void resetDbState()
     DataChanged = false;
     GaugeStep = 0;
     LastPfID.clear();
+    MODULE1::recordWriteProbe() = {};
 }
 
 QString defaultDbPath()

@@ -122,6 +122,26 @@ bool isPeriodFlow(const TranRow &r)
     return !((r.type == u'T' && !TaxOpt) || (r.type == u'F' && !FeeOpt));
 }
 
+bool takeFlowAmounts(const TranRow &r)
+{
+    RecDte = r.date;
+    TranTaxAmt = Currency();
+    TranFeeAmt = Currency();
+    TranAmt = r.assets;
+    if (TranAmt.isZero())
+        return false;
+    if (r.type == u'T') {
+        TranTaxAmt = TranAmt;
+        TranAmt = Currency();
+    } else if (r.type == u'F') {
+        TranFeeAmt = TranAmt;
+        TranAmt = Currency();
+    } else if (r.type == u'W') {
+        TranAmt = -TranAmt;
+    }
+    return true;
+}
+
 void Build(int i)
 {
     if (!TranRecs.onRow())
@@ -129,23 +149,10 @@ void Build(int i)
     const TranRow &r = TranRecs.current();
     if (!isPeriodFlow(r))
         return;
-    RecDte = r.date;
-    TranTaxAmt = Currency();
-    TranFeeAmt = Currency();
-    TranAmt = r.assets;
-    if (TranAmt.isZero())
+    if (!takeFlowAmounts(r))
         return;
-    if (r.type == u'T') {
-        TranTaxAmt = TranAmt;
-        TranAmt = Currency();
-        TaxFlowSum += TranTaxAmt.toDouble();
-    } else if (r.type == u'F') {
-        TranFeeAmt = TranAmt;
-        TranAmt = Currency();
-        FeeFlowSum += TranFeeAmt.toDouble();
-    } else if (r.type == u'W') {
-        TranAmt = -TranAmt;
-    }
+    TaxFlowSum += TranTaxAmt.toDouble();
+    FeeFlowSum += TranFeeAmt.toDouble();
     if (r.type == u'D' || r.type == u'W')
         TranAmtSum += TranAmt;
     AddCashFlow();

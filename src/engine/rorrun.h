@@ -141,6 +141,9 @@ void Build(int i);
 // (flows on that day belong to its beginning Balance), a Tax only with TaxOpt, a Fee only with
 // FeeOpt.
 bool isPeriodFlow(const TranRow &r);
+// RecDte, TranAmt, TranTaxAmt and TranFeeAmt of a flow record: a Withdrawal negative, a Tax or Fee
+// in its own column; false for a record whose amounts sum to 0.
+bool takeFlowAmounts(const TranRow &r);
 void Norm(int i);
 void NormAfterTax(int i);
 

@@ -16,6 +16,7 @@ struct FileState
 {
     std::unique_ptr<TextFile::Writer> file;
     bool failed = false;
+    QString error; // why the file could not be opened or written
 };
 
 FileState &out()
@@ -41,10 +42,12 @@ bool openReportFile(const QString &path)
     auto file = std::make_unique<TextFile::Writer>(path, TextFile::LineEnd::CrLf);
     if (!file->isOpen()) {
         out().failed = true;
+        out().error = file->errorString();
         return false;
     }
     out().file = std::move(file);
     out().failed = false;
+    out().error.clear();
     return true;
 }
 
@@ -85,6 +88,23 @@ bool endOutput()
     if (!ok && PrintOpt == QLatin1String("Y"))
         Messages::show(QStringLiteral("The report could not be printed."), Messages::OkOnly,
                        Messages::Exclamation);
+    return ok;
+}
+
+bool saveReportFile(QString *error)
+{
+    bool ok = !out().failed && out().file;
+    QString reason = out().error;
+    if (out().file) {
+        ok = out().file->commit() && ok;
+        if (!ok && reason.isEmpty())
+            reason = out().file->errorString();
+        out().file.reset();
+    }
+    out().failed = false;
+    out().error.clear();
+    if (!ok && error)
+        *error = reason;
     return ok;
 }
 

@@ -41,6 +41,10 @@ void writeLine(const QString &line);
 // Finishes the run's output: ends the print document or saves and closes the report file. When any
 // write failed it returns false; for a printed report (PrintOpt "Y") it then says so first.
 bool endOutput();
+// Saves the report file of a run written to a file, without any message: false, with the reason
+// in *error (the file named), when it could not be opened, written or saved. The old file of that
+// name is left as it was then.
+bool saveReportFile(QString *error);
 // Abandons the run's output: aborts the print document, closes the report file without replacing
 // the old one. For runs that were cancelled or produced nothing.
 void abortOutput();

@@ -1,6 +1,7 @@
 // The report title lines of the open database.
 #include "report/titlestore.h"
 
+#include "db/recordhelpers.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
 #include "report/state.h"
@@ -72,12 +73,8 @@ bool save(const QString &text, QString *message)
     } catch (const dao::DaoError &error) {
         if (RepTitleTbl.isOpen())
             RepTitleTbl.cancelUpdate();
-        if (message) {
-            const bool full =
-                error.number() == dao::Err::DiskFull || error.number() == dao::Err::DiskFullIo;
-            *message =
-                full ? QStringLiteral("Insufficient disk space to add new record.") : error.text();
-        }
+        if (message)
+            *message = MODULE1::WriteFailureText(error);
         return false;
     }
     if (RepTitleTbl.isOpen() && !lines.isEmpty())

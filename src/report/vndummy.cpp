@@ -33,8 +33,20 @@ void resetHeadingRoutines()
     routines().clear();
 }
 
+bool isUndoCode(const QString &funcMode)
+{
+    return funcMode == QLatin1String("UndoUserTranID") || funcMode == QLatin1String("UndoJQTran") ||
+           funcMode == QLatin1String("UndoTLTran") || funcMode == QLatin1String("UndoHDTran");
+}
+
 void NewPageRptHdg()
 {
+    // The undo lists are written while the entry window's last report choices still stand; they
+    // take no part in them.
+    if (isUndoCode(FuncMode)) {
+        run(HeadingRoutine::UndoNewPage);
+        return;
+    }
     if (FuncMode == QLatin1String("IDList"))
         run(HeadingRoutine::IDListHdg);
     InSetup = true;

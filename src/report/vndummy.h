@@ -7,10 +7,20 @@
 namespace VNDUMMY {
 
 // The column-heading routines of the further reports, which those reports register.
-enum class HeadingRoutine { IDListHdg, YTDNewPage, MultNewPage, TranListHdg, GainLossHdg };
+enum class HeadingRoutine {
+    IDListHdg,
+    YTDNewPage,
+    MultNewPage,
+    TranListHdg,
+    GainLossHdg,
+    UndoNewPage // the undo lists of an import, under the undo function codes
+};
 void setHeadingRoutine(HeadingRoutine which, std::function<void()> routine);
 // Forgets every registered routine (resetReportState).
 void resetHeadingRoutines();
+
+// The function codes of an import's undo, whose lists take the undo heading block.
+bool isUndoCode(const QString &funcMode);
 
 // Writes the column headings of the report kind (FuncMode and the entry's report checks).
 void NewPageRptHdg();

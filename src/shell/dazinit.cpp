@@ -5,11 +5,13 @@
 #include "db/commondb.h"
 #include "platform/ui/screen.h"
 #include "portfolios/ui/idadd.h"
+#include "report/ui/lineprinter.h"
 #include "report/ui/prtsetup.h"
 #include "shell/dazmain.h"
 #include "shell/helpbrowser.h"
 #include "shell/initandrun.h"
 #include "shell/state.h"
+#include "transfer/undo.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -114,6 +116,9 @@ std::unique_ptr<DAZMain> Main()
     Common::setHelpNavigator(&helpBrowser::navigateTo);
     // The site map prints as an 80-column report.
     Common::setPrintSetup([] { VNCOM::PrtSetup(80, FuncMode); });
+    // An import's undo lists are paged for the printer the set-up chose.
+    ImportUndo::setPageLengthSource(
+        [] { return LinePrinter(&VNCOM::printerDevice(), VNCOM::printerFont()).linesPerPage(); });
     auto init = std::make_unique<DAZInit>();
     init->winId();
     std::unique_ptr<DAZMain> main = init->Form_Load();

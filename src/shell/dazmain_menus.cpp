@@ -6,6 +6,7 @@
 #include "db/state.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
+#include "import/ui/importwin.h"
 #include "platform/busy.h"
 #include "platform/eventguard.h"
 #include "platform/messages.h"
@@ -243,6 +244,8 @@ void DAZMain::mnuCnv_Click(int Index)
         return;
     InSetup = false;
     setFuncModeOf(QStringLiteral("mnuCnv"), Index);
+    if (Index == 3)
+        Import::openUserDefined(this);
 }
 
 void DAZMain::mnuVNWin_Click(int Index)
@@ -260,6 +263,8 @@ void DAZMain::mnuUndo_Click(int Index)
         mnuVNWin_Click(1);
     else
         setFuncModeOf(QStringLiteral("mnuUndo"), Index);
+    if (Index == 3)
+        Import::openUserDefined(this); // modal: back when the window has closed
     UndoMode = false;
 }
 
@@ -273,11 +278,12 @@ void DAZMain::mnuPF_Click(int Index)
         CurPfID = QStringLiteral("   ");
     if (Index == 0) {
         IDAdd::showAdd();
-    } else if (Index == 1) {
+    } else {
         RORID *window = RORID::instance();
         window->Form_Load();
         window->show();
-        if (window->CboID->count() == 0) {
+        // Change/Delete looks at the list; the whole-portfolio operations at the load's verdict.
+        if (Index == 1 ? window->CboID->count() == 0 : OpCancelled) {
             RORID::unload();
             Messages::show(QStringLiteral("There are no portfolios in this database."),
                            Messages::OkOnly, Messages::Exclamation);

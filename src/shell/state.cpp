@@ -5,9 +5,12 @@
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
+#include "graphdata/state.h"
+#include "import/state.h"
 #include "report/state.h"
 #include "reports/extendnolnk.h"
 #include "reports/vncumnonlink.h"
+#include "transfer/state.h"
 
 QString FuncMode;
 bool ProEdition = false;
@@ -53,7 +56,10 @@ void resetAllState()
     resetEngineState();
     VNCumNonLink::resetCumState();
     ExtendNoLnk::resetExtendState();
+    resetTransferState();
     resetRequestState();
+    resetImportState();
+    resetGraphDataState();
     resetDbState();
     resetCommonState();
     resetAppState();

@@ -342,8 +342,9 @@ private slots:
                  (entry.index == 0 || (entry.index >= 7 && entry.index <= 9))))
                 continue;
             FuncMode = QStringLiteral("before");
-            // The title editor is modal: it is closed as soon as it shows.
-            if (entry.funcMode == QLatin1String("RptTitle"))
+            // The title editor and the undo window are modal: closed as soon as they show.
+            if (entry.funcMode == QLatin1String("RptTitle") ||
+                entry.funcMode == QLatin1String("UndoUserTranID"))
                 QTimer::singleShot(0, [] {
                     if (QWidget *editor = QApplication::activeModalWidget())
                         editor->close();

@@ -58,6 +58,16 @@ int ctlHeight(const QWidget *w)
     return Screen::pixelsToTwipsY(w->height());
 }
 
+void setCtlLeft(QWidget *w, int twips)
+{
+    w->move(Screen::twipsToPixelsX(twips), w->y());
+}
+
+void setCtlWidth(QWidget *w, int twips)
+{
+    w->resize(qMax(0, Screen::twipsToPixelsX(twips)), w->height());
+}
+
 void setCtlTop(QWidget *w, int twips)
 {
     w->move(w->x(), Screen::twipsToPixelsY(twips));

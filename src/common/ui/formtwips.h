@@ -19,7 +19,9 @@ int ctlLeft(const QWidget *w);
 int ctlTop(const QWidget *w);
 int ctlWidth(const QWidget *w);
 int ctlHeight(const QWidget *w);
+void setCtlLeft(QWidget *w, int twips);
 void setCtlTop(QWidget *w, int twips);
+void setCtlWidth(QWidget *w, int twips);
 void setCtlHeight(QWidget *w, int twips);
 // Moves and sizes in one step.
 void setCtlGeometry(QWidget *w, int left, int top, int width, int height);

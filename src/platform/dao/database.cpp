@@ -351,7 +351,10 @@ qint64 Database::execute(const QString &sql, const Params &params)
 {
     DatabaseHandle &h = handle();
     Connection &c = h.conn();
-    Statement s(c, sql);
+    // Kept prepared like the queries: a statement run once per row of an import or undo would
+    // otherwise be parsed again every time.
+    KeptQuery kept(c, u'X' + sql, sql);
+    Statement &s = kept.query.statement;
     const bool writes = !sqlite3_stmt_readonly(s.get());
     if (writes)
         checkWritable(h);

@@ -237,6 +237,22 @@ public:
 };
 
 // A handle: what a Database object (and its copies) refer to.
+// A statement taken from the connection's cache for one use; it goes back to the cache however the
+// use ends.
+struct KeptQuery
+{
+    KeptQuery(Connection &conn, const QString &cacheKey, const QString &sql)
+        : c(conn), key(cacheKey), query(conn.takeQuery(cacheKey, sql))
+    {
+    }
+    ~KeptQuery() { c.keepQuery(key, std::move(query)); }
+    KeptQuery(const KeptQuery &) = delete;
+    KeptQuery &operator=(const KeptQuery &) = delete;
+    Connection &c;
+    const QString key;
+    PreparedQuery query;
+};
+
 class DatabaseHandle
 {
 public:

@@ -820,14 +820,7 @@ public:
     {
         Connection &c = conn();
         // The statement goes back to the connection's cache however the reading ends.
-        const QString key = (rowidInjected ? u'K' : u'Q') + sql;
-        struct Kept
-        {
-            Connection &c;
-            const QString &key;
-            PreparedQuery query;
-            ~Kept() { c.keepQuery(key, std::move(query)); }
-        } kept{c, key, c.takeQuery(key, sql)};
+        KeptQuery kept(c, (rowidInjected ? u'K' : u'Q') + sql, sql);
         Statement &s = kept.query.statement;
         s.bindAll(params);
         // The columns are known after the first step: a statement kept from before a change of

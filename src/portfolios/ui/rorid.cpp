@@ -10,15 +10,16 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/waitcursor.h"
 #include "portfolios/portfoliorecord.h"
 #include "portfolios/ui/idadd.h"
+#include "portfolios/wholepf.h"
 #include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,12 +31,6 @@
 namespace {
 
 QPointer<RORID> s_window;
-
-QHash<QString, std::function<void(RORID &)>> &operations()
-{
-    static QHash<QString, std::function<void(RORID &)>> runs;
-    return runs;
-}
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
@@ -78,11 +73,6 @@ void RORID::unload()
         s_window->m_programClose = true;
         s_window->close();
     }
-}
-
-void RORID::setOperation(const QString &funcMode, std::function<void(RORID &)> run)
-{
-    operations().insert(funcMode, std::move(run));
 }
 
 RORID::RORID() : QDialog(nullptr)
@@ -136,11 +126,11 @@ RORID::RORID() : QDialog(nullptr)
         id->setObjectName(QStringLiteral("TxtID") + suffix);
         id->setMaxLength(3);
         id->setToolTip(PickTip);
-        place(id, 1440, 1080, 700, 315);
+        place(id, 1440, 1080, 600, 315);
         lblAcct = new QLabel(acctCaption, frame);
         lblAcct->setObjectName(QStringLiteral("LblAcct") + suffix);
         lblAcct->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        place(lblAcct, 2250, 1110, 1600, 300);
+        place(lblAcct, 2100, 1110, 1760, 300);
         acct = new QLineEdit(frame);
         acct->setObjectName(QStringLiteral("TxtAcct") + suffix);
         acct->setMaxLength(15);
@@ -248,9 +238,18 @@ bool RORID::Form_Load()
         InSetup = true;
         OptPf[order + 4]->setChecked(true);
         InSetup = false;
-        FrmPf->setTitle(QStringLiteral("Portfolio 1 Selection"));
-        acctTypes::ReplaceLblCaption(this, QStringLiteral(" Portfolio Selection "),
-                                     QStringLiteral(" Portfolio 1 Selection "));
+        // The frame's caption lives on the label the look laid over it (the frame's own title
+        // is a blank); a restyled frame keeps it so.
+        if (FrmPf->title().trimmed().isEmpty()) {
+            acctTypes::ReplaceLblCaption(this, QStringLiteral("Portfolio Selection"),
+                                         QStringLiteral("Portfolio 1 Selection"));
+            for (QLabel *label : FrmPf->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+                if (label->text() == QLatin1String(" Portfolio 1 Selection "))
+                    label->adjustSize();
+            }
+        } else {
+            FrmPf->setTitle(QStringLiteral("Portfolio 1 Selection"));
+        }
         LblID->setText(QStringLiteral("Portfolio ID 1"));
         LblAcct->setText(QStringLiteral("Account Number 1"));
     }
@@ -260,8 +259,8 @@ bool RORID::Form_Load()
         TxtNew->show();
         const QWidget *above = mode.secondPicker ? FrmPf2 : FrmPf;
         const int top = (above->geometry().bottom() + 1) * Screen::TppY() + 60;
-        place(TxtNew, 1560, top, 700, 315);
-        place(LblNew, FrameLeft + 120, top + 30, 1400, 300);
+        place(TxtNew, 2000, top, 700, 315);
+        place(LblNew, FrameLeft + 120, top + 30, 1800, 300);
         if (FuncMode == u"PFReName")
             LblNew->setToolTip(QStringLiteral("Enter ID of renamed portfolio."));
     }
@@ -466,8 +465,89 @@ void RORID::CmdOK_Click()
         Common::FillPfLists(form(), CboID, QString(), CurPfID);
         return;
     }
-    if (const auto run = operations().value(FuncMode))
-        run(*this);
+    if (FuncMode == u"PFDup")
+        DupPf();
+    else if (FuncMode == u"PFReName")
+        RenamePf();
+    else if (FuncMode == u"PFMerge")
+        MergePf();
+}
+
+void RORID::DupPf()
+{
+    const QString source = TxtID->text();
+    const QString target = TxtNew->text();
+    std::optional<QString> failure;
+    {
+        const WaitCursor busy;
+        failure = Portfolios::duplicatePortfolio(source, target);
+    }
+    if (failure) {
+        Messages::show(*failure, Messages::OkOnly, Messages::Exclamation);
+        return;
+    }
+    showInfo(QStringLiteral("Portfolio ") + source.trimmed() +
+             QStringLiteral(" records have been copied to Portfolio ") + target.trimmed());
+    TxtNew->clear();
+    LastPfID = TxtID->text();
+    Common::FillPfLists(form(), CboID, QString(), LastPfID);
+    CmdOK->setEnabled(false);
+}
+
+void RORID::RenamePf()
+{
+    const QString oldId = TxtID->text();
+    const QString newId = TxtNew->text();
+    const WaitCursor busy;
+    if (const std::optional<QString> failure = Portfolios::renamePortfolio(oldId, newId)) {
+        Messages::show(*failure, Messages::OkOnly, Messages::Exclamation);
+        return;
+    }
+    showInfo(QStringLiteral("Portfolio ") + oldId.trimmed() +
+             QStringLiteral(" has been changed to ") + newId.trimmed());
+    TxtNew->clear();
+    Common::FillPfLists(form(), CboID, QString(), LastPfID);
+}
+
+void RORID::MergePf()
+{
+    const QString id1 = TxtID->text();
+    const QString id2 = TxtID2->text();
+    const QString newId = TxtNew->text();
+    // Both histories must have a first Balance; a source without one is refused up front.
+    if (const std::optional<QString> refusal = Portfolios::mergeRefusal(id1, id2)) {
+        Messages::show(*refusal, Messages::OkOnly, Messages::Exclamation);
+        return;
+    }
+    const Messages::Answer answer = Messages::show(
+        QStringLiteral("A new portfolio ") + newId +
+            QStringLiteral(" containing all the non-Balance records of the merged portfolios will "
+                           "be created.") +
+            QStringLiteral("  The new portfolio will also contain Balance records for those dates "
+                           "when both portfolios individually contained Balance records.  "
+                           "Continue ?"),
+        Messages::YesNo, Messages::Question, Messages::DefaultSecond);
+    if (answer != Messages::Yes)
+        return;
+    std::optional<QString> failure;
+    {
+        const WaitCursor busy;
+        failure = VNCOM::MergePf(id1, id2, newId);
+    }
+    if (failure) {
+        Messages::show(*failure, Messages::OkOnly, Messages::Exclamation);
+        return;
+    }
+    CmdOK->setEnabled(false);
+    showInfo(QStringLiteral("Operation complete"));
+    TxtID->setText(TxtNew->text());
+    TxtID2->setFocus();
+    TxtNew->clear();
+}
+
+QString RORID::FirstRec(const QString &PfId)
+{
+    return Portfolios::FirstRec(PfId);
 }
 
 void RORID::showInfo(const QString &message)
@@ -605,10 +685,9 @@ void RORID::closeEvent(QCloseEvent *event)
     if (!m_programClose)
         OpCancelled = true;
     m_programClose = false;
-    // Only the close box (or the session's end) closes the window unasked; the program's own
-    // unloads (Exit, Esc, the menu commands) do not tell the caller "cancelled".
-    qWarning("close spontaneous=%d", int(event->spontaneous()));
-    if (event->spontaneous())
-        OpCancelled = true;
     QDialog::closeEvent(event);
+    // Gone for every caller from now on, though deleted only later: the next opening makes a
+    // new window instead of reusing one that is about to be deleted.
+    if (event->isAccepted() && s_window == this)
+        s_window = nullptr;
 }

@@ -7,7 +7,6 @@
 #include <QDialog>
 
 #include <array>
-#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -25,8 +24,6 @@ public:
     static RORID *instance();
     // Closes the window (an unload the program asks for, which is no cancel).
     static void unload();
-    // The duplicate, rename and merge run by OK in their modes ("PFDup", "PFReName", "PFMerge").
-    static void setOperation(const QString &funcMode, std::function<void(RORID &)> run);
 
     // Builds the window for FuncMode; false when the database holds no portfolio (OpCancelled).
     bool Form_Load();
@@ -39,6 +36,15 @@ public:
     static QString GetID(const QComboBox *combo, const QRadioButton *optA,
                          const QRadioButton *optB);
     void CmdOK_Click();
+    // OK in "PFDup": TxtID's portfolio copied to TxtNew; in "PFReName": TxtID's portfolio renamed
+    // to TxtNew. A failure is shown, nothing is written and every entry stays.
+    void DupPf();
+    void RenamePf();
+    // OK in "PFMerge": the question, the merge of TxtID and TxtID2 into TxtNew, then the new
+    // portfolio becomes the first.
+    void MergePf();
+    // The type of the portfolio's first record other than "A" ("" when none).
+    static QString FirstRec(const QString &PfId);
 
     QGroupBox *FrmPf, *FrmPf2;
     std::array<QRadioButton *, 8> OptPf{};

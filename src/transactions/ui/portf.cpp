@@ -23,6 +23,7 @@
 #include "shell/state.h"
 #include "transactions/cellformat.h"
 #include "transactions/portflines.h"
+#include "transactions/ui/multent.h"
 #include "transactions/ui/typeoptions.h"
 
 #include <QApplication>
@@ -257,6 +258,7 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(CmdScroll, &QPushButton::clicked, this,
             [this] { handle([this] { CmdScroll_Click(); }); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { close(); });
+    connect(CmdMult, &QPushButton::clicked, this, [this] { MultEnt::openFrom(this); });
     connect(TxtID, &QLineEdit::textEdited, this, [this](const QString &text) {
         const QString upper = text.toUpper();
         if (upper != text) {

@@ -3,10 +3,13 @@
 #include "portfolios/ui/rorid.h"
 
 #include "common/ui/desktoptools.h"
+#include "db/recordhelpers.h"
 #include "db/state.h"
+#include "platform/dao/dao.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "portfolios/ui/idadd.h"
+#include "shell/dazmain.h"
 #include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
@@ -61,8 +64,8 @@ private slots:
     }
     void cleanup()
     {
-        if (RORID::instance())
-            delete RORID::instance();
+        delete RORID::instance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TestEnv::checkUiScripts();
         resetAllState();
     }
@@ -114,7 +117,11 @@ private slots:
             QVERIFY(w->TxtNew->geometry().bottom() < w->height());
         }
         if (second) {
-            QCOMPARE(w->FrmPf->title(), QStringLiteral("Portfolio 1 Selection"));
+            QStringList captions;
+            for (QLabel *label : w->FrmPf->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+                captions << label->text();
+            QVERIFY2(captions.contains(QStringLiteral(" Portfolio 1 Selection ")),
+                     qPrintable(captions.join(u'|')));
             QCOMPARE(w->LblID->text(), QStringLiteral("Portfolio ID 1"));
             QCOMPARE(w->CboID2->count(), 3);
         }
@@ -224,6 +231,121 @@ private slots:
         if (!source.isEmpty())
             w->TxtID->setText(source);
         QCOMPARE(w->CmdOK->isEnabled(), enabled);
+    }
+
+    // OK runs the mode's operation: its message, the new ID box emptied, the first list showing
+    // the new state (the merge leaves it and makes the new portfolio the first); a failure shows
+    // the reason, writes nothing and keeps every entry.
+    void operations_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QStringList>("listed"); // IDs of the first list afterwards
+        QTest::addColumn<QString>("firstId");    // TxtID afterwards
+        const QString full = QStringLiteral("Insufficient disk space to add new record.");
+        QTest::newRow("duplicate") << "PFDup" << false
+                                   << QStringList{"Portfolio A records have been copied to "
+                                                  "Portfolio N"}
+                                   << QStringList{"A", "B", "C", "N"} << "A";
+        QTest::newRow("duplicate fails")
+            << "PFDup" << true << QStringList{full} << QStringList{"A", "B", "C"} << "A";
+        QTest::newRow("rename") << "PFReName" << false
+                                << QStringList{"Portfolio A has been changed to N"}
+                                << QStringList{"B", "C", "N"} << "B";
+        QTest::newRow("rename fails")
+            << "PFReName" << true << QStringList{full} << QStringList{"A", "B", "C"} << "A";
+        QTest::newRow("merge, No") << "PFMerge" << false
+                                   << QStringList{"A new portfolio N containing all the "
+                                                  "non-Balance records"}
+                                   << QStringList{"A", "B", "C"} << "A";
+        QTest::newRow("merge") << "PFMerge" << false
+                               << QStringList{"A new portfolio N containing", "Operation complete"}
+                               << QStringList{"A", "B", "C"} << "N";
+        QTest::newRow("merge fails")
+            << "PFMerge" << true << QStringList{"A new portfolio N containing", full}
+            << QStringList{"A", "B", "C"} << "A";
+    }
+    void operations()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, fails);
+        QFETCH(QStringList, boxes);
+        QFETCH(QStringList, listed);
+        QFETCH(QString, firstId);
+        DbFixture db;
+        addThree(db);
+        if (fails) {
+            MODULE1::recordWriteProbe() = [](qint64) {
+                throw dao::DaoError(dao::Err::DiskFull, QStringLiteral("full"));
+            };
+        }
+        RORID *w = open(mode);
+        if (mode == u"PFMerge")
+            w->TxtID2->setText(QStringLiteral("B"));
+        QTest::keyClicks(w->TxtNew, QStringLiteral("N"));
+        QVERIFY(w->CmdOK->isEnabled());
+        const bool declined = QTest::currentDataTag() == QLatin1String("merge, No");
+        for (const QString &box : boxes) {
+            const bool question = box.startsWith(QStringLiteral("A new portfolio"));
+            answer(question ? (declined ? Messages::No : Messages::Yes) : Messages::Ok, box);
+        }
+        w->CmdOK->click();
+        const bool done = !fails && !declined;
+        QStringList ids;
+        for (int i = 0; i < w->CboID->count(); ++i)
+            ids.append(w->CboID->itemText(i).left(3).trimmed());
+        QCOMPARE(ids, listed);
+        QCOMPARE(w->TxtID->text().trimmed(), firstId);
+        QCOMPARE(w->TxtNew->text(), done ? QString() : QStringLiteral("N"));
+        if (done)
+            QVERIFY(!w->CmdOK->isEnabled());
+        dao::Recordset rs = TranDb.openSnapshot(
+            QStringLiteral("SELECT COUNT(*) FROM [NameInfo] WHERE [NmeID] = 'N'"));
+        QCOMPARE(rs.field(0).toInt(), done ? 1 : 0);
+    }
+
+    // A merge source without a Balance is refused before the question; nothing is written.
+    void mergeWithoutBalance()
+    {
+        DbFixture db;
+        addThree(db);
+        db.addTran("C", "2024-01-31", "D", "5");
+        RORID *w = open(QStringLiteral("PFMerge"));
+        w->TxtID2->setText(QStringLiteral("C"));
+        QTest::keyClicks(w->TxtNew, QStringLiteral("N"));
+        answer(Messages::Ok, "Portfolio C has no Balance records.");
+        w->CmdOK->click();
+        QCOMPARE(w->TxtNew->text(), QStringLiteral("N"));
+        dao::Recordset rs = TranDb.openSnapshot(QStringLiteral("SELECT COUNT(*) FROM [NameInfo]"));
+        QCOMPARE(rs.field(0).toInt(), 3);
+    }
+
+    // Portfolio > Merge, Duplicate and Change Portfolio ID: the window in its mode, or on an
+    // empty database the two messages and no window.
+    void menuCommands_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("merge") << 3 << "Merge Portfolios";
+        QTest::newRow("duplicate") << 4 << "Duplicate Portfolio";
+        QTest::newRow("rename") << 5 << "Assign New ID to Portfolio";
+    }
+    void menuCommands()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, caption);
+        DbFixture db;
+        DAZMain main;
+        answer(Messages::Ok, "No Portfolio ID Entries");
+        answer(Messages::Ok, "There are no portfolios in this database.");
+        main.mnuPF_Click(index);
+        QVERIFY(!RORID::instance() || !RORID::instance()->isVisible());
+        QVERIFY(!OpCancelled);
+        addThree(db);
+        main.mnuPF_Click(index);
+        QVERIFY(RORID::instance() && RORID::instance()->isVisible());
+        QCOMPARE(RORID::instance()->windowTitle(), caption);
     }
 
     void typedIds()

@@ -1,0 +1,247 @@
+// The axes of a graph window: value scale, percent labels, IRR texts, return range, date axis.
+#include "graph/axes.h"
+
+#include "common/periodends.h"
+#include "common/state.h"
+#include "engine/formats.h"
+#include "platform/daynum.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+
+#include <cmath>
+#include <limits>
+
+namespace GraphAxes {
+
+namespace {
+
+constexpr double MaxRange = 4000000000.0;
+
+Currency money(double v)
+{
+    return Currency::fromDouble(v);
+}
+
+// The whole number away from zero for a value that is not whole.
+Currency wholeAwayFromZero(Currency v)
+{
+    const double d = v.toDouble();
+    if (std::abs(d) > 2147483647.0 || d == std::trunc(d))
+        return v;
+    return money(d > 0 ? std::ceil(d) : std::floor(d));
+}
+
+void RndValScale(double units, int perValue, Currency &hi, Currency &lo)
+{
+    if (units == 0)
+        units = 1;
+    if (std::abs(units) > 2147483647.0)
+        return;
+    const double r = std::nearbyint(units); // halves to even under the default rounding mode
+    const double m = std::fmod(r, 4);
+    if (m == 0)
+        return;
+    const Currency w = money((4 - m) / perValue);
+    if (!lo.isZero())
+        lo -= w;
+    else
+        hi += w;
+}
+
+bool isSmall(Currency hi, Currency lo)
+{
+    return std::abs(hi.toDouble()) < 10 && std::abs(lo.toDouble()) < 10;
+}
+
+} // namespace
+
+QString valueText(double value, bool small)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    const QString digits = small ? VNCOM::formatFixed(std::abs(value), 3, false, true)
+                                 : VNCOM::formatFixed(std::abs(value), 0, true, false);
+    if (!small && digits.isEmpty())
+        return QStringLiteral("$0");
+    return (value < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
+}
+
+ValueScale SetValScale(Currency hi, Currency lo, bool log)
+{
+    ValueScale s;
+    for (int i = 0; i <= 4; ++i) {
+        s.small = isSmall(hi, lo);
+        if (i == 0) {
+            if (s.small) {
+                const double range = std::round((hi - lo).toDouble() * 1000) / 1000;
+                RndValScale(1000 * range, 1000, hi, lo);
+            } else {
+                hi = wholeAwayFromZero(hi);
+                lo = wholeAwayFromZero(lo);
+                RndValScale((hi - lo).toDouble(), 1, hi, lo);
+            }
+        }
+        const Currency r = hi - lo;
+        const Currency step = money(r.toDouble() * i / 4);
+        s.balValue[size_t(i)] = (hi - step).toDouble();
+        s.bal[size_t(i)] = valueText(s.balValue[size_t(i)], s.small);
+        s.dw[size_t(i)] = valueText(r.toDouble() / 2 - r.toDouble() * i / 4, s.small);
+    }
+    if (log) {
+        if (hi.toDouble() > -100)
+            hi = money(std::log(1 + hi.toDouble() / 100));
+        if (lo.toDouble() <= -100) {
+            Messages::show(QStringLiteral("Excessive decline; logarithmic scale not appropriate"),
+                           Messages::OkOnly, Messages::NoIcon);
+            OpCancelled = true;
+            s.refused = true;
+            s.hi = hi;
+            s.lo = lo;
+            return s;
+        }
+        lo = money(std::log(1 + lo.toDouble() / 100));
+    }
+    s.hi = hi;
+    s.lo = lo;
+    return s;
+}
+
+QString pctLabel(const QString &c)
+{
+    if (c == u"0")
+        return QStringLiteral("  0%");
+    if (c.contains(u'-'))
+        return QStringLiteral("  -") + c.mid(2) + u'%';
+    return QStringLiteral("  ") + c.mid(1) + u'%';
+}
+
+double GetOrdD(bool log, double bottom)
+{
+    if (!log)
+        return 0;
+    return bottom > -100 ? std::log(1 + bottom / 100) : -10;
+}
+
+QString irrText(double fraction, bool shortenLong)
+{
+    const double v = fraction * 100;
+    QString text = VNCOM::formatFixed(v, 2, false, false) + u'%';
+    if (shortenLong && text.size() > 9)
+        text = VNCOM::formatScientific(v) + u'%';
+    return text;
+}
+
+QString endReturnText(double value)
+{
+    return VNCOM::formatFixed(value, 2, false, false);
+}
+
+QString wholeAmountText(double value)
+{
+    const QString t = VNCOM::formatFixed(value, 0, true, false);
+    return t.isEmpty() || t == u"-" ? QStringLiteral("0") : t;
+}
+
+std::optional<std::pair<Currency, Currency>> GetGraphRetHiLo(const GraphRequest &g, int listUpper)
+{
+    double hi = 0, lo = 0;
+    const double limit = Currency::max().toDouble();
+    for (int i = 1; i <= listUpper && i < int(g.SerPct.size()); ++i) {
+        const int last = i < int(g.SerCnt.size()) ? g.SerCnt[size_t(i)] : -1;
+        for (int j = 1; j <= last && j < int(g.SerPct[size_t(i)].size()); ++j) {
+            const double v = g.SerPct[size_t(i)][size_t(j)];
+            if (!std::isfinite(v) || std::abs(v) >= limit)
+                return std::nullopt;
+            hi = std::max(hi, v);
+            lo = std::min(lo, v);
+        }
+    }
+    return std::make_pair(money(hi), money(lo));
+}
+
+bool excessiveRange(Currency hi, Currency lo)
+{
+    return (hi - lo).toDouble() > MaxRange;
+}
+
+int TickStep(int span)
+{
+    if (span >= 3286)
+        return 12;
+    if (span >= 1096)
+        return 3;
+    return 1;
+}
+
+int GetScaletDt(int Dt, int Typ)
+{
+    const int y = DayNum::year(Dt);
+    const int m = DayNum::month(Dt);
+    if (m == 12)
+        return DayNum::fromYmd(y + 1, 1 + Typ, 0);
+    return DayNum::fromYmd(y, m + 1 + Typ, 0);
+}
+
+QString GetMonth(int Mo)
+{
+    static const char *const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (Mo < 1 || Mo > 12)
+        return QString();
+    return QString::fromLatin1(names[Mo - 1]);
+}
+
+int startTick(int beg, int step)
+{
+    const int y = DayNum::year(beg);
+    const int m = DayNum::month(beg);
+    switch (step) {
+    case 12:
+        return Common::IsYearEnd(beg) ? beg : DayNum::fromYmd(y - 1, 12, 31);
+    case 3:
+        if (Common::IsQuarterEnd(beg))
+            return beg;
+        return DayNum::fromYmd(y, ((m - 1) / 3) * 3 + 1, 0);
+    default:
+        return Common::IsMonthEnd(beg) ? beg : DayNum::fromYmd(y, m, 0);
+    }
+}
+
+DateAxis dateAxis(int beg, int end)
+{
+    DateAxis a;
+    const int span = end - beg;
+    a.tickStep = TickStep(span);
+    a.monthStrip = span <= 1095;
+    int t = startTick(beg, a.tickStep);
+    int c = beg;
+    double p = 0;
+    auto yearLabel = [&](double s, double rightEdge) {
+        a.yearSeps.push_back(s);
+        a.years.push_back({0, (p + rightEdge) / 2, u' ' + QString::number(DayNum::year(t))});
+        p = s;
+    };
+    // A span has at most a tick per month; the bound guards a range given the wrong way round.
+    for (int guard = 0; t < end && guard < 100000; ++guard) {
+        t = GetScaletDt(t, a.tickStep);
+        const double x = t - beg;
+        a.ticks.push_back(x);
+        const bool yearEnd = t >= end || DayNum::month(t) == 12;
+        if (a.tickStep == 12 || (a.tickStep == 3 && yearEnd)) {
+            yearLabel(x, t >= end ? double(span) : x);
+        } else if (a.tickStep == 1) {
+            a.monthSeps.push_back(x);
+            const double e = std::min(t, end) - beg;
+            const double cc = c - beg;
+            a.months.push_back({0, e - (e - cc) / 2, GetMonth(DayNum::month(t))});
+            if (yearEnd) {
+                const double xs = std::min(t, end) - beg;
+                yearLabel(xs, xs);
+            }
+            c = t;
+        }
+    }
+    return a;
+}
+
+} // namespace GraphAxes

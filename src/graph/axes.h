@@ -1,0 +1,79 @@
+// The axes of a graph window, widget-free: the value scale and its labels, the percent labels,
+// the IRR texts, the return range and the date axis's ticks and labels.
+#pragma once
+
+#include "graphdata/handover.h"
+#include "platform/currency.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace GraphAxes {
+
+// The value-axis labels of one scaling: LblBal(0..4) and LblDW(0..4), top to bottom, and the
+// range they were made from as the labels' texts would give it back.
+struct ValueScale
+{
+    Currency hi; // GrfHiVal after the scale (a logarithm on the logarithmic scale)
+    Currency lo;
+    std::array<QString, 5> bal;
+    std::array<QString, 5> dw;
+    std::array<double, 5> balValue{}; // the step values the labels show
+    bool small = false;               // the labels use "$0.000"
+    bool refused = false;             // the logarithmic scale was refused
+};
+
+// The amount in "$###,##0;;\0" (small: "$0.000;;\0"): "$" literal, regional separators, a
+// negative value with a leading "-", exactly zero "0".
+QString valueText(double value, bool small);
+// Rounds hi..lo to four equal steps and writes the labels; on the logarithmic scale takes the
+// logarithms of the rounded ends. A bottom at or below -100 % refuses the logarithmic scale.
+ValueScale SetValScale(Currency hi, Currency lo, bool log);
+// The percent label of a value label's text ("$151" gives "  151%", "0" gives "  0%").
+QString pctLabel(const QString &balText);
+// The log origin: 0 on a linear scale, ln(1 + b/100) for the bottom step b, -10 at or below -100.
+double GetOrdD(bool log, double bottom);
+
+// "#####.00" followed by "%"; the non-annualized text turns scientific past 9 characters.
+QString irrText(double fraction, bool shortenLong);
+// The end-date return of a legend: "#.00" (".50", "-.25", "1234.50").
+QString endReturnText(double value);
+// An amount in "#,0".
+QString wholeAmountText(double value);
+
+// Highest and lowest percentage of series 1..listUpper (points 1.. up to each series' last), 0
+// always inside; nothing when a value lies beyond the money range.
+std::optional<std::pair<Currency, Currency>> GetGraphRetHiLo(const GraphRequest &g, int listUpper);
+// The range is wider than a graph can show (above 4,000,000,000).
+bool excessiveRange(Currency hi, Currency lo);
+
+// The date axis of a span.
+struct DateLabel
+{
+    double x = 0; // left edge of the text, days from the start, before centring by its width
+    double mid = 0;
+    QString text;
+};
+struct DateAxis
+{
+    int tickStep = 1;          // months between ticks: 12, 3 or 1
+    bool monthStrip = false;   // spans of at most 1,095 days
+    std::vector<double> ticks; // x of every vertical grid line
+    std::vector<double> monthSeps;
+    std::vector<DateLabel> months; // centred at mid
+    std::vector<double> yearSeps;
+    std::vector<DateLabel> years; // centred at mid
+};
+// Months between ticks for a span of days.
+int TickStep(int span);
+// The last day of the month Typ months after the month of Dt.
+int GetScaletDt(int Dt, int Typ);
+// "Jan".."Dec" for 1..12, "" otherwise.
+QString GetMonth(int Mo);
+// The period end on or before beg for the step.
+int startTick(int beg, int step);
+DateAxis dateAxis(int beg, int end);
+
+} // namespace GraphAxes

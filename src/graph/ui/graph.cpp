@@ -1,0 +1,1042 @@
+// The graph window: load, cascade, build (data, scale, layout, grid, axes), closing and keys.
+#include "graph/ui/graph.h"
+
+#include "common/assetsum.h"
+#include "common/regional.h"
+#include "common/state.h"
+#include "common/ui/desktoptools.h"
+#include "common/ui/formlook.h"
+#include "common/ui/formtwips.h"
+#include "db/state.h"
+#include "engine/rorrun.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "graph/ui/graphpicture.h"
+#include "graphdata/bdw.h"
+#include "graphdata/gather.h"
+#include "graphdata/readout.h"
+#include "graphdata/state.h"
+#include "platform/busy.h"
+#include "platform/messages.h"
+#include "platform/ui/screen.h"
+#include "shell/state.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <cmath>
+
+QPointer<QWidget> GrfOpener;
+
+namespace {
+
+constexpr int DesignWidth = 9720;
+constexpr int DesignHeight = 6195;
+constexpr unsigned WindowBack = 0xE0E0E0;
+constexpr unsigned PanelBack = 0xAAAAAA;
+
+QColor bgr(std::uint32_t c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QColor rgb(unsigned c)
+{
+    return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
+}
+
+int px(int twips)
+{
+    return Screen::twipsToPixelsX(twips);
+}
+
+int py(int twips)
+{
+    return Screen::twipsToPixelsY(twips);
+}
+
+int tx(int pixels)
+{
+    return Screen::pixelsToTwipsX(pixels);
+}
+
+int ty(int pixels)
+{
+    return Screen::pixelsToTwipsY(pixels);
+}
+
+void setTextColor(QLabel *l, const QColor &c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+// A label that sizes itself to its text, as the design's auto-sizing labels do.
+void setAutoText(QLabel *l, const QString &text)
+{
+    l->setText(text);
+    l->adjustSize();
+}
+
+// The window's help ids and their topics.
+struct HelpTopic
+{
+    int id;
+    const char *topic;
+};
+constexpr HelpTopic HelpTopics[] = {
+    {1110, "Create_a_Rate_of_Return_Report"},
+    {1192, "Graphic_-_Portfolios,_Balance/Deposits/Withdrawals"},
+    {1194, "Graphic_-_Portfolios,_Total_Return"},
+    {1560, "Benchmark_Performance_Graph"},
+    {2500, "Create_a_Graph_-_Balance/Deposits/Withdrawals"},
+    {2505, "Create_a_Graph_-_Total_Return"},
+    {2506, "Create_a_Graph_-_Roll"},
+    {2510, "Create_a_Graph_-_Benchmark_Performance"},
+    {3000, "Create_a_Rate_of_Return_Report"},
+};
+
+const QString BdwTip = QStringLiteral(
+    "Slide Scroll Bar to display marker date.  Left-click graph to cause Date, Balance and "
+    "Deposit/Withdrawal values of mouse pointer to be displayed. Right-click graph and drag mouse "
+    "to zoom date range.");
+const QString RetTip = QStringLiteral(
+    "Slide Scroll Bar to display marker date.  Left-click graph to cause Date and Total Return "
+    "values of mouse pointer to be displayed. Right-click graph and drag mouse to zoom date "
+    "range.");
+const QString DazTip = QStringLiteral(
+    "Slide Scroll Bar to display marker date.  Left-click graph to cause Date and Return values "
+    "of mouse pointer to be displayed. Right-click graph and drag mouse to zoom date range.");
+
+} // namespace
+
+QString Graph::helpTopic(int id)
+{
+    for (const HelpTopic &t : HelpTopics)
+        if (t.id == id)
+            return QString::fromLatin1(t.topic);
+    return QString();
+}
+
+Graph::Graph(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Graph"));
+    setWindowTitle(QStringLiteral("Portfolio Performance"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, rgb(WindowBack));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    createControls();
+    resize(px(DesignWidth - 2 * BorderW), py(DesignHeight - CaptionH - 2 * BorderW));
+}
+
+Graph::~Graph()
+{
+    if (!m_closed)
+        closing();
+}
+
+void Graph::createControls()
+{
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setAutoFillBackground(true);
+    QPalette sp = Shape1->palette();
+    sp.setColor(QPalette::Window, rgb(PanelBack));
+    Shape1->setPalette(sp);
+
+    Picture1 = new GraphPicture(this, true);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Common::setCtlGeometry(Picture1, 1005, 345, 5235, 3345);
+    PicPct = new GraphPicture(this);
+    PicPct->setObjectName(QStringLiteral("PicPct"));
+    PicPct->setBackColor(rgb(PanelBack));
+    Common::setCtlGeometry(PicPct, 6660, 1020, 1110, 1815);
+    PicPct->hide();
+    PicYr = new GraphPicture(this);
+    PicYr->setObjectName(QStringLiteral("PicYr"));
+    PicMo = new GraphPicture(this);
+    PicMo->setObjectName(QStringLiteral("PicMo"));
+    for (GraphPicture *strip : {PicYr, PicMo}) {
+        strip->setBackColor(rgb(WindowBack));
+        Common::setCtlGeometry(strip, 900, 4440, 5295, 255);
+    }
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    Common::setCtlGeometry(HScroll1, 900, 4170, 5265, 270);
+    CmdMkrDte = new QPushButton(this);
+    CmdMkrDte->setObjectName(QStringLiteral("CmdMkrDte"));
+    Common::setCtlGeometry(CmdMkrDte, 4725, 3825, 1275, 270);
+    CmdMkrDte->setToolTip(QStringLiteral("Click to display marker date on graph."));
+    CmdExit = new QPushButton(QStringLiteral("Exit"), this);
+    CmdExit->setObjectName(QStringLiteral("CmdExit"));
+    CmdExit->hide();
+    connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
+    cmdPrint = new QToolButton(this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdPrint->setToolTip(QStringLiteral("Print or save the graph"));
+    cmdPrint->setEnabled(false);
+    cmdZoom = new QToolButton(this);
+    cmdZoom->setObjectName(QStringLiteral("cmdZoom"));
+    cmdZoom->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    cmdZoom->setToolTip(QStringLiteral("Return to the previous date range"));
+    cmdZoom->setEnabled(false);
+    for (QToolButton *b : {cmdPrint, cmdZoom}) {
+        b->setAutoRaise(true);
+        Common::setCtlGeometry(b, 0, 0, 240, 240);
+    }
+
+    for (int i = 0; i < 2; ++i) {
+        LblT[size_t(i)] = label(this, QStringLiteral("LblT%1").arg(i), QString());
+        setTextColor(LblT[size_t(i)], Qt::white);
+        Common::setCtlTop(LblT[size_t(i)], 135);
+        LblT[size_t(i)]->hide();
+    }
+    for (int i = 0; i < 7; ++i) {
+        LblBal[size_t(i)] = label(this, QStringLiteral("LblBal%1").arg(i),
+                                  i < 5 ? QStringLiteral("Bal") : QStringLiteral("Balance"));
+        LblBal[size_t(i)]->hide();
+    }
+    Common::setCtlTop(LblBal[0], 360);
+    for (int i = 0; i < 6; ++i) {
+        LblDW[size_t(i)] = label(this, QStringLiteral("LblDW%1").arg(i),
+                                 i < 5 ? QString() : QStringLiteral("D/W"));
+        LblDW[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Common::setCtlGeometry(LblDW[size_t(i)], 0, i == 5 ? 135 : 375, i == 0 ? 990 : 825, 195);
+        LblDW[size_t(i)]->hide();
+    }
+    for (int i = 0; i < 6; ++i) {
+        LblPct[size_t(i)] = label(PicPct, QStringLiteral("LblPct%1").arg(i), QString());
+        setTextColor(LblPct[size_t(i)], Qt::white);
+        LblPct[size_t(i)]->move(px(30), 0);
+    }
+    LblPct[5]->hide();
+    for (int i = 0; i < 10; ++i) {
+        LblPf[size_t(i)] = label(this, QStringLiteral("LblPf%1").arg(i), QStringLiteral("{"));
+        LblAct[size_t(i)] = label(this, QStringLiteral("LblAct%1").arg(i), QStringLiteral("{"));
+        LblInd[size_t(i)] = label(this, QStringLiteral("LblInd%1").arg(i), QStringLiteral("{"));
+        for (QLabel *l : {LblPf[size_t(i)], LblAct[size_t(i)], LblInd[size_t(i)]}) {
+            Common::setCtlHeight(l, 195);
+            l->hide();
+        }
+    }
+
+    FrmIRR = new QFrame(this);
+    FrmIRR->setObjectName(QStringLiteral("FrmIRR"));
+    Common::setCtlGeometry(FrmIRR, 0, 0, 2880, 580);
+    LblNonAnl = label(FrmIRR, QStringLiteral("LblNonAnl"), QStringLiteral("Non-Annualized IRR"));
+    LblAnl = label(FrmIRR, QStringLiteral("LblAnl"), QStringLiteral("Annualized IRR"));
+    LblIRR[0] = label(FrmIRR, QStringLiteral("LblIRR0"), QString());
+    LblIRR[1] = label(FrmIRR, QStringLiteral("LblIRR1"), QString());
+    Common::setCtlGeometry(LblNonAnl, 120, 60, 1860, 220);
+    Common::setCtlGeometry(LblAnl, 120, 320, 1860, 220);
+    for (int i = 0; i < 2; ++i) {
+        LblIRR[size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Common::setCtlGeometry(LblIRR[size_t(i)], 1980, i == 0 ? 60 : 320, 900, 220);
+    }
+    FrmIRR->hide();
+
+    frmLegend = new QFrame(this);
+    frmLegend->setObjectName(QStringLiteral("frmLegend"));
+    Common::setCtlGeometry(frmLegend, 0, 0, 2520, 990);
+    LblBal[6]->setParent(frmLegend);
+    Label2 = label(frmLegend, QStringLiteral("Label2"), QStringLiteral("Cumulative Investment"));
+    LblDep = label(frmLegend, QStringLiteral("LblDep"), QStringLiteral("Deposits"));
+    LblSlash = label(frmLegend, QStringLiteral("LblSlash"), QStringLiteral("/"));
+    LblW = label(frmLegend, QStringLiteral("LblW"), QStringLiteral("Withdrawals"));
+    LblF = label(frmLegend, QStringLiteral("LblF"), QStringLiteral("Fees"));
+    LblTx = label(frmLegend, QStringLiteral("LblTx"), QStringLiteral("Taxes"));
+    // The legend's rows: the balance, the invested amount, the bars, the fee and tax marks.
+    LblBal[6]->move(px(60), py(15));
+    Label2->move(px(60), py(240));
+    LblDep->move(px(60), py(465));
+    LblF->move(px(60), py(690));
+    setTextColor(Label2, QColor(0, 192, 0));
+    setTextColor(LblDep, QColor(0, 0, 255));
+    setTextColor(LblW, QColor(255, 0, 0));
+    setTextColor(LblF, QColor(0, 192, 0));
+    setTextColor(LblTx, Qt::black);
+    for (QLabel *l : {LblBal[6], Label2, LblDep, LblSlash, LblW, LblF, LblTx})
+        l->adjustSize();
+    LblSlash->move(LblDep->x() + LblDep->width() + px(30), LblDep->y());
+    LblW->move(LblSlash->x() + LblSlash->width() + px(30), LblDep->y());
+    LblF->hide();
+    LblTx->hide();
+
+    LblDt = label(this, QStringLiteral("LblDt"), QString());
+    Common::setCtlWidth(LblDt, 855);
+    LblDt->hide();
+    LblPrcY = label(this, QStringLiteral("LblPrcY"), QString());
+    LblPrcY->hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Load
+
+void Graph::Form_Load()
+{
+    if (m_loaded || InSetup)
+        return;
+    m_loaded = true;
+    Common::StdFormFonts(this);
+    m_rolling = FuncMode.contains(u"Roll");
+    RollGrf = m_rolling;
+    m_helpId = 2500;
+    m_kind = FuncMode;
+    m_loadDbPath = CurDbPath;
+    m_cmpdDays = CmpdDays;
+    m_rollMonths = RollMonths;
+    m_vsTime = EntryCtl.OptSummary;
+    LblF->setText(QStringLiteral("Fees ") + CurrSym);
+    LblTx->setText(QStringLiteral("Taxes ") + CurrSym);
+    LblF->adjustSize();
+    LblTx->adjustSize();
+    LblTx->move(LblF->x() + LblF->width() + px(120), LblF->y());
+    if (m_kind != u"GraphRet" && m_kind != u"DAZ" && !m_rolling) {
+        Picture1->setToolTip(BdwTip);
+    } else {
+        m_helpId = m_openerHelpId;
+        if (m_kind == u"GraphRet")
+            setWindowTitle(m_req.GrfAnn
+                               ? QStringLiteral("Annualized Portfolio Performance")
+                               : QStringLiteral("Total (non-annualized) Portfolio Performance"));
+        else if (m_kind == u"GraphRollRet")
+            setWindowTitle(
+                QString::number(m_rollMonths) +
+                (m_vsTime ? QStringLiteral("-month Avg Annualized Portfolio Performance Vs Time")
+                          : QStringLiteral("-month Avg Annualized Portfolio Performance "
+                                           "Vs Weighted Balance")));
+        m_assetIdx = -1;
+        LblPct[5]->setText(QStringLiteral("Total Return\r\n          %"));
+        LblPct[5]->hide();
+        Picture1->setToolTip(m_kind == u"DAZ" ? DazTip : RetTip);
+        // The logarithmic option of the report entry window; never for a report's graph.
+        m_log = m_kind != u"DAZ" && EntryCtl.ChkCents;
+    }
+    cascade(QApplication::activeWindow());
+    const int w = QFontMetrics(CmdMkrDte->font()).horizontalAdvance(QStringLiteral("12/31/05"));
+    Common::setCtlWidth(CmdMkrDte, tx(w) + 180);
+    CmdMkrDte->hide();
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
+    installEventFilter(this);
+}
+
+void Graph::cascade(QWidget *active)
+{
+    const int n = std::max(NumRetGrf, 1);
+    const int s = CaptionH + BorderW;
+    int l = 0, t = 0;
+    if (active && active != this) {
+        l = tx(active->frameGeometry().x());
+        t = ty(active->frameGeometry().y());
+    }
+    int newLeft = l + s * (n - 1);
+    int newTop = t + BorderW + CaptionH;
+    if (active && qobject_cast<Graph *>(active))
+        newLeft -= s * (n < 2 ? 0 : n - 2);
+    else
+        newTop += s * (n - 1);
+    if (ScreenW - newLeft < winWidth())
+        newLeft = ScreenW - winWidth();
+    move(px(newLeft), py(newTop));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window geometry in twips
+
+int Graph::winWidth() const
+{
+    return tx(QWidget::width()) + 2 * BorderW;
+}
+
+int Graph::winHeight() const
+{
+    return ty(QWidget::height()) + CaptionH + 2 * BorderW;
+}
+
+void Graph::setWinWidth(int twips)
+{
+    if (!maximized())
+        resize(std::max(px(twips - 2 * BorderW), 1), QWidget::height());
+}
+
+void Graph::setWinHeight(int twips)
+{
+    if (!maximized())
+        resize(QWidget::width(), std::max(py(twips - CaptionH - 2 * BorderW), 1));
+}
+
+bool Graph::maximized() const
+{
+    return windowState() & Qt::WindowMaximized;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Build
+
+void Graph::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_loaded && isVisible())
+        build();
+}
+
+void Graph::showEvent(QShowEvent *event)
+{
+    if (!m_loaded)
+        Form_Load();
+    QWidget::showEvent(event);
+    if (!m_built && m_buildDepth == 0)
+        build();
+}
+
+void Graph::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+}
+
+void Graph::build()
+{
+    if (isMinimized() || m_closed)
+        return;
+    // A resize that a build causes (the window growing around its picture or legend rows) runs
+    // no second build inside it.
+    if (m_buildDepth > 0)
+        return;
+    ++m_buildDepth;
+    struct Depth
+    {
+        int &d;
+        ~Depth() { --d; }
+    } depth{m_buildDepth};
+    m_warned = false;
+    placeReadout();
+    const bool done =
+        m_kind == u"GrfPf" || (m_kind != u"GraphRet" && m_kind != u"DAZ" && !m_rolling)
+            ? bdwRoad()
+            : returnRoad();
+    if (done)
+        tail();
+}
+
+bool Graph::databaseMatches()
+{
+    const QString expected = m_built ? m_dbPath : m_loadDbPath;
+    if (TranDb.isOpen() && CurDbPath == expected)
+        return true;
+    if (!m_warned) {
+        m_warned = true;
+        Messages::show(QStringLiteral("You must restore ") + expected +
+                           QStringLiteral(" as active database before re-sizing this graph."),
+                       Messages::OkOnly, Messages::Exclamation);
+    }
+    OpCancelled = true;
+    if (maximized())
+        showNormal();
+    return false;
+}
+
+bool Graph::readBdw()
+{
+    CurPfID = paddedPfId(windowTitle().left(3));
+    // Records unchanged since the last read (same file, no write since, same range and options)
+    // give the same figures: a resize does not read them again.
+    const BdwReadKey key{CurDbPath, TranDb.changeCount(), CurPfID,     m_beg,
+                         m_end,     m_req.BdwTax,         m_req.BdwFee};
+    if (m_lastRead && *m_lastRead == key)
+        return true;
+    m_lastRead = key;
+    RptBegDte = m_beg;
+    RptEndDte = m_end;
+    dao::Recordset rs;
+    Common::OpenBdwRs(rs);
+    Common::BdwGraphRange(rs, m_beg, m_end, m_assetIdx, m_req.BdwFee ? 1 : 0, m_req.BdwTax ? 1 : 0,
+                          m_req.BdwTax);
+    m_rawHi = GrfHiVal;
+    m_rawLo = GrfLoVal;
+    m_maxDW = MaxDW;
+    m_bdwRows.clear();
+    if (rs.isOpen() && rs.recordCount() > 0) {
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            const QString type = rs.fieldText(PortfField::TranType);
+            BdwRow row;
+            row.date = rs.fieldDay(PortfField::TranDate);
+            row.type = type.isEmpty() ? QChar(u' ') : type.at(0).toUpper();
+            row.assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
+            row.taxes = Common::SumAssetFlds(PortfField::FirstTax, rs);
+            m_bdwRows.push_back(row);
+        }
+    }
+
+    // The IRR box: the engine's run over the portfolio alone, with the request state it reads
+    // set just around it.
+    const QString funcMode = FuncMode;
+    const std::vector<QString> selPfIDs = SelPfIDs;
+    const int numSelPf = NumSelPf;
+    const int perFreq = PerFreq;
+    const double cmpdDays = CmpdDays;
+    const bool taxOpt = TaxOpt, feeOpt = FeeOpt, compFlg = CompFlg;
+    const QString detail = RptDetail;
+    FuncMode = QStringLiteral("GrfPf");
+    TaxOpt = m_req.BdwTax;
+    FeeOpt = m_req.BdwFee;
+    CompFlg = false;
+    RptDetail = QStringLiteral("S");
+    VNROI::RunDazReport();
+    m_irrAnn = GraphAxes::irrText(std::isfinite(IrrAnn) ? IrrAnn : 0, false);
+    m_irrTot = GraphAxes::irrText(std::isfinite(IrrTot) ? IrrTot : 0, true);
+    FuncMode = funcMode;
+    SelPfIDs = selPfIDs;
+    NumSelPf = numSelPf;
+    PerFreq = perFreq;
+    CmpdDays = cmpdDays;
+    TaxOpt = taxOpt;
+    FeeOpt = feeOpt;
+    CompFlg = compFlg;
+    RptDetail = detail;
+    return true;
+}
+
+bool Graph::scaleRange(Currency hi, Currency lo)
+{
+    const GraphAxes::ValueScale s = GraphAxes::SetValScale(hi, lo, m_log);
+    if (s.refused)
+        return false;
+    applyScale(s);
+    return true;
+}
+
+void Graph::applyScale(const GraphAxes::ValueScale &s)
+{
+    m_scale = s;
+    m_hi = s.hi;
+    m_lo = s.lo;
+    for (int i = 0; i < 5; ++i) {
+        setAutoText(LblBal[size_t(i)], s.bal[size_t(i)]);
+        LblDW[size_t(i)]->setText(s.dw[size_t(i)]);
+    }
+}
+
+bool Graph::bdwRoad()
+{
+    OpCancelled = false;
+    if (m_beg == 0 && m_end == 0) {
+        m_beg = m_req.CurLoDt;
+        m_end = m_req.CurHiDt;
+    }
+    if (databaseMatches()) {
+        readBdw();
+    } else if (!m_built) {
+        hide();
+        return false;
+    }
+    LblIRR[1]->setText(m_irrAnn);
+    LblIRR[0]->setText(m_irrTot);
+    m_maxDWText = m_maxDW.toDecimalString();
+    if (!scaleRange(m_rawHi, m_rawLo))
+        return false;
+    setValLabels();
+    if (m_hi.isZero())
+        scaleRange(Currency::fromUnits(1), m_lo);
+    if (m_hi == m_lo)
+        scaleRange(m_lo + Currency::fromUnits(1), m_lo);
+    setDWLabels();
+    // Picture and panel from the window's left border, past the deposit/withdrawal axis (P1).
+    const bool hasDW = !m_maxDW.isZero();
+    Common::setCtlLeft(Picture1, hasDW ? BorderW + Common::ctlWidth(LblDW[0]) + 75 : BorderW);
+    Common::setCtlLeft(Shape1, BorderW);
+    Common::setCtlTop(Shape1, BorderW);
+    LayoutHeight();
+    layoutWidths(true);
+    LayoutBdw();
+    scalePictures();
+    DrawBDW();
+    return true;
+}
+
+bool Graph::returnRoad()
+{
+    if (InSetup)
+        return false;
+    OpCancelled = false;
+    const bool dbOk = databaseMatches();
+    if (!m_seriesBuilt || m_zoomPending) {
+        if (!dbOk) {
+            if (!m_built) {
+                hide();
+                return false;
+            }
+        } else {
+            GrfBegDte = m_req.CurLoDt;
+            GrfEndDte = m_req.CurHiDt;
+            CmpdDays = m_cmpdDays;
+            RollMonths = m_rollMonths;
+            int f = m_req.CurLoDt, l = m_req.CurHiDt;
+            OpCancelled = false;
+            GraphSeries::GetGraphRetROI(m_req, m_kind, f, l);
+            m_req.CurHiDt = l;
+            if (!m_req.Caption.isEmpty())
+                setWindowTitle(m_req.Caption);
+            m_seriesBuilt = true;
+            if (OpCancelled)
+                return false;
+        }
+    }
+    m_beg = m_req.CurLoDt;
+    m_end = m_req.CurHiDt;
+    m_maxDWText = QStringLiteral("0");
+    const auto range = GraphAxes::GetGraphRetHiLo(m_req, GraphRequest::upper(m_req.GrfPfPass));
+    if (!range || GraphAxes::excessiveRange(range->first, range->second)) {
+        OpCancelled = true;
+        if (!m_built)
+            hide();
+        Messages::show(QStringLiteral("Cannot create graph due to excessive graph scale range."),
+                       Messages::OkOnly, Messages::Critical);
+        return false;
+    }
+    if (!scaleRange(range->first, range->second)) {
+        if (!m_built)
+            hide();
+        return false;
+    }
+    setValLabels();
+    Common::setCtlLeft(Picture1, BorderW);
+    Common::setCtlLeft(Shape1, BorderW);
+    Common::setCtlTop(Shape1, BorderW);
+    if (!m_zoomPending)
+        LayoutHeight();
+    layoutWidths(false);
+    placeReadout();
+    if (m_hi == m_lo)
+        scaleRange(m_lo + Currency::fromUnits(1), m_lo);
+    scalePictures();
+    DrawGrid();
+    Common::setCtlGeometry(PicPct, Common::ctlLeft(Picture1) + Common::ctlWidth(Picture1),
+                           Common::ctlTop(Picture1), Common::ctlWidth(CmdMkrDte),
+                           Common::ctlHeight(Picture1));
+    SetPctAxis();
+    GraphRetDraw();
+    m_zoomPending = false;
+    return true;
+}
+
+void Graph::tail()
+{
+    placeButtons();
+    InSetup = false;
+    if (!m_built && !OpCancelled) {
+        m_built = true;
+        m_dbPath = CurDbPath;
+    }
+    m_zoomPending = false;
+    FrmIRR->setVisible(m_kind == u"GrfPf" || FrmIRR->isVisible());
+    CmdExit->move(cmdPrint->pos());
+    cmdPrint->raise();
+    Picture1->setFocus();
+}
+
+void Graph::scalePictures()
+{
+    const double r = (m_hi - m_lo).toDouble();
+    Picture1->setScale(0, r, span(), 0);
+    PicYr->setScale(0, 1, span(), 0);
+    PicMo->setScale(0, 1, span(), 0);
+    PicPct->setScale(0, r, span(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value labels
+
+void Graph::setValLabels()
+{
+    const double v = m_scale.balValue[0];
+    if (v <= 0) // no logarithm of a non-positive label
+        return;
+    const int k = int(std::trunc(std::log(v) / std::log(10.0)));
+    const QFontMetrics fm(LblBal[0]->font());
+    const int sample = k > 5 ? tx(fm.horizontalAdvance(GraphAxes::valueText(v, false))) + 160
+                             : tx(fm.horizontalAdvance(QStringLiteral("$123456"))) + 220;
+    for (QLabel *l : LblBal)
+        Common::setCtlWidth(l, sample);
+}
+
+void Graph::setDWLabels()
+{
+    const double m = m_maxDW.toDouble();
+    if (m == 0) {
+        for (QLabel *l : LblDW)
+            Common::setCtlWidth(l, 0);
+        return;
+    }
+    double a = m;
+    if (m < m_scale.balValue[0] / 2)
+        a = m_scale.balValue[0] / 2;
+    if (a <= 0)
+        return;
+    const int k = int(std::trunc(std::log(a) / std::log(10.0)));
+    const QFontMetrics fm(LblDW[0]->font());
+    const int w =
+        k > 5 ? tx(fm.horizontalAdvance(GraphAxes::valueText(-a, false))) + 6 * Screen::TppX()
+              : tx(fm.horizontalAdvance(QStringLiteral("$123456"))) + 15 * Screen::TppX();
+    for (QLabel *l : LblDW)
+        Common::setCtlWidth(l, w);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours, grid and date strips
+
+void Graph::setColors()
+{
+    const QColor balance = bgr(Common::SeriesColor(3));
+    for (QLabel *l : LblBal)
+        setTextColor(l, balance);
+    if (DarkGrf) {
+        Picture1->setBackColor(rgb(0x404040));
+        Picture1->overlay(0).color = Qt::white;
+        m_gridColor = rgb(0xC0C0C0);
+    } else {
+        Picture1->setBackColor(QToolTip::palette().color(QPalette::ToolTipBase));
+        Picture1->overlay(0).color = Qt::black;
+        m_gridColor = rgb(0x808080);
+    }
+    Picture1->overlay(1).color = m_gridColor;
+    Picture1->overlay(2).color = m_gridColor;
+    setTextColor(LblBal[6], DarkGrf ? rgb(0xC89600) : balance);
+}
+
+double Graph::yOfPct(double v) const
+{
+    return std::log(1 + v / 100) - GraphAxes::GetOrdD(m_log, m_scale.balValue[4]);
+}
+
+void Graph::DrawGrid()
+{
+    m_dwMidVal = (m_hi.toDouble() + m_lo.toDouble()) / 2;
+    setColors();
+    Picture1->clear();
+    PicYr->clear();
+    PicMo->clear();
+    if (Picture1->width() <= 0 || Picture1->height() <= 0)
+        return;
+    Picture1->setDotted(true);
+    const double ordD = GraphAxes::GetOrdD(m_log, m_scale.balValue[4]);
+    const double r = (m_hi - m_lo).toDouble();
+    for (int i = 1; i <= 3; ++i) {
+        const double y = m_log ? yOfPct(m_scale.balValue[size_t(i)])
+                               : r - (Currency::fromDouble(r * i / 4)).toDouble();
+        Picture1->line(0, y, span(), y, m_gridColor);
+    }
+    if (m_lo < Currency()) {
+        Picture1->setDotted(false);
+        Picture1->line(0, -m_lo.toDouble(), span(), -m_lo.toDouble(), m_gridColor);
+    }
+    SetupMoYr(ordD);
+    Picture1->setDotted(false);
+    Common::setCtlLeft(CmdMkrDte, Common::ctlLeft(Picture1) + Common::ctlWidth(Picture1));
+    setAutoText(LblT[0], Common::formatDay(m_end, DateFmt));
+    setAutoText(LblT[1], Common::formatDay(m_beg, DateFmt));
+    auto &marker = Picture1->overlay(0);
+    marker.y1 = 0;
+    marker.y2 = r;
+    marker.visible = false;
+    HScroll1->setRange(0, std::max(span(), 0));
+    HScroll1->setSingleStep(1);
+    if (span() / 20 > 1)
+        HScroll1->setPageStep(span() / 20);
+    LblT[0]->show();
+    LblT[1]->show();
+    for (int i = 0; i < 7; ++i)
+        LblBal[size_t(i)]->setVisible(i != 5);
+    if (!m_maxDW.isZero() && m_kind == u"GrfPf")
+        for (QLabel *l : LblDW)
+            l->show();
+}
+
+void Graph::SetupMoYr(double ordD)
+{
+    const GraphAxes::DateAxis axis = GraphAxes::dateAxis(m_beg, m_end);
+    const double r = (m_hi - m_lo).toDouble();
+    const double y0 = m_log ? std::log(1 + m_scale.balValue[4] / 100) - ordD : 0;
+    const double y1 = m_log ? std::log(1 + m_scale.balValue[0] / 100) - ordD : r;
+    Picture1->setDotted(false);
+    for (double x : axis.ticks)
+        Picture1->line(x, y0, x, y1, m_gridColor);
+    const QColor text = Qt::black;
+    for (double x : axis.monthSeps)
+        PicMo->line(x, 0, x, 1, text);
+    const double monthWidth = PicMo->textWidth(QStringLiteral("Mar"));
+    for (const GraphAxes::DateLabel &m : axis.months) {
+        PicMo->pset(m.mid - 0.5 * monthWidth, 0.95, PicMo->backColor());
+        PicMo->print(m.text, text);
+    }
+    for (double x : axis.yearSeps)
+        PicYr->line(x, 0, x, 1, text);
+    const double yearWidth = PicYr->textWidth(QStringLiteral("2002"));
+    for (const GraphAxes::DateLabel &y : axis.years) {
+        PicYr->pset(y.mid - 0.6 * yearWidth, 0.95, PicYr->backColor());
+        PicYr->print(y.text, text);
+    }
+}
+
+void Graph::SetMoYr()
+{
+    Common::setCtlLeft(PicYr, Common::ctlLeft(HScroll1));
+    PicYr->show();
+    const int below = Common::ctlTop(HScroll1) + Common::ctlHeight(HScroll1);
+    if (span() >= 1096) {
+        PicMo->hide();
+        Common::setCtlTop(PicYr, below);
+    } else {
+        Common::setCtlLeft(PicMo, Common::ctlLeft(HScroll1));
+        Common::setCtlTop(PicMo, below);
+        PicMo->show();
+        Common::setCtlTop(PicYr, below + Common::ctlHeight(PicMo));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Percent axis
+
+void Graph::SetPctAxis()
+{
+    frmLegend->hide();
+    PicPct->show();
+    const double r = (m_hi - m_lo).toDouble();
+    const double ordD = GraphAxes::GetOrdD(m_log, m_scale.balValue[4]);
+    const double h = std::max(Common::ctlHeight(PicPct), 1);
+    const double th = r * ty(QFontMetrics(font()).height()) / h;
+    auto placeAt = [&](QLabel *l, double yTop) {
+        const QPointF p = PicPct->toPixel(0, yTop);
+        l->move(l->x(), int(std::lround(p.y())));
+    };
+    for (int i = 0; i <= 4; ++i) {
+        LblBal[size_t(i)]->hide();
+        QLabel *l = LblPct[size_t(i)];
+        setAutoText(l, GraphAxes::pctLabel(m_scale.bal[size_t(i)]));
+        l->show();
+        if (i >= 1) {
+            l->move(0, l->y());
+            placeAt(l, m_log ? (std::log(1 + m_scale.balValue[size_t(i)] / 100) - ordD) + 0.5 * th
+                             : r * (1.015 - 0.25 * i));
+        }
+    }
+    placeAt(LblPct[0], r);
+    placeAt(LblPct[4], m_log ? (std::log(1 + m_scale.balValue[4] / 100) - ordD) + th : th);
+    Common::setCtlGeometry(HScroll1, Common::ctlLeft(Picture1),
+                           Common::ctlTop(Picture1) + Common::ctlHeight(Picture1),
+                           Common::ctlWidth(Picture1), Common::ctlHeight(HScroll1));
+    SetMoYr();
+    Common::setCtlTop(CmdMkrDte, Common::ctlTop(Picture1) + Common::ctlHeight(Picture1));
+    Common::setCtlLeft(LblT[1], BorderW);
+    Common::setCtlLeft(LblT[0], Common::ctlLeft(Picture1) + Common::ctlWidth(Picture1) -
+                                    Common::ctlWidth(LblT[0]));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+int Graph::legendRows() const
+{
+    int r = 0;
+    if (m_kind != u"GrfPf") {
+        for (QLabel *l : LblPf)
+            if (!l->isHidden())
+                r += Common::ctlHeight(LblInd[0]);
+    } else {
+        r += Common::ctlHeight(LblPf[0]);
+    }
+    if (!frmLegend->isHidden() && Common::ctlHeight(frmLegend) > r)
+        r = Common::ctlHeight(frmLegend);
+    return r;
+}
+
+void Graph::LayoutHeight()
+{
+    int r = legendRows();
+    if (maximized()) {
+        const int k = GraphRequest::upper(m_req.GrfIdxList);
+        if (m_req.GrfPfPass.size() > 1)
+            r = Common::ctlHeight(LblPf[0]) * (k + GraphRequest::upper(m_req.GrfPfPass));
+        Common::setCtlHeight(Picture1, ScreenH - Common::ctlTop(Picture1) -
+                                           Common::ctlHeight(HScroll1) - Common::ctlHeight(PicYr) -
+                                           Common::ctlHeight(PicMo) - r - CaptionH -
+                                           2 * (BorderW + Screen::TppX()));
+        return;
+    }
+    const int free = winHeight() - Common::ctlTop(Picture1) - Common::ctlHeight(HScroll1) - r -
+                     CaptionH - 2 * BorderW;
+    if (free < 200)
+        setWinHeight(Common::ctlHeight(Picture1) + Common::ctlTop(Picture1) +
+                     Common::ctlHeight(HScroll1) + r + CaptionH + 2 * BorderW +
+                     13 * Screen::TppY());
+    int h = winHeight() - Common::ctlTop(Picture1) - Common::ctlHeight(HScroll1) -
+            Common::ctlHeight(PicYr) - r - CaptionH - BorderW;
+    if (span() <= 1095)
+        h -= Common::ctlHeight(PicMo);
+    if (h > 0)
+        Common::setCtlHeight(Picture1, h);
+}
+
+void Graph::layoutWidths(bool bdw)
+{
+    const int a = bdw ? Common::ctlWidth(LblDW[0]) : 0;
+    const int f = bdw ? Common::ctlWidth(FrmIRR) : 0;
+    const int m = 8 * (bdw ? Screen::TppY() : Screen::TppX());
+    if (winWidth() - Common::ctlWidth(CmdMkrDte) - a - 2 * BorderW < 13 * Screen::TppX())
+        setWinWidth(Common::ctlWidth(CmdMkrDte) + Common::ctlWidth(Picture1) + a + 2 * BorderW +
+                    15 * Screen::TppX());
+    const int w = winWidth() - Common::ctlWidth(CmdMkrDte) - Common::ctlLeft(Picture1) -
+                  2 * BorderW - 6 * Screen::TppX();
+    if (w <= 0)
+        return;
+    Common::setCtlWidth(Picture1, w);
+    // The date labels of this build's range decide the narrowest picture.
+    setAutoText(LblT[0], Common::formatDay(m_end, DateFmt));
+    setAutoText(LblT[1], Common::formatDay(m_beg, DateFmt));
+    if (Common::ctlWidth(LblT[1]) + Common::ctlWidth(LblT[0]) + f > Common::ctlWidth(Picture1)) {
+        Common::setCtlWidth(Picture1, Common::ctlWidth(LblT[1]) + Common::ctlWidth(LblT[0]) + f);
+        setWinWidth(Common::ctlWidth(CmdMkrDte) + Common::ctlWidth(Picture1) + a + 2 * BorderW + m);
+    }
+    Common::setCtlWidth(PicYr, Common::ctlWidth(Picture1));
+    Common::setCtlWidth(PicMo, Common::ctlWidth(Picture1));
+}
+
+void Graph::LayoutBdw()
+{
+    for (int i = 0; i <= 4; ++i) {
+        if (i >= 1) {
+            Common::setCtlTop(LblBal[size_t(i)], Common::ctlTop(LblBal[size_t(i - 1)]) +
+                                                     int(Common::ctlHeight(Picture1) * 0.25f) -
+                                                     4 * Screen::TppY());
+            Common::setCtlTop(LblDW[size_t(i)], Common::ctlTop(LblBal[size_t(i)]));
+        }
+        Common::setCtlLeft(LblDW[size_t(i)], 0);
+        Common::setCtlLeft(LblBal[size_t(i)],
+                           winWidth() - 2 * BorderW - Common::ctlWidth(LblBal[0]));
+    }
+    if (Common::ctlLeft(LblBal[0]) - Common::ctlLeft(Picture1) - 4 * Screen::TppX() <
+        Common::ctlWidth(Picture1)) {
+        Common::setCtlWidth(Picture1, Common::ctlLeft(LblBal[0]) - Common::ctlLeft(Picture1) -
+                                          4 * Screen::TppX());
+        Common::setCtlWidth(PicMo, Common::ctlWidth(Picture1));
+        Common::setCtlWidth(PicYr, Common::ctlWidth(Picture1));
+    }
+    Common::setCtlGeometry(HScroll1, Common::ctlLeft(Picture1),
+                           Common::ctlTop(Picture1) + Common::ctlHeight(Picture1),
+                           Common::ctlWidth(Picture1), Common::ctlHeight(HScroll1));
+    SetMoYr();
+    Common::setCtlTop(CmdMkrDte, Common::ctlTop(Picture1) + Common::ctlHeight(Picture1));
+    Common::setCtlLeft(LblT[1], m_maxDW.isZero() ? BorderW : Common::ctlLeft(Picture1));
+    Common::setCtlLeft(LblT[0], Common::ctlLeft(Picture1) + Common::ctlWidth(Picture1) -
+                                    Common::ctlWidth(LblT[0]));
+    Common::setCtlTop(FrmIRR, Common::ctlTop(PicYr) + 2 * Common::ctlHeight(PicYr));
+    Common::setCtlLeft(FrmIRR, Common::ctlLeft(Picture1) - 120);
+    Common::setCtlTop(frmLegend, Common::ctlTop(PicYr) + Common::ctlHeight(PicYr) - 90);
+    Common::setCtlLeft(frmLegend, Common::ctlLeft(Picture1) + Common::ctlWidth(Picture1) -
+                                      Common::ctlWidth(frmLegend));
+    placeReadout();
+}
+
+void Graph::placeReadout()
+{
+    Common::setCtlLeft(LblDt,
+                       Common::ctlLeft(FrmIRR) - Common::ctlWidth(LblDt) - 8 * Screen::TppX());
+    Common::setCtlTop(LblDt, 2 * Screen::TppX());
+    Common::setCtlLeft(LblPrcY, Common::ctlLeft(LblDt) + Common::ctlWidth(LblDt));
+    Common::setCtlTop(LblPrcY, 2 * Screen::TppX());
+}
+
+void Graph::placeButtons()
+{
+    Common::setCtlLeft(cmdPrint,
+                       winWidth() - Common::ctlWidth(cmdPrint) - 6 * Screen::TppX() - 2 * BorderW);
+    Common::setCtlTop(cmdPrint, winHeight() - Common::ctlHeight(cmdPrint) - 6 * Screen::TppX() -
+                                    CaptionH - 2 * BorderW);
+    Common::setCtlLeft(cmdZoom,
+                       Common::ctlLeft(cmdPrint) - Common::ctlWidth(cmdZoom) - 12 * Screen::TppX());
+    Common::setCtlTop(cmdZoom, Common::ctlTop(cmdPrint));
+    Common::setCtlWidth(Shape1, Common::ctlLeft(CmdMkrDte) + 15 + Common::ctlWidth(CmdMkrDte) -
+                                    Common::ctlLeft(Shape1));
+    Common::setCtlHeight(Shape1, Common::ctlTop(Picture1) + Common::ctlHeight(Picture1) -
+                                     Common::ctlTop(Shape1));
+    Shape1->lower();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing of the graph itself
+
+void Graph::DrawBDW()
+{
+    DrawGrid();
+}
+
+void Graph::GraphRetDraw() {}
+
+// ---------------------------------------------------------------------------------------------
+// Closing and keys
+
+void Graph::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed)
+        closing();
+    event->accept();
+}
+
+void Graph::closing()
+{
+    m_closed = true;
+    NumRetGrf = std::max(NumRetGrf - 1, 0);
+    if (FuncMode == u"DAZ" || NumRetGrf != 0)
+        return;
+    InSetup = true;
+    QWidget *target = nullptr;
+    if (FuncMode == u"GrfPf") {
+        target = GrfOpener;
+    } else {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("DAZEntry"))
+                target = w;
+    }
+    if (target && target->isVisible()) {
+        target->activateWindow();
+        target->setFocus();
+    }
+    InSetup = false;
+}
+
+bool Graph::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F1) {
+            if (!HtmlHelp)
+                return false;
+            Common::ShowHelp(helpTopic(m_helpId));
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,199 @@
+// The graph window Graph: one balance/deposit/withdrawal, total-return or rolling-return graph,
+// scaled, laid out and drawn by hand on its picture surfaces on every build (each resize).
+#pragma once
+
+#include "graph/axes.h"
+#include "graphdata/handover.h"
+#include "platform/currency.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <optional>
+#include <vector>
+
+class GraphPicture;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+
+// The window that opened the last balance/deposit/withdrawal graph; it gets the focus back when
+// the last graph closes.
+extern QPointer<QWidget> GrfOpener;
+
+class Graph : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Graph(QWidget *parent = nullptr);
+    ~Graph() override;
+
+    // The hand-over operations: copies into the window's request, nothing computed.
+    GraphRequest &request() { return m_req; }
+    const GraphRequest &request() const { return m_req; }
+    // LblT(4) and LblT(6) of the openers: the asset index and the largest deposit/withdrawal.
+    void setAssetIndex(int index) { m_assetIdx = index; }
+    void setMaxDWText(const QString &text) { m_maxDWText = text; }
+    // The opener's current help id, taken as the window's own by a return graph at load.
+    void setOpenerHelpId(int id) { m_openerHelpId = id; }
+
+    // The load step: kind, captions, tooltips, options and the cascade placement. Runs once;
+    // openers call it after the hand-over (showing the window runs it when they did not).
+    void Form_Load();
+    // The build (what a resize runs): data, scale, layout, drawing.
+    void build();
+
+    // What the window holds (for its openers and tests).
+    QString kind() const { return m_kind; }
+    int helpId() const { return m_helpId; }
+    bool built() const { return m_built; }
+    bool logScale() const { return m_log; }
+    const GraphAxes::ValueScale &valueScale() const { return m_scale; }
+    Currency hiVal() const { return m_hi; }
+    Currency loVal() const { return m_lo; }
+    int begDay() const { return m_beg; }
+    int endDay() const { return m_end; }
+    QColor gridColor() const { return m_gridColor; }
+    QString builtDbPath() const { return m_dbPath; }
+    // The help topic name of a help id ("" for an id not in the table).
+    static QString helpTopic(int id);
+
+    // Controls, named as the design names them.
+    GraphPicture *Picture1 = nullptr;
+    GraphPicture *PicPct = nullptr;
+    GraphPicture *PicYr = nullptr;
+    GraphPicture *PicMo = nullptr;
+    QScrollBar *HScroll1 = nullptr;
+    QPushButton *CmdMkrDte = nullptr;
+    QPushButton *CmdExit = nullptr;
+    QToolButton *cmdPrint = nullptr;
+    QToolButton *cmdZoom = nullptr;
+    QFrame *Shape1 = nullptr;
+    std::array<QLabel *, 2> LblT{}; // end and start date of the range shown
+    std::array<QLabel *, 7> LblBal{};
+    std::array<QLabel *, 6> LblDW{};
+    std::array<QLabel *, 6> LblPct{};
+    std::array<QLabel *, 10> LblPf{};
+    std::array<QLabel *, 10> LblAct{};
+    std::array<QLabel *, 10> LblInd{};
+    QFrame *FrmIRR = nullptr;
+    std::array<QLabel *, 2> LblIRR{};
+    QLabel *LblNonAnl = nullptr;
+    QLabel *LblAnl = nullptr;
+    QFrame *frmLegend = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *LblDep = nullptr;
+    QLabel *LblSlash = nullptr;
+    QLabel *LblW = nullptr;
+    QLabel *LblF = nullptr;
+    QLabel *LblTx = nullptr;
+    QLabel *LblDt = nullptr;
+    QLabel *LblPrcY = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The drawing of the graph itself (balance/deposit/withdrawal lines and bars, return lines
+    // and legends) and of the pinned marker dates.
+    void DrawBDW();
+    void GraphRetDraw();
+
+private:
+    struct BdwRow
+    {
+        int date = 0;
+        QChar type;
+        Currency assets;
+        Currency taxes;
+    };
+
+    struct BdwReadKey
+    {
+        QString path;
+        quint64 changes = 0;
+        QString id;
+        int beg = 0;
+        int end = 0;
+        bool tax = false;
+        bool fee = false;
+        bool operator==(const BdwReadKey &) const = default;
+    };
+
+    void createControls();
+    void cascade(QWidget *active);
+    bool bdwRoad();
+    bool returnRoad();
+    void tail();
+    // False when the graph's database is not the open one (after the warning).
+    bool databaseMatches();
+    bool readBdw();
+    void applyScale(const GraphAxes::ValueScale &s);
+    bool scaleRange(Currency hi, Currency lo);
+    void setValLabels();
+    void setDWLabels();
+    void scalePictures();
+    void DrawGrid();
+    void SetupMoYr(double ordD);
+    void setColors();
+    void SetPctAxis();
+    void LayoutHeight();
+    void layoutWidths(bool bdw);
+    void LayoutBdw();
+    void SetMoYr();
+    void placeReadout();
+    void placeButtons();
+    void closing();
+    int legendRows() const;
+    int span() const { return m_end - m_beg; }
+    double yOfPct(double v) const;
+
+    // Window geometry in twips (outer size).
+    int winWidth() const;
+    int winHeight() const;
+    void setWinWidth(int twips);
+    void setWinHeight(int twips);
+    bool maximized() const;
+
+    GraphRequest m_req;
+    QString m_kind;
+    bool m_loaded = false;
+    bool m_rolling = false;
+    bool m_log = false;
+    bool m_built = false; // a build has completed
+    bool m_seriesBuilt = false;
+    bool m_zoomPending = false;
+    bool m_closed = false;
+    int m_helpId = 0;
+    int m_openerHelpId = 0;
+    int m_assetIdx = -1;
+    QString m_maxDWText = QStringLiteral("0");
+    QString m_loadDbPath; // the database open when the window loaded
+    QString m_dbPath;     // the database of the last completed build
+    double m_cmpdDays = 365.25;
+    int m_rollMonths = 0;
+    bool m_vsTime = true;
+    int m_buildDepth = 0;
+    bool m_warned = false;
+
+    // What the last build read and scaled.
+    int m_beg = 0;
+    int m_end = 0;
+    Currency m_hi;
+    Currency m_lo;
+    Currency m_maxDW;
+    Currency m_rawHi; // the range read, before the scale rounds it
+    Currency m_rawLo;
+    GraphAxes::ValueScale m_scale;
+    std::vector<BdwRow> m_bdwRows;
+    std::optional<BdwReadKey> m_lastRead;
+    QString m_irrTot;
+    QString m_irrAnn;
+    QColor m_gridColor;
+    double m_dwMidVal = 0;
+};

@@ -1,0 +1,74 @@
+// A picture surface of the graph window: a QImage drawn with QPainter under a user scale (x in
+// days, y in value units growing upwards), with a current position and overlay lines.
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+
+class GraphPicture : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit GraphPicture(QWidget *parent = nullptr, bool border = false);
+
+    // The user scale: x from left to right, y from bottom (at the bottom edge) to top.
+    void setScale(double left, double top, double right, double bottom);
+    double scaleWidth() const { return m_right - m_left; }
+    double scaleHeight() const { return m_top - m_bottom; }
+
+    // A fresh image of the picture's size in the background colour; pen solid, one pixel.
+    void clear();
+    void setBackColor(const QColor &c);
+    QColor backColor() const { return m_back; }
+    void setForeColor(const QColor &c) { m_fore = c; }
+    QColor foreColor() const { return m_fore; }
+    void setDotted(bool dotted) { m_dotted = dotted; }
+    bool dotted() const { return m_dotted; }
+    void setPenWidth(int pixels) { m_penWidth = pixels; }
+    void setFillColor(const QColor &c) { m_fill = c; }
+
+    // Drawing in user units; each moves the current position to its end.
+    void pset(double x, double y, const QColor &c);
+    void pset(double x, double y) { pset(x, y, m_fore); }
+    void lineTo(double x, double y, const QColor &c);
+    void line(double x1, double y1, double x2, double y2, const QColor &c);
+    void box(double x1, double y1, double x2, double y2, const QColor &c, bool filled);
+    void circle(double x, double y, double radius, const QColor &c);
+    // Text with its top-left corner at the current position.
+    void print(const QString &text, const QColor &c);
+    // Size of a text in user units.
+    double textWidth(const QString &text) const;
+    double textHeight(const QString &text) const;
+
+    // An overlay line drawn over the image (the marker line and the read-out lines).
+    struct Overlay
+    {
+        bool visible = false;
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        QColor color;
+    };
+    Overlay &overlay(int i) { return m_overlays[i]; }
+
+    const QImage &image() const { return m_image; }
+    // User units to image pixels and back.
+    QPointF toPixel(double x, double y) const;
+    QPointF toUser(const QPointF &pixel) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QPen pen(const QColor &c) const;
+    void ensureImage();
+
+    QImage m_image;
+    QColor m_back = Qt::white;
+    QColor m_fore = Qt::black;
+    QColor m_fill = Qt::transparent;
+    bool m_dotted = false;
+    int m_penWidth = 1;
+    double m_left = 0, m_top = 1, m_right = 1, m_bottom = 0;
+    QPointF m_pos;
+    Overlay m_overlays[3];
+};

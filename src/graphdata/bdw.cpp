@@ -1,0 +1,192 @@
+// Records and value range of a balance/deposit/withdrawal graph.
+#include "graphdata/bdw.h"
+
+#include "common/assetsum.h"
+#include "db/state.h"
+#include "engine/rorrun.h"
+#include "entry/state.h"
+#include "graphdata/state.h"
+#include "shell/state.h"
+
+namespace Common {
+
+namespace {
+
+bool isNoValue()
+{
+    return GrfHiVal == Currency::fromUnits(-1);
+}
+
+Currency toCurrency(double v)
+{
+    try {
+        return Currency::fromDouble(v);
+    } catch (const std::exception &) {
+        return v < 0 ? Currency::min() : Currency::max();
+    }
+}
+
+void extendBy(Currency v)
+{
+    if (v > GrfHiVal)
+        GrfHiVal = v;
+    if (v < GrfLoVal)
+        GrfLoVal = v;
+}
+
+QChar typeOf(const dao::Recordset &rs)
+{
+    const QString t = rs.fieldText(PortfField::TranType);
+    return t.isEmpty() ? QChar(u' ') : t.at(0).toUpper();
+}
+
+} // namespace
+
+void OpenBdwRs(dao::Recordset &rs)
+{
+    try {
+        rs = TranDb.openSnapshot(
+            QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? AND [Tran Date] >= ? AND "
+                           "[Tran Date] <= ? ORDER BY [Tran Date], [Tran Type]"),
+            {dao::Value(paddedPfId(CurPfID)), dao::Value::fromDay(RptBegDte),
+             dao::Value::fromDay(RptEndDte)});
+    } catch (const dao::DaoError &) {
+        rs = dao::Recordset();
+        PfNotFound = true;
+        return;
+    }
+    if (rs.recordCount() == 0)
+        PfNotFound = true;
+}
+
+double SumAssetFldsGrf(const dao::Recordset &rs, bool afterTax)
+{
+    Currency sum = SumAssetFlds(PortfField::FirstAsset, rs);
+    if (afterTax)
+        sum -= SumAssetFlds(PortfField::FirstTax, rs);
+    return sum.toDouble();
+}
+
+void MaxAbsDW(Currency &acc, Currency amount)
+{
+    const Currency size = amount < Currency() ? -amount : amount;
+    if (size > acc)
+        acc = size;
+}
+
+void DayFlowMax(Currency net, Currency fee, Currency tax)
+{
+    Currency up, down;
+    for (Currency f : {net, fee, tax}) {
+        if (f > Currency())
+            up += f;
+        else
+            down += f;
+    }
+    if (!up.isZero())
+        MaxAbsDW(MaxDW, up);
+    if (!down.isZero())
+        MaxAbsDW(MaxDW, down);
+}
+
+void SetHiLo(double value)
+{
+    const Currency v = toCurrency(value);
+    if (isNoValue()) {
+        GrfHiVal = v;
+        GrfLoVal = v;
+    }
+    if (v > GrfHiVal)
+        GrfHiVal = v;
+    else if (v < GrfLoVal)
+        GrfLoVal = v;
+}
+
+void CumGrfRange(dao::Recordset &rs, int begDte, int endDte, bool afterTax)
+{
+    Currency running;
+    bool started = false;
+    if (!rs.isOpen())
+        return;
+    const qint64 count = rs.recordCount();
+    if (count == 0)
+        return;
+    for (; !rs.eof(); rs.moveNext()) {
+        const int day = rs.fieldDay(PortfField::TranDate);
+        const QChar type = typeOf(rs);
+        if (!started) {
+            if (type != u'B' || day != begDte)
+                continue;
+            running = toCurrency(SumAssetFldsGrf(rs, afterTax));
+            started = true;
+            continue;
+        }
+        if (type != u'D' && type != u'W')
+            continue;
+        if (day <= begDte || day > endDte)
+            continue;
+        const Currency amount = toCurrency(SumAssetFldsGrf(rs, afterTax));
+        running += type == u'D' ? amount : -amount;
+        extendBy(running);
+    }
+    extendBy(running);
+    rs.moveFirst();
+}
+
+void BdwGraphRange(dao::Recordset &rs, int begDte, int endDte, int /*assetIdx*/, int feeFlag,
+                   int taxFlag, bool afterTax)
+{
+    if (!rs.isOpen()) {
+        PfNotFound = true;
+        return;
+    }
+    GrfHiVal = Currency::fromUnits(-1);
+    GrfLoVal = GrfHiVal;
+    MaxDW = Currency();
+    Currency net, fee, tax;
+    if (rs.recordCount() > 0) {
+        rs.moveFirst();
+        int prev = rs.fieldDay(PortfField::TranDate);
+        for (; !rs.eof(); rs.moveNext()) {
+            const int day = rs.fieldDay(PortfField::TranDate);
+            if (day != prev) {
+                DayFlowMax(net, fee, tax);
+                net = fee = tax = Currency();
+            }
+            prev = day;
+            if (day < begDte)
+                continue;
+            if (day > endDte)
+                break;
+            const QChar type = typeOf(rs);
+            if ((type == u'F' && feeFlag == 0) || (type == u'T' && taxFlag == 0))
+                continue;
+            if (type == u'B') {
+                Currency v = SumAssetFlds(PortfField::FirstAsset, rs);
+                if (taxFlag == 1)
+                    v -= SumAssetFlds(PortfField::FirstTax, rs);
+                SetHiLo(v.toDouble());
+                continue;
+            }
+            if (day <= begDte)
+                continue;
+            Currency amount = SumAssetFlds(PortfField::FirstAsset, rs);
+            if (type == u'T' && taxFlag == 1)
+                tax += amount;
+            if (type == u'F' && feeFlag == 1)
+                fee += amount;
+            if (type == u'W')
+                amount = -amount;
+            if (type == u'D' || type == u'W')
+                net += amount;
+        }
+        // The last date's flows count like any other date's.
+        DayFlowMax(net, fee, tax);
+        rs.moveFirst();
+    }
+    CumGrfRange(rs, begDte, endDte, afterTax);
+    if (GrfHiVal - GrfLoVal < MaxDW * std::int64_t(2))
+        GrfHiVal = GrfLoVal + MaxDW * std::int64_t(2);
+}
+
+} // namespace Common

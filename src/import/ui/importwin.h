@@ -1,0 +1,139 @@
+// The Import window: the user-defined import's definition editor, record preview and run button,
+// set up anew from FuncMode at every opening.
+#pragma once
+
+#include "import/importdefs.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+class Import : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // A new window for the user-defined modes, loaded for FuncMode: modeless for "ImpUserTranID"
+    // (returned, shown), modal for "UndoUserTranID" (shown until closed, then gone: null).
+    static Import *openUserDefined(QWidget *mainWindow);
+
+    Import();
+    // Builds the window for FuncMode.
+    void Form_Load();
+
+    // The definition editor.
+    void FillMacroList();
+    void CboMac_Click();
+    void LoadMacro();
+    void CmdAdd_Click();
+    void CmdSave_Click();
+    void CmdDel_Click();
+    void CmdExit_Click();
+    // Checks the definition on the screen; shows "Parameters not correct" when it fails.
+    bool ChkParams();
+    // The definition on the screen into ImportLayout.
+    void GetLayout();
+    QChar GetFileTy() const;
+    // The boxes as the definition's texts, and back.
+    ImportDefs::DefScreen screen() const;
+
+    // Screens per file kind and mode.
+    void ResetScreen();
+    void ClearSettings();
+    void SetFileKindScreen();
+    void AdjScreen();
+    void SetLblDispTop();
+    void ImportInit0();
+    // The record preview's visibility helpers.
+    void SetLblDispVisible(bool on);
+    void SetLblValVisible(bool on);
+    void ClearFldVals();
+    void HideFldVals();
+
+    bool undoMode() const { return UndoMode; }
+    int ownHelpId() const { return m_ownHelpId; }
+    int currentHelpId() const { return m_helpId; }
+    QChar fileKind() const { return FileKind; }
+    const QString &currentDefinition() const { return CurMacName; }
+    const QString &macroSaved() const { return MacroSaved; }
+    bool macroChanged() const { return MacroChanged; }
+
+    // Controls, with the names and captions of the design.
+    QGroupBox *FrmImpDesc, *FrmPrtf, *FrmName, *FrmPath, *FrmComment, *FrmType;
+    QComboBox *CboMac;
+    QPushButton *CmdAdd, *CmdSave, *CmdDel;
+    std::array<QRadioButton *, 2> OptPf{};
+    QLineEdit *TxtFile, *TxtPath, *TxtComment, *TxtHelp;
+    QRadioButton *OptComma, *OptTabs, *OptNone;
+    QCheckBox *ChkNewLine;
+    QLabel *LblRecLen, *LblNumFlds;
+    QLineEdit *TxtRecLen, *TxtNumFlds;
+    QLabel *LblLocPos, *LblLength, *LbLVal;
+    QLabel *LblPf, *LblPfVal, *LblTy, *LblTyVal, *LblDte, *LblDteVal, *LblMem, *LblMemVal;
+    QLineEdit *TxtPf, *TxtPfLen, *TxtCode, *TxtDte, *TxtMemo, *TxtMemoLen;
+    QComboBox *CboDteType;
+    // The amount and tax rows are element 6 (the cash column) of their arrays; no other
+    // element exists.
+    static constexpr int CashCol = 6;
+    std::array<QLabel *, 7> LblAmt{}, LblTax{}, LblAmtVal{}, LblTaxVal{};
+    std::array<QLineEdit *, 7> TxtAmt{}, TxtAmtLen{}, TxtTax{}, TxtTaxLen{};
+    QPushButton *CmdNext, *CmdTest, *CmdImp, *CmdExit;
+    QLabel *LblDisp, *LblTens, *LblOnes, *LblNegMsg, *LblSize;
+    QScrollBar *HScroll1;
+    QProgressBar *Gauge1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void InitScrTran();
+    void InitTest();
+    void FillDteTypes();
+    void SetDTypLens();
+    void stackFrames();
+    void placeWindow();
+    // The Multiple/Single rows: the portfolio row shown or hidden, the headings above it.
+    void showPfRow();
+    bool ChkMacro(const QString &name);
+    void SaveMacro(const QString &name);
+    void selectListEntry(const QString &name);
+
+    void OptPf_Click(int index);
+    void OptComma_Click();
+    void OptTabs_Click();
+    void OptNone_Click();
+    void ChkNewLine_Click();
+    void CboMac_Change();
+    void boxChanged();
+    void separatorHelp();
+    void setHelp(int helpId) { m_helpId = helpId; }
+    void backgroundTouched();
+
+    // Window state.
+    bool UndoMode = false;
+    QChar FileKind;
+    QString MacroSaved = QStringLiteral("N");
+    bool MacroChanged = false;
+    bool AddingMacro = false;
+    // The definition last loaded or saved (kept apart from the entry window's group name).
+    QString CurMacName;
+    std::array<int, ImportDefs::DateTypeCount> DateLens{};
+    int m_ownHelpId = ImportDefs::Help::ImportWindow;
+    int m_helpId = ImportDefs::Help::ImportWindow;
+    bool m_exiting = false;
+};

@@ -1,0 +1,111 @@
+// Recurring entries: schedule steps, the two-decimal rule and the run that writes the records.
+#include "transactions/recurring.h"
+
+#include "common/regional.h"
+#include "common/state.h"
+#include "common/typedinput.h"
+#include "db/recordhelpers.h"
+#include "db/state.h"
+#include "engine/periods.h"
+#include "engine/state.h"
+#include "platform/dao/dao.h"
+#include "platform/messages.h"
+
+#include <QSet>
+
+namespace Recurring {
+
+int NextDtStep(int date, Frequency frequency)
+{
+    Common::SetMonthEndFlag(date);
+    switch (frequency) {
+    case Frequency::Daily:
+        return 1;
+    case Frequency::Weekly:
+        return 7;
+    case Frequency::BiWeekly:
+        return 14;
+    case Frequency::Monthly:
+        return VNCOM::AddMonths(date, 1) - date;
+    case Frequency::Quarterly:
+        return VNCOM::AddMonths(date, 3) - date;
+    case Frequency::Yearly:
+        return VNCOM::AddMonths(date, 12) - date;
+    }
+    return 1;
+}
+
+qint64 approxCount(int begin, int end, int step)
+{
+    const qint64 span = qint64(end) - begin;
+    qint64 whole = span / step;
+    qint64 rest = span % step;
+    if (rest < 0) {
+        rest += step;
+        --whole;
+    }
+    if (2 * rest > step || (2 * rest == step && (whole & 1)))
+        ++whole;
+    return whole;
+}
+
+bool hasThirdDecimal(const QString &text)
+{
+    const qsizetype sep = text.indexOf(DecSep);
+    if (sep < 0)
+        return false;
+    const QString tail = text.mid(sep + 3);
+    return !tail.isEmpty() && Common::ParseAmount(tail) != Currency();
+}
+
+std::optional<QString> AddRecurRecs(const Request &request)
+{
+    const QString letter = request.type.left(1);
+    const bool balance = letter == u"B";
+    const bool wasChanged = DataChanged;
+    const dao::Value cash(request.amount);
+    const dao::Value cashTax(request.tax);
+    const dao::Value zero(Currency{});
+    try {
+        dao::Transaction transaction(TranDb);
+        // The portfolio's Balance dates, read once: a date among them takes no second Balance.
+        QSet<int> balanceDates;
+        if (balance) {
+            dao::Recordset rs = TranDb.openSnapshot(
+                QStringLiteral("SELECT [Tran Date] FROM [Portf] WHERE [PF ID] = ? AND "
+                               "[Tran Type] = 'B'"),
+                {request.pfId});
+            for (; !rs.eof(); rs.moveNext())
+                balanceDates.insert(rs.fieldDay(0));
+        }
+        const QString insert = QStringLiteral("INSERT INTO [Portf] (") +
+                               MODULE1::FieldList(QStringLiteral("Portf"), 0, 15) +
+                               QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                              "?, ?, ?)");
+        MonAnchor = 0;
+        qint64 written = 0;
+        for (int d = request.begin; d <= request.end; d += NextDtStep(d, request.frequency)) {
+            if (balance && balanceDates.contains(d)) {
+                Messages::show(QStringLiteral("Multiple Balance records for ") +
+                                   Common::formatDay(d, DateFmt) +
+                                   QStringLiteral(" not permitted."),
+                               Messages::OkOnly, Messages::Exclamation);
+                continue;
+            }
+            dao::Params params{request.pfId, dao::Value::fromDay(d), letter};
+            for (int field = 3; field <= 14; ++field)
+                params.append(field == 6 ? cash : field == 14 ? cashTax : zero);
+            params.append(request.memo.trimmed().isEmpty() ? QString() : request.memo);
+            TranDb.execute(insert, params);
+            DataChanged = true;
+            MODULE1::probeRecordWrite(++written);
+        }
+        transaction.commit();
+    } catch (const dao::DaoError &error) {
+        DataChanged = wasChanged;
+        return MODULE1::WriteFailureText(error);
+    }
+    return std::nullopt;
+}
+
+} // namespace Recurring

@@ -1,0 +1,178 @@
+// The staging store of a transaction import: made, filled and removed.
+#include "transfer/staging.h"
+
+#include "db/commondb.h"
+#include "db/schema.h"
+#include "db/state.h"
+#include "entry/state.h"
+#include "platform/eventguard.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+#include "transfer/state.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace ImportStaging {
+namespace {
+const QString StoreName = QStringLiteral("{IMP}.MDB");
+// Each run stages in a folder of its own, so that two programs importing at once never meet.
+const QString FolderPrefix = QStringLiteral("{IMP}-");
+
+bool isStagingType(const QString &type)
+{
+    return type.size() == 1 && QStringLiteral("BDWFT").contains(type[0]);
+}
+
+// A store that a killed run left behind goes, unless a program still holds it (another program
+// importing at this moment).
+void removeLeftovers()
+{
+    const QDir user(Folders::userFolder());
+    const QStringList folders =
+        user.entryList({FolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &name : folders) {
+        QDir folder(user.filePath(name));
+        const QString store = folder.filePath(StoreName);
+        if (QFileInfo::exists(store)) {
+            try {
+                dao::Database::open(store).close();
+            } catch (const dao::DaoError &error) {
+                if (error.number() == dao::Err::InUse)
+                    continue;
+            }
+        }
+        folder.removeRecursively();
+    }
+}
+
+// A row the store refused: staging ends and the run reports it cancelled.
+void refused(const dao::DaoError &error)
+{
+    ImpTbl.cancelUpdate();
+    if (!OpCancelled)
+        Messages::show(EventGuard::errorText(error.number(), error.text()), Messages::OkOnly,
+                       Messages::Exclamation);
+    OpCancelled = true;
+}
+
+QString paddedId(const QString &id)
+{
+    return id.trimmed().leftJustified(3, QLatin1Char(' '));
+}
+} // namespace
+
+bool MakeImpDB()
+{
+    CloseImpDB();
+    ImpPfList.clear();
+    ImpLastPfID.clear();
+    removeLeftovers();
+    QTemporaryDir folder(QDir(Folders::userFolder()).filePath(FolderPrefix + "XXXXXX"));
+    bool made = folder.isValid();
+    if (made) {
+        folder.setAutoRemove(false);
+        ImpDbPath = QDir(folder.path()).filePath(StoreName);
+        try {
+            ImpDb = dao::Database::create(ImpDbPath);
+            MakeImpTable();
+            ImpTbl = ImpDb.openTable(QStringLiteral("Import"));
+            // The store is thrown away after the run: its rows are never made durable, and one
+            // transaction saves a disk write per row.
+            ImpDb.beginTrans();
+        } catch (const dao::DaoError &) {
+            made = false;
+        }
+    }
+    if (!made) {
+        CloseImpDB();
+        if (folder.isValid())
+            folder.remove();
+        Messages::show(QStringLiteral("Could not create database"), Messages::OkOnly,
+                       Messages::Information);
+        OpCancelled = true;
+        return false;
+    }
+    return true;
+}
+
+void MakeImpTable()
+{
+    ImpDb.createTable(QStringLiteral("Import"), Schema::portf().fields);
+}
+
+void CloseImpDB()
+{
+    ImpTbl.close();
+    ImpDb.close();
+    if (!ImpDbPath.isEmpty()) {
+        QDir(QFileInfo(ImpDbPath).path()).removeRecursively();
+        ImpDbPath.clear();
+    }
+}
+
+void ReDimO()
+{
+    ImpPfList.append({CurPfID, CurPfName, QString()});
+}
+
+void ReDimW()
+{
+    ImpPfList.append({ImpLastPfID, RowPfName, RowPfAlloc});
+}
+
+void AddTempRec()
+{
+    CurPfID = paddedId(CurPfID);
+    if (RptBegDte == 0 || CurPfID.trimmed().isEmpty())
+        return;
+    if (!isStagingType(StageTyp))
+        return;
+    if (OpCancelled || !ImpTbl.isOpen())
+        return;
+    Common::StepGauge();
+    if (CurPfID != ImpLastPfID && !ImpPfList.contains(CurPfID))
+        ReDimO();
+    ImpLastPfID = CurPfID;
+    try {
+        ImpTbl.addNew();
+        ImpTbl.setField(0, CurPfID);
+        ImpTbl.setField(1, dao::Value::fromDay(RptBegDte));
+        ImpTbl.setField(2, StageTyp);
+        for (int field = 3; field <= 14; ++field)
+            ImpTbl.setField(field, Currency());
+        ImpTbl.setField(15, QString());
+        ImpTbl.setField(6, TranAmts[6]);
+        ImpTbl.setField(14, TaxAmts[6]);
+        if (!RecMemo.trimmed().isEmpty())
+            ImpTbl.setField(15, RecMemo);
+        ImpTbl.update();
+    } catch (const dao::DaoError &error) {
+        refused(error);
+    }
+}
+
+void UpTempDB()
+{
+    if (OpCancelled || !ImpTbl.isOpen())
+        return;
+    if (!ImpPfList.contains(ImpLastPfID))
+        ReDimW();
+    try {
+        ImpTbl.addNew();
+        ImpTbl.setField(0, ImpLastPfID);
+        ImpTbl.setField(1, dao::Value::fromDay(RptEndDte));
+        ImpTbl.setField(2, IsBalRow ? QStringLiteral("B") : StageTyp);
+        for (int field = 3; field <= 14; ++field)
+            ImpTbl.setField(field, TranAmts[size_t(field)]);
+        if (!GrpMemo.trimmed().isEmpty())
+            ImpTbl.setField(15, GrpMemo);
+        ImpTbl.update();
+    } catch (const dao::DaoError &error) {
+        refused(error);
+    }
+}
+
+} // namespace ImportStaging

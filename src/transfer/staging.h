@@ -1,0 +1,54 @@
+// The staging of a transaction import and its posting into Portf.
+//
+// A run's converting pass stages every record in a store of its own ("{IMP}.MDB", table Import)
+// and keeps the portfolios it meets in ImpPfList; only when the whole file has been read does
+// PostPfs move the staged rows into the transaction database, portfolio by portfolio, in one
+// transaction. The run removes the store at its end (CloseImpDB), completed or not.
+#pragma once
+
+namespace ImportStaging {
+
+// Creates the run's staging store afresh: removes stores that earlier runs left behind and no
+// program holds, makes a private folder for this run in the per-user folder and "{IMP}.MDB" in
+// it with table Import (MakeImpTable), and opens ImpTbl on it. Empties ImpPfList and ImpLastPfID.
+// When the store cannot be made it says "Could not create database", leaves nothing open and sets
+// OpCancelled; false then.
+bool MakeImpDB();
+// Creates table Import in ImpDb: Portf's sixteen fields in order, Memo taking empty text.
+void MakeImpTable();
+// Closes ImpTbl and ImpDb and removes the store with its folder; nothing open is no failure.
+void CloseImpDB();
+
+// Stages the record in hand (CurPfID, RptBegDte, StageTyp, TranAmts[6], TaxAmts[6], RecMemo and,
+// for transfer files, CurPfName) as one row of Import; skips, silently, a record without a date
+// or ID or with a type letter outside B, D, W, F, T. Steps the active window's gauge for every
+// record it stages. A row the store refuses ends staging: the engine's message is shown and
+// OpCancelled set (readers stop at it), so the run ends cancelled.
+void AddTempRec();
+// Stages the accumulated 9-column row (ImpLastPfID, RptEndDte, IsBalRow/StageTyp, TranAmts 3 to
+// 14, GrpMemo, RowPfName, RowPfAlloc). A refused row is handled as by AddTempRec.
+void UpTempDB();
+// Adds CurPfID to ImpPfList with CurPfName as its name.
+void ReDimO();
+// Adds ImpLastPfID to ImpPfList with RowPfName and RowPfAlloc.
+void ReDimW();
+
+// Posts every staged row into Portf in one transaction: in single mode (ImpSingle) those of
+// CurPfID, else the portfolios of ImpPfList in order. A new ID gets its NameInfo row first. The
+// question "Duplicate Record found - cancel import ?" is asked at most once, for the first staged
+// row of the first portfolio that has rows, when that row's ID, date and type exist in Portf.
+// Yes there, or a row the database refuses, rolls everything back and sets OpCancelled (the
+// refusal with the engine's message shown).
+void PostPfs();
+
+// The steps of PostPfs, public for the import run's own use and for tests. Each works on CurPf
+// (request state) inside the transaction PostPfs holds, and throws dao::DaoError on a refusal.
+void OnePf();
+// Looks for a Portf row of CurPf on `day` of type `type`; when there is one, PortfTbl stands on
+// the first in index order. DupFound tells.
+bool ChkDup(int day, const QString &type);
+// Adds the NameInfo row of CurPf: name CurPf (or the transfer file's name, cut to 30 characters),
+// type "P", allocation "N" (or the 9-column file's flag), single blanks elsewhere.
+void AddNameInfo();
+
+} // namespace ImportStaging

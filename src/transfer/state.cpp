@@ -1,0 +1,69 @@
+// Shared state of the import and export subsystem.
+#include "transfer/state.h"
+
+#include "transfer/staging.h"
+#include "transfer/undo.h"
+
+QString StageTyp;
+std::array<Currency, 17> TranAmts{};
+std::array<Currency, 17> TaxAmts{};
+QString RecMemo;
+bool IsBalRow = false;
+QString GrpMemo;
+QString RowPfName;
+QString RowPfAlloc;
+QString ImpLastPfID;
+ImpWorkList ImpPfList;
+dao::Database ImpDb;
+QString ImpDbPath;
+dao::Recordset ImpTbl;
+bool ImpSingle = false;
+QString JQLayout;
+QString ImpFileName;
+std::vector<UndoEntry> DelRecs;
+std::vector<UndoEntry> NoDelRecs;
+
+namespace {
+QString workListKey(const QString &id)
+{
+    return id.trimmed().toUpper();
+}
+} // namespace
+
+void ImpWorkList::clear()
+{
+    m_entries.clear();
+    m_index.clear();
+}
+
+bool ImpWorkList::contains(const QString &id) const
+{
+    return m_index.contains(workListKey(id));
+}
+
+void ImpWorkList::append(const ImpPf &entry)
+{
+    m_index.insert(workListKey(entry.id), int(m_entries.size()));
+    m_entries.push_back(entry);
+}
+
+void resetTransferState()
+{
+    ImportStaging::CloseImpDB();
+    ImportUndo::abandonUndo();
+    StageTyp.clear();
+    TranAmts.fill(Currency());
+    TaxAmts.fill(Currency());
+    RecMemo.clear();
+    IsBalRow = false;
+    GrpMemo.clear();
+    RowPfName.clear();
+    RowPfAlloc.clear();
+    ImpLastPfID.clear();
+    ImpPfList.clear();
+    ImpSingle = false;
+    JQLayout.clear();
+    ImpFileName.clear();
+    DelRecs.clear();
+    NoDelRecs.clear();
+}

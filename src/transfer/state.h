@@ -1,0 +1,87 @@
+// Shared state of the import and export subsystem: the record in hand, the staging store, the
+// portfolios an import met, and the lists of an undo.
+#pragma once
+
+#include "platform/currency.h"
+#include "platform/dao/dao.h"
+
+#include <QHash>
+#include <QString>
+#include <array>
+#include <vector>
+
+// The record a converter hands to staging (AddTempRec). Its portfolio ID is CurPfID (shell state)
+// and its date RptBegDte (request state), as for every record in hand; the rest is here.
+// StageTyp: the type letter. TranAmts and TaxAmts are indexed by Portf's field positions:
+// element 6 holds the record's Amount and Tax Amount. A 9-column transfer row (UpTempDB) uses
+// TranAmts 3 to 14 for its twelve amounts, adjustments and taxes.
+extern QString StageTyp;
+extern std::array<Currency, 17> TranAmts;
+extern std::array<Currency, 17> TaxAmts;
+extern QString RecMemo;
+// The accumulated 9-column row: its portfolio is ImpLastPfID, its date RptEndDte; stored as a
+// Balance when IsBalRow is set, else with StageTyp. RowPfName and RowPfAlloc are the name and
+// allocation flag ("Y"/"N") of the row's own line.
+extern bool IsBalRow;
+extern QString GrpMemo;
+extern QString RowPfName;
+extern QString RowPfAlloc;
+
+// The ID of the previous staged record (or of the accumulated row); "" at the start of a pass.
+// The import's own, apart from the pickers' LastPfID.
+extern QString ImpLastPfID;
+
+// One portfolio an import met: its ID as staged (three characters), and for transfer-format
+// files the name and allocation flag of its first record or row.
+struct ImpPf
+{
+    QString id;
+    QString name;
+    QString alloc;
+};
+// The portfolios met, each once, in the order of first appearance: the posting order.
+class ImpWorkList
+{
+public:
+    void clear();
+    int count() const { return int(m_entries.size()); }
+    const ImpPf &at(int i) const { return m_entries[size_t(i)]; }
+    bool contains(const QString &id) const;
+    void append(const ImpPf &entry);
+
+private:
+    std::vector<ImpPf> m_entries;
+    QHash<QString, int> m_index; // ID, upper case and trimmed, to its position
+};
+extern ImpWorkList ImpPfList;
+
+// The staging store of a run: "{IMP}.MDB" in a private folder of its own inside the per-user
+// folder, its table Import (Portf's sixteen fields) open as ImpTbl while a run stages.
+extern dao::Database ImpDb;
+extern QString ImpDbPath;
+extern dao::Recordset ImpTbl;
+
+// Mode of the run, set by the import run before it posts. ImpSingle: the definition is for one
+// portfolio (CurPfID). JQLayout: "DAZ" (7 columns) or "PRO" (9 columns) of a transfer file.
+extern bool ImpSingle;
+extern QString JQLayout;
+// The data file (or related database) being imported or undone; named in the undo lists.
+extern QString ImpFileName;
+
+// One entry of an undo list: the record's portfolio, day, type letter and memo, and the amount
+// (the deleted row's four asset amounts, or the record's own amount when nothing was deleted).
+struct UndoEntry
+{
+    QString id;
+    int day = 0;
+    QString type;
+    Currency amount;
+    QString memo;
+};
+// The rows an undo deleted and the records it could not match; DelCnt and NoDelCnt are their
+// sizes.
+extern std::vector<UndoEntry> DelRecs;
+extern std::vector<UndoEntry> NoDelRecs;
+
+// Back to the start-up values (for tests); closes and removes a staging store still open.
+void resetTransferState();

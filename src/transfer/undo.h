@@ -1,0 +1,55 @@
+// The undo of an import: matching deletion of the source's records and the two result lists.
+//
+// An undo reads its source again and hands every Deposit, Withdrawal, Fee and Tax record to
+// DelMatchTran. The deletions of one undo are one transaction on the transaction database:
+//
+//     ImportUndo::startUndo(path);              // lists emptied, transaction begun
+//     for each non-Balance record: ImportUndo::DelMatchTran(id, day, type, amount, memo);
+//     if (ImportUndo::finishUndo()) {           // committed: the deletions stand
+//         ImportUndo::UndoDelRecList(0, int(DelRecs.size()));
+//         ImportUndo::UndoDelRecList(-1, int(NoDelRecs.size()));
+//     }
+//
+// A run that is cancelled calls abandonUndo() instead, which leaves every row as it was.
+#pragma once
+
+#include <QString>
+
+namespace ImportUndo {
+
+// Names the source (ImpFileName), empties DelRecs and NoDelRecs and begins the undo's
+// transaction on TranDb (a transaction still open from an earlier undo is rolled back first).
+void startUndo(const QString &source);
+// Deletes the first Portf row of the record's portfolio, day and type whose four asset amounts
+// add up to `amount` exactly and whose memo matches (the same text; an empty or blank memo
+// matches a row without one), and lists it in DelRecs with that sum. When rows of that portfolio,
+// day and type exist but none matches, the record goes to NoDelRecs with its own amount; without
+// any such row it goes nowhere. A failing step rolls the whole undo back, shows the engine's
+// message and sets OpCancelled; later calls of the same undo do nothing.
+void DelMatchTran(const QString &id, int date, const QString &type, double amount,
+                  const QString &memo);
+// Commits the undo's deletions; false (nothing deleted, lists emptied, OpCancelled set, the
+// reason shown) when a step failed or the commit did.
+bool finishUndo();
+// Rolls the undo's deletions back (a cancelled run) and empties both lists.
+void abandonUndo();
+// True while an undo's transaction is open.
+bool undoOpen();
+
+// Writes one list as a paged 80-column report into the per-user folder and tells the user:
+// NoDel 0 the rows deleted (DelRecs) into "{DelTran}.Txt", -1 the records not deleted (NoDelRecs)
+// into "{NoDelTran}.Txt"; Recs entries of the list are written.
+void UndoDelRecList(int NoDel, int Recs);
+// The list files.
+QString delListPath();
+QString noDelListPath();
+
+// Column-heading block of an undo list's page (the line writer's page start calls it through
+// the heading dispatch while FuncMode is one of the undo codes).
+void UndoNewPage();
+
+// The page length of the lists when a printer can tell one (installed by the program with the
+// print set-up); without it 60 lines.
+void setPageLengthSource(int (*source)());
+
+} // namespace ImportUndo

@@ -1,0 +1,282 @@
+// Axes of the graph window: the value scale and its labels, percent labels, IRR texts, the
+// return range and the date axis.
+#include "common/regional.h"
+#include "common/state.h"
+#include "graph/axes.h"
+#include "platform/daynum.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+#include "support/testenv.h"
+
+#include <QTest>
+#include <cmath>
+
+using Labels = QStringList;
+
+namespace {
+
+Currency money(double v)
+{
+    return Currency::fromDouble(v);
+}
+
+Labels toList(const std::array<QString, 5> &a)
+{
+    return Labels(a.begin(), a.end());
+}
+
+int ymd(int y, int m, int d)
+{
+    return DayNum::fromYmd(y, m, d);
+}
+
+} // namespace
+
+class TestGraphAxes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init()
+    {
+        resetAllState();
+        TestEnv::isolate();
+    }
+    void cleanup() { TestEnv::checkUiScripts(); }
+
+    void valueScale_data();
+    void valueScale();
+    void zeroTopRepair();
+    void logScale();
+    void logRefused();
+    void percentLabels_data();
+    void percentLabels();
+    void irrTexts_data();
+    void irrTexts();
+    void returnRange();
+    void tickSteps_data();
+    void tickSteps();
+    void dateAxis_data();
+    void dateAxis();
+};
+
+void TestGraphAxes::valueScale_data()
+{
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<double>("wantHi");
+    QTest::addColumn<double>("wantLo");
+    QTest::addColumn<Labels>("bal");
+    QTest::addColumn<Labels>("dw");
+    // The worked rows: ends made whole away from zero, then widened to a multiple of 4 steps.
+    QTest::newRow("12,345.67 to 1,234.56")
+        << 12345.67 << 1234.56 << 12346.0 << 1234.0
+        << Labels{"$12,346", "$9,568", "$6,790", "$4,012", "$1,234"}
+        << Labels{"$5,556", "$2,778", "0", "-$2,778", "-$5,556"};
+    QTest::newRow("150.5 to -20.3")
+        << 150.5 << -20.3 << 151.0 << -21.0 << Labels{"$151", "$108", "$65", "$22", "-$21"}
+        << Labels{"$86", "$43", "0", "-$43", "-$86"};
+    QTest::newRow("5.5 to -3.2, small format")
+        << 5.5 << -3.2 << 5.5 << -3.2 << Labels{"$5.500", "$3.325", "$1.150", "-$1.025", "-$3.200"}
+        << Labels{"$4.350", "$2.175", "0", "-$2.175", "-$4.350"};
+    // 0 units become 1: the remainder 1 widens the top by 3 thousandths (the bottom is 0).
+    QTest::newRow("both 0") << 0.0 << 0.0 << 0.003 << 0.0
+                            << Labels{"$0.003", "$0.002", "$0.002", "$0.001", "0"}
+                            << Labels{"$0.002", "$0.001", "0", "-$0.001", "-$0.002"};
+    QTest::newRow("0 to -5,000: a multiple of 4 already")
+        << 0.0 << -5000.0 << 0.0 << -5000.0
+        << Labels{"0", "-$1,250", "-$2,500", "-$3,750", "-$5,000"}
+        << Labels{"$2,500", "$1,250", "0", "-$1,250", "-$2,500"};
+}
+
+void TestGraphAxes::valueScale()
+{
+    QFETCH(double, hi);
+    QFETCH(double, lo);
+    QFETCH(double, wantHi);
+    QFETCH(double, wantLo);
+    QFETCH(Labels, bal);
+    QFETCH(Labels, dw);
+    const GraphAxes::ValueScale s = GraphAxes::SetValScale(money(hi), money(lo), false);
+    QCOMPARE(s.hi.toDouble(), wantHi);
+    QCOMPARE(s.lo.toDouble(), wantLo);
+    QCOMPARE(toList(s.bal), bal);
+    QCOMPARE(toList(s.dw), dw);
+}
+
+void TestGraphAxes::zeroTopRepair()
+{
+    // The build repairs a zero top to 1 and scales again: 5,001 widens the bottom by 3.
+    GraphAxes::ValueScale s = GraphAxes::SetValScale(money(0), money(-5000), false);
+    s = GraphAxes::SetValScale(money(1), s.lo, false);
+    QCOMPARE(s.lo.toDouble(), -5003.0);
+    QCOMPARE(toList(s.bal), (Labels{"$1", "-$1,250", "-$2,501", "-$3,752", "-$5,003"}));
+}
+
+void TestGraphAxes::logScale()
+{
+    // ln(1 + 151 / 100) = 0.92028, ln(1 - 21 / 100) = -0.23572: the rounded ends as logarithms.
+    const GraphAxes::ValueScale s = GraphAxes::SetValScale(money(150.5), money(-20.3), true);
+    QVERIFY(!s.refused);
+    QCOMPARE(s.hi.toDouble(), 0.9203);
+    QCOMPARE(s.lo.toDouble(), -0.2357);
+    QCOMPARE(s.bal[0], QStringLiteral("$151"));
+}
+
+void TestGraphAxes::logRefused()
+{
+    Messages::Test::answer(Messages::Ok,
+                           QStringLiteral("Excessive decline; logarithmic scale not appropriate"));
+    const GraphAxes::ValueScale s = GraphAxes::SetValScale(money(20), money(-100), true);
+    QVERIFY(s.refused);
+    QVERIFY(OpCancelled);
+    QCOMPARE(s.lo.toDouble(), -100.0);
+    OpCancelled = false;
+}
+
+void TestGraphAxes::percentLabels_data()
+{
+    QTest::addColumn<QString>("bal");
+    QTest::addColumn<QString>("want");
+    QTest::newRow("151") << "$151"
+                         << "  151%";
+    QTest::newRow("-21") << "-$21"
+                         << "  -21%";
+    QTest::newRow("zero") << "0"
+                          << "  0%";
+    QTest::newRow("1,250") << "$1,250"
+                           << "  1,250%";
+    QTest::newRow("small") << "$0.125"
+                           << "  0.125%";
+    QTest::newRow("small negative") << "-$1.025"
+                                    << "  -1.025%";
+}
+
+void TestGraphAxes::percentLabels()
+{
+    QFETCH(QString, bal);
+    QFETCH(QString, want);
+    QCOMPARE(GraphAxes::pctLabel(bal), want);
+}
+
+void TestGraphAxes::irrTexts_data()
+{
+    QTest::addColumn<double>("fraction");
+    QTest::addColumn<bool>("shorten");
+    QTest::addColumn<QString>("want");
+    QTest::newRow("half a percent") << 0.005 << true << ".50%";
+    QTest::newRow("9 characters stay") << 123.4567 << true << "12345.67%";
+    QTest::newRow("10 characters turn scientific") << 1234.5678 << true << "1.23E+05%";
+    QTest::newRow("annualized never shortened") << 1234.5678 << false << "123456.78%";
+    QTest::newRow("a loss") << -0.0025 << true << "-.25%";
+}
+
+void TestGraphAxes::irrTexts()
+{
+    QFETCH(double, fraction);
+    QFETCH(bool, shorten);
+    QFETCH(QString, want);
+    QCOMPARE(GraphAxes::irrText(fraction, shorten), want);
+}
+
+void TestGraphAxes::returnRange()
+{
+    GraphRequest g;
+    g.SerPct = {{0, 0, 0}, {0, 12.34567, 40}, {0, -3.21, -15}};
+    g.SerCnt = {0, 1, 2};
+    auto r = GraphAxes::GetGraphRetHiLo(g, 2);
+    QVERIFY(r);
+    QCOMPARE(r->first.toDouble(), 12.3457); // point 2 of series 1 is past its last point
+    QCOMPARE(r->second.toDouble(), -15.0);
+    // 4,000,000,000 is drawn, one money step more is not.
+    QVERIFY(!GraphAxes::excessiveRange(money(4000000000.0), money(0)));
+    QVERIFY(GraphAxes::excessiveRange(money(4000000000.0001), money(0)));
+    // A value beyond the money range is an excessive range, not dropped.
+    g.SerPct[1][1] = 1e300;
+    QVERIFY(!GraphAxes::GetGraphRetHiLo(g, 2));
+}
+
+void TestGraphAxes::tickSteps_data()
+{
+    QTest::addColumn<int>("span");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("monthStrip");
+    QTest::newRow("1,095 days") << 1095 << 1 << true;
+    QTest::newRow("1,096 days") << 1096 << 3 << false;
+    QTest::newRow("3,285 days") << 3285 << 3 << false;
+    QTest::newRow("3,286 days") << 3286 << 12 << false;
+}
+
+void TestGraphAxes::tickSteps()
+{
+    QFETCH(int, span);
+    QFETCH(int, step);
+    QFETCH(bool, monthStrip);
+    const int beg = ymd(2001, 1, 15);
+    const GraphAxes::DateAxis a = GraphAxes::dateAxis(beg, beg + span);
+    QCOMPARE(a.tickStep, step);
+    QCOMPARE(a.monthStrip, monthStrip);
+}
+
+void TestGraphAxes::dateAxis_data()
+{
+    QTest::addColumn<int>("beg");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QList<int>>("ticks"); // tick dates
+    QTest::addColumn<QStringList>("months");
+    QTest::addColumn<QList<double>>("monthMids");
+    QTest::addColumn<QStringList>("years");
+
+    const int jan15 = ymd(2005, 1, 15);
+    const int apr10 = ymd(2005, 4, 10);
+    // Ticks at month ends; "Jan" centred between Jan 15 and Jan 31 (x 0 and 16), "Apr" between
+    // Mar 31 and Apr 10 (x 75 and 85); one year label over the whole strip.
+    QTest::newRow("15 January to 10 April")
+        << jan15 << apr10
+        << QList<int>{ymd(2005, 1, 31), ymd(2005, 2, 28), ymd(2005, 3, 31), ymd(2005, 4, 30)}
+        << QStringList{"Jan", "Feb", "Mar", "Apr"} << QList<double>{8, 30, 59.5, 80}
+        << QStringList{" 2005"};
+    const int mar31 = ymd(2005, 3, 31);
+    QTest::newRow("from 31 March")
+        << mar31 << ymd(2005, 5, 31) << QList<int>{ymd(2005, 4, 30), ymd(2005, 5, 31)}
+        << QStringList{"Apr", "May"} << QList<double>{15, 45.5} << QStringList{" 2005"};
+    // Quarterly: start tick 31 March; year labels at December ticks and at the end.
+    const int may10 = ymd(2001, 5, 10);
+    QTest::newRow("quarterly from 10 May")
+        << may10 << ymd(2004, 6, 1)
+        << QList<int>{ymd(2001, 6, 30), ymd(2001, 9, 30), ymd(2001, 12, 31), ymd(2002, 3, 31),
+                      ymd(2002, 6, 30), ymd(2002, 9, 30), ymd(2002, 12, 31), ymd(2003, 3, 31),
+                      ymd(2003, 6, 30), ymd(2003, 9, 30), ymd(2003, 12, 31), ymd(2004, 3, 31),
+                      ymd(2004, 6, 30)}
+        << QStringList{} << QList<double>{} << QStringList{" 2001", " 2002", " 2003", " 2004"};
+}
+
+void TestGraphAxes::dateAxis()
+{
+    QFETCH(int, beg);
+    QFETCH(int, end);
+    QFETCH(QList<int>, ticks);
+    QFETCH(QStringList, months);
+    QFETCH(QList<double>, monthMids);
+    QFETCH(QStringList, years);
+    const GraphAxes::DateAxis a = GraphAxes::dateAxis(beg, end);
+    QList<int> gotTicks;
+    for (double x : a.ticks)
+        gotTicks << beg + int(x);
+    QCOMPARE(gotTicks, ticks);
+    QStringList gotMonths, gotYears;
+    QList<double> gotMids;
+    for (const auto &m : a.months) {
+        gotMonths << m.text;
+        gotMids << m.mid;
+    }
+    for (const auto &y : a.years)
+        gotYears << y.text;
+    QCOMPARE(gotMonths, months);
+    QCOMPARE(gotMids, monthMids);
+    QCOMPARE(gotYears, years);
+}
+
+QTEST_GUILESS_MAIN(TestGraphAxes)
+#include "tst_graphaxes.moc"

@@ -1,0 +1,425 @@
+// The window "Recurring Entries": its opening state, the OK rules, typing and date keys, the
+// questions of OK, a run from the transaction window and the ways of closing it.
+#include "transactions/ui/multent.h"
+
+#include "common/state.h"
+#include "common/ui/desktoptools.h"
+#include "db/recordhelpers.h"
+#include "db/state.h"
+#include "platform/dao/dao.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/testenv.h"
+#include "support/ui/screenfixture.h"
+#include "transactions/ui/portf.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using Messages::Test::answer;
+
+namespace {
+
+void leaveBox(QLineEdit *box, const QString &text)
+{
+    box->setFocus();
+    box->setText(text);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(box, &out);
+}
+
+std::unique_ptr<MultEnt> openWindow()
+{
+    auto w = std::make_unique<MultEnt>();
+    w->show();
+    return w;
+}
+
+void chooseType(MultEnt *w, const QString &type)
+{
+    w->CboType->setCurrentText(type);
+}
+
+qint64 recordCount()
+{
+    dao::Recordset rs = TranDb.openSnapshot(QStringLiteral("SELECT COUNT(*) FROM [Portf]"));
+    return rs.field(0).toLongLong();
+}
+
+// The transaction window on portfolio A, as the Transactions command opens it.
+std::unique_ptr<Portf> openPortf()
+{
+    FuncMode = QStringLiteral("PFSingle");
+    auto w = std::make_unique<Portf>();
+    w->Form_Load();
+    w->show();
+    w->CboID_Click();
+    return w;
+}
+
+// Clicks "Recurring Entries..." and runs `inside` on the modal window once it is shown.
+void runRecurring(Portf *portf, const std::function<void(MultEnt *)> &inside)
+{
+    QTimer::singleShot(0, portf, [portf, inside] {
+        auto *w = portf->findChild<MultEnt *>();
+        QVERIFY(w && w->isVisible());
+        inside(w);
+        if (w->isVisible()) // a failed check left it open
+            w->close();
+    });
+    portf->CmdMult->click();
+}
+
+} // namespace
+
+class TestMultEnt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TestEnv::isolate();
+        ScreenFixture::setStandardScreen();
+    }
+    void init()
+    {
+        resetAllState();
+        TestEnv::freshSettings();
+        HtmlHelp = true;
+    }
+    void cleanup()
+    {
+        TestEnv::checkUiScripts();
+        resetAllState();
+    }
+
+    void opening()
+    {
+        auto w = openWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Recurring Entries"));
+        QCOMPARE(w->TxtBegDt->text(), QStringLiteral("01/01/1900"));
+        QCOMPARE(w->TxtEndDt->text(), QStringLiteral("06/15/2026")); // today, the fixed clock
+        QCOMPARE(w->CboType->currentText(), QStringLiteral("Balance"));
+        QCOMPARE(w->CboType->count(), 5);
+        QVERIFY(w->OptMonthly->isChecked());
+        QVERIFY(!w->CmdOK->isEnabled());
+        QVERIFY(w->TxtTax->isEnabled());
+        QCOMPARE(w->stepDays(), 31);
+        QCOMPARE(w->helpContextId(), 2102);
+        // Every control inside the window.
+        for (QWidget *c : {static_cast<QWidget *>(w->TxtMemo), static_cast<QWidget *>(w->CmdOK),
+                           static_cast<QWidget *>(w->FrmPeriod)}) {
+            const QRect r(c->mapTo(w.get(), QPoint(0, 0)), c->size());
+            QVERIFY2(w->rect().contains(r), qPrintable(c->objectName()));
+        }
+    }
+
+    void okRule_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("Balance, blank amount") << "Balance"
+                                               << ""
+                                               << "01/31/2024"
+                                               << "12/31/2024" << true;
+        QTest::newRow("Deposit, blank amount") << "Deposit"
+                                               << ""
+                                               << "01/31/2024"
+                                               << "12/31/2024" << false;
+        QTest::newRow("Deposit, 0") << "Deposit"
+                                    << "0.00"
+                                    << "01/31/2024"
+                                    << "12/31/2024" << false;
+        QTest::newRow("Deposit, 5") << "Deposit"
+                                    << "5"
+                                    << "01/31/2024"
+                                    << "12/31/2024" << true;
+        QTest::newRow("same dates") << "Deposit"
+                                    << "5"
+                                    << "01/31/2024"
+                                    << "01/31/2024" << false;
+        QTest::newRow("ending before beginning") << "Balance"
+                                                 << "5"
+                                                 << "01/31/2024"
+                                                 << "01/30/2024" << false;
+        QTest::newRow("a date box without a date: the date rule waits") << "Balance"
+                                                                        << "5"
+                                                                        << "13/45/2024"
+                                                                        << "01/30/2024" << true;
+    }
+    void okRule()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, amount);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(bool, enabled);
+        auto w = openWindow();
+        chooseType(w.get(), type == u"Balance" ? QStringLiteral("Fee") : type);
+        chooseType(w.get(), type);
+        w->TxtAmt->setText(amount);
+        w->TxtBegDt->setText(begin);
+        w->TxtEndDt->setText(end);
+        QCOMPARE(w->CmdOK->isEnabled(), enabled);
+    }
+
+    // Two decimals at most, a third "0" stays; the amount box refuses "-" but for Tax.
+    void typing()
+    {
+        auto w = openWindow();
+        QTest::keyClicks(w->TxtAmt, QStringLiteral("12.345"));
+        QCOMPARE(w->TxtAmt->text(), QStringLiteral("12.34"));
+        w->TxtAmt->clear();
+        QTest::keyClicks(w->TxtAmt, QStringLiteral("12.340"));
+        QCOMPARE(w->TxtAmt->text(), QStringLiteral("12.340"));
+        QTest::keyClicks(w->TxtTax, QStringLiteral("-1.999"));
+        QCOMPARE(w->TxtTax->text(), QStringLiteral("-1.99"));
+        w->TxtAmt->clear();
+        answer(Messages::Ok, "Positive entry required");
+        QTest::keyClicks(w->TxtAmt, QStringLiteral("-"));
+        QCOMPARE(w->TxtAmt->text(), QString());
+        chooseType(w.get(), QStringLiteral("Tax"));
+        QTest::keyClicks(w->TxtAmt, QStringLiteral("-50"));
+        QCOMPARE(w->TxtAmt->text(), QStringLiteral("-50"));
+        // A text that is no number is cleared on leaving the box.
+        leaveBox(w->TxtAmt, QStringLiteral("1.2.3"));
+        QCOMPARE(w->TxtAmt->text(), QString());
+    }
+
+    void typeChoice()
+    {
+        auto w = openWindow();
+        w->TxtAmt->setText(QStringLiteral("5"));
+        w->TxtTax->setText(QStringLiteral("1"));
+        chooseType(w.get(), QStringLiteral("Deposit"));
+        QCOMPARE(w->TxtAmt->text(), QString());
+        QCOMPARE(w->TxtTax->text(), QString());
+        QVERIFY(!w->TxtTax->isEnabled());
+        QVERIFY(!w->LblTax->isEnabled());
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w->CboType, &out);
+        QCOMPARE(w->CboType->palette().color(QPalette::Text), QColor(0, 0, 255));
+        chooseType(w.get(), QStringLiteral("Withdrawal"));
+        QCoreApplication::sendEvent(w->CboType, &out);
+        QCOMPARE(w->CboType->palette().color(QPalette::Text), QColor(255, 0, 0));
+        chooseType(w.get(), QStringLiteral("Balance"));
+        QVERIFY(w->TxtTax->isEnabled());
+    }
+
+    // Up and Down step a day; a scroll bar moved down goes back a day, up forward; a step from
+    // no date puts the bar's default date in.
+    void dateKeys()
+    {
+        auto w = openWindow();
+        w->TxtBegDt->setText(QStringLiteral("02/28/2024"));
+        QTest::keyClick(w->TxtBegDt, Qt::Key_Up);
+        QCOMPARE(w->TxtBegDt->text(), QStringLiteral("02/29/2024"));
+        QTest::keyClick(w->TxtBegDt, Qt::Key_Down);
+        QTest::keyClick(w->TxtBegDt, Qt::Key_Down);
+        QCOMPARE(w->TxtBegDt->text(), QStringLiteral("02/27/2024"));
+        w->VscBegDt->setValue(1);
+        QCOMPARE(w->TxtBegDt->text(), QStringLiteral("02/26/2024"));
+        w->VscBegDt->setValue(0);
+        QCOMPARE(w->TxtBegDt->text(), QStringLiteral("02/27/2024"));
+        w->TxtEndDt->setText(QStringLiteral("   "));
+        QTest::keyClick(w->TxtEndDt, Qt::Key_Up);
+        QCOMPARE(w->TxtEndDt->text(), QStringLiteral("   "));
+        answer(Messages::Ok, "Invalid Date Entry");
+        w->VscEndDt->setValue(-1);
+        QCOMPARE(w->TxtEndDt->text(), QStringLiteral("06/15/2026"));
+        w->TxtBegDt->setText(QStringLiteral("x"));
+        answer(Messages::Ok, "Invalid Date Entry");
+        w->VscBegDt->setValue(5);
+        QCOMPARE(w->TxtBegDt->text(), QStringLiteral("01/01/1900"));
+    }
+
+    // Leaving a date box: re-formatted, or refused with the text it had before; the beginning
+    // date sets the step of the count question.
+    void leaveDate()
+    {
+        auto w = openWindow();
+        w->TxtBegDt->setFocus();
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(w->TxtBegDt, &in);
+        leaveBox(w->TxtBegDt, QStringLiteral("1/31/2023"));
+        QCOMPARE(w->TxtBegDt->text(), QStringLiteral("01/31/2023"));
+        QCOMPARE(w->stepDays(), 28); // to 28 February
+        QCoreApplication::sendEvent(w->TxtBegDt, &in);
+        answer(Messages::Ok, "Invalid Date Entry");
+        leaveBox(w->TxtBegDt, QStringLiteral("2/30/2023"));
+        QCOMPARE(w->TxtBegDt->text(), QStringLiteral("01/31/2023"));
+        w->OptDaily->setChecked(true);
+        QCOMPARE(w->stepDays(), 1);
+        w->OptQuarterly->setChecked(true);
+        QCOMPARE(w->stepDays(), 89); // 31 January 2023 to 30 April 2023
+    }
+
+    void help()
+    {
+        auto w = openWindow();
+        QTest::keyClick(w.get(), Qt::Key_F1);
+        QVERIFY(Common::lastHelpAddress().endsWith(
+            QStringLiteral("#Add_Transaction_Data_-_Single_Portfolio")));
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(w->VscEndDt, &in);
+        QCOMPARE(w->helpContextId(), 3035);
+        QTest::keyClick(w.get(), Qt::Key_F1);
+        QVERIFY(Common::lastHelpAddress().endsWith(QStringLiteral("Varnolt Help.htm#")));
+    }
+
+    // OK's refusals and questions: nothing is written unless every answer is Yes.
+    void okQuestions_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<bool>("lastYes");
+        QTest::addColumn<qint64>("written");
+        QTest::newRow("negative Deposit")
+            << "Deposit"
+            << "-5"
+            << "01/31/2024" << QStringList{"Negative amount not allowed"} << false << qint64(0);
+        QTest::newRow("beginning date not a date")
+            << "Deposit"
+            << "5"
+            << "02/30/2024" << QStringList{"Invalid Date Entry"} << false << qint64(0);
+        QTest::newRow("zero Balance, No")
+            << "Balance"
+            << ""
+            << "01/31/2024" << QStringList{"Create Balance records with Zero Amount?"} << false
+            << qint64(0);
+        QTest::newRow("zero Balance, Yes, count No")
+            << "Balance"
+            << ""
+            << "01/31/2024"
+            << QStringList{"Create Balance records with Zero Amount?",
+                           "Create approximately 3 Balance records?"}
+            << false << qint64(0);
+        QTest::newRow("zero Balance, Yes, Yes")
+            << "Balance"
+            << ""
+            << "01/31/2024"
+            << QStringList{"Create Balance records with Zero Amount?",
+                           "Create approximately 3 Balance records?"}
+            << true << qint64(4);
+        // 90 days at 31: 2.9, about 3.
+        QTest::newRow("Tax of -50")
+            << "Tax"
+            << "-50"
+            << "01/31/2024" << QStringList{"Create approximately 3 Tax records?"} << true
+            << qint64(4);
+    }
+    void okQuestions()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, amount);
+        QFETCH(QString, begin);
+        QFETCH(QStringList, boxes);
+        QFETCH(bool, lastYes);
+        QFETCH(qint64, written);
+        DbFixture db;
+        db.addPortfolio("A");
+        CurPfID = QStringLiteral("A  ");
+        auto w = openWindow();
+        chooseType(w.get(), type == u"Balance" ? QStringLiteral("Fee") : type);
+        chooseType(w.get(), type);
+        w->TxtAmt->setText(amount);
+        w->TxtBegDt->setText(begin);
+        w->TxtEndDt->setText(QStringLiteral("04/30/2024"));
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            const bool question = boxes.at(i).endsWith(u'?');
+            const bool yes = i + 1 < boxes.size() || lastYes;
+            answer(!question ? Messages::Ok : yes ? Messages::Yes : Messages::No, boxes.at(i));
+        }
+        w->CmdOK_Click();
+        QCOMPARE(recordCount(), written);
+        QCOMPARE(w->isVisible(), written == 0);
+        if (boxes.first().startsWith(u"Negative"))
+            QCOMPARE(w->TxtAmt->text(), QString());
+    }
+
+    // A run that fails writes nothing and leaves the window open with its entries.
+    void failedRun()
+    {
+        DbFixture db;
+        db.addPortfolio("A");
+        CurPfID = QStringLiteral("A  ");
+        MODULE1::recordWriteProbe() = [](qint64 written) {
+            if (written == 2)
+                throw dao::DaoError(dao::Err::DiskFull, QStringLiteral("full"));
+        };
+        auto w = openWindow();
+        chooseType(w.get(), QStringLiteral("Deposit"));
+        w->TxtAmt->setText(QStringLiteral("5"));
+        w->TxtMemo->setText(QStringLiteral("monthly"));
+        w->TxtBegDt->setText(QStringLiteral("01/31/2024"));
+        w->TxtEndDt->setText(QStringLiteral("04/30/2024"));
+        answer(Messages::Yes, "Create approximately 3 Deposit records?");
+        answer(Messages::Ok, "Insufficient disk space to add new record.");
+        w->CmdOK_Click();
+        QCOMPARE(recordCount(), 0);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->TxtAmt->text(), QStringLiteral("5"));
+        QCOMPARE(w->TxtMemo->text(), QStringLiteral("monthly"));
+    }
+
+    // From the transaction window: the entry row's record dropped, the records written and shown;
+    // Esc reloads the grid, the close box does not.
+    void fromTransactionWindow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("OK") << "OK" << 5;
+        QTest::newRow("Esc") << "Esc" << 2;
+        QTest::newRow("close box") << "close box" << 1;
+    }
+    void fromTransactionWindow()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, rows);
+        DbFixture db;
+        db.addPortfolio("A");
+        db.addTran("A", "2023-12-31", "B", "10");
+        auto portf = openPortf();
+        portf->Grid1->setTextMatrix(1, 0, QStringLiteral("Deposit"));
+        runRecurring(portf.get(), [&](MultEnt *w) {
+            QCOMPARE(portf->Grid1->TextMatrix(1, 0), QString());
+            // A record stored meanwhile shows only when the grid is loaded again.
+            db.addTran("A", "2023-11-30", "B", "9");
+            if (how == u"OK") {
+                chooseType(w, QStringLiteral("Deposit"));
+                w->TxtAmt->setText(QStringLiteral("100"));
+                w->TxtBegDt->setText(QStringLiteral("01/31/2024"));
+                w->TxtEndDt->setText(QStringLiteral("03/31/2024"));
+                answer(Messages::Yes, "Create approximately 2 Deposit records?");
+                w->CmdOK->click();
+            } else if (how == u"Esc") {
+                QTest::keyClick(w, Qt::Key_Escape);
+            } else {
+                w->close();
+            }
+        });
+        QCOMPARE(OpCancelled, how == u"close box");
+        QCOMPARE(portf->Grid1->Rows() - 2, rows);
+        portf->close();
+    }
+};
+
+QTEST_MAIN(TestMultEnt)
+#include "tst_multent.moc"

@@ -1,0 +1,75 @@
+// Shared set-up of the import tests: records put in hand and staged, and rows read back whole.
+#pragma once
+
+#include "db/state.h"
+#include "entry/state.h"
+#include "platform/daynum.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "transfer/staging.h"
+#include "transfer/state.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace TransferFixture {
+
+inline Currency money(const QString &text)
+{
+    return text.isEmpty() ? Currency() : Currency::fromDecimalString(text);
+}
+
+// Puts a converted record in hand and stages it: date "yyyy-MM-dd" ("" for day 0), amount and
+// tax as decimal text.
+inline void stage(const QString &id, const QString &date, const QString &type,
+                  const QString &amount, const QString &tax = QString(),
+                  const QString &memo = QString())
+{
+    CurPfID = id;
+    RptBegDte = date.isEmpty() ? 0 : DbFixture::day(date);
+    StageTyp = type;
+    TranAmts[6] = money(amount);
+    TaxAmts[6] = money(tax);
+    RecMemo = memo;
+    ImportStaging::AddTempRec();
+}
+
+// One value as the comparisons show it: "~" for Null, the day number of a date, amounts as
+// exact decimals.
+inline QString cellText(const dao::Recordset &rs, int field)
+{
+    if (rs.isNull(field))
+        return QStringLiteral("~");
+    const dao::Value value = rs.field(field);
+    if (value.kind() == dao::Value::Kind::Currency)
+        return value.toCurrency().toDecimalString();
+    return value.toString();
+}
+
+// Every row of a table or query, fields joined by "|", in the query's order.
+inline QStringList rowsOf(dao::Database &db, const QString &sql)
+{
+    QStringList rows;
+    dao::Recordset rs = db.openSnapshot(sql);
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList cells;
+        for (int f = 0; f < rs.fieldCount(); ++f)
+            cells << cellText(rs, f);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// Portf in key order, rows of one key in the order they were stored.
+inline QStringList portfRows()
+{
+    return rowsOf(TranDb, QStringLiteral("SELECT * FROM Portf ORDER BY [PF ID], [Tran Date], "
+                                         "[Tran Type], _rowid_"));
+}
+
+inline QStringList nameInfoRows()
+{
+    return rowsOf(TranDb, QStringLiteral("SELECT * FROM NameInfo ORDER BY NmeID"));
+}
+
+} // namespace TransferFixture

@@ -1,0 +1,463 @@
+// Tests of an import's staging store, its work list and the posting into Portf.
+#include "db/state.h"
+#include "entry/state.h"
+#include "platform/folders.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+#include "support/daohelpers.h"
+#include "support/dbfixture.h"
+#include "support/fakemainform.h"
+#include "support/testenv.h"
+#include "transfer/staging.h"
+#include "transfer/state.h"
+#include "transferfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace TransferFixture;
+
+namespace {
+QStringList workList()
+{
+    QStringList ids;
+    for (int i = 0; i < ImpPfList.count(); ++i)
+        ids << ImpPfList.at(i).id;
+    return ids;
+}
+
+// A Portf row as the comparisons write it: ID, day, type, the twelve amounts, memo.
+QString row(const QString &id, const QString &date, const QString &type, const QStringList &amounts,
+            const QString &memo)
+{
+    QStringList cells{id, QString::number(DbFixture::day(date)), type};
+    for (const QString &amount : amounts)
+        cells << (amount == QLatin1String("~") ? amount : money(amount).toDecimalString());
+    cells << memo;
+    return cells.join(QLatin1Char('|'));
+}
+
+// Twelve amounts: Cash and Cash Tax given, the rest as `rest` ("0" or "~").
+QStringList cashOnly(const QString &cash, const QString &cashTax, const QString &rest = "0")
+{
+    return {rest, rest, rest, cash, rest, rest, rest, rest, rest, rest, rest, cashTax};
+}
+
+// A trigger that refuses every row of portfolio ZZ: a failure in the middle of a run.
+void refuseZZ(const QString &event)
+{
+    TranDb.execute(
+        QStringLiteral("CREATE TRIGGER refuse_zz BEFORE %1 ON Portf "
+                       "WHEN %2.[PF ID] = 'ZZ' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .arg(event, event == QLatin1String("DELETE") ? "OLD" : "NEW"));
+}
+} // namespace
+
+class TestImportStaging : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        resetAllState();
+        TestEnv::isolate();
+    }
+    void cleanup()
+    {
+        resetAllState();
+        TestEnv::checkUiScripts();
+    }
+
+    void workListInFirstAppearanceOrder_data();
+    void workListInFirstAppearanceOrder();
+    void recordsThatAreNotStaged_data();
+    void recordsThatAreNotStaged();
+    void stagedRowFields();
+    void storeLivesForOneRun();
+    void leftoverHeldByAnotherProgramStays();
+    void storeThatCannotBeMade();
+    void postsNewPortfolioAndRows();
+    void duplicateQuestion_data();
+    void duplicateQuestion();
+    void balancesAndTaxes();
+    void postsInFirstAppearanceOrder();
+    void singlePortfolio();
+    void allocationPosting_data();
+    void allocationPosting();
+    void transferNamesCutToField();
+    void refusedRowRollsEverythingBack();
+};
+
+void TestImportStaging::workListInFirstAppearanceOrder_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("AB C AB D") << QStringList{"AB", "C", "AB", "D"}
+                               << QStringList{"AB ", "C  ", "D  "};
+    QTest::newRow("one portfolio, blanks around")
+        << QStringList{" AB", "AB ", "AB"} << QStringList{"AB "};
+    QStringList many, expected;
+    for (int i = 0; i < 250; ++i) {
+        const QString id = QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+        many << id << id;
+        expected << id;
+    }
+    many << "000"
+         << "125";
+    QTest::newRow("250 IDs") << many << expected;
+}
+
+void TestImportStaging::workListInFirstAppearanceOrder()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QStringList, expected);
+    DbFixture db;
+    QVERIFY(ImportStaging::MakeImpDB());
+    for (const QString &id : ids)
+        stage(id, "2004-12-31", "D", "1");
+    QCOMPARE(workList(), expected);
+    QCOMPARE(ImpTbl.recordCount(), qint64(ids.size()));
+
+    // A second run in the same window starts with an empty list.
+    QVERIFY(ImportStaging::MakeImpDB());
+    stage("Q", "2004-12-31", "D", "1");
+    QCOMPARE(workList(), QStringList{"Q  "});
+}
+
+void TestImportStaging::recordsThatAreNotStaged_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("date 0") << "AB"
+                            << ""
+                            << "D";
+    QTest::newRow("blank ID") << "   "
+                              << "2004-12-31"
+                              << "D";
+    QTest::newRow("lower-case type") << "AB"
+                                     << "2004-12-31"
+                                     << "d";
+    QTest::newRow("unknown type") << "AB"
+                                  << "2004-12-31"
+                                  << "X";
+    QTest::newRow("no type") << "AB"
+                             << "2004-12-31"
+                             << "";
+}
+
+void TestImportStaging::recordsThatAreNotStaged()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, date);
+    QFETCH(QString, type);
+    DbFixture db;
+    FakeMainForm main;
+    GaugeStep = 1;
+    QVERIFY(ImportStaging::MakeImpDB());
+    stage(id, date, type, "100");
+    QCOMPARE(ImpTbl.recordCount(), qint64(0));
+    QVERIFY(ImpPfList.count() == 0);
+    QCOMPARE(main.Gauge1.Value, 0.0);
+    stage("AB", "2004-12-31", "D", "100");
+    QCOMPARE(main.Gauge1.Value, 1.0);
+}
+
+void TestImportStaging::stagedRowFields()
+{
+    DbFixture db;
+    QVERIFY(ImportStaging::MakeImpDB());
+    stage("ab", "2004-12-31", "D", "100", "5", " Rent ");
+    stage("CD", "2005-01-15", "W", "250", "", "   ");
+    // A 9-column row: twelve amounts, a blank memo left without a value.
+    ImpLastPfID = QStringLiteral("EF ");
+    RptEndDte = DbFixture::day("2005-02-01");
+    IsBalRow = true;
+    StageTyp = QStringLiteral("D");
+    for (int f = 3; f <= 14; ++f)
+        TranAmts[size_t(f)] = Currency::fromUnits(f);
+    GrpMemo = QStringLiteral("  ");
+    RowPfName = QStringLiteral("Echo Fund");
+    RowPfAlloc = QStringLiteral("Y");
+    ImportStaging::UpTempDB();
+
+    const QStringList expected{
+        row("ab ", "2004-12-31", "D", cashOnly("100", "5"), " Rent "),
+        row("CD ", "2005-01-15", "W", cashOnly("250", "0"), ""),
+        row("EF ", "2005-02-01", "B",
+            {"3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}, "~")};
+    QCOMPARE(rowsOf(ImpDb, "SELECT * FROM [Import]"), expected);
+    QCOMPARE(ImpPfList.at(2).name, QStringLiteral("Echo Fund"));
+    QCOMPARE(ImpPfList.at(2).alloc, QStringLiteral("Y"));
+}
+
+void TestImportStaging::storeLivesForOneRun()
+{
+    DbFixture db;
+    // A store a killed run left behind, held by nobody.
+    const QString leftover = Folders::userFile("{IMP}-abc123");
+    QVERIFY(QDir().mkpath(leftover));
+    QFile(leftover + "/{IMP}.MDB").open(QIODevice::WriteOnly);
+
+    QVERIFY(ImportStaging::MakeImpDB());
+    QVERIFY(!QFileInfo::exists(leftover));
+    const QFileInfo store(ImpDbPath);
+    QVERIFY(store.exists());
+    QCOMPARE(store.fileName(), QStringLiteral("{IMP}.MDB"));
+    QCOMPARE(QFileInfo(store.path()).path(), Folders::userFolder());
+    // Owner only: no rights for the group or others.
+    QCOMPARE(int(QFileInfo(store.path()).permissions() & 0x0FFF), 0x0700);
+    QCOMPARE(ImpDb.tableDef("Import").fields.size(), 16);
+
+    ImportStaging::CloseImpDB();
+    QVERIFY(!QFileInfo::exists(store.filePath()));
+    QVERIFY(!QFileInfo::exists(store.path()));
+    QVERIFY(!ImpDb.isOpen());
+}
+
+void TestImportStaging::leftoverHeldByAnotherProgramStays()
+{
+    DbFixture db;
+    const QString folder = Folders::userFile("{IMP}-held00");
+    QVERIFY(QDir().mkpath(folder));
+    dao::Database::create(folder + "/{IMP}.MDB").close();
+    DaoHelpers::DatabaseHolder holder;
+    QCOMPARE(holder.start(folder + "/{IMP}.MDB"), QByteArray("held"));
+    QVERIFY(ImportStaging::MakeImpDB());
+    QVERIFY(QFileInfo::exists(folder + "/{IMP}.MDB"));
+    QVERIFY(holder.release());
+    ImportStaging::CloseImpDB();
+    QVERIFY(ImportStaging::MakeImpDB());
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestImportStaging::storeThatCannotBeMade()
+{
+    DbFixture db;
+    Folders::setUserFolderForTest(QStringLiteral("/dev/null/Varnolt"));
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Could not create database"));
+    QVERIFY(!ImportStaging::MakeImpDB());
+    Folders::setUserFolderForTest(QString());
+    QVERIFY(OpCancelled);
+    QVERIFY(!ImpDb.isOpen());
+    stage("AB", "2004-12-31", "D", "1");
+    QCOMPARE(ImpPfList.count(), 0);
+}
+
+void TestImportStaging::postsNewPortfolioAndRows()
+{
+    DbFixture db;
+    db.addPortfolio("AB", "Alpha Fund");
+    QVERIFY(ImportStaging::MakeImpDB());
+    stage("AB", "2004-12-31", "D", "1234.50", "", "Rent");
+    stage("QQ", "2004-12-31", "F", "-5");
+    FuncMode = QStringLiteral("ImpUserTranID");
+    ImportStaging::PostPfs();
+    QVERIFY(!OpCancelled);
+    QCOMPARE(portfRows(),
+             (QStringList{row("AB ", "2004-12-31", "D", cashOnly("1234.5", "0"), "Rent"),
+                          row("QQ ", "2004-12-31", "F", cashOnly("-5", "0"), "~")}));
+    const QStringList names = nameInfoRows();
+    QCOMPARE(names.size(), 2);
+    QCOMPARE(names[1], QStringLiteral("QQ |P|QQ | | | | | | | | | | |N| | "));
+    QVERIFY(DataChanged);
+}
+
+void TestImportStaging::duplicateQuestion_data()
+{
+    QTest::addColumn<QString>("firstDate");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("first row exists, Yes") << "2004-12-31" << true << true;
+    QTest::newRow("first row exists, No") << "2004-12-31" << true << false;
+    QTest::newRow("only a later row exists") << "2004-12-30" << false << false;
+}
+
+void TestImportStaging::duplicateQuestion()
+{
+    QFETCH(QString, firstDate);
+    QFETCH(bool, asked);
+    QFETCH(bool, yes);
+    DbFixture db;
+    // AB has rows but no portfolio record yet: posting adds one before the question.
+    db.addTran("AB", "2004-12-31", "B", "1000", "", "kept");
+    db.addTran("AB", "2004-12-31", "D", "100", "", "Rent");
+    const QStringList before = portfRows();
+
+    QVERIFY(ImportStaging::MakeImpDB());
+    stage("AB", firstDate, "B", "1200");
+    stage("AB", "2004-12-31", "D", "100", "", "Rent");
+    stage("AB", "2004-12-31", "B", "1100");
+    stage("NEW", "2004-12-31", "T", "1");
+    if (asked)
+        Messages::Test::answer(yes ? Messages::Yes : Messages::No,
+                               QStringLiteral("Duplicate Record found - cancel import ?"));
+    ImportStaging::PostPfs();
+    QCOMPARE(OpCancelled, yes);
+    if (yes) {
+        QCOMPARE(portfRows(), before);
+        QCOMPARE(nameInfoRows().size(), 0);
+        return;
+    }
+    QStringList expected{row("AB", "2004-12-31", "B",
+                             {"0", "0", "0", "1100", "~", "~", "~", "~", "~", "~", "~", "~"},
+                             "kept"),
+                         row("AB", "2004-12-31", "D", cashOnly("100", "~", "~"), "Rent"),
+                         row("AB ", "2004-12-31", "D", cashOnly("100", "0"), "Rent"),
+                         row("NEW", "2004-12-31", "T", cashOnly("1", "0"), "~")};
+    if (firstDate != QLatin1String("2004-12-31"))
+        expected.insert(0, row("AB ", firstDate, "B", cashOnly("1200", "0"), "~"));
+    QCOMPARE(portfRows(), expected);
+    QCOMPARE(nameInfoRows().size(), 2);
+}
+
+void TestImportStaging::balancesAndTaxes()
+{
+    DbFixture db;
+    db.addPortfolio("AB");
+    db.addTran("AB", "2004-12-31", "B", "1000", "500", "kept");
+    db.addTran("AB", "2005-01-31", "B", "10", "", "first");
+    db.addTran("AB", "2005-01-31", "B", "20", "", "second");
+    QVERIFY(ImportStaging::MakeImpDB());
+    stage("AB", "2004-12-31", "B", "1500", "77", "file memo"); // replaces the amounts only
+    stage("AB", "2005-01-31", "B", "30");                      // the first of two
+    stage("AB", "2005-02-28", "B", "2000", "500");             // new date: its tax posted
+    stage("AB", "2005-02-28", "D", "100", "20", "   ");        // no tax, no memo
+    Messages::Test::answer(Messages::No);
+    ImportStaging::PostPfs();
+    QVERIFY(!OpCancelled);
+    QCOMPARE(
+        portfRows(),
+        (QStringList{row("AB", "2004-12-31", "B",
+                         {"0", "0", "0", "1500", "~", "~", "~", "~", "~", "~", "~", "500"}, "kept"),
+                     row("AB", "2005-01-31", "B",
+                         {"0", "0", "0", "30", "~", "~", "~", "~", "~", "~", "~", "~"}, "first"),
+                     row("AB", "2005-01-31", "B", cashOnly("20", "~", "~"), "second"),
+                     row("AB ", "2005-02-28", "B", cashOnly("2000", "500"), "~"),
+                     row("AB ", "2005-02-28", "D", cashOnly("100", "0"), "~")}));
+}
+
+void TestImportStaging::postsInFirstAppearanceOrder()
+{
+    DbFixture db;
+    QVERIFY(ImportStaging::MakeImpDB());
+    stage("C", "2004-12-31", "D", "1");
+    stage("A", "2004-12-30", "D", "2");
+    stage("C", "2004-12-29", "D", "3");
+    ImportStaging::PostPfs();
+    QCOMPARE(rowsOf(TranDb, "SELECT [PF ID], [Tran Date] FROM Portf ORDER BY _rowid_"),
+             (QStringList{QString("C  |%1").arg(DbFixture::day("2004-12-29")),
+                          QString("C  |%1").arg(DbFixture::day("2004-12-31")),
+                          QString("A  |%1").arg(DbFixture::day("2004-12-30"))}));
+}
+
+void TestImportStaging::singlePortfolio()
+{
+    DbFixture db;
+    QVERIFY(ImportStaging::MakeImpDB());
+    stage("S", "2004-12-31", "D", "1");
+    stage("S", "2005-01-31", "W", "2");
+    ImpSingle = true;
+    CurPfID = QStringLiteral("S");
+    ImportStaging::PostPfs();
+    QCOMPARE(portfRows().size(), 2);
+    QCOMPARE(nameInfoRows().size(), 1);
+}
+
+void TestImportStaging::allocationPosting_data()
+{
+    QTest::addColumn<bool>("balanceInFile");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("zero-sum Deposit carries onto the file's Balance")
+        << true
+        << QStringList{row("AL ", "2004-12-31", "B",
+                           {"100", "200", "0", "50", "1", "2", "3", "4", "5", "6", "7", "8"},
+                           "bal"),
+                       row("AL ", "2004-12-31", "W",
+                           {"0", "0", "0", "40", "~", "~", "~", "~", "~", "~", "~", "~"}, "out")};
+    QTest::newRow("zero-sum Deposit without a Balance is dropped")
+        << false
+        << QStringList{row("AL ", "2004-12-31", "W",
+                           {"0", "0", "0", "40", "~", "~", "~", "~", "~", "~", "~", "~"}, "out")};
+}
+
+void TestImportStaging::allocationPosting()
+{
+    QFETCH(bool, balanceInFile);
+    QFETCH(QStringList, expected);
+    DbFixture db;
+    FuncMode = QStringLiteral("ImpJQTran");
+    JQLayout = QStringLiteral("PRO");
+    QVERIFY(ImportStaging::MakeImpDB());
+    const auto put = [](const QString &type, bool balance, const QList<int> &amounts,
+                        const QString &memo) {
+        ImpLastPfID = QStringLiteral("AL ");
+        RptEndDte = DbFixture::day("2004-12-31");
+        IsBalRow = balance;
+        StageTyp = type;
+        for (int f = 3; f <= 14; ++f)
+            TranAmts[size_t(f)] = Currency::fromUnits(amounts.value(f - 3));
+        GrpMemo = memo;
+        RowPfName = QStringLiteral("Allocated");
+        RowPfAlloc = QStringLiteral("Y");
+        ImportStaging::UpTempDB();
+    };
+    if (balanceInFile)
+        put("B", true, {100, 200, 0, 50}, "bal");
+    put("D", false, {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}, "adj");
+    put("W", false, {0, 0, 0, 40}, "out");
+    ImportStaging::PostPfs();
+    QVERIFY(!OpCancelled);
+    QCOMPARE(portfRows(), expected);
+    QVERIFY(nameInfoRows().value(0).startsWith("AL |P|Allocated|"));
+    QVERIFY(nameInfoRows().value(0).endsWith("|Y| | "));
+}
+
+void TestImportStaging::transferNamesCutToField()
+{
+    DbFixture db;
+    FuncMode = QStringLiteral("ImpJQTran");
+    JQLayout = QStringLiteral("DAZ");
+    QVERIFY(ImportStaging::MakeImpDB());
+    CurPfName = QString(40, QLatin1Char('n'));
+    stage("LN", "2004-12-31", "D", "1");
+    ImportStaging::PostPfs();
+    QVERIFY(!OpCancelled);
+    QCOMPARE(nameInfoRows().value(0).section('|', 2, 2), QString(30, QLatin1Char('n')));
+    QCOMPARE(portfRows().size(), 1);
+}
+
+void TestImportStaging::refusedRowRollsEverythingBack()
+{
+    DbFixture db;
+    db.addPortfolio("AB");
+    db.addTran("AB", "2004-12-31", "B", "1000");
+    refuseZZ("INSERT");
+    const QStringList before = portfRows();
+    QVERIFY(ImportStaging::MakeImpDB());
+    stage("AB", "2005-01-31", "B", "1100");
+    stage("AB", "2004-12-31", "B", "900");
+    stage("NEW", "2004-12-31", "D", "1");
+    stage("ZZ", "2004-12-31", "D", "1");
+    Messages::Test::answer(Messages::No);
+    Messages::Test::answer(Messages::Ok);
+    ImportStaging::PostPfs();
+    QVERIFY(OpCancelled);
+    QVERIFY(Messages::Test::shownTexts().value(1).contains("refused"));
+    QCOMPARE(portfRows(), before);
+    QCOMPARE(nameInfoRows().size(), 1);
+}
+
+int main(int argc, char *argv[])
+{
+    if (const auto code = DaoHelpers::DatabaseHolder::runIfHolder(argc, argv))
+        return *code;
+    QCoreApplication app(argc, argv);
+    TestImportStaging test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_importstaging.moc"
