@@ -58,20 +58,7 @@ double runExtended()
     AnnOpt = 1;
     ExtendNoLnk::GetExtDts({false, true, true, true, true, true, true, true, true}, EndDate);
 
-    BenchTiming::Iteration timing("extended report");
-    CurDbPath = dbPath(Portfolios, Years);
-    MODULE1::OpenDB();
-    ReportOutput::openReportFile(reportPath());
-    ExtendNoLnk::YTDReturn();
-    ReportOutput::endOutput();
-    MODULE1::CloseDB();
-    return timing.stop();
-}
-
-qint64 cents(QString amount)
-{
-    amount.remove(u',');
-    return qRound64(amount.toDouble() * 100);
+    return timedReport("extended report", reportPath(), [] { ExtendNoLnk::YTDReturn(); });
 }
 
 // The report's block headers ("<ID> <name> <date> Value <amount>"): the portfolios' values summed,
@@ -89,7 +76,7 @@ bool checkReport()
         naCells += int(line.count(QStringLiteral("N/A")));
         if (!line.contains(QStringLiteral(" Value ")))
             continue;
-        const qint64 value = cents(line.section(u' ', -1, -1, QString::SectionSkipEmpty));
+        const qint64 value = printedCents(line.section(u' ', -1, -1, QString::SectionSkipEmpty));
         if (line.contains(QStringLiteral(" Composite ")))
             composite = value;
         else {
@@ -119,21 +106,11 @@ void BM_ExtendedReportAndBareRead(benchmark::State &state)
 
 BENCHMARK(BM_ExtendedReportAndBareRead)->Apply(BenchTiming::timed);
 
-void generateAll()
-{
-    generate(Portfolios, Years);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (BenchDb::runBenchmarks(argc, argv, generateAll) != 0)
-        return 1;
-    const bool ok = checkReport();
-    BenchTiming::printTable();
-    std::printf("\n");
-    BenchTiming::printRatio("extended report / bare read", "extended report", "bare read", 3.0);
-    return ok ? 0 : 1;
+    return MonthlyDb::runAgainstBareRead(argc, argv, checkReport, "extended report / bare read",
+                                         "extended report", 3.0);
 }

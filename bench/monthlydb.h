@@ -4,8 +4,12 @@
 
 #include "baresqlite.h"
 #include "benchdb.h"
+#include "benchtiming.h"
+#include "db/module1.h"
+#include "db/state.h"
 #include "platform/dao/dao.h"
 #include "platform/daynum.h"
+#include "report/output.h"
 
 #include <QString>
 #include <sqlite3.h>
@@ -120,6 +124,43 @@ template <typename Ends> Sums bareRead(const QString &path, int portfolios, Ends
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     return sums;
+}
+
+// One timed run of a report (`run`) into the file `path`, from opening the database of
+// Portfolios x Years to closing it again; the elapsed seconds.
+inline double timedReport(const char *name, const QString &path, void (*run)())
+{
+    BenchTiming::Iteration timing(name);
+    CurDbPath = dbPath(Portfolios, Years);
+    MODULE1::OpenDB();
+    ReportOutput::openReportFile(path);
+    run();
+    ReportOutput::endOutput();
+    MODULE1::CloseDB();
+    return timing.stop();
+}
+
+// A printed amount ("1,234.56") in cents.
+inline qint64 printedCents(QString amount)
+{
+    amount.remove(u',');
+    return qRound64(amount.toDouble() * 100);
+}
+
+// The body of a program that times one report over the database of Portfolios x Years against
+// the bare read, after its application object: the benchmarks, `check` of the report's last
+// iteration, the table and the ratio `what` of `report` to "bare read" (aimed under `limit`).
+// 1 when the benchmarks could not run or the check failed.
+inline int runAgainstBareRead(int argc, char **argv, bool (*check)(), const char *what,
+                              const char *report, double limit)
+{
+    if (BenchDb::runBenchmarks(argc, argv, [] { generate(Portfolios, Years); }) != 0)
+        return 1;
+    const bool ok = check();
+    BenchTiming::printTable();
+    std::printf("\n");
+    BenchTiming::printRatio(what, report, "bare read", limit);
+    return ok ? 0 : 1;
 }
 
 } // namespace MonthlyDb

@@ -20,26 +20,11 @@
 
 namespace {
 
+using VNROI::loadMember;
+
 bool excluded(int i)
 {
-    return i < int(CmpExcluded.size()) && CmpExcluded[size_t(i)];
-}
-
-int countExcluded()
-{
-    int n = 0;
-    for (int i = 1; i <= NumSelPf; ++i)
-        n += excluded(i) ? 1 : 0;
-    return n;
-}
-
-// TranRecs := member i's records, standing on the first. A composite reads every member twice in
-// each sub-period; the run (or a sub-period computed on its own) keeps them, so each is read from
-// the database once.
-void loadMember(int i)
-{
-    CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
-    loadPfRecords(i);
+    return VNROI::cmpExcluded(i);
 }
 
 // Loads member i's records and takes its beginning value for the sub-period WgtBegDte..WgtEndDte.
@@ -141,6 +126,34 @@ void clearCompositeSlots()
 
 namespace VNROI {
 
+bool cmpExcluded(int i)
+{
+    return i < int(CmpExcluded.size()) && CmpExcluded[size_t(i)];
+}
+
+int countCmpExcluded()
+{
+    int n = 0;
+    for (int i = 1; i <= NumSelPf; ++i)
+        n += cmpExcluded(i) ? 1 : 0;
+    return n;
+}
+
+void loadMember(int i)
+{
+    CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
+    loadPfRecords(i);
+}
+
+bool nextSubPeriod(int start)
+{
+    PerBegDte = start;
+    VNCOM::NextPerEnd();
+    if (PerEndDte > RptEndDte)
+        PerEndDte = RptEndDte;
+    return PerEndDte > PerBegDte;
+}
+
 void ComposGroup()
 {
     const KeptRecordsScope keeper;
@@ -172,7 +185,7 @@ void ComposGroup()
         ComposPeriods();
 }
 
-void ComposMembers()
+void ComposMembers(void (*singlePortfolios)())
 {
     CmpUseCnt = NumSelPf;
     CmpSpanBeg = 0;
@@ -213,7 +226,10 @@ void ComposMembers()
     if (CmpUseCnt == 1) {
         CompFlg = false;
         Common::SetRptCols();
-        NonComposGroup();
+        if (singlePortfolios)
+            singlePortfolios();
+        else
+            NonComposGroup();
         return;
     }
 
@@ -241,11 +257,7 @@ void ComposPeriods()
     do {
         if (PerEndDte >= RptEndDte)
             return;
-        PerBegDte = PerEndDte;
-        VNCOM::NextPerEnd();
-        if (PerEndDte > RptEndDte)
-            PerEndDte = RptEndDte;
-        if (PerEndDte <= PerBegDte)
+        if (!nextSubPeriod(PerEndDte))
             return; // a step that does not move on would repeat for ever
         // A member whose last non-zero Balance falls before the sub-period's end is left out of
         // it and of every later one.
@@ -253,7 +265,7 @@ void ComposPeriods()
             if (PfStopDte[size_t(i)] < PerEndDte || PerBegDte >= PfStopDte[size_t(i)])
                 CmpExcluded[size_t(i)] = true;
         }
-        CmpExclCnt = countExcluded();
+        CmpExclCnt = VNROI::countCmpExcluded();
         CmpUseCnt = NumSelPf - CmpExclCnt;
         if (CmpExclCnt == NumSelPf)
             return;

@@ -14,10 +14,20 @@ namespace VNROI {
 // The composite run of the request; the rate-of-return run hands it a request with CompFlg set.
 void ComposGroup();
 // Chooses the members and the span; a selection left with one usable member becomes a report of
-// single portfolios (CompFlg cleared).
-void ComposMembers();
+// single portfolios (CompFlg cleared), made by `singlePortfolios` (this run's NonComposGroup when
+// none is given).
+void ComposMembers(void (*singlePortfolios)() = nullptr);
 // The second and later sub-periods of a periodic composite.
 void ComposPeriods();
+// Portfolio i is left out of the composite (CmpExcluded); how many of the selection are.
+bool cmpExcluded(int i);
+int countCmpExcluded();
+// TranRecs := member i's records, standing on the first (CurPfID set); read from the database
+// once while a run keeps them (KeptRecordsScope).
+void loadMember(int i);
+// PerBegDte..PerEndDte := the report period that starts on `start`, ending on the Ending Date at
+// the latest; false when it does not move on from `start` (a loop over it would not end).
+bool nextSubPeriod(int start);
 // One composite sub-period, PerBegDte to PerEndDte: every member's values and return, the merged
 // cash-flow table and the composite return.
 void FewLoop();

@@ -67,6 +67,24 @@ QString storedName(const QString &name)
     return end == 0 ? QStringLiteral(" ") : name.left(end);
 }
 
+QList<QString> recordFields(const RecordEntries &e, const QString &name, const QString &account)
+{
+    return {QStringLiteral("P"),
+            name,
+            account,
+            e.taxId,
+            e.addr1,
+            e.addr2,
+            e.addr3,
+            e.city,
+            e.state,
+            e.zip,
+            e.country,
+            e.phone,
+            QStringLiteral("N"),
+            e.memo};
+}
+
 SaveOutcome saveRecord(bool addMode, const RecordEntries &e)
 {
     try {
@@ -76,20 +94,7 @@ SaveOutcome saveRecord(bool addMode, const RecordEntries &e)
         } else {
             NameInfoTbl.edit();
         }
-        const QList<QString> values{QStringLiteral("P"),
-                                    storedName(e.name),
-                                    e.account,
-                                    e.taxId,
-                                    e.addr1,
-                                    e.addr2,
-                                    e.addr3,
-                                    e.city,
-                                    e.state,
-                                    e.zip,
-                                    e.country,
-                                    e.phone,
-                                    QStringLiteral("N"),
-                                    e.memo};
+        const QList<QString> values = recordFields(e, storedName(e.name), e.account);
         for (int field = 1; field <= 14; ++field)
             NameInfoTbl.setField(field, values.at(field - 1));
     } catch (const dao::DaoError &error) {

@@ -3,6 +3,7 @@
 // window, its OK rules and the help topics of both windows.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,11 @@ struct SaveOutcome
     bool stored = false;
     QString message;
 };
+// Fields 1 (NameType "P") to 14 (Memo) of a record, in field order, with the name and account as
+// given; Allocation Code "N".
+QList<QString> recordFields(const RecordEntries &entries, const QString &name,
+                            const QString &account);
+
 // Writes the record on NameInfoTbl: a new row in add mode (ID as typed), else the current row.
 // NameType "P", Allocation Code "N"; PfType and PfBigType untouched unless an empty text is
 // refused (PfType "a" and one more try). A refused write stores nothing and cancels the row.

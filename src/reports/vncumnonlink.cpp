@@ -61,9 +61,12 @@ void weighFlow(int pf)
         ws = float(covered) / float(WgtEndDte - WgtBegDte);
     if (covered != 0)
         wd = float(EndBalDte[pf] - RecDte) / float(covered);
+    // Both bases take the same amounts.
+    const Currency dayWeighted = TranAmt * double(wd);
+    const Currency spanWeighted = TranAmt * double(ws * wd);
     for (int b = 0; b <= 1; ++b) {
-        DietzWgtSum[b] += TranAmt * double(wd);
-        DietzCmpWgt[b] += TranAmt * double(ws * wd);
+        DietzWgtSum[b] += dayWeighted;
+        DietzCmpWgt[b] += spanWeighted;
         DietzNetFlow[b] += TranAmt;
     }
 }
@@ -148,6 +151,20 @@ void handOverSeries()
     SelPfIDs[reported + 1] = CompositeRowId;
 }
 
+void releaseCompositeTables()
+{
+    CumFlowWgt = {};
+    PerDateBal = {};
+    SlotEndStat = {};
+    SlotCmpEnd = {};
+}
+
+// The composite's ending value formed by an earlier pass of the current period index (0: none).
+Currency slotCompositeEnd()
+{
+    return PerIdx >= 0 && PerIdx < int(SlotCmpEnd.size()) ? SlotCmpEnd[size_t(PerIdx)] : Currency();
+}
+
 } // namespace
 
 namespace VNCumNonLink {
@@ -163,6 +180,7 @@ void RunCumReport(const QStringList & /*ids*/)
         DlyCmpCap = {};
         DlyCmpGain = {};
         clearDietzSums();
+        releaseCompositeTables();
     });
 }
 
@@ -198,12 +216,10 @@ void NonLinkReturn1()
     DimArrays();
     {
         const VNROI::PeriodRoutinesScope routines(CumRoutines);
-        if (CompFlg) {
-            // The composite driver takes composite requests; it hands a request with one usable
-            // member to NonComposGroup.
-        } else {
+        if (CompFlg)
+            ComposGroup();
+        else
             NonComposGroup();
-        }
     }
     if (GrfHaveData && !OpCancelled)
         handOverSeries();
@@ -405,9 +421,12 @@ void PrtPctCmp(int p)
         return;
     if (isDetail() && RptWidth == 80 && FeeOpt)
         return;
-    if (EndVal[0][0].isZero() || PfInclStat[1][p] != 0 || (CumEnd && LaterPeriod == 1))
+    // The member's line is written before its pass forms the composite: the share is of the
+    // composite an earlier pass of the same period index formed.
+    const Currency composite = slotCompositeEnd();
+    if (composite.isZero() || PfInclStat[1][p] != 0 || (CumEnd && LaterPeriod == 1))
         return;
-    const double share = EndVal[0][p].toDouble() / EndVal[0][0].toDouble();
+    const double share = EndVal[0][p].toDouble() / composite.toDouble();
     if (share == 0)
         return;
     VNCOM::FmtPct(share, 7, 1);
@@ -423,6 +442,9 @@ void resetCumState()
     DlyCmpGain = {};
     DietzCmpWgt = {};
     DietzNetFlow = {};
+    releaseCompositeTables();
+    CmpPassCnt = 0;
+    CmpAskDone = false;
 }
 
 } // namespace VNCumNonLink

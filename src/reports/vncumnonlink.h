@@ -28,6 +28,19 @@ extern std::array<Currency, 2> DietzNetFlow;
 extern std::array<Currency, 3> DlyCmpCap;
 extern std::array<double, 3> DlyCmpGain;
 
+// Composite run. CumFlowWgt[t][p][k]: the capital of cumulative span k (portfolio p, 0 the
+// composite), beside the engine's CmpAssetWgt of sub-period k; PerDateBal[k][p]: p's Balance
+// dated exactly on the k-th period date (0: none); SlotEndStat[k][p]: p's ending status in the
+// latest pass of period index k (preset from PerDateBal before the passes); SlotCmpEnd[k]: the
+// composite's ending value formed by the latest pass of period index k.
+extern std::array<std::vector<std::vector<Currency>>, 3> CumFlowWgt;
+extern std::vector<std::vector<Currency>> PerDateBal;
+extern std::vector<std::vector<int>> SlotEndStat;
+extern std::vector<Currency> SlotCmpEnd;
+// Members computed in the current pass; the missing-Balance question was handled in this run.
+extern int CmpPassCnt;
+extern bool CmpAskDone;
+
 // The report of the request in the shared state; `ids` is read from SelPfIDs.
 void RunCumReport(const QStringList &ids = {});
 // Set-up, period table, the driver, and the hand-over to the report window and the graph.
@@ -38,6 +51,22 @@ void DimArrays();
 void NonComposGroup();
 void PfBegLoop(int pf);
 void PfEndLoop(int pf);
+
+// The composite report: members, period-date Balances and flow totals, then the passes.
+void ComposGroup();
+// One pass over the members for PerBegDte..PerEndDte at period index PerIdx, row kind
+// LaterPeriod: each member's return over its part of the span, then the composite's.
+void FewLoop();
+// The steps of the two modes, each a sub-period pass and a cumulative pass.
+void CumBegLoop();
+void CumEndLoop();
+// Member flow totals: the capital of each sub-period (CmpAssetWgt) and of each cumulative span
+// (CumFlowWgt), every selected portfolio and their sum.
+void CalcFlow();
+void CalcCumFlow();
+// The composite row of the pass from its members, and its capital-weighted return and lines.
+void RoiComposite();
+void TWComposite();
 
 // The Balance records that bound the current period or span of portfolio pf.
 void GetBegBal(int pf);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace RorModel {
@@ -164,16 +165,22 @@ inline QString returnCell(double v)
 // Walks the result lines of a report (columns as the run laid them out, dates "MM/dd/yy") and
 // compares every return cell with the model's return over the dates the row shows: the
 // beginning date of its beginning line or of the row itself, the ending date at RptColC (none:
-// the row must show "N/A"). Rows under a portfolio heading whose ID is in `ids` are checked.
+// the row must show "N/A"). Rows under a portfolio heading whose ID is in `ids` are checked;
+// rows under a composite heading ("AAA BBB - Composite ...") against `composite`(its members,
+// beginning, ending) when one is given, else not at all. Dispersion lines are no return rows.
 // Gives the first difference found, or an empty text when every cell agrees; `checked` counts
 // the rows compared.
+using CompositeModel = std::function<Returns(const QStringList &members, int beg, int end)>;
 inline QString checkReturnCells(const QStringList &lines, const QList<Rec> &recs,
-                                const QStringList &ids, const Options &o, int *checked)
+                                const QStringList &ids, const Options &o, int *checked,
+                                const CompositeModel &composite = {})
 {
     QString pf;
+    QStringList members;
     int begDate = 0;
     *checked = 0;
     const QRegularExpression heading(QStringLiteral("^([A-Z]{1,3}) +[A-Z][a-z]"));
+    const QString compositeMark = QStringLiteral("- Composite");
     auto dateAt = [](const QString &line, int col) -> int {
         if (col < 1 || line.size() < col + 7)
             return 0;
@@ -181,9 +188,16 @@ inline QString checkReturnCells(const QStringList &lines, const QList<Rec> &recs
         return d.isValid() ? DayNum::fromDate(d.addYears(100)) : 0;
     };
     for (const QString &line : lines) {
+        if (line.contains(compositeMark)) {
+            pf = composite ? QStringLiteral("cmp") : QString();
+            members = line.left(line.indexOf(compositeMark)).split(u' ', Qt::SkipEmptyParts);
+            continue;
+        }
+        if (line.contains(QStringLiteral("Dispersion")))
+            continue;
         const auto m = heading.match(line);
-        if (m.hasMatch() && ids.contains(m.captured(1))) {
-            pf = m.captured(1);
+        if (m.hasMatch()) {
+            pf = ids.contains(m.captured(1)) ? m.captured(1) : QString();
             continue;
         }
         if (pf.isEmpty())
@@ -201,7 +215,8 @@ inline QString checkReturnCells(const QStringList &lines, const QList<Rec> &recs
         const int endDate = dateAt(line, RptColC);
         if (!begDate)
             return QStringLiteral("no beginning date for: ") + line;
-        const Returns want = periodReturns(recs, pf, begDate, endDate, o);
+        const Returns want = pf == u"cmp" ? composite(members, begDate, endDate)
+                                          : periodReturns(recs, pf, begDate, endDate, o);
         const int cols[4] = {RptColE, RptColF, RptColG, RptColH};
         const double values[4] = {want.per[0], want.ann[0], want.per[1], want.ann[1]};
         for (int k = 0; k < (o.tax ? 4 : 2); ++k) {
@@ -209,10 +224,12 @@ inline QString checkReturnCells(const QStringList &lines, const QList<Rec> &recs
             const QString expected = returnCell(values[k]);
             if (got == expected)
                 continue;
-            // Both sides round to the printed decimals; allow the last digit to differ.
+            // Both sides round to the printed decimals; allow a member's last digit to differ
+            // (its return comes from a search). A composite's must match to the digit.
             bool ok1 = false, ok2 = false;
             const double g = got.toDouble(&ok1), e = expected.toDouble(&ok2);
-            if (!(ok1 && ok2 && std::abs(g - e) <= 0.011))
+            const double slack = pf == u"cmp" ? 0 : 0.011;
+            if (!(ok1 && ok2 && std::abs(g - e) <= slack))
                 return QStringLiteral("%1 %2: cell %3 is '%4', expected '%5'")
                     .arg(pf, line.left(8))
                     .arg(k)

@@ -2,6 +2,8 @@
 // rules, flows, period table, hand-over to the graph and composite sums.
 #include "reports/vncumnonlink.h"
 
+#include "reports/cumfixture.h"
+
 #include "db/state.h"
 #include "engine/flows.h"
 #include "engine/rorrun.h"
@@ -73,12 +75,8 @@ QList<Rec> makeBook()
 }
 
 using Request = RequestFixture::RorRequest;
-
-struct CumRequest
-{
-    Request r;
-    bool fromBeginning = true;
-};
+using CumFixture::CumRequest;
+using CumFixture::run;
 
 } // namespace
 
@@ -93,7 +91,6 @@ private:
     std::unique_ptr<DbFixture> m_db;
     QList<Rec> m_book = makeBook();
 
-    QStringList run(const CumRequest &c);
     void checkReturns(const QStringList &lines, const CumRequest &c);
     // Sizes the run arrays for one portfolio and puts `rows` into TranRecs.
     void setRows(const QList<TranRow> &rows);
@@ -121,36 +118,17 @@ private slots:
 void TestVNCumNonLink::initTestCase()
 {
     TestEnv::isolate();
-    m_db = std::make_unique<DbFixture>(QStringLiteral("cum.mdb"));
-    dao::Transaction t(TranDb);
-    for (const char *id : {"AAA", "LAT", "EMP", "NOE", "ONE", "FUT"})
-        m_db->addPortfolio(QString::fromLatin1(id), QStringLiteral("Portfolio %1").arg(id));
-    for (const Rec &r : m_book)
-        m_db->addTran(r.id, DayNum::toDate(r.date).toString(Qt::ISODate), QString(r.type),
-                      QString::number(r.amount, 'f', 4),
-                      r.tax != 0 ? QString::number(r.tax, 'f', 4) : QString());
-    t.commit();
+    m_db = CumFixture::makeDatabase(QStringLiteral("cum.mdb"), m_book);
 }
 
 void TestVNCumNonLink::init()
 {
-    RequestFixture::resetRunState();
-    VNCumNonLink::resetCumState();
-    ProEdition = false;
+    CumFixture::resetState();
 }
 
 void TestVNCumNonLink::cleanup()
 {
     TestEnv::checkUiScripts();
-}
-
-QStringList TestVNCumNonLink::run(const CumRequest &c)
-{
-    RequestFixture::setRorRequest(c.r);
-    CumBeg = c.fromBeginning;
-    CumEnd = !c.fromBeginning;
-    const QByteArray text = ReportFixture::reportFileOf([] { VNCumNonLink::RunCumReport(); });
-    return ReportFixture::linesOf(text);
 }
 
 // Compares every return cell of the report with the model's.

@@ -10,12 +10,14 @@
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "portfolios/portfoliorecord.h"
+#include "portfolios/proedition.h"
 #include "portfolios/ui/newpfnotice.h"
 #include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +191,19 @@ IDAdd::IDAdd() : QDialog(mainWindow())
 
     LblStar = new QLabel(QStringLiteral("* Required Entries"), this);
     LblStar->setObjectName(QStringLiteral("LblStar"));
+    LblPfType = new QLabel(QStringLiteral("Portfolio Type"), this);
+    LblPfType->setObjectName(QStringLiteral("LblPfType"));
+    LblPfType->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LblPfType->hide();
+    CboPfType = new QComboBox(this);
+    CboPfType->setObjectName(QStringLiteral("CboPfType"));
+    CboPfType->setToolTip(QStringLiteral("An optional field. Use Portfolio>Portfolio Type>Add New "
+                                         "Type function to add additional Types to list."));
+    QPalette yellow = CboPfType->palette();
+    yellow.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
+    yellow.setColor(QPalette::Button, QColor(0xFF, 0xFF, 0xE1));
+    CboPfType->setPalette(yellow);
+    CboPfType->hide();
     CmdOK = new QPushButton(QStringLiteral("&Save"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
     CmdOK->setToolTip(QStringLiteral("Click to save Portfolio ID record."));
@@ -201,10 +216,11 @@ IDAdd::IDAdd() : QDialog(mainWindow())
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     CmdExit->setAutoDefault(false);
 
-    // Tab order: ID, Name, Account, Save, the address boxes to Taxpayer ID, Memo, Delete, Exit.
-    const QList<QWidget *> order{TxtID,    TxtName, TxtAcct,  CmdOK,  TxtAddr1, TxtAddr2,
-                                 TxtAddr3, TxtCity, TxtState, TxtZIP, TxtCtry,  TxtPhone,
-                                 TxtTID,   TxtMemo, CmdDel,   CmdExit};
+    // Tab order: ID, Name, Account, (type), Save, the address boxes to Taxpayer ID, Memo,
+    // Delete, Exit.
+    const QList<QWidget *> order{TxtID,    TxtName,  TxtAcct, CboPfType, CmdOK,  TxtAddr1,
+                                 TxtAddr2, TxtAddr3, TxtCity, TxtState,  TxtZIP, TxtCtry,
+                                 TxtPhone, TxtTID,   TxtMemo, CmdDel,    CmdExit};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
 
@@ -213,6 +229,11 @@ IDAdd::IDAdd() : QDialog(mainWindow())
     connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
     for (QLineEdit *box : {TxtID, TxtName, TxtAcct})
         connect(box, &QLineEdit::textChanged, this, [this] { enableSave(); });
+    // An ID typed once the type row shows puts the type back to " None" (none while blank).
+    connect(TxtID, &QLineEdit::textChanged, this, [this](const QString &id) {
+        if (ProEdition && m_typeRowShown)
+            CboPfType->setCurrentIndex(id.trimmed().isEmpty() ? -1 : 0);
+    });
     // Pasted or dropped text follows the typing rules too (without the apostrophe message).
     connect(TxtID, &QLineEdit::textEdited, this, [this](const QString &text) {
         const QString id = Portfolios::typedId(text);
@@ -230,6 +251,8 @@ void IDAdd::Form_Load()
     m_labels[0]->setFont(arial(9, true));
     m_labels[1]->setFont(arial(9, true));
     LblStar->setFont(arial(6.75, true));
+    if (ProEdition)
+        proEditionLook();
 
     const int width = ButtonLeft + ButtonWidth + 2 * BorderW + 2 * LabelLeft;
     int left = MainForm ? MainForm->leftTwips() : 0;
@@ -260,6 +283,14 @@ void IDAdd::Form_Load()
         setModal(true);
     }
     SetIDLayout();
+    if (ProEdition) {
+        PfBigTypeList();
+        if (m_addMode)
+            CboPfType->setCurrentIndex(-1);
+        else
+            SetCboPfType();
+        m_typeRowShown = true;
+    }
     InSetup = false;
     enableSave();
     if (nameInfoEmpty() && m_addMode) {
@@ -279,6 +310,14 @@ void IDAdd::SetIDLayout()
     int top = IdTop;
     for (int i = 0; i < boxes.size(); ++i) {
         QWidget *box = boxes.at(i);
+        // The type row directly below the account box; Address 1 60 twips below it.
+        if (box == TxtAddr1 && ProEdition) {
+            place(CboPfType, BoxLeft, top, BoxWidth, BoxHeight + 30);
+            place(LblPfType, LabelLeft, top, LabelWidth, BoxHeight);
+            LblPfType->show();
+            CboPfType->show();
+            top += BoxHeight + 60;
+        }
         int width = BoxWidth;
         int height = BoxHeight;
         if (box == TxtID)
@@ -296,8 +335,10 @@ void IDAdd::SetIDLayout()
         top += height;
     }
     const int memoTop = top - 1320;
-    // "* Required Entries" 500 twips below the Taxpayer ID label, beside the memo box.
-    place(LblStar, 195, memoTop + 500, LabelWidth - 135, 240);
+    if (ProEdition) // the four lines 30 twips below the memo label, wrapped where a font is wider
+        place(LblStar, 30, memoTop + BoxHeight + 30, BoxLeft - 60, 1000);
+    else // "* Required Entries" 500 twips below the Taxpayer ID label, beside the memo box
+        place(LblStar, 195, memoTop + 500, LabelWidth - 135, 240);
     place(CmdOK, ButtonLeft, 105, ButtonWidth, ButtonHeight);
     place(CmdDel, ButtonLeft, 540, ButtonWidth, ButtonHeight);
     const int clientW = ButtonLeft + ButtonWidth + 2 * LabelLeft;
@@ -334,7 +375,63 @@ void IDAdd::SetPfData()
 
 void IDAdd::enableSave()
 {
-    CmdOK->setEnabled(Portfolios::saveAllowed(TxtID->text(), TxtName->text()));
+    CmdOK->setEnabled(
+        ProEdition ? Portfolios::proSaveAllowed(TxtID->text(), TxtName->text(), TxtAcct->text())
+                   : Portfolios::saveAllowed(TxtID->text(), TxtName->text()));
+}
+
+void IDAdd::proEditionLook()
+{
+    LblStar->setText(QStringLiteral("*Either\nPortfolio ID,\nPortfolio Name or\nAccount Number is "
+                                    "required"));
+    LblStar->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LblStar->setWordWrap(true);
+    m_labels[1]->setText(QStringLiteral("Portfolio Name*"));
+    m_labels[2]->setText(QStringLiteral("Account Number*"));
+    m_labels[2]->setFont(arial(9, true));
+    LblPfType->setFont(arial(8.25, false));
+    TxtID->setToolTip(QStringLiteral("Enter up to 3 alpha-numeric characters. Either Portfolio ID, "
+                                     "Portfolio Name or Account Number is required"));
+    TxtName->setToolTip(QStringLiteral("Enter up to 30 alpha-numeric characters. Either Portfolio "
+                                       "ID, Portfolio Name or Account Number is required"));
+    TxtAcct->setToolTip(QStringLiteral(
+        "Enter up to 15 alpha-numeric characters. Default entry is 1 space since Account Number "
+        "cannot be empty. Double click to avoid leading space in entry."));
+}
+
+void IDAdd::PfBigTypeList()
+{
+    CboPfType->clear();
+    TypeCodes = QStringList{QString()};
+    CboPfType->addItem(QStringLiteral(" None"));
+    const std::optional<QList<Portfolios::PfBigType>> types = Portfolios::readPfBigTypes();
+    if (!types) {
+        Messages::show(QStringLiteral("Database pointers have been moved... please restart "
+                                      "Varnolt Pro"),
+                       Messages::OkOnly, Messages::NoIcon);
+        CboPfType->setCurrentIndex(0);
+        return;
+    }
+    for (const Portfolios::PfBigType &type : *types) {
+        CboPfType->addItem(type.description);
+        TypeCodes.append(type.code);
+    }
+    CboPfType->setCurrentIndex(0);
+}
+
+void IDAdd::SetCboPfType()
+{
+    if (PfNotFound || NameInfoTbl.fieldCount() <= 16)
+        return;
+    const QString stored = NameInfoTbl.fieldText(16).trimmed();
+    if (stored.isEmpty())
+        return;
+    for (int k = 1; k < TypeCodes.size(); ++k) {
+        if (TypeCodes.at(k) == stored) {
+            CboPfType->setCurrentIndex(k);
+            return;
+        }
+    }
 }
 
 void IDAdd::TxtID_LostFocus()
@@ -371,13 +468,32 @@ void IDAdd::CmdOK_Click()
         TxtAddr1->text(),      TxtAddr2->text(), TxtAddr3->text(), TxtCity->text(),
         TxtState->text(),      TxtZIP->text(),   TxtCtry->text(),  TxtPhone->text(),
         TxtMemo->toPlainText()};
+    if (ProEdition) {
+        const int k = CboPfType->currentIndex();
+        const QString code = k >= 0 && k < TypeCodes.size() ? TypeCodes.at(k) : QString();
+        const Portfolios::ProSaveOutcome outcome =
+            Portfolios::ProAddUpdate(m_addMode, entries, code);
+        if (outcome.name != TxtName->text())
+            TxtName->setText(outcome.name);
+        if (!outcome.stored) {
+            if (!outcome.declined)
+                Messages::show(outcome.message, Messages::OkOnly, Messages::Exclamation);
+            return;
+        }
+        afterSave(m_addMode);
+        return;
+    }
     const Portfolios::SaveOutcome outcome = Portfolios::saveRecord(m_addMode, entries);
     if (!outcome.stored) {
         // The window stays open with every entry, so the user can mend the ID and save again.
         Messages::show(outcome.message, Messages::OkOnly, Messages::Exclamation);
         return;
     }
-    const bool addMode = m_addMode;
+    afterSave(m_addMode);
+}
+
+void IDAdd::afterSave(bool addMode)
+{
     close();
     if (!addMode)
         return;

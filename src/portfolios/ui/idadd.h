@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,9 +42,18 @@ public:
     QPlainTextEdit *TxtMemo;
     QLabel *LblStar;
     QPushButton *CmdOK, *CmdDel, *CmdExit;
+    // The professional edition's portfolio type row; TypeCodes(k) is the code of list entry k
+    // (entry 0, " None", has none).
+    QLabel *LblPfType;
+    QComboBox *CboPfType;
+    QStringList TypeCodes;
 
     void CmdOK_Click();
     void CmdDel_Click();
+    // The type list from the type table, by description; the message when it cannot be read.
+    void PfBigTypeList();
+    // Selects the type stored in the current NameInfo row.
+    void SetCboPfType();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,10 +70,13 @@ private:
     void enableSave();
     void TxtID_LostFocus();
     void placeNotice();
+    void proEditionLook();
+    void afterSave(bool addMode);
 
     bool m_addMode = true;
     bool m_checkingId = false;
     bool m_closing = false;
+    bool m_typeRowShown = false;
     int m_placeLeft = 0, m_placeTop = 0, m_placeWidth = 0;
     int m_helpId = 2000;
     std::array<QLabel *, 13> m_labels{};

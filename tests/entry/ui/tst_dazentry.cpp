@@ -8,6 +8,7 @@
 #include "engine/rorrun.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
+#include "entry/ui/entryfixture.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/dialogs.h"
@@ -124,6 +125,19 @@ QStringList linesOf(const QString &path)
     return ReportFixture::linesOf(FileHelpers::bytesOf(path));
 }
 
+// Presses Report with the report window's opening recorded: the report file it would show
+// (empty when none opened).
+QString runShown(DAZEntry &w)
+{
+    QString shownFile;
+    w.runHooks.openReportWindow = [&shownFile] {
+        shownFile = RptFile;
+        return true;
+    };
+    w.CmdOK_Click();
+    return w.lastRunEnd == Entry::RunEnd::Shown ? shownFile : QString();
+}
+
 } // namespace
 
 class TestDAZEntry : public QObject
@@ -163,6 +177,7 @@ private slots:
     void chartSlotsOverReload();
     void endToEnd();
     void reportWindow();
+    void cumulativeComposite();
 };
 
 void TestDAZEntry::initTestCase()
@@ -193,24 +208,13 @@ void TestDAZEntry::cleanupTestCase()
 
 std::unique_ptr<DAZEntry> TestDAZEntry::open(const QString &mode)
 {
-    FuncMode = mode;
-    auto w = std::make_unique<DAZEntry>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (!w->Form_Load())
-        return nullptr;
-    w->show();
-    return w;
+    return EntryFixture::open(mode);
 }
 
 // Selects exactly the rows of ids as the user would, one click at the end.
 void TestDAZEntry::select(DAZEntry &w, const QStringList &ids)
 {
-    InSetup = true;
-    w.PfList->clearSelection();
-    for (const QString &id : ids)
-        w.PfList->item(rowOf(w, id))->setSelected(true);
-    InSetup = false;
-    w.PfList_Click();
+    EntryFixture::select(w, [&](int row) { return ids.contains(listedIds(w).at(row)); });
 }
 
 void TestDAZEntry::load_data()
@@ -268,8 +272,10 @@ void TestDAZEntry::load()
                  Common::formatDay(DbFixture::day("2020-12-31"), DateFmt));
         QCOMPARE(w->CboDt[1]->currentText(),
                  Common::formatDay(DbFixture::day("2021-12-31"), DateFmt));
-        QVERIFY(!w->ChkExtended->isVisibleTo(w.get()));
-        QVERIFY(!w->FrmCum->isVisibleTo(w.get()));
+        QVERIFY(w->ChkExtended->isVisibleTo(w.get()));
+        QVERIFY(!w->ChkMult->isVisibleTo(w.get()));
+        QVERIFY(w->FrmCum->isVisibleTo(w.get()));
+        QVERIFY(!w->ChkCumBeg->isEnabled());
         QVERIFY(!w->FrmComp->isEnabled());
     }
     QVERIFY(!InSetup || mode == u"IDList" || mode == u"XPfID");
@@ -394,6 +400,7 @@ void TestDAZEntry::wildCard()
     const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
     QVERIFY(w);
     w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     w->TxtWild->setFocus();
     QTRY_VERIFY(w->TxtWild->hasFocus());
     QVERIFY(selectedIds(*w).isEmpty()); // the focus empties the selection
@@ -711,13 +718,7 @@ void TestDAZEntry::endToEnd()
     select(*w, {"AAA", "BBB"});
     w->OptDetail->setChecked(true);
     w->ChkTax->setChecked(true);
-    QString shownFile;
-    w->runHooks.openReportWindow = [&shownFile] {
-        shownFile = RptFile;
-        return true;
-    };
-    w->CmdOK_Click();
-    QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);
+    const QString shownFile = runShown(*w);
     const QStringList fromWindow = linesOf(shownFile);
     QVERIFY(fromWindow.size() > HdgLines);
 
@@ -759,6 +760,33 @@ void TestDAZEntry::reportWindow()
     report->close();
     QTRY_COMPARE(RptWinOpen, 0);
     QVERIFY(!ChartSlotUsed[1]);
+}
+
+// A composite with cumulative returns runs the cumulative report: each member's line, then the
+// composite's, for the year from the Beginning Date.
+void TestDAZEntry::cumulativeComposite()
+{
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    select(*w, {"AAA", "BBB"});
+    w->ChkComp[0]->setChecked(true);
+    w->OptYearly->setChecked(true);
+    w->ChkCumBeg->setChecked(true);
+    const QStringList lines = linesOf(runShown(*w));
+    QStringList composite;
+    for (const QString &line : lines)
+        if (line.trimmed() == u"AAA BBB - Composite  Aggregate")
+            composite.append(line);
+    QCOMPARE(composite.size(), 1);
+    // AAA: 1,000.00 to 1,210.00 with 100.00 put in on 15 June, 10.4435 %, capital 1,054.5205
+    // (199 of 365 days left); BBB: 500.00 to 560.00, 12 %. Together 10.9441 %, annualized over
+    // 365 days 10.9520 %.
+    const QString row = lines.value(lines.indexOf(composite[0]) + 1);
+    QVERIFY2(row.startsWith(u"12/31/20       1,500.00     12/31/21       1,770.00"),
+             qPrintable(row));
+    QCOMPARE(row.mid(63, 8), QStringLiteral("   10.94"));
+    QCOMPARE(row.mid(72, 8), QStringLiteral("   10.95"));
+    QCOMPARE(SelPfIDs, (std::vector<QString>{"cmp", "AAA", "BBB", "cmp"}));
 }
 
 QTEST_MAIN(TestDAZEntry)

@@ -5,6 +5,7 @@
 #include "common/ui/desktoptools.h"
 #include "db/state.h"
 #include "platform/messages.h"
+#include "portfolios/pffixture.h"
 #include "portfolios/ui/newpfnotice.h"
 #include "shell/dazmain.h"
 #include "shell/state.h"
@@ -25,18 +26,7 @@ using Messages::Test::answer;
 
 namespace {
 
-// The stored fields of the NameInfo row whose ID is id (exactly), by position; empty when none.
-QList<dao::Value> row(const QString &id)
-{
-    dao::Recordset rs =
-        TranDb.openSnapshot(QStringLiteral("SELECT * FROM [NameInfo] WHERE [NmeID] = ?"), {id});
-    QList<dao::Value> values;
-    if (!rs.eof()) {
-        for (int i = 0; i < rs.fieldCount(); ++i)
-            values << rs.field(i);
-    }
-    return values;
-}
+using PfFixture::nameRow;
 
 qint64 count(const QString &sql, const dao::Params &params = {})
 {
@@ -159,7 +149,7 @@ private slots:
         w->TxtMemo->setPlainText(QStringLiteral("two\nlines"));
         QTest::mouseClick(w->CmdOK, Qt::LeftButton);
         QVERIFY(!IDAdd::instance());
-        const QList<dao::Value> stored = row(QStringLiteral("B"));
+        const QList<dao::Value> stored = nameRow(QStringLiteral("B"));
         QCOMPARE(stored.size(), 16);
         QCOMPARE(stored.at(1).toString(), QStringLiteral("P"));
         QCOMPARE(stored.at(2).toString(), QStringLiteral("Bond Fund"));
@@ -186,11 +176,11 @@ private slots:
         QCOMPARE(IDAdd::instance(), w);
         QCOMPARE(w->TxtName->text(), QStringLiteral("New"));
         QCOMPARE(w->TxtAcct->text(), QStringLiteral("77"));
-        QCOMPARE(row(QStringLiteral("Z")).at(2).toString(), QStringLiteral("Old"));
+        QCOMPARE(nameRow(QStringLiteral("Z")).at(2).toString(), QStringLiteral("Old"));
         // Mended, the same window saves.
         w->TxtID->setText(QStringLiteral("Y"));
         w->CmdOK_Click();
-        QCOMPARE(row(QStringLiteral("Y")).at(3).toString(), QStringLiteral("77"));
+        QCOMPARE(nameRow(QStringLiteral("Y")).at(3).toString(), QStringLiteral("77"));
     }
 
     void emptyDatabase()
@@ -243,14 +233,14 @@ private slots:
             QVERIFY(w->CmdDel->isVisible());
             QCOMPARE(w->helpContextId(), 2010);
             // The stored lower-case ID was rewritten before anything was shown.
-            QCOMPARE(row(QStringLiteral("AB")).at(0).toString(), QStringLiteral("AB"));
+            QCOMPARE(nameRow(QStringLiteral("AB")).at(0).toString(), QStringLiteral("AB"));
             QCOMPARE(w->TxtID->text(), QStringLiteral("AB"));
             QCOMPARE(w->TxtName->text(), QStringLiteral("Alpha"));
             QCOMPARE(w->TxtAcct->text(), QStringLiteral("A-1"));
             w->TxtName->setText(QStringLiteral("Alpha 2"));
             w->CmdOK_Click();
         });
-        const QList<dao::Value> stored = row(QStringLiteral("AB"));
+        const QList<dao::Value> stored = nameRow(QStringLiteral("AB"));
         QCOMPARE(stored.at(2).toString(), QStringLiteral("Alpha 2"));
         QCOMPARE(stored.at(13).toString(), QStringLiteral("N"));
         QCOMPARE(stored.at(15).toString(), QStringLiteral("x"));
@@ -294,11 +284,11 @@ private slots:
         });
         QVERIFY(Common::lastHelpAddress().endsWith(QStringLiteral("#Delete_a_Portfolio")));
         const bool gone = yes && !failure;
-        QCOMPARE(row(QStringLiteral("A")).isEmpty(), gone);
+        QCOMPARE(nameRow(QStringLiteral("A")).isEmpty(), gone);
         QCOMPARE(count("SELECT COUNT(*) FROM [Portf]"), gone ? 1 : 3);
         QCOMPARE(count("SELECT COUNT(*) FROM [Portf] WHERE [PF ID] = ?", {QStringLiteral("AB")}),
                  1);
-        QCOMPARE(row(QStringLiteral("AB")).isEmpty(), false);
+        QCOMPARE(nameRow(QStringLiteral("AB")).isEmpty(), false);
         QCOMPARE(LastPfID.isEmpty(), gone);
     }
 
@@ -345,7 +335,7 @@ private slots:
         QTest::keyClick(w->CmdOK, Qt::Key_Return);
         QVERIFY(!IDAdd::instance());
         QTRY_VERIFY(!visibleNotice());
-        QCOMPARE(row(QStringLiteral("G1")).at(3).toString(), QStringLiteral("12-3"));
+        QCOMPARE(nameRow(QStringLiteral("G1")).at(3).toString(), QStringLiteral("12-3"));
         QCOMPARE(FuncMode, QStringLiteral("PFSingle"));
         // The transaction window stands on the new portfolio.
         auto *portf = main.findChild<Portf *>();
