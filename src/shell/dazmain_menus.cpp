@@ -261,7 +261,7 @@ void DAZMain::mnuExport_Click(int Index)
     bool exportChosen = false;
     entry->runHooks.closeWindow = [entry, &exportChosen] {
         exportChosen = true;
-        entry->close();
+        entry->closeByProgram();
     };
     entry->setWindowModality(Qt::ApplicationModal);
     entry->show();

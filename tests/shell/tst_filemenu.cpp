@@ -19,6 +19,7 @@
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
+#include "support/ui/modalwait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -348,8 +349,8 @@ private slots:
             if (entry.funcMode == QLatin1String("RptTitle") ||
                 entry.funcMode == QLatin1String("UndoUserTranID") ||
                 entry.funcMode.startsWith("XPf"))
-                QTimer::singleShot(0, [] {
-                    if (QWidget *editor = QApplication::activeModalWidget())
+                ModalWait::whenShown<QWidget>([](QWidget *editor) {
+                    if (editor)
                         editor->close();
                 });
             // The related products' commands ask for their database first.

@@ -10,6 +10,7 @@
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
+#include "support/ui/modalwait.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -32,8 +33,7 @@ private:
     // 1 Exit, 2 the close box.
     void leaveEntryWindow(int how, QString *caption)
     {
-        QTimer::singleShot(0, [how, caption] {
-            auto *entry = qobject_cast<DAZEntry *>(QApplication::activeModalWidget());
+        ModalWait::whenShown<DAZEntry>([how, caption](DAZEntry *entry) {
             QVERIFY(entry);
             *caption = entry->windowTitle();
             if (how == 0) {

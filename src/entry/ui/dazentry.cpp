@@ -761,6 +761,12 @@ Entry::RunControls DAZEntry::runControls() const
     return c;
 }
 
+void DAZEntry::closeByProgram()
+{
+    m_programClose = true;
+    close();
+}
+
 void DAZEntry::CmdOK_Click()
 {
     if (!CmdOK->isEnabled())
@@ -772,12 +778,8 @@ void DAZEntry::CmdOK_Click()
             Gauge1->setValue(value < 0 ? Gauge1->maximum() : value);
         };
     }
-    if (!hooks.closeWindow) {
-        hooks.closeWindow = [this] {
-            m_programClose = true;
-            close();
-        };
-    }
+    if (!hooks.closeWindow)
+        hooks.closeWindow = [this] { closeByProgram(); };
     if (!hooks.openReportWindow)
         hooks.openReportWindow = [this] { return HdRept::openAfterRun(this, helpContext); };
     if (!hooks.reportSetup)

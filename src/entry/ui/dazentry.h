@@ -48,6 +48,8 @@ public:
     // The window's load for FuncMode; false when it ended with the empty-list message
     // (OpCancelled set): the opener then closes the window.
     bool Form_Load();
+    // Closes the window as the program (the end of an export request, Esc), not by its close box.
+    void closeByProgram();
 
     // The Balance test of the list (see entry/balances.h).
     static bool BalSkip(const QString &PF);

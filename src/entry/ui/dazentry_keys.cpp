@@ -267,8 +267,7 @@ void DAZEntry::keyPressEvent(QKeyEvent *event)
         // Esc cancels an export: only Export confirms one.
         if (FuncMode == u"XPfID" || FuncMode == u"XPfTran")
             OpCancelled = true;
-        m_programClose = true;
-        close();
+        closeByProgram();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -76,14 +76,7 @@ QStringList returnIds()
     return ids;
 }
 
-QStringList selectedIds(const DAZEntry &w)
-{
-    QStringList ids;
-    for (int row = 0; row < w.PfList->count(); ++row)
-        if (w.PfList->item(row)->isSelected())
-            ids.append(Common::listRowPfID(w.LblList->text(), w.PfList->item(row)->text()));
-    return ids;
-}
+using EntryFixture::selectedIds;
 
 QSet<QString> selectedSet(const DAZEntry &w)
 {
@@ -214,7 +207,7 @@ std::unique_ptr<DAZEntry> TestDAZEntry::open(const QString &mode)
 // Selects exactly the rows of ids as the user would, one click at the end.
 void TestDAZEntry::select(DAZEntry &w, const QStringList &ids)
 {
-    EntryFixture::select(w, [&](int row) { return ids.contains(listedIds(w).at(row)); });
+    EntryFixture::selectIds(w, ids);
 }
 
 void TestDAZEntry::load_data()
