@@ -1,10 +1,12 @@
 // Speed of the single-portfolio transaction window on a portfolio of 100,000 records: opening it
-// (the grid load), with the Balance net change, re-sorting, scrolling through the grid; and the
-// net change from one ordered pass against one query per Balance.
+// (the grid load), with the Balance net change, re-sorting, scrolling through the grid, deleting
+// the whole grid as one block; and the net change from one ordered pass against one query per
+// Balance.
 #include "benchdb.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/daynum.h"
+#include "platform/messages.h"
 #include "shell/dazinit.h"
 #include "shell/state.h"
 #include "transactions/tranrows.h"
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
@@ -49,12 +52,12 @@ void generate()
 // The window open on the database, its list filled.
 struct Window
 {
-    Window(bool netChange)
+    Window(bool netChange, const QString &path = dbPath())
     {
         // The window metrics the program measures at start-up size the window and its grid.
         DAZInit init;
         measureWindowMetrics(init, -1, -1);
-        CurDbPath = dbPath();
+        CurDbPath = path;
         MODULE1::OpenDB();
         FuncMode = QStringLiteral("PFSingle");
         w.Form_Load();
@@ -110,6 +113,36 @@ void BM_Scroll(benchmark::State &state)
     }
 }
 
+// Shift+click from the first to the last record: one transaction deletes the 100,000 records,
+// one grid load follows. Each run starts from a fresh copy of the generated file.
+void BM_BlockDeleteWholeGrid(benchmark::State &state)
+{
+    const QString copy = BenchDb::workDir().filePath(QStringLiteral("delete.mdb"));
+    Messages::Test::begin();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        QFile::copy(dbPath(), copy);
+        {
+            Window win(false, copy);
+            win.w.CboID_Click();
+            const int last = win.w.Grid1->Rows() - 1;
+            win.w.BlockTop = 2;
+            win.w.Grid1->setRow(2);
+            win.w.Grid1_MouseDown(false, true, last);
+            Messages::Test::answer(Messages::Yes,
+                                   QStringLiteral("Delete highlighted block of records?"));
+            state.ResumeTiming();
+            win.w.DeleteBlock();
+            state.PauseTiming();
+            if (win.w.Grid1->Rows() != 2 || PortfTbl.recordCount() != 0)
+                state.SkipWithError("the block was not deleted");
+        }
+        state.ResumeTiming();
+    }
+    Messages::Test::end();
+}
+
 void BM_NetChangePass(benchmark::State &state)
 {
     CurDbPath = dbPath();
@@ -139,6 +172,7 @@ BENCHMARK(BM_OpenPortfolio)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenWithNetChange)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Resort)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_Scroll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BlockDeleteWholeGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NetChangePass)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GetDifPer200Balances)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -8,6 +8,7 @@ QString DateFmt;
 QString DateFmtYY;
 QString MkrDteFmt;
 bool CellBad = false;
+bool OkFlag = false;
 QString PrevIdText;
 QString PrevIdMode;
 
@@ -25,6 +26,7 @@ void resetCommonState()
     DateFmtYY = QStringLiteral("MM/DD/YY");
     MkrDteFmt = QStringLiteral("M/D/YY");
     CellBad = false;
+    OkFlag = false;
     PrevIdText.clear();
     PrevIdMode.clear();
 }

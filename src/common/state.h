@@ -14,6 +14,9 @@ extern QString MkrDteFmt; // no leading zeros, two-digit year, for example "M/D/
 
 // True when the last ParseCellAmount refused its text.
 extern bool CellBad;
+// Scratch flag whose meaning the window setting it gives (the multi-portfolio entry window: open
+// the first Amount cell at the next resize).
+extern bool OkFlag;
 // The trimmed text of an ID or account box at its last look-up and the function code then: a
 // box's focus loss skips its look-up while both are unchanged.
 extern QString PrevIdText;

@@ -5,7 +5,6 @@
 #include "common/periodends.h"
 #include "common/regional.h"
 #include "common/state.h"
-#include "db/recordhelpers.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/clock.h"
@@ -321,13 +320,24 @@ QString valueText(const QVariant &value)
 
 QString ExportField(const QVariant &Value)
 {
-    const QString sep = DecSep == u',' ? QStringLiteral("\t") : QStringLiteral(",");
+    return ExportField(Value, DecSep == u',' ? u'\t' : u',');
+}
+
+QString ExportField(const QVariant &Value, QChar sep)
+{
     QString field = Value.isNull() ? QString() : valueText(Value);
     if (field.isEmpty())
         field = QStringLiteral(" ");
+    // A quote inside a quoted value is doubled, and a value holding a quote is quoted, so that
+    // every value reads back as written.
+    const auto quoted = [&field] {
+        return u'"' + QString(field).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    };
     if (ExportFmt == u"N")
-        return u'"' + field + u'"';
-    return MODULE1::QuoteIfSep(field, sep) + sep;
+        return quoted();
+    if (field.contains(sep) || field.contains(u'"'))
+        return quoted() + sep;
+    return field + sep;
 }
 
 } // namespace Common

@@ -60,9 +60,12 @@ QString WeekdayName(int Date);
 QString DoubleAmp(const QString &Text);
 
 // One field of an export line. ExportFmt "N" (the text layout): the field in double quotes and no
-// separator; otherwise the field quoted when it holds the separator, then the separator (a Tab
-// when DecSep is ",", else a comma). Null and "" are written as one blank.
+// separator; otherwise the field, quoted when it holds the separator or a double quote, then the
+// separator (a Tab when DecSep is ",", else a comma). A quoted field has its quotes doubled. Null
+// and "" are written as one blank.
 QString ExportField(const QVariant &Value);
+// The same with the separator given (the portfolio-record file is always comma-separated).
+QString ExportField(const QVariant &Value, QChar sep);
 // A value as the export and the captions write it: numbers with DecSep, no grouping.
 QString valueText(const QVariant &value);
 

@@ -7,10 +7,12 @@
 #include "engine/periods.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
+#include "entry/extdates.h"
 #include "entry/state.h"
 #include "platform/messages.h"
 #include "report/output.h"
 #include "report/state.h"
+#include "reports/extendnolnk.h"
 #include "reports/vncumnonlink.h"
 #include "shell/state.h"
 
@@ -230,6 +232,10 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
     SelPfKey = NumSelPf == c.listRows ? QStringLiteral("AllPF") : SelPfIDs[1];
     if (!readDates(c))
         return RunEnd::Stopped;
+    if (EntryCtl.ChkExtended) {
+        GetExtDts(c.design, RptEndDte);
+        GetYTDFDte(c.design, c.selectedIds);
+    }
     if (FuncMode != u"IDList" && VNCOM::ChkDteOrder(RptBegDte, RptEndDte))
         return RunEnd::Stopped;
     ChartAvail = false;
@@ -280,8 +286,9 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
     int claimedSlot = 0;
     if (returnRequest()) {
         // A composite with cumulative returns is the cumulative report's.
-        if (FuncMode == u"DAZ" && !EntryCtl.ChkMult && !EntryCtl.ChkExtended && CompFlg &&
-            (CumBeg || CumEnd))
+        if (EntryCtl.ChkExtended)
+            ExtendNoLnk::YTDReturn();
+        else if (FuncMode == u"DAZ" && !EntryCtl.ChkMult && CompFlg && (CumBeg || CumEnd))
             VNCumNonLink::RunCumReport();
         else
             VNROI::RunDazReport();
@@ -294,6 +301,16 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
         claimedSlot = claimChartSlot();
     }
     CurPf = SelPfKey;
+    if (FuncMode == u"GraphRet" || FuncMode == u"GraphRollRet") {
+        // A graph mode writes no report: its run ends in a graph window.
+        ReportOutput::abortOutput();
+        GrfHaveData = false;
+        if (hooks.openGraph)
+            hooks.openGraph();
+        OpCancelled = false;
+        gauge(hooks, 0);
+        return RunEnd::Shown;
+    }
     return endOfRun(hooks, emptyMessage, claimedSlot);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 
 namespace Entry {
@@ -24,6 +25,7 @@ struct RunControls
     int periodButton = -1; // the selected period button: 0 single, 1-3 monthly to yearly, -1 none
     int annButton = -1;    // the selected annualization button, -1 none
     bool optPrint = false; // OptPrt(1): "&Print", or the delimited export layout
+    std::array<bool, 9> design{}; // the Report Design boxes of the extended report
     QString cboTypeText;
 };
 
@@ -41,6 +43,8 @@ struct RunHooks
     std::function<void()> closeWindow;
     // The window's progress bar: a value, or its maximum when the value is negative.
     std::function<void(int)> setGauge;
+    // Opens the graph of a graph mode ("GraphRet", "GraphRollRet") after the run.
+    std::function<void()> openGraph;
 };
 
 // How a run ended.

@@ -25,7 +25,7 @@ struct EntryControls
     bool ChkCents = false;    // "&Include Cents"
     QString CboCurr;          // hidden, always empty
     // Selected " DAZ Annualization" button: 0 "&No Periods", 1 "Periods &>= 1 Year", 2 "&All
-    // Periods".
+    // Periods", -1 none (every period annualized).
     int OptAnn = 0;
     bool OptSummary = true;
     bool OptMonthly = false;
@@ -38,7 +38,7 @@ struct EntryControls
     QString TxtEndDte;
     bool ChkAmt = false;
     QString TxtAmt;
-    int OptMemo = 0;
+    int OptMemo = 0; // selected memo option, -1 none
     int PfListSelCount = 0;
     double GaugeMax = 100; // maximum of the entry window's progress bar
 };

@@ -138,8 +138,11 @@ QString endReturnText(double value)
 
 QString wholeAmountText(double value)
 {
+    // "#,0" always shows a digit; a small loss keeps its sign, as every format here does.
     const QString t = VNCOM::formatFixed(value, 0, true, false);
-    return t.isEmpty() || t == u"-" ? QStringLiteral("0") : t;
+    if (t.isEmpty() || t == u"-" || t == u"0")
+        return value < 0 ? QStringLiteral("-0") : QStringLiteral("0");
+    return t;
 }
 
 std::optional<std::pair<Currency, Currency>> GetGraphRetHiLo(const GraphRequest &g, int listUpper)
@@ -162,6 +165,45 @@ std::optional<std::pair<Currency, Currency>> GetGraphRetHiLo(const GraphRequest 
 bool excessiveRange(Currency hi, Currency lo)
 {
     return (hi - lo).toDouble() > MaxRange;
+}
+
+BarMarks barMarks(double net, double fee, double tax)
+{
+    BarMarks m;
+    if (net == 0)
+        return m;
+    // Marks of a net withdrawal mirror those of a net deposit.
+    const double s = net > 0 ? 1 : -1;
+    const double n = net * s, f = fee * s, t = tax * s;
+    if (f > 0)
+        m.feeFrom = n;
+    else if (f < 0)
+        m.feeFrom = 0;
+    if (t > 0)
+        m.taxFrom = f > 0 ? n + f : n;
+    else if (t < 0)
+        m.taxFrom = f < 0 ? f : 0;
+    if (m.feeFrom)
+        *m.feeFrom *= s;
+    if (m.taxFrom)
+        *m.taxFrom *= s;
+    return m;
+}
+
+double pinTextX(double v, double s, bool maximized)
+{
+    const double d = maximized ? 0.5 : 1;
+    double x = v - 0.05 * d * s;
+    if (x < 0)
+        x = 0;
+    if (x > s - 0.12 * d * s)
+        x = s - 0.12 * d * s;
+    return x;
+}
+
+double pinTextY(int n, double m)
+{
+    return m * (n + 0.5) / 20;
 }
 
 int TickStep(int span)

@@ -49,6 +49,21 @@ std::optional<std::pair<Currency, Currency>> GetGraphRetHiLo(const GraphRequest 
 // The range is wider than a graph can show (above 4,000,000,000).
 bool excessiveRange(Currency hi, Currency lo);
 
+// The fee and tax marks of one date's bar, as offsets from the mid line (the bar runs from 0 to
+// net): where each mark starts; nothing for a mark that is not drawn. A date whose net flow is 0
+// gets no marks.
+struct BarMarks
+{
+    std::optional<double> feeFrom;
+    std::optional<double> taxFrom;
+};
+BarMarks barMarks(double net, double fee, double tax);
+
+// Where a pinned date's text starts: x clamped into the plot (span s, offsets halved when the
+// window is maximised), y the text row n of plot height m.
+double pinTextX(double v, double s, bool maximized);
+double pinTextY(int n, double m);
+
 // The date axis of a span.
 struct DateLabel
 {

@@ -106,6 +106,7 @@ void CumGrfRange(dao::Recordset &rs, int begDte, int endDte, bool afterTax)
 {
     Currency running;
     bool started = false;
+    int startDay = begDte;
     if (!rs.isOpen())
         return;
     const qint64 count = rs.recordCount();
@@ -115,15 +116,18 @@ void CumGrfRange(dao::Recordset &rs, int begDte, int endDte, bool afterTax)
         const int day = rs.fieldDay(PortfField::TranDate);
         const QChar type = typeOf(rs);
         if (!started) {
-            if (type != u'B' || day != begDte)
+            // The range's first Balance starts the invested amount (on the start date as a
+            // rule; a range that starts on another day starts at its first Balance).
+            if (type != u'B' || day < begDte || day > endDte)
                 continue;
             running = toCurrency(SumAssetFldsGrf(rs, afterTax));
             started = true;
+            startDay = day;
             continue;
         }
         if (type != u'D' && type != u'W')
             continue;
-        if (day <= begDte || day > endDte)
+        if (day <= startDay || day > endDte)
             continue;
         const Currency amount = toCurrency(SumAssetFldsGrf(rs, afterTax));
         running += type == u'D' ? amount : -amount;

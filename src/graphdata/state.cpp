@@ -1,6 +1,8 @@
 // Shared state of the graph data.
 #include "graphdata/state.h"
 
+#include "graphdata/store.h"
+
 Currency GrfHiVal = Currency::fromUnits(-1);
 Currency GrfLoVal;
 Currency MaxDW;
@@ -25,4 +27,5 @@ void resetGraphDataState()
     GaugeSpan = 0;
     VNGraph::GrfAnnFlg = false;
     VNGraph::GrfInvFlg = false;
+    GrfStore = GraphStore();
 }

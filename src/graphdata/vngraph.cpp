@@ -107,7 +107,7 @@ void GrfSingle(int s, int FDt, int LDt, int &count, GrfDateRows &dates, GrfPctRo
     if (OpCancelled)
         return;
     // BalSQL looks the portfolio up and reports one that has a single Balance.
-    VNCOM::BalSQL(CurPfID);
+    VNCOM::BalSQL(CurPfID.trimmed());
     if (OpCancelled)
         return;
 

@@ -55,6 +55,7 @@ public:
     void mnuTran_Click(int Index);
     // Transactions > Single Portfolio: shows the transaction window and loads its portfolio.
     void openPortf();
+    void openPortfMult();
     void mnuGraph_Click(int Index);
     void mnuPerformance_Click(int Index);
     void mnuReports_Click(int Index);

@@ -2,13 +2,17 @@
 // function code and open their windows, and the closing of child windows before a command.
 #include "shell/dazmain.h"
 
+#include "common/state.h"
 #include "common/ui/desktoptools.h"
+#include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
 #include "import/ui/importwin.h"
 #include "platform/busy.h"
+#include "platform/dialogs.h"
 #include "platform/eventguard.h"
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "portfolios/ui/idadd.h"
@@ -18,14 +22,20 @@
 #include "shell/helpcommands.h"
 #include "shell/state.h"
 #include "transactions/ui/portf.h"
+#include "transactions/ui/portfmult.h"
+#include "transfer/export.h"
+#include "transfer/sibling.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -235,7 +245,94 @@ void DAZMain::runHandler(const std::function<void()> &work)
 void DAZMain::mnuExport_Click(int Index)
 {
     setFuncModeOf(QStringLiteral("mnuExport"), Index);
+    const bool records = FuncMode == QLatin1String("XPfID");
+    OpCancelled = false;
+    auto *entry = new DAZEntry;
+    if (!entry->Form_Load()) {
+        delete entry;
+        OpCancelled = false;
+        return;
+    }
+    entry->setWindowTitle(records ? QStringLiteral("Portfolio ID Data Export")
+                                  : QStringLiteral("Transaction Data Export"));
+    // Shown modally: the export runs after the window has closed by its Export button; Exit and
+    // the close box leave nothing to export.
+    QPointer<DAZEntry> open(entry);
+    bool exportChosen = false;
+    entry->runHooks.closeWindow = [entry, &exportChosen] {
+        exportChosen = true;
+        entry->close();
+    };
+    entry->setWindowModality(Qt::ApplicationModal);
+    entry->show();
+    QEventLoop loop;
+    connect(entry, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (open)
+        loop.exec();
+    if (!exportChosen || OpCancelled) {
+        OpCancelled = false;
+        return;
+    }
+
+    const bool csv = PrintOpt != QLatin1String("N") && (DecSep != u',' || records);
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Save File");
+    request.filter = csv ? QStringLiteral("Export Files (*.csv)|*.csv|All Files (*.*)|*.*")
+                         : QStringLiteral("Export Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    request.fileName = csv ? QStringLiteral("*.csv") : QStringLiteral("*.txt");
+    request.folder = Folders::userFolder();
+    request.overwritePrompt = true;
+    const std::optional<QString> path = Dialogs::saveFile(request);
+    if (!path) {
+        OpCancelled = false;
+        return;
+    }
+    setStatusText(records ? QStringLiteral("Exporting Portfolio ID Data")
+                          : QStringLiteral("Exporting Portfolio Transaction Data"));
+    SetMainGauge(true);
+    MODULE1::ExportFile(*path);
+    SetMainGauge(false);
+    OpCancelled = false;
 }
+
+namespace {
+// The related products' databases: the import ("CnvTLWin", "CnvHDWin") or, with UndoMode, its
+// undo ("UndoTLTran", "UndoHDTran"), after the choice of the file.
+void relatedDatabase(DAZMain &w)
+{
+    w.SetMainGauge(true);
+    const QString kept = CurDbPath;
+    const bool holdarin =
+        FuncMode == QLatin1String("CnvHDWin") || FuncMode == QLatin1String("UndoHDTran");
+    const QString product = holdarin ? QStringLiteral("Holdarin") : QStringLiteral("Tessaline");
+    Dialogs::FileRequest request;
+    request.title = w.UndoMode
+                        ? QStringLiteral("Undo ") + product + QStringLiteral(" Transaction Import")
+                        : QStringLiteral("Import ") + product + QStringLiteral(" Data");
+    request.filter = product + QStringLiteral(" database *.mdb|*.mdb");
+    request.folder = QDir::homePath();
+    request.fileName = QStringLiteral("pf.mdb");
+    request.mustExist = true;
+    std::optional<QString> path = Dialogs::openFile(request);
+    while (path && !path->right(4).toUpper().endsWith(QLatin1String(".MDB"))) {
+        Messages::show(QStringLiteral("selection is not a database."), Messages::OkOnly,
+                       Messages::Information);
+        path = Dialogs::openFile(request);
+    }
+    if (path && w.UndoMode) {
+        SiblingDb::UndoTLImp(*path);
+    } else if (path) {
+        bool emptySource = false;
+        SiblingDb::CnvSiblingDb(*path, emptySource);
+        if (emptySource) {
+            CurDbPath = kept;
+            MODULE1::OpenDB();
+        }
+    }
+    letEventsRun();
+    w.SetMainGauge(false);
+}
+} // namespace
 
 void DAZMain::mnuCnv_Click(int Index)
 {
@@ -245,6 +342,8 @@ void DAZMain::mnuCnv_Click(int Index)
     setFuncModeOf(QStringLiteral("mnuCnv"), Index);
     if (Index == 3)
         Import::openUserDefined(this);
+    else
+        relatedDatabase(*this);
 }
 
 void DAZMain::mnuVNWin_Click(int Index)
@@ -264,6 +363,8 @@ void DAZMain::mnuUndo_Click(int Index)
         setFuncModeOf(QStringLiteral("mnuUndo"), Index);
     if (Index == 3)
         Import::openUserDefined(this); // modal: back when the window has closed
+    else if (Index == 1 || Index == 2)
+        relatedDatabase(*this);
     UndoMode = false;
 }
 
@@ -303,6 +404,22 @@ void DAZMain::mnuTran_Click(int Index)
     setFuncModeOf(QStringLiteral("mnuTran"), Index);
     if (Index == 0)
         openPortf();
+    else if (Index == 1)
+        openPortfMult();
+}
+
+void DAZMain::openPortfMult()
+{
+    auto *window = findChild<PortfMult *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new PortfMult(this);
+    if (window->isVisible()) {
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    window->Form_Load();
+    window->show();
 }
 
 void DAZMain::openPortf()
@@ -327,6 +444,11 @@ void DAZMain::openPortf()
 void DAZMain::mnuGraph_Click(int Index)
 {
     setFuncModeOf(QStringLiteral("mnuGraph"), Index);
+    // Total Return and Rolling Period Return: the report entry window in its graph modes.
+    if (Index == 1 || Index == 2) {
+        OpCancelled = false;
+        openReportEntry(this);
+    }
 }
 
 void DAZMain::mnuPerformance_Click(int Index)

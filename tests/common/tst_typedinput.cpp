@@ -460,9 +460,15 @@ private slots:
         QTest::newRow("text holding the comma is quoted")
             << "."
             << "Y" << QVariant(QStringLiteral("a,b")) << "\"a,b\",";
-        QTest::newRow("inner quotes left alone")
+        QTest::newRow("inner quotes doubled")
             << "."
-            << "Y" << QVariant(QStringLiteral("say \"hi\", then")) << "\"say \"hi\", then\",";
+            << "Y" << QVariant(QStringLiteral("say \"hi\", then")) << "\"say \"\"hi\"\", then\",";
+        QTest::newRow("a quote alone quotes the value")
+            << "."
+            << "Y" << QVariant(QStringLiteral("say \"hi\"")) << "\"say \"\"hi\"\"\",";
+        QTest::newRow("text layout: inner quotes doubled")
+            << "."
+            << "N" << QVariant(QStringLiteral("\"q\"")) << "\"\"\"q\"\"\"";
         QTest::newRow("comma decimals: tab in text is quoted")
             << ","
             << "Y" << QVariant(QStringLiteral("a\tb")) << "\"a\tb\"\t";

@@ -55,6 +55,12 @@ private slots:
     void irrTexts_data();
     void irrTexts();
     void returnRange();
+    void barMarks_data();
+    void barMarks();
+    void pinPositions_data();
+    void pinPositions();
+    void legendTexts_data();
+    void legendTexts();
     void tickSteps_data();
     void tickSteps();
     void dateAxis_data();
@@ -195,6 +201,100 @@ void TestGraphAxes::returnRange()
     // A value beyond the money range is an excessive range, not dropped.
     g.SerPct[1][1] = 1e300;
     QVERIFY(!GraphAxes::GetGraphRetHiLo(g, 2));
+}
+
+void TestGraphAxes::barMarks_data()
+{
+    QTest::addColumn<double>("fee");
+    QTest::addColumn<double>("tax");
+    QTest::addColumn<QVariant>("feeFrom"); // offsets from the mid line for a net of +100
+    QTest::addColumn<QVariant>("taxFrom");
+    const QVariant none;
+    // The eight rows of the table: marks stack outward from the bar on each side.
+    QTest::newRow("fee +, tax +") << 10.0 << 5.0 << QVariant(100.0) << QVariant(110.0);
+    QTest::newRow("fee +, tax 0") << 10.0 << 0.0 << QVariant(100.0) << none;
+    QTest::newRow("fee +, tax -") << 10.0 << -5.0 << QVariant(100.0) << QVariant(0.0);
+    QTest::newRow("fee 0, tax +") << 0.0 << 5.0 << none << QVariant(100.0);
+    QTest::newRow("fee 0, tax -") << 0.0 << -5.0 << none << QVariant(0.0);
+    QTest::newRow("fee -, tax +") << -10.0 << 5.0 << QVariant(0.0) << QVariant(100.0);
+    QTest::newRow("fee -, tax 0") << -10.0 << 0.0 << QVariant(0.0) << none;
+    QTest::newRow("fee -, tax -") << -10.0 << -5.0 << QVariant(0.0) << QVariant(-10.0);
+}
+
+void TestGraphAxes::barMarks()
+{
+    QFETCH(double, fee);
+    QFETCH(double, tax);
+    QFETCH(QVariant, feeFrom);
+    QFETCH(QVariant, taxFrom);
+    auto check = [](const std::optional<double> &got, const QVariant &want, double sign) {
+        QCOMPARE(got.has_value(), want.isValid());
+        if (got)
+            QCOMPARE(*got, want.toDouble() * sign);
+    };
+    // A net deposit of 100, and the mirror image: a net withdrawal with both amounts reversed.
+    for (double sign : {1.0, -1.0}) {
+        const GraphAxes::BarMarks m = GraphAxes::barMarks(100 * sign, fee * sign, tax * sign);
+        check(m.feeFrom, feeFrom, sign);
+        check(m.taxFrom, taxFrom, sign);
+    }
+    // A date whose flows cancel gets no marks at all.
+    const GraphAxes::BarMarks none = GraphAxes::barMarks(0, fee, tax);
+    QVERIFY(!none.feeFrom && !none.taxFrom);
+}
+
+void TestGraphAxes::pinPositions_data()
+{
+    QTest::addColumn<double>("v");
+    QTest::addColumn<bool>("maximized");
+    QTest::addColumn<double>("x");
+    // 1,000 days: 2 - 50 < 0 starts at 0; 990 - 50 > 1,000 - 120 stops at 880 (940 maximised).
+    QTest::newRow("near the left") << 2.0 << false << 0.0;
+    QTest::newRow("near the right") << 990.0 << false << 880.0;
+    QTest::newRow("near the left, maximised") << 2.0 << true << 0.0;
+    QTest::newRow("near the right, maximised") << 990.0 << true << 940.0;
+    QTest::newRow("inside") << 500.0 << false << 450.0;
+}
+
+void TestGraphAxes::pinPositions()
+{
+    QFETCH(double, v);
+    QFETCH(bool, maximized);
+    QFETCH(double, x);
+    QCOMPARE(GraphAxes::pinTextX(v, 1000, maximized), x);
+    // Rows: the first pin at 7.5 % of the height, the second at 12.5 %.
+    QCOMPARE(GraphAxes::pinTextY(1, 200), 15.0);
+    QCOMPARE(GraphAxes::pinTextY(2, 200), 25.0);
+}
+
+void TestGraphAxes::legendTexts_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("endReturn");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("12.3456") << 12.3456 << "12.35"
+                             << "12";
+    QTest::newRow("1234.5") << 1234.5 << "1234.50"
+                            << "1,235";
+    QTest::newRow("0.5") << 0.5 << ".50"
+                         << "1";
+    QTest::newRow("-0.25") << -0.25 << "-.25"
+                           << "-0";
+    QTest::newRow("0") << 0.0 << ".00"
+                       << "0";
+    QTest::newRow("999.5") << 999.5 << "999.50"
+                           << "1,000";
+    QTest::newRow("12.4") << 12.4 << "12.40"
+                          << "12";
+}
+
+void TestGraphAxes::legendTexts()
+{
+    QFETCH(double, value);
+    QFETCH(QString, endReturn);
+    QFETCH(QString, amount);
+    QCOMPARE(GraphAxes::endReturnText(value), endReturn);
+    QCOMPARE(GraphAxes::wholeAmountText(value), amount);
 }
 
 void TestGraphAxes::tickSteps_data()

@@ -335,6 +335,7 @@ private slots:
 
     void handlersSetTheirFunctionCodes()
     {
+        bool entryToldEmpty = false;
         for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
             // New and the database copy window (databaseCopyWindowOpensFromItsItem) open windows.
             if (entry.funcMode.isEmpty() ||
@@ -342,16 +343,27 @@ private slots:
                  (entry.index == 0 || (entry.index >= 7 && entry.index <= 9))))
                 continue;
             FuncMode = QStringLiteral("before");
-            // The title editor and the undo window are modal: closed as soon as they show.
+            // The title editor, the undo window and the export's entry window are modal: each is
+            // closed as soon as it shows.
             if (entry.funcMode == QLatin1String("RptTitle") ||
-                entry.funcMode == QLatin1String("UndoUserTranID"))
+                entry.funcMode == QLatin1String("UndoUserTranID") ||
+                entry.funcMode.startsWith("XPf"))
                 QTimer::singleShot(0, [] {
                     if (QWidget *editor = QApplication::activeModalWidget())
                         editor->close();
                 });
-            // The report entry window opens on a database without portfolios.
-            if (entry.funcMode == u"DAZ")
+            // The related products' commands ask for their database first.
+            if (entry.funcMode == u"CnvTLWin" || entry.funcMode == u"CnvHDWin" ||
+                entry.funcMode == u"UndoTLTran" || entry.funcMode == u"UndoHDTran")
+                Dlg::answerCancel();
+            // The report entry window (also in its graph modes) opens on a database without
+            // portfolios: the first opening says so.
+            const bool entryMode = entry.funcMode == u"DAZ" || entry.funcMode == u"GraphRet" ||
+                                   entry.funcMode == u"GraphRollRet";
+            if (entryMode && !entryToldEmpty) {
                 answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
+                entryToldEmpty = true;
+            }
             w->Menus.action(entry.array, entry.index)->trigger();
             QCOMPARE(FuncMode, entry.funcMode);
         }

@@ -191,9 +191,8 @@ void TestMenuTree::builtMenus()
     }
 
     // The File commands that work now are shown; those whose windows are missing are hidden.
-    for (int i : {0, 1, 2, 4, 5, 7, 8, 9, 11, 13, 15, 17})
+    for (int i : {0, 1, 2, 3, 4, 5, 7, 8, 9, 11, 13, 15, 17})
         QVERIFY(menus.action("mnuFile", i)->isVisible());
-    QVERIFY(!menus.action("mnuFile", 3)->isVisible());
     // A top-level menu with nothing to show is hidden as a whole.
     QVERIFY(menus.mnuMenu.at(0)->menuAction()->isVisible());
     QVERIFY(menus.mnuMenu.at(1)->menuAction()->isVisible());

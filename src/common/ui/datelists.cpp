@@ -99,8 +99,10 @@ void FitListHeight(QListWidget *list, int maximum)
     InSetup = true;
     const int top = list->count() > 0 ? list->indexAt(QPoint(0, 0)).row() : -1;
     list->resize(list->width(), height);
+    // The first row becomes current without touching the selection.
     if (list->count() > 0)
-        list->setCurrentRow(0);
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
+                                                QItemSelectionModel::NoUpdate);
     if (top >= 0)
         list->scrollToItem(list->item(top), QAbstractItemView::PositionAtTop);
     InSetup = false;

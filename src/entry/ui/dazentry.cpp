@@ -8,14 +8,18 @@
 #include "common/ui/datelists.h"
 #include "common/ui/formlook.h"
 #include "common/ui/groups.h"
+#include "db/mainformhost.h"
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/balances.h"
 #include "entry/seldates.h"
 #include "entry/state.h"
+#include "entry/ui/dazentry_p.h"
+#include "graph/ui/graphopen.h"
 #include "platform/busy.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "platform/ui/screen.h"
 #include "report/ui/hdrept.h"
 #include "report/ui/headerdlg.h"
 #include "report/ui/prtsetup.h"
@@ -25,9 +29,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,9 +38,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+using namespace EntryLayout;
 
 namespace {
 
@@ -69,27 +74,6 @@ const ModeLook Modes[] = {
     {"XPfTran", "DAZ Report Entry (Press F1 for Help)", 4020},
 };
 
-template <typename T> T *named(T *control, const char *name)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-QGroupBox *frame(const char *name, const char *caption)
-{
-    return named(new QGroupBox(QString::fromLatin1(caption)), name);
-}
-
-QRadioButton *option(const char *name, const char *caption)
-{
-    return named(new QRadioButton(QString::fromLatin1(caption)), name);
-}
-
-QCheckBox *check(const char *name, const char *caption)
-{
-    return named(new QCheckBox(QString::fromLatin1(caption)), name);
-}
-
 QString dateText(int day)
 {
     return Common::formatDay(day, DateFmt);
@@ -97,212 +81,39 @@ QString dateText(int day)
 
 } // namespace
 
+UpDown::UpDown(QWidget *parent) : QWidget(parent)
+{
+    up = new QToolButton(this);
+    up->setArrowType(Qt::UpArrow);
+    down = new QToolButton(this);
+    down->setArrowType(Qt::DownArrow);
+    for (QToolButton *b : {up, down}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoRaise(false);
+    }
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(up);
+    lay->addWidget(down);
+    connect(up, &QToolButton::clicked, this, &UpDown::upClick);
+    connect(down, &QToolButton::clicked, this, &UpDown::downClick);
+}
+
 DAZEntry::DAZEntry(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("DAZEntry"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("DAZ Report Entry (Press F1 for Help)"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
     setAutoFillBackground(true);
     QPalette back = palette();
     back.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     setPalette(back);
-    const QFont fixed = QFont(Common::FixedFontName());
-
-    CmdOK = named(new QPushButton(QStringLiteral("Report")), "CmdOK");
-    CmdOK->setDefault(true);
-    CmdOK->setAutoDefault(true);
-    CmdOK->setToolTip(QStringLiteral("Click to cause report to be calculated."));
-    CmdAbort = named(new QPushButton(QStringLiteral("&Refresh Dates")), "CmdAbort");
-    CmdAbort->hide();
-    CmdExit = named(new QPushButton(QStringLiteral("Exit")), "CmdExit");
-    CmdExit->hide();
-    Gauge1 = named(new QProgressBar, "Gauge1");
-    Gauge1->setTextVisible(false);
-    Gauge1->setRange(0, 100);
-    Gauge1->hide();
-
-    FrmPortf = frame("FrmPortf", "Portfolio Selection");
-    FrmPortf->setToolTip(QStringLiteral("Select Portfolio by clicking on list entry, using Wild "
-                                        "Card entry method or selecting Portfolio Group"));
-    OptPf = {option("OptPf0", "&ID"), option("OptPf1", "Na&me"),
-             option("OptPf2", "&Account Number")};
-    OptPf[0]->setChecked(true);
-    LblList = named(new QLabel(QStringLiteral(" ID      Portfolio Name")), "LblList");
-    LblList->setFont(fixed);
-    PfList = named(new QListWidget, "PfList");
-    PfList->setFont(fixed);
-    PfList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    PfList->setToolTip(QStringLiteral("Double click any portfolio to select all portfolios; use "
-                                      "Ctrl or Shift keys to make multiple selections"));
-    const int listChars = 51 + Entry::WideAccount + 2;
-    PfList->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QString(listChars, 'M')) + 24);
-    PfList->setMinimumHeight(QFontMetrics(fixed).lineSpacing() * 14);
-    FrmPfGrp = frame("FrmPfGrp", " Portfolio Group");
-    CboMac = named(new QComboBox, "CboMac");
-    CboMac->setToolTip(QStringLiteral("Up to 9 characters may be used for a Portfolio Group ID"));
-    CmdNew = named(new QPushButton(QStringLiteral("&New")), "CmdNew");
-    CmdSave = named(new QPushButton(QStringLiteral("&Save")), "CmdSave");
-    CmdDel = named(new QPushButton(QStringLiteral("&Delete")), "CmdDel");
-    // Making and changing groups comes with the group commands.
-    CmdNew->setEnabled(false);
-    CmdSave->setEnabled(false);
-    CmdDel->setEnabled(false);
-    FrmWild = frame("FrmWild", " ID Wild Card Entry");
-    TxtWild = named(new QLineEdit, "TxtWild");
-    TxtWild->setToolTip(
-        QStringLiteral("Use * to represent multiple characters, ? to represent a single "
-                       "character, # to represent a single digit.  Include special characters "
-                       "and character groups or ranges in [ ]"));
-
-    FrmBegDte = frame("FrmBegDte", "Beginning Date");
-    FrmEndDte = frame("FrmEndDte", "Ending Date");
-    CboDt = {named(new QComboBox, "CboDt0"), named(new QComboBox, "CboDt1")};
-    CboDt[0]->setToolTip(QStringLiteral("List contains dates of non-zero Balance records of "
-                                        "selected portfolios, limited to dates earlier than "
-                                        "selected Ending Date."));
-    CboDt[1]->setToolTip(QStringLiteral("List contains dates of Balance records of selected "
-                                        "portfolios, limited to dates later than selected "
-                                        "Beginning Date."));
-    TxtBegDte = named(new QLineEdit, "TxtBegDte");
-    TxtEndDte = named(new QLineEdit, "TxtEndDte");
-    for (int i = 0; i < 2; ++i) {
-        CboDt[i]->setEditable(true);
-        CboDt[i]->setInsertPolicy(QComboBox::NoInsert);
-        CboDt[i]->hide();
-    }
-    TxtBegDte->hide();
-    TxtEndDte->hide();
-
-    FrmComp = frame("FrmComp", " Composite Report");
-    ChkComp = {check("ChkComp0", "Sho&w Each Portfolio"), check("ChkComp1", "Com&posite Only")};
-    ChkDisp = check("ChkDisp", "&Incl. Dispersion Calc");
-    FrmComp->setEnabled(false);
-    FrmFreq = frame("FrmFreq", "Compound Frequency");
-    OptDFreq = option("OptDFreq", "&Daily");
-    OptAFreq = option("OptAFreq", "&Annually");
-    OptAFreq->setChecked(true);
-    FrmWidth = frame("FrmWidth", "Report Width");
-    FrmWidth->setToolTip(
-        QStringLiteral("132-column report available for After Tax non-Extended report only."));
-    Opt80 = option("Opt80", "&80 characters");
-    Opt132 = option("Opt132", "13&2 characters");
-    Opt80->setChecked(true);
-    FrmPrt = frame("FrmPrt", "Report Mode");
-    OptPrt = {option("OptPrt0", "Displa&y"), option("OptPrt1", "&Print")};
-    OptPrt[0]->setChecked(true);
-    ChkTax = check("ChkTax", "Before/After &Tax");
-    ChkFees = check("ChkFees", "Net of &Fees");
-    ChkCents = check("ChkCents", "&Include Cents");
-    ChkCents->setChecked(true);
-    FrmType = frame("FrmType", "Report Type");
-    OptSummary = option("OptSummary", "&Summary");
-    OptDetail = option("OptDetail", "&Detail");
-    OptSummary->setChecked(true);
-    FrmPeriod = frame("FrmPeriod", "Period Returns");
-    OptMonthly = option("OptMonthly", "&Monthly");
-    OptQuarterly = option("OptQuarterly", "&Quarterly");
-    OptYearly = option("OptYearly", "&Yearly");
-    OptSingle = option("OptSingle", "&Single");
-    OptSingle->setChecked(true);
-    ChkCal = check("ChkCal", "Calendar &Periods");
-    ChkCal->setEnabled(false);
-    FrmCum = frame("FrmCum", " Cumulative Returns");
-    ChkCumBeg = check("ChkCumBeg", "&From Beginning Date");
-    ChkCumEnd = check("ChkCumEnd", "&To Ending Date");
-    FrmFormat = frame("FrmFormat", "Special Report");
-    ChkExtended = check("ChkExtended", "E&xtended Report");
-    ChkMult = check("ChkMult", "M&ulti-Year Report");
-    ChkTrune = check("ChkTrune", "&Rolling Period Average");
-    for (int i = 0; i < 6; ++i) {
-        TxtTrune[i] = new QLineEdit(this);
-        TxtTrune[i]->setObjectName(QStringLiteral("TxtTrune%1").arg(i));
-        TxtTrune[i]->hide();
-    }
-    FrmType1 = frame("FrmType1", "Type");
-    CboType = named(new QComboBox, "CboType");
-    CboType->setToolTip(QStringLiteral("Select record type."));
-    FrmType1->hide();
-    FrmPeriod->hide();
-    FrmFormat->hide();
-    FrmCum->hide();
-
-    // A plain arrangement: options on the left, the portfolio selection in the middle, dates,
-    // output and the Report button on the right.
-    const auto column = [](QGroupBox *box, const QList<QWidget *> &widgets) {
-        auto *lay = new QVBoxLayout(box);
-        for (QWidget *w : widgets)
-            lay->addWidget(w);
-        return box;
-    };
-    column(FrmPeriod, {OptSingle, OptMonthly, OptQuarterly, OptYearly, ChkCal});
-    column(FrmType, {OptSummary, OptDetail});
-    column(FrmCum, {ChkCumBeg, ChkCumEnd});
-    column(FrmFormat, {ChkExtended, ChkMult, ChkTrune});
-    column(FrmFreq, {OptDFreq, OptAFreq});
-    column(FrmComp, {ChkComp[0], ChkComp[1], ChkDisp});
-    column(FrmWidth, {Opt80, Opt132});
-    column(FrmPrt, {OptPrt[0], OptPrt[1]});
-    column(FrmBegDte, {CboDt[0], TxtBegDte});
-    column(FrmEndDte, {CboDt[1], TxtEndDte});
-    column(FrmWild, {TxtWild});
-    column(FrmType1, {CboType});
-    auto *groupLay = new QHBoxLayout(FrmPfGrp);
-    groupLay->addWidget(CboMac, 1);
-    groupLay->addWidget(CmdNew);
-    groupLay->addWidget(CmdSave);
-    groupLay->addWidget(CmdDel);
-    auto *portfLay = new QVBoxLayout(FrmPortf);
-    auto *orderLay = new QHBoxLayout;
-    for (QRadioButton *o : OptPf)
-        orderLay->addWidget(o);
-    orderLay->addStretch();
-    portfLay->addLayout(orderLay);
-    portfLay->addWidget(LblList);
-    portfLay->addWidget(PfList, 1);
-    auto *footLay = new QHBoxLayout;
-    footLay->addWidget(FrmWild);
-    footLay->addWidget(FrmPfGrp, 1);
-    portfLay->addLayout(footLay);
-    portfLay->addWidget(CmdExit);
-
-    auto *left = new QVBoxLayout;
-    for (QWidget *w : QList<QWidget *>{FrmPeriod, FrmType, FrmFormat, FrmCum, FrmFreq})
-        left->addWidget(w);
-    left->addStretch();
-    auto *right = new QVBoxLayout;
-    auto *okRow = new QHBoxLayout;
-    okRow->addStretch();
-    okRow->addWidget(CmdOK);
-    okRow->addWidget(CmdAbort);
-    right->addLayout(okRow);
-    for (QWidget *w : QList<QWidget *>{FrmBegDte, FrmEndDte, FrmType1, FrmComp, FrmWidth, FrmPrt,
-                                       Gauge1, ChkTax, ChkFees, ChkCents})
-        right->addWidget(w);
-    right->addStretch();
-    auto *top = new QHBoxLayout(this);
-    top->addLayout(left);
-    top->addWidget(FrmPortf, 1);
-    top->addLayout(right);
-
-    connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
-    connect(CmdAbort, &QPushButton::clicked, this, [this] { CmdAbort_Click(); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
-    connect(PfList, &QListWidget::itemSelectionChanged, this, [this] { PfList_Click(); });
-    connect(PfList, &QListWidget::itemDoubleClicked, this, [this] { PfList_DblClick(); });
-    for (int i = 0; i < 2; ++i)
-        connect(CboDt[i], &QComboBox::activated, this, [this, i] { CboDt_Click(i); });
-    for (int i = 0; i < 3; ++i) {
-        connect(OptPf[i], &QRadioButton::clicked, this, [this, i] { OptPf_Click(i); });
-        OptPf[i]->installEventFilter(this);
-    }
-    connect(TxtWild, &QLineEdit::textChanged, this, [this] { TxtWild_Change(); });
-    connect(CboMac, &QComboBox::activated, this, [this] {
-        Common::SelGroupPf(entryForm(), PfList, CboMac);
-        ChkComposite();
-    });
-    TxtWild->installEventFilter(this);
-    PfList->installEventFilter(this);
+    buildControls();
+    placeDesign();
+    connectHandlers();
 }
 
 DAZEntry::~DAZEntry() = default;
@@ -339,8 +150,12 @@ bool DAZEntry::Form_Load()
 {
     if (InSetup)
         return true;
+    Common::StdFormFonts(this);
     ExitByButton = false;
     InSetup = true;
+    const int mainLeft = MainForm ? MainForm->leftTwips() : 0;
+    const int mainTop = MainForm ? MainForm->topTwips() : 0;
+    move(x(), Screen::twipsToPixelsY(mainTop + BorderW + 2 * CaptionH + MainTopOff));
     const ListOrder order = Entry::orderOfSetting(
         Settings::getSetting(QStringLiteral("IDNameAcct"), QStringLiteral("0")));
     OptPf[int(order)]->setChecked(true);
@@ -352,6 +167,11 @@ bool DAZEntry::Form_Load()
     RptResizeOK = true;
     CompOnly = false;
     GrfHaveData = false;
+    move(Screen::twipsToPixelsX(mainLeft), y());
+    ColLeft = 60;
+    setLeft(FrmType, 60);
+    setTop(FrmBegDte, bottomOf(CmdOK) + 90);
+    setTop(FrmEndDte, bottomOf(FrmBegDte) + 30);
 
     for (const ModeLook &mode : Modes) {
         if (FuncMode == QLatin1String(mode.code)) {
@@ -359,11 +179,12 @@ bool DAZEntry::Form_Load()
             helpContext = mode.help;
         }
     }
-    if (FuncMode != u"DAZ")
-        CmdOK->setToolTip(QStringLiteral("Click to begin operation"));
-
     Common::FillCboMac(entryForm());
-    CboMac->setCurrentIndex(-1);
+    {
+        const QSignalBlocker quiet(CboMac);
+        CboMac->setCurrentIndex(-1);
+        CboMac->setEditText(QString());
+    }
     FillPfList(Entry::WideAccount);
     InSetup = true;
     if (FuncMode == u"XPfTran" || FuncMode == u"XPfID")
@@ -374,38 +195,22 @@ bool DAZEntry::Form_Load()
                                 : QStringLiteral("No Transaction records."),
                             Common::MsgIcon::Information);
         OpCancelled = true;
+        m_loadFoundNothing = true;
         return false;
     }
     ChkDisp->hide();
-    if (FuncMode == u"GraphRet" || FuncMode == u"DAZ" || FuncMode == u"GraphRollRet")
+    if (FuncMode == u"GraphRet" || FuncMode == u"DAZ" || FuncMode == u"GraphRollRet") {
+        setHeight(FrmComp, 800);
         Common::EnableFrameOpts(this, FrmComp, selectedCount() > 1);
-
-    if (FuncMode == u"IDList" || FuncMode == u"XPfID") {
-        FrmBegDte->hide();
-        FrmEndDte->hide();
-        return true; // InSetup stays raised until the list first gets the focus
     }
+
     if (FuncMode == u"DAZ") {
+        helpContext = 3000;
         CmpdFreq = QStringLiteral("Annual");
         PerFreq = 0;
         CmpdDays = 365.25;
-        setupDaz();
-    } else if (balanceDateMode()) {
-        if (FuncMode != u"PfGainLoss")
-            ChkCents->setChecked(false);
-    } else {
-        setupNonDaz();
-    }
-    if (balanceDateMode()) {
-        for (QWidget *dates : QList<QWidget *>{FrmBegDte, FrmEndDte, CboDt[0], CboDt[1]})
-            dates->show();
-        // The layout is done: the refresh reads the selection.
-        InSetup = false;
-        CmdAbort_Click();
-        if (FuncMode == u"GraphRollRet")
-            CmdOK->setEnabled(false);
-    }
-    if (FuncMode == u"DAZ") {
+        Chk132();
+        SetDAZ();
         // Slots that open report windows hold stay theirs; the others are free.
         const int rows = PfList->count();
         ChartVals.resize(6);
@@ -420,52 +225,35 @@ bool DAZEntry::Form_Load()
         for (int s = 5; s >= 1; --s)
             if (!ChartSlotUsed[s])
                 ChartSlot = s;
+    } else if (FuncMode == u"GraphRet") {
+        ChkCents->setChecked(false);
+        helpContext = 2505;
+        SetNonDAZ();
+        SetGraphRet();
+    } else if (FuncMode == u"GraphRollRet") {
+        ChkCents->setChecked(false);
+        helpContext = 2506;
+        SetNonDAZ();
+        SetGraphRollRet();
+    } else if (FuncMode == u"PfGainLoss") {
+        SetPfGL();
+    } else if (FuncMode == u"IDList" || FuncMode == u"XPfID") {
+        SetIDList();
+        InSetup = true;
+        return true; // InSetup stays raised until the list first gets the focus
+    } else {
+        SetNonDAZ();
+    }
+    if (balanceDateMode()) {
+        // The layout is done: the refresh reads the selection.
+        InSetup = false;
+        CmdAbort_Click();
+        if (FuncMode == u"GraphRollRet")
+            CmdOK->setEnabled(false);
     }
     InSetup = false;
     Common::SelectDates(entryForm(), LastBegDte, LastEndDte);
     return true;
-}
-
-void DAZEntry::setupDaz()
-{
-    // Until the option interlocks exist, width and compounding keep their defaults, and the
-    // special reports and cumulative returns stay hidden.
-    Opt132->setEnabled(false);
-    FrmWidth->setEnabled(false);
-    FrmFreq->setEnabled(false);
-    FrmPeriod->show();
-    Gauge1->show();
-}
-
-void DAZEntry::setupNonDaz()
-{
-    if (FuncMode == u"GraphRet" || FuncMode == u"GraphRollRet")
-        return;
-    TxtBegDte->setText(dateText(2));
-    TxtEndDte->setText(dateText(Clock::todayNum()));
-    TxtBegDte->show();
-    TxtEndDte->show();
-    {
-        const QSignalBlocker quiet(CboType);
-        CboType->clear();
-        CboType->addItems({QStringLiteral("ALL"), QStringLiteral("Balance"),
-                           QStringLiteral("Deposit"), QStringLiteral("Deposit/Withdrawal"),
-                           QStringLiteral("Bal/Dep/Withd"), QStringLiteral("Fee"),
-                           QStringLiteral("Tax"), QStringLiteral("Withdrawal")});
-        CboType->setCurrentIndex(0);
-    }
-    TypeFilter = QStringLiteral("ALL");
-    if (FuncMode == u"TranList") {
-        FrmType1->setTitle(QStringLiteral("Screen by Type"));
-        FrmType1->show();
-    }
-    FrmComp->hide();
-    FrmWidth->hide();
-    FrmFreq->hide();
-    FrmType->hide();
-    ChkTax->hide();
-    ChkFees->hide();
-    ChkCents->hide();
 }
 
 void DAZEntry::FillPfList(int accountWidth)
@@ -735,6 +523,8 @@ void DAZEntry::CmdAbort_Click()
     CmdAbort->hide();
     Common::EnableFrameOpts(this, FrmBegDte, true);
     Common::EnableFrameOpts(this, FrmEndDte, true);
+    CboDt[0]->show();
+    CboDt[1]->show();
     letEventsRun();
     RefreshDts();
     if (PfNotFound)
@@ -754,9 +544,21 @@ void DAZEntry::ChkComposite()
 {
     if (InSetup)
         return;
-    const bool several = selectedCount() >= 2;
-    if (FrmComp->isVisible() && FrmComp->isEnabled() != several)
-        Common::EnableFrameOpts(this, FrmComp, several);
+    if (FrmComp->isVisibleTo(this)) {
+        int found = 0;
+        for (int row = 0; row < PfList->count() && found < 2; ++row)
+            if (PfList->item(row)->isSelected())
+                ++found;
+        Common::EnableFrameOpts(this, FrmComp, found == 2);
+        ChkDisp->setEnabled(false);
+        ChkComp[0]->setChecked(false);
+        ChkComp[1]->setChecked(false);
+    }
+    if (FrmAmt->isVisibleTo(this)) {
+        for (QRadioButton *o : OptMemo)
+            o->setEnabled(ChkAmt->isChecked());
+        TxtAmt[0]->setEnabled(ChkAmt->isChecked());
+    }
     RefreshDts();
 }
 
@@ -908,20 +710,25 @@ void DAZEntry::fillEntryControls()
     EntryCtl.ChkCents = ChkCents->isChecked();
     InclCents = EntryCtl.ChkCents;
     EntryCtl.CboCurr.clear();
-    // Annualization of every period until the extended report's options are shown.
-    EntryCtl.OptAnn = 2;
+    EntryCtl.OptAnn = -1;
+    for (int i = 0; i < 3; ++i)
+        if (OptAnn[i]->isChecked())
+            EntryCtl.OptAnn = i;
     EntryCtl.OptSummary = OptSummary->isChecked();
     EntryCtl.OptMonthly = OptMonthly->isChecked();
     EntryCtl.OptQuarterly = OptQuarterly->isChecked();
     EntryCtl.OptYearly = OptYearly->isChecked();
     EntryCtl.Opt80 = Opt80->isChecked();
     EntryCtl.CboDt = {CboDt[0]->currentText(), CboDt[1]->currentText()};
-    EntryCtl.CboSinceDt.clear();
+    EntryCtl.CboSinceDt = CboSinceDt->currentText();
     EntryCtl.TxtBegDte = TxtBegDte->text();
     EntryCtl.TxtEndDte = TxtEndDte->text();
-    EntryCtl.ChkAmt = false;
-    EntryCtl.TxtAmt.clear();
-    EntryCtl.OptMemo = 0;
+    EntryCtl.ChkAmt = ChkAmt->isChecked();
+    EntryCtl.TxtAmt = TxtAmt[0]->text();
+    EntryCtl.OptMemo = -1;
+    for (int i = 0; i < 3; ++i)
+        if (OptMemo[i]->isChecked())
+            EntryCtl.OptMemo = i;
     EntryCtl.PfListSelCount = selectedCount();
     EntryCtl.GaugeMax = Gauge1->maximum();
 }
@@ -944,7 +751,11 @@ Entry::RunControls DAZEntry::runControls() const
     for (int k = 0; k < 4; ++k)
         if (periods[k]->isChecked())
             c.periodButton = k;
-    c.annButton = 2;
+    for (int k = 0; k < 3; ++k)
+        if (OptAnn[k]->isChecked())
+            c.annButton = k;
+    for (int i = 0; i < 9; ++i)
+        c.design[i] = ChkDesign[i]->isChecked();
     c.optPrint = OptPrt[1]->isChecked();
     c.cboTypeText = CboType->currentText();
     return c;
@@ -961,17 +772,35 @@ void DAZEntry::CmdOK_Click()
             Gauge1->setValue(value < 0 ? Gauge1->maximum() : value);
         };
     }
-    if (!hooks.closeWindow)
-        hooks.closeWindow = [this] { close(); };
+    if (!hooks.closeWindow) {
+        hooks.closeWindow = [this] {
+            m_programClose = true;
+            close();
+        };
+    }
     if (!hooks.openReportWindow)
         hooks.openReportWindow = [this] { return HdRept::openAfterRun(this, helpContext); };
     if (!hooks.reportSetup)
         hooks.reportSetup = [this] { HeaderDlg::run(RptWidth, this); };
     if (!hooks.printSetup)
         hooks.printSetup = [] { VNCOM::PrtSetup(); };
+    if (!hooks.openGraph) {
+        hooks.openGraph = [this] {
+            if (FuncMode == u"GraphRollRet")
+                GraphOpen::GraphRollRetOK(helpContext);
+            else
+                GraphOpen::GraphRetOK(helpContext);
+        };
+    }
     BusyGuard busy({CmdOK, PfList, CboDt[0], CboDt[1]});
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The gauge shows while the request runs.
+    const bool gaugeShown =
+        FuncMode == u"DAZ" || FuncMode == u"PfGainLoss" || FuncMode.endsWith(u"List");
+    Gauge1->setVisible(gaugeShown);
     lastRunEnd = Entry::runRequest(runControls(), hooks);
+    Gauge1->setValue(0);
+    Gauge1->hide();
     QApplication::restoreOverrideCursor();
 }
 
@@ -982,58 +811,4 @@ void DAZEntry::CmdExit_Click()
     OpCancelled = true;
     InSetup = false;
     close();
-}
-
-void DAZEntry::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        CmdExit_Click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void DAZEntry::closeEvent(QCloseEvent *event)
-{
-    if (FuncMode != u"GraphRet" && TranDb.isOpen()) {
-        try {
-            Common::SaveSelPf(entryForm());
-        } catch (const dao::DaoError &) {
-            // The selection is not kept; nothing else depends on it.
-        }
-    }
-    event->accept();
-}
-
-bool DAZEntry::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == PfList && event->type() == QEvent::FocusIn) {
-        if (InSetup) {
-            InSetup = false;
-        } else {
-            const QSignalBlocker quiet(TxtWild);
-            TxtWild->clear();
-        }
-    } else if (watched == PfList && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            CmdOK->setFocus();
-            return true;
-        }
-    } else if (watched == TxtWild && event->type() == QEvent::FocusIn) {
-        ClearPfSel();
-    } else if (watched == TxtWild && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Backspace || key->text().isEmpty() ||
-            key->text().front().category() == QChar::Other_Control)
-            return false;
-        if (!TxtWild->hasSelectedText() && TxtWild->text().contains(QLatin1Char('*')))
-            return true;
-        TxtWild->insert(key->text().toUpper());
-        return true;
-    } else if (watched == OptPf[2] && event->type() == QEvent::MouseButtonDblClick) {
-        OptPf_DblClick(2);
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

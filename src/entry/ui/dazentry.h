@@ -7,6 +7,7 @@
 #include "entry/pflist.h"
 #include "entry/reportrun.h"
 
+#include <QHash>
 #include <QWidget>
 #include <array>
 
@@ -19,6 +20,22 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QToolButton;
+
+// The up-down spinner beside a typed date: two arrow buttons, one day up or down.
+class UpDown : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit UpDown(QWidget *parent = nullptr);
+    QToolButton *up;
+    QToolButton *down;
+
+signals:
+    void upClick();
+    void downClick();
+};
 
 class DAZEntry : public QWidget
 {
@@ -44,9 +61,35 @@ public:
     void SetCboDts(bool NewArray);
     // Empties the selection, the date lists, and disables Report.
     void ClearPfSel();
-    // The composite frame follows the selection; the date lists are rebuilt.
+    // The composite frame and the memo screen follow the selection; the date lists are rebuilt.
     void ChkComposite();
     void FillPfList(int accountWidth);
+
+    // Layouts of the modes and the rules that keep dependent controls consistent.
+    void SetDAZ();
+    void SetNonDAZ();
+    void SetGraphRet();
+    void SetGraphRollRet();
+    void SetPfGL();
+    void SetIDList();
+    void Chk132();
+    void SetChkDesTop();
+    void SetChkCum();
+    void SetCaptions(const QString &Rept);
+    void FillCboType();
+
+    // Sizing: the list and its frame, the resize adjustment, the mode's minimum height.
+    void SetPfListHeight(QListWidget *list);
+    void FitPfFrame(int bottom);
+    void SizePfFrmExt();
+    void SetMinHt();
+    void correctTruneTxtPositions();
+    void Form_Resize();
+
+    // The saved choice of the Report Design boxes: "Get" or "Save".
+    void DesgSet(const QString &GetSave);
+    // Gives Report the focus when it is enabled.
+    void Form_Click();
 
     // Event handlers.
     void PfList_Click();
@@ -58,6 +101,34 @@ public:
     void OptPf_Click(int Index);
     void OptPf_DblClick(int Index);
     void TxtWild_Change();
+    void ChkTax_Click();
+    void ChkComp_Click(int Index);
+    void ChkCum_Click(QCheckBox *other);
+    void ChkExtended_Click();
+    void ChkMult_Click();
+    void ChkTrune_Click();
+    void ChkAmt_Click();
+    void CboType_Click();
+    void OptSingle_Click();
+    void OptPeriod_Click(int perFreq);
+    void OptAnn_Click(int Index);
+    void OptDetail_Click();
+    void TxtTrune_Change(int Index);
+    void TxtTrune_LostFocus(int Index);
+    void TxtTrune_GotFocus(int Index);
+    void CboMac_Change();
+    void CboMac_Click();
+    void CmdNew_Click();
+    void CmdSave_Click();
+    void CmdDel_Click();
+    // Typed dates: the arrow keys and spinners step a day; leaving a box checks its date.
+    void stepTypedDate(QLineEdit *box, int days);
+    bool TxtDte_LostFocus(QLineEdit *box);
+
+    // The screen the sizing rules use, in twips; tests set one (0 x 0: the window's own).
+    static void setScreenForTest(int widthTwips, int heightTwips);
+    int screenHeight() const;
+    int screenWidth() const;
 
     // Hooks of the Report button's run that tests and the report window replace.
     Entry::RunHooks runHooks;
@@ -68,29 +139,38 @@ public:
     bool DtFillBusy = false;
     bool ExitByButton = false;
     int helpContext = 0;
+    int ColLeft = 60;
+    int ColRight = 0;
+    int MinFormHt = 0;
 
     // Controls.
     QPushButton *CmdOK;
     QPushButton *CmdAbort;
     QPushButton *CmdExit;
     QProgressBar *Gauge1;
+    QLineEdit *TxtDtSav;
     QGroupBox *FrmPortf;
     std::array<QRadioButton *, 3> OptPf;
     QLabel *LblList;
     QListWidget *PfList;
     QGroupBox *FrmPfGrp;
+    QLabel *FrmPfGrpLbl;
     QComboBox *CboMac;
     QPushButton *CmdNew;
     QPushButton *CmdSave;
     QPushButton *CmdDel;
     QGroupBox *FrmWild;
+    QLabel *FrmWildLbl;
     QLineEdit *TxtWild;
     QGroupBox *FrmBegDte;
     QGroupBox *FrmEndDte;
     std::array<QComboBox *, 2> CboDt;
     QLineEdit *TxtBegDte;
     QLineEdit *TxtEndDte;
+    UpDown *VscBegDte;
+    UpDown *VscEndDte;
     QGroupBox *FrmComp;
+    QLabel *FrmCompLbl;
     std::array<QCheckBox *, 2> ChkComp;
     QCheckBox *ChkDisp;
     QGroupBox *FrmFreq;
@@ -112,36 +192,77 @@ public:
     QRadioButton *OptQuarterly;
     QRadioButton *OptYearly;
     QRadioButton *OptSingle;
+    QRadioButton *OptAll;
     QCheckBox *ChkCal;
     QGroupBox *FrmCum;
+    QLabel *FrmCumLbl;
     QCheckBox *ChkCumBeg;
     QCheckBox *ChkCumEnd;
     QGroupBox *FrmFormat;
     QCheckBox *ChkExtended;
     QCheckBox *ChkMult;
     QCheckBox *ChkTrune;
+    QGroupBox *FrmPerfAnn;
+    QLabel *FrmPerfAnnLbl;
+    std::array<QRadioButton *, 3> OptAnn;
     std::array<QLineEdit *, 6> TxtTrune;
+    std::array<QLabel *, 6> LblTrune;
+    QGroupBox *FrmDesign;
+    std::array<QCheckBox *, 9> ChkDesign;
+    QComboBox *CboSinceDt;
+    QGroupBox *FrmRoll;
     QGroupBox *FrmType1;
     QComboBox *CboType;
+    QGroupBox *FrmAmt;
+    QCheckBox *ChkAmt;
+    std::array<QRadioButton *, 3> OptMemo;
+    std::array<QLineEdit *, 2> TxtAmt;
+    QCheckBox *ChkInvest;
+    QCheckBox *ChkCurrCnv;
+    QComboBox *CboCurr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Common::EntryForm entryForm() const;
     Entry::ListOrder currentOrder() const;
+    void buildControls();
+    void connectHandlers();
+    void placeDesign();
     void PfListHL();
     void PfListOrder();
     void WildSelect();
     void reselectSelPfIDs();
-    void setupDaz();
-    void setupNonDaz();
+    void applyHeightRule(int minimum);
+    void memoScreen();
+    int rightColumnNeed() const;
     bool periodEntered(int first) const;
     bool rollingReady() const;
     void enableOkForDates();
+    void clearDateLists();
     void fillEntryControls();
+    void QueryUnload(bool byProgram);
+    void setHelpFromFocus(QWidget *focused);
     Entry::RunControls runControls() const;
     int selectedCount() const;
+
+    // Raised while the resize adjustment changes the window's height itself.
+    bool m_sizing = false;
+    // Widths the texts of the columns need (twips), measured when the controls are made.
+    int m_leftNeed = 0;
+    int m_rightNeed = 0;
+    // The window closes itself (Esc, the end of an export request), not by its close box.
+    bool m_programClose = false;
+    // The load found no portfolio to list.
+    bool m_loadFoundNothing = false;
+    // A typed date is being checked on leaving its box (its message moves the focus again).
+    bool m_dateChecking = false;
+    // Each control's own help context id.
+    QHash<const QWidget *, int> m_ownHelp;
 };

@@ -7,6 +7,7 @@
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
+#include "db/module1.h"
 #include "db/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
@@ -189,6 +190,9 @@ void Graph::createControls()
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     CmdExit->hide();
     connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
+    connect(HScroll1, &QScrollBar::valueChanged, this, &Graph::markerMoved);
+    connect(HScroll1, &QScrollBar::sliderMoved, this, &Graph::markerMoved);
+    connect(CmdMkrDte, &QPushButton::clicked, this, &Graph::pinMarker);
     cmdPrint = new QToolButton(this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -647,6 +651,8 @@ void Graph::tail()
         m_built = true;
         m_dbPath = CurDbPath;
     }
+    if (!m_pins.empty())
+        DrawMkrDates();
     m_zoomPending = false;
     FrmIRR->setVisible(m_kind == u"GrfPf" || FrmIRR->isVisible());
     CmdExit->move(cmdPrint->pos());
@@ -984,12 +990,357 @@ void Graph::placeButtons()
 // ---------------------------------------------------------------------------------------------
 // Drawing of the graph itself
 
+namespace {
+
+const QColor Green(0, 192, 0);
+
+} // namespace
+
+double Graph::GetBalTop(double amt) const
+{
+    const double r = (m_hi - m_lo).toDouble();
+    const double h = Common::ctlHeight(Picture1);
+    if (h <= 0)
+        return 0;
+    const double line = ty(QFontMetrics(Picture1->font()).height()) / h;
+    double y = (Currency::fromDouble(amt) - m_lo).toDouble() + r * 0.5 * line;
+    if (r * 1.01 * line > y)
+        y = r * 1.01 * line;
+    if (y > r - r * 0.4 * line)
+        y = r - r * 0.4 * line;
+    return y;
+}
+
+double Graph::rowValue(const BdwRow &r) const
+{
+    return (m_req.BdwTax ? r.assets - r.taxes : r.assets).toDouble();
+}
+
+// The first Balance of the range starts both lines: the one dated on the start date, or, when
+// the range starts on another day, the range's first Balance.
+int Graph::firstBalance() const
+{
+    for (size_t i = 0; i < m_bdwRows.size(); ++i) {
+        const BdwRow &r = m_bdwRows[i];
+        if (r.type == u'B' && r.date >= m_beg && r.date <= m_end)
+            return int(i);
+    }
+    return -1;
+}
+
+void Graph::endLabel(double v, const QColor &c)
+{
+    const QString text = GraphAxes::wholeAmountText(v);
+    const double w = QFontMetrics(Picture1->font()).horizontalAdvance(text);
+    const double pw = std::max(Picture1->contentsRect().width(), 1);
+    Picture1->pset((0.99 - w / pw) * span(), GetBalTop(v), Picture1->backColor());
+    Picture1->print(text, c);
+}
+
+void Graph::DrawBalLine()
+{
+    const int first = firstBalance();
+    if (first < 0)
+        return;
+    const QColor col = bgr(Common::SeriesColor(3));
+    const double lo = m_lo.toDouble();
+    const BdwRow &start = m_bdwRows[size_t(first)];
+    double v = rowValue(start);
+    Picture1->pset(0.01 * span() + (start.date - m_beg), GetBalTop(v), Picture1->backColor());
+    Picture1->print(GraphAxes::wholeAmountText(v), col);
+    Picture1->pset(start.date - m_beg, v - lo, col);
+    for (size_t i = size_t(first) + 1; i < m_bdwRows.size(); ++i) {
+        const BdwRow &r = m_bdwRows[i];
+        if (r.type != u'B' || r.date <= start.date || r.date > m_end)
+            continue;
+        v = rowValue(r);
+        Picture1->lineTo(r.date - m_beg, v - lo, col);
+    }
+    endLabel(v, col);
+}
+
+void Graph::CumGrfRte()
+{
+    const int first = firstBalance();
+    if (first < 0)
+        return;
+    const double lo = m_lo.toDouble();
+    const BdwRow &start = m_bdwRows[size_t(first)];
+    double total = rowValue(start);
+    double level = total;
+    Picture1->pset(start.date - m_beg, total - lo, Green);
+    for (size_t i = size_t(first) + 1; i < m_bdwRows.size(); ++i) {
+        const BdwRow &r = m_bdwRows[i];
+        if ((r.type != u'D' && r.type != u'W') || r.date <= start.date || r.date > m_end)
+            continue;
+        total += r.type == u'D' ? rowValue(r) : -rowValue(r);
+        // The line steps once a date, after all of that date's flows.
+        const bool lastOfDate = i + 1 >= m_bdwRows.size() || m_bdwRows[i + 1].date != r.date;
+        if (!lastOfDate)
+            continue;
+        Picture1->lineTo(r.date - m_beg, level - lo, Green);
+        Picture1->lineTo(r.date - m_beg, total - lo, Green);
+        level = total;
+    }
+    Picture1->lineTo(span(), total - lo, Green);
+    endLabel(total, Green);
+}
+
+void Graph::DrawBar(double mid, int date, Currency net, Currency fee, Currency tax)
+{
+    const double base = Currency::fromDouble(mid).toDouble() - m_lo.toDouble();
+    const double w = 0.002 * Picture1->scaleWidth();
+    const double x = date - m_beg;
+    if (net.isZero())
+        return;
+    const double n = net.toDouble();
+    const double f = m_req.BdwFee ? fee.toDouble() : 0;
+    const double t = m_req.BdwTax ? tax.toDouble() : 0;
+    Picture1->box(x - w, base, x + w, base + n, n > 0 ? QColor(0, 0, 255) : QColor(255, 0, 0),
+                  true);
+    const GraphAxes::BarMarks marks = GraphAxes::barMarks(n, f, t);
+    if (marks.feeFrom)
+        Picture1->line(x - w, base + *marks.feeFrom, x + w, base + *marks.feeFrom + f, Green);
+    if (marks.taxFrom)
+        Picture1->box(x - w, base + *marks.taxFrom, x + w, base + *marks.taxFrom + t, Qt::black,
+                      true);
+}
+
+void Graph::DrawDWBarsVn()
+{
+    if (m_bdwRows.empty())
+        return;
+    Picture1->setPenWidth(3);
+    int current = m_bdwRows.front().date;
+    Currency net, fee, tax;
+    for (const BdwRow &r : m_bdwRows) {
+        if (r.date != current) {
+            DrawBar(m_dwMidVal, current, net, fee, tax);
+            net = fee = tax = Currency();
+        }
+        if (r.date > m_beg && r.date <= m_end && r.type != u'B') {
+            const Currency amount = r.type == u'W' ? -r.assets : r.assets;
+            if (r.type == u'F' && m_req.BdwFee)
+                fee += amount;
+            if (r.type == u'T' && m_req.BdwTax)
+                tax += amount;
+            if (r.type == u'D' || r.type == u'W')
+                net += amount;
+        }
+        current = r.date;
+    }
+    DrawBar(m_dwMidVal, current, net, fee, tax);
+    Picture1->setPenWidth(1);
+}
+
 void Graph::DrawBDW()
 {
     DrawGrid();
+    if (Picture1->width() <= 0 || Picture1->height() <= 0)
+        return;
+    if (m_req.BdwTax)
+        LblTx->show();
+    if (m_req.BdwFee)
+        LblF->show();
+    // The portfolio's name and account, looked up while the graph's own database is open.
+    if (!m_nameRead && TranDb.isOpen() && CurDbPath == (m_built ? m_dbPath : m_loadDbPath)) {
+        MODULE1::SeekNameInfo(CurPfID);
+        if (!PfNotFound) {
+            m_pfName = CurPfName;
+            m_pfAccount = CurAcct.trimmed();
+        }
+        m_nameRead = true;
+    }
+    DrawBalLine();
+    CumGrfRte();
+    DrawDWBarsVn();
+    if (LblPf[0]->text().contains(u'{'))
+        setAutoText(LblPf[0], m_pfName.trimmed());
+    if (span() > 1095)
+        PicMo->hide();
+    Common::setCtlTop(LblPf[0],
+                      Common::ctlTop(PicYr) + Common::ctlHeight(PicYr) + 2 * Screen::TppY());
+    Common::setCtlLeft(LblPf[0], Common::ctlLeft(Picture1));
+    LblPf[0]->show();
+    if (!m_pfAccount.isEmpty()) {
+        setAutoText(LblAct[0], m_pfAccount);
+        Common::setCtlTop(LblAct[0], Common::ctlTop(LblPf[0]));
+        Common::setCtlLeft(LblAct[0], Common::ctlLeft(Picture1) + Common::ctlWidth(Picture1) -
+                                          Common::ctlWidth(LblAct[0]));
+        LblAct[0]->show();
+    }
 }
 
-void Graph::GraphRetDraw() {}
+void Graph::GraphRetDraw()
+{
+    if (m_rolling)
+        Picture1->setFillColor(Qt::black);
+    for (int i = 0; i < 10; ++i) {
+        LblPf[size_t(i)]->setText(QStringLiteral("{"));
+        LblAct[size_t(i)]->setText(QStringLiteral("{"));
+        LblPf[size_t(i)]->hide();
+        LblAct[size_t(i)]->hide();
+    }
+    if (Picture1->width() <= 0 || Picture1->height() <= 0)
+        return;
+    const GraphRequest &g = m_req;
+    int n = GraphRequest::upper(g.GrfPfPass);
+    if (g.GrfNoSing)
+        n = 1;
+    const double lo = m_lo.toDouble();
+    auto linear = [&](double v) {
+        try {
+            return float((Currency::fromDouble(v) - m_lo).toDouble());
+        } catch (const std::exception &) {
+            return float(v - lo);
+        }
+    };
+    auto logarithmic = [&](double v) {
+        return 1 + v / 100 > 0 ? float(Currency::fromDouble(std::log(1 + v / 100)).toDouble() - lo)
+                               : float(0);
+    };
+    const bool logDraw = m_log && !m_rolling;
+    const int monthH = span() <= 1095 ? Common::ctlHeight(PicMo) : 0;
+    int k = 0;
+    for (int s = 1; s <= n && s < int(g.SerDt.size()); ++s) {
+        const QColor col = bgr(Common::SeriesColor(k));
+        const auto &dts = g.SerDt[size_t(s)];
+        const auto &pcts = g.SerPct[size_t(s)];
+        const int last = s < int(g.SerCnt.size()) ? g.SerCnt[size_t(s)] : -1;
+        if (m_rolling) {
+            if (last >= 1)
+                Picture1->pset(float(dts[1] - m_beg), linear(pcts[1]), col);
+        } else {
+            Picture1->pset(0, linear(0), col);
+        }
+        bool drawn = false;
+        double e = 0;
+        for (int u = 1; u <= last && u < int(dts.size()); ++u) {
+            const int d = dts[size_t(u)];
+            const double v = pcts[size_t(u)];
+            if (!(m_beg < d && d <= m_end))
+                continue;
+            const float x = float(d - m_beg);
+            const float y = logDraw ? logarithmic(v) : linear(v);
+            if (m_rolling)
+                Picture1->circle(x, y, Screen::TppX(), col);
+            else
+                Picture1->lineTo(x, y, col);
+            e = double(linear(v)) + lo;
+            drawn = true;
+        }
+        if (!drawn)
+            continue;
+        if (m_rolling && n == 1) {
+            Picture1->setDotted(true);
+            Picture1->pset(0, linear(g.RollAlpha), col);
+            Picture1->lineTo(span(), linear(g.RollAlpha + g.RollBeta * span()), col);
+        }
+        if (k >= 10) {
+            ++k;
+            continue;
+        }
+        QLabel *pf = LblPf[size_t(k)];
+        QLabel *act = LblAct[size_t(k)];
+        setTextColor(pf, mapBrightColor(col));
+        setTextColor(act, mapBrightColor(col));
+        const QString entry = s < int(g.GrfPfPass.size()) ? g.GrfPfPass[size_t(s)] : QString();
+        const QString value = GraphAxes::endReturnText(e);
+        QString account;
+        if (entry == CmpEntry || g.GrfNoSing) {
+            setAutoText(pf, QStringLiteral("Composite - End Date Return = ") + value);
+        } else {
+            MODULE1::SeekNameInfo(paddedPfId(entry));
+            if (!PfNotFound) {
+                setAutoText(pf,
+                            CurPfName.trimmed() + QStringLiteral(" - End Date Return = ") + value);
+                account = CurAcct.trimmed();
+            }
+        }
+        const int rowTop = Common::ctlTop(Picture1) + Common::ctlHeight(Picture1) +
+                           Common::ctlHeight(HScroll1) + k * Common::ctlHeight(LblPf[0]) +
+                           Common::ctlHeight(PicYr) + monthH + 30;
+        Common::setCtlTop(pf, rowTop);
+        Common::setCtlLeft(pf, Common::ctlLeft(Picture1));
+        pf->show();
+        setAutoText(act, account);
+        Common::setCtlTop(act, rowTop);
+        Common::setCtlLeft(act, Common::ctlLeft(Picture1) + Common::ctlWidth(Picture1) -
+                                    Common::ctlWidth(act));
+        act->show();
+        if (!maximized())
+            setWinHeight(Common::ctlTop(Picture1) + Common::ctlHeight(Picture1) +
+                         Common::ctlHeight(HScroll1) + Common::ctlHeight(PicYr) + monthH +
+                         (k + 1) * Common::ctlHeight(LblPf[0]) + CaptionH + 2 * BorderW +
+                         2 * Screen::TppX() + 120);
+        ++k;
+    }
+}
+
+QColor Graph::mapBrightColor(const QColor &c)
+{
+    if (c == QColor(255, 255, 0))
+        return QColor(200, 150, 0);
+    if (c == QColor(0, 255, 0))
+        return QColor(0, 192, 0);
+    return c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Marker dates
+
+void Graph::markerMoved(int v)
+{
+    auto &marker = Picture1->overlay(0);
+    marker.visible = true;
+    CmdMkrDte->show();
+    if (v == 0 || v == HScroll1->maximum()) {
+        marker.visible = false;
+        CmdMkrDte->hide();
+        Picture1->update();
+        return;
+    }
+    marker.x1 = marker.x2 = v;
+    CmdMkrDte->setText(Common::formatDay(m_beg + int(std::trunc(v + 0.5)), MkrDteFmt));
+    Picture1->update();
+}
+
+double Graph::markerHeight() const
+{
+    return m_scale.balValue[0] - m_scale.balValue[4];
+}
+
+double Graph::pinRowHeight() const
+{
+    return m_log ? (m_hi - m_lo).toDouble() : markerHeight();
+}
+
+void Graph::pinMarker()
+{
+    if (!CmdMkrDte->isVisible())
+        return;
+    const int v = HScroll1->value();
+    m_pins.push_back(m_beg + v);
+    const int n = int(m_pins.size());
+    const QColor marker = Picture1->overlay(0).color;
+    Picture1->setForeColor(Qt::black);
+    Picture1->line(v, 0, v, markerHeight(), marker);
+    Picture1->pset(GraphAxes::pinTextX(v, span(), maximized()),
+                   GraphAxes::pinTextY(n, pinRowHeight()), Qt::black);
+    Picture1->print(CmdMkrDte->text(), marker);
+    HScroll1->setFocus();
+}
+
+void Graph::DrawMkrDates()
+{
+    const QColor marker = Picture1->overlay(0).color;
+    for (size_t i = 0; i < m_pins.size(); ++i) {
+        const double x = m_pins[i] - m_beg;
+        Picture1->line(x, 0, x, markerHeight(), marker);
+        Picture1->pset(x - 0.05 * span(), GraphAxes::pinTextY(int(i) + 1, pinRowHeight()), marker);
+        Picture1->print(Common::formatDay(m_pins[i], MkrDteFmt), marker);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Closing and keys
@@ -1035,6 +1386,10 @@ bool Graph::eventFilter(QObject *watched, QEvent *event)
         }
         if (key->key() == Qt::Key_Escape) {
             close();
+            return true;
+        }
+        if (watched == HScroll1 && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            pinMarker();
             return true;
         }
     }

@@ -103,6 +103,16 @@ protected:
     // and legends) and of the pinned marker dates.
     void DrawBDW();
     void GraphRetDraw();
+    void DrawMkrDates();
+    // The marker: moved by the scroll bar, pinned by its button or Enter on the scroll bar.
+    void markerMoved(int v);
+    void pinMarker();
+    // The two brightest series colours darker, for text on the window's light background.
+    static QColor mapBrightColor(const QColor &c);
+
+public:
+    // The dates pinned in this window, in the order pinned.
+    const std::vector<int> &pinnedDates() const { return m_pins; }
 
 private:
     struct BdwRow
@@ -126,6 +136,16 @@ private:
     };
 
     void createControls();
+    double GetBalTop(double amt) const;
+    double rowValue(const BdwRow &r) const;
+    int firstBalance() const;
+    void endLabel(double v, const QColor &c);
+    void DrawBalLine();
+    void CumGrfRte();
+    void DrawDWBarsVn();
+    void DrawBar(double mid, int date, Currency net, Currency fee, Currency tax);
+    double markerHeight() const;
+    double pinRowHeight() const;
     void cascade(QWidget *active);
     bool bdwRoad();
     bool returnRoad();
@@ -195,5 +215,9 @@ private:
     QString m_irrTot;
     QString m_irrAnn;
     QColor m_gridColor;
+    std::vector<int> m_pins;
+    bool m_nameRead = false;
+    QString m_pfName;
+    QString m_pfAccount;
     double m_dwMidVal = 0;
 };

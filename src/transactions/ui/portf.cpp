@@ -18,11 +18,13 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
+#include "report/ui/rpttitle.h"
 #include "report/vndummy.h"
 #include "shell/state.h"
 #include "transactions/cellformat.h"
 #include "transactions/portflines.h"
 #include "transactions/ui/multent.h"
+#include "transactions/ui/typeoptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -156,17 +158,7 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     FrmType = new QGroupBox(QStringLiteral("Add Record Type"), this);
     named(FrmType, QStringLiteral("FrmType"));
     setCtlGeometry(FrmType, 120, 1590, 5300, 720);
-    const QStringList typeCaptions{QStringLiteral("&Balance"), QStringLiteral("&Deposit"),
-                                   QStringLiteral("&Withdrawal"), QStringLiteral("&Fee"),
-                                   QStringLiteral("&Tax")};
-    const int typeLefts[] = {120, 1150, 2180, 3680, 4430};
-    const int typeWidths[] = {1000, 1000, 1450, 700, 700};
-    for (int i = 0; i < 5; ++i) {
-        OptType[i] = new QRadioButton(typeCaptions.at(i), FrmType);
-        named(OptType[i], QStringLiteral("OptType%1").arg(i));
-        setCtlGeometry(OptType[i], typeLefts[i], 340, typeWidths[i], 300);
-    }
-    OptType[0]->setChecked(true);
+    OptType = TransactionsUi::makeTypeOptions(FrmType);
 
     FrmSort = new QGroupBox(QStringLiteral("Grid Display Order"), this);
     named(FrmSort, QStringLiteral("FrmSort"));
@@ -320,8 +312,11 @@ void Portf::handle(const std::function<void()> &work)
 bool Portf::Form_Load()
 {
     // The window is kept between openings: its fonts and stretch are applied once.
-    if (!m_styled)
+    if (!m_styled) {
         Common::StdFormFonts(this);
+        // A caption wider in this font than the design allowed widens its frame.
+        TransactionsUi::layOutOptions(FrmType, {OptType.begin(), OptType.end()}, ctlWidth(FrmType));
+    }
     bool ok = false;
     const int order =
         Settings::getSetting(QStringLiteral("IDNameAcct"), QStringLiteral("0")).toInt(&ok);
@@ -382,6 +377,8 @@ bool Portf::Form_Load()
     if (PortfTbl.isOpen() && PortfTbl.recordCount() == 0) {
         MODULE1::SeekNameInfo(TxtID->text());
         setFormLeft(0);
+        if (m_notice)
+            m_notice->close();
     }
     InSetup = false;
     RecChanged = false;
@@ -465,6 +462,12 @@ void Portf::CboID_Click()
         return;
     letEventsRun();
     GridLoad();
+    if (PortfTbl.isOpen() && PortfTbl.recordCount() == 0) {
+        // No transaction in the database yet: the panel on recording them stands beside.
+        if (!m_notice)
+            m_notice = new RptTitle(this, this);
+        m_notice->show();
+    }
     if (OpCancelled)
         return;
     OptType_DblClick(GetTypInd());
@@ -715,6 +718,9 @@ void Portf::GridLoad()
     const int orderInd = OptOrder[0]->isChecked() ? 0 : 1;
     try {
         InSetup = true;
+        BlockTop = 0;
+        BlockEnd = 0;
+        BlockArmed = false;
         ChkDif->setEnabled(false);
         enableControls(false);
         m_helpContext = HelpAddRecords;
@@ -1160,6 +1166,8 @@ void Portf::Form_Unload()
 {
     Settings::saveSetting(QStringLiteral("BalDif"),
                           ChkDif->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (m_notice)
+        m_notice->close();
     try {
         Grid1->setCol(Grid1->Cols() - 1);
         Unloading = true;

@@ -9,6 +9,7 @@
 #include "platform/ui/grid.h"
 #include "transactions/tranrows.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -22,6 +23,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class RptTitle;
 
 class Portf : public QWidget, private GridCellSource
 {
@@ -60,8 +62,9 @@ public:
     // The grid click: settles a changed record left for another row, then opens the cell editor
     // on the current cell where the record type allows it. Re-enters itself.
     void Grid1_Click();
-    // The mouse press on the grid (before the current cell moves).
-    void Grid1_MouseDown(bool onHeading);
+    // The mouse press on the grid (before the current cell moves). A press with Shift held on
+    // pressedRow arms the block from the stored row last clicked to that row.
+    void Grid1_MouseDown(bool onHeading, bool shift = false, int pressedRow = -1);
     // Enter in the cell editor: checks the editor's text, writes it into the cell in the
     // column's form and moves on; after the Memo asks "Accept this Record?".
     void DataEntry(int KeyCode);
@@ -74,11 +77,20 @@ public:
     void CmdOK_Click();
     // Caption, colour and visibility of ChkFee for the amount being entered.
     void SetChkFee(const QString &amountText);
-    // Saves the current row through recordSave; RecChanged cleared, editor hidden, Save off and
-    // the row's mark removed.
+    // Saves the current grid row: the entry row as a new record (with its linked Withdrawal or
+    // Deposit), a stored row written back into its record. RecChanged cleared, editor hidden,
+    // Save off and the row's mark removed.
     void AddNewRec();
-    // The record save of the current grid row. Until it is set, an accepted row stays as typed.
-    std::function<void(int row)> recordSave;
+    // Delete: the current row's record after "Delete this record?".
+    void CmdDelete_Click();
+    // Deletes the current row's record after asking; true when the record stayed (No, or the
+    // delete failed).
+    bool DeleteRec();
+    // Deletes the rows BlockTop .. BlockEnd after asking, in one transaction.
+    void DeleteBlock();
+    // What the last AddNewRec did with the row.
+    enum class SaveOutcome { Stored, Refused, Failed };
+    SaveOutcome lastSaveOutcome() const { return m_saveOutcome; }
     int helpContext() const { return m_helpContext; }
     int GetTypInd() const;
     int GetPfInd() const;
@@ -187,6 +199,9 @@ private:
     void editorChanged();
     void installEditing();
     bool commitFailed(int row, int col);
+    void saveRow(int row);
+    void changeRecordType(int row, const QString &newName);
+    void armBlock(int endRow);
 
 public:
     static constexpr int HelpAddRecords = 2102;
@@ -199,4 +214,12 @@ private:
     QString m_datePattern;
     int m_helpContext = 0;
     bool m_styled = false;
+    // The stored record a type change replaces: deleted in the transaction that adds the new one.
+    dao::Bookmark m_replacing;
+    SaveOutcome m_saveOutcome = SaveOutcome::Refused;
+    // The Report Title window's panel on recording transactions, shown while table Portf is empty.
+    QPointer<RptTitle> m_notice;
+    // The grid's selection is never shown (the last mark was removed); a block is deleted only
+    // while it is shown.
+    bool m_selectionNever = false;
 };

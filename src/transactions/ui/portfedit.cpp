@@ -16,6 +16,7 @@
 #include "shell/state.h"
 #include "transactions/cellcommit.h"
 #include "transactions/cellformat.h"
+#include "transactions/ui/typeoptions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,14 +25,16 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <cmath>
 
 namespace {
 
-constexpr QRgb Red = 0xFF0000u;
-constexpr QRgb Blue = 0x0000FFu;
+using TransactionsUi::Blue;
+using TransactionsUi::Red;
+using TransactionsUi::setTextColor;
 
 // Red for a Withdrawal row, blue for a Deposit row, else nothing.
 std::optional<QRgb> typeNameColor(const QString &typeName)
@@ -46,15 +49,6 @@ std::optional<QRgb> typeNameColor(const QString &typeName)
 void refuse(const QString &text)
 {
     Messages::show(text, Messages::OkOnly, Messages::Exclamation);
-}
-
-void setTextColor(QWidget *w, QRgb rgb)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Text, QColor::fromRgb(rgb));
-    p.setColor(QPalette::WindowText, QColor::fromRgb(rgb));
-    p.setColor(QPalette::ButtonText, QColor::fromRgb(rgb));
-    w->setPalette(p);
 }
 
 } // namespace
@@ -81,6 +75,8 @@ void Portf::installEditing()
     connect(Text1, &QLineEdit::textChanged, this, [this] { editorChanged(); });
     connect(CmdOK, &QPushButton::clicked, this, [this] { handle([this] { CmdOK_Click(); }); });
     connect(CmdUnDo, &QPushButton::clicked, this, [this] { handle([this] { CmdUnDo_Click(); }); });
+    connect(CmdDelete, &QPushButton::clicked, this,
+            [this] { handle([this] { CmdDelete_Click(); }); });
     connect(Grid1, &QTableWidget::cellClicked, this, [this] { handle([this] { Grid1_Click(); }); });
     connect(Grid1->horizontalHeader(), &QHeaderView::sectionPressed, this, [this] {
         handle([this] {
@@ -110,8 +106,22 @@ bool Portf::editorEvent(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == Grid1->viewport() && type == QEvent::MouseButtonPress) {
-        handle([this] { Grid1_MouseDown(false); });
-        return false;
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const int bodyRow = Grid1->rowAt(int(press->position().y()));
+        const int pressedRow = bodyRow < 0 ? -1 : bodyRow + Grid1->FixedRows();
+        const bool shift = press->modifiers().testFlag(Qt::ShiftModifier);
+        handle([&] { Grid1_MouseDown(false, shift, pressedRow); });
+        if (!BlockArmed)
+            return false;
+        // The Shift+click deletes the block; the current row stays the block's first row.
+        handle([this] {
+            if (SavedTopRow >= 1 && SavedTopRow < Grid1->Rows())
+                Grid1->setTopRow(SavedTopRow);
+            const int r = Grid1->Row();
+            BlockTop = r >= 2 ? r : 0;
+            DeleteBlock();
+        });
+        return true;
     }
     if (watched == Grid1 && type == QEvent::FocusIn && EditorOnGridFocus) {
         handle([this] {
@@ -123,8 +133,14 @@ bool Portf::editorEvent(QObject *watched, QEvent *event)
     }
     if (watched == Grid1 && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (BlockTop != 0 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            BlockArmed = false;
+        if (BlockTop == 0)
+            return false;
+        BlockArmed = false;
+        if (key == Qt::Key_Shift) {
+            armBlock(Grid1->Row());
+            return false;
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             handle([this] { Grid1_Click(); });
             return true;
         }
@@ -137,21 +153,9 @@ bool Portf::editorEvent(QObject *watched, QEvent *event)
             handle([this, i] { OptType_DblClick(i); });
             return true;
         }
-        if (type == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            InSetup = false;
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                OptType[size_t(i)]->setChecked(true);
-                handle([this, i] { OptType_Click(i); });
-                return true;
-            }
-            // The option the arrow moves to is only selected; Enter starts its entry.
-            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left ||
-                key == Qt::Key_Right)
-                InSetup = true;
-        } else if (type == QEvent::KeyRelease) {
-            InSetup = false;
-        }
+        // The option an arrow moves to is only selected; Enter starts its entry.
+        return TransactionsUi::typeOptionKey(
+            OptType, i, event, [this, i] { handle([this, i] { OptType_Click(i); }); });
     }
     return false;
 }
@@ -159,7 +163,7 @@ bool Portf::editorEvent(QObject *watched, QEvent *event)
 // ---------------------------------------------------------------------------------------------
 // The grid click
 
-void Portf::Grid1_MouseDown(bool onHeading)
+void Portf::Grid1_MouseDown(bool onHeading, bool shift, int pressedRow)
 {
     BlockArmed = false;
     HeadingClick = onHeading;
@@ -169,6 +173,17 @@ void Portf::Grid1_MouseDown(bool onHeading)
             Grid1->setTextMatrix(1, c, QString());
         Text1->hide();
     }
+    // Shift is read at the press itself, so a Shift+click always arms the block.
+    if (shift && !onHeading && BlockTop != 0 && pressedRow >= 0)
+        armBlock(pressedRow);
+}
+
+void Portf::armBlock(int endRow)
+{
+    m_selectionNever = false;
+    BlockArmed = true;
+    RecChanged = false;
+    BlockEnd = endRow;
 }
 
 void Portf::saveCheck()
@@ -267,11 +282,23 @@ void Portf::Grid1_Click()
     if (!toEditor) {
         if (r >= 2 && c == 0) {
             const QString type = Grid1->TextMatrix(r, 0);
-            Grid1->setCol(1);
-            // A Deposit or Withdrawal is turned into the other type from its type cell, which
-            // the record save brings; until then its type cell opens nothing.
-            if (type.startsWith(u'D') || type.startsWith(u'W'))
+            if (type.startsWith(u'D') || type.startsWith(u'W')) {
+                const bool toWithdrawal = type.startsWith(u'D');
+                HighLt(QStringLiteral("ON"), r, r);
+                const QString question = toWithdrawal
+                                             ? QStringLiteral("Change Record Type to 'Withdrawal'?")
+                                             : QStringLiteral("Change Record Type to 'Deposit'?");
+                if (Messages::show(question, Messages::YesNo, Messages::Question,
+                                   Messages::DefaultSecond) == Messages::Yes) {
+                    changeRecordType(r, toWithdrawal ? QStringLiteral("Withdrawal")
+                                                     : QStringLiteral("Deposit"));
+                    return;
+                }
+                HighLt(QStringLiteral("OFF"), r, r);
+                Grid1->setCol(1);
                 return;
+            }
+            Grid1->setCol(1);
             Grid1_Click();
             return;
         }
@@ -562,7 +589,8 @@ void Portf::HighLt(const QString &mode, int row1, int row2)
         return;
     last = std::min(last, Grid1->Rows() - 1);
     const int model = Grid1->FixedRows();
-    if (mode.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0) {
+    m_selectionNever = mode.compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0;
+    if (!m_selectionNever) {
         Grid1->setSelectionMode(QAbstractItemView::ContiguousSelection);
         Grid1->setRow(first);
         Grid1->setCol(0);
@@ -607,17 +635,6 @@ void Portf::CmdUnDo_Click()
         return;
     showStoredRow(r, false);
     OptTypeSetFocus();
-}
-
-void Portf::AddNewRec()
-{
-    RecChanged = false;
-    const int r = Grid1->Row();
-    if (recordSave)
-        recordSave(r);
-    Text1->hide();
-    CmdOK->setEnabled(false);
-    HighLt(QStringLiteral("off"), r, r);
 }
 
 void Portf::CmdOK_Click()

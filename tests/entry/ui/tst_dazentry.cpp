@@ -8,6 +8,7 @@
 #include "engine/rorrun.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
+#include "entry/ui/entryfixture.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/dialogs.h"
@@ -207,24 +208,13 @@ void TestDAZEntry::cleanupTestCase()
 
 std::unique_ptr<DAZEntry> TestDAZEntry::open(const QString &mode)
 {
-    FuncMode = mode;
-    auto w = std::make_unique<DAZEntry>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    if (!w->Form_Load())
-        return nullptr;
-    w->show();
-    return w;
+    return EntryFixture::open(mode);
 }
 
 // Selects exactly the rows of ids as the user would, one click at the end.
 void TestDAZEntry::select(DAZEntry &w, const QStringList &ids)
 {
-    InSetup = true;
-    w.PfList->clearSelection();
-    for (const QString &id : ids)
-        w.PfList->item(rowOf(w, id))->setSelected(true);
-    InSetup = false;
-    w.PfList_Click();
+    EntryFixture::select(w, [&](int row) { return ids.contains(listedIds(w).at(row)); });
 }
 
 void TestDAZEntry::load_data()
@@ -282,8 +272,10 @@ void TestDAZEntry::load()
                  Common::formatDay(DbFixture::day("2020-12-31"), DateFmt));
         QCOMPARE(w->CboDt[1]->currentText(),
                  Common::formatDay(DbFixture::day("2021-12-31"), DateFmt));
-        QVERIFY(!w->ChkExtended->isVisibleTo(w.get()));
-        QVERIFY(!w->FrmCum->isVisibleTo(w.get()));
+        QVERIFY(w->ChkExtended->isVisibleTo(w.get()));
+        QVERIFY(!w->ChkMult->isVisibleTo(w.get()));
+        QVERIFY(w->FrmCum->isVisibleTo(w.get()));
+        QVERIFY(!w->ChkCumBeg->isEnabled());
         QVERIFY(!w->FrmComp->isEnabled());
     }
     QVERIFY(!InSetup || mode == u"IDList" || mode == u"XPfID");
@@ -408,6 +400,7 @@ void TestDAZEntry::wildCard()
     const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
     QVERIFY(w);
     w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
     w->TxtWild->setFocus();
     QTRY_VERIFY(w->TxtWild->hasFocus());
     QVERIFY(selectedIds(*w).isEmpty()); // the focus empties the selection

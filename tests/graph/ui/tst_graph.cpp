@@ -9,6 +9,7 @@
 #include "graph/ui/graph.h"
 #include "graph/ui/graphpicture.h"
 #include "graphdata/state.h"
+#include "graphwindowfixture.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+
+using namespace GraphWindowFixture;
 
 namespace {
 
@@ -47,25 +50,6 @@ void addActivity(DbFixture &db, int days)
     db.addTran(QStringLiteral("A"), iso(Jan1 + days), QStringLiteral("B"), QStringLiteral("1900"));
 }
 
-// Opens a balance/deposit/withdrawal graph as its selection window does.
-Graph *openBdw(int beg, int end, QWidget *opener = nullptr)
-{
-    FuncMode = QStringLiteral("GrfPf");
-    ++NumRetGrf;
-    GrfBegDte = beg;
-    GrfEndDte = end;
-    auto *g = new Graph;
-    g->Form_Load();
-    g->setWindowTitle(QStringLiteral("A   Activity ") + Common::formatDay(beg, DateFmt) +
-                      QStringLiteral(" to ") + Common::formatDay(end, DateFmt));
-    GrfOpener = opener;
-    g->request().PassDtArray({}, beg, end, 5, {QString(), QStringLiteral("A")}, 0, 0, false);
-    g->setAssetIndex(-1);
-    g->setMaxDWText(QStringLiteral("0"));
-    g->show();
-    return g;
-}
-
 // Opens a total-return graph of `ids` as the report entry window does.
 Graph *openReturn(const QStringList &ids, int beg, int end, bool annual = false)
 {
@@ -82,12 +66,6 @@ Graph *openReturn(const QStringList &ids, int beg, int end, bool annual = false)
     g->Form_Load();
     g->show();
     return g;
-}
-
-QColor pixel(const GraphPicture *p, double x, double y)
-{
-    const QPointF at = p->toPixel(x, y);
-    return p->image().pixelColor(int(at.x()), int(at.y()));
 }
 
 } // namespace
@@ -112,25 +90,20 @@ private slots:
     void excessiveRange_data();
     void excessiveRange();
     void layoutGrowsBack();
+    void layoutRules();
     void scrollBarLargeChange_data();
     void scrollBarLargeChange();
     void screenshot();
 
 private:
     std::unique_ptr<DbFixture> m_db;
-    QList<QPointer<Graph>> m_windows;
-    Graph *keep(Graph *g)
-    {
-        m_windows << g;
-        return g;
-    }
+    GraphWindowFixture::Windows m_windows;
+    Graph *keep(Graph *g) { return m_windows.keep(g); }
 };
 
 void TestGraph::init()
 {
-    resetAllState();
-    TestEnv::isolate();
-    ScreenFixture::setStandardScreen();
+    GraphWindowFixture::start();
     HtmlHelp = true;
     CmpdDays = 365.25;
     m_db = std::make_unique<DbFixture>();
@@ -139,11 +112,7 @@ void TestGraph::init()
 
 void TestGraph::cleanup()
 {
-    for (const QPointer<Graph> &g : std::as_const(m_windows))
-        if (g)
-            g->close();
-    m_windows.clear();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_windows.closeAll();
     TestEnv::checkUiScripts();
     m_db.reset();
     resetAllState();
@@ -255,8 +224,8 @@ void TestGraph::closingAndFocus()
 {
     QWidget opener;
     opener.show();
-    Graph *a = openBdw(Jan1, Jan1 + 364, &opener);
-    Graph *b = openBdw(Jan1, Jan1 + 364, &opener);
+    Graph *a = openBdw(Jan1, Jan1 + 364, false, &opener);
+    Graph *b = openBdw(Jan1, Jan1 + 364, false, &opener);
     QCOMPARE(NumRetGrf, 2);
     b->close();
     QCOMPARE(NumRetGrf, 1);
@@ -264,7 +233,7 @@ void TestGraph::closingAndFocus()
     QCOMPARE(NumRetGrf, 0);
     QVERIFY(!InSetup);
     // Never below 0.
-    Graph *c = openBdw(Jan1, Jan1 + 364, &opener);
+    Graph *c = openBdw(Jan1, Jan1 + 364, false, &opener);
     NumRetGrf = 0;
     c->close();
     QCOMPARE(NumRetGrf, 0);
@@ -362,6 +331,38 @@ void TestGraph::layoutGrowsBack()
     QVERIFY(g->Picture1->height() > 0);
 }
 
+void TestGraph::layoutRules()
+{
+    // No deposits or withdrawals: the picture and the start date at the left border, the D/W
+    // axis of no width.
+    m_db->addPortfolio(QStringLiteral("N"));
+    m_db->addTran(QStringLiteral("N"), iso(Jan1), QStringLiteral("B"), QStringLiteral("100"));
+    m_db->addTran(QStringLiteral("N"), iso(Jan1 + 30), QStringLiteral("B"), QStringLiteral("110"));
+    FuncMode = QStringLiteral("GrfPf");
+    ++NumRetGrf;
+    auto *n = new Graph;
+    keep(n);
+    n->Form_Load();
+    n->setWindowTitle(QStringLiteral("N   Activity"));
+    n->request().PassDtArray({}, Jan1, Jan1 + 30, 5, {QString(), QStringLiteral("N")}, 0, 0, false);
+    n->show();
+    QCOMPARE(Screen::pixelsToTwipsX(n->Picture1->x()), BorderW);
+    QCOMPARE(n->LblDW[0]->width(), 0);
+    // The picture is never narrower than the two date labels side by side with the IRR box.
+    Graph *g = keep(openBdw(Jan1, Jan1 + 364));
+    g->resize(120, g->height());
+    QVERIFY(g->Picture1->width() + 2 >=
+            g->LblT[0]->width() + g->LblT[1]->width() + g->FrmIRR->width());
+    // Maximised: the picture's height comes from the screen's, the window is not resized by it.
+    g->showMaximized();
+    g->build();
+    const int expected =
+        ScreenH - 345 - Screen::pixelsToTwipsY(g->HScroll1->height()) -
+        Screen::pixelsToTwipsY(g->PicYr->height()) - Screen::pixelsToTwipsY(g->PicMo->height()) -
+        Screen::pixelsToTwipsY(g->LblPf[0]->height()) - CaptionH - 2 * (BorderW + Screen::TppX());
+    QVERIFY(qAbs(Screen::pixelsToTwipsY(g->Picture1->height()) - expected) <= 2 * Screen::TppY());
+}
+
 void TestGraph::scrollBarLargeChange_data()
 {
     QTest::addColumn<int>("span");
@@ -395,6 +396,9 @@ void TestGraph::screenshot()
         QSKIP("VARNOLT_SHOTS names no folder for the screenshots");
     DarkGrf = true;
     Graph *g = keep(openBdw(Jan1, Jan1 + 364));
+    g->HScroll1->setValue(100);
+    g->CmdMkrDte->click();
+    g->HScroll1->setValue(250);
     g->grab().save(dir + QStringLiteral("/graph-bdw-dark.png"));
     DarkGrf = false;
     Graph *r = keep(openReturn({QStringLiteral("A")}, Jan1, Jan1 + 364));

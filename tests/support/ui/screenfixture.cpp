@@ -13,6 +13,7 @@ void setStandardScreen()
     ScreenH = 11520;
     BorderW = 60;
     CaptionH = 300;
+    NonClientH = 2 * 15 + 2 * BorderW + CaptionH + 60;
 }
 
 } // namespace ScreenFixture

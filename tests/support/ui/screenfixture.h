@@ -2,7 +2,8 @@
 #pragma once
 
 namespace ScreenFixture {
-// A 1024 x 768 screen at 15 twips per pixel with 4-pixel borders and a 20-pixel caption bar.
+// A 1024 x 768 screen at 15 twips per pixel with 4-pixel borders and a 20-pixel caption bar
+// (NonClientH as start-up measures it from them).
 // resetAppState() clears the metrics: call it after that.
 void setStandardScreen();
 } // namespace ScreenFixture

@@ -8,6 +8,7 @@
 #include "db/state.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "report/ui/rpttitle.h"
 #include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
@@ -81,6 +82,7 @@ private slots:
     }
 
     void emptyDatabase();
+    void firstTransactionNotice();
     void listLines_data();
     void listLines();
     void typedIdAndAccount();
@@ -102,6 +104,32 @@ void TestPortf::emptyDatabase()
     Portf w;
     QVERIFY(!w.Form_Load());
     QVERIFY(!InSetup);
+}
+
+// Without any transaction in the database the window opens at the screen's left edge and each
+// choice of portfolio shows the panel on recording transactions; closing the window closes it.
+void TestPortf::firstTransactionNotice()
+{
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"), QStringLiteral("Alpha"));
+    db.addPortfolio(QStringLiteral("B"), QStringLiteral("Beta"));
+    auto w = openWindow();
+    QCOMPARE(w->x(), 0);
+    auto *notice = w->findChild<RptTitle *>();
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->windowTitle(), QStringLiteral("Record Transaction for Portfolio"));
+    notice->close();
+    w->CboID->setCurrentIndex(1);
+    notice = w->findChild<RptTitle *>();
+    QVERIFY(notice && notice->isVisible());
+    w->close();
+    QTRY_VERIFY(!w->findChild<RptTitle *>());
+
+    // With a transaction stored no panel is shown.
+    db.addTran(QStringLiteral("A"), "2024-01-31", "B", "10");
+    w = openWindow();
+    QVERIFY(!w->findChild<RptTitle *>());
 }
 
 void TestPortf::listLines_data()

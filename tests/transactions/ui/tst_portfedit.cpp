@@ -10,6 +10,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "transactions/ui/portfwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,57 +22,9 @@
 
 namespace {
 
-// Newest first: rows 2 .. 9 of the grid.
-void addRecords(DbFixture &db)
-{
-    db.addPortfolio(QStringLiteral("A"), QStringLiteral("Alpha"));
-    db.addTran("A", "2024-09-30", "B", "1500", "-20", "q3");
-    db.addTran("A", "2024-08-15", "W", "100");
-    db.addTran("A", "2024-07-01", "D", "250.5", "", "july");
-    db.addTran("A", "2024-06-30", "B", "1200", "30");
-    db.addTran("A", "2024-05-10", "F", "12");
-    db.addTran("A", "2024-04-01", "D", "0.5");
-    db.addTran("A", "2024-03-31", "B", "1000", "10");
-    db.addTran("A", "2024-02-01", "T", "7");
-}
-
-std::unique_ptr<Portf> openWindow()
-{
-    FuncMode = QStringLiteral("PFSingle");
-    auto w = std::make_unique<Portf>();
-    if (!w->Form_Load())
-        return w;
-    w->show();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.get()))
-        qWarning("window not active");
-    w->CboID_Click();
-    return w;
-}
-
-// The editor's text replaced (typed or pasted) and committed with Enter.
-void commit(Portf &w, const QString &text)
-{
-    w.Text1->setText(text);
-    QTest::keyClick(w.Text1, Qt::Key_Return);
-}
-
-// A click on a grid cell as the mouse makes it: the press, the new current cell, the click.
-void clickCell(Portf &w, int row, int col)
-{
-    w.Grid1_MouseDown(false);
-    w.Grid1->setRow(row);
-    w.Grid1->setCol(col);
-    w.Grid1_Click();
-}
-
-QStringList rowTexts(const Portf &w, int row)
-{
-    QStringList out;
-    for (int c = 0; c < w.Grid1->Cols(); ++c)
-        out.append(w.Grid1->TextMatrix(row, c));
-    return out;
-}
+using PortfWindow::clickCell;
+using PortfWindow::commit;
+using PortfWindow::rowTexts;
 
 void expect(const QString &text)
 {
@@ -174,8 +127,8 @@ void TestPortfEdit::entryRoad()
     QFETCH(int, nextCol);
     QFETCH(bool, editorShown);
     DbFixture db;
-    addRecords(db);
-    auto w = openWindow();
+    PortfWindow::addSampleRecords(db);
+    auto w = PortfWindow::open();
     w->OptType[type]->click();
     QCOMPARE(w->Grid1->Row(), 1);
     QCOMPARE(w->Grid1->Col(), 1);
@@ -198,10 +151,8 @@ void TestPortfEdit::entryRoad()
 void TestPortfEdit::typedDeposit()
 {
     DbFixture db;
-    addRecords(db);
-    auto w = openWindow();
-    QList<int> saved;
-    w->recordSave = [&](int row) { saved.append(row); };
+    PortfWindow::addSampleRecords(db);
+    auto w = PortfWindow::open();
     // The arrow selects the option without starting an entry; Enter starts it.
     w->OptType[0]->setFocus();
     QTest::keyClick(w->OptType[0], Qt::Key_Right);
@@ -226,8 +177,9 @@ void TestPortfEdit::typedDeposit()
     QTest::keyClicks(w->Text1, QStringLiteral("first"));
     Messages::Test::answer(Messages::Ok, QStringLiteral("Accept this Record?"));
     QTest::keyClick(w->Text1, Qt::Key_Return);
-    QCOMPARE(saved, QList<int>{1});
-    QCOMPARE(rowTexts(*w, 1), (QStringList{"Deposit", "03/05/2026", "1,234.56", "", "first"}));
+    // Stored: the grid shows it among the records, and the entry row starts again.
+    QCOMPARE(rowTexts(*w, 2), (QStringList{"Deposit", "03/05/2026", "1,234.56", "", "first"}));
+    QCOMPARE(rowTexts(*w, 1), (QStringList{"Deposit", "", "", "", ""}));
     QVERIFY(!w->RecChanged);
     const Messages::Box box = Messages::Test::shown().last();
     QCOMPARE(box.buttons, Messages::OkCancel);
@@ -238,8 +190,8 @@ void TestPortfEdit::typedDeposit()
 void TestPortfEdit::clicks()
 {
     DbFixture db;
-    addRecords(db);
-    auto w = openWindow();
+    PortfWindow::addSampleRecords(db);
+    auto w = PortfWindow::open();
     // The heading row does nothing.
     w->Text1->hide();
     w->Grid1_MouseDown(true);
@@ -297,21 +249,21 @@ void TestPortfEdit::leavingChangedRow()
 {
     QFETCH(bool, accept);
     DbFixture db;
-    addRecords(db);
-    auto w = openWindow();
-    QList<int> saved;
-    w->recordSave = [&](int row) { saved.append(row); };
+    PortfWindow::addSampleRecords(db);
+    auto w = PortfWindow::open();
     clickCell(*w, 5, 2);
     commit(*w, QStringLiteral("1300"));
     QCOMPARE(w->Grid1->TextMatrix(5, 2), QStringLiteral("1,300.00"));
     Messages::Test::answer(accept ? Messages::Ok : Messages::Cancel,
                            QStringLiteral("Accept this Record?"));
     clickCell(*w, 8, 2);
+    dao::Recordset stored =
+        TranDb.openSnapshot(QStringLiteral("SELECT [Cash] FROM [Portf] WHERE [Tran Date] = ?"),
+                            {dao::Value::fromDay(DbFixture::day("2024-06-30"))});
+    QCOMPARE(stored.field(0).toCurrency(), Currency::fromUnits(accept ? 1300 : 1200));
     if (accept) {
-        QCOMPARE(saved, QList<int>{5});
         QCOMPARE(w->Grid1->TextMatrix(5, 2), QStringLiteral("1,300.00"));
     } else {
-        QVERIFY(saved.isEmpty());
         QCOMPARE(w->Grid1->TextMatrix(5, 2), QStringLiteral("1,200.00"));
         QCOMPARE(w->EditRow, 8);
         QCOMPARE(w->Grid1->Row(), 8);
@@ -325,8 +277,8 @@ void TestPortfEdit::leavingChangedRow()
 void TestPortfEdit::pressEmptiesEntry()
 {
     DbFixture db;
-    addRecords(db);
-    auto w = openWindow();
+    PortfWindow::addSampleRecords(db);
+    auto w = PortfWindow::open();
     w->OptType[1]->click();
     commit(*w, QStringLiteral("3/5/2025"));
     // Leaving the started entry asks nothing and opens nothing; the next press empties it.
@@ -342,8 +294,8 @@ void TestPortfEdit::pressEmptiesEntry()
 void TestPortfEdit::upDown()
 {
     DbFixture db;
-    addRecords(db);
-    auto w = openWindow();
+    PortfWindow::addSampleRecords(db);
+    auto w = PortfWindow::open();
     // A date steps by a day.
     clickCell(*w, 2, 1);
     w->Text1->setText(QStringLiteral("12/31/2023"));
@@ -390,8 +342,8 @@ void TestPortfEdit::upDown()
 void TestPortfEdit::undo()
 {
     DbFixture db;
-    addRecords(db);
-    auto w = openWindow();
+    PortfWindow::addSampleRecords(db);
+    auto w = PortfWindow::open();
     w->ChkDif->show();
     w->ChkDif->click();
     const QString netChange = w->Grid1->TextMatrix(5, 3);
@@ -451,8 +403,8 @@ void TestPortfEdit::chkFee()
     QFETCH(QString, caption);
     QFETCH(QRgb, color);
     DbFixture db;
-    addRecords(db);
-    auto w = openWindow();
+    PortfWindow::addSampleRecords(db);
+    auto w = PortfWindow::open();
     w->OptType[type]->click();
     QVERIFY(w->ChkFee->isVisible());
     QVERIFY(w->ChkFee->isChecked());
@@ -470,9 +422,9 @@ void TestPortfEdit::chkFee()
 void TestPortfEdit::cancelNegativeTax()
 {
     DbFixture db;
-    addRecords(db);
+    PortfWindow::addSampleRecords(db);
     db.addTran("A", "2024-10-31", "B", "0.25", "-20");
-    auto w = openWindow();
+    auto w = PortfWindow::open();
     QCOMPARE(w->Grid1->TextMatrix(2, 3), QStringLiteral("-20.00"));
     clickCell(*w, 2, 4);
     Messages::Test::answer(Messages::Cancel, QStringLiteral("Accept this Record?"));

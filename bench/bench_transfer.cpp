@@ -1,0 +1,566 @@
+// Speed of the transfer subsystem on a database of 1,000,000 rows of 1,000 portfolios: an
+// import's staging and posting of 100,000 records and its undo, against a bare SQLite insert of
+// the same rows (one transaction) and a bare delete of each row by its key; the export of
+// 100,000 transactions in both styles, against a bare SQLite read writing the same bytes; and the
+// import of a related product's database of 100,000 transactions into a new database, against a
+// bare SQLite read and insert of the same rows.
+#include "baresqlite.h"
+#include "benchdb.h"
+#include "common/assetsum.h"
+#include "common/regional.h"
+#include "common/state.h"
+#include "common/typedinput.h"
+#include "db/module1.h"
+#include "db/module2.h"
+#include "db/recordhelpers.h"
+#include "db/state.h"
+#include "entry/state.h"
+#include "platform/daynum.h"
+#include "platform/filecopy.h"
+#include "shell/state.h"
+#include "transfer/export.h"
+#include "transfer/sibling.h"
+#include "transfer/staging.h"
+#include "transfer/state.h"
+#include "transfer/undo.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Portfolios = 1000;
+constexpr int BaseRowsPerPf = 1000;
+constexpr int ImportPerPf = 100;
+
+// One imported record.
+struct Record
+{
+    QString id;
+    int day;
+    QString type;
+    Currency amount;
+    QString memo;
+};
+
+// Deposits, Withdrawals, Fees and Taxes after the base rows' dates, with a Balance every fifth
+// record; the portfolios interleaved as a file of several accounts would have them.
+const std::vector<Record> &records()
+{
+    static const std::vector<Record> r = [] {
+        std::vector<Record> out;
+        const char *types[] = {"B", "D", "W", "F", "T"};
+        const int firstDay = DayNum::fromYmd(2010, 1, 1);
+        for (int n = 0; n < ImportPerPf; ++n) {
+            for (int k = 0; k < Portfolios; ++k) {
+                out.push_back({BenchDb::pfId(k), firstDay + n, QString::fromLatin1(types[n % 5]),
+                               Currency::fromDouble(100 + (k * 7 + n) % 500 + 0.25),
+                               n % 3 == 0 ? QStringLiteral("import %1").arg(n) : QString()});
+            }
+        }
+        return out;
+    }();
+    return r;
+}
+
+QString basePath()
+{
+    return BenchDb::workDir().filePath(QStringLiteral("base.mdb"));
+}
+
+// 1,000 portfolios of 1,000 rows each, dated before the imported records.
+void generate()
+{
+    dao::Database db = BenchDb::create(basePath());
+    dao::Transaction t(db);
+    const int firstDay = DayNum::fromYmd(1980, 1, 1);
+    for (int k = 0; k < Portfolios; ++k) {
+        const QString id = BenchDb::pfId(k);
+        db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name, [Allocation Code]) "
+                                  "VALUES (?, 'P', ?, 'N')"),
+                   {id, QStringLiteral("Portfolio %1").arg(k)});
+        for (int n = 0; n < BaseRowsPerPf; ++n)
+            db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], "
+                                      "Equities, Cash, Memo) VALUES (?, ?, ?, ?, ?, ?)"),
+                       {id, dao::Value::fromDay(firstDay + n * 10), n % 4 ? "D" : "B",
+                        Currency::fromUnits(1000 + n), Currency::fromUnits(n % 50),
+                        n % 5 ? dao::Value() : dao::Value(QStringLiteral("base"))});
+    }
+    t.commit();
+    db.close();
+}
+
+QString workPath()
+{
+    return BenchDb::workDir().filePath(QStringLiteral("work.mdb"));
+}
+
+void freshCopy()
+{
+    QFile::remove(workPath());
+    QFile::copy(basePath(), workPath());
+}
+
+qint64 bareCount(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM Portf", -1, &st, nullptr);
+    sqlite3_step(st);
+    const qint64 n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+std::map<std::string, qint64> &rowCounts()
+{
+    static std::map<std::string, qint64> c;
+    return c;
+}
+
+void openLayer()
+{
+    CurDbPath = workPath();
+    MODULE1::OpenDB();
+    FuncMode = QStringLiteral("ImpUserTranID");
+}
+
+void closeLayer(const char *name)
+{
+    rowCounts()[name] =
+        TranDb.openSnapshot(QStringLiteral("SELECT count(*) FROM Portf")).field(0).toLongLong();
+    MODULE1::CloseDB();
+}
+
+void stageAndPost()
+{
+    ImportStaging::MakeImpDB();
+    for (const Record &r : records()) {
+        CurPfID = r.id;
+        RptBegDte = r.day;
+        StageTyp = r.type;
+        TranAmts[6] = r.amount;
+        TaxAmts[6] = Currency();
+        RecMemo = r.memo;
+        ImportStaging::AddTempRec();
+    }
+    ImportStaging::PostPfs();
+    ImportStaging::CloseImpDB();
+}
+
+void BM_PostLayer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        freshCopy();
+        openLayer();
+        BenchTiming::Iteration timing("post layer");
+        stageAndPost();
+        state.SetIterationTime(timing.stop());
+        closeLayer("post layer");
+    }
+}
+
+void bareInsert(sqlite3 *db)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], Equities, "
+                       "[Fixed Income], [Cash Equivalents], Cash, [Equities Adj], "
+                       "[Fixed Income Adj], [Cash Equivalents Adj], [Cash Adj], [Equities Tax], "
+                       "[Fixed Income Tax], [Cash Equivalents Tax], [Cash Tax], Memo) "
+                       "VALUES (?, ?, ?, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?)",
+                       -1, &st, nullptr);
+    for (const Record &r : records()) {
+        const QByteArray id = r.id.toUtf8(), type = r.type.toUtf8(), memo = r.memo.toUtf8();
+        sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, r.day);
+        sqlite3_bind_text(st, 3, type.constData(), int(type.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 4, r.amount.raw());
+        if (r.memo.isEmpty())
+            sqlite3_bind_null(st, 5);
+        else
+            sqlite3_bind_text(st, 5, memo.constData(), int(memo.size()), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void BM_PostBare(benchmark::State &state)
+{
+    for (auto _ : state) {
+        freshCopy();
+        sqlite3 *db = BareSqlite::open(workPath());
+        BenchTiming::Iteration timing("post bare");
+        bareInsert(db);
+        state.SetIterationTime(timing.stop());
+        rowCounts()["post bare"] = bareCount(db);
+        sqlite3_close(db);
+    }
+}
+
+void BM_UndoLayer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        freshCopy();
+        openLayer();
+        stageAndPost();
+        FuncMode = QStringLiteral("UndoUserTranID");
+        BenchTiming::Iteration timing("undo layer");
+        ImportUndo::startUndo(QStringLiteral("bench.csv"));
+        for (const Record &r : records()) {
+            if (r.type != QLatin1String("B"))
+                ImportUndo::DelMatchTran(r.id, r.day, r.type, r.amount.toDouble(), r.memo);
+        }
+        ImportUndo::finishUndo();
+        state.SetIterationTime(timing.stop());
+        closeLayer("undo layer");
+        rowCounts()["undo layer deleted"] = qint64(DelRecs.size());
+        DelRecs.clear();
+    }
+}
+
+void BM_UndoBare(benchmark::State &state)
+{
+    for (auto _ : state) {
+        freshCopy();
+        sqlite3 *db = BareSqlite::open(workPath());
+        bareInsert(db);
+        BenchTiming::Iteration timing("undo bare");
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db,
+                           "DELETE FROM Portf WHERE rowid = (SELECT rowid FROM Portf WHERE "
+                           "[PF ID] = ? AND [Tran Date] = ? AND [Tran Type] = ? LIMIT 1)",
+                           -1, &st, nullptr);
+        for (const Record &r : records()) {
+            if (r.type == QLatin1String("B"))
+                continue;
+            const QByteArray id = r.id.toUtf8(), type = r.type.toUtf8();
+            sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(st, 2, r.day);
+            sqlite3_bind_text(st, 3, type.constData(), int(type.size()), SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        state.SetIterationTime(timing.stop());
+        rowCounts()["undo bare"] = bareCount(db);
+        sqlite3_close(db);
+    }
+}
+
+// The export: every portfolio's first 100 base rows (1,000 days), in both styles.
+int exportEnd()
+{
+    return DayNum::fromYmd(1980, 1, 1) + (ImportPerPf - 1) * 10;
+}
+
+QString exportPath(const char *side)
+{
+    return BenchDb::workDir().filePath(QStringLiteral("export-%1.txt").arg(side));
+}
+
+std::map<std::string, QByteArray> &exportedFiles()
+{
+    static std::map<std::string, QByteArray> f;
+    return f;
+}
+
+void keepExported(const std::string &name, const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    exportedFiles()[name] = file.readAll();
+}
+
+void exportLayer(benchmark::State &state, const char *style, const std::string &name)
+{
+    CurDbPath = basePath();
+    MODULE1::OpenDB();
+    FuncMode = QStringLiteral("XPfTran");
+    ExportFmt = QString::fromLatin1(style);
+    TypeFilter = QStringLiteral("ALL");
+    RptBegDte = DayNum::fromYmd(1980, 1, 1);
+    RptEndDte = exportEnd();
+    SelPfIDs.assign(1, QString());
+    for (int k = 0; k < Portfolios; ++k)
+        SelPfIDs.push_back(BenchDb::pfId(k));
+    NumSelPf = Portfolios;
+    for (auto _ : state) {
+        BenchTiming::Iteration timing(name);
+        MODULE1::ExportFile(exportPath("layer"));
+        state.SetIterationTime(timing.stop());
+    }
+    MODULE1::CloseDB();
+    keepExported(name, exportPath("layer"));
+}
+
+// The same file through bare SQLite: one query per portfolio and its name, the lines built by
+// the same value rules.
+void exportBare(benchmark::State &state, const char *style, const std::string &name)
+{
+    ExportFmt = QString::fromLatin1(style);
+    const bool delim = ExportFmt == QLatin1String("Y");
+    const QString sep = DecSep == u',' ? QStringLiteral("\t") : QStringLiteral(",");
+    const auto amount = [](qint64 raw) {
+        return Common::valueText(QVariant::fromValue(Currency::fromRaw(raw)));
+    };
+    for (auto _ : state) {
+        BenchTiming::Iteration timing(name);
+        sqlite3 *db = BareSqlite::open(basePath(), true);
+        sqlite3_stmt *rows = nullptr, *names = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT [PF ID], [Tran Date], [Tran Type], Equities, [Fixed Income], "
+                           "[Cash Equivalents], Cash, [Equities Tax], [Fixed Income Tax], "
+                           "[Cash Equivalents Tax], [Cash Tax], Memo FROM Portf WHERE [PF ID] = ? "
+                           "AND [Tran Date] >= ? AND [Tran Date] <= ? ORDER BY [Tran Date], "
+                           "[Tran Type]",
+                           -1, &rows, nullptr);
+        sqlite3_prepare_v2(db, "SELECT Name FROM NameInfo WHERE NmeID = ?", -1, &names, nullptr);
+        QSaveFile out(exportPath("bare"));
+        out.open(QIODevice::WriteOnly);
+        QString header;
+        for (const char *word :
+             {"Portfolio", "Name", "Date", "Type", "Amount", "Tax Amount", "Memo"})
+            header += Common::ExportField(QString::fromLatin1(word));
+        QByteArray buffer = header.toUtf8() + "\r\n";
+        const auto text = [](sqlite3_stmt *st, int col) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, col)),
+                                     sqlite3_column_bytes(st, col));
+        };
+        for (int k = 0; k < Portfolios; ++k) {
+            const QByteArray id = BenchDb::pfId(k).toUtf8();
+            sqlite3_bind_text(names, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+            QVariant pfName;
+            if (sqlite3_step(names) == SQLITE_ROW && sqlite3_column_type(names, 0) != SQLITE_NULL)
+                pfName = text(names, 0);
+            sqlite3_reset(names);
+            const QString name = Common::ExportField(pfName);
+            sqlite3_bind_text(rows, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(rows, 2, DayNum::fromYmd(1980, 1, 1));
+            sqlite3_bind_int64(rows, 3, exportEnd());
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                qint64 amt = 0, tax = 0;
+                for (int c = 3; c <= 6; ++c)
+                    amt += sqlite3_column_int64(rows, c);
+                for (int c = 7; c <= 10; ++c)
+                    tax += sqlite3_column_int64(rows, c);
+                const int day = sqlite3_column_int(rows, 1);
+                const QString word = MODULE1::TranTypeName(text(rows, 2));
+                const bool hasMemo = sqlite3_column_type(rows, 11) != SQLITE_NULL;
+                const QVariant memo = hasMemo ? QVariant(text(rows, 11)) : QVariant();
+                QString line = Common::ExportField(text(rows, 0)) + name;
+                if (delim) {
+                    line += Common::formatDay(day, DateFmt) + sep + word + sep + amount(amt) + sep +
+                            amount(tax) + sep;
+                    if (hasMemo)
+                        line += Common::ExportField(memo);
+                } else {
+                    line += QString::number(day) + Common::ExportField(word) + u' ' + amount(amt) +
+                            u' ' + amount(tax) + u' ' + Common::ExportField(memo);
+                }
+                buffer += line.toUtf8() + "\r\n";
+                if (buffer.size() > 65536) {
+                    out.write(buffer);
+                    buffer.clear();
+                }
+            }
+            sqlite3_reset(rows);
+        }
+        out.write(buffer);
+        out.commit();
+        sqlite3_finalize(rows);
+        sqlite3_finalize(names);
+        sqlite3_close(db);
+        state.SetIterationTime(timing.stop());
+    }
+    keepExported(name, exportPath("bare"));
+}
+
+void BM_ExportDelimitedBare(benchmark::State &state)
+{
+    exportBare(state, "Y", "export delimited bare");
+}
+void BM_ExportDelimitedLayer(benchmark::State &state)
+{
+    exportLayer(state, "Y", "export delimited layer");
+}
+void BM_ExportTextBare(benchmark::State &state)
+{
+    exportBare(state, "N", "export text bare");
+}
+void BM_ExportTextLayer(benchmark::State &state)
+{
+    exportLayer(state, "N", "export text layer");
+}
+
+// A related product's database: 1,000 portfolio records and the 100,000 records above.
+QString siblingPath()
+{
+    return BenchDb::workDir().filePath(QStringLiteral("pf.mdb"));
+}
+
+void makeSibling()
+{
+    if (QFile::exists(siblingPath()))
+        return;
+    dao::Database db = dao::Database::create(siblingPath());
+    QList<dao::FieldDef> pf{dao::FieldDef::text("PortfolioID", 3),
+                            dao::FieldDef::text("Kind", 1, true),
+                            dao::FieldDef::text("Name", 30, true)};
+    for (int i = 3; i <= 16; ++i)
+        pf << dao::FieldDef::text(QStringLiteral("F%1").arg(i), 20, true);
+    pf << dao::FieldDef::memo("Memo", true);
+    db.createTable("PortfolioID", pf);
+    db.createTable(
+        "Portf",
+        {dao::FieldDef::text("PF ID", 3), dao::FieldDef::of("Date", dao::FieldType::Date),
+         dao::FieldDef::text("Type", 1), dao::FieldDef::of("Amount", dao::FieldType::Currency),
+         dao::FieldDef::of("Tax", dao::FieldType::Currency), dao::FieldDef::memo("Memo", true)});
+    dao::Transaction t(db);
+    for (int k = 0; k < Portfolios; ++k)
+        db.execute(
+            "INSERT INTO PortfolioID (PortfolioID, Name, F3) VALUES (?, ?, ?)",
+            {BenchDb::pfId(k), QStringLiteral("Portfolio %1").arg(k), QStringLiteral("ACC")});
+    for (const Record &r : records())
+        db.execute("INSERT INTO Portf VALUES (?, ?, ?, ?, ?, ?)",
+                   {r.id, dao::Value::fromDay(r.day), r.type, r.amount, Currency(),
+                    r.memo.isEmpty() ? dao::Value() : dao::Value(r.memo)});
+    t.commit();
+    db.close();
+}
+
+void BM_SiblingLayer(benchmark::State &state)
+{
+    makeSibling();
+    for (auto _ : state) {
+        MODULE1::CloseDB();
+        MODULE2::NewDB();
+        BenchTiming::Iteration timing("related database layer");
+        bool empty = false;
+        SiblingDb::CnvSiblingDb(siblingPath(), empty);
+        state.SetIterationTime(timing.stop());
+        closeLayer("related database layer");
+    }
+}
+
+void BM_SiblingBare(benchmark::State &state)
+{
+    makeSibling();
+    MODULE1::CloseDB();
+    MODULE2::NewDB();
+    const QString empty = CurDbPath;
+    MODULE1::CloseDB();
+    for (auto _ : state) {
+        QFile::remove(workPath());
+        QFile::copy(empty, workPath());
+        BenchTiming::Iteration timing("related database bare");
+        sqlite3 *src = BareSqlite::open(siblingPath(), true);
+        sqlite3 *db = BareSqlite::open(workPath());
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt *read = nullptr, *write = nullptr;
+        sqlite3_prepare_v2(src, "SELECT PortfolioID, Name, F3 FROM PortfolioID", -1, &read,
+                           nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO NameInfo (NmeID, NameType, Name, Account, "
+                           "[Allocation Code]) VALUES (upper(trim(?)), 'P', ?, ?, 'N')",
+                           -1, &write, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int c = 0; c < 3; ++c)
+                sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+            sqlite3_step(write);
+            sqlite3_reset(write);
+        }
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+        sqlite3_prepare_v2(src,
+                           "SELECT [PF ID], Date, Type, Amount, Tax, Memo FROM Portf "
+                           "ORDER BY [PF ID], Date, Type",
+                           -1, &read, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT INTO Portf VALUES (upper(trim(?)), ?, ?, 0, 0, 0, ?, 0, 0, 0, 0, "
+            "0, 0, 0, ?, ?)",
+            -1, &write, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW) {
+            for (int c = 0; c < 6; ++c)
+                sqlite3_bind_value(write, c + 1, sqlite3_column_value(read, c));
+            sqlite3_step(write);
+            sqlite3_reset(write);
+        }
+        sqlite3_finalize(read);
+        sqlite3_finalize(write);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(src);
+        state.SetIterationTime(timing.stop());
+        rowCounts()["related database bare"] = bareCount(db);
+        sqlite3_close(db);
+    }
+}
+
+BENCHMARK(BM_PostBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_PostLayer)->Apply(BenchTiming::timed);
+BENCHMARK(BM_UndoBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_UndoLayer)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ExportDelimitedBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ExportDelimitedLayer)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ExportTextBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ExportTextLayer)->Apply(BenchTiming::timed);
+BENCHMARK(BM_SiblingBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_SiblingLayer)->Apply(BenchTiming::timed);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (BenchDb::runBenchmarks(argc, argv, generate) != 0)
+        return 1;
+    BenchTiming::printTable();
+    std::printf("\nlayer time / bare time (target: at most 2.00)\n");
+    const bool postOk = BenchTiming::printRatio("stage and post", "post layer", "post bare", 2.0);
+    const bool undoOk = BenchTiming::printRatio("undo", "undo layer", "undo bare", 2.0);
+    const bool siblingOk = BenchTiming::printRatio(
+        "related database (SQLite)", "related database layer", "related database bare", 2.0);
+    bool exportOk = true;
+    for (const char *style : {"delimited", "text"}) {
+        const std::string layer = std::string("export ") + style + " layer";
+        const std::string bare = std::string("export ") + style + " bare";
+        exportOk =
+            BenchTiming::printRatio(("export, " + std::string(style)).c_str(), layer, bare, 2.0) &&
+            exportOk;
+        const auto &f = exportedFiles();
+        if (f.count(layer) && f.count(bare) &&
+            (f.at(layer) != f.at(bare) || f.at(layer).count('\n') != 100001)) {
+            std::printf("  the two %s exports differ (%lld and %lld bytes)\n", style,
+                        static_cast<long long>(f.at(layer).size()),
+                        static_cast<long long>(f.at(bare).size()));
+            exportOk = false;
+        }
+    }
+    const auto &c = rowCounts();
+    const qint64 base = qint64(Portfolios) * BaseRowsPerPf;
+    const qint64 imported = qint64(records().size());
+    const qint64 balances = imported / 5;
+    // Each count that a run recorded (a filter may leave some benchmarks out).
+    const auto is = [&c](const char *name, qint64 expected) {
+        const auto it = c.find(name);
+        return it == c.end() || it->second == expected;
+    };
+    const bool same = is("post layer", base + imported) && is("post bare", base + imported) &&
+                      is("undo layer", base + balances) && is("undo bare", base + balances) &&
+                      is("undo layer deleted", imported - balances) &&
+                      is("related database layer", imported) &&
+                      is("related database bare", imported);
+    if (!same) {
+        for (const auto &[name, n] : c)
+            std::printf("  %-20s %lld rows\n", name.c_str(), static_cast<long long>(n));
+        std::printf("the two sides left different rows\n");
+    }
+    return same && postOk && undoOk && exportOk && siblingOk ? 0 : 1;
+}

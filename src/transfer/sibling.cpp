@@ -1,0 +1,511 @@
+// The import of a related product's transaction database, and its undo.
+#include "transfer/sibling.h"
+
+#include "common/listtext.h"
+#include "common/typedinput.h"
+#include "db/commondb.h"
+#include "db/filecommands.h"
+#include "db/mainformhost.h"
+#include "db/module1.h"
+#include "db/module2.h"
+#include "db/state.h"
+#include "platform/busy.h"
+#include "platform/daynum.h"
+#include "platform/eventguard.h"
+#include "platform/filecopy.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+#include "transfer/state.h"
+#include "transfer/undo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace SiblingDb {
+namespace {
+// The sizes of NameInfo's Account to Phone (positions 3 to 12).
+constexpr int FieldSizes[] = {15, 11, 20, 20, 20, 20, 2, 10, 20, 12};
+constexpr int PfFields = 18;
+constexpr int TranFields = 6;
+
+// A portfolio ID as the program stores them: one to three characters, no blank inside, no
+// apostrophe and no control character. Empty when the text is none.
+QString checkedId(const QString &text, QString *why)
+{
+    const QString id = text.trimmed().toUpper();
+    if (id.isEmpty() || id.size() > 3) {
+        *why = QStringLiteral("portfolio ID '%1' is empty or longer than 3 characters").arg(text);
+        return QString();
+    }
+    for (QChar ch : id) {
+        if (ch.isSpace() || ch == u'\'' || ch.category() == QChar::Other_Control) {
+            *why = QStringLiteral("portfolio ID '%1' holds a blank, an apostrophe or a control "
+                                  "character")
+                       .arg(text);
+            return QString();
+        }
+    }
+    return id;
+}
+
+std::optional<QString> memoOf(const dao::Value &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return Common::BlankCtrlChars(value.toString());
+}
+
+std::optional<Currency> amountOf(const dao::Value &value)
+{
+    if (value.isNull())
+        return Currency();
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    const Currency amount = value.toCurrency(&ok);
+    return ok ? std::optional<Currency>(amount) : std::nullopt;
+}
+
+std::optional<int> dayOf(const dao::Value &value)
+{
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (value.isNull() || !ok || number != std::floor(number))
+        return std::nullopt;
+    const QDate date = DayNum::toDate(int(number));
+    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+        return std::nullopt;
+    return int(number);
+}
+
+void reject(Source &source, const QString &table, int row, const QString &why)
+{
+    if (source.rejected++ == 0)
+        source.firstRejected = QStringLiteral("%1 row %2: %3").arg(table).arg(row).arg(why);
+}
+
+bool tranBefore(const TranRecord &a, const TranRecord &b)
+{
+    if (const int c = Common::compareListText(a.id, b.id))
+        return c < 0;
+    if (a.day != b.day)
+        return a.day < b.day;
+    return Common::compareListText(a.type, b.type) < 0;
+}
+
+// One table of the source: its rows, every value in column order.
+struct Table
+{
+    int columns = 0;
+    std::vector<std::vector<dao::Value>> rows;
+};
+
+// A table of an SQLite source, with at least `columns` columns.
+Table sqliteTable(dao::Database &db, const QString &name, int columns)
+{
+    dao::Recordset rs = db.openSnapshot(QStringLiteral("SELECT * FROM [%1]").arg(name));
+    Table table;
+    table.columns = rs.fieldCount();
+    if (table.columns < columns)
+        throw dao::DaoError(dao::Err::NotInCollection, name);
+    for (; !rs.eof(); rs.moveNext()) {
+        std::vector<dao::Value> row;
+        row.reserve(size_t(table.columns));
+        for (int f = 0; f < table.columns; ++f)
+            row.push_back(rs.field(f));
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+// The reader program of the original platform's files, its time limit and output cap.
+QString readerProgram;
+int readerLimitMs = 120000;
+qint64 readerCapBytes = qint64(512) << 20;
+
+QString readerPath()
+{
+    return readerProgram.isEmpty()
+               ? QDir(QCoreApplication::applicationDirPath()).filePath("varnolt-mdbread")
+               : readerProgram;
+}
+
+// A file of the original platform's database engine, told by its first bytes.
+bool isJetFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(19);
+    return head.size() == 19 && head.startsWith(QByteArray("\x00\x01\x00\x00", 4)) &&
+           (head.mid(4) == "Standard Jet DB" || head.mid(4) == "Standard ACE DB");
+}
+
+QString unescaped(QByteArrayView text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+    }
+    return QString::fromUtf8(out);
+}
+
+// A value as the reader printed it, typed for the checks: numbers and dates of the Portf table.
+dao::Value readerValue(const QString &table, int column, QByteArrayView text)
+{
+    if (text == "\\N")
+        return dao::Value();
+    const QString value = unescaped(text);
+    if (table == QLatin1String("Portf") && column == 1) {
+        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
+        return date.isValid() ? dao::Value(double(DayNum::fromDate(date))) : dao::Value(value);
+    }
+    if (table == QLatin1String("Portf") && (column == 3 || column == 4)) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? dao::Value(number) : dao::Value(value);
+    }
+    return dao::Value(value);
+}
+
+// The two tables through the reader program; nothing when it fails, takes too long, prints too
+// much or prints anything out of shape.
+std::optional<std::pair<Table, Table>> jetTables(const QString &path)
+{
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::SeparateChannels);
+    reader.setStandardErrorFile(QProcess::nullDevice());
+    reader.start(readerPath(), {path}, QIODevice::ReadOnly);
+    if (!reader.waitForStarted(readerLimitMs))
+        return std::nullopt;
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (reader.state() != QProcess::NotRunning) {
+        const qint64 left = readerLimitMs - clock.elapsed();
+        if (left <= 0 || out.size() > readerCapBytes) {
+            reader.kill();
+            reader.waitForFinished();
+            return std::nullopt;
+        }
+        reader.waitForReadyRead(int(std::min<qint64>(left, 200)));
+        out += reader.readAllStandardOutput();
+    }
+    out += reader.readAllStandardOutput();
+    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 ||
+        out.size() > readerCapBytes)
+        return std::nullopt;
+
+    std::map<QString, Table> tables;
+    Table *current = nullptr;
+    QString currentName;
+    bool ended = false;
+    const QList<QByteArray> lines = out.split('\n');
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        if (ended)
+            return std::nullopt;
+        if (line == "E") {
+            ended = true;
+        } else if (line.startsWith("T ")) {
+            const QList<QByteArray> parts = line.split(' ');
+            bool ok = false;
+            const int columns = parts.value(2).toInt(&ok);
+            if (parts.size() != 3 || !ok || columns < 1)
+                return std::nullopt;
+            currentName = QString::fromUtf8(parts[1]);
+            current = &tables[currentName];
+            current->columns = columns;
+        } else if (line.startsWith("R ") && current) {
+            const QList<QByteArray> cells = line.mid(2).split('\t');
+            if (cells.size() != current->columns)
+                return std::nullopt;
+            std::vector<dao::Value> row;
+            for (int c = 0; c < int(cells.size()); ++c)
+                row.push_back(readerValue(currentName, c, cells[c]));
+            current->rows.push_back(std::move(row));
+        } else {
+            return std::nullopt;
+        }
+    }
+    const auto pf = tables.find(QStringLiteral("PortfolioID"));
+    const auto tr = tables.find(QStringLiteral("Portf"));
+    if (!ended || pf == tables.end() || tr == tables.end() || pf->second.columns < PfFields ||
+        tr->second.columns < TranFields)
+        return std::nullopt;
+    return std::make_pair(std::move(pf->second), std::move(tr->second));
+}
+
+void readPortfolios(const Table &table, Source &source)
+{
+    int row = 0;
+    for (const std::vector<dao::Value> &rs : table.rows) {
+        ++row;
+        QString why;
+        PfRecord pf;
+        pf.sourceId = rs.at(0).toString();
+        pf.id = checkedId(pf.sourceId, &why);
+        if (pf.id.isEmpty()) {
+            reject(source, QStringLiteral("PortfolioID"), row, why);
+            continue;
+        }
+        const QString name = rs.at(2).toString();
+        pf.name = (name.trimmed().isEmpty() ? pf.id : name).left(30);
+        for (int i = 0; i < 10; ++i) {
+            const dao::Value value = rs.at(3 + i);
+            pf.fields << (value.isNull() ? QString() : value.toString().left(FieldSizes[i]));
+        }
+        pf.memo = memoOf(rs.at(17));
+        source.portfolios.push_back(pf);
+    }
+}
+
+void readTransactions(const Table &table, Source &source)
+{
+    int row = 0;
+    for (const std::vector<dao::Value> &rs : table.rows) {
+        ++row;
+        QString why;
+        TranRecord t;
+        t.id = checkedId(rs.at(0).toString(), &why);
+        const std::optional<int> day = dayOf(rs.at(1));
+        const QString type = rs.at(2).toString().trimmed().toUpper();
+        const std::optional<Currency> amount = amountOf(rs.at(3));
+        const std::optional<Currency> tax = amountOf(rs.at(4));
+        if (t.id.isEmpty()) {
+        } else if (!day) {
+            why = QStringLiteral("the date is not a day");
+        } else if (type.size() != 1 || !QStringLiteral("BDWFT").contains(type)) {
+            why = QStringLiteral("type '%1' is none of B, D, W, F, T").arg(type);
+        } else if (!amount || !tax) {
+            why = QStringLiteral("an amount is not a number the database can hold");
+        }
+        if (!why.isEmpty()) {
+            reject(source, QStringLiteral("Portf"), row, why);
+            continue;
+        }
+        t.day = *day;
+        t.type = type;
+        t.amount = *amount;
+        t.tax = *tax;
+        t.memo = memoOf(rs.at(5));
+        source.trans.push_back(t);
+    }
+    std::stable_sort(source.trans.begin(), source.trans.end(), tranBefore);
+}
+
+void notReadable(const QString &path)
+{
+    Messages::show(path + QStringLiteral(" could not be read as a database."), Messages::OkOnly,
+                   Messages::Exclamation);
+}
+
+// The source, or nothing after telling the user why it cannot serve.
+std::optional<Source> sourceOrMessage(const QString &path)
+{
+    if (FileCopy::sameFile(path, CurDbPath)) {
+        Messages::show(path + QStringLiteral(" is the database that is open; it cannot be its own "
+                                             "source."),
+                       Messages::OkOnly, Messages::Exclamation);
+        return std::nullopt;
+    }
+    std::optional<Source> source = readSource(path);
+    if (!source)
+        notReadable(path);
+    return source;
+}
+
+void tellRejected(const Source &source)
+{
+    if (source.rejected == 0)
+        return;
+    Messages::show(QStringLiteral("%1 rows of the database selected could not be taken and were "
+                                  "left out; the first is %2.")
+                       .arg(source.rejected)
+                       .arg(source.firstRejected),
+                   Messages::OkOnly, Messages::Exclamation);
+}
+
+void addPortfolio(const PfRecord &pf)
+{
+    NameInfoTbl.addNew();
+    try {
+        NameInfoTbl.setField(0, pf.id);
+        NameInfoTbl.setField(1, QStringLiteral("P"));
+        NameInfoTbl.setField(2, pf.name);
+        for (int i = 0; i < 10; ++i)
+            NameInfoTbl.setField(3 + i, pf.fields[i].isNull() ? dao::Value() : pf.fields[i]);
+        NameInfoTbl.setField(13, QStringLiteral("N"));
+        if (pf.memo)
+            NameInfoTbl.setField(14, *pf.memo);
+        NameInfoTbl.update();
+    } catch (const dao::DaoError &) {
+        NameInfoTbl.cancelUpdate();
+        throw;
+    }
+}
+
+void addTransaction(const TranRecord &t)
+{
+    PortfTbl.addNew();
+    try {
+        PortfTbl.setField(0, t.id);
+        PortfTbl.setField(1, dao::Value::fromDay(t.day));
+        PortfTbl.setField(2, t.type);
+        for (int field = 3; field <= 14; ++field)
+            PortfTbl.setField(field, Currency());
+        PortfTbl.setField(6, t.amount);
+        PortfTbl.setField(14, t.tax);
+        if (t.memo)
+            PortfTbl.setField(15, *t.memo);
+        PortfTbl.update();
+    } catch (const dao::DaoError &) {
+        PortfTbl.cancelUpdate();
+        throw;
+    }
+}
+
+ProgressGauge *mainGauge()
+{
+    return MainForm ? MainForm->gauge1() : nullptr;
+}
+} // namespace
+
+std::optional<Source> readSource(const QString &path)
+{
+    Source source;
+    if (isJetFile(path)) {
+        const auto tables = jetTables(path);
+        if (!tables)
+            return std::nullopt;
+        readPortfolios(tables->first, source);
+        readTransactions(tables->second, source);
+        return source;
+    }
+    try {
+        dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
+        const Table portfolios = sqliteTable(db, QStringLiteral("PortfolioID"), PfFields);
+        const Table trans = sqliteTable(db, QStringLiteral("Portf"), TranFields);
+        db.close();
+        readPortfolios(portfolios, source);
+        readTransactions(trans, source);
+        return source;
+    } catch (const dao::DaoError &) {
+        return std::nullopt;
+    }
+}
+
+void setReaderForTest(const QString &program, int limitMs, qint64 capBytes)
+{
+    readerProgram = program;
+    readerLimitMs = limitMs > 0 ? limitMs : 120000;
+    readerCapBytes = capBytes > 0 ? capBytes : qint64(512) << 20;
+}
+
+void CnvSiblingDb(const QString &path, bool &emptySource)
+{
+    letEventsRun();
+    const std::optional<Source> source = sourceOrMessage(path);
+    if (!source)
+        return;
+    if (!Common::isNewDbCurrent()) {
+        if (Messages::show(QStringLiteral("Transactions will be imported into a new database "
+                                          "which must be named upon exiting to be saved."),
+                           Messages::OkCancel) != Messages::Ok)
+            return;
+        OpCancelled = false;
+        MODULE2::NewDB();
+        if (OpCancelled || !Common::isNewDbCurrent())
+            return;
+    }
+    emptySource = false;
+    if (source->portfolios.empty() || source->trans.empty()) {
+        Messages::show(QStringLiteral("The Database selected is empty."), Messages::OkOnly,
+                       Messages::Information);
+        emptySource = true;
+        return;
+    }
+
+    ProgressGauge *gauge = mainGauge();
+    GaugeStep = gauge && !source->trans.empty() ? gauge->max() / double(source->trans.size()) : 0;
+    QSet<QString> refused;
+    bool stopped = false;
+    try {
+        dao::Transaction transaction(TranDb);
+        for (const PfRecord &pf : source->portfolios) {
+            if (!NameInfoTbl.seek({pf.id})) {
+                addPortfolio(pf);
+                continue;
+            }
+            if (Messages::show(QStringLiteral("Since Portfolio ID '") + pf.sourceId +
+                                   QStringLiteral("' is already in database, data for this "
+                                                  "Portfolio ID will not be imported. Continue "
+                                                  "with Import function for other Portfolios?"),
+                               Messages::OkCancel) != Messages::Ok) {
+                stopped = true;
+                break;
+            }
+            refused.insert(pf.id);
+        }
+        if (!stopped) {
+            for (const TranRecord &t : source->trans) {
+                if (!refused.contains(t.id))
+                    addTransaction(t);
+                Common::StepGaugeCtl(gauge);
+            }
+        }
+        transaction.commit();
+        DataChanged = true;
+    } catch (const dao::DaoError &error) {
+        Messages::show(EventGuard::errorText(error.number(), error.text()), Messages::OkOnly,
+                       Messages::Exclamation);
+    }
+    tellRejected(*source);
+    // Every shared table view fresh on the database as it now is.
+    MODULE1::CloseDB();
+    MODULE1::OpenDB();
+}
+
+void UndoTLImp(const QString &CnvDB)
+{
+    const std::optional<Source> source = sourceOrMessage(CnvDB);
+    if (!source)
+        return;
+    std::vector<const TranRecord *> records;
+    for (const TranRecord &t : source->trans) {
+        if (t.type != QLatin1String("B"))
+            records.push_back(&t);
+    }
+    ProgressGauge *gauge = mainGauge();
+    if (gauge)
+        gauge->setValue(0);
+    GaugeStep = gauge && !records.empty() ? gauge->max() / double(records.size()) : 0;
+    ImportUndo::startUndo(CnvDB);
+    for (const TranRecord *t : records) {
+        ImportUndo::DelMatchTran(t->id, t->day, t->type, t->amount.toDouble(),
+                                 t->memo.value_or(QString()));
+        Common::StepGaugeCtl(gauge);
+    }
+    if (!ImportUndo::finishUndo())
+        return;
+    tellRejected(*source);
+    ImportUndo::UndoDelRecList(0, int(DelRecs.size()));
+    ImportUndo::UndoDelRecList(-1, int(NoDelRecs.size()));
+}
+
+} // namespace SiblingDb

@@ -1,0 +1,59 @@
+// The import of a related product's transaction database (tables PortfolioID and Portf) into the
+// new, unnamed database, and the undo of such an import.
+#pragma once
+
+#include "platform/currency.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace SiblingDb {
+
+// The rows of a related product's database, checked and shaped for the transaction database.
+struct PfRecord
+{
+    QString sourceId;   // as stored, for the duplicate question
+    QString id;         // trimmed, upper case
+    QString name;       // the ID when the source has none
+    QStringList fields; // Account to Phone (NameInfo positions 3 to 12), cut to their fields
+    std::optional<QString> memo;
+};
+struct TranRecord
+{
+    QString id; // trimmed, upper case
+    int day = 0;
+    QString type;
+    Currency amount;
+    Currency tax;
+    std::optional<QString> memo;
+};
+struct Source
+{
+    std::vector<PfRecord> portfolios; // in the table's own order
+    std::vector<TranRecord> trans;    // by ID, date and type
+    int rejected = 0;                 // rows that failed a check and are left out
+    QString firstRejected;            // what was wrong with the first of them
+};
+
+// Reads the two tables of the database at `path`; every value checked. A file of the original
+// platform's database engine (told by its first bytes) is read by the reader program
+// varnolt-mdbread beside the program, started with an argument list, a time limit and a cap on
+// its output; any other file is opened read-only as an SQLite file with PortfolioID and Portf.
+// Nothing when the file cannot be read so.
+std::optional<Source> readSource(const QString &path);
+// Tests: another reader program, time limit (milliseconds) and output cap (bytes); empty or 0
+// for the normal ones.
+void setReaderForTest(const QString &program, int limitMs = 0, qint64 capBytes = 0);
+
+// Imports the database at `path` into the new database ("{TMP}.MDB"), creating it after the
+// user's OK when a named database is current. `emptySource` comes back set when the source has
+// no portfolio record or no transaction (the caller goes back to the database it had).
+void CnvSiblingDb(const QString &path, bool &emptySource);
+
+// Deletes, from the current database, the rows matching the source's Deposits, Withdrawals, Fees
+// and Taxes (in one transaction) and writes the two undo lists.
+void UndoTLImp(const QString &CnvDB);
+
+} // namespace SiblingDb

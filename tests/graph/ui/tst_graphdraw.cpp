@@ -1,0 +1,481 @@
+// Drawing of the graph window: balance/deposit/withdrawal lines and bars, return lines and
+// legends, the trend line, marker dates, and the return-graph requests with their limits.
+#include "common/regional.h"
+#include "common/state.h"
+#include "db/state.h"
+#include "engine/rolling.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "entry/ui/dazentry.h"
+#include "graph/ui/graph.h"
+#include "graph/ui/graphopen.h"
+#include "graph/ui/graphpicture.h"
+#include "graphdata/readout.h"
+#include "graphdata/state.h"
+#include "graphdata/store.h"
+#include "graphwindowfixture.h"
+#include "platform/daynum.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/testenv.h"
+#include "support/ui/screenfixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <cmath>
+
+using namespace GraphWindowFixture;
+
+namespace {
+
+const int Jan1 = DayNum::fromYmd(2005, 1, 1);
+
+QString iso(int day)
+{
+    return DayNum::toDate(day).toString(Qt::ISODate);
+}
+
+// A record: portfolio, days after 1 January 2005, type, amount, tax.
+struct Rec
+{
+    const char *id;
+    int day;
+    const char *type;
+    const char *amount;
+    const char *tax = "";
+};
+
+void addAll(DbFixture &db, const QList<Rec> &recs)
+{
+    QStringList ids;
+    for (const Rec &r : recs) {
+        const QString id = QString::fromLatin1(r.id);
+        if (!ids.contains(id)) {
+            ids << id;
+            db.addPortfolio(
+                id, id == u"A" ? QStringLiteral("Growth & Income") : QStringLiteral("Fund ") + id,
+                QStringLiteral("ACCT-") + id);
+        }
+        db.addTran(id, iso(Jan1 + r.day), QString::fromLatin1(r.type),
+                   QString::fromLatin1(r.amount), QString::fromLatin1(r.tax));
+    }
+}
+
+// The total-return request of the report entry window for `ids` over beg..end.
+Graph *requestReturn(const QStringList &ids, int beg, int end, bool comp = false,
+                     bool compOnly = false)
+{
+    FuncMode = QStringLiteral("GraphRet");
+    SelPfIDs = {QString()};
+    for (const QString &id : ids)
+        SelPfIDs.push_back(id);
+    NumSelPf = int(ids.size());
+    RptBegDte = beg;
+    RptEndDte = end;
+    CompFlg = comp;
+    CompOnly = compOnly;
+    return GraphOpen::GraphRetOK(2505);
+}
+
+double yOf(const Graph *g, double value)
+{
+    return value - g->loVal().toDouble();
+}
+
+} // namespace
+
+class TestGraphDraw : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init();
+    void cleanup();
+
+    void netBar();
+    void afterTaxBalance();
+    void barWidth();
+    void returnLines();
+    void seriesWithoutPoints();
+    void compositeCaption();
+    void legendRowsAndHeight_data();
+    void legendRowsAndHeight();
+    void trendLine();
+    void markers();
+    void requestLimits_data();
+    void requestLimits();
+    void cancelledFirstBuild();
+    void requestEntriesCleared();
+    void rollingWithoutSeries();
+    void reportButtonOpensTheGraph();
+
+private:
+    std::unique_ptr<DbFixture> m_db;
+    GraphWindowFixture::Windows m_windows;
+    Graph *keep(Graph *g) { return m_windows.keep(g); }
+};
+
+void TestGraphDraw::init()
+{
+    GraphWindowFixture::start();
+    CmpdDays = 365.25;
+    DarkGrf = true;
+    m_db = std::make_unique<DbFixture>();
+}
+
+void TestGraphDraw::cleanup()
+{
+    m_windows.closeAll();
+    TestEnv::checkUiScripts();
+    m_db.reset();
+    resetAllState();
+}
+
+void TestGraphDraw::netBar()
+{
+    // A deposit of 1,000 and a withdrawal of 300 on one date: one blue bar of 700 above the
+    // mid line, and the cumulative line steps by 700 there.
+    addAll(*m_db, {{"A", 0, "B", "1000"},
+                   {"A", 100, "D", "1000"},
+                   {"A", 100, "W", "300"},
+                   {"A", 100, "B", "1700"},
+                   {"A", 200, "B", "1700"}});
+    Graph *g = keep(openBdw(Jan1, Jan1 + 200));
+    QVERIFY(g->built());
+    const double mid = (g->hiVal().toDouble() + g->loVal().toDouble()) / 2;
+    const QColor blue(0, 0, 255);
+    QVERIFY(colourNear(g->Picture1, 100, yOf(g, mid + 350), blue));
+    QVERIFY(colourNear(g->Picture1, 100, yOf(g, mid + 650), blue));
+    QVERIFY(!colourNear(g->Picture1, 100, yOf(g, mid + 760), blue));
+    QVERIFY(!colourNear(g->Picture1, 100, yOf(g, mid - 60), blue));
+    QVERIFY(!colourNear(g->Picture1, 100, yOf(g, mid + 350), QColor(255, 0, 0)));
+    // The cumulative line: 1,000 before the date, then one step up to 1,700 on it (looked for
+    // between the grid lines at 1,000, 1,350 and 1,700).
+    const QColor green(0, 192, 0);
+    QVERIFY(colourNear(g->Picture1, 50, yOf(g, 1000), green));
+    QVERIFY(colourNear(g->Picture1, 100, yOf(g, 1200), green));
+    QVERIFY(colourNear(g->Picture1, 100, yOf(g, 1500), green));
+    QVERIFY(!colourNear(g->Picture1, 50, yOf(g, 1200), green));
+    // The legend: name as written, account at the right.
+    QCOMPARE(g->LblPf[0]->text(), QStringLiteral("Growth & Income"));
+    QCOMPARE(g->LblAct[0]->text(), QStringLiteral("ACCT-A"));
+    QVERIFY(!g->LblF->isVisible());
+    QVERIFY(!g->LblTx->isVisible());
+}
+
+void TestGraphDraw::afterTaxBalance()
+{
+    // After tax 500 less 40 of tax is drawn at 460, and the cumulative line starts there; a
+    // deposit of 100 takes both to 560.
+    addAll(*m_db,
+           {{"A", 0, "B", "500", "40"}, {"A", 50, "D", "100"}, {"A", 100, "B", "600", "40"}});
+    Graph *g = keep(openBdw(Jan1, Jan1 + 100, true));
+    QVERIFY(g->LblTx->isVisible());
+    QCOMPARE(g->valueScale().bal[4], QStringLiteral("$460"));
+    QVERIFY(colourNear(g->Picture1, 25, yOf(g, 485), QColor(255, 255, 0)));
+    QVERIFY(colourNear(g->Picture1, 25, yOf(g, 460), QColor(0, 192, 0)));
+}
+
+void TestGraphDraw::barWidth()
+{
+    // Over 1,000 days a bar is 4 days wide, centred on its date.
+    addAll(*m_db, {{"A", 0, "B", "1000"}, {"A", 500, "D", "400"}, {"A", 1000, "B", "1400"}});
+    Graph *g = keep(openBdw(Jan1, Jan1 + 1000));
+    const double mid = (g->hiVal().toDouble() + g->loVal().toDouble()) / 2;
+    const QColor blue(0, 0, 255);
+    const double y = yOf(g, mid + 200);
+    QCOMPARE(pixel(g->Picture1, 500, y), blue);
+    // The blue columns span the 4 days plus the 3-pixel pen.
+    const QImage img = g->Picture1->image();
+    const int row = int(g->Picture1->toPixel(0, y).y());
+    int columns = 0;
+    for (int x = 0; x < img.width(); ++x)
+        columns += leansTo(img.pixelColor(x, row), blue, g->Picture1->backColor()) ? 1 : 0;
+    const double fourDays = g->Picture1->toPixel(4, 0).x() - g->Picture1->toPixel(0, 0).x();
+    QVERIFY2(
+        columns >= int(fourDays) && columns <= int(std::ceil(fourDays)) + 4,
+        qPrintable(
+            QStringLiteral("%1 blue columns for 4 days of %2 pixels").arg(columns).arg(fourDays)));
+}
+
+void TestGraphDraw::returnLines()
+{
+    // A's points: 10 % on day 100, 20 % on day 200 (the range's end); B starts on its own.
+    addAll(*m_db, {{"A", 0, "B", "1000"}, {"A", 100, "B", "1100"}, {"A", 200, "B", "1200"}});
+    Graph *g = keep(requestReturn({QStringLiteral("A")}, Jan1, Jan1 + 200));
+    QVERIFY(g);
+    const QColor col =
+        QColor::fromRgb(Common::SeriesColor(0) & 0xFF, (Common::SeriesColor(0) >> 8) & 0xFF,
+                        Common::SeriesColor(0) >> 16);
+    QVERIFY(colourNear(g->Picture1, 50, yOf(g, 5), col));   // from 0 % to 10 %
+    QVERIFY(colourNear(g->Picture1, 150, yOf(g, 15), col)); // the end point is drawn
+    QCOMPARE(g->LblPf[0]->text(), QStringLiteral("Growth & Income - End Date Return = 20.00"));
+    QCOMPARE(g->LblAct[0]->text(), QStringLiteral("ACCT-A"));
+    // Zoomed so that the first point lies on the start date: it is not drawn, the line starts
+    // at 0 % there and goes to 20 %.
+    Graph *z = keep(requestReturn({QStringLiteral("A")}, Jan1 + 100, Jan1 + 200));
+    QVERIFY(z);
+    // From the range's first Balance: 1,200 / 1,100 - 1.
+    QVERIFY(z->LblPf[0]->text().endsWith(u"= 9.09"));
+}
+
+void TestGraphDraw::seriesWithoutPoints()
+{
+    // B has no point in the range: A takes its colour and legend row 0.
+    addAll(*m_db, {{"B", 300, "B", "10"},
+                   {"B", 400, "B", "20"},
+                   {"A", 0, "B", "1000"},
+                   {"A", 100, "B", "1100"}});
+    Graph *g = keep(requestReturn({QStringLiteral("B"), QStringLiteral("A")}, Jan1, Jan1 + 100));
+    QVERIFY(g);
+    QVERIFY(g->LblPf[0]->text().startsWith(u"Growth & Income"));
+    QVERIFY(!g->LblPf[1]->isVisible());
+    const QColor mapped = g->LblPf[0]->palette().color(QPalette::WindowText);
+    QCOMPARE(mapped, QColor(0, 192, 0)); // light green, darkened for text
+}
+
+void TestGraphDraw::compositeCaption()
+{
+    addAll(*m_db, {{"A", 0, "B", "1000"},
+                   {"A", 100, "B", "1200"},
+                   {"B", 0, "B", "3000"},
+                   {"B", 100, "B", "3000"}});
+    Graph *g = keep(
+        requestReturn({QStringLiteral("A"), QStringLiteral("B")}, Jan1, Jan1 + 100, true, true));
+    QVERIFY(g);
+    // (1,200 + 3,000) / (1,000 + 3,000) - 1 = 5 %.
+    QCOMPARE(g->LblPf[0]->text(), QStringLiteral("Composite - End Date Return = 5.00"));
+    QCOMPARE(g->LblAct[0]->text(), QString());
+    QVERIFY(g->LblAct[0]->isVisible());
+}
+
+void TestGraphDraw::legendRowsAndHeight_data()
+{
+    QTest::addColumn<int>("span");
+    QTest::addColumn<bool>("monthStrip");
+    QTest::newRow("1,095 days") << 1095 << true;
+    QTest::newRow("1,096 days") << 1096 << false;
+}
+
+void TestGraphDraw::legendRowsAndHeight()
+{
+    QFETCH(int, span);
+    QFETCH(bool, monthStrip);
+    addAll(*m_db, {{"A", 0, "B", "1000"}, {"A", span, "B", "1100"}});
+    Graph *g = keep(requestReturn({QStringLiteral("A")}, Jan1, Jan1 + span));
+    QVERIFY(g);
+    QCOMPARE(g->PicMo->isVisible(), monthStrip);
+    // The row stands under the strips; the window ends one row and its margins below them.
+    const int stripsBottom = g->HScroll1->geometry().bottom() + 1 + g->PicYr->height() +
+                             (monthStrip ? g->PicMo->height() : 0);
+    QVERIFY(qAbs(g->LblPf[0]->y() - (stripsBottom + 2)) <= 2);
+    QVERIFY(g->height() >= g->LblPf[0]->geometry().bottom());
+}
+
+void TestGraphDraw::trendLine()
+{
+    // A rolling graph's points and its dotted trend line from 5 % to 5 + 0.01 × span.
+    for (int series : {1, 2}) {
+        FuncMode = QStringLiteral("GraphRollRet");
+        ++NumRetGrf;
+        auto *g = new Graph;
+        keep(g);
+        GrfIdList ids{QString(), QStringLiteral("A")};
+        GrfDateRows dts{{}, {0, Jan1 + 100, Jan1 + 200}};
+        GrfPctRows pcts{{}, {0, 6, 7}};
+        if (series == 2) {
+            ids.push_back(QStringLiteral("B"));
+            dts.push_back({0, Jan1 + 150});
+            pcts.push_back({0, 8});
+        }
+        g->request().PassDAZTime(Jan1, Jan1 + 300, ids, dts, pcts, 5, 0.01, true);
+        g->Form_Load();
+        g->show();
+        QVERIFY(g->built());
+        const QColor col(0, 255, 0);
+        // On the trend line at x = 50: 5 + 0.5 = 5.5 % (dotted: look along a short stretch).
+        bool seen = false;
+        for (double x = 45; x <= 55 && !seen; x += 0.5)
+            seen = colourNear(g->Picture1, x, yOf(g, 5 + 0.01 * x), col, 1);
+        QCOMPARE(seen, series == 1);
+    }
+}
+
+void TestGraphDraw::markers()
+{
+    addAll(*m_db, {{"A", 0, "B", "1000"}, {"A", 364, "B", "1100"}});
+    Graph *g = keep(openBdw(Jan1, Jan1 + 364));
+    // Enter before a move pins nothing.
+    QTest::keyClick(g->HScroll1, Qt::Key_Return);
+    QVERIFY(g->pinnedDates().empty());
+    g->HScroll1->setValue(10);
+    QVERIFY(g->CmdMkrDte->isVisible());
+    QCOMPARE(g->CmdMkrDte->text(), QStringLiteral("1/11/05"));
+    QVERIFY(g->Picture1->overlay(0).visible);
+    QCOMPARE(g->Picture1->overlay(0).x1, 10.0);
+    for (int v : {0, 364}) {
+        g->HScroll1->setValue(v);
+        QVERIFY(!g->CmdMkrDte->isVisible());
+        QVERIFY(!g->Picture1->overlay(0).visible);
+    }
+    g->HScroll1->setValue(10);
+    g->CmdMkrDte->click();
+    QTest::keyClick(g->HScroll1, Qt::Key_Return); // the same date again: pinned twice
+    QCOMPARE(g->pinnedDates(), (std::vector<int>{Jan1 + 10, Jan1 + 10}));
+    // The pinned line is in the marker colour (white in the dark scheme).
+    QVERIFY(colourNear(g->Picture1, 10, yOf(g, 1050), Qt::white, 1));
+    g->resize(g->width() + 20, g->height() + 10);
+    QCOMPARE(g->pinnedDates().size(), size_t(2));
+    QVERIFY(colourNear(g->Picture1, 10, yOf(g, 1050), Qt::white, 1));
+}
+
+void TestGraphDraw::requestLimits_data()
+{
+    QTest::addColumn<bool>("rolling");
+    QTest::addColumn<int>("open");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("total return, 4 open") << false << 4 << true;
+    QTest::newRow("total return, 5 open") << false << 5 << false;
+    QTest::newRow("rolling, 1 open") << true << 1 << true;
+    QTest::newRow("rolling, 2 open") << true << 2 << false;
+}
+
+void TestGraphDraw::requestLimits()
+{
+    QFETCH(bool, rolling);
+    QFETCH(int, open);
+    QFETCH(bool, opens);
+    addAll(*m_db, {{"A", 0, "B", "1000"}, {"A", 100, "B", "1100"}});
+    NumRetGrf = open;
+    if (!opens)
+        Messages::Test::answer(
+            Messages::Ok, rolling ? QStringLiteral("Only 1 Total Rolling Return Graph may be "
+                                                   "generated.")
+                                  : QStringLiteral("Only 5 Total Return Graphs may be generated."));
+    Graph *g = nullptr;
+    if (rolling) {
+        FuncMode = QStringLiteral("GraphRollRet");
+        SelPfIDs = {QString(), QStringLiteral("A")};
+        RptBegDte = Jan1;
+        RptEndDte = Jan1 + 100;
+        RollGraphData.ready = true;
+        RollGraphData.ZLoT = Jan1;
+        RollGraphData.ZHiT = Jan1 + 100;
+        RollGraphData.PassO = SelPfIDs;
+        RollGraphData.VolXS = {{}, {0, Jan1 + 50}};
+        RollGraphData.VolYS = {{}, {0, 4}};
+        g = GraphOpen::GraphRollRetOK(2506);
+    } else {
+        g = requestReturn({QStringLiteral("A")}, Jan1, Jan1 + 100);
+    }
+    keep(g);
+    QCOMPARE(g != nullptr, opens);
+    QCOMPARE(NumRetGrf, open + (opens ? 1 : 0));
+    if (g)
+        QCOMPARE(g->kind(), rolling ? QStringLiteral("GraphRollRet") : QStringLiteral("GraphRet"));
+    NumRetGrf = 0;
+}
+
+void TestGraphDraw::cancelledFirstBuild()
+{
+    // A portfolio with a single Balance: the series routine says so and cancels; the new window
+    // is closed again and the count falls back.
+    addAll(*m_db, {{"A", 0, "B", "1000"}});
+    Messages::Test::answer(Messages::Ok,
+                           QStringLiteral(" Portfolio A has only one balance record"));
+    Graph *g = requestReturn({QStringLiteral("A")}, Jan1, Jan1 + 100);
+    QVERIFY(!g);
+    QCOMPARE(NumRetGrf, 0);
+    QVERIFY(!OpCancelled);
+}
+
+void TestGraphDraw::requestEntriesCleared()
+{
+    // A report window's annual composite hand-over is not inherited by the entry window's
+    // request that follows it.
+    addAll(*m_db, {{"A", 0, "B", "1000"}, {"A", 100, "B", "1100"}});
+    GrfStore.PassDts(Jan1, Jan1 + 100, {QString(), QStringLiteral("A")}, {QString()}, 1,
+                     QStringLiteral("I"), true, true);
+    GrfStore.PassComposArrays({{Jan1, Jan1 + 100}}, {{{0, 0}, {10, 10}}}, false, false,
+                              QStringLiteral("G"), {QString(), QStringLiteral("A")}, {}, {});
+    Graph *fromReport = keep(GraphOpen::GraphRetGrfOK(QStringLiteral("DAZ"), 3000));
+    QVERIFY(fromReport);
+    QVERIFY(fromReport->request().GrfAnn);
+    QVERIFY(fromReport->windowTitle().startsWith(u"IRR Annualized Performance"));
+    Graph *g = keep(requestReturn({QStringLiteral("A")}, Jan1, Jan1 + 100));
+    QVERIFY(g);
+    QVERIFY(!g->request().GrfAnn);
+    QVERIFY(!g->request().GrfCompos);
+    QVERIFY(g->windowTitle().startsWith(u"IRR Total Performance"));
+}
+
+void TestGraphDraw::rollingWithoutSeries()
+{
+    // "DAZ Vs Wtd Bal": nothing is handed; the window opens with the request's range and axes.
+    addAll(*m_db, {{"A", 0, "B", "1000"}, {"A", 100, "B", "1100"}});
+    EntryCtl.OptSummary = false;
+    FuncMode = QStringLiteral("GraphRollRet");
+    SelPfIDs = {QString(), QStringLiteral("A")};
+    RptBegDte = Jan1;
+    RptEndDte = Jan1 + 100;
+    Graph *g = keep(GraphOpen::GraphRollRetOK(2506));
+    QVERIFY(g);
+    QCOMPARE(g->request().ZoomLoStack.front(), Jan1);
+    QCOMPARE(g->request().ZoomHiStack.front(), Jan1 + 100);
+    QCOMPARE(g->LblT[0]->text(), Common::formatDay(Jan1 + 100, DateFmt));
+    QVERIFY(!g->LblPf[0]->isVisible());
+}
+
+void TestGraphDraw::reportButtonOpensTheGraph()
+{
+    // Report in the entry window's total-return mode for two portfolios: a graph window with a
+    // line per portfolio from 0 % (A: 10 % then 20 %; B: -10 % at day 200).
+    addAll(*m_db, {{"A", 0, "B", "1000"},
+                   {"A", 100, "B", "1100"},
+                   {"A", 200, "B", "1200"},
+                   {"B", 0, "B", "500"},
+                   {"B", 200, "B", "450"}});
+    FuncMode = QStringLiteral("GraphRet");
+    DAZEntry entry;
+    entry.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(entry.Form_Load());
+    entry.show();
+    InSetup = true;
+    entry.PfList->clearSelection();
+    for (int row = 0; row < entry.PfList->count(); ++row)
+        entry.PfList->item(row)->setSelected(true);
+    InSetup = false;
+    entry.PfList_Click();
+    entry.CboDt[0]->setEditText(Common::formatDay(Jan1, DateFmt));
+    entry.CboDt[1]->setEditText(Common::formatDay(Jan1 + 200, DateFmt));
+    entry.CmdOK->setEnabled(true);
+    entry.CmdOK_Click();
+    Graph *g = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *graph = qobject_cast<Graph *>(w); graph && graph->isVisible())
+            g = graph;
+    QVERIFY(g);
+    keep(g);
+    QCOMPARE(NumRetGrf, 1);
+    QCOMPARE(g->windowTitle(), QStringLiteral("IRR Total Performance 01/01/2005 to 07/20/2005"));
+    const auto colour = [](int k) {
+        const std::uint32_t c = Common::SeriesColor(k);
+        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int(c >> 16));
+    };
+    QVERIFY(colourNear(g->Picture1, 50, yOf(g, 5), colour(0)));   // A: 0 % to 10 % by day 100
+    QVERIFY(colourNear(g->Picture1, 150, yOf(g, 15), colour(0))); // then to 20 %
+    QVERIFY(colourNear(g->Picture1, 100, yOf(g, -5), colour(1))); // B: 0 % to -10 % by day 200
+    QCOMPARE(g->LblPf[0]->text(), QStringLiteral("Growth & Income - End Date Return = 20.00"));
+    QCOMPARE(g->LblPf[1]->text(), QStringLiteral("Fund B - End Date Return = -10.00"));
+    entry.close();
+}
+
+QTEST_MAIN(TestGraphDraw)
+#include "tst_graphdraw.moc"

@@ -1,0 +1,507 @@
+// The multi-portfolio entry window: the rows a load lists, what each committed cell stores
+// (Balances replaced, other records added once, memos kept up to date), the locked rows, the
+// date, type, display and order controls, and a store that fails.
+#include "transactions/ui/portfmult.h"
+
+#include "common/state.h"
+#include "db/state.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/testenv.h"
+#include "support/ui/screenfixture.h"
+#include "transactions/storedrecords.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+// Portfolios A (account AC-1), B (no account), C (account AC-3), Y (an allocation asset).
+void addPortfolios(DbFixture &db)
+{
+    db.addPortfolio(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("AC-1"));
+    db.addPortfolio(QStringLiteral("B"), QStringLiteral("Beta"));
+    db.addPortfolio(QStringLiteral("C"), QStringLiteral("Gamma"), QStringLiteral("AC-3"));
+    db.addPortfolio(QStringLiteral("Y"), QStringLiteral("Asset"));
+    TranDb.execute(QStringLiteral("UPDATE NameInfo SET [Account] = NULL WHERE NmeID = 'B'"));
+    TranDb.execute(QStringLiteral("UPDATE NameInfo SET [Allocation Code] = 'Y' WHERE NmeID = 'Y'"));
+    NameInfoTbl.moveFirst();
+}
+
+std::unique_ptr<PortfMult> openWindow()
+{
+    FuncMode = QStringLiteral("PFMult");
+    auto w = std::make_unique<PortfMult>();
+    w->Form_Load();
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("window not active");
+    return w;
+}
+
+QStringList column(const PortfMult &w, int col)
+{
+    QStringList out;
+    for (int r = 1; r < w.Grid1->Rows(); ++r)
+        out.append(w.Grid1->TextMatrix(r, col));
+    return out;
+}
+
+// The date box set as the spinner sets it: the grid is loaded for that date.
+void setDate(PortfMult &w, const QString &date)
+{
+    w.TxtDt->setText(date);
+}
+
+void chooseType(PortfMult &w, int index)
+{
+    w.OptType[size_t(index)]->click();
+}
+
+void openCell(PortfMult &w, int row, int col)
+{
+    w.Grid1->setRow(row);
+    w.Grid1->setCol(col);
+    w.Grid1_Click();
+}
+
+void enter(PortfMult &w, const QString &text)
+{
+    w.Text1->setText(text);
+    QTest::keyClick(w.Text1, Qt::Key_Return);
+}
+
+void answer(Messages::Answer a, const QString &text)
+{
+    Messages::Test::answer(a, text);
+}
+
+} // namespace
+
+class TestPortfMult : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TestEnv::isolate();
+        ScreenFixture::setStandardScreen();
+    }
+    void init()
+    {
+        resetAllState();
+        TestEnv::freshSettings();
+        DecSep = u'.';
+        ThouSep = u',';
+    }
+    void cleanup()
+    {
+        TestEnv::checkUiScripts();
+        resetAllState();
+    }
+
+    void onlyAllocationAssets();
+    void listedPortfolios();
+    void orders_data();
+    void orders();
+    void storedBalanceShown();
+    void storedDepositsGiveRows();
+    void balanceReplaced();
+    void deposits_data();
+    void deposits();
+    void depositBesideStored();
+    void feeWithLinked();
+    void lockedRows();
+    void dateBox();
+    void typeOptionKeys();
+    void feeWidensWindow();
+    void storeFails();
+};
+
+void TestPortfMult::onlyAllocationAssets()
+{
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("Y"), QStringLiteral("Asset"));
+    TranDb.execute(QStringLiteral("UPDATE NameInfo SET [Allocation Code] = 'Y'"));
+    answer(Messages::Ok, QStringLiteral("No non-'Allocation Asset' type portfolios."));
+    auto w = openWindow();
+    QVERIFY(OpCancelled);
+    QVERIFY(!w->Grid1->isVisible());
+    QVERIFY(w->isVisible());
+    QVERIFY(!InSetup);
+    QCOMPARE(Messages::Test::shown().first().icon, Messages::Information);
+}
+
+// Codes "N" and " " are listed, "Y" and Null are not; the account display shows a Null account
+// as an empty cell and stores the row under its own ID.
+void TestPortfMult::listedPortfolios()
+{
+    DbFixture db;
+    addPortfolios(db);
+    db.addPortfolio(QStringLiteral("D"), QStringLiteral("Delta"));
+    db.addPortfolio(QStringLiteral("E"), QStringLiteral("Epsilon"));
+    TranDb.execute(QStringLiteral("UPDATE NameInfo SET [Allocation Code] = NULL WHERE NmeID='D'"));
+    TranDb.execute(QStringLiteral("UPDATE NameInfo SET [Allocation Code] = ' ' WHERE NmeID='E'"));
+    auto w = openWindow();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Transactions - Add"));
+    QCOMPARE(column(*w, 0), (QStringList{"A", "B", "C", "E"}));
+    QCOMPARE(column(*w, 2), (QStringList{"Balance", "Balance", "Balance", "Balance"}));
+    QCOMPARE(w->Grid1->TextMatrix(0, 4), QStringLiteral("Unrealized Tax"));
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("06/15/2026"));
+    QCOMPARE(w->TxtDOW->text(), QStringLiteral("Monday"));
+
+    w->OptDisplay[1]->click();
+    QCOMPARE(w->Grid1->TextMatrix(0, 0), QStringLiteral("Account Number"));
+    QCOMPARE(w->OptOrder[0]->text(), QStringLiteral("A&ccount Number"));
+    // Ordered by account: the Null account first.
+    QCOMPARE(column(*w, 0), (QStringList{"", "", "AC-1", "AC-3"}));
+    QCOMPARE(column(*w, 1), (QStringList{"Beta", "Epsilon", "Alpha", "Gamma"}));
+    QCOMPARE(w->rowPfId(1), QStringLiteral("B  "));
+    openCell(*w, 1, 0);
+    QCOMPARE(w->Grid1->Col(), 3);
+    enter(*w, QStringLiteral("700"));
+    QCOMPARE(StoredRecords::all(), QStringList{"'B  ' B 2026-06-15 700 0 others=0 ''"});
+}
+
+void TestPortfMult::orders_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<bool>("reversed");
+    QTest::addColumn<QStringList>("names");
+    // A is "Gamma", B "Beta", C "Alpha".
+    QTest::newRow("ID") << 0 << false << QStringList{"Gamma", "Beta", "Alpha"};
+    QTest::newRow("ID reversed") << 0 << true << QStringList{"Alpha", "Beta", "Gamma"};
+    QTest::newRow("name") << 1 << false << QStringList{"Alpha", "Beta", "Gamma"};
+    QTest::newRow("name reversed") << 1 << true << QStringList{"Gamma", "Beta", "Alpha"};
+}
+
+void TestPortfMult::orders()
+{
+    QFETCH(int, option);
+    QFETCH(bool, reversed);
+    QFETCH(QStringList, names);
+    DbFixture db;
+    addPortfolios(db);
+    TranDb.execute(QStringLiteral("UPDATE NameInfo SET [Name] = 'Gamma' WHERE NmeID = 'A'"));
+    TranDb.execute(QStringLiteral("UPDATE NameInfo SET [Name] = 'Alpha' WHERE NmeID = 'C'"));
+    auto w = openWindow();
+    w->OptOrder[size_t(option)]->click();
+    QCOMPARE(w->SortCode, option + 1);
+    if (reversed)
+        QTest::mouseDClick(w->OptOrder[size_t(option)], Qt::LeftButton);
+    QCOMPARE(w->SortCode, reversed ? -(option + 1) : option + 1);
+    QCOMPARE(column(*w, 1), names);
+    QVERIFY(w->OptOrder[size_t(option)]->toolTip().startsWith(
+        QStringLiteral("Double Click to reverse order by ")));
+}
+
+void TestPortfMult::storedBalanceShown()
+{
+    DbFixture db;
+    addPortfolios(db);
+    db.addTran("A", "2024-03-31", "B", "0", "0", "zero");
+    db.addTran("C", "2024-03-31", "B", "1234.5", "-7.25", "  end of quarter ");
+    auto w = openWindow();
+    setDate(*w, QStringLiteral("3/31/2024"));
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("03/31/2024"));
+    QCOMPARE(w->TxtDOW->text(), QStringLiteral("Sunday"));
+    QCOMPARE(column(*w, 3), (QStringList{"0.00", "", "1,234.50"}));
+    QCOMPARE(column(*w, 4), (QStringList{" ", "", "-7.25"}));
+    QCOMPARE(column(*w, 5), (QStringList{"zero", "", "end of quarter"}));
+}
+
+void TestPortfMult::storedDepositsGiveRows()
+{
+    DbFixture db;
+    addPortfolios(db);
+    db.addTran("B", "2024-03-31", "D", "100", "", "first");
+    db.addTran("B", "2024-03-31", "D", "200");
+    db.addTran("B", "2024-03-31", "W", "300");
+    auto w = openWindow();
+    setDate(*w, QStringLiteral("03/31/2024"));
+    chooseType(*w, 1);
+    QCOMPARE(w->Grid1->Cols(), 5);
+    QCOMPARE(w->Grid1->TextMatrix(0, 4), QStringLiteral("Memo"));
+    QCOMPARE(column(*w, 0), (QStringList{"A", "B", "B", "B", "C"}));
+    QCOMPARE(column(*w, 2), (QStringList{"Deposit", "Deposit", "Deposit", "Deposit", "Deposit"}));
+    QCOMPARE(column(*w, 3), (QStringList{"", "", "100.00", "200.00", ""}));
+    QCOMPARE(column(*w, 4), (QStringList{"", "", "first", "", ""}));
+    QCOMPARE(w->Grid1->cellForeColor(3, 3), QColor(Qt::blue).rgba());
+    QVERIFY(w->rowLocked(3));
+    QVERIFY(!w->rowLocked(2));
+}
+
+// Typing over a stored Balance: one Balance stays, with the typed amount and tax in Cash and
+// Cash Tax and every other amount 0; the tax and the memo rewrite the same record.
+void TestPortfMult::balanceReplaced()
+{
+    DbFixture db;
+    addPortfolios(db);
+    const auto units = [](int n) { return dao::Value(Currency::fromUnits(n)); };
+    TranDb.execute(QStringLiteral("INSERT INTO [Portf] VALUES ('A', ?, 'B', ?, ?, ?, ?, 0, 0, 0, "
+                                  "0, ?, ?, ?, ?, 'old')"),
+                   {dao::Value::fromDay(DbFixture::day("2024-03-31")), units(1), units(2), units(3),
+                    units(4), units(5), units(6), units(7), units(8)});
+    auto w = openWindow();
+    setDate(*w, QStringLiteral("03/31/2024"));
+    QCOMPARE(w->Grid1->TextMatrix(1, 3), QStringLiteral("10.00"));
+    openCell(*w, 1, 3);
+    QCOMPARE(w->Text1->text(), QStringLiteral("10.00"));
+    enter(*w, QStringLiteral("1234.5"));
+    QCOMPARE(w->Grid1->TextMatrix(1, 3), QStringLiteral("1,234.50"));
+    QCOMPARE(w->Grid1->Col(), 4);
+    // The tax and memo the row shows go with it.
+    QCOMPARE(StoredRecords::all(), QStringList{"'A' B 2024-03-31 1234.5 26 others=0 'old'"});
+    enter(*w, QStringLiteral("12"));
+    QCOMPARE(StoredRecords::all(), QStringList{"'A' B 2024-03-31 1234.5 12 others=0 'old'"});
+    enter(*w, QStringLiteral("quarter end"));
+    QCOMPARE(StoredRecords::all(),
+             QStringList{"'A' B 2024-03-31 1234.5 12 others=0 'quarter end'"});
+    // The editor moved on to the next portfolio's amount.
+    QCOMPARE(w->Grid1->Row(), 2);
+    QCOMPARE(w->Grid1->Col(), 3);
+    QVERIFY(w->Text1->isVisible());
+}
+
+void TestPortfMult::deposits_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "amount:..." or "memo:..." in the order typed
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("amountCell");
+    QTest::newRow("500 then a memo")
+        << QStringList{"amount:500", "memo:monthly"}
+        << QStringList{"'A  ' D 2026-06-15 500 0 others=0 'monthly'"} << "500.00";
+    QTest::newRow("a memo then 500")
+        << QStringList{"memo:monthly", "amount:500"}
+        << QStringList{"'A  ' D 2026-06-15 500 0 others=0 'monthly'"} << "500.00";
+    QTest::newRow("500 alone") << QStringList{"amount:500"}
+                               << QStringList{"'A  ' D 2026-06-15 500 0 others=0 ''"} << "500.00";
+    QTest::newRow("1234.5") << QStringList{"amount:1234.5"}
+                            << QStringList{"'A  ' D 2026-06-15 1234.5 0 others=0 ''"} << "1,234.50";
+    QTest::newRow("zero") << QStringList{"amount:0"} << QStringList{} << "";
+    QTest::newRow("memo alone") << QStringList{"memo:later"} << QStringList{} << "";
+}
+
+void TestPortfMult::deposits()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, amountCell);
+    DbFixture db;
+    addPortfolios(db);
+    auto w = openWindow();
+    chooseType(*w, 1);
+    for (const QString &step : steps) {
+        const bool amount = step.startsWith(QStringLiteral("amount:"));
+        const bool onMemo = w->Text1->isVisible() && w->Grid1->Row() == 1 && w->Grid1->Col() == 4;
+        if (amount || !onMemo)
+            openCell(*w, 1, amount ? 3 : 4);
+        if (!amount && !onMemo) {
+            // The memo of a row without an amount is reached from the amount with Enter.
+            QCOMPARE(w->Grid1->Col(), 3);
+            QTest::keyClick(w->Text1, Qt::Key_Return);
+            QCOMPARE(w->Grid1->Col(), 4);
+        }
+        enter(*w, step.section(u':', 1));
+    }
+    QCOMPARE(StoredRecords::all(), stored);
+    QCOMPARE(w->Grid1->TextMatrix(1, 3), amountCell);
+    QCOMPARE(w->rowLocked(1), !stored.isEmpty());
+}
+
+// A new Deposit of 500 beside a stored one of 500: the memo goes to the new record only.
+void TestPortfMult::depositBesideStored()
+{
+    DbFixture db;
+    addPortfolios(db);
+    db.addTran("A", "2026-06-15", "D", "500", "", "stored");
+    auto w = openWindow();
+    chooseType(*w, 1);
+    QCOMPARE(column(*w, 3), (QStringList{"", "500.00", "", ""}));
+    openCell(*w, 1, 3);
+    enter(*w, QStringLiteral("500"));
+    enter(*w, QStringLiteral("typed"));
+    QStringList records = StoredRecords::all();
+    QCOMPARE(records, (QStringList{"'A' D 2026-06-15 500 null 'stored'",
+                                   "'A  ' D 2026-06-15 500 0 others=0 'typed'"}));
+    // Enter on the memo went on past the stored row to the next portfolio.
+    QCOMPARE(w->Grid1->Row(), 3);
+}
+
+void TestPortfMult::feeWithLinked()
+{
+    DbFixture db;
+    addPortfolios(db);
+    auto w = openWindow();
+    chooseType(*w, 3);
+    QVERIFY(w->ChkFee->isVisible());
+    QCOMPARE(w->ChkFee->text(),
+             QStringLiteral("&Create Deposit/Withdrawal record in amount of Fee record also"));
+    openCell(*w, 1, 3);
+    QTest::keyClicks(w->Text1, QStringLiteral("-25"));
+    QCOMPARE(w->Text1->text(), QStringLiteral("-25"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(StoredRecords::all(),
+             (QStringList{"'A  ' D 2026-06-15 25 null null", // linked: no memo
+                          "'A  ' F 2026-06-15 -25 0 others=0 ''"}));
+    enter(*w, QStringLiteral("refund"));
+    QCOMPARE(StoredRecords::all(), (QStringList{"'A  ' D 2026-06-15 25 null 'refund'",
+                                                "'A  ' F 2026-06-15 -25 0 others=0 'refund'"}));
+    // Unticked: the Fee alone.
+    w->ChkFee->setChecked(false);
+    openCell(*w, 2, 3);
+    enter(*w, QStringLiteral("10"));
+    QCOMPARE(StoredRecords::all().size(), 3);
+}
+
+void TestPortfMult::lockedRows()
+{
+    DbFixture db;
+    addPortfolios(db);
+    db.addTran("B", "2026-06-15", "W", "40");
+    db.addTran("B", "2026-06-15", "W", "50");
+    auto w = openWindow();
+    chooseType(*w, 2);
+    QCOMPARE(column(*w, 3), (QStringList{"", "", "40.00", "50.00", ""}));
+    // A click on a stored row: the message, the focus on the type option.
+    answer(Messages::Ok, QStringLiteral("Use Single Portfolio function to edit or delete record."));
+    openCell(*w, 3, 4);
+    QVERIFY(!w->Text1->isVisible());
+    QCOMPARE(QApplication::focusWidget(), w->OptType[2]);
+    QCOMPARE(Messages::Test::shown().last().icon, Messages::Information);
+    // Up and Down pass over the stored rows.
+    openCell(*w, 2, 3);
+    QTest::keyClick(w->Text1, Qt::Key_Down);
+    QCOMPARE(w->Grid1->Row(), 5);
+    QVERIFY(w->Text1->isVisible());
+    QTest::keyClick(w->Text1, Qt::Key_Down);
+    QCOMPARE(w->Grid1->Row(), 5);
+    QTest::keyClick(w->Text1, Qt::Key_Up);
+    QCOMPARE(w->Grid1->Row(), 2);
+    QTest::keyClick(w->Text1, Qt::Key_Up);
+    QCOMPARE(w->Grid1->Row(), 1);
+    QTest::keyClick(w->Text1, Qt::Key_Up);
+    QCOMPARE(w->Grid1->Row(), 1);
+    // Refused keys in a Withdrawal amount.
+    answer(Messages::Ok, QStringLiteral("Positive entry required"));
+    QTest::keyClick(w->Text1, Qt::Key_Minus);
+}
+
+void TestPortfMult::dateBox()
+{
+    DbFixture db;
+    addPortfolios(db);
+    db.addTran("A", "2025-01-01", "B", "77");
+    auto w = openWindow();
+    setDate(*w, QStringLiteral("12/31/2024"));
+    w->TxtDt->setFocus();
+    QTest::keyClick(w->TxtDt, Qt::Key_Up);
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("01/01/2025"));
+    QCOMPARE(w->TxtDOW->text(), QStringLiteral("Wednesday"));
+    QCOMPARE(w->Grid1->TextMatrix(1, 3), QStringLiteral("77.00"));
+    w->UpDownDown->click();
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("12/31/2024"));
+    QCOMPARE(w->Grid1->TextMatrix(1, 3), QString());
+
+    // Typed without a year: that day of this year, or of last year when it lies ahead.
+    w->TxtDt->setFocus();
+    w->TxtDt->selectAll();
+    QTest::keyClicks(w->TxtDt, QStringLiteral("1/1"));
+    QVERIFY(w->DtTyped);
+    w->Grid1->setFocus();
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("01/01/2026"));
+    QCOMPARE(w->TxtDOW->text(), QStringLiteral("Thursday"));
+    QVERIFY(w->Text1->isVisible());
+    QCOMPARE(w->Grid1->Row(), 1);
+    QCOMPARE(w->Grid1->Col(), 3);
+    w->TxtDt->setFocus();
+    w->TxtDt->selectAll();
+    QTest::keyClicks(w->TxtDt, QStringLiteral("12/24"));
+    w->Grid1->setFocus();
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("12/24/2025"));
+
+    // A date after today is taken after the notice.
+    answer(Messages::Ok, QStringLiteral("Exercise Date entry is later than current system date."));
+    w->TxtDt->setFocus();
+    w->TxtDt->selectAll();
+    QTest::keyClicks(w->TxtDt, QStringLiteral("7/4/2026"));
+    w->Grid1->setFocus();
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("07/04/2026"));
+
+    // No date: "Invalid Date", today again, and the box keeps the focus.
+    answer(Messages::Ok, QStringLiteral("Invalid Date"));
+    w->TxtDt->setFocus();
+    w->TxtDt->selectAll();
+    QTest::keyClicks(w->TxtDt, QStringLiteral("13/45"));
+    w->Grid1->setFocus();
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("06/15/2026"));
+    QTRY_COMPARE(QApplication::focusWidget(), w->TxtDt);
+    QCOMPARE(Messages::Test::shown().last().icon, Messages::Exclamation);
+}
+
+// Down on the type options only moves the selection; Enter applies it.
+void TestPortfMult::typeOptionKeys()
+{
+    DbFixture db;
+    addPortfolios(db);
+    auto w = openWindow();
+    w->OptType[0]->setFocus();
+    QTest::keyClick(w->OptType[0], Qt::Key_Down);
+    QVERIFY(w->OptType[1]->isChecked());
+    QCOMPARE(w->CurTranType, QStringLiteral("B"));
+    QCOMPARE(w->Grid1->Cols(), 6);
+    QTest::keyClick(w->OptType[1], Qt::Key_Return);
+    QCOMPARE(w->CurTranType, QStringLiteral("D"));
+    QCOMPARE(w->Grid1->Cols(), 5);
+    QCOMPARE(w->Grid1->TextMatrix(1, 2), QStringLiteral("Deposit"));
+}
+
+void TestPortfMult::feeWidensWindow()
+{
+    DbFixture db;
+    addPortfolios(db);
+    auto w = openWindow();
+    chooseType(*w, 1);
+    const int narrow = w->width();
+    chooseType(*w, 3);
+    QVERIFY(w->ChkFee->isVisible());
+    QVERIFY(w->width() > narrow);
+    QVERIFY(w->ChkFee->geometry().right() < w->CmdScroll->geometry().left());
+    QVERIFY(w->CmdScroll->geometry().right() <= w->width());
+    chooseType(*w, 1);
+    QVERIFY(!w->ChkFee->isVisible());
+}
+
+// A Fee whose linked record the database refuses: the message, nothing stored, the typed amount
+// kept in the cell and the editor, the row free for another try.
+void TestPortfMult::storeFails()
+{
+    DbFixture db;
+    addPortfolios(db);
+    TranDb.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [Portf] "
+                                  "WHEN NEW.[Tran Type] = 'W' "
+                                  "BEGIN SELECT RAISE(ABORT, 'no withdrawals today'); END"));
+    auto w = openWindow();
+    chooseType(*w, 3);
+    openCell(*w, 1, 3);
+    answer(Messages::Ok, QStringLiteral("no withdrawals today"));
+    enter(*w, QStringLiteral("25"));
+    QCOMPARE(StoredRecords::all(), QStringList());
+    QVERIFY(!w->rowLocked(1));
+    QCOMPARE(w->Grid1->Col(), 3);
+    QVERIFY(w->Text1->isVisible());
+    QCOMPARE(w->Text1->text(), QStringLiteral("25.00"));
+    TranDb.execute(QStringLiteral("DROP TRIGGER refuse"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(StoredRecords::all().size(), 2);
+}
+
+QTEST_MAIN(TestPortfMult)
+#include "tst_portfmult.moc"
