@@ -156,9 +156,6 @@ void DAZEntry::SetDAZ()
     CboDt[0]->show();
     CboDt[1]->show();
     Common::EnableFrameOpts(this, FrmCum, false);
-    // Multi-Year shows once its report can be run; the boxes below it close up.
-    ChkMult->hide();
-    setTop(ChkTrune, ctlTop(ChkMult));
     setTop(FrmPerfAnn, bottomOf(ChkTrune) + 60);
     setHeight(FrmFormat, bottomOf(FrmPerfAnn) + 60);
     below(FrmFreq, FrmFormat, 30);

@@ -266,7 +266,7 @@ void TestDAZEntry::load()
         QCOMPARE(w->CboDt[1]->currentText(),
                  Common::formatDay(DbFixture::day("2021-12-31"), DateFmt));
         QVERIFY(w->ChkExtended->isVisibleTo(w.get()));
-        QVERIFY(!w->ChkMult->isVisibleTo(w.get()));
+        QVERIFY(w->ChkMult->isVisibleTo(w.get()));
         QVERIFY(w->FrmCum->isVisibleTo(w.get()));
         QVERIFY(!w->ChkCumBeg->isEnabled());
         QVERIFY(!w->FrmComp->isEnabled());
@@ -513,8 +513,8 @@ void TestDAZEntry::runExits_data()
         << "06/30/2021"
         << "Insufficient data for selected portfolio(s)" << int(Entry::RunEnd::NoReport);
     QTest::newRow("no engine data")
-        << "PfGainLoss" << QStringList{"BBB"} << "12/31/2020"
-        << "12/31/2021"
+        << "PfGainLoss" << QStringList{"BBB"} << "06/30/2021"
+        << "06/30/2021"
         << "Insufficient data for selected report options" << int(Entry::RunEnd::NoReport);
     QTest::newRow("report") << "DAZ" << QStringList{"BBB"} << "12/31/2020"
                             << "06/30/2021"
