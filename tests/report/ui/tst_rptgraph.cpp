@@ -53,10 +53,10 @@ void fillTwo(DbFixture &db)
                QStringLiteral("33000"));
 }
 
-HdRept *runTwo(bool comp)
+HdRept *runTwo(bool comp, const QStringList &ids = {QStringLiteral("AA"), QStringLiteral("BB")})
 {
     RequestFixture::RorRequest r;
-    r.ids = {QStringLiteral("AA"), QStringLiteral("BB")};
+    r.ids = ids;
     r.beg = day(2023, 1, 1);
     r.end = day(2023, 12, 31);
     r.comp = comp;
@@ -209,6 +209,49 @@ private slots:
         QCOMPARE(w->compositeData().dates[0].back(), day(2023, 12, 31));
         QVERIFY(!w->CmdGraphAnn->isEnabled() || w->CmdGraphAnn->isHidden());
         QCOMPARE(GrfBegDte, day(2023, 1, 1));
+    }
+
+    // The professional edition: "Graph &Annual" computes the composite annualised and leaves
+    // only itself enabled; a later request reuses the data.
+    void annualCompositeDisablesTotal()
+    {
+        ProEdition = true;
+        DbFixture db;
+        fillTwo(db);
+        QPointer<HdRept> w = runTwo(true);
+        QVERIFY(w);
+        QVERIFY(!w->CmdGraphAnn->isHidden());
+        clickRow(w, blockRow(w, QStringLiteral("AA BB - Composite")) + 1);
+        w->CmdGraphAnn->click();
+        QVERIFY(w->CmpGrfDone());
+        QVERIFY(w->compositeData().annual);
+        QVERIFY(!w->CmdGraph->isEnabled());
+        QVERIFY(w->CmdGraphAnn->isEnabled());
+        QCOMPARE(graphs().size(), 1);
+        QVERIFY(graphs().front()->request().GrfAnn);
+        const auto dates = w->compositeData().dates;
+        w->CmdGraphAnn->click();
+        QCOMPARE(w->compositeData().dates, dates);
+        QCOMPARE(graphs().size(), 2);
+    }
+
+    // A one-portfolio report is graphed without a mark; five open graphs refuse a sixth.
+    void onePortfolioAndLimit()
+    {
+        DbFixture db;
+        fillTwo(db);
+        QPointer<HdRept> w = runTwo(false, {QStringLiteral("BB")});
+        QVERIFY(w);
+        w->CmdGraph->click();
+        QCOMPARE(w->GrfPfIDs(), (std::vector<QString>{"BB"}));
+        QCOMPARE(GrfBegDte, day(2023, 4, 1));
+        QCOMPARE(graphs().size(), 1);
+        NumRetGrf = 5;
+        Messages::Test::answer(Messages::Ok,
+                               QStringLiteral("Only 5 Total Return Graphs may be generated."));
+        w->CmdGraph->click();
+        QCOMPARE(graphs().size(), 1);
+        QVERIFY(GrfStore.ChrtPfArry.empty());
     }
 
     // The pie: balances 1:3 give a quarter and three quarters; each slice's colour at its middle.
