@@ -299,6 +299,9 @@ void Graph::createControls()
         l->adjustSize();
         l->hide();
     }
+    // The read-out shows over whatever lies below it (on a small window, the legend rows).
+    for (QLabel *l : {LblDt, LblPrcY, LblInvY, LblEq, LblDWY})
+        l->setAutoFillBackground(true);
     Picture1->setFocusPolicy(Qt::StrongFocus);
 }
 

@@ -211,6 +211,12 @@ void Graph::readout(double x, double y, Qt::MouseButtons buttons, bool press)
         for (QLabel *l : {LblDt, LblEq, LblPrcY, LblInvY, LblDWY})
             l->raise();
     }
+    // On a window too small for both, a read-out row covers the legend to its right edge
+    // rather than leaving pieces of legend words beside it.
+    for (QLabel *l : {LblDt, LblEq, LblDWY})
+        if (l->geometry().intersects(frmLegend->geometry()))
+            l->resize(std::max(l->width(), frmLegend->geometry().right() + 1 - l->x()),
+                      l->height());
     Picture1->update();
 }
 

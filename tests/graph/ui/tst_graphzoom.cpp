@@ -449,6 +449,11 @@ void TestGraphZoom::screenshot()
     if (wait > 0)
         QTest::qWait(wait);
     mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, 180.6, y);
+    Graph *r = keep(requestReturn());
+    drag(r, 40, 300);
+    mouse(r, QEvent::MouseButtonPress, Qt::LeftButton, 100.3, r->Picture1->scaleHeight() * 0.6);
+    r->grab().save(dir + QStringLiteral("/graph-return-readout.png"));
+    mouse(r, QEvent::MouseButtonRelease, Qt::LeftButton, 100.3, 0);
 }
 
 void TestGraphZoom::snapping()
