@@ -4,8 +4,6 @@
 // 100,000 transactions in both styles, against a bare SQLite read writing the same bytes; and the
 // import of a related product's database of 100,000 transactions into a new database, against a
 // bare SQLite read and insert of the same rows.
-#include "baresqlite.h"
-#include "benchdb.h"
 #include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -15,6 +13,7 @@
 #include "db/recordhelpers.h"
 #include "db/state.h"
 #include "entry/state.h"
+#include "importdb.h"
 #include "platform/daynum.h"
 #include "platform/filecopy.h"
 #include "shell/state.h"
@@ -31,87 +30,7 @@
 
 namespace {
 
-constexpr int Portfolios = 1000;
-constexpr int BaseRowsPerPf = 1000;
-constexpr int ImportPerPf = 100;
-
-// One imported record.
-struct Record
-{
-    QString id;
-    int day;
-    QString type;
-    Currency amount;
-    QString memo;
-};
-
-// Deposits, Withdrawals, Fees and Taxes after the base rows' dates, with a Balance every fifth
-// record; the portfolios interleaved as a file of several accounts would have them.
-const std::vector<Record> &records()
-{
-    static const std::vector<Record> r = [] {
-        std::vector<Record> out;
-        const char *types[] = {"B", "D", "W", "F", "T"};
-        const int firstDay = DayNum::fromYmd(2010, 1, 1);
-        for (int n = 0; n < ImportPerPf; ++n) {
-            for (int k = 0; k < Portfolios; ++k) {
-                out.push_back({BenchDb::pfId(k), firstDay + n, QString::fromLatin1(types[n % 5]),
-                               Currency::fromDouble(100 + (k * 7 + n) % 500 + 0.25),
-                               n % 3 == 0 ? QStringLiteral("import %1").arg(n) : QString()});
-            }
-        }
-        return out;
-    }();
-    return r;
-}
-
-QString basePath()
-{
-    return BenchDb::workDir().filePath(QStringLiteral("base.mdb"));
-}
-
-// 1,000 portfolios of 1,000 rows each, dated before the imported records.
-void generate()
-{
-    dao::Database db = BenchDb::create(basePath());
-    dao::Transaction t(db);
-    const int firstDay = DayNum::fromYmd(1980, 1, 1);
-    for (int k = 0; k < Portfolios; ++k) {
-        const QString id = BenchDb::pfId(k);
-        db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name, [Allocation Code]) "
-                                  "VALUES (?, 'P', ?, 'N')"),
-                   {id, QStringLiteral("Portfolio %1").arg(k)});
-        for (int n = 0; n < BaseRowsPerPf; ++n)
-            db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], "
-                                      "Equities, Cash, Memo) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {id, dao::Value::fromDay(firstDay + n * 10), n % 4 ? "D" : "B",
-                        Currency::fromUnits(1000 + n), Currency::fromUnits(n % 50),
-                        n % 5 ? dao::Value() : dao::Value(QStringLiteral("base"))});
-    }
-    t.commit();
-    db.close();
-}
-
-QString workPath()
-{
-    return BenchDb::workDir().filePath(QStringLiteral("work.mdb"));
-}
-
-void freshCopy()
-{
-    QFile::remove(workPath());
-    QFile::copy(basePath(), workPath());
-}
-
-qint64 bareCount(sqlite3 *db)
-{
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM Portf", -1, &st, nullptr);
-    sqlite3_step(st);
-    const qint64 n = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return n;
-}
+using namespace ImportBench;
 
 std::map<std::string, qint64> &rowCounts()
 {
@@ -161,34 +80,6 @@ void BM_PostLayer(benchmark::State &state)
     }
 }
 
-void bareInsert(sqlite3 *db)
-{
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], Equities, "
-                       "[Fixed Income], [Cash Equivalents], Cash, [Equities Adj], "
-                       "[Fixed Income Adj], [Cash Equivalents Adj], [Cash Adj], [Equities Tax], "
-                       "[Fixed Income Tax], [Cash Equivalents Tax], [Cash Tax], Memo) "
-                       "VALUES (?, ?, ?, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?)",
-                       -1, &st, nullptr);
-    for (const Record &r : records()) {
-        const QByteArray id = r.id.toUtf8(), type = r.type.toUtf8(), memo = r.memo.toUtf8();
-        sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 2, r.day);
-        sqlite3_bind_text(st, 3, type.constData(), int(type.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 4, r.amount.raw());
-        if (r.memo.isEmpty())
-            sqlite3_bind_null(st, 5);
-        else
-            sqlite3_bind_text(st, 5, memo.constData(), int(memo.size()), SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-}
-
 void BM_PostBare(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -230,24 +121,7 @@ void BM_UndoBare(benchmark::State &state)
         sqlite3 *db = BareSqlite::open(workPath());
         bareInsert(db);
         BenchTiming::Iteration timing("undo bare");
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db,
-                           "DELETE FROM Portf WHERE rowid = (SELECT rowid FROM Portf WHERE "
-                           "[PF ID] = ? AND [Tran Date] = ? AND [Tran Type] = ? LIMIT 1)",
-                           -1, &st, nullptr);
-        for (const Record &r : records()) {
-            if (r.type == QLatin1String("B"))
-                continue;
-            const QByteArray id = r.id.toUtf8(), type = r.type.toUtf8();
-            sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(st, 2, r.day);
-            sqlite3_bind_text(st, 3, type.constData(), int(type.size()), SQLITE_TRANSIENT);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        bareUndo(db);
         state.SetIterationTime(timing.stop());
         rowCounts()["undo bare"] = bareCount(db);
         sqlite3_close(db);

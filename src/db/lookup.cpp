@@ -51,23 +51,21 @@ void OpenTranRange(const QString &id, int fromDay, int toDay, const QString &typ
                             QStringLiteral("Unknown transaction type selection: %1").arg(typeSel));
 
     CurPfID = id.leftJustified(3, QLatin1Char(' '), true);
-    BalRs = TranDb.openSnapshot(
-        QStringLiteral("SELECT * FROM [Portf] WHERE [PF ID] = ? AND [Tran Date] >= ? "
-                       "AND [Tran Date] <= ?"),
-        {id, dao::Value::fromDay(fromDay), dao::Value::fromDay(toDay)});
-    BalRs.setSort(QStringLiteral("[Tran Date],  [Tran Type]"));
+    // The type selection's codes are bound like the ID and the dates; the database sorts.
+    QString sql = QStringLiteral("SELECT * FROM [Portf] WHERE [PF ID] = ? AND [Tran Date] >= ? "
+                                 "AND [Tran Date] <= ?");
+    dao::Params params{id, dao::Value::fromDay(fromDay), dao::Value::fromDay(toDay)};
     const QStringList &codes = selection->second;
     if (!codes.isEmpty()) {
-        QStringList terms;
-        dao::Params params;
+        QStringList marks;
         for (const QString &code : codes) {
-            terms.append(QStringLiteral("[Tran Type]=?"));
+            marks.append(QStringLiteral("?"));
             params.append(code);
         }
-        BalRs.setFilter(terms.join(QStringLiteral(" or ")), params);
+        sql += QStringLiteral(" AND [Tran Type] IN (%1)").arg(marks.join(QStringLiteral(", ")));
     }
-    dao::Recordset sorted = BalRs.openRecordset();
-    BalRs = std::move(sorted);
+    sql += QStringLiteral(" ORDER BY [Tran Date], [Tran Type]");
+    BalRs = TranDb.openSnapshot(sql, params);
 }
 
 } // namespace MODULE1

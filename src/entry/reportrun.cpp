@@ -13,7 +13,10 @@
 #include "report/output.h"
 #include "report/state.h"
 #include "reports/extendnolnk.h"
+#include "reports/filelist.h"
+#include "reports/multyrhd.h"
 #include "reports/vncumnonlink.h"
+#include "reports/vngainloss.h"
 #include "shell/state.h"
 
 #include <cmath>
@@ -94,6 +97,26 @@ void returnOptions(const RunControls &c)
         AnnOpt = c.annButton;
 }
 
+// The gain/loss report's options: the period (4 "All Balance Records"), after-tax and net-of-fees
+// values, either of which makes the report 132 columns wide.
+void gainLossOptions(const RunControls &c)
+{
+    static const char *const names[] = {"", "Monthly", "Quarterly", "Annual",
+                                        "All Balance Records"};
+    static const char *const letters[] = {"S", "M", "Q", "Y", "A"};
+    RptDetail = EntryCtl.OptSummary ? QStringLiteral("S") : QStringLiteral("D");
+    if (c.periodButton >= 0 && c.periodButton <= 4) {
+        PerFreq = c.periodButton;
+        PerName = QString::fromLatin1(names[PerFreq]);
+        PerLtr = QString::fromLatin1(letters[PerFreq]);
+    }
+    TaxOpt = EntryCtl.ChkTax;
+    FeeOpt = c.chkFees;
+    RptWidth = TaxOpt || FeeOpt ? 132 : 80;
+    RuleLine = ruleLine(RptWidth);
+    RptLine = blankLine(RptWidth);
+}
+
 // Step 14: Report Setup where it is asked for, then the print set-up, until the set-up succeeds
 // or the user gives up. False when the run stops.
 bool preparePrinting(const RunHooks &hooks)
@@ -135,6 +158,19 @@ void sizePeriodArray()
         n /= 31;
     const long whole = std::lrint(n); // halves to even under the default rounding mode
     PerDts.assign(std::size_t(std::max(0L, whole) + 11), 0);
+}
+
+// The type selection of a "Screen by Type" entry: its first letter, or the selection of the
+// combined entries.
+QString typeFilterOf(const QString &entry)
+{
+    if (entry == u"Deposit/Withdrawal")
+        return QStringLiteral("DW");
+    if (entry == u"Bal/Dep/Withd")
+        return QStringLiteral("BDW");
+    if (entry == u"ALL" || entry.isEmpty())
+        return QStringLiteral("ALL");
+    return entry.left(1);
 }
 
 bool returnRequest()
@@ -242,10 +278,14 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
     NoDispersion = !EntryCtl.ChkDisp;
     if (FuncMode == u"DAZ" || RollAvg || RollGrf)
         returnOptions(c);
+    if (FuncMode == u"PfGainLoss")
+        gainLossOptions(c);
     if (FuncMode.endsWith(u"List"))
         PrintOpt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
-    if (FuncMode == u"TranList" || FuncMode == u"XPfTran")
+    if (FuncMode == u"TranList" || FuncMode == u"XPfTran") {
         CurTranType = c.cboTypeText.left(1);
+        TypeFilter = typeFilterOf(c.cboTypeText);
+    }
     if (FuncMode == u"XPfID" || FuncMode == u"XPfTran") {
         ExportFmt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
         PrintOpt = ExportFmt;
@@ -281,14 +321,26 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
         NoData = false;
         if (FuncMode == u"TranList")
             emptyMessage = QStringLiteral("No records meet entry screen setting requirements.");
+        if (FuncMode == u"TranList" || FuncMode == u"IDList")
+            FILELIST::ListRpt();
     }
 
     int claimedSlot = 0;
-    if (returnRequest()) {
+    if (FuncMode == u"PfGainLoss") {
+        VNROI::runExclusive(VNGainLoss::Main);
+        if (OpCancelled) {
+            ReportOutput::abortOutput();
+            gauge(hooks, 0);
+            OpCancelled = false;
+            return RunEnd::Cancelled;
+        }
+    } else if (returnRequest()) {
+        if (FuncMode == u"DAZ" && EntryCtl.ChkMult)
+            VNROI::runExclusive(MultYrHD::Main);
         // A composite with cumulative returns is the cumulative report's.
-        if (EntryCtl.ChkExtended)
+        else if (EntryCtl.ChkExtended)
             ExtendNoLnk::YTDReturn();
-        else if (FuncMode == u"DAZ" && !EntryCtl.ChkMult && CompFlg && (CumBeg || CumEnd))
+        else if (FuncMode == u"DAZ" && CompFlg && (CumBeg || CumEnd))
             VNCumNonLink::RunCumReport();
         else
             VNROI::RunDazReport();

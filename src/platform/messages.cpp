@@ -80,7 +80,13 @@ QString answerName(Answer answer)
 Answer show(const QString &text, Buttons buttons, Icon icon, DefaultButton defaultButton,
             const QString &title)
 {
-    Box box{title, text, buttons, icon, defaultButton, Ok};
+    return showWithDetails(text, QString(), buttons, icon, defaultButton, title);
+}
+
+Answer showWithDetails(const QString &text, const QString &details, Buttons buttons, Icon icon,
+                       DefaultButton defaultButton, const QString &title)
+{
+    Box box{title, text, buttons, icon, defaultButton, Ok, details};
     if (!script().isOn()) {
         if (presenter())
             return presenter()(box);

@@ -23,12 +23,18 @@ struct Box
     Icon icon = NoIcon;
     DefaultButton defaultButton = DefaultFirst;
     Answer answer = Ok;
+    QString details; // a longer text the user may unfold below the message
 };
 
 // Shows an application-modal box over the active window and returns the button pressed. Closing
 // the box without a button gives the answer of its Escape button (see safeAnswer).
 Answer show(const QString &text, Buttons buttons = OkOnly, Icon icon = NoIcon,
             DefaultButton defaultButton = DefaultFirst, const QString &title = DefaultTitle);
+
+// The same with details the user may unfold (a list of what the message is about).
+Answer showWithDetails(const QString &text, const QString &details, Buttons buttons = OkOnly,
+                       Icon icon = NoIcon, DefaultButton defaultButton = DefaultFirst,
+                       const QString &title = DefaultTitle);
 
 // Puts a box on screen and gives the button pressed. The user-interface library supplies it at
 // start-up (platform/ui/services.h); without one a box outside scripted mode is logged and gets

@@ -60,10 +60,10 @@ RptColor returnLineColor(const QString &line, int balanceCol, RptColor prevColor
     return line.indexOf(QLatin1Char('-'), 14) >= 0 ? RptRed : RptBlue;
 }
 
-RptColor listingLineColor(const QString &line, RptColor prevColor)
+RptColor listingLineColor(const QString &line, int typeCol, RptColor prevColor)
 {
     RptColor color = prevColor;
-    const QString type = mid(line, NumSelPf > 1 ? 7 : 1, 15);
+    const QString type = mid(line, typeCol, 15);
     auto is = [&type](const char *label) {
         return type == QString::fromLatin1(label).leftJustified(15, QLatin1Char(' '), true);
     };
@@ -102,7 +102,12 @@ RptColor RptLineColor(const QString &line, int balanceCol, RptColor prevColor)
 {
     if (FuncMode == QLatin1String("DAZ") || FuncMode == QLatin1String("PfGainLoss"))
         return returnLineColor(line, balanceCol, prevColor);
-    return listingLineColor(line, prevColor);
+    return listingLineColor(line, NumSelPf > 1 ? 7 : 1, prevColor);
+}
+
+RptColor ListLineColor(const QString &line, int typeCol, RptColor prevColor)
+{
+    return listingLineColor(line, typeCol, prevColor);
 }
 
 } // namespace Common

@@ -16,6 +16,9 @@ namespace Common {
 // Colour of one report line: blue for money in, red for money out, black otherwise; prevColor
 // when no rule decides.
 RptColor RptLineColor(const QString &line, int balanceCol, RptColor prevColor);
+// The listing rules of RptLineColor with the type field read from column `typeCol`: a listing
+// printed a page per portfolio has its type in column 1 whatever the number of portfolios.
+RptColor ListLineColor(const QString &line, int typeCol, RptColor prevColor);
 
 // Starts a page: title lines (printing) and the heading line with date, time, heading and page.
 void PageHeading();

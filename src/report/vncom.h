@@ -18,6 +18,10 @@ void setPutTextWatch(std::function<void(int col, int len)> watch);
 
 // Outputs RptLine (or drops it by the blank-line and paging rules) and leaves it blank.
 void PrtLine();
+// Whether the next line that PrtLine outputs starts a page first (the report's first line, or a
+// full printed page). A report that colours its printed lines starts that page itself, so that
+// the page heading's black does not replace the line's colour.
+bool nextLineStartsPage();
 // Writes the heading block of a new page: titles and heading line, the report kind's column
 // headings, the rule line. The block holds exactly HdgLines lines besides the title lines.
 void NewPage();

@@ -82,6 +82,13 @@ bool graphOnly()
     return FuncMode == QLatin1String("GrfPf") || FuncMode == QLatin1String("GraphRet");
 }
 
+// A printed page holds PgLen - 1 lines, and always room for one line below its heading block.
+bool pageIsFull()
+{
+    return printing() && HeadingDepth == 0 &&
+           PgLineCnt >= qMax(PgLen - 1, PgTitleLines + HdgLines + 1);
+}
+
 bool colouredLines()
 {
     return (FuncMode == QLatin1String("DAZ") || FuncMode == QLatin1String("PfGainLoss")) &&
@@ -134,6 +141,11 @@ void putText(int col, QStringView text, int maxLen)
         putTextWatch(col, int(n));
 }
 
+bool nextLineStartsPage()
+{
+    return !graphOnly() && (RecCnt == 0 || pageIsFull());
+}
+
 void PrtLine()
 {
     if (putTextWatch)
@@ -161,9 +173,7 @@ void PrtLine()
         RptLine = blankLine(RptWidth);
         return;
     }
-    // A page holds PgLen - 1 lines, and always room for one line below its heading block.
-    const int pageFull = qMax(PgLen - 1, PgTitleLines + HdgLines + 1);
-    if (printing() && HeadingDepth == 0 && PgLineCnt >= pageFull) {
+    if (pageIsFull()) {
         NewPage();
         if (blank) {
             PrevLineBlank = true;

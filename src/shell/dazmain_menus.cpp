@@ -8,6 +8,7 @@
 #include "db/state.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
+#include "graphdata/ui/graphentry.h"
 #include "import/ui/importwin.h"
 #include "platform/busy.h"
 #include "platform/dialogs.h"
@@ -444,6 +445,8 @@ void DAZMain::openPortf()
 void DAZMain::mnuGraph_Click(int Index)
 {
     setFuncModeOf(QStringLiteral("mnuGraph"), Index);
+    if (Index == 0)
+        GraphEntry::open(QIcon(IconGrf->pixmap()));
     // Total Return and Rolling Period Return: the report entry window in its graph modes.
     if (Index == 1 || Index == 2) {
         OpCancelled = false;
@@ -459,7 +462,7 @@ void DAZMain::mnuPerformance_Click(int Index)
     if (Index == 2)
         RptWidth = 80;
     setFuncModeOf(QStringLiteral("mnuPerformance"), Index);
-    if (Index == 1)
+    if (Index == 1 || Index == 2)
         openReportEntry(this);
 }
 
@@ -474,6 +477,8 @@ void DAZMain::mnuReports_Click(int Index)
         return;
     }
     setFuncModeOf(QStringLiteral("mnuReports"), Index);
+    if (Index == 0 || Index == 1)
+        openReportEntry(this);
 }
 
 void DAZMain::MnuHelp_Click(int Index)

@@ -9,7 +9,10 @@
 #include "import/state.h"
 #include "report/state.h"
 #include "reports/extendnolnk.h"
+#include "reports/filelist.h"
+#include "reports/multyrhd.h"
 #include "reports/vncumnonlink.h"
+#include "reports/vngainloss.h"
 #include "transfer/state.h"
 
 QString FuncMode;
@@ -56,6 +59,9 @@ void resetAllState()
     resetEngineState();
     VNCumNonLink::resetCumState();
     ExtendNoLnk::resetExtendState();
+    FILELIST::resetFileListState();
+    MultYrHD::resetMultState();
+    VNGainLoss::resetGainLossState();
     resetTransferState();
     resetRequestState();
     resetImportState();

@@ -38,24 +38,22 @@ std::optional<Currency> amountOf(double amount)
     }
 }
 
-// A candidate row's memo against the record's: the same text, or both without one (a memo of
-// blanks was posted as none).
-bool memoMatches(const dao::Recordset &rows, const QString &memo)
+// The deletion of an undo record's row. Amounts are summed exactly (Currency is stored in
+// ten-thousandths), a missing amount counting 0. A memo matches as the same text (no letter-case
+// or trailing-blank folding); a record whose memo is empty or blank matches a row without one
+// (posting stores a blank memo as none).
+QString deleteStatement(QLatin1StringView memoCondition)
 {
-    if (memo.trimmed().isEmpty())
-        return rows.isNull(5) || rows.fieldText(5).trimmed().isEmpty();
-    return !rows.isNull(5) && rows.fieldText(5) == memo;
+    return QStringLiteral("DELETE FROM Portf WHERE _rowid_ = (SELECT _rowid_ FROM Portf WHERE "
+                          "[PF ID] = ? AND [Tran Date] = ? AND [Tran Type] = ? AND "
+                          "coalesce(Equities, 0) + coalesce([Fixed Income], 0) + "
+                          "coalesce([Cash Equivalents], 0) + coalesce(Cash, 0) = ? AND ") +
+           memoCondition +
+           QStringLiteral(" ORDER BY [PF ID], [Tran Date], [Tran Type], _rowid_ LIMIT 1)");
 }
-
-Currency amountOfRow(const dao::Recordset &rows)
-{
-    Currency sum;
-    for (int field = 1; field <= 4; ++field) {
-        if (!rows.isNull(field))
-            sum += rows.fieldCurrency(field);
-    }
-    return sum;
-}
+const QString DeleteBlankMemo = deleteStatement(
+    QLatin1StringView("(Memo IS NULL OR trim(Memo, ' ' || char(9) || char(10) || char(13)) = '')"));
+const QString DeleteWithMemo = deleteStatement(QLatin1StringView("Memo = ? COLLATE BINARY"));
 } // namespace
 
 void startUndo(const QString &source)
@@ -79,26 +77,29 @@ void DelMatchTran(const QString &id, int date, const QString &type, double amoun
     if (!open)
         return;
     const std::optional<Currency> wanted = amountOf(amount);
+    const dao::Value day = dao::Value::fromDay(date);
     try {
-        // The rows of the record's portfolio, day and type, in index order.
-        dao::Recordset rows = TranDb.openSnapshot(
-            QStringLiteral("SELECT _rowid_ AS [Row], Equities, [Fixed Income], [Cash Equivalents], "
-                           "Cash, Memo FROM Portf WHERE [PF ID] = ? AND [Tran Date] = ? AND "
-                           "[Tran Type] = ? ORDER BY [PF ID], [Tran Date], [Tran Type], _rowid_"),
-            {id.trimmed(), dao::Value::fromDay(date), type});
-        if (rows.eof())
-            return;
-        for (; !rows.eof(); rows.moveNext()) {
-            const Currency sum = amountOfRow(rows);
-            if (wanted && sum == *wanted && memoMatches(rows, memo)) {
-                TranDb.execute(QStringLiteral("DELETE FROM Portf WHERE _rowid_ = ?"),
-                               {rows.field(0)});
-                DelRecs.push_back({id.trimmed(), date, type, sum, memo});
+        // The first row of the key (in index order) whose four asset amounts add up to the
+        // amount and whose memo matches goes, in one statement.
+        if (wanted) {
+            const bool noMemo = memo.trimmed().isEmpty();
+            dao::Params params{id.trimmed(), day, type, *wanted};
+            if (!noMemo)
+                params << memo;
+            const qint64 deleted =
+                TranDb.execute(noMemo ? DeleteBlankMemo : DeleteWithMemo, params);
+            if (deleted > 0) {
+                DelRecs.push_back({id.trimmed(), date, type, *wanted, memo});
                 return;
             }
         }
-        // An amount no row can hold matches nothing and cannot be listed either.
-        if (wanted)
+        // None matched: listed only when the key has rows at all. An amount no row can hold
+        // matches nothing and cannot be listed either.
+        const dao::Recordset rows =
+            TranDb.openSnapshot(QStringLiteral("SELECT 1 FROM Portf WHERE [PF ID] = ? AND "
+                                               "[Tran Date] = ? AND [Tran Type] = ? LIMIT 1"),
+                                {id.trimmed(), day, type});
+        if (wanted && !rows.eof())
             NoDelRecs.push_back({id.trimmed(), date, type, *wanted, memo});
     } catch (const dao::DaoError &error) {
         failed(error);

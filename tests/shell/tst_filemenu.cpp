@@ -353,6 +353,9 @@ private slots:
                     if (editor)
                         editor->close();
                 });
+            // The B/D/W graph selection finds no portfolio to list, and closes again.
+            if (entry.funcMode == u"GrfPf")
+                answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
             // The related products' commands ask for their database first.
             if (entry.funcMode == u"CnvTLWin" || entry.funcMode == u"CnvHDWin" ||
                 entry.funcMode == u"UndoTLTran" || entry.funcMode == u"UndoHDTran")

@@ -3,7 +3,6 @@
 
 #include "common/regional.h"
 #include "common/state.h"
-#include "platform/busy.h"
 #include "platform/ui/screen.h"
 #include "shell/state.h"
 
@@ -95,7 +94,9 @@ void FitListHeight(QListWidget *list, int maximum)
         grow += step;
     }
     height = std::min(height, maxPixels);
-    list->setVisible(false);
+    // Resized in place: hiding the list would take the keyboard focus from it, and letting
+    // events run here would run the opener's waiting events in the middle of a window's load.
+    const bool wasInSetup = InSetup;
     InSetup = true;
     const int top = list->count() > 0 ? list->indexAt(QPoint(0, 0)).row() : -1;
     list->resize(list->width(), height);
@@ -105,10 +106,7 @@ void FitListHeight(QListWidget *list, int maximum)
                                                 QItemSelectionModel::NoUpdate);
     if (top >= 0)
         list->scrollToItem(list->item(top), QAbstractItemView::PositionAtTop);
-    InSetup = false;
-    letEventsRun();
-    list->setVisible(true);
-    list->update();
+    InSetup = wasInSetup;
 }
 
 bool ListFitsAll(const QListWidget *list)

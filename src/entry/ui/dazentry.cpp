@@ -778,9 +778,8 @@ void DAZEntry::CmdOK_Click()
             Gauge1->setValue(value < 0 ? Gauge1->maximum() : value);
         };
     }
-    if (!hooks.closeWindow) {
+    if (!hooks.closeWindow)
         hooks.closeWindow = [this] { closeByProgram(); };
-    }
     if (!hooks.openReportWindow)
         hooks.openReportWindow = [this] { return HdRept::openAfterRun(this, helpContext); };
     if (!hooks.reportSetup)

@@ -8,7 +8,6 @@
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
 #include "entry/ui/dazentry_p.h"
-#include "platform/busy.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
@@ -157,9 +156,6 @@ void DAZEntry::SetDAZ()
     CboDt[0]->show();
     CboDt[1]->show();
     Common::EnableFrameOpts(this, FrmCum, false);
-    // Multi-Year shows once its report can be run; the boxes below it close up.
-    ChkMult->hide();
-    setTop(ChkTrune, ctlTop(ChkMult));
     setTop(FrmPerfAnn, bottomOf(ChkTrune) + 60);
     setHeight(FrmFormat, bottomOf(FrmPerfAnn) + 60);
     below(FrmFreq, FrmFormat, 30);
@@ -625,7 +621,6 @@ void DAZEntry::SizePfFrmExt()
     if (PfList->count() <= t) {
         SetMinHt();
         setHeight(PfList, ctlTop(FrmPfGrp) - ctlTop(PfList) - 60);
-        letEventsRun();
         if (FuncMode == u"GraphRet")
             helpContext = 2505;
         else if (FuncMode == u"GraphRollRet")
@@ -724,12 +719,12 @@ void DAZEntry::Form_Resize()
     }
     if (Common::formHeight(this) > MinFormHt)
         SizePfFrmExt();
-    letEventsRun();
+    // No waiting events are run here: the adjustment also runs while the window is being shown,
+    // before it takes its place (modal for an export), and the toolkit draws it by itself.
     if (FuncMode == u"XPfID" || FuncMode == u"XPfTran") {
         CmdOK->setFocus();
         helpContext = FuncMode == u"XPfID" ? 4010 : 4020;
         InSetup = false;
-        letEventsRun();
     }
     acctTypes::FlatFrames(this);
 }

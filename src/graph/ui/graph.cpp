@@ -474,7 +474,8 @@ bool Graph::databaseMatches()
 
 bool Graph::readBdw()
 {
-    CurPfID = paddedPfId(windowTitle().left(3));
+    // The portfolio handed over; a window handed none reads it from its caption.
+    CurPfID = paddedPfId(m_req.GrfPfPass.size() > 1 ? m_req.GrfPfPass[1] : windowTitle().left(3));
     // Records unchanged since the last read (same file, no write since, same range and options)
     // give the same figures: a resize does not read them again.
     const BdwReadKey key{CurDbPath, TranDb.changeCount(), CurPfID,     m_beg,

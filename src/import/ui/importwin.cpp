@@ -268,9 +268,6 @@ void Import::buildControls()
         place(b, 0, 60, ButtonWidth, ButtonHeight);
     for (QPushButton *b : {CmdNext, CmdTest})
         b->setAutoDefault(false);
-    // Test and Import/Undo wait for the import run.
-    CmdTest->setEnabled(false);
-    CmdImp->setEnabled(false);
     Gauge1 = named(new QProgressBar(this), "Gauge1");
     Gauge1->setTextVisible(false);
     Gauge1->hide();
@@ -322,6 +319,10 @@ void Import::buildControls()
     connect(CmdSave, &QPushButton::clicked, this, guarded([this] { CmdSave_Click(); }));
     connect(CmdDel, &QPushButton::clicked, this, guarded([this] { CmdDel_Click(); }));
     connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
+    connect(CmdImp, &QPushButton::clicked, this, guarded([this] { CmdImp_Click(); }));
+    connect(CmdTest, &QPushButton::clicked, this, guarded([this] { CmdTest_Click(); }));
+    connect(CmdNext, &QPushButton::clicked, this, guarded([this] { CmdNext_Click(); }));
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) { showFromColumn(v); });
     for (int i = 0; i < 2; ++i)
         connect(OptPf[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -892,6 +893,8 @@ void Import::CmdDel_Click()
 
 void Import::CmdExit_Click()
 {
+    m_previewReader.reset();
+    m_previewFile.close();
     m_exiting = true;
     close();
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "import/importdefs.h"
+#include "import/readers.h"
 
 #include <QDialog>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -46,6 +48,17 @@ public:
     QChar GetFileTy() const;
     // The boxes as the definition's texts, and back.
     ImportDefs::DefScreen screen() const;
+
+    // The run: Import (or Undo) performs one complete run over one data file.
+    void CmdImp_Click();
+    // Chooses and checks the data file; false (OpCancelled set) when there is none.
+    bool SelImpFile();
+    void ImportInit();
+    // The record preview.
+    void CmdTest_Click();
+    void CmdNext_Click();
+    // Record text and ruler from column `scroll` + 1.
+    void showFromColumn(int scroll);
 
     // Screens per file kind and mode.
     void ResetScreen();
@@ -123,6 +136,12 @@ private:
     void separatorHelp();
     void setHelp(int helpId) { m_helpId = helpId; }
     void backgroundTouched();
+    // Preview helpers.
+    void showDelimitedValues(const QStringList &fields);
+    void showFixedValues(QStringView record);
+    void showDate(const QString &text);
+    void fitMemo(const QString &memo);
+    void lowerCaseMessage();
 
     // Window state.
     bool UndoMode = false;
@@ -136,4 +155,9 @@ private:
     int m_ownHelpId = ImportDefs::Help::ImportWindow;
     int m_helpId = ImportDefs::Help::ImportWindow;
     bool m_exiting = false;
+    // The preview's data file, its reader and the record shown.
+    ImportRead::DataFile m_previewFile;
+    std::unique_ptr<ImportRead::RecordReader> m_previewReader;
+    int m_recLen = 0;
+    QString m_recordText;
 };

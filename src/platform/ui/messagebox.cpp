@@ -62,6 +62,8 @@ Answer showBox(const Box &box)
     dialog.setTextFormat(Qt::PlainText);
     dialog.setText(box.text);
     dialog.setIcon(boxIcon(box.icon));
+    if (!box.details.isEmpty())
+        dialog.setDetailedText(box.details);
     const QList<Answer> answers = Messages::answers(box.buttons);
     QMessageBox::StandardButtons standard;
     for (Answer answer : answers)

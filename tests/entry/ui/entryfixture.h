@@ -2,9 +2,11 @@
 // selection made as the user makes it. Header only.
 #pragma once
 
+#include "common/listtext.h"
 #include "entry/ui/dazentry.h"
 #include "shell/state.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <functional>
 #include <memory>
@@ -33,6 +35,24 @@ inline void select(DAZEntry &w, const std::function<bool(int row)> &chosen)
             w.PfList->item(row)->setSelected(true);
     InSetup = false;
     w.PfList_Click();
+}
+
+// The IDs of the selected rows, top to bottom.
+inline QStringList selectedIds(const DAZEntry &w)
+{
+    QStringList ids;
+    for (int row = 0; row < w.PfList->count(); ++row)
+        if (w.PfList->item(row)->isSelected())
+            ids.append(Common::listRowPfID(w.LblList->text(), w.PfList->item(row)->text()));
+    return ids;
+}
+
+// Selects exactly the rows of ids, then one click.
+inline void selectIds(DAZEntry &w, const QStringList &ids)
+{
+    select(w, [&w, &ids](int row) {
+        return ids.contains(Common::listRowPfID(w.LblList->text(), w.PfList->item(row)->text()));
+    });
 }
 
 } // namespace EntryFixture

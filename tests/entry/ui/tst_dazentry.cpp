@@ -76,14 +76,7 @@ QStringList returnIds()
     return ids;
 }
 
-QStringList selectedIds(const DAZEntry &w)
-{
-    QStringList ids;
-    for (int row = 0; row < w.PfList->count(); ++row)
-        if (w.PfList->item(row)->isSelected())
-            ids.append(Common::listRowPfID(w.LblList->text(), w.PfList->item(row)->text()));
-    return ids;
-}
+using EntryFixture::selectedIds;
 
 QSet<QString> selectedSet(const DAZEntry &w)
 {
@@ -214,7 +207,7 @@ std::unique_ptr<DAZEntry> TestDAZEntry::open(const QString &mode)
 // Selects exactly the rows of ids as the user would, one click at the end.
 void TestDAZEntry::select(DAZEntry &w, const QStringList &ids)
 {
-    EntryFixture::select(w, [&](int row) { return ids.contains(listedIds(w).at(row)); });
+    EntryFixture::selectIds(w, ids);
 }
 
 void TestDAZEntry::load_data()
@@ -273,7 +266,7 @@ void TestDAZEntry::load()
         QCOMPARE(w->CboDt[1]->currentText(),
                  Common::formatDay(DbFixture::day("2021-12-31"), DateFmt));
         QVERIFY(w->ChkExtended->isVisibleTo(w.get()));
-        QVERIFY(!w->ChkMult->isVisibleTo(w.get()));
+        QVERIFY(w->ChkMult->isVisibleTo(w.get()));
         QVERIFY(w->FrmCum->isVisibleTo(w.get()));
         QVERIFY(!w->ChkCumBeg->isEnabled());
         QVERIFY(!w->FrmComp->isEnabled());
@@ -520,8 +513,8 @@ void TestDAZEntry::runExits_data()
         << "06/30/2021"
         << "Insufficient data for selected portfolio(s)" << int(Entry::RunEnd::NoReport);
     QTest::newRow("no engine data")
-        << "PfGainLoss" << QStringList{"BBB"} << "12/31/2020"
-        << "12/31/2021"
+        << "PfGainLoss" << QStringList{"BBB"} << "06/30/2021"
+        << "06/30/2021"
         << "Insufficient data for selected report options" << int(Entry::RunEnd::NoReport);
     QTest::newRow("report") << "DAZ" << QStringList{"BBB"} << "12/31/2020"
                             << "06/30/2021"

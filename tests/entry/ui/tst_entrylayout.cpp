@@ -89,6 +89,8 @@ private slots:
     void helpIds();
     void heightRule_data();
     void heightRule();
+    void rowThresholds_data();
+    void rowThresholds();
     void width();
     void memoFrameFollowsResize();
     void resizeKeepsCancel();
@@ -395,6 +397,40 @@ void TestEntryLayout::heightRule()
                             .arg(w->MinFormHt)));
     QVERIFY(bottomOf(w->FrmPfGrp) <= ctlHeight(w->FrmPortf));
     QVERIFY(bottomOf(w->PfList) <= ctlTop(w->FrmPfGrp));
+}
+
+void TestEntryLayout::rowThresholds_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("rows"); // the most rows that keep the mode's minimum layout
+    QTest::newRow("PfGainLoss") << "PfGainLoss" << 15;
+    QTest::newRow("GraphRet") << "GraphRet" << 3;
+    QTest::newRow("GraphRollRet") << "GraphRollRet" << 3;
+    QTest::newRow("TranList") << "TranList" << 4;
+    QTest::newRow("XPfTran") << "XPfTran" << 9;
+    QTest::newRow("IDList") << "IDList" << 1;
+    QTest::newRow("XPfID") << "XPfID" << 1;
+}
+
+// Up to its row threshold a mode keeps its minimum layout: the window at its minimum height, the
+// portfolio frame down to the window's foot (above the memo screen in the listings) and the list
+// down to 60 above the group frame.
+void TestEntryLayout::rowThresholds()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, rows);
+    openDatabase(rows);
+    DAZEntry::setScreenForTest(15360, 21000);
+    const std::unique_ptr<DAZEntry> w = open(mode);
+    QVERIFY(w);
+    const int tpp = Screen::TppY();
+    const int height = Common::formHeight(w.get());
+    QVERIFY2(std::abs(height - w->MinFormHt) <= tpp, qPrintable(QString::number(height)));
+    const bool memo = mode == u"IDList" || mode == u"TranList";
+    const int portf =
+        memo ? height - ctlHeight(w->FrmAmt) - NonClientH - 90 : height - NonClientH - 30;
+    QVERIFY(std::abs(ctlHeight(w->FrmPortf) - portf) <= tpp);
+    QVERIFY(std::abs(bottomOf(w->PfList) - (ctlTop(w->FrmPfGrp) - 60)) <= tpp);
 }
 
 // The width follows the Beginning Date frame, or the Report button where there is no date; a

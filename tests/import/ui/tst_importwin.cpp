@@ -1,6 +1,7 @@
 // The Import window: set-up per opening, the definition editor's list, save, load and delete,
 // the screens per file kind, the key filter and help topics, and a first use from the menu.
 #include "import/ui/importwin.h"
+#include "import/ui/importwinfixture.h"
 
 #include "common/ui/desktoptools.h"
 #include "db/state.h"
@@ -27,16 +28,9 @@
 
 using Messages::Test::answer;
 
-namespace {
+using ImportWinFixture::openWindow;
 
-Import *openWindow(const QString &funcMode)
-{
-    FuncMode = funcMode;
-    auto *w = new Import;
-    w->Form_Load();
-    w->show();
-    return w;
-}
+namespace {
 
 Import *findImport()
 {
@@ -92,23 +86,10 @@ private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init()
     {
-        resetAllState();
-        TestEnv::freshSettings();
-        ScreenFixture::setStandardScreen();
-        NonClientH = 2 * 15 + 2 * BorderW + CaptionH + 60; // as the start-up measures it
+        ImportWinFixture::init();
         HtmlHelp = true;
     }
-    void cleanup()
-    {
-        QList<QPointer<Import>> windows;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *window = qobject_cast<Import *>(w))
-                windows.append(window);
-        for (const QPointer<Import> &w : windows)
-            delete w.data();
-        TestEnv::checkUiScripts();
-        resetAllState();
-    }
+    void cleanup() { ImportWinFixture::cleanup(); }
 
     // Each opening is set up from its own FuncMode: caption, button and help id never outlive
     // the opening, whichever came first. The undo window is modal.

@@ -1,0 +1,334 @@
+// Field conversion of import records.
+#include "import/convert.h"
+
+#include "common/state.h"
+#include "platform/daynum.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace ImportConvert {
+namespace {
+
+bool allDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+// A whole number written in digits (blanks around allowed); -1 when it is none.
+int wholeNumber(QStringView text)
+{
+    text = text.trimmed();
+    if (!allDigits(text) || text.size() > 6)
+        return -1;
+    return text.toInt();
+}
+
+// The month a name stands for (regional or English, long or short); 0 when none.
+int monthOfName(QStringView name)
+{
+    name = name.trimmed();
+    if (name.isEmpty())
+        return 0;
+    for (const QLocale &locale : {QLocale(), QLocale::c()})
+        for (int m = 1; m <= 12; ++m)
+            for (auto format : {QLocale::LongFormat, QLocale::ShortFormat})
+                if (name.compare(locale.monthName(m, format), Qt::CaseInsensitive) == 0)
+                    return m;
+    return 0;
+}
+
+int windowedYear(int year)
+{
+    if (year < 30)
+        return 2000 + year;
+    if (year < 100)
+        return 1900 + year;
+    return year;
+}
+
+// The value at a 1-based column with its length, clipped to the record's end; empty when the
+// record ends before it.
+QStringView cut(QStringView record, int loc, int len)
+{
+    if (loc < 1 || len < 1 || loc > record.size())
+        return {};
+    return record.mid(loc - 1, std::min<qsizetype>(len, record.size() - (loc - 1)));
+}
+
+Conversion invalid(const QString &reason)
+{
+    Conversion c;
+    c.verdict = Conversion::Invalid;
+    c.reason = reason;
+    return c;
+}
+
+// The shared part of the converters: the type, date, amount, tax and memo texts of a record
+// whose ID has been checked.
+Conversion finish(const QString &id, QStringView typeText, const QString &dateText,
+                  const ImportDefs::ImpLayout &layout, bool hasAmount, const QString &amountText,
+                  bool hasTax, const QString &taxText, const QString &memoText)
+{
+    Conversion c;
+    c.record.id = id;
+    const QString type = typeText.trimmed().toString();
+    if (type.isEmpty())
+        return invalid(QStringLiteral("no type"));
+    c.record.type = type.at(0).toUpper();
+    if (!CnvDte(dateText, layout.DateTyp, &c.record.day))
+        return invalid(QStringLiteral("date \"%1\" is not a date").arg(dateText.trimmed()));
+    if (!hasAmount)
+        return invalid(QStringLiteral("no amount"));
+    const QString amount = RemThouSep(amountText, u',');
+    if (amount.trimmed().isEmpty())
+        return invalid(QStringLiteral("no amount"));
+    if (!parseAmount(amount, &c.record.amount))
+        return invalid(QStringLiteral("amount \"%1\" is not a number").arg(amountText.trimmed()));
+    // Deposits, withdrawals and balances are positive whatever the file says.
+    if (c.record.type != u'F' && c.record.type != u'T' && c.record.amount.raw() < 0)
+        c.record.amount = -c.record.amount;
+    if (hasTax) {
+        const QString tax = RemThouSep(taxText, u',');
+        if (!tax.trimmed().isEmpty() && !parseAmount(tax, &c.record.tax))
+            return invalid(QStringLiteral("tax \"%1\" is not a number").arg(taxText.trimmed()));
+    }
+    c.record.memo = cleanMemo(memoText);
+    c.verdict = Conversion::Valid;
+    return c;
+}
+
+} // namespace
+
+bool CnvDte(const QString &input, int dateType, int *dayNumber)
+{
+    QString text = input.trimmed();
+    if (text.isEmpty() || text.size() > 40)
+        return false;
+    if (dateType == 3) {
+        // One whole day number, no more, no less.
+        if (!allDigits(text) || text.size() > 7)
+            return false;
+        const int day = text.toInt();
+        if (!DayNum::toDate(day).isValid() || day < 1)
+            return false;
+        *dayNumber = day;
+        return true;
+    }
+    QChar sep;
+    for (QChar c : {QChar(u'.'), QChar(u'-'), QChar(u'/')})
+        if (text.contains(c)) {
+            sep = c;
+            break;
+        }
+    QString p1, p2, p3;
+    const int typeLen = ImportDefs::GetDTypLen(dateType);
+    if (!sep.isNull()) {
+        const qsizetype first = text.indexOf(sep);
+        const qsizetype second = text.indexOf(sep, first + 1);
+        if (second < 0)
+            return false;
+        p1 = text.left(first);
+        p2 = text.mid(first + 1, second - first - 1);
+        p3 = text.mid(second + 1);
+    } else {
+        if (text.size() < typeLen)
+            text.prepend(u'0');
+        if (text.size() != typeLen)
+            return false;
+        p1 = text.mid(0, 2);
+        p2 = text.mid(2, 2);
+        p3 = text.mid(4);
+    }
+    QString yearText, monthText, dayText;
+    switch (dateType) {
+    case 4:
+    case 11:
+    case 12:
+        yearText = p1, monthText = p2, dayText = p3;
+        break;
+    case 5:
+        yearText = text.mid(0, 4), monthText = text.mid(4, 2), dayText = text.mid(6, 2);
+        break;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        dayText = p1, monthText = p2, yearText = p3;
+        break;
+    case 0:
+    case 1:
+    case 2:
+    case 6:
+        monthText = p1, dayText = p2, yearText = p3;
+        break;
+    default:
+        return false;
+    }
+    int month = wholeNumber(monthText);
+    if (month < 0)
+        month = monthOfName(monthText);
+    const int day = wholeNumber(dayText);
+    int year = wholeNumber(yearText);
+    if (month < 1 || month > 12 || day < 1 || year < 0)
+        return false;
+    year = windowedYear(year);
+    // No roll-over: 30 February is no date.
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return false;
+    const int number = DayNum::fromDate(date);
+    if (number == 0 && date != QDate(1899, 12, 30))
+        return false;
+    *dayNumber = number;
+    return true;
+}
+
+QString RemThouSep(const QString &text, QChar sep)
+{
+    if (DecSep != u',') {
+        QString out = text;
+        out.remove(sep);
+        return out.trimmed();
+    }
+    // Numeric as it stands, grouping by "." or blanks allowed: then without the grouping.
+    QString out = text;
+    out.remove(u'.');
+    out.remove(u' ');
+    Currency ignored;
+    return parseAmount(out, &ignored) ? out : text;
+}
+
+bool parseAmount(const QString &input, Currency *amount)
+{
+    const QString text = input.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        negative = text[i++] == u'-';
+    QString whole, fraction;
+    bool seenDecimal = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9')
+            (seenDecimal ? fraction : whole).append(c);
+        else if (c == DecSep && !seenDecimal)
+            seenDecimal = true;
+        else
+            return false;
+    }
+    if (whole.isEmpty() && fraction.isEmpty())
+        return false;
+    // Half to even at four decimals, on the digits themselves.
+    while (whole.size() > 1 && whole.startsWith(u'0'))
+        whole.remove(0, 1);
+    if (whole.size() > 16)
+        return false;
+    QString kept = fraction.left(4).leftJustified(4, u'0');
+    const QString rest = fraction.mid(4);
+    std::int64_t raw = (whole.isEmpty() ? 0 : whole.toLongLong()) * Currency::Scale;
+    std::int64_t frac = kept.toLongLong();
+    bool up = false;
+    if (!rest.isEmpty()) {
+        const QChar next = rest.at(0);
+        bool tail = false;
+        for (QChar c : QStringView(rest).mid(1))
+            tail = tail || c != u'0';
+        up = next > u'5' || (next == u'5' && (tail || (frac % 2) == 1));
+    }
+    frac += up ? 1 : 0;
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max();
+    if (raw > limit - frac)
+        return false;
+    raw += frac;
+    *amount = Currency::fromRaw(negative ? -raw : raw);
+    return true;
+}
+
+bool checkId(const QString &raw, bool cutToThree, QString *id, QString *reason)
+{
+    QString text = raw;
+    if (cutToThree)
+        text = text.left(3);
+    text = text.trimmed();
+    const auto refuse = [reason](const QString &why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (text.isEmpty())
+        return refuse(QStringLiteral("no portfolio ID"));
+    if (text.size() > 3)
+        return refuse(QStringLiteral("portfolio ID \"%1\" is longer than 3").arg(text));
+    for (QChar c : text) {
+        if (c.isLower())
+            return refuse(QStringLiteral("portfolio ID \"%1\" has lower-case letters").arg(text));
+        if (c.isSpace() || c == u'\'' || c.category() == QChar::Other_Control)
+            return refuse(QStringLiteral("portfolio ID \"%1\" holds a blank, apostrophe or "
+                                         "control character")
+                              .arg(text));
+    }
+    *id = text;
+    return true;
+}
+
+QString cleanMemo(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return out;
+}
+
+Conversion CnvLim(const QStringList &fields, const ImportDefs::ImpLayout &layout,
+                  const QString &singleId)
+{
+    const auto item = [&fields](int loc) {
+        return loc >= 1 && loc < fields.size() ? fields.at(loc) : QString();
+    };
+    if (layout.TypeLoc == 0) {
+        Conversion c;
+        c.verdict = Conversion::Cancel;
+        c.reason = QStringLiteral("no type field");
+        return c;
+    }
+    QString id;
+    QString reason;
+    if (!checkId(layout.PfLoc != 0 ? item(layout.PfLoc) : singleId, false, &id, &reason))
+        return invalid(reason);
+    QString memo = layout.MemoLoc != 0 ? item(layout.MemoLoc) : QString();
+    if (memo == u"None")
+        memo.clear();
+    return finish(id, item(layout.TypeLoc), item(layout.DateLoc), layout, layout.CashLoc != 0,
+                  item(layout.CashLoc), layout.CashTaxLoc != 0, item(layout.CashTaxLoc), memo);
+}
+
+Conversion CnvFixRec(QStringView record, const ImportDefs::ImpLayout &layout,
+                     const QString &singleId)
+{
+    QString id;
+    QString reason;
+    const QString raw =
+        layout.PfLoc != 0 ? cut(record, layout.PfLoc, layout.PfLen).toString() : singleId;
+    if (!checkId(raw, true, &id, &reason))
+        return invalid(reason);
+    const QString memo =
+        layout.MemoLoc != 0 ? cut(record, layout.MemoLoc, layout.MemoLen).toString() : QString();
+    const bool hasAmount = layout.CashLoc != 0 && layout.CashLen != 0;
+    const bool hasTax = layout.CashTaxLoc != 0 && layout.CashTaxLen != 0;
+    return finish(id, cut(record, layout.TypeLoc, 1),
+                  cut(record, layout.DateLoc, layout.DateLen).toString(), layout, hasAmount,
+                  cut(record, layout.CashLoc, layout.CashLen).toString(), hasTax,
+                  cut(record, layout.CashTaxLoc, layout.CashTaxLen).toString(), memo);
+}
+
+} // namespace ImportConvert

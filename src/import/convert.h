@@ -1,0 +1,69 @@
+// Field conversion of an import record: dates by the thirteen date types, amounts in the regional
+// number format, portfolio IDs, and the record converters of delimited, fixed-length and line
+// records. No widgets and no database: a converter turns text into a record or a reason.
+#pragma once
+
+#include "import/importdefs.h"
+#include "platform/currency.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ImportConvert {
+
+// Limits on untrusted input: a record (line or fixed-length record) and one item.
+constexpr int MaxRecordChars = 64 * 1024;
+constexpr int MaxItemChars = 32 * 1024;
+
+// A date text by date type (0..12) into a day number (CnvDte). Separated dates take ".", "-" or
+// "/" (the first of these found), two separators; undivided ones the type's length, one "0" put
+// in front of a text one short. A month name stands for its month. Two-digit years 0-29 are
+// 2000-2029, 30-99 1930-1999. Impossible dates (30 February, month 0, day 0) are refused; a
+// Serial date is one whole day number. False when the text is no date.
+bool CnvDte(const QString &text, int dateType, int *dayNumber);
+
+// The text without thousands separators (RemThouSep), by the regional decimal symbol DecSep:
+// with "." every `sep` is removed and the text trimmed; with "," a text that is numeric as it
+// stands loses every "." and blank.
+QString RemThouSep(const QString &text, QChar sep);
+// An amount in the regional number format (DecSep): optional sign, digits, one decimal symbol;
+// rounded half to even at four decimals. False when it is not a number or beyond Currency.
+bool parseAmount(const QString &text, Currency *amount);
+
+// A portfolio ID from a file: trimmed and cut to its first three characters (`cut`) or refused
+// when longer; refused when blank, with a lower-case letter, a blank inside, an apostrophe or a
+// control character. The reason is set when refused.
+bool checkId(const QString &raw, bool cut, QString *id, QString *reason);
+
+// Memo text: control characters become blanks.
+QString cleanMemo(const QString &text);
+
+// One converted record.
+struct ImpRecord
+{
+    QString id;  // trimmed, 1-3 characters
+    int day = 0; // day number
+    QChar type;  // first character of the type item, upper case
+    Currency amount;
+    Currency tax;
+    QString memo;
+};
+
+struct Conversion
+{
+    enum Verdict { Valid, Invalid, Cancel };
+    Verdict verdict = Invalid;
+    QString reason; // why Invalid or Cancel
+    ImpRecord record;
+};
+
+// A delimited record: `fields` holds the items in slots 1 .. (slot 0 unused; missing slots are
+// empty). `singleId` is the portfolio of a Single definition (PfLoc 0).
+Conversion CnvLim(const QStringList &fields, const ImportDefs::ImpLayout &layout,
+                  const QString &singleId);
+// A fixed-length record or a line of fixed positions (CnvFixRec, CnvLineRec): values at 1-based
+// columns with their lengths, clipped where a line ends early.
+Conversion CnvFixRec(QStringView record, const ImportDefs::ImpLayout &layout,
+                     const QString &singleId);
+
+} // namespace ImportConvert

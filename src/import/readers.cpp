@@ -1,0 +1,260 @@
+// The record readers of an import.
+#include "import/readers.h"
+
+#include "import/convert.h"
+#include "platform/textfile.h"
+
+namespace ImportRead {
+namespace {
+
+constexpr qint64 BlockBytes = 64 * 1024;
+
+// Checks UTF-8 block by block: lead bytes and their continuation bytes, across block borders.
+class Utf8Check
+{
+public:
+    bool feed(const QByteArray &block)
+    {
+        for (const char ch : block) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (m_pending > 0) {
+                if ((b & 0xC0) != 0x80)
+                    return false;
+                --m_pending;
+            } else if (b >= 0x80) {
+                if (b >= 0xC2 && b <= 0xDF)
+                    m_pending = 1;
+                else if (b >= 0xE0 && b <= 0xEF)
+                    m_pending = 2;
+                else if (b >= 0xF0 && b <= 0xF4)
+                    m_pending = 3;
+                else
+                    return false;
+            }
+        }
+        return true;
+    }
+    bool complete() const { return m_pending == 0; }
+
+private:
+    int m_pending = 0;
+};
+
+QString tooLongItem()
+{
+    return QStringLiteral("an item longer than %1 characters").arg(ImportConvert::MaxItemChars);
+}
+
+} // namespace
+
+bool DataFile::open(const QString &path, QString *error)
+{
+    close();
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = m_file.errorString();
+        return false;
+    }
+    m_size = m_file.size();
+    // UTF-8 unless some block says otherwise; the scan keeps one block in memory at a time.
+    Utf8Check check;
+    bool valid = true;
+    while (valid && !m_file.atEnd()) {
+        const QByteArray block = m_file.read(BlockBytes);
+        if (block.isEmpty() && m_file.error() != QFileDevice::NoError) {
+            if (error)
+                *error = m_file.errorString();
+            close();
+            return false;
+        }
+        valid = check.feed(block);
+    }
+    m_windows1252 = !valid || !check.complete();
+    return rewind();
+}
+
+void DataFile::close()
+{
+    m_file.close();
+    m_buf.clear();
+    m_pos = 0;
+}
+
+bool DataFile::rewind()
+{
+    if (!m_file.seek(0))
+        return false;
+    m_utf8 = QStringDecoder(QStringDecoder::Utf8);
+    m_buf.clear();
+    m_pos = 0;
+    m_firstBlock = true;
+    return true;
+}
+
+void DataFile::compact()
+{
+    if (m_pos > 0) {
+        m_buf.remove(0, m_pos);
+        m_pos = 0;
+    }
+}
+
+bool DataFile::fill()
+{
+    if (!m_file.isOpen() || m_file.atEnd())
+        return false;
+    const QByteArray block = m_file.read(BlockBytes);
+    if (block.isEmpty())
+        return false;
+    compact();
+    QString text = m_windows1252 ? TextFile::fromWindows1252(block) : m_utf8.decode(block);
+    if (m_firstBlock && !m_windows1252 && text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    m_firstBlock = false;
+    m_buf.append(text);
+    return true;
+}
+
+bool DataFile::atEnd()
+{
+    while (m_pos >= m_buf.size())
+        if (!fill())
+            return true;
+    return false;
+}
+
+bool DataFile::readLine(QString *line, bool *tooLong, qsizetype limit)
+{
+    line->clear();
+    *tooLong = false;
+    if (atEnd())
+        return false;
+    for (;;) {
+        qsizetype end = m_pos;
+        while (end < m_buf.size() && m_buf[end] != u'\n' && m_buf[end] != u'\r')
+            ++end;
+        const qsizetype room = limit - line->size();
+        if (end - m_pos > room)
+            *tooLong = true;
+        line->append(
+            QStringView(m_buf).mid(m_pos, std::max<qsizetype>(0, std::min(room, end - m_pos))));
+        m_pos = end;
+        if (end < m_buf.size()) {
+            const bool cr = m_buf[end] == u'\r';
+            ++m_pos;
+            // CR LF is one line end, also when the LF begins the next block.
+            if (cr && (m_pos < m_buf.size() || fill()) && m_pos < m_buf.size() &&
+                m_buf[m_pos] == u'\n')
+                ++m_pos;
+            return true;
+        }
+        if (!fill())
+            return true; // the last line, without a line end
+    }
+}
+
+bool DataFile::readChars(qsizetype count, QString *out)
+{
+    while (m_buf.size() - m_pos < count)
+        if (!fill()) {
+            m_pos = m_buf.size();
+            return false;
+        }
+    *out = m_buf.mid(m_pos, count);
+    m_pos += count;
+    return true;
+}
+
+bool splitComma(QStringView line, int count, QStringList *fieldSlots, QString *reason)
+{
+    *fieldSlots = QStringList(count + 2);
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    for (int field = 1; field <= count && i <= n; ++field) {
+        QString item;
+        while (i < n && line[i] == u' ')
+            ++i;
+        if (i < n && line[i] == u'"') {
+            ++i;
+            for (; i < n; ++i) {
+                if (line[i] == u'"') {
+                    if (i + 1 < n && line[i + 1] == u'"') {
+                        item.append(u'"');
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item.append(line[i]);
+            }
+            // Anything between the closing quote and the comma is dropped.
+            while (i < n && line[i] != u',')
+                ++i;
+        } else {
+            const qsizetype start = i;
+            while (i < n && line[i] != u',')
+                ++i;
+            item = line.mid(start, i - start).trimmed().toString();
+        }
+        if (item.size() > ImportConvert::MaxItemChars) {
+            *reason = tooLongItem();
+            return false;
+        }
+        (*fieldSlots)[field] = item;
+        ++i; // past the comma
+    }
+    return true;
+}
+
+bool splitTab(QStringView line, int count, QStringList *fieldSlots, QString *reason)
+{
+    *fieldSlots = QStringList(count + 2);
+    qsizetype pos = 0;
+    for (int field = 1; field <= count && pos <= line.size(); ++field) {
+        qsizetype tab = line.indexOf(u'\t', pos);
+        if (tab < 0)
+            tab = line.size();
+        if (tab - pos > ImportConvert::MaxItemChars) {
+            *reason = tooLongItem();
+            return false;
+        }
+        (*fieldSlots)[field] = line.mid(pos, tab - pos).toString();
+        pos = tab + 1;
+    }
+    return true;
+}
+
+RecordReader::RecordReader(DataFile &file, const ImportDefs::ImpLayout &layout, int recLen)
+    : m_file(file), m_layout(layout), m_recLen(recLen)
+{
+}
+
+bool RecordReader::next(RawRecord *record)
+{
+    *record = RawRecord();
+    if (m_layout.FileType == ImportDefs::KindFixed) {
+        if (m_recLen < 1 || !m_file.readChars(m_recLen, &record->text))
+            return false;
+        record->number = ++m_number;
+        return true;
+    }
+    bool tooLong = false;
+    if (!m_file.readLine(&record->text, &tooLong, ImportConvert::MaxRecordChars))
+        return false;
+    record->number = ++m_number;
+    if (tooLong) {
+        record->ok = false;
+        record->reason =
+            QStringLiteral("a line longer than %1 characters").arg(ImportConvert::MaxRecordChars);
+        return true;
+    }
+    if (m_layout.FileType == ImportDefs::KindComma)
+        record->ok = splitComma(record->text, m_layout.NumFlds, &record->fields, &record->reason);
+    else if (m_layout.FileType == ImportDefs::KindTab)
+        record->ok = splitTab(record->text, m_layout.NumFlds, &record->fields, &record->reason);
+    return true;
+}
+
+} // namespace ImportRead

@@ -1,0 +1,87 @@
+// The record readers of an import: a data file streamed in blocks (UTF-8, else Windows-1252; LF,
+// CR and CR LF end a line) and cut into records by file kind. One reader serves the run's two
+// passes and the record preview.
+#pragma once
+
+#include "import/importdefs.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace ImportRead {
+
+// A data file read forward in blocks; memory stays flat whatever its size.
+class DataFile
+{
+public:
+    // Opens the file and decides its encoding (a scan of its bytes for valid UTF-8). False with
+    // the reason when it cannot be read.
+    bool open(const QString &path, QString *error = nullptr);
+    void close();
+    bool isOpen() const { return m_file.isOpen(); }
+    // Back to the first record.
+    bool rewind();
+    qint64 size() const { return m_size; }
+    bool wasWindows1252() const { return m_windows1252; }
+    // No character left.
+    bool atEnd();
+
+    // The next line without its line end; false at the end of the file. A line longer than
+    // `limit` characters is read to its end but given back cut, with *tooLong set.
+    bool readLine(QString *line, bool *tooLong, qsizetype limit);
+    // The next `count` characters (line ends included); false, consuming the rest, when fewer
+    // remain.
+    bool readChars(qsizetype count, QString *out);
+
+private:
+    bool fill(); // decodes the next block into the buffer; false at the end of the file
+    void compact();
+
+    QFile m_file;
+    qint64 m_size = 0;
+    bool m_windows1252 = false;
+    QStringDecoder m_utf8;
+    QString m_buf;
+    qsizetype m_pos = 0;
+    bool m_firstBlock = true;
+};
+
+// The items of a comma line in fieldSlots 1 .. count (slot 0 and count + 1 empty): an item ends at
+// a comma; one in double quotes may hold commas and takes "" as one quote; blanks around an
+// unquoted item are dropped. Surplus items are ignored, missing ones empty. False (with the
+// reason) when an item is longer than the item limit.
+bool splitComma(QStringView line, int count, QStringList *fieldSlots, QString *reason);
+// The fields of a tab line in fieldSlots 1 .. count: field i ends at the next tab; the last field
+// present runs to the line's end and later ones are empty.
+bool splitTab(QStringView line, int count, QStringList *fieldSlots, QString *reason);
+
+// One record as a reader cut it.
+struct RawRecord
+{
+    int number = 0;     // line number (record number for fixed-length files), from 1
+    QString text;       // the line or fixed-length record
+    QStringList fields; // delimited kinds: fieldSlots 0 .. NumFlds + 1
+    bool ok = true;     // false: too long (reason says so)
+    QString reason;
+};
+
+// Cuts the data file into records of the layout's kind: "C" comma lines, "T" tab lines, "F"
+// records of `recLen` characters, "V" lines.
+class RecordReader
+{
+public:
+    RecordReader(DataFile &file, const ImportDefs::ImpLayout &layout, int recLen);
+    // The next record; false at the end of the file (a fixed-length rest shorter than a record
+    // is no record).
+    bool next(RawRecord *record);
+
+private:
+    DataFile &m_file;
+    ImportDefs::ImpLayout m_layout;
+    int m_recLen;
+    int m_number = 0;
+};
+
+} // namespace ImportRead

@@ -1,0 +1,128 @@
+// The passes of a user-defined import or undo.
+#include "import/run.h"
+
+#include "db/commondb.h"
+#include "db/state.h"
+#include "entry/state.h"
+#include "import/convert.h"
+#include "import/readers.h"
+#include "platform/busy.h"
+#include "shell/state.h"
+#include "transfer/staging.h"
+#include "transfer/state.h"
+#include "transfer/undo.h"
+
+namespace ImportRun {
+namespace {
+
+void stage(const ImportConvert::ImpRecord &r)
+{
+    CurPfID = r.id;
+    RptBegDte = r.day;
+    StageTyp = QString(r.type);
+    TranAmts.fill(Currency());
+    TaxAmts.fill(Currency());
+    TranAmts[6] = r.amount;
+    TaxAmts[6] = r.tax;
+    RecMemo = r.memo;
+    CurPfName.clear(); // a new portfolio is named by its ID
+    ImportStaging::AddTempRec();
+}
+
+void undo(const ImportConvert::ImpRecord &r)
+{
+    Common::StepGauge();
+    // Balances are never undone.
+    if (r.type == u'B')
+        return;
+    ImportUndo::DelMatchTran(r.id, r.day, QString(r.type), r.amount.toDouble(), r.memo);
+}
+
+} // namespace
+
+PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, int recLen,
+                    const QString &singleId, Pass pass)
+{
+    PassResult result;
+    ImportRead::DataFile file;
+    if (!file.open(path, &result.error)) {
+        result.opened = false;
+        return result;
+    }
+    ImportRead::RecordReader reader(file, layout, recLen);
+    ImportRead::RawRecord raw;
+    restartEventTimer();
+    while (reader.next(&raw)) {
+        ++result.records;
+        ImportConvert::Conversion c;
+        if (!raw.ok)
+            c.reason = raw.reason;
+        else if (ImportDefs::isDelimited(layout.FileType))
+            c = ImportConvert::CnvLim(raw.fields, layout, singleId);
+        else
+            c = ImportConvert::CnvFixRec(raw.text, layout, singleId);
+        if (c.verdict == ImportConvert::Conversion::Cancel) {
+            OpCancelled = true;
+            result.cancelled = true;
+            break;
+        }
+        if (c.verdict == ImportConvert::Conversion::Invalid) {
+            ++result.invalid;
+            if (result.invalid == result.records)
+                ++result.headers;
+            if (result.firstInvalid.size() < ListedInvalid)
+                result.firstInvalid.append({raw.number, c.reason});
+            if (pass == Pass::Count)
+                Common::StepGauge();
+        } else if (pass == Pass::Count) {
+            Common::StepGauge();
+        } else if (pass == Pass::Stage) {
+            stage(c.record);
+        } else {
+            undo(c.record);
+        }
+        if (OpCancelled) {
+            result.cancelled = true;
+            break;
+        }
+        letEventsRunOnTimer();
+    }
+    return result;
+}
+
+bool needsQuestion(const PassResult &result)
+{
+    return result.invalid != 0 && result.invalid != result.headers;
+}
+
+QString invalidQuestion(const PassResult &result)
+{
+    QString text = QString::number(result.invalid) + QStringLiteral(" Invalid records");
+    if (result.headers == 0)
+        text += QStringLiteral("  ");
+    else
+        text += QStringLiteral(" (including %1 headers (?) ").arg(result.headers);
+    return text + QStringLiteral(" out of total of ") + QString::number(result.records) +
+           QStringLiteral(" found - cancel import ?");
+}
+
+QString invalidDetails(const PassResult &result)
+{
+    QStringList lines;
+    for (const InvalidLine &line : result.firstInvalid)
+        lines.append(QStringLiteral("Line %1: %2").arg(line.number).arg(line.reason));
+    if (result.invalid > result.firstInvalid.size())
+        lines.append(
+            QStringLiteral("... and %1 more").arg(result.invalid - result.firstInvalid.size()));
+    return lines.join(u'\n');
+}
+
+double gaugeInc(double max, qint64 bytes, double previous)
+{
+    const double units = double(bytes) * 4.0 / 65.0;
+    if (units <= 0.0)
+        return previous;
+    return max / units;
+}
+
+} // namespace ImportRun

@@ -1,0 +1,55 @@
+// The passes of a user-defined import or undo over one data file, without widgets: the counting
+// pass, the converting pass that stages each valid record (or has its match deleted), the
+// invalid-records question and the progress step.
+#pragma once
+
+#include "import/importdefs.h"
+
+#include <QList>
+#include <QString>
+
+namespace ImportRun {
+
+enum class Pass {
+    Count, // converts and counts, writes nothing
+    Stage, // stages every valid record (AddTempRec)
+    Undo   // hands every valid non-Balance record to DelMatchTran
+};
+
+struct InvalidLine
+{
+    int number = 0; // line (or fixed-length record) number
+    QString reason;
+};
+
+// How many invalid records the question's details list.
+constexpr int ListedInvalid = 10;
+
+struct PassResult
+{
+    bool opened = true;
+    QString error; // why the file could not be read
+    int records = 0;
+    int invalid = 0;
+    int headers = 0; // invalid records before the first valid one
+    QList<InvalidLine> firstInvalid;
+    bool cancelled = false; // OpCancelled was raised (a converter, staging or the undo)
+};
+
+// Reads the whole file once with the reader of the layout's kind, converting every record.
+// `singleId` is the portfolio of a Single definition. Every loop ends at the file's end; the
+// active window's gauge steps by GaugeStep per record; events run now and then.
+PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, int recLen,
+                    const QString &singleId, Pass pass);
+
+// The question after a counting pass whose invalid records are not all leading lines, and the
+// details that list the first of them.
+bool needsQuestion(const PassResult &result);
+QString invalidQuestion(const PassResult &result);
+QString invalidDetails(const PassResult &result);
+
+// The progress step: the gauge's maximum over (file bytes x 4 / 65); `previous` for an empty
+// file.
+double gaugeInc(double max, qint64 bytes, double previous);
+
+} // namespace ImportRun

@@ -1,0 +1,184 @@
+// Reading the transfer format's 7-column transaction files.
+#include "import/transferread.h"
+
+#include "common/regional.h"
+#include "common/state.h"
+#include "platform/daynum.h"
+
+namespace TransferRead {
+namespace {
+
+// The regional date separator: the first character of DateFmt that is no pattern letter.
+QChar regionalSeparator()
+{
+    for (QChar c : DateFmt)
+        if (c != u'M' && c != u'D' && c != u'Y')
+            return c;
+    return u'/';
+}
+
+// The date type of the regional order.
+int regionalType()
+{
+    const QString order = DateFmt.toUpper();
+    if (order.startsWith(u'D'))
+        return 7; // ddmmyy, split at the separator
+    if (order.startsWith(u'Y'))
+        return 4; // yymmdd, split at the separator
+    return 1;     // mm-dd-yy
+}
+
+} // namespace
+
+ImportDefs::ImpLayout jqLayout(bool nine)
+{
+    ImportDefs::ImpLayout l;
+    l.FileType = DecSep == u',' ? ImportDefs::KindTab : ImportDefs::KindComma;
+    l.PfLoc = 1;
+    l.DateLoc = 3;
+    l.TypeLoc = 4;
+    l.CashLoc = nine ? 6 : 5;
+    l.CashTaxLoc = nine ? 7 : 6;
+    l.MemoLoc = nine ? 8 : 7;
+    l.NumFlds = nine ? 9 : 7;
+    l.DateTyp = 3;
+    l.DateLen = ImportDefs::GetDTypLen(3);
+    l.FieldValues = QStringList(11);
+    return l;
+}
+
+QChar separator()
+{
+    return DecSep == u',' ? QChar(u'\t') : QChar(u',');
+}
+
+bool isHeading(const QStringList &fields)
+{
+    return fields.size() > 1 && fields.at(1).trimmed() == u"Portfolio";
+}
+
+bool nineColumns(const QStringList &headingFields)
+{
+    return headingFields.size() > 5 && headingFields.at(5).trimmed() == u"Sub-Type";
+}
+
+QString DateSettler::settle(const QString &item)
+{
+    const QString text = item.trimmed();
+    const QChar sep = regionalSeparator();
+    QString normal = text;
+    if (sep != u'/' && sep != u'-' && sep != u'.')
+        normal.replace(sep, u'/');
+    if (m_type == 3 && !text.isEmpty()) {
+        const std::optional<int> day = Common::parseRegionalDate(text);
+        // A day number reads back as its own text; a regional date does not.
+        if (day && QString::number(*day) != text)
+            m_type = regionalType();
+    }
+    return normal;
+}
+
+JQConversion convertLine(const QStringList &fields, DateSettler &dates)
+{
+    const ImportDefs::ImpLayout base = jqLayout(false);
+    QStringList items = fields;
+    if (items.size() > base.DateLoc)
+        items[base.DateLoc] = dates.settle(items.at(base.DateLoc));
+    ImportDefs::ImpLayout layout = base;
+    layout.DateTyp = dates.dateType();
+    layout.DateLen = ImportDefs::GetDTypLen(layout.DateTyp);
+    JQConversion out;
+    out.conversion = ImportConvert::CnvLim(items, layout, QString());
+    out.name = items.size() > 2 ? items.at(2).trimmed() : QString();
+    return out;
+}
+
+NineColumnReader::NineColumnReader(std::function<void(const JQRow &)> stage)
+    : m_stage(std::move(stage))
+{
+}
+
+bool NineColumnReader::line(const QStringList &fields, DateSettler &dates, bool last,
+                            QString *reason)
+{
+    const auto item = [&fields](int i) { return i < fields.size() ? fields.at(i) : QString(); };
+    QString id;
+    if (item(1).left(3).trimmed() == u"Por") {
+        *reason = QStringLiteral("a heading line");
+        return false;
+    }
+    if (!ImportConvert::checkId(item(1), true, &id, reason))
+        return false;
+    static const QStringList classes{QStringLiteral("Equity"), QStringLiteral("Fix Inc."),
+                                     QStringLiteral("Cash Eq."), QStringLiteral("Cash")};
+    const int column = int(classes.indexOf(item(5).trimmed()));
+    if (column < 0) {
+        *reason = QStringLiteral("asset class \"%1\" is none of the four").arg(item(5).trimmed());
+        return false;
+    }
+    const QString typeText = item(4).trimmed().toUpper();
+    const QString type = typeText.left(1);
+    int day = 0;
+    const QString dateText = dates.settle(item(3));
+    if (!ImportConvert::CnvDte(dateText, dates.dateType(), &day)) {
+        *reason = QStringLiteral("date \"%1\" is not a date").arg(item(3).trimmed());
+        return false;
+    }
+    const bool adjustment = (type == u"D" || type == u"W") && item(8).trimmed() == u"Bal Adj";
+    const bool balance = type == u"B" || (adjustment && m_previousBalance);
+    m_stageAsBalance = m_previousBalance && type != u"B" && !adjustment;
+    const QString memo = adjustment ? m_row.memo : item(8);
+
+    if (m_hasPrevious) {
+        if (id != m_row.id || day != m_row.day)
+            m_stageAsBalance = m_stageAsBalance || m_previousBalance;
+        stagePrevious();
+    }
+    m_hasPrevious = true;
+    m_row.id = id;
+    m_row.day = day;
+    m_row.memo = memo;
+    m_row.type = type;
+    m_row.name = item(2).trimmed();
+    m_row.alloc = item(9).trimmed();
+    m_previousBalance = balance;
+
+    Currency value;
+    if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(6), u','), &value))
+        value = Currency();
+    const int plain = 3 + column;
+    if ((balance || type == u"T") && (type == u"D" || type == u"W"))
+        m_row.amounts[std::size_t(plain + 4)] += type == u"W" ? -value : value;
+    else if (balance && type == u"T")
+        m_row.amounts[std::size_t(plain + 8)] += value;
+    else
+        m_row.amounts[std::size_t(plain)] += value;
+    if (type == u"B") {
+        Currency tax;
+        if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(7), u','), &tax))
+            tax = Currency();
+        m_row.amounts[std::size_t(plain + 8)] = tax;
+    }
+    if (last)
+        finish();
+    return true;
+}
+
+void NineColumnReader::finish()
+{
+    if (!m_hasPrevious)
+        return;
+    stagePrevious();
+    m_hasPrevious = false;
+}
+
+void NineColumnReader::stagePrevious()
+{
+    JQRow row = m_row;
+    row.balance = m_stageAsBalance;
+    m_stage(row);
+    m_row.amounts.fill(Currency());
+    m_stageAsBalance = false;
+}
+
+} // namespace TransferRead

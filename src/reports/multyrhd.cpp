@@ -1,0 +1,504 @@
+// The Multi-Year Report: the yearly returns of each portfolio and of the composite, and the
+// report's lines and page heading.
+#include "reports/multyrhd.h"
+
+#include "common/regional.h"
+#include "common/state.h"
+#include "db/commondb.h"
+#include "db/module1.h"
+#include "db/state.h"
+#include "engine/calcirr.h"
+#include "engine/flows.h"
+#include "engine/formats.h"
+#include "engine/rorrun.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "platform/busy.h"
+#include "platform/daynum.h"
+#include "report/state.h"
+#include "report/vncom.h"
+#include "report/vndummy.h"
+#include "shell/state.h"
+
+#include <QStringList>
+#include <cmath>
+#include <limits>
+
+using VNCOM::putText;
+
+namespace MultYrHD {
+
+MultRunState Mult;
+
+namespace {
+
+constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
+
+struct Columns
+{
+    int daz, netBefore, assets, pctBefore, grossAfter, netAfter, assetsAT, pctAT, count;
+};
+
+// The cells of the six layouts: 80 columns without after-tax values and without or with net of
+// fees, 80 and 132 columns with after-tax values, without or with net of fees.
+Columns columnsOf(int width, bool tax, bool fee)
+{
+    if (!tax)
+        return fee ? Columns{9, 28, 65, 55, 0, 0, 0, 0, 40}
+                   : Columns{15, 0, 65, 59, 0, 0, 0, 0, 40};
+    if (width == 132)
+        return fee ? Columns{7, 22, 34, 57, 70, 85, 97, 120, 126}
+                   : Columns{17, 0, 32, 56, 69, 0, 86, 108, 126};
+    return fee ? Columns{6, 17, 24, 41, 48, 58, 65, 0, 0} : Columns{7, 0, 16, 35, 48, 0, 56, 76, 0};
+}
+
+int yearOf(int day)
+{
+    return DayNum::toDate(day).year();
+}
+
+// The Balance of the loaded records dated exactly `date` (the first of that day): its totals into
+// BalTot and BalTotAT; false, with both 0, when there is none.
+bool balanceOn(int date)
+{
+    BalTot = Currency();
+    BalTotAT = Currency();
+    const auto &rows = TranRecs.rows;
+    for (int k = TranRecs.firstOnOrAfter(date); k < int(rows.size()) && rows[k].date == date; ++k) {
+        if (rows[k].type == u'B') {
+            BalTot = rows[k].assets;
+            BalTotAT = rows[k].assets - rows[k].taxes;
+            return true;
+        }
+    }
+    return false;
+}
+
+void appendEntry(int date)
+{
+    ++FlowCnt;
+    if (FlowCnt >= int(FlowDte.size()))
+        VNCOM::GrowFlowArrays();
+    FlowDte[FlowCnt] = date;
+    FlowAmt[FlowCnt] = Currency();
+    FlowTax[FlowCnt] = Currency();
+    FlowFee[FlowCnt] = Currency();
+}
+
+// One record into the cash-flow table: Deposits in, Withdrawals out, Fees in the net-of-fees
+// pass only (they offset the Withdrawal that paid them), Taxes in the tax column with after-tax
+// values only; nothing dated on the opening 31 December.
+void Build(const TranRow &r)
+{
+    if (r.type == u'T' && !TaxOpt)
+        return;
+    if (r.type == u'F' && !FeeOpt)
+        return;
+    if (r.date <= PerBegDte)
+        return;
+    RecDte = r.date;
+    if (r.type == u'B' || r.assets.isZero())
+        return;
+    TranAmt = r.type == u'W' ? -r.assets : r.assets;
+    TranTaxAmt = Currency();
+    TranFeeAmt = Currency();
+    if (r.type == u'T') {
+        TranTaxAmt = TranAmt;
+        TranAmt = Currency();
+    }
+    VNROI::AddCashFlow();
+    TranAmt = Currency();
+    TranTaxAmt = Currency();
+}
+
+void solve(int t)
+{
+    TaxCalc = t == 1 && TaxOpt;
+    FeeCalc = false;
+    Common::CalcIrr();
+}
+
+// Portfolio p's return of the year for pass t: the year's return, as the composite's.
+void Norm(int year, int p, int t)
+{
+    FlowAmt[FlowCnt] = Currency();
+    FlowDte[FlowFirst] = PerBegDte;
+    FlowAmt[FlowFirst] = Currency::fromDouble(IrrBegVal);
+    FlowTax[FlowFirst] = Currency();
+    solve(t);
+    if (t == 0 && IrrFail)
+        Mult.MultExcl[year][p] = true;
+}
+
+void IRRAggregate()
+{
+    VNCOM::SortFlows();
+    for (int t = 0; t <= 1; ++t) {
+        IrrBegVal = BegVal[t][0].toDouble();
+        IrrEndVal = EndVal[t][0].toDouble();
+        FlowDte[1] = PerBegDte;
+        FlowAmt[1] = BegVal[t][0];
+        FlowTax[1] = Currency();
+        const int saved = FlowCnt;
+        appendEntry(PerEndDte + 1);
+        FlowFirst = 1;
+        solve(t);
+        PerDaz[t][0] = IrrTot;
+        FlowCnt = saved;
+    }
+}
+
+// The year's records of portfolio p into its part of the cash-flow table, and its two returns.
+void PfYear(int year, int p)
+{
+    PerDays = PerEndDte - PerBegDte;
+    IrrFail = false;
+    IrrFailAT = false;
+    const auto &rows = TranRecs.rows;
+    for (int k = TranRecs.firstOnOrAfter(PerBegDte); k < int(rows.size()); ++k) {
+        if (rows[k].date > PerEndDte)
+            break;
+        Build(rows[k]);
+    }
+    appendEntry(PerEndDte);
+    FlowDte[FlowFirst] = PerBegDte;
+    FlowAmt[FlowFirst] = Currency();
+    FlowTax[FlowFirst] = Currency();
+    for (int t = 0; t <= 1; ++t) {
+        IrrEndVal = EndVal[t][p].toDouble();
+        IrrBegVal = BegVal[t][p].toDouble();
+        Norm(year, p, t);
+        PerDaz[t][p] = IrrTot;
+    }
+}
+
+// One pass over the portfolios for the year; false when the run was cancelled.
+bool PfLoop(int year)
+{
+    FlowFirst = 1;
+    FlowCnt = 1;
+    int processed = 0;
+    for (int p = 1; p <= NumSelPf; ++p) {
+        if (Mult.MultExcl[year][p])
+            continue;
+        CurPfID = paddedPfId(SelPfIDs[size_t(p)]);
+        loadPfRecords(p);
+        if (OpCancelled)
+            return false;
+        EndVal[0][p] = Currency();
+        EndVal[1][p] = Currency();
+        if (!balanceOn(PerEndDte))
+            Mult.MultExcl[year][p] = true;
+        EndVal[0][p] = BalTot;
+        EndVal[1][p] = BalTotAT;
+        BegVal[0][p] = Currency();
+        BegVal[1][p] = Currency();
+        if (!Mult.MultExcl[year][p] && balanceOn(PerBegDte)) {
+            BegVal[0][p] = BalTot;
+            BegVal[1][p] = BalTotAT;
+        }
+        if (BegVal[0][p].isZero() || PerBegDte == PerEndDte) {
+            Mult.MultExcl[year][p] = true;
+            continue;
+        }
+        for (int t = 0; t <= 1; ++t) {
+            BegVal[t][0] += BegVal[t][p];
+            EndVal[t][0] += EndVal[t][p];
+        }
+        ++processed;
+        letEventsRunOnTimer();
+        if (OpCancelled)
+            return false;
+        PfYear(year, p);
+        FlowFirst = FlowCnt;
+    }
+    if (CompFlg && processed > 0)
+        IRRAggregate();
+    return true;
+}
+
+bool MultYrProcess(int year)
+{
+    for (int t = 0; t <= 1; ++t) {
+        for (int p = 0; p <= NumSelPf; ++p) {
+            PerDaz[t][p] = 0;
+            BegVal[t][p] = Currency();
+            EndVal[t][p] = Currency();
+        }
+    }
+    PerBegDte = Mult.MultYrBeg[year];
+    PerEndDte = Mult.MultYrEnd[year];
+    SpanDays = PerEndDte - PerBegDte;
+    if (!PfLoop(year))
+        return false;
+    auto &assets = Mult.MultAssets[year];
+    if (Mult.MultPfCnt[year] == 0) {
+        for (int p = 1; p <= NumSelPf; ++p) {
+            if (Mult.MultExcl[year][p])
+                continue;
+            ++Mult.MultPfCnt[year];
+            for (int t = 0; t <= 1; ++t) {
+                assets[p][t] = EndVal[t][p];
+                assets[0][t] += EndVal[t][p];
+            }
+        }
+    }
+    for (int p = 0; p <= NumSelPf; ++p) {
+        auto &daz = Mult.MultDaz[year][p];
+        daz[0] = PerDaz[0][p];
+        daz[1] = PerDaz[1][p];
+        if (FeeOpt) {
+            daz[2] = daz[0];
+            daz[3] = daz[1];
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The report
+
+void putCell(int col, const QString &text)
+{
+    if (col > 0)
+        putText(col, text);
+}
+
+void MultYrLine(int p, int y)
+{
+    const auto &daz = Mult.MultDaz[y][p];
+    putText(1, QString::number(yearOf(Mult.MultYrBeg[y]) + 1), 4);
+    putCell(Mult.MultColDaz, returnCell(daz[0], 7));
+    putCell(RptColA, returnCell(daz[1], 7));
+    putCell(RptColB, returnCell(daz[2], 7));
+    putCell(RptColC, returnCell(daz[3], 7));
+    const auto &assets = Mult.MultAssets[y];
+    const auto share = [&](int t) {
+        const Currency total = assets[0][t];
+        const float part =
+            total.isZero() ? 0.0f : float(assets[p][t].toDouble() / total.toDouble());
+        VNCOM::FmtPct(part, 5, 1);
+        return FmtOut;
+    };
+    if (p != 0 && CompFlg && RptColF > 0)
+        putCell(RptColF, share(0));
+    VNCOM::FmtAmt(assets[p][0], 16, true);
+    putCell(Mult.MultColAssets, FmtOut);
+    if (Mult.MultColAssetsAT > 0 && TaxOpt) {
+        VNCOM::FmtAmt(assets[p][1], 16, true);
+        putCell(Mult.MultColAssetsAT, FmtOut);
+        if (p != 0 && Mult.MultColPctAT > 0 && CompFlg)
+            putCell(Mult.MultColPctAT, share(1));
+    }
+    if (p == 0 && CompFlg && RptColE > 0)
+        putCell(RptColE, QString::number(Mult.MultPfCnt[y]).rightJustified(7));
+    VNCOM::PrtLine();
+    NoData = false;
+}
+
+void printComposite()
+{
+    if (!CompOnly)
+        VNCOM::PrtLine();
+    QString text = QStringLiteral("Composite - ");
+    for (int p = 1; p <= NumSelPf; ++p) {
+        text += SelPfIDs[size_t(p)].trimmed() + u',';
+        if (text.size() >= 78) {
+            text.chop(1);
+            putText(1, text);
+            VNCOM::PrtLine();
+            text.clear();
+        }
+    }
+    if (!text.isEmpty()) {
+        text.chop(1);
+        putText(1, text);
+        VNCOM::PrtLine();
+    }
+    for (int y = 0; y < Mult.MultYears; ++y)
+        if (!Mult.MultExcl[y][0] && Mult.MultPfCnt[y] >= 1)
+            MultYrLine(0, y);
+}
+
+void MultYrReport()
+{
+    VNCOM::NewPage();
+    if (!CompOnly) {
+        for (int p = 1; p <= NumSelPf; ++p) {
+            CurPfID = paddedPfId(SelPfIDs[size_t(p)]);
+            CurPfName.clear();
+            MODULE1::SeekNameInfo(CurPfID);
+            putText(1, CurPfID + u' ' + (PfNotFound ? QString() : CurPfName));
+            VNCOM::PrtLine();
+            for (int y = 0; y < Mult.MultYears; ++y)
+                if (!Mult.MultExcl[y][p])
+                    MultYrLine(p, y);
+        }
+    }
+    if (CompFlg)
+        printComposite();
+}
+
+void setColumns()
+{
+    const Columns c = columnsOf(RptWidth, TaxOpt, FeeOpt);
+    Mult.MultColDaz = c.daz;
+    RptColB = c.netBefore;
+    Mult.MultColAssets = c.assets;
+    RptColF = c.pctBefore;
+    RptColA = c.grossAfter;
+    RptColC = c.netAfter;
+    Mult.MultColAssetsAT = c.assetsAT;
+    Mult.MultColPctAT = c.pctAT;
+    RptColE = c.count;
+}
+
+void YearLoop()
+{
+    NoData = true;
+    setColumns();
+    GaugeStep = 10;
+    {
+        // Each portfolio's records are read once for the whole run.
+        KeptRecordsScope keep;
+        restartEventTimer();
+        for (int y = 0; y < Mult.MultYears; ++y) {
+            if (Mult.MultFeeReq) {
+                FeeOpt = true;
+                if (!MultYrProcess(y))
+                    return;
+                Common::StepGauge();
+            }
+            FeeOpt = false;
+            if (!MultYrProcess(y))
+                return;
+            Common::StepGauge();
+        }
+    }
+    // The layout reads the request's choice of net-of-fees values.
+    FeeOpt = Mult.MultFeeReq;
+    MultYrReport();
+}
+
+template <typename T> void sizeYears(std::vector<std::vector<T>> &a, int years, T value)
+{
+    a.assign(size_t(std::max(years, 0) + 1), std::vector<T>(size_t(NumSelPf) + 1, value));
+}
+
+} // namespace
+
+QString returnCell(double value, int width)
+{
+    if (value == 0)
+        return QString(width, u' ');
+    if (std::isnan(value))
+        return QStringLiteral("N/A").rightJustified(width);
+    if (value > 99999.99)
+        return QStringLiteral(">99,999").rightJustified(width);
+    VNCOM::FmtPct(value, width, 1);
+    return FmtOut;
+}
+
+void Main()
+{
+    VNCOM::DimRptArrays();
+    Mult = MultRunState();
+    // A report without after-tax values has only the 80-column layouts.
+    if (!TaxOpt)
+        RptWidth = 80;
+    RptLine = blankLine(RptWidth);
+    RuleLine = ruleLine(RptWidth);
+    Mult.MultYears = std::max(0, yearOf(RptEndDte) - yearOf(RptBegDte));
+    const QDate beg = DayNum::toDate(RptBegDte);
+    for (int k = 0; k < Mult.MultYears; ++k) {
+        Mult.MultYrBeg.push_back(DayNum::fromDate(beg.addYears(k)));
+        Mult.MultYrEnd.push_back(DayNum::fromDate(beg.addYears(k + 1)));
+    }
+    MonEndFlag = true;
+    sizeYears(Mult.MultExcl, Mult.MultYears, false);
+    sizeYears(Mult.MultDaz, Mult.MultYears, std::array<double, 4>{});
+    sizeYears(Mult.MultAssets, Mult.MultYears, std::array<Currency, 2>{});
+    Mult.MultPfCnt.assign(size_t(Mult.MultYears) + 1, 0);
+    for (auto *a : {&BegVal, &EndVal})
+        for (auto &row : *a)
+            row.assign(size_t(NumSelPf) + 1, Currency());
+    for (auto &row : PerDaz)
+        row.assign(size_t(NumSelPf) + 1, 0.0);
+    Mult.MultFeeReq = FeeOpt;
+    TaxCalc = TaxOpt;
+    RptHdg = QStringLiteral("RATE of RETURN - Internal");
+    HdgRowLine = 0;
+    HdgLines = TaxOpt && FeeOpt ? 7 : 6;
+    VNDUMMY::setHeadingRoutine(VNDUMMY::HeadingRoutine::MultNewPage, MultNewPage);
+    YearLoop();
+    FeeOpt = false;
+    TaxCalc = TaxOpt;
+    VNROI::ReleaseRunArrays();
+}
+
+void MultNewPage()
+{
+    HdgLines = TaxOpt && FeeOpt ? 7 : 6;
+    HdgRowLine = 0;
+    putText(RptWidth / 2 - 1 - 13,
+            Common::formatDay(RptBegDte, DateFmt) + QStringLiteral(" through ") +
+                Common::formatDay(RptEndDte, DateFmt),
+            40);
+    putText(1, CmpdFreq + QStringLiteral(" Compounding"));
+    VNCOM::PrtLine();
+    RuleLine = ruleLine(RptWidth);
+    RptLine = RuleLine;
+    VNCOM::PrtLine();
+
+    const bool fee = Mult.MultFeeReq;
+    const auto put = [](int col, const char *text) { putText(col, QString::fromLatin1(text)); };
+    if (!TaxOpt && !fee) {
+        put(16, "Portfolio               Number           % Total");
+        VNCOM::PrtLine();
+        put(1, "Year              DAZ                Portfolios          Assets           Assets");
+    } else if (!TaxOpt) {
+        put(9, "Gross of Fees      Net of Fees    Number     Percent");
+        VNCOM::PrtLine();
+        put(1, "Year        DAZ                DAZ        Pf's      Tot Assets           Assets");
+    } else if (RptWidth != 132 && !fee) {
+        put(9, "---------- Before Tax ---------         ----------- After Tax ----------");
+        VNCOM::PrtLine();
+        put(1, "Year      DAZ            Assets   % Tot            DAZ           Assets    % Tot");
+    } else if (RptWidth != 132) {
+        put(7, "------------- Before Tax --------------  ----------- After Tax -----------");
+        VNCOM::PrtLine();
+        put(1, "Year  Gross Fees  Net Fees       Assets    %   Gross Fees  Net Fees       Assets");
+        VNCOM::PrtLine();
+        for (const int col : {10, 21, 52, 62})
+            put(col, "DAZ");
+        put(43, "TOT");
+    } else if (!fee) {
+        put(20, "---------------- Before Tax ---------------         ----------------- After Tax "
+                "---------------            Number");
+        VNCOM::PrtLine();
+        put(1, "Year                DAZ                  Assets      % Total            DAZ       "
+               "             Assets    % Total          Portfolios");
+    } else {
+        put(7, "----------------------- Before Tax --------------------        "
+               "--------------------- After Tax ----------------------   Number");
+        VNCOM::PrtLine();
+        put(7, "Gross of Fees  Net of Fees                      Percent");
+        put(70, "Gross of Fees  Net of Fees                      Percent");
+        put(129, "of");
+        VNCOM::PrtLine();
+        put(1, "Year");
+        for (const int col : {11, 26, 74, 89})
+            put(col, "DAZ");
+        put(44, "Assets");
+        put(107, "Assets");
+        put(54, "of Total");
+        put(117, "of Total    Pf's");
+    }
+}
+
+void resetMultState()
+{
+    Mult = MultRunState();
+}
+
+} // namespace MultYrHD

@@ -1,0 +1,471 @@
+// The Portfolio Gain/Loss Report and its page heading.
+#include "reports/vngainloss.h"
+
+#include "common/regional.h"
+#include "common/state.h"
+#include "common/typedinput.h"
+#include "db/commondb.h"
+#include "db/module1.h"
+#include "db/state.h"
+#include "engine/flows.h"
+#include "engine/formats.h"
+#include "engine/periods.h"
+#include "engine/rorrun.h"
+#include "engine/state.h"
+#include "entry/state.h"
+#include "platform/busy.h"
+#include "platform/textfile.h"
+#include "report/state.h"
+#include "report/vncom.h"
+#include "report/vndummy.h"
+#include "reports/filelist.h"
+#include "shell/state.h"
+
+#include <algorithm>
+
+using VNCOM::putText;
+
+namespace VNGainLoss {
+
+GainLossState GL;
+
+namespace {
+
+// A cell: its first and last column.
+struct Cell
+{
+    int from = 0;
+    int to = 0;
+};
+
+struct Cells
+{
+    Cell balance, change, flow, taxes, fees, gain;
+};
+
+const Cells &cells()
+{
+    static const Cells narrow{{10, 25}, {27, 43}, {45, 61}, {}, {}, {64, 80}};
+    static const Cells wide{{14, 30}, {36, 53}, {59, 76}, {78, 94}, {96, 112}, {115, 132}};
+    return RptWidth == 132 ? wide : narrow;
+}
+
+void putAmount(const Cell &cell, Currency value, bool showZero)
+{
+    if (cell.from == 0)
+        return;
+    const int width = cell.to - cell.from + 1;
+    VNCOM::FmtAmt(value, width, showZero);
+    putText(cell.from, FmtOut, width);
+}
+
+bool detail()
+{
+    return RptDetail == u"D";
+}
+
+void BegCells(int p)
+{
+    putText(1, reportDate(PerBegDte), 8);
+    putAmount(cells().balance, TaxOpt ? BegVal[1][p] : BegVal[0][p], true);
+}
+
+void EndCells(int p, int k)
+{
+    putText(1, reportDate(PerEndDte), 8);
+    putAmount(cells().balance, EndVal[k][p], true);
+}
+
+void GainCells(int p, int k)
+{
+    putAmount(cells().change, EndVal[k][p] - BegVal[0][p], true);
+    Currency gain = EndVal[k][p] - BegVal[0][p] - GL.GLFlow[p];
+    if (TaxOpt) {
+        putAmount(cells().taxes, GL.GLTax[p], false);
+        gain -= GL.GLTax[p];
+    }
+    if (FeeOpt) {
+        putAmount(cells().fees, GL.GLFee[p], false);
+        gain -= GL.GLFee[p];
+    }
+    putAmount(cells().gain, gain, true);
+}
+
+void GLTotalLine(int p)
+{
+    if (detail()) {
+        // Ten rule characters over the right end of each total that is not zero.
+        const QString segment(10, TextFile::RuleChar);
+        bool any = false;
+        const auto rule = [&](const Cell &cell, Currency total, bool shown) {
+            if (shown && cell.to > 0 && !total.isZero()) {
+                putText(cell.to - 9, segment);
+                any = true;
+            }
+        };
+        rule(cells().flow, GL.GLFlow[p], true);
+        rule(cells().taxes, GL.GLTax[p], TaxOpt);
+        rule(cells().fees, GL.GLFee[p], FeeOpt);
+        if (any)
+            VNCOM::PrtLine();
+        else
+            RptLine = blankLine(RptWidth);
+    }
+    const int k = TaxOpt ? 1 : 0;
+    GainCells(p, k);
+    EndCells(p, k);
+    putAmount(cells().flow, GL.GLFlow[p], false);
+    VNCOM::PrtLine();
+    VNCOM::PrtLine();
+}
+
+void AddGLTran(int p, const TranRow &r)
+{
+    if (r.type == u'B' || r.date <= PerBegDte)
+        return;
+    if ((r.type == u'T' && !TaxOpt) || (r.type == u'F' && !FeeOpt))
+        return;
+    RecDte = r.date;
+    TranAmt = r.assets;
+    if (TranAmt.isZero())
+        return;
+    if (r.type == u'T') {
+        TranTaxAmt = TranAmt;
+        GL.GLTax[p] += TranTaxAmt;
+    } else if (r.type == u'F') {
+        GL.GLFee[p] += TranAmt;
+    } else {
+        if (r.type == u'W')
+            TranAmt = -TranAmt;
+        if (r.type == u'D' || r.type == u'W')
+            GL.GLFlow[p] += TranAmt;
+    }
+    if (!detail())
+        return;
+    putText(1, reportDate(RecDte), 8);
+    if (r.type == u'D' || r.type == u'W')
+        putAmount(cells().flow, TranAmt, false);
+    else if (r.type == u'T')
+        putAmount(cells().taxes, TranTaxAmt, false);
+    else if (r.type == u'F')
+        putAmount(cells().fees, TranAmt, false);
+    VNCOM::PrtLine();
+}
+
+void PrtGL(int p)
+{
+    NoData = false;
+    PerDays = PerEndDte - PerBegDte;
+    if (FirstPage || (p > 1 && RptPgBreak && !SkipPfBreak))
+        VNCOM::NewPage();
+    if (!SkipPfBreak) {
+        VNCOM::PfHdgLine(p);
+        VNCOM::PrtLine();
+        SkipPfBreak = true;
+    }
+    BegCells(p);
+    VNCOM::PrtLine();
+    const auto &rows = TranRecs.rows;
+    int k = TranRecs.pos;
+    if (k >= 0 && k < int(rows.size())) {
+        PerBegDte = rows[k].date;
+        RecDte = PerBegDte;
+        ++k;
+    }
+    BalTot = TranTaxAmt = TranAmt = Currency();
+    GL.GLFlow[p] = GL.GLFee[p] = GL.GLTax[p] = Currency();
+    for (; k >= 0 && k < int(rows.size()) && rows[k].date <= PerEndDte; ++k)
+        AddGLTran(p, rows[k]);
+    TranRecs.pos = k;
+    IrrFail = IrrFailAT = false;
+}
+
+void GLPeriod(int p)
+{
+    PfInclStat[1][p] = 2;
+    letEventsRunOnTimer();
+    if (OpCancelled)
+        return;
+    PerEndDte = std::min({PerEndDte, RptEndDte, PfStopDte[p]});
+    if (PerEndDte != 0)
+        VNROI::GetEndBal(p);
+    if (OpCancelled || EndBalDte[p] == 0)
+        return;
+    VNROI::GetBegBal(p);
+    if (BegVal[0][p].isZero() || EndBalDte[p] < PerBegDte ||
+        (PerFreq != 0 && PfInclStat[1][p] != 0))
+        return;
+    if (PerFreq == 0) {
+        PerBegDte = BegBalDte[p];
+        PerEndDte = EndBalDte[p];
+        if (PerBegDte == PerEndDte)
+            return;
+    }
+    PrtGL(p);
+    GLTotalLine(p);
+}
+
+void GLGrandTotal()
+{
+    putText(1, u"Grand Total");
+    VNCOM::PrtLine();
+    BegCells(0);
+    VNCOM::PrtLine();
+    GLTotalLine(0);
+}
+
+// The single period's balances of every portfolio, added up for the grand total; the grand total
+// is dropped when a portfolio starts after the Beginning Date or ends before the Ending Date.
+void grandTotalBalances()
+{
+    WgtBegDte = RptBegDte;
+    GL.GLGrandTotal = NumSelPf > 1;
+    for (int p = 1; p <= NumSelPf; ++p) {
+        PerBegDte = RptBegDte;
+        PerEndDte = RptEndDte;
+        CurPfID = paddedPfId(SelPfIDs[size_t(p)]);
+        loadPfRecords(p);
+        if (OpCancelled)
+            return;
+        narrowTranRs(RptBegDte, RptEndDte);
+        if (TranRecs.rows.empty())
+            continue;
+        PfInclStat[0][p] = 2;
+        VNROI::GetBegBal(p);
+        if (PfInclStat[0][p] != 0) {
+            GL.GLGrandTotal = false;
+            continue;
+        }
+        BegVal[0][0] += BegVal[0][p];
+        BegVal[1][0] += BegVal[1][p];
+        PfInclStat[1][p] = 2;
+        VNROI::GetEndBal(p);
+        if (PfInclStat[1][p] != 0) {
+            GL.GLGrandTotal = false;
+            continue;
+        }
+        EndVal[0][0] += EndVal[0][p];
+        EndVal[1][0] += EndVal[1][p];
+    }
+}
+
+// The Balance dates of the portfolio within the report dates (BalRs holds its Balances).
+std::vector<int> balanceDates()
+{
+    std::vector<int> dates;
+    try {
+        for (BalRs.moveFirst(); !BalRs.eof(); BalRs.moveNext()) {
+            const int d = BalRs.fieldDay(PortfField::TranDate);
+            if (d >= RptBegDte && d <= RptEndDte)
+                dates.push_back(d);
+        }
+    } catch (const dao::DaoError &) {
+    }
+    return dates;
+}
+
+// One portfolio's periods; false when the run was cancelled.
+bool portfolio(int p)
+{
+    PerEndDte = 0;
+    MonAnchor = 0;
+    CurPfID = paddedPfId(SelPfIDs[size_t(p)]);
+    std::vector<int> balDates;
+    if (PerFreq == 4) {
+        VNCOM::BalSQL(CurPfID);
+        if (OpCancelled)
+            return false;
+        if (PfNotFound)
+            return true;
+        balDates = balanceDates();
+        if (balDates.empty())
+            return true;
+    } else {
+        CurPfName.clear();
+        MODULE1::SeekNameInfo(CurPfID);
+        if (PfNotFound)
+            return true;
+    }
+    PfNames[size_t(p)] = NameInfoTbl.field(QStringLiteral("Name")).toString();
+    SkipPfBreak = false;
+    EndBalDte[p] = 0;
+    if (PerFreq >= 1 && PerFreq <= 3 && EntryCtl.ChkCal)
+        MonEndFlag = true;
+    if (PerFreq == 4) {
+        // BalRs holds the portfolio's Balances already.
+        VNCOM::clearOpeningBalance(p);
+        VNCOM::openingBalance(p);
+    } else {
+        VNCOM::Get1stLast(p);
+    }
+    if (OpCancelled)
+        return false;
+    if (PfFirstDte[p] == 0 || PfFirstDte[p] == RptEndDte) {
+        ChartSlotReq = false;
+        return true;
+    }
+    VNCOM::GetActiveSpan(p);
+    if (OpCancelled)
+        return false;
+    BegBalDte[p] = PfFirstDte[p];
+    PerBegDte = PfFirstDte[p];
+    if (PerFreq == 0)
+        PerEndDte = RptEndDte;
+    else if (PerFreq == 4)
+        PerEndDte = 0;
+    else
+        VNCOM::NextPerEnd();
+    if (PerEndDte > RptEndDte)
+        return true;
+    Common::StepGauge();
+    VNROI::GetBegBal(p);
+    if (BegVal[0][p].isZero() && !(EndBalDte[p] >= PerBegDte && PerBegDte < RptEndDte))
+        return true;
+    BegBalDte[p] = PerBegDte;
+    PfFirstDte[p] = PerBegDte;
+    GLPeriod(p);
+    GL.GLFlow[0] += GL.GLFlow[p];
+    GL.GLTax[0] += GL.GLTax[p];
+    GL.GLFee[0] += GL.GLFee[p];
+    if (OpCancelled)
+        return false;
+    if (PerFreq == 0)
+        return true;
+    size_t next = 0;
+    // Every step moves the period end on (a period end or the next Balance date), so the loop
+    // ends at the Ending Date, the portfolio's last Balance or its last Balance date.
+    for (;;) {
+        const int q = PerEndDte;
+        if (q >= PfStopDte[p] || q >= RptEndDte)
+            break;
+        PerBegDte = q;
+        if (PerFreq == 4) {
+            if (next >= balDates.size())
+                break;
+            PerEndDte = balDates[next++];
+            if (PerEndDte == RptBegDte) {
+                PerBegDte = RptBegDte;
+                if (next >= balDates.size())
+                    break;
+                PerEndDte = balDates[next++];
+            }
+        } else {
+            VNCOM::NextPerEnd();
+        }
+        if (PerEndDte <= q && PerFreq != 4)
+            break;
+        GLPeriod(p);
+        if (OpCancelled)
+            return false;
+        if (PerEndDte == RptEndDte)
+            break;
+    }
+    return true;
+}
+
+} // namespace
+
+void Main()
+{
+    CompFlg = false;
+    CompOnly = false;
+    RptWidth = TaxOpt || FeeOpt ? 132 : 80;
+    RptLine = blankLine(RptWidth);
+    RuleLine = ruleLine(RptWidth);
+    RptHdg = QStringLiteral("Portfolio Gain/Loss Report");
+    HdgLines = 7;
+    HdgRowLine = 0;
+    RptColA = RptWidth == 132 ? 17 : 16;
+    RptColB = RptColD = RptWidth == 132 ? 14 : 10;
+    RptColC = 1;
+    if (!PerName.isEmpty() && (TaxOpt || FeeOpt))
+        PerName += QStringLiteral(" - ");
+    if (TaxOpt && FeeOpt)
+        PerName += QStringLiteral("After Tax and Net of Fees");
+    else if (TaxOpt)
+        PerName += QStringLiteral("After Tax");
+    else if (FeeOpt)
+        PerName += QStringLiteral("Net of Fees");
+
+    GL = GainLossState();
+    VNCOM::DimRptArrays();
+    const size_t n = size_t(NumSelPf) + 1;
+    for (auto *a : {&BegVal, &EndVal})
+        for (auto &row : *a)
+            row.assign(n, Currency());
+    for (auto &row : PfInclStat)
+        row.assign(n, 0);
+    GL.GLFlow.assign(n, Currency());
+    GL.GLTax.assign(n, Currency());
+    GL.GLFee.assign(n, Currency());
+    BegBalDte.assign(n, 0);
+    Common::SetMonthEndFlag(RptBegDte);
+    GaugeStep = 100.0 / (NumSelPf + 1);
+    VNDUMMY::setHeadingRoutine(VNDUMMY::HeadingRoutine::GainLossHdg, FILELIST::GainLossHdg);
+
+    // Each portfolio's records are read once for the whole run.
+    KeptRecordsScope keep;
+    restartEventTimer();
+    if (PerFreq == 0) {
+        grandTotalBalances();
+        if (OpCancelled)
+            return;
+    }
+    for (int p = 1; p <= NumSelPf; ++p)
+        if (!portfolio(p))
+            return;
+    if (GL.GLGrandTotal)
+        GLGrandTotal();
+    VNROI::ReleaseRunArrays();
+}
+
+void resetGainLossState()
+{
+    GL = GainLossState();
+}
+
+} // namespace VNGainLoss
+
+namespace FILELIST {
+
+void GainLossHdg()
+{
+    const int c = RptWidth / 2 - 1;
+    putText(c - 13,
+            Common::formatDay(RptBegDte, DateFmt) + QStringLiteral(" through ") +
+                Common::formatDay(RptEndDte, DateFmt),
+            40);
+    VNCOM::PrtLine();
+    putText(1, PerName, 50);
+    VNCOM::PrtLine();
+    RptLine = RuleLine;
+    VNCOM::PrtLine();
+    const auto put = [](int col, const char *text) { putText(col, QString::fromLatin1(text)); };
+    if (RptWidth == 132) {
+        put(47, "Balance");
+        put(66, "Deposit(+)");
+        put(124, "Portfolio");
+        VNCOM::PrtLine();
+        put(3, "Date");
+        put(24, "Balance");
+        put(48, "Change");
+        put(64, "Withdrawal(-)");
+        put(124, "Gain/Loss");
+        if (TaxOpt)
+            put(90, "Taxes");
+        if (FeeOpt)
+            put(109, "Fees");
+    } else {
+        put(37, "Balance");
+        put(51, "Deposit(+)");
+        put(72, "Portfolio");
+        VNCOM::PrtLine();
+        put(3, "Date");
+        put(19, "Balance");
+        put(38, "Change");
+        put(49, "Withdrawal(-)");
+        put(72, "Gain/Loss");
+    }
+}
+
+} // namespace FILELIST

@@ -1,0 +1,409 @@
+// Field conversion and record readers of the user-defined import: dates of the thirteen types,
+// amounts in both decimal symbols, IDs, the sign rule, and small files cut into records.
+#include "import/convert.h"
+#include "import/readers.h"
+
+#include "common/state.h"
+#include "platform/daynum.h"
+#include "shell/state.h"
+#include "support/testenv.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ImportConvert;
+using namespace ImportRead;
+using ImportDefs::ImpLayout;
+
+namespace {
+
+// The layout Multiple; Pf 1, Type 2, Date 3 (mmddyy), Amount 4, Tax 5, Memo 6; 6 fields.
+ImpLayout bankCsv(QChar kind = ImportDefs::KindComma)
+{
+    ImpLayout l;
+    l.FileType = kind;
+    l.PfLoc = 1;
+    l.TypeLoc = 2;
+    l.DateLoc = 3;
+    l.DateTyp = 0;
+    l.DateLen = 6;
+    l.CashLoc = 4;
+    l.CashTaxLoc = 5;
+    l.MemoLoc = 6;
+    l.NumFlds = 6;
+    return l;
+}
+
+// A fixed layout: ID 1-3, type 4, date 5-10 (mmddyy), amount 11-20, memo 21-30.
+ImpLayout fixedLayout(QChar kind)
+{
+    ImpLayout l;
+    l.FileType = kind;
+    l.PfLoc = 1;
+    l.PfLen = 3;
+    l.TypeLoc = 4;
+    l.DateLoc = 5;
+    l.DateTyp = 0;
+    l.DateLen = 6;
+    l.CashLoc = 11;
+    l.CashLen = 10;
+    l.MemoLoc = 21;
+    l.MemoLen = 10;
+    return l;
+}
+
+QStringList slotsOf(const QStringList &items)
+{
+    QStringList s{QString()};
+    s += items;
+    s.append(QString());
+    return s;
+}
+
+// Every record of a file as "number:verdict:id type date amount tax memo" or "number:reason".
+QStringList readAll(const QString &path, const ImpLayout &layout, int recLen = 0)
+{
+    DataFile file;
+    QString error;
+    if (!file.open(path, &error))
+        return {QStringLiteral("open failed: ") + error};
+    RecordReader reader(file, layout, recLen);
+    RawRecord raw;
+    QStringList out;
+    while (reader.next(&raw)) {
+        Conversion c;
+        if (!raw.ok)
+            c.reason = raw.reason;
+        else if (ImportDefs::isDelimited(layout.FileType))
+            c = CnvLim(raw.fields, layout, QString());
+        else
+            c = CnvFixRec(raw.text, layout, QString());
+        if (c.verdict != Conversion::Valid) {
+            out.append(QStringLiteral("%1:%2").arg(raw.number).arg(c.reason));
+            continue;
+        }
+        const ImpRecord &r = c.record;
+        out.append(QStringLiteral("%1:%2 %3 %4 %5 %6 %7")
+                       .arg(raw.number)
+                       .arg(r.id, QString(r.type), DayNum::toDate(r.day).toString(Qt::ISODate))
+                       .arg(r.amount.toDouble())
+                       .arg(r.tax.toDouble())
+                       .arg(r.memo));
+    }
+    return out;
+}
+
+// Writes a data file for a test; false when it cannot.
+bool writeBytes(const QString &path, const QList<QByteArray> &parts)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (const QByteArray &part : parts)
+        f.write(part);
+    return true;
+}
+
+} // namespace
+
+class TestImportRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init()
+    {
+        resetAllState();
+        DecSep = u'.';
+    }
+    void cleanup() { DecSep = u'.'; }
+
+    void dates_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("date"); // "" no date
+        QTest::newRow("mmddyy with separators") << 0 << "12/31/04"
+                                                << "2004-12-31";
+        QTest::newRow("mmddyy") << 0 << "123104"
+                                << "2004-12-31";
+        QTest::newRow("mmddyy one short, 0 in front") << 0 << "12314"
+                                                      << "2014-01-23";
+        QTest::newRow("mm-dd-yy") << 1 << "12-31-04"
+                                  << "2004-12-31";
+        QTest::newRow("mm-dd-yyyy") << 2 << "12-31-2004"
+                                    << "2004-12-31";
+        QTest::newRow("mm-dd-yyyy with dots") << 2 << "12.31.2004"
+                                              << "2004-12-31";
+        QTest::newRow("Serial") << 3 << "38352"
+                                << "2004-12-31";
+        QTest::newRow("Serial with separators") << 3 << "12/31/2004"
+                                                << "";
+        QTest::newRow("Serial with a fraction") << 3 << "38352.5"
+                                                << "";
+        QTest::newRow("Serial of eight digits") << 3 << "38352100"
+                                                << "";
+        QTest::newRow("yymmdd") << 4 << "041231"
+                                << "2004-12-31";
+        QTest::newRow("yyyymmdd") << 5 << "20041231"
+                                  << "2004-12-31";
+        QTest::newRow("mmddyyyy") << 6 << "12312004"
+                                  << "2004-12-31";
+        QTest::newRow("ddmmyy") << 7 << "311204"
+                                << "2004-12-31";
+        QTest::newRow("ddmmyyyy") << 8 << "31122004"
+                                  << "2004-12-31";
+        QTest::newRow("dd-mm-yy") << 9 << "31-12-04"
+                                  << "2004-12-31";
+        QTest::newRow("dd-mm-yyyy month name") << 10 << "31-Dec-2004"
+                                               << "2004-12-31";
+        QTest::newRow("yy-mm-dd") << 11 << "04-12-31"
+                                  << "2004-12-31";
+        QTest::newRow("yyyy-mm-dd") << 12 << "2004-12-31"
+                                    << "2004-12-31";
+        QTest::newRow("year 29 is 2029") << 0 << "12/31/29"
+                                         << "2029-12-31";
+        QTest::newRow("year 30 is 1930") << 0 << "12/31/30"
+                                         << "1930-12-31";
+        QTest::newRow("30 February") << 0 << "02/30/2004"
+                                     << "";
+        QTest::newRow("29 February of a leap year") << 0 << "02/29/2004"
+                                                    << "2004-02-29";
+        QTest::newRow("month 13") << 0 << "13/01/2004"
+                                  << "";
+        QTest::newRow("month 0") << 0 << "00/10/2004"
+                                 << "";
+        QTest::newRow("day 0") << 0 << "01/00/2004"
+                               << "";
+        QTest::newRow("one separator") << 0 << "12/31"
+                                       << "";
+        QTest::newRow("letters") << 0 << "ab/cd/ef"
+                                 << "";
+        QTest::newRow("blank") << 0 << "  "
+                               << "";
+        QTest::newRow("too long undivided") << 0 << "1231044"
+                                            << "";
+    }
+    void dates()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(QString, date);
+        int day = -1;
+        const bool ok = CnvDte(text, type, &day);
+        QCOMPARE(ok, !date.isEmpty());
+        if (ok)
+            QCOMPARE(DayNum::toDate(day).toString(Qt::ISODate), date);
+    }
+
+    void amounts_data()
+    {
+        QTest::addColumn<QString>("decSep");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("raw"); // ten-thousandths
+        QTest::newRow("thousands, dot") << "."
+                                        << "1,234.50" << true << qint64(12345000);
+        QTest::newRow("thousands, comma") << ","
+                                          << "1.234,50" << true << qint64(12345000);
+        QTest::newRow("negative") << "."
+                                  << "-250" << true << qint64(-2500000);
+        QTest::newRow("plus") << "."
+                              << "+3" << true << qint64(30000);
+        QTest::newRow("half to even down") << "."
+                                           << "0.00005" << true << qint64(0);
+        QTest::newRow("half to even up") << "."
+                                         << "0.00015" << true << qint64(2);
+        QTest::newRow("above half") << "."
+                                    << "0.000051" << true << qint64(1);
+        QTest::newRow("letters") << "."
+                                 << "12a" << false << qint64(0);
+        QTest::newRow("two decimal symbols") << "."
+                                             << "1.2.3" << false << qint64(0);
+        QTest::newRow("blank inside") << "."
+                                      << "1 234" << false << qint64(0);
+        QTest::newRow("beyond the currency range") << "."
+                                                   << "99999999999999999999" << false << qint64(0);
+        QTest::newRow("sign only") << "."
+                                   << "-" << false << qint64(0);
+    }
+    void amounts()
+    {
+        QFETCH(QString, decSep);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(qint64, raw);
+        DecSep = decSep.at(0);
+        Currency amount;
+        QCOMPARE(parseAmount(RemThouSep(text, u','), &amount), ok);
+        if (ok)
+            QCOMPARE(amount.raw(), raw);
+    }
+
+    // Delimited records: IDs, the sign rule, blank and bad amounts and taxes, memos.
+    void delimited_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("result");
+        const auto row = [](const char *name, QStringList items, const char *result) {
+            QTest::newRow(name) << items << QString::fromUtf8(result);
+        };
+        row("deposit", {"AB", "d", "12/31/04", "1,234.50", "", "Rent"},
+            "AB D 2004-12-31 1234.5 0 Rent");
+        row("withdrawal positive", {"AB", "W", "01/15/2005", "-250", "3", ""},
+            "AB W 2005-01-15 250 3 ");
+        row("fee keeps its sign", {"CD", "F", "123104", "-5", "", "Fee"},
+            "CD F 2004-12-31 -5 0 Fee");
+        row("tax keeps its sign", {"CD", "B", "123104", "10", "-3", ""}, "CD B 2004-12-31 10 -3 ");
+        row("leading blank ID", {" AB", "D", "123104", "1", "", ""}, "AB D 2004-12-31 1 0 ");
+        row("lower-case ID", {"abc", "D", "123104", "1", "", ""}, "has lower-case");
+        row("four-character ID", {"ABCD", "D", "123104", "1", "", ""}, "longer than 3");
+        row("blank inside ID", {"A B", "D", "123104", "1", "", ""}, "blank, apostrophe");
+        row("apostrophe in ID", {"A'B", "D", "123104", "1", "", ""}, "blank, apostrophe");
+        row("control character in ID", {"A\x01", "D", "123104", "1", "", ""}, "blank, apostrophe");
+        row("blank ID", {"", "D", "123104", "1", "", ""}, "no portfolio ID");
+        row("blank amount", {"AB", "D", "123104", "", "", ""}, "no amount");
+        row("amount not a number", {"AB", "D", "123104", "x1", "", ""}, "is not a number");
+        row("tax not a number", {"AB", "D", "123104", "1", "x", ""}, "tax \"x\"");
+        row("bad date", {"AB", "D", "02/30/2004", "1", "", ""}, "is not a date");
+        row("memo None", {"AB", "D", "123104", "1", "", "None"}, "AB D 2004-12-31 1 0 ");
+        row("control characters in memo", {"AB", "D", "123104", "1", "", "a\tb\x07"},
+            "AB D 2004-12-31 1 0 a b ");
+    }
+    void delimited()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, result);
+        const Conversion c = CnvLim(slotsOf(items), bankCsv(), QString());
+        if (c.verdict != Conversion::Valid) {
+            QVERIFY2(c.reason.contains(result), qPrintable(c.reason));
+            return;
+        }
+        const ImpRecord &r = c.record;
+        QCOMPARE(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                     .arg(r.id, QString(r.type), DayNum::toDate(r.day).toString(Qt::ISODate))
+                     .arg(r.amount.toDouble())
+                     .arg(r.tax.toDouble())
+                     .arg(r.memo),
+                 result);
+    }
+
+    // A Single definition: every record belongs to the chosen portfolio; no type field cancels.
+    void singleAndNoType()
+    {
+        ImpLayout l = bankCsv();
+        l.PfLoc = 0;
+        Conversion c = CnvLim(slotsOf({"x", "D", "123104", "7"}), l, QStringLiteral("QQ"));
+        QCOMPARE(c.verdict, Conversion::Valid);
+        QCOMPARE(c.record.id, QStringLiteral("QQ"));
+        l.TypeLoc = 0;
+        c = CnvLim(slotsOf({"x", "D", "123104", "7"}), l, QStringLiteral("QQ"));
+        QCOMPARE(c.verdict, Conversion::Cancel);
+    }
+
+    // Files cut into records and converted, as the run's passes read them.
+    void files_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("recLen");
+        QTest::addColumn<QStringList>("records");
+        const QByteArray example = "ID,Type,Date,Amount,Tax,Memo\r\n"
+                                   "AB,d,12/31/04,\"1,234.50\",,Rent\r\n"
+                                   "AB,W,01/15/2005,-250,3,\r\n"
+                                   "CD,F,123104,-5,,Fee\r\n";
+        const QStringList exampleRecords{"1:date \"Date\" is not a date",
+                                         "2:AB D 2004-12-31 1234.5 0 Rent",
+                                         "3:AB W 2005-01-15 250 3 ", "4:CD F 2004-12-31 -5 0 Fee"};
+        QTest::newRow("the example, CR LF") << example << "C" << 0 << exampleRecords;
+        QByteArray lf = example;
+        lf.replace("\r\n", "\n");
+        QTest::newRow("the example, LF") << lf << "C" << 0 << exampleRecords;
+        QByteArray cr = example;
+        cr.replace("\r\n", "\r");
+        QTest::newRow("the example, CR") << cr << "C" << 0 << exampleRecords;
+        QTest::newRow("surplus and short lines")
+            << QByteArray("AB,D,123104,1,,x,EXTRA,MORE\nAB,W,123104\nCD,D,123104,2,,\n") << "C" << 0
+            << QStringList{"1:AB D 2004-12-31 1 0 x", "2:no amount", "3:CD D 2004-12-31 2 0 "};
+        QTest::newRow("quoted quote and comma")
+            << QByteArray("AB,D,123104,2,,\"He said \"\"hi, there\"\"\"\n") << "C" << 0
+            << QStringList{"1:AB D 2004-12-31 2 0 He said \"hi, there\""};
+        QTest::newRow("empty lines and a trailing one")
+            << QByteArray("\nAB,D,123104,2,,\n\n") << "C" << 0
+            << QStringList{"1:no portfolio ID", "2:AB D 2004-12-31 2 0 ", "3:no portfolio ID"};
+        QTest::newRow("short tab line")
+            << QByteArray("AB\tD\t123104\t9\nAB\tD\t123104\t9\t1\tm\textra\n") << "T" << 0
+            << QStringList{"1:AB D 2004-12-31 9 0 ", "2:AB D 2004-12-31 9 1 m"};
+        QTest::newRow("Windows-1252 memo")
+            << QByteArray("AB,D,123104,2,,Caf\xe9\n") << "C" << 0
+            << QStringList{QString::fromUtf8("1:AB D 2004-12-31 2 0 Caf\u00e9")};
+        QTest::newRow("UTF-8 memo with a byte-order mark")
+            << QByteArray("\xef\xbb\xbf"
+                          "AB,D,123104,2,,Caf\xc3\xa9\n")
+            << "C" << 0 << QStringList{QString::fromUtf8("1:AB D 2004-12-31 2 0 Caf\u00e9")};
+        // Fixed length: two records of 30 characters, then a CR LF shorter than a record.
+        const QByteArray fixed = "AB D1231040000012.50Rent      "
+                                 "CD F123104     -5.00Fee       \r\n";
+        QTest::newRow("fixed length, trailing line end ignored")
+            << fixed << "F" << 30
+            << QStringList{"1:AB D 2004-12-31 12.5 0 Rent      ",
+                           "2:CD F 2004-12-31 -5 0 Fee       "};
+        QTest::newRow("fixed length, records separated by line ends shift")
+            << QByteArray("AB D1231040000012.50Rent      \r\nCD F123104     -5.00Fee       ") << "F"
+            << 30
+            << QStringList{"1:AB D 2004-12-31 12.5 0 Rent      ", "2:date \"F1231\" is not a date"};
+        QTest::newRow("lines, short and empty")
+            << QByteArray("AB D1231040000012.50Rent\n\nCD F123104  -5\n") << "V" << 0
+            << QStringList{"1:AB D 2004-12-31 12.5 0 Rent", "2:no portfolio ID",
+                           "3:CD F 2004-12-31 -5 0 "};
+    }
+    void files()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        QFETCH(int, recLen);
+        QFETCH(QStringList, records);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.txt"));
+        QVERIFY(writeBytes(path, {bytes}));
+        const QChar k = kind.at(0);
+        const ImpLayout layout = ImportDefs::isDelimited(k) ? bankCsv(k) : fixedLayout(k);
+        QCOMPARE(readAll(path, layout, recLen), records);
+    }
+
+    // Untrusted files: a line of 1 MB is one invalid record; a binary file ends.
+    void hostileFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.csv"));
+        QVERIFY(writeBytes(
+            path, {"AB,D,123104,1,,", QByteArray(1024 * 1024, 'x'), "\nCD,D,123104,2,,ok\n"}));
+        const QStringList records = readAll(path, bankCsv());
+        QCOMPARE(records.size(), 2);
+        QVERIFY2(records.at(0).contains(QStringLiteral("longer than 65536")),
+                 qPrintable(records.at(0)));
+        QCOMPARE(records.at(1), QStringLiteral("2:CD D 2004-12-31 2 0 ok"));
+
+        const QString item = dir.filePath(QStringLiteral("item.csv"));
+        QVERIFY(writeBytes(item, {"AB,D,123104,1,,", QByteArray(40 * 1024, 'y'), "\n"}));
+        QVERIFY(readAll(item, bankCsv()).at(0).contains(QStringLiteral("an item longer")));
+
+        const QString binary = dir.filePath(QStringLiteral("binary.dat"));
+        QByteArray noise(200 * 1024, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 256);
+        QVERIFY(writeBytes(binary, {noise}));
+        for (const QChar kind : {QChar(u'C'), QChar(u'T'), QChar(u'V')}) {
+            const QStringList out =
+                readAll(binary, ImportDefs::isDelimited(kind) ? bankCsv(kind) : fixedLayout(kind));
+            QVERIFY(!out.isEmpty());
+            for (const QString &r : out)
+                QVERIFY2(!r.contains(QStringLiteral(" 2004-")), qPrintable(r));
+        }
+        QVERIFY(!readAll(binary, fixedLayout(u'F'), 100).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportRead)
+#include "tst_importread.moc"

@@ -1,0 +1,196 @@
+// Reading the transfer format's 7-column transaction lines: layouts, heading, date settling in
+// several regional orders and separators, and the conversion of a line.
+#include "import/readers.h"
+#include "import/transferread.h"
+
+#include "common/state.h"
+#include "platform/daynum.h"
+#include "shell/state.h"
+#include "support/testenv.h"
+
+#include <QTest>
+
+using namespace TransferRead;
+
+namespace {
+
+QStringList commaItems(const QString &line, int count)
+{
+    QStringList fields;
+    QString reason;
+    ImportRead::splitComma(line, count, &fields, &reason);
+    return fields;
+}
+
+// Rows staged from 9-column lines, as "ID day B|type column=amount ... memo".
+QStringList nineColumnRows(const QStringList &lines, bool markLast = true)
+{
+    QStringList rows;
+    NineColumnReader reader([&rows](const JQRow &row) {
+        QString text = row.id + " " + QString::number(row.day) + " " +
+                       (row.balance ? QStringLiteral("B") : row.type);
+        for (int i = 3; i <= 14; ++i)
+            if (!row.amounts[std::size_t(i)].isZero())
+                text += QStringLiteral(" %1=%2").arg(i).arg(row.amounts[std::size_t(i)].toDouble());
+        rows << text + " " + row.memo;
+    });
+    DateSettler dates;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString reason;
+        if (!reader.line(commaItems(lines[i], 10), dates, markLast && i == lines.size() - 1,
+                         &reason))
+            rows << QStringLiteral("invalid: ") + reason;
+    }
+    reader.finish();
+    return rows;
+}
+
+} // namespace
+
+class TestTransferRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init()
+    {
+        resetAllState();
+        DecSep = u'.';
+        DateFmt = QStringLiteral("MM/DD/YYYY");
+    }
+    void cleanup() { resetAllState(); }
+
+    void layouts()
+    {
+        ImportDefs::ImpLayout seven = jqLayout(false);
+        QCOMPARE(seven.FileType, QChar(u'C'));
+        QCOMPARE(seven.NumFlds, 7);
+        QCOMPARE(seven.CashLoc, 5);
+        QCOMPARE(seven.MemoLoc, 7);
+        QCOMPARE(seven.DateTyp, 3);
+        const ImportDefs::ImpLayout nine = jqLayout(true);
+        QCOMPARE(nine.NumFlds, 9);
+        QCOMPARE(nine.CashLoc, 6);
+        QCOMPARE(nine.CashTaxLoc, 7);
+        DecSep = u',';
+        QCOMPARE(jqLayout(false).FileType, QChar(u'T'));
+        QCOMPARE(separator(), QChar(u'\t'));
+
+        const QStringList heading =
+            commaItems(QStringLiteral("Portfolio,Name,Date,Type,Amount,Tax,Memo,"), 8);
+        QVERIFY(isHeading(heading));
+        QVERIFY(!nineColumns(heading));
+        QVERIFY(nineColumns(commaItems(
+            QStringLiteral("Portfolio,Name,Date,Type,Sub-Type,Amount,Tax,Memo,Alloc"), 9)));
+        QVERIFY(!isHeading(commaItems(QStringLiteral("ID,Name"), 7)));
+    }
+
+    // Day numbers keep the Serial type; a regional date switches to the regional order for the
+    // rest of the run, whatever the separator.
+    void dateSettling_data()
+    {
+        QTest::addColumn<QString>("dateFmt");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("dates");
+        QTest::newRow("day numbers") << "MM/DD/YYYY" << QStringList{"38352", "38353"}
+                                     << QStringList{"2004-12-31", "2005-01-01"};
+        QTest::newRow("month first") << "MM/DD/YYYY" << QStringList{"12/31/2004", "01/02/2005"}
+                                     << QStringList{"2004-12-31", "2005-01-02"};
+        QTest::newRow("day first") << "DD/MM/YYYY" << QStringList{"31/12/2004", "02/01/2005"}
+                                   << QStringList{"2004-12-31", "2005-01-02"};
+        QTest::newRow("day first with dots")
+            << "DD.MM.YYYY" << QStringList{"31.12.2004"} << QStringList{"2004-12-31"};
+        QTest::newRow("year first")
+            << "YYYY-MM-DD" << QStringList{"2004-12-31"} << QStringList{"2004-12-31"};
+        QTest::newRow("day numbers before a regional date")
+            << "DD/MM/YYYY" << QStringList{"38352", "31/12/2004"}
+            << QStringList{"2004-12-31", "2004-12-31"};
+    }
+    void dateSettling()
+    {
+        QFETCH(QString, dateFmt);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, dates);
+        DateFmt = dateFmt;
+        DateSettler settler;
+        for (int i = 0; i < items.size(); ++i) {
+            const QStringList fields{QString(), "AB", "Alpha", items[i], "D", "5", "", "", ""};
+            const JQConversion c = convertLine(fields, settler);
+            QCOMPARE(c.conversion.verdict, ImportConvert::Conversion::Valid);
+            QCOMPARE(DayNum::toDate(c.conversion.record.day).toString(Qt::ISODate), dates[i]);
+        }
+    }
+
+    // A line as the export writes it (a separator after the last field) and without it give the
+    // same record; the name comes with it; lower case and long IDs are invalid.
+    void lines()
+    {
+        DateSettler settler;
+        for (const char *line : {"AB,Alpha Fund,38352,D,1234.5,0,monthly,",
+                                 "AB,Alpha Fund,38352,D,1234.5,0,monthly"}) {
+            const JQConversion c = convertLine(commaItems(QString::fromLatin1(line), 8), settler);
+            QCOMPARE(c.conversion.verdict, ImportConvert::Conversion::Valid);
+            QCOMPARE(c.name, QStringLiteral("Alpha Fund"));
+            QCOMPARE(c.conversion.record.amount.toDecimalString(), QStringLiteral("1234.5000"));
+            QCOMPARE(c.conversion.record.memo, QStringLiteral("monthly"));
+        }
+        const JQConversion none =
+            convertLine(commaItems(QStringLiteral("AB,A,38352,W,-3,1,None,"), 8), settler);
+        QCOMPARE(none.conversion.record.memo, QString());
+        QCOMPARE(none.conversion.record.amount.toDecimalString(), QStringLiteral("3.0000"));
+        for (const char *bad : {"ab,A,38352,D,1,0,x,", "ABCD,A,38352,D,1,0,x,"})
+            QCOMPARE(
+                convertLine(commaItems(QString::fromLatin1(bad), 8), settler).conversion.verdict,
+                ImportConvert::Conversion::Invalid);
+    }
+
+    // The 9-column lines: a balance with its tax, a balance's adjustments staged as the balance
+    // or as themselves by the line after them, a plain tax, an unknown class.
+    void nineColumnLines_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("rows");
+        // Columns: 3-6 Equities .. Cash, 7-10 their Adj, 11-14 their Tax.
+        QTest::newRow("balance with tax, then another date")
+            << QStringList{"AB,Alpha,38352,B,Cash,1000,50,year end,N",
+                           "AB,Alpha,38353,D,Cash,20,,dep,N"}
+            << QStringList{"AB 38352 B 6=1000 14=50 year end", "AB 38353 D 6=20 dep"};
+        QTest::newRow("adjustment, then another date: staged as a balance")
+            << QStringList{"AB,Alpha,38352,B,Cash,1000,50,year end,N",
+                           "AB,Alpha,38352,W,Cash,30,,Bal Adj,N", "AB,Alpha,38353,D,Cash,20,,dep,N"}
+            << QStringList{"AB 38352 B 6=1000 14=50 year end", "AB 38352 B 10=-30 year end",
+                           "AB 38353 D 6=20 dep"};
+        QTest::newRow("adjustment, then a balance of its date: staged as itself")
+            << QStringList{"AB,Alpha,38352,B,Cash,1000,50,year end,N",
+                           "AB,Alpha,38352,W,Cash,30,,Bal Adj,N",
+                           "AB,Alpha,38352,B,Equity,500,,year end,N"}
+            << QStringList{"AB 38352 B 6=1000 14=50 year end", "AB 38352 W 10=-30 year end",
+                           "AB 38352 B 3=500 year end"};
+        QTest::newRow("adjustment as the last line: staged as itself")
+            << QStringList{"AB,Alpha,38352,B,Cash,1000,,year end,N",
+                           "AB,Alpha,38352,W,Cash,30,,Bal Adj,N"}
+            << QStringList{"AB 38352 B 6=1000 year end", "AB 38352 W 10=-30 year end"};
+        QTest::newRow("tax outside a balance: the plain column")
+            << QStringList{"CD,Charlie,38352,T,Fix Inc.,-12,,tax,Y"}
+            << QStringList{"CD 38352 T 4=-12 tax"};
+        QTest::newRow("unknown class: invalid, nothing lost from the others")
+            << QStringList{"AB,Alpha,38352,D,Gold,10,,x,N", "AB,Alpha,38352,D,Cash Eq.,5,,y,N"}
+            << QStringList{"invalid: asset class \"Gold\" is none of the four", "AB 38352 D 5=5 y"};
+        QTest::newRow("heading and bad date")
+            << QStringList{"Portfolio,Name,Date,Type,Sub-Type,Amount,Tax,Memo,Alloc",
+                           "AB,Alpha,13/45/2004,D,Cash,5,,z,N"}
+            << QStringList{"invalid: a heading line", "invalid: date \"13/45/2004\" is not a date"};
+    }
+    void nineColumnLines()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, rows);
+        QCOMPARE(nineColumnRows(lines), rows);
+        // Without the last-line mark the end of the file stages what is waiting.
+        QCOMPARE(nineColumnRows(lines, false), rows);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransferRead)
+#include "tst_transferread.moc"

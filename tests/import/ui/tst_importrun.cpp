@@ -1,0 +1,446 @@
+// The import run from the Import window, dialogs scripted: the example file end to end, the
+// invalid-records question, cancels, a Single definition, import then undo of each file kind,
+// and the record preview.
+#include "import/ui/importwin.h"
+#include "import/ui/importwinfixture.h"
+
+#include "common/regional.h"
+#include "common/state.h"
+#include "db/state.h"
+#include "import/run.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "portfolios/ui/rorid.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/testenv.h"
+#include "support/ui/screenfixture.h"
+#include "transfer/transferfixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using Messages::Test::answer;
+namespace Dlg = Dialogs::Test;
+
+using ImportWinFixture::openWindow;
+
+namespace {
+
+const QString Completed = QStringLiteral("Operation completed");
+const QString Cancelled = QStringLiteral("Operation cancelled");
+
+// A definition on the screen: kind by separator button, Multiple or Single, the boxes.
+struct Screen
+{
+    const char *separator = "OptComma";
+    bool multiple = true;
+    bool oneRecLine = true;
+    QString pf, pfLen, type, date, amount, amountLen, tax, taxLen, memo, memoLen, numFlds, recLen;
+    int dateType = 0;
+};
+
+void putScreen(Import *w, const Screen &s)
+{
+    w->findChild<QRadioButton *>(QLatin1String(s.separator))->setChecked(true);
+    w->OptPf[s.multiple ? 0 : 1]->setChecked(true);
+    w->ChkNewLine->setChecked(s.oneRecLine);
+    w->TxtPf->setText(s.pf);
+    w->TxtPfLen->setText(s.pfLen);
+    w->TxtCode->setText(s.type);
+    w->TxtDte->setText(s.date);
+    w->CboDteType->setCurrentIndex(s.dateType);
+    w->TxtAmt[Import::CashCol]->setText(s.amount);
+    w->TxtAmtLen[Import::CashCol]->setText(s.amountLen);
+    w->TxtTax[Import::CashCol]->setText(s.tax);
+    w->TxtTaxLen[Import::CashCol]->setText(s.taxLen);
+    w->TxtMemo->setText(s.memo);
+    w->TxtMemoLen->setText(s.memoLen);
+    w->TxtNumFlds->setText(s.numFlds);
+    w->TxtRecLen->setText(s.recLen);
+}
+
+// Multiple; Pf 1, Type 2, Date 3 (mmddyy), Amount 4, Tax 5, Memo 6; 6 fields.
+Screen bankCsv(const char *separator = "OptComma")
+{
+    Screen s;
+    s.separator = separator;
+    s.pf = "1", s.type = "2", s.date = "3", s.amount = "4", s.tax = "5", s.memo = "6";
+    s.numFlds = "6";
+    return s;
+}
+
+// Fixed positions: ID 1-3, type 4, date 5-10 (mmddyy), amount 11-20, memo 21-30.
+Screen fixedPositions(bool oneRecLine)
+{
+    Screen s;
+    s.separator = "OptNone";
+    s.oneRecLine = oneRecLine;
+    s.pf = "1", s.pfLen = "3", s.type = "4", s.date = "5", s.amount = "11", s.amountLen = "10";
+    s.memo = "21", s.memoLen = "10";
+    s.recLen = oneRecLine ? QString() : QStringLiteral("30");
+    return s;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+QStringList portfRows()
+{
+    return TransferFixture::rowsOf(
+        TranDb, QStringLiteral("SELECT * FROM [Portf] ORDER BY [PF ID], [Tran Date], [Tran Type], "
+                               "[Cash]"));
+}
+
+// ID, day, type, cash, cash tax and memo of every Portf row.
+QStringList shortRows()
+{
+    return TransferFixture::rowsOf(
+        TranDb,
+        QStringLiteral("SELECT trim([PF ID]), [Tran Date], [Tran Type], [Cash], [Cash Tax], "
+                       "[Memo] FROM [Portf] ORDER BY [PF ID], [Tran Date], [Tran Type]"));
+}
+
+QString day(const char *iso)
+{
+    return QString::number(DbFixture::day(QString::fromLatin1(iso)));
+}
+
+const QByteArray Example = "ID,Type,Date,Amount,Tax,Memo\r\n"
+                           "AB,d,12/31/04,\"1,234.50\",,Rent\r\n"
+                           "AB,W,01/15/2005,-250,3,\r\n"
+                           "CD,F,123104,-5,,Fee\r\n";
+
+} // namespace
+
+class TestImportRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init()
+    {
+        ImportWinFixture::init();
+        Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void cleanup() { ImportWinFixture::cleanup(); }
+
+    // The example: no question (the heading counts as a header), AB and CD added with their
+    // rows; the undo of the same file deletes them.
+    void exampleThenUndo()
+    {
+        DbFixture db;
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "bank.csv", Example);
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        Dlg::answerPath(path, QStringLiteral("Select Import File"));
+        answer(Messages::Ok, Completed);
+        QTest::mouseClick(w->CmdImp, Qt::LeftButton);
+        QCOMPARE(TransferFixture::rowsOf(
+                     TranDb, QStringLiteral(
+                                 "SELECT trim([NmeID]), trim([Name]) FROM [NameInfo] ORDER BY 1")),
+                 (QStringList{"AB|AB", "CD|CD"}));
+        QCOMPARE(shortRows(), (QStringList{"AB|" + day("2004-12-31") + "|D|1234.5000|0.0000|Rent",
+                                           "AB|" + day("2005-01-15") + "|W|250.0000|0.0000|~",
+                                           "CD|" + day("2004-12-31") + "|F|-5.0000|0.0000|Fee"}));
+        QCOMPARE(w->TxtFile->text(), QStringLiteral("bank.csv"));
+        QVERIFY(w->Gauge1->isHidden());
+        delete w;
+
+        Import *u = openWindow(QStringLiteral("UndoUserTranID"));
+        putScreen(u, bankCsv());
+        Dlg::answerPath(path, QStringLiteral("Select Import File"));
+        answer(Messages::Ok, QStringLiteral("3 Deposit, Withdrawal, Fee and/or Tax records were "
+                                            "deleted"));
+        answer(Messages::Ok, Completed);
+        u->CmdImp_Click();
+        QVERIFY(shortRows().isEmpty());
+    }
+
+    // Invalid records after the first valid one: the question with its count; Yes writes
+    // nothing and says nothing more; No imports the valid ones.
+    void invalidRecordsQuestion_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes cancels") << true;
+        QTest::newRow("No goes on") << false;
+    }
+    void invalidRecordsQuestion()
+    {
+        QFETCH(bool, yes);
+        DbFixture db;
+        QTemporaryDir dir;
+        const QString path =
+            writeFile(dir, "bad.csv",
+                      "AB,D,123104,5,,\nAB,D,02/30/2004,5,,\nab,D,123104,5,,\nAB,W,123104,,,\n");
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        Dlg::answerPath(path);
+        answer(yes ? Messages::Yes : Messages::No,
+               QStringLiteral("3 Invalid records   out of total of 4 found - cancel import ?"));
+        if (!yes)
+            answer(Messages::Ok, Completed);
+        w->CmdImp_Click();
+        const Messages::Box question = Messages::Test::shown().first();
+        QCOMPARE(question.text,
+                 QStringLiteral("3 Invalid records   out of total of 4 found - cancel import ?"));
+        QCOMPARE(question.buttons, Messages::YesNo);
+        QVERIFY2(question.details.contains(QStringLiteral("Line 2: date")),
+                 qPrintable(question.details));
+        QVERIFY(question.details.contains(QStringLiteral("Line 3: portfolio ID \"ab\"")));
+        QVERIFY(question.details.contains(QStringLiteral("Line 4: no amount")));
+        QCOMPARE(shortRows().size(), yes ? 0 : 1);
+    }
+
+    // The question's wording with leading invalid lines.
+    void questionText()
+    {
+        ImportRun::PassResult r;
+        r.invalid = 5;
+        r.headers = 1;
+        r.records = 120;
+        QVERIFY(ImportRun::needsQuestion(r));
+        QCOMPARE(ImportRun::invalidQuestion(r),
+                 QStringLiteral("5 Invalid records (including 1 headers (?)  out of total of 120 "
+                                "found - cancel import ?"));
+        r.invalid = 1;
+        QVERIFY(!ImportRun::needsQuestion(r));
+        QCOMPARE(ImportRun::gaugeInc(1000, 0, 0.25), 0.25);
+        QCOMPARE(ImportRun::gaugeInc(1000, 65, 0.25), 250.0);
+    }
+
+    // Cancelling the file dialog ends the run without a message; a file that vanished says so.
+    void cancels()
+    {
+        DbFixture db;
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        Dlg::answerCancel(QStringLiteral("Select Import File"));
+        w->CmdImp_Click();
+        QVERIFY(Messages::Test::shown().isEmpty());
+        QVERIFY(!OpCancelled);
+        QVERIFY(w->Gauge1->isHidden());
+
+        // A definition that fails its check: the message, nothing read.
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "bank.csv", Example);
+        w->TxtMemo->setText(QStringLiteral("2"));
+        Dlg::answerPath(path);
+        answer(Messages::Ok, QStringLiteral("Parameters not correct"));
+        w->CmdImp_Click();
+        QVERIFY(shortRows().isEmpty());
+
+        // A file that is not there.
+        const QString missing = dir.filePath(QStringLiteral("missing.csv"));
+        Dlg::answerPath(missing);
+        answer(Messages::Ok, missing + QStringLiteral(" not found"));
+        w->CmdImp_Click();
+        QVERIFY(!OpCancelled);
+
+        // An empty file: nothing posted, completed.
+        w->TxtMemo->setText(QStringLiteral("6"));
+        Dlg::answerPath(writeFile(dir, "empty.csv", ""));
+        answer(Messages::Ok, Completed);
+        w->CmdImp_Click();
+        QVERIFY(shortRows().isEmpty());
+    }
+
+    // A Single definition asks for the portfolio; closing that window ends the run unread; a
+    // choice puts every record into the chosen portfolio.
+    void single()
+    {
+        DbFixture db;
+        db.addPortfolio("QQ", "Quebec");
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "single.csv", "D,123104,10\nW,010505,4\n");
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        Screen s;
+        s.multiple = false;
+        s.type = "1", s.date = "2", s.amount = "3", s.numFlds = "3";
+        putScreen(w, s);
+        // Answers the portfolio window once its modal loop shows it.
+        std::function<void(bool)> pickWith = [&pickWith](bool ok) {
+            QTimer::singleShot(10, [ok, &pickWith] {
+                RORID *pick = RORID::instance();
+                if (!pick->isVisible()) {
+                    pickWith(ok);
+                    return;
+                }
+                QCOMPARE(pick->windowTitle(), QStringLiteral("Portfolio ID for Data Import"));
+                if (ok)
+                    pick->CmdOK_Click();
+                else
+                    QTest::keyClick(pick, Qt::Key_Escape);
+            });
+        };
+        Dlg::answerPath(path);
+        pickWith(false);
+        w->CmdImp_Click();
+        QVERIFY(shortRows().isEmpty());
+        QVERIFY(Messages::Test::shown().isEmpty());
+
+        Dlg::answerPath(path);
+        pickWith(true);
+        answer(Messages::Ok, Completed);
+        w->CmdImp_Click();
+        QCOMPARE(shortRows(), (QStringList{"QQ|" + day("2004-12-31") + "|D|10.0000|0.0000|~",
+                                           "QQ|" + day("2005-01-05") + "|W|4.0000|0.0000|~"}));
+    }
+
+    // Import then undo of Deposits, Withdrawals, Fees and Taxes leaves the exact prior rows,
+    // for each file kind; Balances stay.
+    void importThenUndo_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("comma") << "C"
+                               << QByteArray("AB,D,020104,100,,first\r\nAB,W,020204,-40,,\r\n"
+                                             "AB,F,020304,-2.5,,fee\r\nAB,T,020404,7,,\r\n"
+                                             "NEW,D,020104,9,,\r\n");
+        QTest::newRow("tab") << "T"
+                             << QByteArray("AB\tD\t020104\t100\t\tfirst\nAB\tW\t020204\t-40\n"
+                                           "AB\tF\t020304\t-2.5\t\tfee\nAB\tT\t020404\t7\n"
+                                           "NEW\tD\t020104\t9\n");
+        // The same records at fixed positions: ID 1-3, type 4, date 5-10, amount 11-20, memo 21-30.
+        const auto fixed = [](const char *id, const char *type, const char *date,
+                              const char *amount, const char *memo) {
+            return QByteArray(id).leftJustified(3, ' ') + type + date +
+                   QByteArray(amount).rightJustified(10, ' ') +
+                   QByteArray(memo).leftJustified(10, ' ');
+        };
+        const QList<QByteArray> records{
+            fixed("AB", "D", "020104", "100", "first"), fixed("AB", "W", "020204", "-40", ""),
+            fixed("AB", "F", "020304", "-2.50", "fee"), fixed("AB", "T", "020404", "7", ""),
+            fixed("NEW", "D", "020104", "9", "")};
+        QTest::newRow("fixed length") << "F" << records.join(QByteArray());
+        QTest::newRow("lines, every line end")
+            << "V"
+            << records[0].trimmed() + "\n" + records[1] + "\r\n" + records[2].trimmed() + "\r" +
+                   records[3] + "\n" + records[4];
+    }
+    void importThenUndo()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        DbFixture db;
+        db.addPortfolio("AB", "Alpha");
+        db.addTran("AB", "2004-01-31", "B", "1000", "50", "opening");
+        db.addTran("AB", "2004-01-15", "D", "100", "", "first");
+        db.addTran("AB", "2004-03-01", "W", "3");
+        const QStringList before = portfRows();
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "data.txt", bytes);
+        const Screen screen = kind == u"C"   ? bankCsv()
+                              : kind == u"T" ? bankCsv("OptTabs")
+                                             : fixedPositions(kind == u"V");
+
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, screen);
+        Dlg::answerPath(path);
+        answer(Messages::Ok, Completed);
+        w->CmdImp_Click();
+        QCOMPARE(portfRows().size(), before.size() + 5);
+        delete w;
+
+        Import *u = openWindow(QStringLiteral("UndoUserTranID"));
+        putScreen(u, screen);
+        Dlg::answerPath(path);
+        answer(Messages::Ok, QStringLiteral("5 Deposit, Withdrawal, Fee and/or Tax records were "
+                                            "deleted"));
+        answer(Messages::Ok, Completed);
+        u->CmdImp_Click();
+        QCOMPARE(portfRows(), before);
+    }
+
+    // Test shows the first record raw and parsed; Next the following ones, the first again
+    // after the last; a lower-case ID is reported; an edit disables Next after one record.
+    void preview()
+    {
+        DbFixture db;
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "bank.csv",
+                                       "AB,D,12/31/04,\"1,234.50\",,A memo long enough to be cut "
+                                       "where the label ends\r\nabc,W,02/30/04,-250,3,\r\n");
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        Dlg::answerPath(path);
+        w->CmdTest_Click();
+        QVERIFY(w->CmdNext->isVisible());
+        QVERIFY(w->LblDisp->isVisible());
+        QVERIFY(w->LblDisp->text().startsWith(QStringLiteral("AB   D   12/31/04   1,234.50   ")));
+        QCOMPARE(w->LblPfVal->text(), QStringLiteral("AB"));
+        QCOMPARE(w->LblTyVal->text(), QStringLiteral("D"));
+        QCOMPARE(w->LblDteVal->text(), QStringLiteral("12/31/2004"));
+        QCOMPARE(w->LblAmtVal[Import::CashCol]->text(), QStringLiteral("$1,234.50"));
+        const QString memo = w->LblMemVal->text();
+        QVERIFY(!memo.isEmpty());
+        QVERIFY2(
+            QStringLiteral("A memo long enough to be cut where the label ends").startsWith(memo),
+            qPrintable(memo));
+        QVERIFY(memo.size() < 48);
+
+        answer(Messages::Ok, QStringLiteral("Portfolio ID containing lower case alpha character"));
+        w->CmdNext_Click();
+        QCOMPARE(w->LblPfVal->text(), QStringLiteral("abc"));
+        QCOMPARE(w->LblDteVal->text(), QStringLiteral("Invalid"));
+        QCOMPARE(w->LblTaxVal[Import::CashCol]->text(), QStringLiteral("3"));
+        w->CmdNext_Click(); // after the last, the first again
+        QCOMPARE(w->LblPfVal->text(), QStringLiteral("AB"));
+
+        // An edit: the next record is shown with the new layout, then Next waits for Test.
+        w->TxtCode->setText(QStringLiteral("6"));
+        w->TxtMemo->setText(QStringLiteral("2"));
+        answer(Messages::Ok, QStringLiteral("Portfolio ID containing lower case alpha character"));
+        w->CmdNext_Click();
+        QCOMPARE(w->LblTyVal->text(), QString());
+        QVERIFY(!w->CmdNext->isEnabled());
+    }
+
+    // A fixed-length record of 100 characters: the scroll bar shows; at 15 the record and the
+    // ruler start at column 16, and 20 ends above column 20.
+    void previewRuler()
+    {
+        DbFixture db;
+        QTemporaryDir dir;
+        QByteArray record = "AB D123104     -125.00";
+        record += QByteArray(100 - record.size(), '.');
+        const QString path = writeFile(dir, "fixed.dat", record);
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        Screen s = fixedPositions(false);
+        s.memo.clear(), s.memoLen.clear();
+        s.amountLen = "12";
+        s.recLen = "100";
+        putScreen(w, s);
+        Dlg::answerPath(path);
+        w->CmdTest_Click();
+        QVERIFY(w->HScroll1->isVisible());
+        QVERIFY(w->LblNegMsg->isVisible());
+        QCOMPARE(w->LblAmtVal[Import::CashCol]->text(), QStringLiteral("-$125.00"));
+        w->HScroll1->setValue(15);
+        QCOMPARE(w->LblDisp->text().left(4), QString::fromLatin1(record.mid(15, 4)));
+        QCOMPARE(w->LblOnes->text().left(5), QStringLiteral("67890"));
+        QCOMPARE(w->LblTens->text().left(5), QStringLiteral("   20"));
+    }
+};
+
+QTEST_MAIN(TestImportRun)
+#include "tst_importrun.moc"

@@ -1,0 +1,201 @@
+// The listings run from the report entry window: the request as the window sets it, the report
+// file it leaves for the report window, and the messages when nothing is listed.
+#include "db/state.h"
+#include "entry/reportrun.h"
+#include "entry/state.h"
+#include "entry/ui/dazentry.h"
+#include "platform/messages.h"
+#include "report/output.h"
+#include "report/reportfixture.h"
+#include "report/state.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/requestfixture.h"
+#include "support/testenv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QStringList reportLines()
+{
+    return ReportFixture::linesOf(FileHelpers::bytesOf(ReportOutput::reportFilePath()));
+}
+
+} // namespace
+
+class TestListWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DbFixture> m_db;
+    // Opens the window for `mode`, selects `ids` and presses Report; the lines of the report
+    // file, empty when no report window was asked for.
+    QStringList run(const QString &mode, const QStringList &ids, const QString &type,
+                    const QString &beg = QString(), const QString &end = QString());
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void transactionListing();
+    void nothingToList_data();
+    void nothingToList();
+    void idListing();
+    void gainLoss();
+    void multiYear();
+};
+
+void TestListWindow::initTestCase()
+{
+    TestEnv::isolate();
+    m_db = std::make_unique<DbFixture>(QStringLiteral("listwin.mdb"));
+    dao::Transaction t(TranDb);
+    m_db->addPortfolio(QStringLiteral("AAA"), QStringLiteral("Alpha"), QStringLiteral("ACC-1"));
+    m_db->addTran(QStringLiteral("AAA"), QStringLiteral("2024-01-31"), QStringLiteral("B"),
+                  QStringLiteral("1000"), QStringLiteral("25"));
+    m_db->addTran(QStringLiteral("AAA"), QStringLiteral("2024-02-15"), QStringLiteral("D"),
+                  QStringLiteral("1000"), QString(), QStringLiteral("payroll"));
+    m_db->addTran(QStringLiteral("AAA"), QStringLiteral("2024-03-10"), QStringLiteral("W"),
+                  QStringLiteral("400"));
+    m_db->addTran(QStringLiteral("AAA"), QStringLiteral("2024-03-31"), QStringLiteral("B"),
+                  QStringLiteral("1700"));
+    m_db->addPortfolio(QStringLiteral("CCC"), QStringLiteral("Gamma"));
+    m_db->addTran(QStringLiteral("CCC"), QStringLiteral("2022-12-31"), QStringLiteral("B"),
+                  QStringLiteral("1000"));
+    m_db->addTran(QStringLiteral("CCC"), QStringLiteral("2023-12-31"), QStringLiteral("B"),
+                  QStringLiteral("1100"));
+    m_db->addPortfolio(QStringLiteral("BBB"), QStringLiteral("Beta"));
+    m_db->addTran(QStringLiteral("BBB"), QStringLiteral("2024-01-31"), QStringLiteral("B"),
+                  QStringLiteral("500"));
+    t.commit();
+}
+
+void TestListWindow::init()
+{
+    RequestFixture::resetRunState();
+    InSetup = false;
+    OpCancelled = false;
+}
+
+void TestListWindow::cleanup()
+{
+    TestEnv::checkUiScripts();
+}
+
+void TestListWindow::cleanupTestCase()
+{
+    m_db.reset();
+}
+
+QStringList TestListWindow::run(const QString &mode, const QStringList &ids, const QString &type,
+                                const QString &beg, const QString &end)
+{
+    FuncMode = mode;
+    auto w = std::make_unique<DAZEntry>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!w->Form_Load())
+        return {QStringLiteral("no window")};
+    w->show();
+    InSetup = true;
+    for (int row = 0; row < w->PfList->count(); ++row)
+        w->PfList->item(row)->setSelected(ids.contains(w->PfList->item(row)->text().left(3)));
+    InSetup = false;
+    w->PfList_Click();
+    if (!type.isEmpty())
+        w->CboType->setCurrentText(type);
+    if (mode == u"DAZ")
+        w->ChkMult->setChecked(true);
+    if (!beg.isEmpty()) {
+        w->TxtBegDte->setText(beg);
+        w->TxtEndDte->setText(end);
+        w->CboDt[0]->setEditText(beg);
+        w->CboDt[1]->setEditText(end);
+    }
+    w->CmdOK->setEnabled(true);
+    bool opened = false;
+    w->runHooks.openReportWindow = [&opened] { return opened = true; };
+    w->CmdOK_Click();
+    return opened ? reportLines() : QStringList();
+}
+
+// Withdrawals only, for the default dates: the date line is blank, the amounts keep their sign.
+void TestListWindow::transactionListing()
+{
+    const QStringList lines =
+        run(QStringLiteral("TranList"), {QStringLiteral("AAA")}, QStringLiteral("Withdrawal"));
+    QCOMPARE(TypeFilter, QStringLiteral("W"));
+    QVERIFY(lines.size() > 6);
+    QVERIFY(lines[1].trimmed().isEmpty());
+    QVERIFY(lines.contains(
+        QStringLiteral("Withdrawal      03/10/2024          400.00").leftJustified(80)));
+    QVERIFY(lines.contains(
+        QStringLiteral("Total Withdrawals                   400.00").leftJustified(80)));
+}
+
+void TestListWindow::nothingToList_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("beg");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("no fee") << "Fee"
+                            << ""
+                            << "";
+    QTest::newRow("no record in the dates") << "ALL"
+                                            << "01/01/2023"
+                                            << "12/31/2023";
+}
+
+void TestListWindow::nothingToList()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, beg);
+    QFETCH(QString, end);
+    Messages::Test::answer(Messages::Ok,
+                           QStringLiteral("No records meet entry screen setting requirements."));
+    QVERIFY(run(QStringLiteral("TranList"), {QStringLiteral("AAA"), QStringLiteral("BBB")}, type,
+                beg, end)
+                .isEmpty());
+}
+
+void TestListWindow::idListing()
+{
+    const QStringList lines =
+        run(QStringLiteral("IDList"), {QStringLiteral("AAA"), QStringLiteral("BBB")}, QString());
+    QVERIFY(lines.size() > 7);
+    QVERIFY(lines[7].startsWith(QStringLiteral("Alpha")));
+    QCOMPARE(lines[7].mid(48, 3), QStringLiteral("AAA"));
+    QCOMPARE(lines[8].mid(48, 5), QStringLiteral("ACC-1"));
+    QVERIFY(lines.last().startsWith(QStringLiteral("Beta")));
+}
+
+// The gain/loss report of one portfolio over its two Balances.
+void TestListWindow::gainLoss()
+{
+    const QStringList lines = run(QStringLiteral("PfGainLoss"), {QStringLiteral("AAA")}, QString(),
+                                  QStringLiteral("01/31/2024"), QStringLiteral("03/31/2024"));
+    QCOMPARE(RptHdg, QStringLiteral("Portfolio Gain/Loss Report"));
+    QVERIFY(lines.contains(QStringLiteral("03/31/24         1,700.00            700.00            "
+                                          "600.00             100.00")));
+}
+
+// The Multi-Year Report of one portfolio over one year.
+void TestListWindow::multiYear()
+{
+    const QStringList lines = run(QStringLiteral("DAZ"), {QStringLiteral("CCC")}, QString(),
+                                  QStringLiteral("12/31/2022"), QStringLiteral("12/31/2023"));
+    QVERIFY(lines.size() > 7);
+    QVERIFY(lines.contains(QStringLiteral("2023             10.0").leftJustified(64) +
+                           QStringLiteral("1,100.00").rightJustified(16)));
+}
+
+QTEST_MAIN(TestListWindow)
+#include "tst_listwindow.moc"
