@@ -27,6 +27,35 @@ dao::Recordset openPortfolioRecords(const QString &paddedId)
                                {dao::Value(paddedId)});
 }
 
+// The record's type as TranRecords keeps it: its first character in upper case, a blank when
+// empty. A type that starts with an ASCII letter, as nearly all do, is read from the stored bytes
+// without building a QString.
+QChar tranTypeOf(const dao::Recordset &rs)
+{
+    if (const auto bytes = rs.fieldUtf8(PortfField::TranType)) {
+        if (bytes->isEmpty())
+            return u' ';
+        if (uchar(bytes->front()) < 0x80)
+            return QChar(QLatin1Char(bytes->front())).toUpper();
+    }
+    const QString type = rs.fieldText(PortfField::TranType);
+    return type.isEmpty() ? QChar(u' ') : type.at(0).toUpper();
+}
+
+// Whether the record is a Balance, its type compared as the database compares texts (samePfId:
+// "b" and "B " too). An ASCII type is compared on its stored bytes.
+bool isBalanceRecord(const dao::Recordset &rs)
+{
+    if (const auto bytes = rs.fieldUtf8(PortfField::TranType)) {
+        QByteArrayView type = *bytes;
+        while (!type.isEmpty() && type.back() == ' ')
+            type.chop(1);
+        if (std::all_of(type.begin(), type.end(), [](char c) { return uchar(c) < 0x80; }))
+            return type.size() == 1 && (type.front() == 'B' || type.front() == 'b');
+    }
+    return samePfId(rs.fieldText(PortfField::TranType), QStringLiteral("B"));
+}
+
 } // namespace
 
 bool samePfId(const QString &a, const QString &b)
@@ -64,8 +93,7 @@ void TranRecords::load(dao::Recordset &rs)
         TranRow row;
         row.dated = !rs.isNull(PortfField::TranDate);
         row.date = rs.fieldDay(PortfField::TranDate);
-        const QString type = rs.fieldText(PortfField::TranType);
-        row.type = type.isEmpty() ? QChar(u' ') : type.at(0).toUpper();
+        row.type = tranTypeOf(rs);
         row.assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
         row.taxes = Common::SumAssetFlds(PortfField::FirstTax, rs);
         rows.push_back(row);
@@ -175,9 +203,7 @@ void BalSQL(const QString &id)
         if (samePfId(id, paddedId)) {
             // The Balances in date order, as "[Tran Type] = 'B' ORDER BY [Tran Date]" gives them
             // (the type compared as the database compares texts).
-            BalRs = openPortfolioRecords(paddedId).keepingRows([](const dao::Recordset &rs) {
-                return samePfId(rs.fieldText(PortfField::TranType), QStringLiteral("B"));
-            });
+            BalRs = openPortfolioRecords(paddedId).keepingRows(isBalanceRecord);
             LastBalances = {paddedId, TranDb.path(), TranDb.changeCount()};
         } else {
             // An ID longer than three characters finds no records of a three-character one.

@@ -23,7 +23,32 @@ std::unique_ptr<QSettings> openStore()
     return store;
 }
 
+std::unique_ptr<QSettings> openOtherStore(const QString &application)
+{
+    auto store =
+        storeFile().isEmpty()
+            ? std::make_unique<QSettings>(application, application)
+            : std::make_unique<QSettings>(storeFile() + u'-' + application + QStringLiteral(".ini"),
+                                          QSettings::IniFormat);
+    store->beginGroup(Section);
+    return store;
+}
+
 } // namespace
+
+QString getOtherSetting(const QString &application, const QString &key)
+{
+    return openOtherStore(application)->value(key).toString();
+}
+
+namespace Test {
+void saveOtherSetting(const QString &application, const QString &key, const QString &value)
+{
+    const auto store = openOtherStore(application);
+    store->setValue(key, value);
+    store->sync();
+}
+} // namespace Test
 
 QString getSetting(const QString &key, const QString &defaultValue)
 {

@@ -13,7 +13,17 @@ QString getSetting(const QString &key, const QString &defaultValue = QString());
 // Stores value under key; false when the store could not be written.
 bool saveSetting(const QString &key, const QString &value);
 
+// The value of key in section "Settings" of another application's store ("" when missing). Read
+// only: this program never writes another application's settings.
+QString getOtherSetting(const QString &application, const QString &key);
+
 // Tests keep the store in this file instead of the user's; an empty path goes back to the user's.
+// Another application's store is then a file of that name followed by "-" and its name.
 void setStoreFileForTest(const QString &path);
+
+namespace Test {
+// Writes another application's setting into its test store (tests only).
+void saveOtherSetting(const QString &application, const QString &key, const QString &value);
+} // namespace Test
 
 } // namespace Settings

@@ -554,6 +554,9 @@ private slots:
                               << false << 0 << false;
         QTest::newRow("empty text")
             << "Memo" << Value("") << false << "" << qint64(0) << false << 0 << false;
+        QTest::newRow("text beyond ASCII")
+            << "Memo" << Value(QStringLiteral("M\u00e9mo \u00fc \u20ac")) << false
+            << QStringLiteral("M\u00e9mo \u00fc \u20ac") << qint64(0) << false << 0 << false;
         QTest::newRow("text holding a NUL")
             << "Memo" << Value(QStringLiteral("a\u0000b")) << false << QStringLiteral("a\u0000b")
             << qint64(0) << false << 0 << false;
@@ -598,6 +601,8 @@ private slots:
             QVERIFY2(rs.isNull(at) == null, how);
             QVERIFY2(rs.fieldText(at) == text, how);
             QVERIFY2(rs.fieldText(at).isNull() == value.toString().isNull(), how);
+            if (const auto bytes = rs.fieldUtf8(at))
+                QVERIFY2(QString::fromUtf8(*bytes) == text, how);
             QVERIFY2(rs.fieldCurrency(at, &ok).raw() == currency && ok == currencyOk, how);
             QVERIFY2(value.toCurrency(&valueOk).raw() == currency && valueOk == currencyOk, how);
             ok = valueOk = !dayOk;
@@ -611,7 +616,11 @@ private slots:
         table.edit();
         check(table, "table, pending edit");
         table.cancelUpdate();
-        check(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf")), "snapshot");
+        const Recordset snapshot = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf"));
+        check(snapshot, "snapshot");
+        // A snapshot hands out a stored text's own bytes; other values are read as above.
+        const bool textField = field == u"Memo" || field == u"PF ID";
+        QCOMPARE(snapshot.fieldUtf8(snapshot.fieldIndex(field)).has_value(), textField && !null);
         check(m_db.openDynaset(QStringLiteral("SELECT * FROM Portf")), "dynaset");
     }
 

@@ -24,12 +24,14 @@
 
 #include "platform/currency.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace dao {
@@ -287,6 +289,10 @@ public:
     // it moves on without changes in between).
     bool isNull(int position) const;
     QString fieldText(int position) const;
+    // The stored UTF-8 bytes of a text a snapshot standing on a row keeps for the field, without
+    // building a QString (valid until the recordset moves or closes); nothing where fieldText
+    // would convert or read otherwise (Null, a number, a running query): read it there.
+    std::optional<QByteArrayView> fieldUtf8(int position) const;
     Currency fieldCurrency(int position, bool *ok = nullptr) const;
     int fieldDay(int position, bool *ok = nullptr) const;
     // Sets a field during addNew/edit (3020 otherwise). The value is converted to the field's

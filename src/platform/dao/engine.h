@@ -176,7 +176,7 @@ struct QueryShape
     QList<FieldDef> fields;
     std::vector<FieldType> fieldTypes;
     QHash<QString, int> fieldByName;
-    std::vector<bool> typed;
+    std::vector<quint8> typed; // bytes, not bits: read for every cell of a scan
     std::vector<int> resultColumn;
     QStringList originColumns;
     int rowidColumn = -1;
@@ -331,8 +331,9 @@ public:
     QList<FieldDef> fields;
     std::vector<FieldType> fieldTypes; // fields' types, for the direct reads of a scan
     // Query recordsets: per field, false where the column has no declared type we know (an
-    // expression): its values read by their storage class.
-    std::vector<bool> typed;
+    // expression): its values read by their storage class. Bytes, not bits: read for every cell
+    // of a scan.
+    std::vector<quint8> typed;
     QHash<QString, int> fieldByName; // lower-case name -> position
     Recordset::EditMode editMode = Recordset::EditMode::None;
     QList<Value> editBuf;

@@ -1447,6 +1447,13 @@ QString Recordset::fieldText(int position) const
     return field(position).toString();
 }
 
+std::optional<QByteArrayView> Recordset::fieldUtf8(int position) const
+{
+    if (const Cell *c = directCell(m_impl.get(), position); c && c->kind == Cell::Text)
+        return QByteArrayView(m_impl->fastTexts + c->i, c->bytes);
+    return std::nullopt;
+}
+
 Currency Recordset::fieldCurrency(int position, bool *ok) const
 {
     if (const Cell *c = directCell(m_impl.get(), position)) {

@@ -23,6 +23,7 @@
 #include "shell/state.h"
 #include "transactions/cellformat.h"
 #include "transactions/portflines.h"
+#include "transactions/ui/balanceimport.h"
 #include "transactions/ui/multent.h"
 #include "transactions/ui/typeoptions.h"
 
@@ -209,11 +210,9 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     CmdMult->setToolTip(QStringLiteral("Set up regular recurring deposits or withdrawals"));
     button(CmdScroll, QStringLiteral("&Restore Scroll"), QStringLiteral("CmdScroll"), 1935);
     CmdScroll->hide();
-    button(balanceBtn, QStringLiteral("Add Balance Record from Sablemere or Dunnockay..."),
+    button(balanceBtn, QStringLiteral("Add Balance Record from Sablemere™ or Dunnockay™"),
            QStringLiteral("balanceBtn"), 4200);
     balanceBtn->setToolTip(QStringLiteral("Import Balance from a Sablemere or Dunnockay file"));
-    balanceBtn->setEnabled(false);
-    balanceBtn->hide();
     button(CmdExit, QStringLiteral("Exit"), QStringLiteral("CmdExit"), 1000);
     CmdExit->lower();
     CmdExit->hide(); // Esc closes the window; the button would show through the flat frame
@@ -258,6 +257,12 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(CmdScroll, &QPushButton::clicked, this,
             [this] { handle([this] { CmdScroll_Click(); }); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { close(); });
+    connect(balanceBtn, &QPushButton::clicked, this, [this] {
+        handle([this] {
+            if (const auto balance = BalanceImport::chooseAndRead(this))
+                addImportedBalance(balance->day, balance->amount);
+        });
+    });
     connect(CmdMult, &QPushButton::clicked, this, [this] { MultEnt::openFrom(this); });
     connect(TxtID, &QLineEdit::textEdited, this, [this](const QString &text) {
         const QString upper = text.toUpper();
@@ -334,8 +339,8 @@ bool Portf::Form_Load()
         setCtlGeometry(FrmPf, ctlLeft(FrmPf), ctlTop(FrmPf), 7995, ctlHeight(FrmPf));
         OptPf[3]->show();
     }
-    setTop(balanceBtn, ctlTop(CmdOK));
-    setLeft(balanceBtn, rightOf(FrmPf) + 200);
+    setCtlGeometry(balanceBtn, rightOf(FrmPf) + 200, ctlTop(CmdOK),
+                   balanceBtn->sizeHint().width() * px(), ctlHeight(CmdOK));
     bool widthOk = false;
     const double stored =
         Settings::getSetting(QStringLiteral("PortfWidth"), QString()).toDouble(&widthOk);
@@ -963,6 +968,9 @@ void Portf::GridSetup()
     setCtlGeometry(FrmSort, rightOf(FrmType) + 60, ctlTop(FrmType), ctlWidth(FrmSort),
                    ctlHeight(FrmSort));
     MinFormW = 2 * ctlLeft(FrmPf) + rightEdgeR() + 2 * (ctlWidth(CmdOK) + BorderW + px()) + 60;
+    // The balance button stands between the portfolio frame and Undo and Save: room for all.
+    MinFormW = qMax(MinFormW, ctlLeft(FrmPf) + rightOf(balanceBtn) + 60 + ctlWidth(CmdUnDo) + 60 +
+                                  ctlWidth(CmdOK) + 2 * (BorderW + px()));
     if (ChkDif->isChecked() && !ProEdition)
         MinFormW += sampleWidth(QStringLiteral("WBal Net ChangeW"), Grid1) + px();
     Grid1->setLeft(60);

@@ -88,6 +88,8 @@ public:
     bool DeleteRec();
     // Deletes the rows BlockTop .. BlockEnd after asking, in one transaction.
     void DeleteBlock();
+    // Adds the Balance read from another product's file for the current portfolio on day.
+    void addImportedBalance(int day, Currency balance);
     // What the last AddNewRec did with the row.
     enum class SaveOutcome { Stored, Refused, Failed };
     SaveOutcome lastSaveOutcome() const { return m_saveOutcome; }

@@ -25,6 +25,7 @@
 #include "transactions/cellformat.h"
 #include "transactions/multentry.h"
 #include "transactions/recordsave.h"
+#include "transactions/ui/balanceimport.h"
 #include "transactions/ui/typeoptions.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -190,7 +192,6 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
     named(balanceBtn, QStringLiteral("balanceBtn"))
         ->setToolTip(QStringLiteral("Import Balance from a Sablemere or Dunnockay file"));
     balanceBtn->setEnabled(false);
-    balanceBtn->hide(); // shown once the balance import is offered
     LblSize = new QLabel(this);
     named(LblSize, QStringLiteral("LblSize"))->hide();
     Text1 = new QLineEdit(this);
@@ -243,6 +244,8 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(CmdScroll, &QPushButton::clicked, this,
             [this] { handle([this] { Common::GridScrollFit(Grid1, true); }); });
     connect(CmdExit, &QPushButton::clicked, this, [this] { close(); });
+    connect(balanceBtn, &QPushButton::clicked, this,
+            [this] { handle([this] { importBalance(); }); });
 }
 
 PortfMult::~PortfMult()
@@ -290,14 +293,16 @@ void PortfMult::Form_Load()
     OptOrder[0]->setText(QStringLiteral("ID"));
     CurTranType = QStringLiteral("B");
     ChkFee->hide();
+    balanceBtn->show();
     GridInit();
     Common::SetLblSizeFont(this, ChkFee);
     LblSize->setText(ChkFee->text().remove(u'&'));
     // The caption and the box before it.
     setCtlGeometry(ChkFee, rightOf(FrmColDisplay) + 60, ctlTop(FrmDate) + 100,
                    Common::labelWidth(LblSize) + 450, 300);
-    setCtlGeometry(balanceBtn, rightOf(ChkFee) + 100, ctlTop(CmdScroll), ctlWidth(balanceBtn),
-                   ctlHeight(balanceBtn));
+    // Shown only for Balance, when ChkFee is not: it takes ChkFee's place beside the frames.
+    setCtlGeometry(balanceBtn, ctlLeft(ChkFee), ctlTop(CmdScroll),
+                   balanceBtn->sizeHint().width() * Screen::TppX(), ctlHeight(CmdScroll));
     OpCancelled = false;
     GridLoad();
     if (OpCancelled) {
@@ -712,6 +717,7 @@ void PortfMult::OptType_Click(int index)
     if (InSetup)
         return;
     balanceBtn->setEnabled(false);
+    balanceBtn->setVisible(index == 0);
     if (Grid1->Row() != 1 || Grid1->TopRow() != 1)
         Grid1->setTopRow(1);
     CurTranType = QString(QChar::fromLatin1(TypeLetters[index]));
@@ -964,4 +970,20 @@ void PortfMult::SetChkFee(const QString &amountText)
         setTextColor(ChkFee, caption->color);
     }
     ChkFee->setVisible(CurTranType == u"T" || CurTranType == u"F");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The balance from another product's data file
+
+void PortfMult::importBalance()
+{
+    Grid1->setEnabled(false);
+    const auto enableGrid = qScopeGuard([this] { Grid1->setEnabled(true); });
+    const std::optional<BalanceImport::Balance> balance = BalanceImport::chooseAndRead(this);
+    if (!balance)
+        return;
+    letEventsRun();
+    Text1->show();
+    Text1->setText(Transactions::formatCell(balance->amount, Transactions::amountFormat()));
+    Text1->setFocus();
 }

@@ -113,6 +113,7 @@ private:
     void OptOrder_Click(int index);
     void OptOrder_DblClick();
     std::optional<int> txtDay() const;
+    void importBalance();
 
     std::vector<RowState> m_rows; // grid row r is m_rows[r - 1]
     int m_helpContext = HelpContext;

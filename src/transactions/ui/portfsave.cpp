@@ -231,3 +231,39 @@ void Portf::DeleteBlock()
     GridLoad();
     InSetup = false;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The Balance read from another product's data file
+
+void Portf::addImportedBalance(int day, Currency balance)
+{
+    RecChanged = false;
+    const QString pfId = CurPfID.leftJustified(3, u' ', true);
+    try {
+        if (Transactions::balanceOnDate(TranDb, pfId, day)) {
+            const int r = Grid1->Row();
+            HighLt(QStringLiteral("off"), r, r);
+            Grid1->setCol(1);
+            Common::PlaceCellEditor(this, Grid1, Text1);
+            refuse(QStringLiteral("Multiple Balance records for same day not permitted."));
+            CmdOK->setEnabled(false);
+            return;
+        }
+        Transactions::EntryRecord record;
+        record.pfId = pfId;
+        record.day = day;
+        record.type = QStringLiteral("B");
+        record.amount = balance;
+        record.memo = QStringLiteral("Imported Balance");
+        Transactions::addRecords(TranDb, {record});
+    } catch (const std::exception &e) {
+        refuse(errorNumber(e) == dao::Err::DiskFull
+                   ? QStringLiteral("Insufficient disk space to add new record.")
+                   : QStringLiteral("Error encountered in recording new balance record. ID = ") +
+                         CurPfID + QStringLiteral(", Date = ") + Common::formatDay(day, DateFmt) +
+                         QStringLiteral(", Amount = ") + Common::valueText(balance.toDouble()));
+        return;
+    }
+    DataChanged = true;
+    GridLoad();
+}

@@ -1,0 +1,47 @@
+// Taking a balance from a Sablemere or Dunnockay Pro data file, for both transaction windows: the
+// start folder, the `splash` window when none is known, the file dialog, the readers and their
+// messages.
+#pragma once
+
+#include "platform/currency.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+// The window shown when no folder of those products is known. Its answer is its own result:
+// Accepted after "Browse...", Rejected when closed otherwise.
+class splash : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit splash(QWidget *parent = nullptr);
+
+    QLabel *LblText;
+    QPushButton *Command1;
+    // Per product: name, description and the "Learn More >" link (hidden without an address).
+    QLabel *LblSablemere;
+    QLabel *LblDunnockay;
+    QLabel *LinkSablemere;
+    QLabel *LinkDunnockay;
+};
+
+namespace BalanceImport {
+
+struct Balance
+{
+    int day = 0;
+    Currency amount;
+};
+
+// The chosen file's balance; nothing when the user cancelled, closed `splash`, or the file gave
+// no balance (after the messages).
+std::optional<Balance> chooseAndRead(QWidget *parent);
+
+// Tests: runs instead of showing `splash` modally and gives its result.
+std::function<int(splash &)> &splashForTest();
+
+} // namespace BalanceImport
