@@ -59,6 +59,7 @@ public:
     const RptMarks::Rows &marks() const { return m_marks; }
     const RptGraphData::Composite &compositeData() const { return m_cmp; }
     bool CmpGrfDone() const { return m_cmpGrfDone; }
+    bool WinHaveData() const { return m_haveData; }
 
     const RptGrid::RequestCopy &request() const { return m_req; }
     const RptGrid::Report &report() const { return m_report; }
@@ -129,4 +130,12 @@ private:
     RptGraphData::Composite m_cmp;
     bool m_cmpGrfDone = false;
     bool m_annGrf = false;
+    // The report's own series (professional edition): handed over as they are.
+    bool m_haveData = false;
+    GrfDateRows m_retDts;
+    GrfTaxPctRows m_retPcts;
+    std::vector<int> m_idxDts;
+    GrfPctRows m_idxPcts;
+    int m_perFreq = 0;
+    QString m_cmpLinked;
 };

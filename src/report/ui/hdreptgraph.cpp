@@ -71,6 +71,27 @@ void HdRept::setupGraphButtons()
         CmdGraph->hide();
         CmdGraphAnn->hide();
     }
+    if (GrfHaveData && ProEdition && NumSelPf + NumIdx < 11) {
+        // The run produced the report's own series.
+        m_grfPfIDs.assign((CompFlg ? SelPfIDs : ExclPfIDs).begin(),
+                          (CompFlg ? SelPfIDs : ExclPfIDs).end());
+        m_req.winGoodPfIDs = m_grfPfIDs;
+        m_haveData = true;
+        m_retDts = GrfRetDts;
+        m_retPcts = GraphOpen::taxRows(GrfRetPcts);
+        m_idxDts = GrfIdxDts;
+        m_idxPcts = GrfIdxPcts;
+        m_perFreq = PerFreq;
+        m_cmpLinked = CmpLinked;
+        CmdGraph->show();
+        CmdGraphAnn->show();
+        CmdGraph->setToolTip(QStringLiteral("Graph ") + PerName.toLower() +
+                             QStringLiteral(" returns over report date range"));
+    }
+    if (m_req.chkExtended) {
+        CmdGraph->hide();
+        CmdGraphAnn->hide();
+    }
     if (!CmdGraph->isHidden())
         Grid1->setToolTip(QStringLiteral(
             "Click Portfolio to select/deselect Portfolio to be included in Total Return graph"));
@@ -91,7 +112,7 @@ void HdRept::gridMousePress(QMouseEvent *press)
 
 void HdRept::GrfRowToggle()
 {
-    if (m_rightBtnDown || m_mouseInHdg || CmdGraph->isHidden())
+    if (m_haveData || m_rightBtnDown || m_mouseInHdg || CmdGraph->isHidden())
         return;
     const RptMarks::Toggle t = RptMarks::GrfRowToggle(m_marks, Grid1->Row(), markLimit());
     if (t == RptMarks::Toggle::Limit)
@@ -156,6 +177,18 @@ void HdRept::CmdGraphAnn_Click()
 void HdRept::CmdGraph_Click()
 {
     IrrNegEnd = false;
+    if (m_haveData) {
+        GrfStore.PassHaveData(m_retDts, m_retPcts, m_req.winBegDte, m_req.winEndDte,
+                              m_req.winTaxOpt, m_req.winFeeOpt, m_req.winCompWgt, m_perFreq,
+                              m_cmpLinked, m_req.winGoodPfIDs, m_req.winIndxInv, GrfIdList(1),
+                              m_idxDts, m_idxPcts, m_annGrf ? 1 : 0, m_req.winDazMethod,
+                              m_req.winCompFlg, m_req.winCompOnly, m_req.winNewFee, {}, {}, {}, {});
+        GrfStore.PassLeftTop(Screen::pixelsToTwipsX(pos().x()), Screen::pixelsToTwipsY(pos().y()));
+        if (NumRetGrf == 0)
+            activateWindow();
+        GraphOpen::GraphRetHaveData(QStringLiteral("DAZ"), m_helpId);
+        return;
+    }
     if (!readMarks())
         return;
     int dt0 = 0, dt1 = 0;

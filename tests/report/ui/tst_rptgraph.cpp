@@ -254,6 +254,38 @@ private slots:
         QVERIFY(GrfStore.ChrtPfArry.empty());
     }
 
+    // A report with its own series (professional edition): rows mark nothing, the buttons hand
+    // the series over as they are.
+    void reportSeries()
+    {
+        ProEdition = true;
+        DbFixture db;
+        fillTwo(db);
+        RequestFixture::RorRequest r;
+        r.ids = {QStringLiteral("AA"), QStringLiteral("BB")};
+        r.beg = day(2023, 1, 1);
+        r.end = day(2023, 12, 31);
+        RequestFixture::setRorRequest(r);
+        QPointer<HdRept> w = ReportWindowFixture::runAndOpen([] {
+            VNROI::RunDazReport();
+            GrfHaveData = true;
+            PerName = QStringLiteral("Monthly");
+            GrfRetDts = {
+                {}, {day(2023, 1, 1), day(2023, 12, 31)}, {day(2023, 4, 1), day(2023, 12, 31)}};
+            GrfRetPcts = {{}, {{0, 0, 0}, {10, 10, 0}}, {{0, 0, 0}, {10, 10, 0}}};
+        });
+        QVERIFY(w);
+        QVERIFY(w->WinHaveData());
+        QCOMPARE(w->CmdGraph->toolTip(),
+                 QStringLiteral("Graph monthly returns over report date range"));
+        clickRow(w, blockRow(w, QStringLiteral("AA")) + 1);
+        QCOMPARE(RptMarks::markCount(w->marks()), 0);
+        w->CmdGraph->click();
+        QCOMPARE(graphs().size(), 1);
+        QVERIFY(graphs().front()->request().HaveDataMode);
+        GrfHaveData = false;
+    }
+
     // The pie: balances 1:3 give a quarter and three quarters; each slice's colour at its middle.
     void pieSlices_data()
     {
