@@ -57,6 +57,7 @@ private slots:
     void nothingToList();
     void idListing();
     void gainLoss();
+    void gainLossAllBalances();
     void multiYear();
 };
 
@@ -230,6 +231,23 @@ void TestListWindow::gainLoss()
     const QStringList lines = run(QStringLiteral("PfGainLoss"), {QStringLiteral("AAA")}, QString(),
                                   QStringLiteral("01/31/2024"), QStringLiteral("03/31/2024"));
     QCOMPARE(RptHdg, QStringLiteral("Portfolio Gain/Loss Report"));
+    QVERIFY(lines.contains(QStringLiteral("03/31/24         1,700.00            700.00            "
+                                          "600.00             100.00")));
+}
+
+// "&All" takes every Balance record as a period.
+void TestListWindow::gainLossAllBalances()
+{
+    const QStringList lines =
+        run(QStringLiteral("PfGainLoss"), {QStringLiteral("AAA")}, QString(),
+            QStringLiteral("01/31/2024"), QStringLiteral("03/31/2024"), [](DAZEntry &w) {
+                QVERIFY(w.OptAll->isVisible());
+                w.OptAll->click();
+                QVERIFY(w.OptAll->isChecked());
+            });
+    QCOMPARE(PerFreq, 4);
+    QCOMPARE(PerName, QStringLiteral("All Balance Records"));
+    QCOMPARE(PerLtr, QStringLiteral("A"));
     QVERIFY(lines.contains(QStringLiteral("03/31/24         1,700.00            700.00            "
                                           "600.00             100.00")));
 }
