@@ -14,6 +14,7 @@
 #include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
+#include "support/ui/modalwait.h"
 #include "support/ui/screenfixture.h"
 #include "transfer/transferfixture.h"
 
@@ -278,13 +279,9 @@ private slots:
         s.type = "1", s.date = "2", s.amount = "3", s.numFlds = "3";
         putScreen(w, s);
         // Answers the portfolio window once its modal loop shows it.
-        std::function<void(bool)> pickWith = [&pickWith](bool ok) {
-            QTimer::singleShot(10, [ok, &pickWith] {
-                RORID *pick = RORID::instance();
-                if (!pick->isVisible()) {
-                    pickWith(ok);
-                    return;
-                }
+        const auto pickWith = [](bool ok) {
+            ModalWait::whenShown<RORID>([ok](RORID *pick) {
+                QVERIFY(pick);
                 QCOMPARE(pick->windowTitle(), QStringLiteral("Portfolio ID for Data Import"));
                 if (ok)
                     pick->CmdOK_Click();
