@@ -111,7 +111,7 @@ private slots:
         const auto item = [&map](const char *text) {
             return map->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
         };
-        QVERIFY(!item("Transaction Data ")->toolTip(0).isEmpty());
+        QVERIFY(!item("Portfolio ID Data ")->toolTip(0).isEmpty());
         QVERIFY(item("Open Database")->toolTip(0).isEmpty());
 
         Dialogs::Test::answerCancel("Open File");

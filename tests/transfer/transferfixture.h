@@ -14,6 +14,15 @@
 
 namespace TransferFixture {
 
+// The portfolios chosen for an export, in order.
+inline void selectIds(const QStringList &ids)
+{
+    SelPfIDs.assign(1, QString());
+    for (const QString &id : ids)
+        SelPfIDs.push_back(id);
+    NumSelPf = int(ids.size());
+}
+
 inline Currency money(const QString &text)
 {
     return text.isEmpty() ? Currency() : Currency::fromDecimalString(text);
