@@ -9,6 +9,7 @@
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
 #include "graphdata/ui/graphentry.h"
+#include "import/portfolioread.h"
 #include "import/transferrun.h"
 #include "import/ui/importwin.h"
 #include "platform/busy.h"
@@ -392,6 +393,34 @@ void transferTransactions(DAZMain &w)
                    Messages::OkOnly, Messages::Information);
     OpCancelled = false;
 }
+
+// The transfer format's portfolio records ("ImpJQPf"): a ".csv" file, read into NameInfo with the
+// main window's gauge; a message only when lines were left out or nothing could be stored.
+void transferPortfolios(DAZMain &w)
+{
+    OpCancelled = false;
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Select Portfolio ID Data Import File");
+    request.folder = DataDir;
+    request.fileName = QStringLiteral(".csv");
+    request.filter = QStringLiteral("Comma Delimited Files (*.csv)|*.csv");
+    request.mustExist = true;
+    std::optional<QString> path = Dialogs::openFile(request);
+    while (path && !TransferRun::extensionError(*path, true).isEmpty()) {
+        Messages::show(TransferRun::extensionError(*path, true), Messages::OkOnly,
+                       Messages::Exclamation);
+        path = Dialogs::openFile(request);
+    }
+    letEventsRun();
+    if (!path)
+        return;
+    w.SetMainGauge(true);
+    const PortfolioRead::Result result = PortfolioRead::ImpJQPfFile(path->trimmed());
+    w.SetMainGauge(false);
+    const QString message = PortfolioRead::resultMessage(result);
+    if (!message.isEmpty())
+        Messages::show(message, Messages::OkOnly, Messages::Exclamation);
+}
 } // namespace
 
 void DAZMain::mnuVNWin_Click(int Index)
@@ -402,6 +431,8 @@ void DAZMain::mnuVNWin_Click(int Index)
         setFuncModeOf(QStringLiteral("mnuVNWin"), Index);
     if (Index == 1)
         transferTransactions(*this);
+    else if (Index == 0)
+        transferPortfolios(*this);
 }
 
 void DAZMain::mnuUndo_Click(int Index)

@@ -41,7 +41,7 @@ const QList<Entry> &menuEntries()
         row(2, "mnuExport", 1, "&Transaction Data...", true, "XPfTran"),
         row(1, "mnuFile", 4, "&Import", true),
         row(2, "mnuCnv", 0, "&Varnolt format", true),
-        row(3, "mnuVNWin", 0, "&Portfolio ID Data...", false, "ImpJQPf"),
+        row(3, "mnuVNWin", 0, "&Portfolio ID Data...", true, "ImpJQPf"),
         row(3, "mnuVNWin", 1, "&Transaction Data...", true, "ImpJQTran"),
         row(2, "mnuCnv", 1, "&Tessaline Database...", true, "CnvTLWin"),
         row(2, "mnuCnv", 2, "&Holdarin Database...", true, "CnvHDWin"),

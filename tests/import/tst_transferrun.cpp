@@ -49,20 +49,6 @@ void exportAll(const QString &path)
     MODULE1::ExportFile(path);
 }
 
-// NameInfo as the import fills it: a field the source left empty reads as one blank.
-QStringList blankedNames()
-{
-    QStringList rows;
-    for (const QString &row : nameInfoRows()) {
-        QStringList cells = row.split(u'|');
-        for (QString &cell : cells)
-            if (cell.isEmpty())
-                cell = QStringLiteral(" ");
-        rows << cells.join(u'|');
-    }
-    return rows;
-}
-
 // Portf with an amount left Null read as 0, as posting writes it.
 QStringList zeroedPortf()
 {
@@ -137,14 +123,14 @@ void TestTransferRun::roundTrip()
         DbFixture source;
         fillDatabase(source);
         exportAll(path);
-        names = blankedNames();
+        names = TransferFixture::blankedNameInfoRows();
         rows = zeroedPortf();
     }
     DbFixture target;
     FuncMode = QStringLiteral("ImpJQTran");
     QVERIFY(TransferRun::runTransactions(path, false));
     QVERIFY(!OpCancelled);
-    QCOMPARE(blankedNames(), names);
+    QCOMPARE(TransferFixture::blankedNameInfoRows(), names);
     QCOMPARE(zeroedPortf(), rows);
 }
 
@@ -195,7 +181,7 @@ void TestTransferRun::nineColumns()
                           "0.0000|0.0000|0.0000|0.0000|50.0000|~",
                           "ABC|38367|D|0.0000|25.0000|0.0000|0.0000|0.0000|0.0000|0.0000|"
                           "0.0000|0.0000|0.0000|0.0000|0.0000|rent"}));
-    QCOMPARE(blankedNames(), QStringList{"ABC|P|Alpha| | | | | | | | | | |Y| | "});
+    QCOMPARE(TransferFixture::blankedNameInfoRows(), QStringList{"ABC|P|Alpha| | | | | | | | | | |Y| | "});
 }
 
 void TestTransferRun::badHeading()

@@ -360,7 +360,8 @@ private slots:
             // their file first.
             if (entry.funcMode == u"CnvTLWin" || entry.funcMode == u"CnvHDWin" ||
                 entry.funcMode == u"UndoTLTran" || entry.funcMode == u"UndoHDTran" ||
-                entry.funcMode == u"ImpJQTran" || entry.funcMode == u"UndoJQTran")
+                entry.funcMode == u"ImpJQTran" || entry.funcMode == u"UndoJQTran" ||
+                entry.funcMode == u"ImpJQPf")
                 Dlg::answerCancel();
             // The report entry window (also in its graph modes) opens on a database without
             // portfolios: the first opening says so.

@@ -81,4 +81,18 @@ inline QStringList nameInfoRows()
     return rowsOf(TranDb, QStringLiteral("SELECT * FROM NameInfo ORDER BY NmeID"));
 }
 
+// NameInfo as an import fills it: a field the source left empty reads as one blank.
+inline QStringList blankedNameInfoRows()
+{
+    QStringList rows;
+    for (const QString &row : nameInfoRows()) {
+        QStringList cells = row.split(u'|');
+        for (QString &cell : cells)
+            if (cell.isEmpty())
+                cell = QStringLiteral(" ");
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
 } // namespace TransferFixture
