@@ -11,11 +11,15 @@
 #include "db/state.h"
 #include "entry/state.h"
 #include "graph/ui/graph.h"
+#include "graph/ui/graphpicture.h"
 #include "graphdata/state.h"
 #include "shell/state.h"
 #include "support/requestfixture.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -99,7 +103,56 @@ void BM_ReturnRebuild(benchmark::State &state)
     resizeLoop(state, openReturn, "five return series, per build");
 }
 
+// One mouse move with the button held on the plot: the read-out's texts and lines, the plot
+// repainted (its overlays over the kept image).
+void BM_BdwMouseMove(benchmark::State &state)
+{
+    openDb();
+    Graph *g = openBdw();
+    const QRect r = g->Picture1->contentsRect();
+    auto send = [g](QEvent::Type type, QPointF at) {
+        QMouseEvent e(type, at, g->Picture1->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(g->Picture1, &e);
+    };
+    send(QEvent::MouseButtonPress, r.center());
+    int i = 0;
+    for (auto _ : state) {
+        BenchTiming::Iteration it("B/D/W 30 years daily, one mouse move");
+        send(QEvent::MouseMove, QPointF(r.left() + 10 + (i++ % (r.width() - 20)), r.center().y()));
+        g->Picture1->repaint();
+        state.SetIterationTime(it.stop());
+    }
+    send(QEvent::MouseButtonRelease, r.center());
+    g->close();
+    QCoreApplication::processEvents();
+    MODULE1::CloseDB();
+}
+
+// One print to a PDF file: drawn for paper, printed on one page, put back.
+void BM_BdwPrintPdf(benchmark::State &state)
+{
+    openDb();
+    Graph *g = openBdw();
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("graph.pdf")));
+    for (auto _ : state) {
+        BenchTiming::Iteration it("B/D/W 30 years daily, print to PDF");
+        if (!g->printTo(printer))
+            ++failures();
+        state.SetIterationTime(it.stop());
+    }
+    g->close();
+    QCoreApplication::processEvents();
+    MODULE1::CloseDB();
+}
+
 BENCHMARK(BM_BdwRebuild)->Apply(BenchTiming::timed);
+BENCHMARK(BM_BdwMouseMove)->Apply(BenchTiming::timed);
+BENCHMARK(BM_BdwPrintPdf)->Apply(BenchTiming::timed);
 BENCHMARK(BM_ReturnRebuild)->Apply(BenchTiming::timed);
 
 } // namespace

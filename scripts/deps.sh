@@ -10,6 +10,7 @@ packages=(
     libbenchmark-dev
     clang-format clang-tidy
     fonts-dejavu-core
+    poppler-utils
 )
 
 missing=()

@@ -138,6 +138,17 @@ std::vector<int> composBoundaries(const GrfIdList &members, int fDt, int lDt)
 {
     RptBegDte = fDt;
     RptEndDte = lDt;
+    const int u = GraphRequest::upper(members);
+    std::vector<std::vector<int>> dates(size_t(u) + 1);
+    for (int m = 1; m <= u; ++m) {
+        if (members[m] != CmpEntry)
+            dates[size_t(m)] = SQLCmp(m, members);
+    }
+    return composDates(members, dates);
+}
+
+std::vector<int> composDates(const GrfIdList &members, const std::vector<std::vector<int>> &dates)
+{
     // Spans and items, kept by member position.
     const int u = GraphRequest::upper(members);
     std::vector<int> first(size_t(u) + 1), last(size_t(u) + 1);
@@ -147,15 +158,15 @@ std::vector<int> composBoundaries(const GrfIdList &members, int fDt, int lDt)
         QString id;
     };
     std::vector<Item> items;
-    for (int m = 1; m <= u; ++m) {
+    for (int m = 1; m <= u && size_t(m) < dates.size(); ++m) {
         if (members[m] == CmpEntry)
             continue;
-        const std::vector<int> dates = SQLCmp(m, members);
-        if (dates.size() >= 2) {
-            first[m] = dates.front();
-            last[m] = dates.back();
+        const std::vector<int> &memberDates = dates[size_t(m)];
+        if (memberDates.size() >= 2) {
+            first[m] = memberDates.front();
+            last[m] = memberDates.back();
         }
-        for (int d : dates)
+        for (int d : memberDates)
             items.push_back({d, paddedPfId(members[m])});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {

@@ -21,6 +21,8 @@ QString ActivePfList(int listDt, const GrfIdList &actPf, const std::vector<int> 
                      const std::vector<int> &lastDte);
 // The dates on which every member active on the date has a Balance: the composite's dates.
 std::vector<int> composBoundaries(const GrfIdList &members, int fDt, int lDt);
+// The same from each member's Balance dates already read (dates[m] for member m, in date order).
+std::vector<int> composDates(const GrfIdList &members, const std::vector<std::vector<int>> &dates);
 
 // The caption of a return graph of `kind` ("DAZ", "GraphRet", "GraphRollRet") over fDt..lDt.
 QString graphCaption(const GraphRequest &g, bool rolling, int fDt, int lDt);

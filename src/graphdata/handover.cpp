@@ -3,10 +3,8 @@
 
 void GraphRequest::resetZoom(int ZLoT, int ZHiT)
 {
-    ZoomLoStack.assign(2, 0);
-    ZoomHiStack.assign(2, 0);
-    ZoomLoStack[0] = ZLoT;
-    ZoomHiStack[0] = ZHiT;
+    ZoomLoStack.assign(1, ZLoT);
+    ZoomHiStack.assign(1, ZHiT);
     CurLoDt = OrigLoDt = ZLoT;
     CurHiDt = OrigHiDt = ZHiT;
 }

@@ -19,7 +19,7 @@ inline const QString CmpEntry = QStringLiteral("cmp");
 
 struct GraphRequest
 {
-    // Zoom stack: element 0 holds the hand-over range.
+    // Zoom stack: element 0 holds the hand-over range, the last the range shown.
     std::vector<int> ZoomLoStack;
     std::vector<int> ZoomHiStack;
     int CurLoDt = 0; // range being shown

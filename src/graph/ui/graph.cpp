@@ -196,13 +196,14 @@ void Graph::createControls()
     cmdPrint = new QToolButton(this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    cmdPrint->setToolTip(QStringLiteral("Print or save the graph"));
-    cmdPrint->setEnabled(false);
+    cmdPrint->setToolTip(QStringLiteral("Print to printer or file"));
     cmdZoom = new QToolButton(this);
     cmdZoom->setObjectName(QStringLiteral("cmdZoom"));
     cmdZoom->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    cmdZoom->setToolTip(QStringLiteral("Return to the previous date range"));
-    cmdZoom->setEnabled(false);
+    cmdZoom->setToolTip(QStringLiteral("Unzoom to previous range"));
+    cmdZoom->hide();
+    connect(cmdZoom, &QToolButton::clicked, this, [this] { unzoom(); });
+    connect(cmdPrint, &QToolButton::clicked, this, [this] { printGraph(); });
     for (QToolButton *b : {cmdPrint, cmdZoom}) {
         b->setAutoRaise(true);
         Common::setCtlGeometry(b, 0, 0, 240, 240);
@@ -288,8 +289,20 @@ void Graph::createControls()
     LblDt = label(this, QStringLiteral("LblDt"), QString());
     Common::setCtlWidth(LblDt, 855);
     LblDt->hide();
-    LblPrcY = label(this, QStringLiteral("LblPrcY"), QString());
-    LblPrcY->hide();
+    LblPrcY = label(this, QStringLiteral("LblPrcY"), QStringLiteral("Balance, "));
+    LblInvY = label(this, QStringLiteral("LblInvY"), QStringLiteral("Cum Inv"));
+    setTextColor(LblInvY, QColor(0, 192, 0));
+    LblEq = label(this, QStringLiteral("LblEq"), QString());
+    LblDWY = label(this, QStringLiteral("LblDWY"), QString());
+    TxtCaption = label(this, QStringLiteral("TxtCaption"), QString());
+    for (QLabel *l : {LblPrcY, LblInvY, LblEq, LblDWY, TxtCaption}) {
+        l->adjustSize();
+        l->hide();
+    }
+    // The read-out shows over whatever lies below it (on a small window, the legend rows).
+    for (QLabel *l : {LblDt, LblPrcY, LblInvY, LblEq, LblDWY})
+        l->setAutoFillBackground(true);
+    Picture1->setFocusPolicy(Qt::StrongFocus);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -716,7 +729,11 @@ void Graph::setColors()
     const QColor balance = bgr(Common::SeriesColor(3));
     for (QLabel *l : LblBal)
         setTextColor(l, balance);
-    if (DarkGrf) {
+    if (m_paper) {
+        Picture1->setBackColor(Qt::white);
+        Picture1->overlay(0).color = Qt::black;
+        m_gridColor = rgb(0x808080);
+    } else if (DarkGrf) {
         Picture1->setBackColor(rgb(0x404040));
         Picture1->overlay(0).color = Qt::white;
         m_gridColor = rgb(0xC0C0C0);
@@ -1377,6 +1394,24 @@ void Graph::closing()
 
 bool Graph::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == Picture1) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            return plotMouse(static_cast<QMouseEvent *>(event));
+        case QEvent::KeyPress: {
+            const int k = static_cast<QKeyEvent *>(event)->key();
+            if (k == Qt::Key_Left || k == Qt::Key_Right) {
+                HScroll1->setFocus();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_F1) {

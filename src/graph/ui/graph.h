@@ -6,6 +6,7 @@
 #include "graphdata/handover.h"
 #include "platform/currency.h"
 
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -18,6 +19,9 @@ class QLabel;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class QMouseEvent;
+class QPainter;
+class QPrinter;
 
 // The window that opened the last balance/deposit/withdrawal graph; it gets the focus back when
 // the last graph closes.
@@ -91,6 +95,31 @@ public:
     QLabel *LblTx = nullptr;
     QLabel *LblDt = nullptr;
     QLabel *LblPrcY = nullptr;
+    QLabel *LblInvY = nullptr;
+    QLabel *LblEq = nullptr;
+    QLabel *LblDWY = nullptr;
+    QLabel *TxtCaption = nullptr;
+
+    // The zoom: the range of a right-button drag (days from the start) snapped and shown; the
+    // unzoom goes back one range. Both false when nothing changed.
+    bool zoomTo(double pressX, double releaseX);
+    bool unzoom();
+    // The snapped start (begEnd 0) or end of a zoom range on the window's snap list.
+    int GetDt(int begEnd, int day) const;
+    std::vector<int> snapList() const;
+    // The window's caption with its range replaced by the range shown.
+    QString GetCaption() const;
+    // The read-out's value text for value v (press or move, the scale's magnitude).
+    static QString readoutText(double v, double top, double bottom, bool press, bool log);
+    // Prints the graph (print dialog) or saves it ("Print to file").
+    void printGraph();
+    // Prints the graph drawn for paper on one page of `printer`, fitted to its printable area;
+    // `prepared`: the window is already drawn for paper. False when the printer failed.
+    bool printTo(QPrinter &printer, bool prepared = false);
+    // The window drawn for paper (light colours on white, no controls) into a painter, fitted to
+    // `area`; false when nothing could be drawn.
+    bool renderPaper(QPainter &painter, const QRectF &area);
+    QImage paperImage();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -104,6 +133,13 @@ protected:
     void DrawBDW();
     void GraphRetDraw();
     void DrawMkrDates();
+    // The read-out under the mouse and the zoom drag on Picture1.
+    bool plotMouse(QMouseEvent *e);
+    void readout(double x, double y, Qt::MouseButtons buttons, bool press);
+    void hideReadout();
+    // Prepares the window for paper and puts it back.
+    void PrepPrint();
+    void EndPrint();
     // The marker: moved by the scroll bar, pinned by its button or Enter on the scroll bar.
     void markerMoved(int v);
     void pinMarker();
@@ -220,4 +256,19 @@ private:
     QString m_pfName;
     QString m_pfAccount;
     double m_dwMidVal = 0;
+    // The read-out and the zoom drag.
+    double m_dragX = 0;
+    int m_dragBeg = 0;
+    bool m_rightPressed = false; // a right press on the plot awaits its release
+    bool m_paper = false;        // drawn for paper while printing
+    struct Kept
+    {
+        QSize size;
+        bool zoomShown = false;
+        bool markerShown = false;
+        bool maximized = false;
+        QPalette palette;
+        QColor stripBack;
+        QColor pctBack;
+    } m_kept;
 };

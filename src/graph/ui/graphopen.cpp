@@ -35,15 +35,6 @@ GrfIdList idList(const std::vector<QString> &ids)
     return list;
 }
 
-GrfTaxPctRows taxRows(const std::vector<std::vector<std::array<double, 3>>> &rows)
-{
-    GrfTaxPctRows out(rows.size());
-    for (size_t s = 0; s < rows.size(); ++s)
-        for (const auto &p : rows[s])
-            out[s].push_back({p[0], p[1]});
-    return out;
-}
-
 GrfPctRows beforeTax(const GrfTaxPctRows &rows)
 {
     GrfPctRows out(rows.size());
@@ -94,6 +85,15 @@ Graph *reportRequest(const QString &kind)
 }
 
 } // namespace
+
+GrfTaxPctRows taxRows(const std::vector<std::vector<std::array<double, 3>>> &rows)
+{
+    GrfTaxPctRows out(rows.size());
+    for (size_t s = 0; s < rows.size(); ++s)
+        for (const auto &p : rows[s])
+            out[s].push_back({p[0], p[1]});
+    return out;
+}
 
 Graph *GraphRetOK(int helpId)
 {

@@ -2,11 +2,16 @@
 // graph window fed from the request state and the hand-over store (GrfStore).
 #pragma once
 
+#include "graphdata/handover.h"
+
 #include <QString>
 
 class Graph;
 
 namespace GraphOpen {
+
+// The engine's graph returns (before tax, after tax, unused) as the graph's two tax indexes.
+GrfTaxPctRows taxRows(const std::vector<std::vector<std::array<double, 3>>> &rows);
 
 // The report entry window's total-return graph ("GraphRet"); helpId is the entry window's
 // current help id. Null when refused or when the window could not be drawn.

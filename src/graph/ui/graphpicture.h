@@ -40,7 +40,8 @@ public:
     double textWidth(const QString &text) const;
     double textHeight(const QString &text) const;
 
-    // An overlay line drawn over the image (the marker line and the read-out lines).
+    // Overlay lines drawn over the image: 0 the marker, 1 and 2 the read-out's horizontal and
+    // vertical lines, 3 the start of a right-button drag.
     struct Overlay
     {
         bool visible = false;
@@ -70,5 +71,5 @@ private:
     int m_penWidth = 1;
     double m_left = 0, m_top = 1, m_right = 1, m_bottom = 0;
     QPointF m_pos;
-    Overlay m_overlays[3];
+    Overlay m_overlays[4];
 };

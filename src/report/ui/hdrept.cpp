@@ -42,8 +42,10 @@ int px(int pixels)
     return Screen::pixelsToTwipsX(pixels);
 }
 
+} // namespace
+
 // The pictures of the print button and of the window's own report icon, drawn here.
-QPixmap printerPicture()
+QPixmap HdRept::printerPicture()
 {
     QPixmap pm(22, 22);
     pm.fill(Qt::transparent);
@@ -62,6 +64,8 @@ QPixmap printerPicture()
     p.drawPoint(QPointF(17, 11));
     return pm;
 }
+
+namespace {
 
 QPixmap reportPicture()
 {
@@ -151,6 +155,13 @@ HdRept::HdRept(QWidget *parent) : QWidget(parent, Qt::Window)
     CmdGraphAnn->setToolTip(
         QStringLiteral("Graph Annualized Return (up to 5 selected portfolios/indexes)"));
     CmdGraphAnn->hide();
+    connect(CmdGraph, &QPushButton::clicked, this, &HdRept::CmdGraph_Click);
+    connect(CmdGraphAnn, &QPushButton::clicked, this, &HdRept::CmdGraphAnn_Click);
+    connect(cmdChart, &QToolButton::clicked, this, &HdRept::cmdChart_Click);
+    connect(Grid1, &QTableWidget::cellClicked, this, [this] {
+        if (!CmdGraph->isHidden())
+            GrfRowToggle();
+    });
 
     FrmFont = new QGroupBox(QStringLiteral("Report Font"), this);
     FrmFont->setObjectName(QStringLiteral("FrmFont"));
@@ -338,6 +349,7 @@ bool HdRept::load(int callerHelpId)
     RptGrid::takeChartSlot(m_req);
     if (m_req.chartSlot >= 0)
         LblCht->setText(QString::number(m_req.chartSlot));
+    setupGraphButtons();
     if (m_req.chkExtended)
         m_helpId = 3002;
     if (m_req.chkMult)
@@ -613,6 +625,9 @@ bool HdRept::eventFilter(QObject *watched, QEvent *event)
         if (ours && handleKey(key))
             return true;
     }
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == Grid1->viewport() || Grid1->isAncestorOf(qobject_cast<QWidget *>(watched))))
+        gridMousePress(static_cast<QMouseEvent *>(event));
     if (watched == Grid1 && event->type() == QEvent::FontChange)
         fitRowHeights();
     return QWidget::eventFilter(watched, event);

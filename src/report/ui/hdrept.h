@@ -2,7 +2,9 @@
 // with its screen-font list, keys and closing. Each displayed run opens its own window.
 #pragma once
 
+#include "report/rptgraphdata.h"
 #include "report/rptgrid.h"
+#include "report/rptmarks.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -12,6 +14,7 @@ class Grid;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMouseEvent;
 class QPushButton;
 class QToolButton;
 
@@ -27,6 +30,9 @@ public:
 
     explicit HdRept(QWidget *parent = nullptr);
 
+    // The print button's picture (the pie chart window's print button shows it too).
+    static QPixmap printerPicture();
+
     // Keeps the window that asked for the report (the entry window).
     void PassForm(QWidget *fm) { m_callerForm = fm; }
     // Copies the request, reads the report file and lays the window out. False when the window
@@ -41,6 +47,19 @@ public:
 
     // Prints the report or saves it as a ".rpt" file: Report Setup, the print set-up, the output.
     void cmdPrint_Click();
+
+    // Graph selection and requests: a click on a block marks or unmarks it; the Graph buttons hand
+    // a Total Return graph of the marked blocks over; the chart image opens the pie chart.
+    void GrfRowToggle();
+    void CmdGraph_Click();
+    void CmdGraphAnn_Click();
+    void cmdChart_Click();
+    // The IDs read from the marks at the last request.
+    const std::vector<QString> &GrfPfIDs() const { return m_grfPfIDs; }
+    const RptMarks::Rows &marks() const { return m_marks; }
+    const RptGraphData::Composite &compositeData() const { return m_cmp; }
+    bool CmpGrfDone() const { return m_cmpGrfDone; }
+    bool WinHaveData() const { return m_haveData; }
 
     const RptGrid::RequestCopy &request() const { return m_req; }
     const RptGrid::Report &report() const { return m_report; }
@@ -81,6 +100,10 @@ private:
     void placeButtons();
     bool handleKey(QKeyEvent *key);
     void closing();
+    void setupGraphButtons();
+    void gridMousePress(QMouseEvent *press);
+    void paintMarks();
+    bool readMarks();
 
     int leftTw() const;
     int topTw() const;
@@ -99,4 +122,20 @@ private:
     int m_lastWidth = 0;
     bool m_widthChanged = false;
     QDateTime m_lastTime;
+
+    RptMarks::Rows m_marks;
+    bool m_rightBtnDown = false;
+    bool m_mouseInHdg = false;
+    std::vector<QString> m_grfPfIDs;
+    RptGraphData::Composite m_cmp;
+    bool m_cmpGrfDone = false;
+    bool m_annGrf = false;
+    // The report's own series (professional edition): handed over as they are.
+    bool m_haveData = false;
+    GrfDateRows m_retDts;
+    GrfTaxPctRows m_retPcts;
+    std::vector<int> m_idxDts;
+    GrfPctRows m_idxPcts;
+    int m_perFreq = 0;
+    QString m_cmpLinked;
 };

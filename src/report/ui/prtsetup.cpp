@@ -161,6 +161,38 @@ void resetPrtSetup()
     st().device.reset();
 }
 
+std::optional<Dialogs::PrinterChoice> PicturePrtSetup()
+{
+    const QStringList names = offeredPrinters();
+    if (names.isEmpty()) {
+        Messages::show(QStringLiteral("No printer available."), Messages::OkOnly,
+                       Messages::Critical);
+        return std::nullopt;
+    }
+    Dialogs::PrinterRequest request;
+    request.title = QStringLiteral("Print");
+    request.printers = names;
+    request.current =
+        st().lastPrinter.isEmpty() ? QPrinterInfo::defaultPrinterName() : st().lastPrinter;
+    request.offerPrintToFile = true;
+    std::optional<Dialogs::PrinterChoice> choice = Dialogs::choosePrinter(request);
+    if (!choice)
+        return std::nullopt;
+    st().lastPrinter = choice->printer;
+    if (choice->toFile)
+        return choice;
+    QPrinter &device = printerDevice();
+    configureDevice(device, *choice);
+    device.setOutputFileName(QString());
+    if (choice->printer == PdfPrinter) {
+        const auto path = askFile(QStringLiteral("PDF Files (*.pdf)|*.pdf"), QStringLiteral("pdf"));
+        if (!path)
+            return std::nullopt;
+        device.setOutputFileName(*path);
+    }
+    return choice;
+}
+
 void PrtSetup()
 {
     PrtSetup(RptWidth, FuncMode);

@@ -1,10 +1,13 @@
 // VNCOM::PrtSetup: the printer or print file of a printed report, its font and lines per page.
 #pragma once
 
+#include "platform/dialogs.h"
+
 #include <QFont>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 class ReportPrinter;
@@ -18,6 +21,11 @@ namespace VNCOM {
 void PrtSetup();
 // The same for a report of `width` columns in mode `funcMode` (a report window's own copies).
 void PrtSetup(int width, const QString &funcMode);
+
+// The printer dialog for a picture (a graph): print to file offered, no font step. Sets up
+// printerDevice() for the printer chosen (the "PDF file" printer asks for its file). Returns
+// nullopt when the user cancelled; the choice's toFile asks for a file of the picture instead.
+std::optional<Dialogs::PrinterChoice> PicturePrtSetup();
 
 // The printer device the set-up configured (one for the program, as its printer object).
 QPrinter &printerDevice();

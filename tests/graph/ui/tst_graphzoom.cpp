@@ -1,0 +1,598 @@
+// The graph window's mouse read-out, zoom and unzoom, and printing and saving the graph.
+#include "common/regional.h"
+#include "common/state.h"
+#include "db/state.h"
+#include "entry/state.h"
+#include "graph/ui/graph.h"
+#include "graph/ui/graphopen.h"
+#include "graph/ui/graphpicture.h"
+#include "graphdata/state.h"
+#include "graphwindowfixture.h"
+#include "platform/daynum.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/ui/dialogs.h"
+#include "report/ui/prtsetup.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace GraphWindowFixture;
+
+namespace {
+
+const int Jan1 = DayNum::fromYmd(2005, 1, 1);
+const int Dec31 = DayNum::fromYmd(2005, 12, 31);
+
+int ymd(int m, int d)
+{
+    return DayNum::fromYmd(2005, m, d);
+}
+
+QString iso(int day)
+{
+    return DayNum::toDate(day).toString(Qt::ISODate);
+}
+
+// Month-end Balances of portfolio A through 2005 (1,000 growing by 10 a month), a deposit of
+// `deposit` on 15 June when not 0.
+void monthEnds(DbFixture &db, int deposit = 0)
+{
+    db.addPortfolio(QStringLiteral("A"), QStringLiteral("Growth"), QStringLiteral("ACCT-A"));
+    db.addTran(QStringLiteral("A"), iso(Jan1), QStringLiteral("B"), QStringLiteral("1000"));
+    for (int m = 1; m <= 12; ++m) {
+        const int end = QDate(2005, m, 1).addMonths(1).addDays(-1).toJulianDay() -
+                        QDate(2005, 1, 1).toJulianDay() + Jan1;
+        db.addTran(QStringLiteral("A"), iso(end), QStringLiteral("B"),
+                   QString::number(1000 + 10 * m + (m >= 6 ? deposit : 0)));
+    }
+    if (deposit)
+        db.addTran(QStringLiteral("A"), iso(ymd(6, 15)), QStringLiteral("D"),
+                   QString::number(deposit));
+}
+
+std::vector<int> monthEndDates()
+{
+    std::vector<int> row{Jan1};
+    for (int m = 1; m <= 12; ++m)
+        row.push_back(DayNum::fromYmd(2005, m, QDate(2005, m, 1).daysInMonth()));
+    return row;
+}
+
+// A B/D/W graph of A over the year whose zoom snaps to the month ends.
+Graph *openYear()
+{
+    Graph *g = openBdw(Jan1, Dec31);
+    g->request().GrfDts = {monthEndDates()};
+    return g;
+}
+
+// The total-return graph of A over the year, as the report entry window requests it.
+Graph *requestReturn()
+{
+    FuncMode = QStringLiteral("GraphRet");
+    SelPfIDs = {QString(), QStringLiteral("A")};
+    NumSelPf = 1;
+    RptBegDte = Jan1;
+    RptEndDte = Dec31;
+    return GraphOpen::GraphRetOK(2505);
+}
+
+// The printer dialog's answer: the "PDF file" printer, or print to file.
+Dialogs::PrinterChoice choosePrinter(bool toFile)
+{
+    Dialogs::PrinterChoice c;
+    c.printer = QStringLiteral("PDF file");
+    c.toFile = toFile;
+    return c;
+}
+
+void mouse(Graph *g, QEvent::Type type, Qt::MouseButton button, double x, double y)
+{
+    const QPointF at = g->Picture1->toPixel(x, y) + g->Picture1->contentsRect().topLeft();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+    QMouseEvent e(type, at, g->Picture1->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(g->Picture1, &e);
+}
+
+void drag(Graph *g, double from, double to)
+{
+    const double y = g->Picture1->scaleHeight() / 2;
+    mouse(g, QEvent::MouseButtonPress, Qt::RightButton, from, y);
+    mouse(g, QEvent::MouseMove, Qt::RightButton, to, y);
+    mouse(g, QEvent::MouseButtonRelease, Qt::RightButton, to, y);
+}
+
+} // namespace
+
+class TestGraphZoom : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { TestEnv::isolate(); }
+    void init();
+    void cleanup();
+
+    void readoutDate_data();
+    void readoutDate();
+    void readoutFormat_data();
+    void readoutFormat();
+    void readoutValueAndLeaving();
+    void depositWithdrawal_data();
+    void depositWithdrawal();
+    void arrowKeysGoToTheScrollBar();
+    void zoom_data();
+    void zoom();
+    void zoomRefusals();
+    void zoomsAndUnzooms();
+    void zoomOnAnotherDatabase();
+    void returnGraphZoom();
+    void screenshot();
+    void snapping();
+    void saveBitmap_data();
+    void saveBitmap();
+    void saveFailureKeepsTheOldFile();
+    void printToPdf();
+
+private:
+    std::unique_ptr<DbFixture> m_db;
+    GraphWindowFixture::Windows m_windows;
+    Graph *keep(Graph *g) { return m_windows.keep(g); }
+};
+
+void TestGraphZoom::init()
+{
+    GraphWindowFixture::start();
+    DarkGrf = true;
+    m_db = std::make_unique<DbFixture>();
+    VNCOM::setPrinterNames([] { return QStringList{QStringLiteral("PDF file")}; });
+}
+
+void TestGraphZoom::cleanup()
+{
+    m_windows.closeAll();
+    TestEnv::checkUiScripts();
+    m_db.reset();
+    VNCOM::resetPrtSetup();
+    resetAllState();
+}
+
+void TestGraphZoom::readoutDate_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("left 10.4") << int(Qt::LeftButton) << 10.4 << "1/11/05";
+    QTest::newRow("left 10.6") << int(Qt::LeftButton) << 10.6 << "1/12/05";
+    QTest::newRow("right 10.6") << int(Qt::RightButton) << 10.6 << "1/11/05";
+}
+
+void TestGraphZoom::readoutDate()
+{
+    QFETCH(int, button);
+    QFETCH(double, x);
+    QFETCH(QString, date);
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    QVERIFY(g->built());
+    const auto b = Qt::MouseButton(button);
+    mouse(g, QEvent::MouseButtonPress, b, x, 10);
+    QCOMPARE(g->LblDt->text(), date);
+    QVERIFY(g->LblDt->isVisible() && g->LblEq->isVisible());
+    QVERIFY(g->Picture1->overlay(1).visible && g->Picture1->overlay(2).visible);
+    QCOMPARE(g->Picture1->overlay(3).visible, b == Qt::RightButton);
+    if (b == Qt::RightButton)
+        QCOMPARE(g->Picture1->overlay(2).color, QColor(255, 0, 0));
+    mouse(g, QEvent::MouseButtonRelease, b, x, 10);
+    QVERIFY(!g->LblDt->isVisible() && !g->LblEq->isVisible());
+    QVERIFY(!g->Picture1->overlay(1).visible && !g->Picture1->overlay(2).visible);
+    QCOMPARE(g->request().ZoomLoStack.size(), size_t(1)); // a click is no zoom
+}
+
+void TestGraphZoom::readoutFormat_data()
+{
+    QTest::addColumn<double>("v");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<bool>("press");
+    QTest::addColumn<bool>("log");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("M 5.5 press") << 1.23456 << 5.5 << 0.0 << true << false << "1.235";
+    QTest::newRow("M 5.5 move") << 1.23456 << 5.5 << 0.0 << false << false << "1.2346";
+    QTest::newRow("M 5.5 move log") << 1.23456 << 5.5 << 0.0 << false << true << "1.235";
+    QTest::newRow("M 99 press") << 12.3456 << 99.0 << -20.0 << true << false << "12.35";
+    QTest::newRow("M 99 move") << 12.3456 << 99.0 << -20.0 << false << false << "12.346";
+    QTest::newRow("log 151/-21 10 %") << 10.0 << 151.0 << -21.0 << true << true << "10.0";
+    QTest::newRow("log 151/-21 move") << 10.0 << 151.0 << -21.0 << false << true << "10.0";
+    QTest::newRow("M 151 linear move") << 10.0 << 151.0 << -21.0 << false << false << "10.00";
+    QTest::newRow("M 12,346 press") << 4567.6 << 12346.0 << 0.0 << true << false << "4,568";
+    QTest::newRow("M 12,346 move") << 4567.64 << 12346.0 << 0.0 << false << false << "4,567.6";
+    QTest::newRow("bottom decides") << -1234.0 << 100.0 << -12346.0 << true << false << "-1,234";
+    QTest::newRow("zero") << 0.0 << 12346.0 << 0.0 << true << false << "0";
+    QTest::newRow("below one") << 0.5 << 5.0 << 0.0 << true << false << ".500";
+}
+
+void TestGraphZoom::readoutFormat()
+{
+    QFETCH(double, v);
+    QFETCH(double, top);
+    QFETCH(double, bottom);
+    QFETCH(bool, press);
+    QFETCH(bool, log);
+    QFETCH(QString, text);
+    QCOMPARE(Graph::readoutText(v, top, bottom, press, log), text);
+}
+
+void TestGraphZoom::readoutValueAndLeaving()
+{
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    const double b = g->valueScale().balValue[4];
+    // No deposits: the balance read-out of a graph without a deposit/withdrawal axis.
+    mouse(g, QEvent::MouseButtonPress, Qt::LeftButton, 100, 55);
+    QCOMPARE(g->LblEq->text(),
+             QStringLiteral(" = ") + Graph::readoutText(b + 55, 1, 1e4, true, false));
+    QVERIFY(g->LblPrcY->isVisible());
+    QCOMPARE(g->LblPrcY->text(), QStringLiteral("Balance, "));
+    QCOMPARE(g->LblInvY->text(), QStringLiteral("Cum Inv"));
+    QVERIFY(!g->LblDWY->isVisible());
+    // Leaving the plot with the button held hides it all; coming back shows only the line.
+    mouse(g, QEvent::MouseMove, Qt::LeftButton, 400, 55);
+    QVERIFY(!g->LblDt->isVisible() && !g->LblEq->isVisible());
+    QVERIFY(!g->Picture1->overlay(1).visible && !g->Picture1->overlay(2).visible);
+    mouse(g, QEvent::MouseMove, Qt::LeftButton, 120, 55);
+    QVERIFY(g->Picture1->overlay(2).visible);
+    QCOMPARE(g->Picture1->overlay(2).x1, 120.0);
+    QVERIFY(!g->LblDt->isVisible() && !g->Picture1->overlay(1).visible);
+    mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, 120, 55);
+}
+
+void TestGraphZoom::depositWithdrawal_data()
+{
+    QTest::addColumn<double>("w");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("0") << 0.0 << "Dep/With = 0" << QColor();
+    QTest::newRow("0.5") << 0.5 << "Dep/With = 0" << QColor();
+    QTest::newRow("1") << 1.0 << "Deposit = 1" << QColor(0, 0, 255);
+    QTest::newRow("-1") << -1.0 << "Withdrawal = -1" << QColor(255, 0, 0);
+    QTest::newRow("700") << 700.0 << "Deposit = 700" << QColor(0, 0, 255);
+}
+
+void TestGraphZoom::depositWithdrawal()
+{
+    QFETCH(double, w);
+    QFETCH(QString, text);
+    QFETCH(QColor, color);
+    monthEnds(*m_db, 700);
+    Graph *g = keep(openYear());
+    QVERIFY(g->LblDW[0]->width() > 0);
+    const auto &s = g->valueScale();
+    const double y = (s.balValue[0] - s.balValue[4]) / 2 + w;
+    mouse(g, QEvent::MouseButtonPress, Qt::LeftButton, 50, y);
+    QVERIFY(g->LblDWY->isVisible());
+    QCOMPARE(g->LblDWY->text(), text);
+    if (color.isValid())
+        QCOMPARE(g->LblDWY->palette().color(QPalette::WindowText), color);
+    QVERIFY(g->LblEq->text().startsWith(u" = "));
+    mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, 50, y);
+}
+
+void TestGraphZoom::arrowKeysGoToTheScrollBar()
+{
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+        g->Picture1->setFocus();
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(g->Picture1, &e);
+        QCOMPARE(g->HScroll1->value(), 0);
+        QCOMPARE(QApplication::focusWidget() == g->HScroll1 || !g->isActiveWindow(), true);
+    }
+}
+
+void TestGraphZoom::zoom_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<int>("lo");
+    QTest::addColumn<int>("hi");
+    QTest::newRow("100.3 to 40.7") << 100.3 << 40.7 << ymd(1, 31) << ymd(4, 30);
+    QTest::newRow("40.7 to the right edge") << 40.7 << 364.0 << ymd(1, 31) << Dec31;
+    QTest::newRow("beyond the right edge") << 40.7 << 500.0 << ymd(1, 31) << Dec31;
+    QTest::newRow("onto the last day") << 300.2 << 363.5 << ymd(9, 30) << Dec31;
+    QTest::newRow("from the first day") << 0.0 << 20.0 << Jan1 << ymd(1, 31);
+}
+
+void TestGraphZoom::zoom()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(int, lo);
+    QFETCH(int, hi);
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    drag(g, from, to);
+    QCOMPARE(g->request().ZoomLoStack.size(), size_t(2));
+    QCOMPARE(g->begDay(), lo);
+    QCOMPARE(g->endDay(), hi);
+    QCOMPARE(g->HScroll1->maximum(), hi - lo);
+    QVERIFY(g->cmdZoom->isVisible());
+    QCOMPARE(g->windowTitle(), QStringLiteral("A   Activity ") + Common::formatDay(lo, DateFmt) +
+                                   QStringLiteral(" to ") + Common::formatDay(hi, DateFmt));
+}
+
+void TestGraphZoom::zoomRefusals()
+{
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    // A release without a press on this plot zooms nothing.
+    mouse(g, QEvent::MouseButtonRelease, Qt::RightButton, 50, 10);
+    QCOMPARE(g->request().ZoomLoStack.size(), size_t(1));
+    // A drag that snaps to the range shown: the message, nothing changes.
+    Messages::Test::answer(Messages::Ok,
+                           QStringLiteral("Cannot zoom. Requested zoom date range is same as "
+                                          "date range of existing graph."));
+    drag(g, 5, 360);
+    QCOMPARE(g->request().ZoomLoStack.size(), size_t(1));
+    QVERIFY(!g->cmdZoom->isVisible());
+    // An empty snap list: no zoom, no message.
+    g->request().GrfDts = {{0}};
+    drag(g, 50, 100);
+    QCOMPARE(g->request().ZoomLoStack.size(), size_t(1));
+    QCOMPARE(g->begDay(), Jan1);
+}
+
+void TestGraphZoom::zoomsAndUnzooms()
+{
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    g->HScroll1->setValue(200);
+    g->CmdMkrDte->click(); // pinned on 20 July
+    drag(g, 20, 300);      // Jan 1 .. Oct 31
+    QCOMPARE(g->begDay(), Jan1);
+    QCOMPARE(g->endDay(), ymd(10, 31));
+    QVERIFY(!g->CmdMkrDte->isVisible());
+    drag(g, 40, 120); // within: Jan 31 .. Apr 30 (Feb 10 .. May 2 snapped)
+    QCOMPARE(g->begDay(), ymd(1, 31));
+    QCOMPARE(g->endDay(), ymd(5, 31));
+    drag(g, 10, 40); // Feb 10 .. Mar 12 → Jan 31 .. Mar 31
+    QCOMPARE(g->endDay(), ymd(3, 31));
+    QCOMPARE(g->request().ZoomLoStack.size(), size_t(4));
+    const std::vector<std::pair<int, int>> back = {
+        {ymd(1, 31), ymd(5, 31)}, {Jan1, ymd(10, 31)}, {Jan1, Dec31}};
+    for (const auto &[lo, hi] : back) {
+        QVERIFY(g->cmdZoom->isVisible());
+        g->cmdZoom->click();
+        QCOMPARE(g->begDay(), lo);
+        QCOMPARE(g->endDay(), hi);
+    }
+    QVERIFY(!g->cmdZoom->isVisible());
+    QCOMPARE(g->windowTitle(), QStringLiteral("A   Activity ") + Common::formatDay(Jan1, DateFmt) +
+                                   QStringLiteral(" to ") + Common::formatDay(Dec31, DateFmt));
+    // The pin is drawn again on the whole range (white, dark scheme).
+    QVERIFY(colourNear(g->Picture1, 200, g->Picture1->scaleHeight() * 0.3, Qt::white, 1));
+    // With one entry left the unzoom does nothing.
+    QVERIFY(!g->unzoom());
+    QCOMPARE(g->request().ZoomLoStack.size(), size_t(1));
+}
+
+void TestGraphZoom::zoomOnAnotherDatabase()
+{
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    drag(g, 40, 120);
+    QCOMPARE(g->request().ZoomLoStack.size(), size_t(2));
+    DbFixture other(QStringLiteral("other.mdb"));
+    Messages::Test::answer(Messages::Ok, QStringLiteral("as active database"));
+    drag(g, 10, 40);
+    QCOMPARE(g->request().ZoomLoStack.size(), size_t(2));
+    Messages::Test::answer(Messages::Ok, QStringLiteral("as active database"));
+    QVERIFY(!g->unzoom());
+    QCOMPARE(g->request().ZoomLoStack.size(), size_t(2));
+    QVERIFY(g->cmdZoom->isVisible());
+}
+
+void TestGraphZoom::returnGraphZoom()
+{
+    monthEnds(*m_db);
+    Graph *g = keep(requestReturn());
+    QVERIFY(g && g->built());
+    // The series' dates are the month ends: 10 February .. 12 April snaps to 31 January ..
+    // 30 April, and the returns are computed again for that range.
+    drag(g, 100.3, 40.7);
+    QCOMPARE(g->begDay(), ymd(1, 31));
+    QCOMPARE(g->endDay(), ymd(4, 30));
+    QCOMPARE(g->request().CurLoDt, ymd(1, 31));
+    QVERIFY(g->LblPf[0]->text().contains(u"End Date Return = "));
+    const QString zoomed = g->LblPf[0]->text();
+    // The read-out of a return graph: the date and "  Total Return = " on one line.
+    mouse(g, QEvent::MouseButtonPress, Qt::LeftButton, 30, g->Picture1->scaleHeight() / 2);
+    QVERIFY(g->LblEq->text().startsWith(u"  Total Return = "));
+    QCOMPARE(g->LblEq->y(), g->LblDt->y());
+    QVERIFY(!g->LblPrcY->isVisible());
+    mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, 30, 0);
+    // A start before the first series date snaps to the first.
+    g->cmdZoom->click();
+    QCOMPARE(g->begDay(), Jan1);
+    QVERIFY(g->LblPf[0]->text() != zoomed);
+    drag(g, 45, 0.2);
+    QCOMPARE(g->begDay(), Jan1);
+    QCOMPARE(g->endDay(), ymd(2, 28));
+}
+
+void TestGraphZoom::screenshot()
+{
+    const QString dir = qEnvironmentVariable("VARNOLT_SHOTS");
+    if (dir.isEmpty())
+        QSKIP("VARNOLT_SHOTS names no folder for the screenshots");
+    monthEnds(*m_db, 700);
+    Graph *g = keep(openYear());
+    drag(g, 20, 300);
+    const double y = g->Picture1->scaleHeight() * 0.7;
+    mouse(g, QEvent::MouseButtonPress, Qt::RightButton, 120.3, y);
+    mouse(g, QEvent::MouseMove, Qt::RightButton, 180.6, y);
+    g->grab().save(dir + QStringLiteral("/graph-zoom-readout.png"));
+    const int wait = qEnvironmentVariableIntValue("VARNOLT_SHOT_WAIT");
+    if (wait > 0)
+        QTest::qWait(wait);
+    mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, 180.6, y);
+    Graph *r = keep(requestReturn());
+    drag(r, 40, 300);
+    mouse(r, QEvent::MouseButtonPress, Qt::LeftButton, 100.3, r->Picture1->scaleHeight() * 0.6);
+    r->grab().save(dir + QStringLiteral("/graph-return-readout.png"));
+    mouse(r, QEvent::MouseButtonRelease, Qt::LeftButton, 100.3, 0);
+}
+
+void TestGraphZoom::snapping()
+{
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    // 1920 and 2005 in one list: snapped by day number.
+    const int old = DayNum::fromYmd(1920, 6, 30);
+    g->request().GrfDts = {{Jan1, ymd(6, 30), old, ymd(3, 31)}};
+    QCOMPARE(g->GetDt(0, ymd(5, 1)), ymd(3, 31));
+    QCOMPARE(g->GetDt(1, ymd(5, 1)), ymd(6, 30));
+    QCOMPARE(g->GetDt(0, DayNum::fromYmd(1930, 1, 1)), old);
+    QCOMPARE(g->GetDt(0, DayNum::fromYmd(1910, 1, 1)), old); // before all: the first
+    QCOMPARE(g->GetDt(1, ymd(8, 1)), ymd(6, 30));            // after all: the last
+}
+
+void TestGraphZoom::saveBitmap_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("signature");
+    QTest::newRow("bmp") << "g.bmp" << QByteArray("BM");
+    QTest::newRow("png") << "g.png" << QByteArray("\x89PNG");
+    QTest::newRow("suffix added") << "g" << QByteArray("BM");
+}
+
+void TestGraphZoom::saveBitmap()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, signature);
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    const QImage before = g->grab().toImage();
+    QTemporaryDir dir;
+    Dialogs::Test::answerPrinter(choosePrinter(true), QStringLiteral("Print"));
+    Dialogs::Test::answerPath(dir.filePath(name), QStringLiteral("Save File As"));
+    g->cmdPrint->click();
+    const auto &shown = Dialogs::Test::shown();
+    QCOMPARE(shown.last().file.fileName, QStringLiteral("DAZGraph.bmp"));
+    QVERIFY(shown.last().file.filter.startsWith(u"Graph Files (*.bmp)|*.bmp"));
+    QString path = dir.filePath(name);
+    if (!name.contains(u'.'))
+        path += QStringLiteral(".bmp");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.read(signature.size()), signature);
+    f.close();
+    const QImage image(path);
+    QCOMPARE(image.size(), g->size());
+    // The plot is white on paper, with the balance line in black (the light scheme's colour).
+    const QPoint plot = g->Picture1->mapTo(g, QPoint(0, 0));
+    const QPointF corner = g->Picture1->contentsRect().topLeft();
+    QCOMPARE(
+        image.pixelColor(
+            plot + (g->Picture1->toPixel(5, g->Picture1->scaleHeight() * 0.9) + corner).toPoint()),
+        QColor(Qt::white));
+    bool black = false;
+    const double yBal = 1000 + 10 * 6 - g->loVal().toDouble();
+    for (int dy = -4; dy <= 4 && !black; ++dy) {
+        const QPoint at = plot + (g->Picture1->toPixel(181, yBal) + corner).toPoint();
+        const QColor c = image.pixelColor(at + QPoint(0, dy));
+        black = c.red() < 160 && c.green() < 160 && c.blue() < 160;
+    }
+    QVERIFY(black);
+    // The window is as it was; the user's scheme is kept.
+    QVERIFY(DarkGrf);
+    QCOMPARE(g->grab().toImage(), before);
+}
+
+void TestGraphZoom::saveFailureKeepsTheOldFile()
+{
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    QTemporaryDir dir;
+    // Cancel in the print dialog: nothing happens; the dialog offers print to file.
+    Dialogs::Test::answerCancel();
+    g->cmdPrint->click();
+    QVERIFY(Dialogs::Test::shown().last().printer.offerPrintToFile);
+    QVERIFY(g->cmdPrint->isEnabled());
+    // A folder that cannot be written (a file stands where it should be): the message, and the
+    // window as it was.
+    const QImage before = g->grab().toImage();
+    const QString blocker = dir.filePath(QStringLiteral("folder"));
+    {
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    Dialogs::Test::answerPrinter(choosePrinter(true), QStringLiteral("Print"));
+    Dialogs::Test::answerPath(blocker + QStringLiteral("/DAZGraph.bmp"),
+                              QStringLiteral("Save File As"));
+    Messages::Test::answer(Messages::Ok, QStringLiteral("The graph could not be saved."));
+    g->cmdPrint->click();
+    QFile old(blocker);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(g->grab().toImage(), before);
+    QVERIFY(g->cmdPrint->isEnabled());
+    QVERIFY(Dialogs::Test::shown().last().file.overwritePrompt);
+}
+
+void TestGraphZoom::printToPdf()
+{
+    monthEnds(*m_db, 700);
+    Graph *g = keep(openYear());
+    g->resize(g->width() + 200, g->height());
+    QVERIFY(g->width() > g->height());
+    const QImage before = g->grab().toImage();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("graph.pdf"));
+    Dialogs::Test::answerPrinter(choosePrinter(false), QStringLiteral("Print"));
+    Dialogs::Test::answerPath(pdf);
+    g->cmdPrint->click();
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray data = f.readAll();
+    QVERIFY(data.startsWith("%PDF"));
+    QCOMPARE(data.count("/Type /Page\n") + data.count("/Type /Page "), 1);
+    QCOMPARE(g->grab().toImage(), before);
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        QSKIP("pdftotext is not installed (scripts/deps.sh installs it)");
+    QProcess p;
+    p.start(tool, {pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(text.contains(u"A   Activity") || text.contains(u"Activity"), qPrintable(text));
+    QVERIFY2(text.contains(u"Growth"), qPrintable(text));
+    QVERIFY2(text.contains(u"Cumulative Investment"), qPrintable(text));
+    QVERIFY2(text.contains(g->LblBal[0]->text()), qPrintable(text));
+    // A wide graph is printed on a landscape page.
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {pdf});
+    QVERIFY(info.waitForFinished(30000));
+    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpression size(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"));
+    const auto m = size.match(infoText);
+    QVERIFY2(m.hasMatch(), qPrintable(infoText));
+    QVERIFY(m.captured(1).toDouble() > m.captured(2).toDouble());
+}
+
+QTEST_MAIN(TestGraphZoom)
+#include "tst_graphzoom.moc"

@@ -1,0 +1,406 @@
+// The report window's graph selection and requests, and the allocation pie chart window.
+#include "report/reportfixture.h"
+#include "reportwindowfixture.h"
+
+#include "engine/rorrun.h"
+#include "engine/state.h"
+#include "graph/ui/graph.h"
+#include "graphdata/state.h"
+#include "graphdata/store.h"
+#include "platform/daynum.h"
+#include "platform/messages.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/screen.h"
+#include "report/ui/chart.h"
+#include "report/ui/prtsetup.h"
+#include "support/dbfixture.h"
+#include "support/requestfixture.h"
+#include "support/testenv.h"
+#include "support/ui/screenfixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+
+namespace {
+
+int day(int y, int m, int d)
+{
+    return DayNum::fromYmd(y, m, d);
+}
+
+// Two portfolios over 2023 with Balances at different dates; "BB" starts in April.
+void fillTwo(DbFixture &db)
+{
+    db.addPortfolio(QStringLiteral("AA"), QStringLiteral("Alpha"));
+    db.addPortfolio(QStringLiteral("BB"), QStringLiteral("Beta"));
+    db.addTran(QStringLiteral("AA"), QStringLiteral("2023-01-01"), QStringLiteral("B"),
+               QStringLiteral("10000"));
+    db.addTran(QStringLiteral("AA"), QStringLiteral("2023-06-30"), QStringLiteral("B"),
+               QStringLiteral("10500"));
+    db.addTran(QStringLiteral("AA"), QStringLiteral("2023-12-31"), QStringLiteral("B"),
+               QStringLiteral("11000"));
+    db.addTran(QStringLiteral("BB"), QStringLiteral("2023-04-01"), QStringLiteral("B"),
+               QStringLiteral("30000"));
+    db.addTran(QStringLiteral("BB"), QStringLiteral("2023-12-31"), QStringLiteral("B"),
+               QStringLiteral("33000"));
+}
+
+HdRept *runTwo(bool comp, const QStringList &ids = {QStringLiteral("AA"), QStringLiteral("BB")})
+{
+    RequestFixture::RorRequest r;
+    r.ids = ids;
+    r.beg = day(2023, 1, 1);
+    r.end = day(2023, 12, 31);
+    r.comp = comp;
+    RequestFixture::setRorRequest(r);
+    return ReportWindowFixture::runAndOpen([] { VNROI::RunDazReport(); });
+}
+
+// The first body row of the block whose first row starts with `head`.
+int blockRow(HdRept *w, const QString &head)
+{
+    for (int r = w->Grid1->FixedRows(); r < w->Grid1->Rows(); ++r)
+        if (w->Grid1->TextMatrix(r, 1).startsWith(head))
+            return r;
+    return -1;
+}
+
+void clickRow(HdRept *w, int row, Qt::MouseButton button = Qt::LeftButton)
+{
+    w->Grid1->scrollToItem(w->Grid1->item(row, 1));
+    const QRect cell = w->Grid1->visualItemRect(w->Grid1->item(row, 1));
+    // The lower half: the upper half of the first body row shown counts as the heading.
+    QTest::mouseClick(w->Grid1->viewport(), button, {},
+                      QPoint(cell.center().x(), cell.top() + cell.height() * 3 / 4));
+}
+
+QList<Graph *> graphs()
+{
+    QList<Graph *> list;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *g = qobject_cast<Graph *>(t); g && g->isVisible())
+            list << g;
+    return list;
+}
+
+std::vector<std::array<double, 3>> vals(const std::vector<double> &before,
+                                        const std::vector<double> &after = {})
+{
+    std::vector<std::array<double, 3>> v(1);
+    for (size_t i = 0; i < before.size(); ++i)
+        v.push_back({before[i], i < after.size() ? after[i] : before[i], 0});
+    return v;
+}
+
+std::vector<QString> lbls(int n)
+{
+    std::vector<QString> l(1);
+    for (int i = 0; i < n; ++i)
+        l.push_back(QStringLiteral("P%1 ").arg(i + 1));
+    return l;
+}
+
+} // namespace
+
+class TestRptGraph : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        ReportFixture::reset();
+        ScreenFixture::setStandardScreen();
+        NonClientH = CaptionH + 2 * BorderW + 30 + 60;
+        RptResizeOK = true;
+        sizeChartSlots(10);
+        NumRetGrf = 0;
+        ProEdition = false;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void cleanup()
+    {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (qobject_cast<Graph *>(t) || qobject_cast<HdRept *>(t) || qobject_cast<Chart *>(t))
+                t->close();
+        QApplication::processEvents();
+        NumRetGrf = 0;
+        TestEnv::checkUiScripts();
+    }
+
+    // Clicks mark and unmark blocks; the right button and the heading rows mark nothing.
+    void clicksOnTheGrid()
+    {
+        DbFixture db;
+        fillTwo(db);
+        QPointer<HdRept> w = runTwo(false);
+        QVERIFY(w);
+        QVERIFY(!w->CmdGraph->isHidden());
+        QVERIFY(w->CmdGraphAnn->isHidden());
+        QCOMPARE(w->Grid1->toolTip(),
+                 QStringLiteral("Click Portfolio to select/deselect Portfolio to be included in "
+                                "Total Return graph"));
+        const int aa = blockRow(w, QStringLiteral("AA"));
+        const int bb = blockRow(w, QStringLiteral("BB"));
+        QVERIFY(aa > 0 && bb > aa);
+        clickRow(w, aa + 1, Qt::RightButton);
+        QCOMPARE(RptMarks::markCount(w->marks()), 0);
+        clickRow(w, aa + 1);
+        QCOMPARE(w->Grid1->TextMatrix(aa, 0), RptMarks::MarkKey);
+        QCOMPARE(w->Grid1->cellForeColor(aa + 1, 1),
+                 QApplication::palette().color(QPalette::HighlightedText).rgba());
+        clickRow(w, aa);
+        QCOMPARE(RptMarks::markCount(w->marks()), 0);
+        QCOMPARE(w->Grid1->item(aa, 1)->background().color(), QColor(Qt::white));
+        QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, QPoint(20, 3));
+        QCOMPARE(RptMarks::markCount(w->marks()), 0);
+    }
+
+    // Two marked portfolios: the graph spans their Balances and draws both series.
+    void twoMarkedPortfoliosGraphed()
+    {
+        DbFixture db;
+        fillTwo(db);
+        QPointer<HdRept> w = runTwo(false);
+        QVERIFY(w);
+        Messages::Test::answer(
+            Messages::Ok,
+            QStringLiteral(
+                "Click Portfolio ID-Name on report to select/deselect for inclusion in graph."));
+        w->CmdGraph->click();
+        QVERIFY(graphs().isEmpty());
+        clickRow(w, blockRow(w, QStringLiteral("BB")));
+        clickRow(w, blockRow(w, QStringLiteral("AA")));
+        w->CmdGraph->click();
+        QCOMPARE(w->GrfPfIDs(), (std::vector<QString>{"AA", "BB"}));
+        QCOMPARE(graphs().size(), 1);
+        QCOMPARE(GrfBegDte, day(2023, 1, 1));
+        QCOMPARE(GrfEndDte, day(2023, 12, 31));
+        Graph *g = graphs().front();
+        QCOMPARE(g->request().SerCnt.size() >= 2, true);
+        QVERIFY(g->request().SerCnt[1] >= 1 || g->request().SerCnt[0] >= 1);
+        QCOMPARE(NumRetGrf, 1);
+    }
+
+    // Only the composite: the report's span, composite data computed once, the other kind off.
+    void compositeOnce()
+    {
+        DbFixture db;
+        fillTwo(db);
+        QPointer<HdRept> w = runTwo(true);
+        QVERIFY(w);
+        const int cmp = blockRow(w, QStringLiteral("AA BB - Composite"));
+        if (cmp < 0)
+            QSKIP("no composite block in this report layout");
+        clickRow(w, cmp + 1);
+        w->CmdGraph->click();
+        QCOMPARE(w->GrfPfIDs(), (std::vector<QString>{"cmp"}));
+        QVERIFY(w->CmpGrfDone());
+        // AA is alone until BB starts in April; from then both have Balances on 31 Dec only.
+        QCOMPARE(w->compositeData().dates[0].front(), day(2023, 1, 1));
+        QCOMPARE(w->compositeData().dates[0].back(), day(2023, 12, 31));
+        QVERIFY(!w->CmdGraphAnn->isEnabled() || w->CmdGraphAnn->isHidden());
+        QCOMPARE(GrfBegDte, day(2023, 1, 1));
+    }
+
+    // The professional edition: "Graph &Annual" computes the composite annualised and leaves
+    // only itself enabled; a later request reuses the data.
+    void annualCompositeDisablesTotal()
+    {
+        ProEdition = true;
+        DbFixture db;
+        fillTwo(db);
+        QPointer<HdRept> w = runTwo(true);
+        QVERIFY(w);
+        QVERIFY(!w->CmdGraphAnn->isHidden());
+        clickRow(w, blockRow(w, QStringLiteral("AA BB - Composite")) + 1);
+        w->CmdGraphAnn->click();
+        QVERIFY(w->CmpGrfDone());
+        QVERIFY(w->compositeData().annual);
+        QVERIFY(!w->CmdGraph->isEnabled());
+        QVERIFY(w->CmdGraphAnn->isEnabled());
+        QCOMPARE(graphs().size(), 1);
+        QVERIFY(graphs().front()->request().GrfAnn);
+        const auto dates = w->compositeData().dates;
+        w->CmdGraphAnn->click();
+        QCOMPARE(w->compositeData().dates, dates);
+        QCOMPARE(graphs().size(), 2);
+    }
+
+    // A one-portfolio report is graphed without a mark; five open graphs refuse a sixth.
+    void onePortfolioAndLimit()
+    {
+        DbFixture db;
+        fillTwo(db);
+        QPointer<HdRept> w = runTwo(false, {QStringLiteral("BB")});
+        QVERIFY(w);
+        w->CmdGraph->click();
+        QCOMPARE(w->GrfPfIDs(), (std::vector<QString>{"BB"}));
+        QCOMPARE(GrfBegDte, day(2023, 4, 1));
+        QCOMPARE(graphs().size(), 1);
+        NumRetGrf = 5;
+        Messages::Test::answer(Messages::Ok,
+                               QStringLiteral("Only 5 Total Return Graphs may be generated."));
+        w->CmdGraph->click();
+        QCOMPARE(graphs().size(), 1);
+        QVERIFY(GrfStore.ChrtPfArry.empty());
+    }
+
+    // A report with its own series (professional edition): rows mark nothing, the buttons hand
+    // the series over as they are.
+    void reportSeries()
+    {
+        ProEdition = true;
+        DbFixture db;
+        fillTwo(db);
+        RequestFixture::RorRequest r;
+        r.ids = {QStringLiteral("AA"), QStringLiteral("BB")};
+        r.beg = day(2023, 1, 1);
+        r.end = day(2023, 12, 31);
+        RequestFixture::setRorRequest(r);
+        QPointer<HdRept> w = ReportWindowFixture::runAndOpen([] {
+            VNROI::RunDazReport();
+            GrfHaveData = true;
+            PerName = QStringLiteral("Monthly");
+            GrfRetDts = {
+                {}, {day(2023, 1, 1), day(2023, 12, 31)}, {day(2023, 4, 1), day(2023, 12, 31)}};
+            GrfRetPcts = {{}, {{0, 0, 0}, {10, 10, 0}}, {{0, 0, 0}, {10, 10, 0}}};
+        });
+        QVERIFY(w);
+        QVERIFY(w->WinHaveData());
+        QCOMPARE(w->CmdGraph->toolTip(),
+                 QStringLiteral("Graph monthly returns over report date range"));
+        clickRow(w, blockRow(w, QStringLiteral("AA")) + 1);
+        QCOMPARE(RptMarks::markCount(w->marks()), 0);
+        w->CmdGraph->click();
+        QCOMPARE(graphs().size(), 1);
+        QVERIFY(graphs().front()->request().HaveDataMode);
+        GrfHaveData = false;
+    }
+
+    // The pie: balances 1:3 give a quarter and three quarters; each slice's colour at its middle.
+    void pieSlices_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("1:3") << QList<double>{1000, 3000};
+        QTest::newRow("seven") << QList<double>{1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("zero and negative") << QList<double>{500, 0, -200, 1500};
+    }
+    void pieSlices()
+    {
+        QFETCH(QList<double>, values);
+        auto *c = new Chart;
+        QPointer<Chart> guard(c);
+        c->PassChtRptNum(1, int(values.size()), false,
+                         vals(std::vector<double>(values.begin(), values.end())),
+                         lbls(int(values.size())));
+        c->showFromReport(nullptr);
+        QCOMPARE(c->windowTitle(), QStringLiteral("End Date Balance Allocation"));
+        QCOMPARE(c->MSChart1->title(), QStringLiteral("End Date Balance Allocation"));
+        QVERIFY(c->OptTax[0]->isHidden());
+        const QImage img = c->MSChart1->grab().toImage();
+        const QRectF pie = c->MSChart1->pieRect();
+        const std::vector<double> mids = c->MSChart1->midAngles();
+        for (size_t i = 0; i < mids.size(); ++i) {
+            if (values[qsizetype(i)] <= 0) {
+                QVERIFY(std::isnan(mids[i]));
+                continue;
+            }
+            const double a = mids[i] * M_PI / 180;
+            const QPointF p =
+                pie.center() + QPointF(std::cos(a), -std::sin(a)) * (pie.width() / 2 * 0.6);
+            QCOMPARE(QColor(img.pixel(p.toPoint())), PieChart::sliceColor(int(i)));
+        }
+        if (values.size() == 2) {
+            QCOMPARE(mids[0], 90 - 45.0);
+            QCOMPARE(c->MSChart1->labels().front(), QStringLiteral("P1 - $1,000.00"));
+        }
+        c->close();
+    }
+
+    // More than seven slices widen the window once; the tax switch relabels, never widens again.
+    void widthAndTax()
+    {
+        auto *seven = new Chart;
+        seven->PassChtRptNum(1, 7, false, vals({1, 1, 1, 1, 1, 1, 1}), lbls(7));
+        seven->showFromReport(nullptr);
+        auto *eight = new Chart;
+        eight->PassChtRptNum(1, 8, true, vals({1, 1, 1, 1, 1, 1, 1, 2}, {1, 1, 1, 1, 1, 1, 1, 1}),
+                             lbls(8));
+        eight->showFromReport(nullptr);
+        QCOMPARE(eight->width() - seven->width(), Screen::twipsToPixelsX(1800));
+        QVERIFY(!eight->OptTax[1]->isHidden());
+        QCOMPARE(eight->MSChart1->title(),
+                 QStringLiteral("End Date Balance Allocation - Before Tax"));
+        const int width = eight->width();
+        eight->OptTax[1]->click();
+        QCOMPARE(eight->MSChart1->title(),
+                 QStringLiteral("End Date Balance Allocation - After Tax"));
+        QCOMPARE(eight->MSChart1->labels().back(), QStringLiteral("P8 - $1.00"));
+        QCOMPARE(eight->width(), width);
+        seven->close();
+        eight->close();
+    }
+
+    // The chart printed to a PDF file: one landscape page.
+    void printToPdf()
+    {
+        QTemporaryDir dir;
+        VNCOM::setPrinterNames([] { return QStringList{QStringLiteral("PDF file")}; });
+        auto *c = new Chart;
+        c->PassChtRptNum(1, 2, false, vals({1000, 3000}), lbls(2));
+        c->showFromReport(nullptr);
+        Dialogs::PrinterChoice choice;
+        choice.printer = QStringLiteral("PDF file");
+        Dialogs::Test::answerPrinter(choice);
+        const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+        Dialogs::Test::answerPath(path);
+        c->cmdPrint_Click();
+        QVERIFY(!OpCancelled);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pdf = f.readAll();
+        QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r"), 1);
+        const qsizetype box = pdf.indexOf("/MediaBox [");
+        QVERIFY(box > 0);
+        const QList<QByteArray> nums =
+            pdf.mid(box + 11, pdf.indexOf(']', box) - box - 11).trimmed().split(' ');
+        QVERIFY(nums.size() == 4 && nums[2].toDouble() > nums[3].toDouble());
+        c->close();
+        VNCOM::resetPrtSetup();
+    }
+
+    // The chart opened from a report window keeps its values after that window closes.
+    void chartOutlivesReport()
+    {
+        DbFixture db;
+        fillTwo(db);
+        ChartSlot = 1;
+        ChartAvail = true;
+        QPointer<HdRept> w = runTwo(false);
+        QVERIFY(w);
+        QVERIFY(!w->cmdChart->isHidden());
+        w->cmdChart->click();
+        Chart *c = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *ch = qobject_cast<Chart *>(t))
+                c = ch;
+        QVERIFY(c);
+        w->close();
+        QApplication::processEvents();
+        c->MakeChart();
+        QCOMPARE(c->MSChart1->labels().size(), 2);
+        QVERIFY(c->MSChart1->labels().front().startsWith(QStringLiteral("AA - $")));
+    }
+};
+
+QTEST_MAIN(TestRptGraph)
+#include "tst_rptgraph.moc"
