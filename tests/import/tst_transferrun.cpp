@@ -92,6 +92,8 @@ private slots:
     void roundTrip();
     void undoLeavesPriorRows();
     void nineColumns();
+    void fileForms_data();
+    void fileForms();
     void badHeading();
     void extensionRule_data();
     void extensionRule();
@@ -182,6 +184,49 @@ void TestTransferRun::nineColumns()
                           "ABC|38367|D|0.0000|25.0000|0.0000|0.0000|0.0000|0.0000|0.0000|"
                           "0.0000|0.0000|0.0000|0.0000|0.0000|rent"}));
     QCOMPARE(TransferFixture::blankedNameInfoRows(), QStringList{"ABC|P|Alpha| | | | | | | | | | |Y| | "});
+}
+
+// One deposit and one balance, written in several forms, give the same rows.
+void TestTransferRun::fileForms_data()
+{
+    QTest::addColumn<QString>("dateFmt");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray head = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n";
+    QTest::newRow("trailing separators")
+        << "MM/DD/YYYY"
+        << head + "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\nABC,Alpha,01/15/2005,Deposit,25,0,x,\r\n";
+    QTest::newRow("no trailing separators, LF")
+        << "MM/DD/YYYY"
+        << head + "ABC,Alpha,12/31/2004,Balance,1000,50,\nABC,Alpha,01/15/2005,Deposit,25,0,x\n";
+    QTest::newRow("trailing blank line")
+        << "MM/DD/YYYY"
+        << head + "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\nABC,Alpha,01/15/2005,Deposit,25,0,x,"
+                  "\r\n\r\n";
+    QTest::newRow("day numbers")
+        << "MM/DD/YYYY"
+        << head + "ABC,Alpha,38352,Balance,1000,50,,\r\nABC,Alpha,38367,Deposit,25,0,x,\r\n";
+    QTest::newRow("DD/MM/YYYY region")
+        << "DD/MM/YYYY"
+        << head + "ABC,Alpha,31/12/2004,Balance,1000,50,,\r\nABC,Alpha,15/01/2005,Deposit,25,0,x,\r\n";
+}
+
+void TestTransferRun::fileForms()
+{
+    QFETCH(QString, dateFmt);
+    QFETCH(QByteArray, body);
+    DecSep = u'.';
+    DateFmt = dateFmt;
+    FakeMainForm main;
+    DbFixture db;
+    const QString path = db.folder() + "/forms.csv";
+    writeFile(path, body);
+    FuncMode = QStringLiteral("ImpJQTran");
+    QVERIFY(TransferRun::runTransactions(path, false));
+    QCOMPARE(zeroedPortf(),
+             (QStringList{"ABC|38352|B|0.0000|0.0000|0.0000|1000.0000|0.0000|0.0000|0.0000|"
+                          "0.0000|0.0000|0.0000|0.0000|50.0000|~",
+                          "ABC|38367|D|0.0000|0.0000|0.0000|25.0000|0.0000|0.0000|0.0000|"
+                          "0.0000|0.0000|0.0000|0.0000|0.0000|x"}));
 }
 
 void TestTransferRun::badHeading()
