@@ -22,7 +22,7 @@ struct RunControls
     bool chkComp1 = false; // "Com&posite Only"
     bool chkCumBeg = false;
     bool chkCumEnd = false;
-    int periodButton = -1; // the selected period button: 0 single, 1-3 monthly to yearly, -1 none
+    int periodButton = -1; // selected period: 0 single, 1-3 monthly to yearly, 4 all, -1 none
     int annButton = -1;    // the selected annualization button, -1 none
     bool optPrint = false; // OptPrt(1): "&Print", or the delimited export layout
     std::array<bool, 9> design{}; // the Report Design boxes of the extended report

@@ -747,8 +747,9 @@ Entry::RunControls DAZEntry::runControls() const
     c.chkComp1 = ChkComp[1]->isChecked();
     c.chkCumBeg = ChkCumBeg->isChecked();
     c.chkCumEnd = ChkCumEnd->isChecked();
-    const std::array<QRadioButton *, 4> periods{OptSingle, OptMonthly, OptQuarterly, OptYearly};
-    for (int k = 0; k < 4; ++k)
+    const std::array<QRadioButton *, 5> periods{OptSingle, OptMonthly, OptQuarterly, OptYearly,
+                                                OptAll};
+    for (int k = 0; k < 5; ++k)
         if (periods[k]->isChecked())
             c.periodButton = k;
     for (int k = 0; k < 3; ++k)

@@ -18,7 +18,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -35,10 +38,11 @@ class TestListWindow : public QObject
 
 private:
     std::unique_ptr<DbFixture> m_db;
-    // Opens the window for `mode`, selects `ids` and presses Report; the lines of the report
-    // file, empty when no report window was asked for.
+    // Opens the window for `mode`, selects `ids`, lets `adjust` set further controls and presses
+    // Report; the lines of the report file, empty when no report window was asked for.
     QStringList run(const QString &mode, const QStringList &ids, const QString &type,
-                    const QString &beg = QString(), const QString &end = QString());
+                    const QString &beg = QString(), const QString &end = QString(),
+                    const std::function<void(DAZEntry &)> &adjust = {});
 
 private slots:
     void initTestCase();
@@ -47,10 +51,13 @@ private slots:
     void cleanupTestCase();
 
     void transactionListing();
+    void memoScreen_data();
+    void memoScreen();
     void nothingToList_data();
     void nothingToList();
     void idListing();
     void gainLoss();
+    void gainLossAllBalances();
     void multiYear();
 };
 
@@ -97,7 +104,8 @@ void TestListWindow::cleanupTestCase()
 }
 
 QStringList TestListWindow::run(const QString &mode, const QStringList &ids, const QString &type,
-                                const QString &beg, const QString &end)
+                                const QString &beg, const QString &end,
+                                const std::function<void(DAZEntry &)> &adjust)
 {
     FuncMode = mode;
     auto w = std::make_unique<DAZEntry>();
@@ -120,6 +128,8 @@ QStringList TestListWindow::run(const QString &mode, const QStringList &ids, con
         w->CboDt[0]->setEditText(beg);
         w->CboDt[1]->setEditText(end);
     }
+    if (adjust)
+        adjust(*w);
     w->CmdOK->setEnabled(true);
     bool opened = false;
     w->runHooks.openReportWindow = [&opened] { return opened = true; };
@@ -139,6 +149,44 @@ void TestListWindow::transactionListing()
         QStringLiteral("Withdrawal      03/10/2024          400.00").leftJustified(80)));
     QVERIFY(lines.contains(
         QStringLiteral("Total Withdrawals                   400.00").leftJustified(80)));
+}
+
+// "Screen by Memo" as the user sets it in the window screens the listed records.
+void TestListWindow::memoScreen_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("one string, other case") << 1 << "ROLL" << true;
+    QTest::newRow("total memo") << 0 << "Payroll" << true;
+    QTest::newRow("total memo, part only") << 0 << "pay" << false;
+    QTest::newRow("strings, one missing") << 2 << "pay bonus" << false;
+}
+
+void TestListWindow::memoScreen()
+{
+    QFETCH(int, option);
+    QFETCH(QString, entry);
+    QFETCH(bool, listed);
+    if (!listed)
+        Messages::Test::answer(
+            Messages::Ok, QStringLiteral("No records meet entry screen setting requirements."));
+    const QStringList lines = run(QStringLiteral("TranList"), {QStringLiteral("AAA")},
+                                  QStringLiteral("ALL"), QString(), QString(), [&](DAZEntry &w) {
+                                      w.ChkAmt->click();
+                                      QVERIFY(w.ChkAmt->isChecked());
+                                      w.OptMemo[option]->setChecked(true);
+                                      w.TxtAmt[0]->setText(entry);
+                                  });
+    if (!listed) {
+        QVERIFY(lines.isEmpty());
+        return;
+    }
+    QVERIFY(lines.contains(
+        QStringLiteral("Deposit         02/15/2024        1,000.00").leftJustified(73) +
+        QStringLiteral("payroll")));
+    for (const QString &line : lines)
+        QVERIFY2(!line.startsWith(QStringLiteral("Withdrawal ")), qPrintable(line));
 }
 
 void TestListWindow::nothingToList_data()
@@ -183,6 +231,23 @@ void TestListWindow::gainLoss()
     const QStringList lines = run(QStringLiteral("PfGainLoss"), {QStringLiteral("AAA")}, QString(),
                                   QStringLiteral("01/31/2024"), QStringLiteral("03/31/2024"));
     QCOMPARE(RptHdg, QStringLiteral("Portfolio Gain/Loss Report"));
+    QVERIFY(lines.contains(QStringLiteral("03/31/24         1,700.00            700.00            "
+                                          "600.00             100.00")));
+}
+
+// "&All" takes every Balance record as a period.
+void TestListWindow::gainLossAllBalances()
+{
+    const QStringList lines =
+        run(QStringLiteral("PfGainLoss"), {QStringLiteral("AAA")}, QString(),
+            QStringLiteral("01/31/2024"), QStringLiteral("03/31/2024"), [](DAZEntry &w) {
+                QVERIFY(w.OptAll->isVisible());
+                w.OptAll->click();
+                QVERIFY(w.OptAll->isChecked());
+            });
+    QCOMPARE(PerFreq, 4);
+    QCOMPARE(PerName, QStringLiteral("All Balance Records"));
+    QCOMPARE(PerLtr, QStringLiteral("A"));
     QVERIFY(lines.contains(QStringLiteral("03/31/24         1,700.00            700.00            "
                                           "600.00             100.00")));
 }
