@@ -15,20 +15,6 @@
 namespace ImportRun {
 namespace {
 
-void stage(const ImportConvert::ImpRecord &r)
-{
-    CurPfID = r.id;
-    RptBegDte = r.day;
-    StageTyp = QString(r.type);
-    TranAmts.fill(Currency());
-    TaxAmts.fill(Currency());
-    TranAmts[6] = r.amount;
-    TaxAmts[6] = r.tax;
-    RecMemo = r.memo;
-    CurPfName.clear(); // a new portfolio is named by its ID
-    ImportStaging::AddTempRec();
-}
-
 void undo(const ImportConvert::ImpRecord &r)
 {
     Common::StepGauge();
@@ -39,6 +25,20 @@ void undo(const ImportConvert::ImpRecord &r)
 }
 
 } // namespace
+
+void stageRecord(const ImportConvert::ImpRecord &r, const QString &name)
+{
+    CurPfID = r.id;
+    RptBegDte = r.day;
+    StageTyp = QString(r.type);
+    TranAmts.fill(Currency());
+    TaxAmts.fill(Currency());
+    TranAmts[6] = r.amount;
+    TaxAmts[6] = r.tax;
+    RecMemo = r.memo;
+    CurPfName = name;
+    ImportStaging::AddTempRec();
+}
 
 PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, int recLen,
                     const QString &singleId, Pass pass)
@@ -77,7 +77,7 @@ PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, in
         } else if (pass == Pass::Count) {
             Common::StepGauge();
         } else if (pass == Pass::Stage) {
-            stage(c.record);
+            stageRecord(c.record, QString()); // a new portfolio is named by its ID
         } else {
             undo(c.record);
         }

@@ -3,6 +3,7 @@
 // invalid-records question and the progress step.
 #pragma once
 
+#include "import/convert.h"
 #include "import/importdefs.h"
 
 #include <QList>
@@ -35,6 +36,9 @@ struct PassResult
     QList<InvalidLine> firstInvalid;
     bool cancelled = false; // OpCancelled was raised (a converter, staging or the undo)
 };
+
+// Stages one converted record (AddTempRec); `name` names a new portfolio (empty: its ID).
+void stageRecord(const ImportConvert::ImpRecord &record, const QString &name);
 
 // Reads the whole file once with the reader of the layout's kind, converting every record.
 // `singleId` is the portfolio of a Single definition. Every loop ends at the file's end; the

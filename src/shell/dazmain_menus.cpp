@@ -9,6 +9,8 @@
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
 #include "graphdata/ui/graphentry.h"
+#include "import/portfolioread.h"
+#include "import/transferrun.h"
 #include "import/ui/importwin.h"
 #include "platform/busy.h"
 #include "platform/dialogs.h"
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
@@ -347,12 +350,89 @@ void DAZMain::mnuCnv_Click(int Index)
         relatedDatabase(*this);
 }
 
+namespace {
+// The transfer format's transaction import ("ImpJQTran") or, with UndoMode, its undo
+// ("UndoJQTran"): the file's choice (its extension by the regional decimal symbol), the run with
+// the main window's gauge, the closing message. No window of its own.
+void transferTransactions(DAZMain &w)
+{
+    OpCancelled = false;
+    const bool tab = DecSep == u',';
+    Dialogs::FileRequest request;
+    request.title = w.UndoMode ? QStringLiteral("Undo Varnolt Transaction Import")
+                               : QStringLiteral("Select Transaction Data Import File ");
+    request.folder = DataDir;
+    request.fileName = tab ? QStringLiteral(".txt") : QStringLiteral(".csv");
+    request.filter = tab ? QStringLiteral("Txt Files (*.txt)|*.txt")
+                         : QStringLiteral("Comma Delimited Files (*.csv)|*.csv");
+    request.mustExist = true;
+    std::optional<QString> path = Dialogs::openFile(request);
+    while (path) {
+        const QString refused = TransferRun::extensionError(*path, false);
+        if (refused.isEmpty())
+            break;
+        Messages::show(refused, Messages::OkOnly, Messages::Exclamation);
+        path = Dialogs::openFile(request);
+    }
+    letEventsRun();
+    if (!path) {
+        OpCancelled = false;
+        return;
+    }
+    const QString file = path->trimmed();
+    if (!QFileInfo::exists(file)) {
+        Messages::show(file + QStringLiteral(" not found"), Messages::OkOnly,
+                       Messages::Exclamation);
+        return;
+    }
+    w.SetMainGauge(true);
+    TransferRun::runTransactions(file, w.UndoMode);
+    w.SetMainGauge(false);
+    Messages::show(OpCancelled ? QStringLiteral("Operation cancelled")
+                               : QStringLiteral("Operation completed"),
+                   Messages::OkOnly, Messages::Information);
+    OpCancelled = false;
+}
+
+// The transfer format's portfolio records ("ImpJQPf"): a ".csv" file, read into NameInfo with the
+// main window's gauge; a message only when lines were left out or nothing could be stored.
+void transferPortfolios(DAZMain &w)
+{
+    OpCancelled = false;
+    Dialogs::FileRequest request;
+    request.title = QStringLiteral("Select Portfolio ID Data Import File");
+    request.folder = DataDir;
+    request.fileName = QStringLiteral(".csv");
+    request.filter = QStringLiteral("Comma Delimited Files (*.csv)|*.csv");
+    request.mustExist = true;
+    std::optional<QString> path = Dialogs::openFile(request);
+    while (path && !TransferRun::extensionError(*path, true).isEmpty()) {
+        Messages::show(TransferRun::extensionError(*path, true), Messages::OkOnly,
+                       Messages::Exclamation);
+        path = Dialogs::openFile(request);
+    }
+    letEventsRun();
+    if (!path)
+        return;
+    w.SetMainGauge(true);
+    const PortfolioRead::Result result = PortfolioRead::ImpJQPfFile(path->trimmed());
+    w.SetMainGauge(false);
+    const QString message = PortfolioRead::resultMessage(result);
+    if (!message.isEmpty())
+        Messages::show(message, Messages::OkOnly, Messages::Exclamation);
+}
+} // namespace
+
 void DAZMain::mnuVNWin_Click(int Index)
 {
     if (Index == 1 && UndoMode)
         FuncMode = QStringLiteral("UndoJQTran");
     else
         setFuncModeOf(QStringLiteral("mnuVNWin"), Index);
+    if (Index == 1)
+        transferTransactions(*this);
+    else if (Index == 0)
+        transferPortfolios(*this);
 }
 
 void DAZMain::mnuUndo_Click(int Index)

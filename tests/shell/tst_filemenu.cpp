@@ -356,9 +356,12 @@ private slots:
             // The B/D/W graph selection finds no portfolio to list, and closes again.
             if (entry.funcMode == u"GrfPf")
                 answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
-            // The related products' commands ask for their database first.
+            // The related products' commands and the own-format transaction commands ask for
+            // their file first.
             if (entry.funcMode == u"CnvTLWin" || entry.funcMode == u"CnvHDWin" ||
-                entry.funcMode == u"UndoTLTran" || entry.funcMode == u"UndoHDTran")
+                entry.funcMode == u"UndoTLTran" || entry.funcMode == u"UndoHDTran" ||
+                entry.funcMode == u"ImpJQTran" || entry.funcMode == u"UndoJQTran" ||
+                entry.funcMode == u"ImpJQPf")
                 Dlg::answerCancel();
             // The report entry window (also in its graph modes) opens on a database without
             // portfolios: the first opening says so.
@@ -372,6 +375,7 @@ private slots:
             QCOMPARE(FuncMode, entry.funcMode);
         }
         // Undo of the own format is the own-format command in its undo variant.
+        Dlg::answerCancel("Undo Varnolt Transaction Import");
         w->mnuUndo_Click(0);
         QCOMPARE(FuncMode, QStringLiteral("UndoJQTran"));
         QVERIFY(!w->UndoMode);

@@ -107,11 +107,12 @@ private slots:
         QVERIFY(map && map->isVisible());
         QCOMPARE(map->x() * 15, w->leftTwips());
         QCOMPARE(map->y() * 15, qRound(w->topTwips() + 2.0 * CaptionH + BorderW));
-        // Commands not built yet are marked.
+        // Commands not available are marked; the own-format imports are available.
         const auto item = [&map](const char *text) {
             return map->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
         };
-        QVERIFY(!item("Transaction Data ")->toolTip(0).isEmpty());
+        QVERIFY(item("Portfolio ID Data ")->toolTip(0).isEmpty());
+        QVERIFY(item("Transaction Data ")->toolTip(0).isEmpty());
         QVERIFY(item("Open Database")->toolTip(0).isEmpty());
 
         Dialogs::Test::answerCancel("Open File");

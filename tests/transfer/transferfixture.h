@@ -14,6 +14,15 @@
 
 namespace TransferFixture {
 
+// The portfolios chosen for an export, in order.
+inline void selectIds(const QStringList &ids)
+{
+    SelPfIDs.assign(1, QString());
+    for (const QString &id : ids)
+        SelPfIDs.push_back(id);
+    NumSelPf = int(ids.size());
+}
+
 inline Currency money(const QString &text)
 {
     return text.isEmpty() ? Currency() : Currency::fromDecimalString(text);
@@ -70,6 +79,20 @@ inline QStringList portfRows()
 inline QStringList nameInfoRows()
 {
     return rowsOf(TranDb, QStringLiteral("SELECT * FROM NameInfo ORDER BY NmeID"));
+}
+
+// NameInfo as an import fills it: a field the source left empty reads as one blank.
+inline QStringList blankedNameInfoRows()
+{
+    QStringList rows;
+    for (const QString &row : nameInfoRows()) {
+        QStringList cells = row.split(u'|');
+        for (QString &cell : cells)
+            if (cell.isEmpty())
+                cell = QStringLiteral(" ");
+        rows << cells.join(u'|');
+    }
+    return rows;
 }
 
 } // namespace TransferFixture

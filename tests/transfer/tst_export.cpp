@@ -12,20 +12,13 @@
 #include "support/golden.h"
 #include "support/testenv.h"
 #include "transfer/export.h"
+#include "transferfixture.h"
 
 #include <QDir>
 #include <QTest>
 #include <unistd.h>
 
 namespace {
-void select(const QStringList &ids)
-{
-    SelPfIDs.assign(1, QString());
-    for (const QString &id : ids)
-        SelPfIDs.push_back(id);
-    NumSelPf = int(ids.size());
-}
-
 // Portfolios ABC (a Balance with tax, a split Deposit with a memo), Q (a name holding the
 // separator and a quote, odd rows) and E (no name, no transactions).
 void fillDatabase(DbFixture &db)
@@ -90,7 +83,7 @@ void TestExport::issueExample()
     TypeFilter = QStringLiteral("BDW");
     RptBegDte = DbFixture::day("2004-12-31");
     RptEndDte = DbFixture::day("2004-12-31");
-    select({"ABC"});
+    TransferFixture::selectIds({"ABC"});
     const QString path = db.folder() + "/tran.csv";
     MODULE1::ExportFile(path);
     QCOMPARE(exported(path), QByteArray("Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
@@ -133,7 +126,7 @@ void TestExport::filesAsGolden()
     TypeFilter = QStringLiteral("ALL");
     RptBegDte = 2;
     RptEndDte = DbFixture::day("2026-06-15");
-    select({"Q", "E", "ABC"}); // the selection's order, not the IDs'
+    TransferFixture::selectIds({"Q", "E", "ABC"}); // the selection's order, not the IDs'
     const QString path = db.folder() + "/export.txt";
     MODULE1::ExportFile(path);
     QVERIFY(Golden::matchesGolden(golden, exported(path)));
@@ -161,7 +154,7 @@ void TestExport::typeSelections()
     TypeFilter = filter;
     RptBegDte = DbFixture::day("2004-01-01");
     RptEndDte = DbFixture::day(filter == "T" ? "2005-01-31" : "2005-12-31");
-    select({"ABC", "Q"});
+    TransferFixture::selectIds({"ABC", "Q"});
     const QString path = db.folder() + "/sel.csv";
     MODULE1::ExportFile(path);
     QStringList lines = QString::fromUtf8(exported(path)).split("\r\n", Qt::SkipEmptyParts);
@@ -178,7 +171,7 @@ void TestExport::failedWriteKeepsOldFile()
     fillDatabase(db);
     FuncMode = QStringLiteral("XPfID");
     ExportFmt = QStringLiteral("Y");
-    select({"ABC", "Q"});
+    TransferFixture::selectIds({"ABC", "Q"});
     const QString path = db.folder() + "/pf.csv";
     QVERIFY(TextFile::writeLines(path, {"old export"}, TextFile::LineEnd::CrLf));
     FileCopy::Test::setWriteLimit(0);
@@ -195,7 +188,7 @@ void TestExport::refusedFile()
     fillDatabase(db);
     FuncMode = QStringLiteral("XPfID");
     ExportFmt = QStringLiteral("Y");
-    select({"ABC"});
+    TransferFixture::selectIds({"ABC"});
     // A folder that does not exist cannot take the file.
     const QString missing = db.folder() + "/no such folder/pf.csv";
     Messages::Test::answer(Messages::Ok, "Error opening File - " + missing);

@@ -1,0 +1,227 @@
+// The transfer format's transaction import and undo.
+#include "import/transferrun.h"
+
+#include "common/regional.h"
+#include "common/state.h"
+#include "db/commondb.h"
+#include "db/state.h"
+#include "entry/state.h"
+#include "import/readers.h"
+#include "import/run.h"
+#include "import/transferread.h"
+#include "platform/busy.h"
+#include "platform/messages.h"
+#include "report/state.h"
+#include "shell/state.h"
+#include "transfer/staging.h"
+#include "transfer/state.h"
+#include "transfer/undo.h"
+
+#include <QFileInfo>
+
+namespace TransferRun {
+namespace {
+
+enum class Pass { Count, Stage, Undo };
+
+void stageNine(const TransferRead::JQRow &row)
+{
+    ImpLastPfID = row.id;
+    RptEndDte = row.day;
+    IsBalRow = row.balance;
+    StageTyp = row.type;
+    for (int i = 3; i <= 14; ++i)
+        TranAmts[std::size_t(i)] = row.amounts[std::size_t(i)];
+    GrpMemo = row.memo;
+    RowPfName = row.name;
+    RowPfAlloc = row.alloc;
+    ImportStaging::UpTempDB();
+}
+
+// The undo of one record: Balances are left alone; every other record is matched by ID, date,
+// type, the layout's amount item and memo.
+void undoRecord(const QStringList &f, bool nine, TransferRead::DateSettler &dates)
+{
+    const auto item = [&f](int i) { return i < f.size() ? f.at(i).trimmed() : QString(); };
+    const QString type = item(4).toUpper().left(1);
+    if (type == u"B" || type.isEmpty())
+        return;
+    const QString text = dates.settle(item(3));
+    int day = 0;
+    if (!ImportConvert::CnvDte(text, dates.dateType(), &day))
+        return;
+    Currency amount;
+    if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(nine ? 6 : 5), u','), &amount))
+        return;
+    QString memo = item(nine ? 8 : 7);
+    if (memo == u"None")
+        memo.clear();
+    ImportUndo::DelMatchTran(item(1).toUpper(), day, type, amount.toDouble(), memo);
+}
+
+// The writer quotes a Tab file's item that holds a separator or a quote ("" standing for one).
+void unquoteTabItems(QStringList *fields)
+{
+    for (QString &item : *fields)
+        if (item.size() >= 2 && item.startsWith(u'"') && item.endsWith(u'"'))
+            item = item.mid(1, item.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+}
+
+ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
+{
+    ImportRun::PassResult result;
+    ImportRead::DataFile file;
+    if (!file.open(path, &result.error)) {
+        result.opened = false;
+        return result;
+    }
+    ImportDefs::ImpLayout layout = TransferRead::jqLayout(nine);
+    layout.NumFlds += 1; // the trailing item the writer leaves after the last separator
+    ImportRead::RecordReader reader(file, layout, 0);
+    ImportRead::RawRecord raw;
+    TransferRead::DateSettler dates;
+    TransferRead::NineColumnReader nineReader([pass](const TransferRead::JQRow &row) {
+        Common::StepGauge();
+        if (pass == Pass::Stage)
+            stageNine(row);
+    });
+    restartEventTimer();
+    while (reader.next(&raw)) {
+        if (raw.ok && raw.text.trimmed().isEmpty())
+            continue; // a blank line (the file's last) is no record
+        ++result.records;
+        if (layout.FileType == ImportDefs::KindTab)
+            unquoteTabItems(&raw.fields);
+        QString reason;
+        bool valid = raw.ok;
+        if (!valid) {
+            reason = raw.reason;
+        } else if (pass == Pass::Undo) {
+            if (!TransferRead::isHeading(raw.fields))
+                undoRecord(raw.fields, nine, dates);
+        } else if (nine) {
+            valid = nineReader.line(raw.fields, dates, false, &reason);
+        } else {
+            const TransferRead::JQConversion c = TransferRead::convertLine(raw.fields, dates);
+            valid = c.conversion.verdict == ImportConvert::Conversion::Valid;
+            reason = c.conversion.reason;
+            if (valid && pass == Pass::Stage)
+                ImportRun::stageRecord(c.conversion.record, c.name);
+            else
+                Common::StepGauge();
+        }
+        if (!valid) {
+            ++result.invalid;
+            if (result.invalid == result.records)
+                ++result.headers;
+            if (result.firstInvalid.size() < ImportRun::ListedInvalid)
+                result.firstInvalid.append({raw.number, reason});
+        }
+        if (OpCancelled) {
+            result.cancelled = true;
+            return result;
+        }
+        letEventsRunOnTimer();
+    }
+    if (nine && pass == Pass::Stage)
+        nineReader.finish();
+    result.cancelled = OpCancelled;
+    return result;
+}
+
+// The heading: true when the first item is "Portfolio"; `nine` when its fifth is "Sub-Type".
+bool readHeading(const QString &path, bool *nine)
+{
+    ImportRead::DataFile file;
+    QString error;
+    if (!file.open(path, &error))
+        return false;
+    ImportDefs::ImpLayout layout = TransferRead::jqLayout(true);
+    ImportRead::RecordReader reader(file, layout, 0);
+    ImportRead::RawRecord raw;
+    if (!reader.next(&raw) || !raw.ok || !TransferRead::isHeading(raw.fields))
+        return false;
+    *nine = TransferRead::nineColumns(raw.fields);
+    return true;
+}
+
+} // namespace
+
+QString extensionError(const QString &path, bool portfolioFile)
+{
+    const QString upper = path.trimmed().toUpper();
+    if (DecSep != u'.' && !portfolioFile)
+        return upper.endsWith(QLatin1String(".TXT")) ? QString()
+                                                     : QStringLiteral("File must be tab delimited");
+    return upper.endsWith(QLatin1String(".CSV")) ? QString()
+                                                 : QStringLiteral("File must be comma delimited");
+}
+
+bool runTransactions(const QString &path, bool undo)
+{
+    bool nine = false;
+    if (!readHeading(path, &nine)) {
+        Messages::show(path + QStringLiteral(" is not a valid Varnolt Transaction Data Import file."),
+                       Messages::OkOnly, Messages::Critical);
+        OpCancelled = true;
+        Messages::show(QStringLiteral("Import Cancelled"), Messages::OkOnly,
+                       Messages::Exclamation);
+        return false;
+    }
+    JQLayout = nine ? QStringLiteral("PRO") : QStringLiteral("DAZ");
+    GaugeStep = ImportRun::gaugeInc(1000, QFileInfo(path).size(), GaugeStep);
+    RecCnt = 0;
+    ImpLastPfID.clear();
+    const auto failed = [](const ImportRun::PassResult &r) {
+        if (!r.opened) {
+            Messages::show(r.error, Messages::OkOnly, Messages::Exclamation);
+            OpCancelled = true;
+        }
+        if (OpCancelled)
+            Messages::show(QStringLiteral("Import Cancelled"), Messages::OkOnly,
+                           Messages::Exclamation);
+        return OpCancelled;
+    };
+
+    if (undo) {
+        ImportUndo::startUndo(path); // the lists start empty on every run
+        const ImportRun::PassResult done = readPass(path, nine, Pass::Undo);
+        if (failed(done)) {
+            ImportUndo::abandonUndo();
+            return false;
+        }
+        if (ImportUndo::finishUndo()) {
+            ImportUndo::UndoDelRecList(0, int(DelRecs.size()));
+            ImportUndo::UndoDelRecList(-1, int(NoDelRecs.size()));
+        }
+        return !OpCancelled;
+    }
+
+    const ImportRun::PassResult count = readPass(path, nine, Pass::Count);
+    RecCnt = count.records;
+    if (failed(count))
+        return false;
+    if (ImportRun::needsQuestion(count) &&
+        Messages::showWithDetails(ImportRun::invalidQuestion(count),
+                                  ImportRun::invalidDetails(count), Messages::YesNo,
+                                  Messages::Question) == Messages::Yes) {
+        RecCnt = 0;
+        return true;
+    }
+    ImpLastPfID.clear();
+    if (!ImportStaging::MakeImpDB())
+        return false;
+    TranAmts.fill(Currency());
+    TaxAmts.fill(Currency());
+    const ImportRun::PassResult staged = readPass(path, nine, Pass::Stage);
+    if (!failed(staged)) {
+        ImpSingle = false;
+        ImportStaging::PostPfs();
+    }
+    BalRs.close();
+    ImportStaging::CloseImpDB();
+    RecCnt = 0;
+    return !OpCancelled;
+}
+
+} // namespace TransferRun

@@ -1,0 +1,21 @@
+// The transfer format's transaction import and its undo, run without a window: the file's
+// extension rule, its heading, the counting and converting passes through the staging store and
+// posting, or the undo's matching and deletion with its lists.
+#pragma once
+
+#include <QString>
+
+namespace TransferRun {
+
+// The extension a transfer file must have: ".txt" (Tab) when the regional decimal symbol is ","
+// and the file is not a portfolio file, else ".csv". Empty when the name fits, else the message
+// ("File must be tab delimited" or "File must be comma delimited").
+QString extensionError(const QString &path, bool portfolioFile);
+
+// Imports (or, with `undo`, undoes) the transaction file at `path`. A file whose first item is not
+// "Portfolio" says "<path> is not a valid Varnolt Transaction Data Import file." and
+// "Import Cancelled" and reads nothing. Sets JQLayout from the heading. Returns false when the run was cancelled (OpCancelled
+// is left set for the caller's closing message).
+bool runTransactions(const QString &path, bool undo);
+
+} // namespace TransferRun

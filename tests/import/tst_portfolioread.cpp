@@ -1,0 +1,132 @@
+// Tests of the portfolio-record import from the transfer format: the export's file read back,
+// the three layouts, and lines left out whole.
+#include "common/state.h"
+#include "db/state.h"
+#include "import/portfolioread.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/fakemainform.h"
+#include "support/testenv.h"
+#include "transfer/export.h"
+#include "../transfer/transferfixture.h"
+
+#include <QFile>
+#include <QTest>
+
+using TransferFixture::nameInfoRows;
+
+namespace {
+
+QString writeFile(const DbFixture &db, const QByteArray &bytes)
+{
+    const QString path = db.folder() + "/pf.csv";
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+    return path;
+}
+
+const QByteArray Heading = "NmeID,NameType,Name,Account,TaxID,Address 1,Address 2,Address 3,City,"
+                           "State,ZIP,Country,Phone, ,Memo, \r\n";
+
+} // namespace
+
+class TestPortfolioRead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        resetAllState();
+        TestEnv::isolate();
+        DecSep = u'.';
+    }
+    void cleanup()
+    {
+        resetAllState();
+        TestEnv::checkUiScripts();
+    }
+
+    // The export's portfolio file read into an empty database gives the same rows.
+    void exportReadBack()
+    {
+        FakeMainForm main;
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/pf.csv";
+        QStringList rows;
+        {
+            DbFixture source;
+            source.addPortfolio("ABC", "Alpha Fund", "AC-1");
+            source.addPortfolio("QRS", "Smith, \"Jr\"");
+            FuncMode = QStringLiteral("XPfID");
+            ExportFmt = QStringLiteral("Y");
+            TransferFixture::selectIds({"ABC", "QRS"});
+            MODULE1::ExportFile(path);
+            rows = TransferFixture::blankedNameInfoRows();
+        }
+        DbFixture target;
+        const PortfolioRead::Result result = PortfolioRead::ImpJQPfFile(path);
+        QCOMPARE(result.stored, 2);
+        QVERIFY(result.rejected.isEmpty());
+        QCOMPARE(TransferFixture::blankedNameInfoRows(), rows);
+    }
+
+    // An existing ID is overwritten column by column (an empty name becomes the ID); a new one
+    // is added with blanks; code 1 stands for the comma; IDs are trimmed and upper-cased.
+    void layouts_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("16 columns")
+            << (Heading + "ABC,P,,acct, , , , , , , , , ,Y,a\x01" "b,G\r\n"
+                          " xy ,P,New,  , , , , , , , , , ,N, , \r\n")
+            << QStringList{"ABC|P|ABC|acct| | | | | | | | | |Y|a,b|",
+                           "XY|P|New| | | | | | | | | | |N| | "};
+        QTest::newRow("13 columns, blank name kept")
+            << QByteArray("Portfolio,Name,A1,A2,A3,City,State,Zip,Country,Phone,Account,TaxId,X\r\n"
+                          "ABC, ,1 Road,,,Town,NY,10001,US,555,ACC,TAX,ignored\r\n"
+                          "NEW,Fresh,,,,,,,,,,,\r\n")
+            << QStringList{"ABC|P|Alpha|ACC|TAX|1 Road| | |Town|NY|10001|US|555|N||",
+                           "NEW|P|Fresh| | | | | | | | | | |~|~|~"};
+        QTest::newRow("no heading: the first line is taken as one")
+            << QByteArray("ZZZ,P,Lost, , , , , , , , , , ,N, , \r\n"
+                          "YYY,P,Kept, , , , , , , , , , ,N, , \r\n")
+            << QStringList{"ABC|P|Alpha| | |||||||||N||",
+                           "YYY|P|Kept| | | | | | | | | | |N| | "};
+    }
+    void layouts()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, rows);
+        FakeMainForm main;
+        DbFixture db;
+        db.addPortfolio("ABC", "Alpha");
+        TranDb.execute("UPDATE NameInfo SET Account = ' ', TaxId = ' ' WHERE NmeID = 'ABC'");
+        const PortfolioRead::Result result = PortfolioRead::ImpJQPfFile(writeFile(db, file));
+        QVERIFY(result.rejected.isEmpty());
+        QCOMPARE(nameInfoRows(), rows);
+    }
+
+    // Bad lines are left out whole and listed by number; the good ones are stored.
+    void badLines()
+    {
+        FakeMainForm main;
+        DbFixture db;
+        const QString path = writeFile(
+            db, Heading + "ABCD,P,Four, , , , , , , , , , ,N, , \r\n"
+                          "A'B,P,Quote, , , , , , , , , , ,N, , \r\n"
+                          "SHO,P,Short\r\n"
+                          "LNG,P,A name far longer than thirty characters, , , , , , , , , , "
+                          ",N, , \r\n"
+                          "OK,P,Fine, , , , , , , , , , ,N, , \r\n");
+        const PortfolioRead::Result result = PortfolioRead::ImpJQPfFile(path);
+        QCOMPARE(result.rejected, (QList<int>{2, 3, 4, 5}));
+        QCOMPARE(result.stored, 1);
+        QCOMPARE(nameInfoRows(), QStringList{"OK|P|Fine| | | | | | | | | | |N| | "});
+        QVERIFY(PortfolioRead::resultMessage(result).contains("lines 2, 3, 4, 5."));
+    }
+};
+
+QTEST_MAIN(TestPortfolioRead)
+#include "tst_portfolioread.moc"

@@ -1,0 +1,274 @@
+// Tests of the transfer format's transaction import and undo run without a window: files the
+// export wrote read back into an empty database, an import undone, the heading and extension
+// rules.
+#include "common/regional.h"
+#include "common/state.h"
+#include "db/state.h"
+#include "entry/state.h"
+#include "import/transferrun.h"
+#include "platform/messages.h"
+#include "shell/state.h"
+#include "support/dbfixture.h"
+#include "support/fakemainform.h"
+#include "support/filehelpers.h"
+#include "support/testenv.h"
+#include "transfer/export.h"
+#include "transfer/state.h"
+#include "../transfer/transferfixture.h"
+
+#include <QFile>
+#include <QTest>
+
+using TransferFixture::nameInfoRows;
+using TransferFixture::portfRows;
+
+namespace {
+
+// Portfolios with amounts in Cash and taxes on Balances: what the 7-column format carries.
+void fillDatabase(DbFixture &db)
+{
+    db.addPortfolio("ABC", "Alpha Fund");
+    db.addPortfolio("QRS", "Smith, \"Jr\"");
+    db.addTran("ABC", "2004-12-31", "B", "1000", "50");
+    db.addTran("ABC", "2004-12-31", "D", "125.5", "", "Rent");
+    db.addTran("ABC", "2005-01-15", "W", "12.3456");
+    db.addTran("ABC", "2005-02-01", "F", "5");
+    db.addTran("ABC", "2005-02-01", "T", "7");
+    db.addTran("QRS", "1999-03-02", "D", "2", "", "a,b");
+    db.addTran("QRS", "2005-06-30", "B", "3.25", "0.5");
+}
+
+void exportAll(const QString &path)
+{
+    FuncMode = QStringLiteral("XPfTran");
+    ExportFmt = QStringLiteral("Y");
+    TypeFilter = QStringLiteral("ALL");
+    RptBegDte = DbFixture::day("1990-01-01");
+    RptEndDte = DbFixture::day("2010-12-31");
+    TransferFixture::selectIds({"ABC", "QRS"});
+    MODULE1::ExportFile(path);
+}
+
+// Portf with an amount left Null read as 0, as posting writes it.
+QStringList zeroedPortf()
+{
+    QStringList rows;
+    for (const QString &row : portfRows()) {
+        QStringList cells = row.split(u'|');
+        for (int field = 3; field <= 14 && field < cells.size(); ++field)
+            if (cells[field] == u"~")
+                cells[field] = QStringLiteral("0.0000");
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestTransferRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        resetAllState();
+        TestEnv::isolate();
+    }
+    void cleanup()
+    {
+        resetAllState();
+        TestEnv::checkUiScripts();
+    }
+
+    void roundTrip_data();
+    void roundTrip();
+    void undoLeavesPriorRows();
+    void nineColumns();
+    void fileForms_data();
+    void fileForms();
+    void badHeading();
+    void extensionRule_data();
+    void extensionRule();
+};
+
+void TestTransferRun::roundTrip_data()
+{
+    QTest::addColumn<QString>("decSep");
+    QTest::addColumn<QString>("dateFmt");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("point, comma file") << "." << "MM/DD/YYYY" << "tran.csv";
+    QTest::newRow("comma, tab file, dotted dates") << "," << "DD.MM.YYYY" << "tran.txt";
+}
+
+void TestTransferRun::roundTrip()
+{
+    QFETCH(QString, decSep);
+    QFETCH(QString, dateFmt);
+    QFETCH(QString, file);
+    DecSep = decSep.at(0);
+    ThouSep = DecSep == u',' ? QChar(u'.') : QChar(u',');
+    DateFmt = dateFmt;
+    FakeMainForm main;
+    QStringList names, rows;
+    QString path;
+    QTemporaryDir dir;
+    path = dir.path() + u'/' + file;
+    {
+        DbFixture source;
+        fillDatabase(source);
+        exportAll(path);
+        names = TransferFixture::blankedNameInfoRows();
+        rows = zeroedPortf();
+    }
+    DbFixture target;
+    FuncMode = QStringLiteral("ImpJQTran");
+    QVERIFY(TransferRun::runTransactions(path, false));
+    QVERIFY(!OpCancelled);
+    QCOMPARE(TransferFixture::blankedNameInfoRows(), names);
+    QCOMPARE(zeroedPortf(), rows);
+}
+
+void TestTransferRun::undoLeavesPriorRows()
+{
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    db.addPortfolio("ABC", "Alpha Fund");
+    db.addTran("ABC", "2004-12-31", "B", "1000", "50");
+    db.addTran("ABC", "2005-01-10", "D", "10", "", "kept");
+    const QStringList prior = portfRows();
+    const QString path = db.folder() + "/flows.csv";
+    writeFile(path, "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
+                    "ABC,Alpha Fund,01/15/2005,Deposit,10,0,,\r\n"
+                    "ABC,Alpha Fund,02/01/2005,Withdrawal,4.5,0,out,\r\n"
+                    "ABC,Alpha Fund,02/20/2005,Fee,1.25,0,,\r\n"
+                    "ABC,Alpha Fund,03/01/2005,Tax,2,0,,\r\n"
+                    "\r\n");
+    FuncMode = QStringLiteral("ImpJQTran");
+    QVERIFY(TransferRun::runTransactions(path, false));
+    QCOMPARE(portfRows().size(), prior.size() + 4);
+    FuncMode = QStringLiteral("UndoJQTran");
+    Messages::Test::answer(Messages::Ok, QStringLiteral("4 Deposit, Withdrawal, Fee and/or Tax "
+                                                        "records were deleted"));
+    QVERIFY(TransferRun::runTransactions(path, true));
+    QCOMPARE(portfRows(), prior);
+}
+
+// A 9-column file: a Balance with tax, then a deposit of another date; the new portfolio takes
+// the file's name and allocation code.
+void TestTransferRun::nineColumns()
+{
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    const QString path = db.folder() + "/pro.csv";
+    writeFile(path, "Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n"
+                    "ABC,Alpha,12/31/2004,Balance,Cash,1000,50,,Y,\r\n"
+                    "ABC,Alpha,01/15/2005,Deposit,Fix Inc.,25,0,rent,Y,\r\n");
+    FuncMode = QStringLiteral("ImpJQTran");
+    QVERIFY(TransferRun::runTransactions(path, false));
+    QCOMPARE(JQLayout, QStringLiteral("PRO"));
+    QCOMPARE(zeroedPortf(),
+             (QStringList{"ABC|38352|B|0.0000|0.0000|0.0000|1000.0000|0.0000|0.0000|0.0000|"
+                          "0.0000|0.0000|0.0000|0.0000|50.0000|~",
+                          "ABC|38367|D|0.0000|25.0000|0.0000|0.0000|0.0000|0.0000|0.0000|"
+                          "0.0000|0.0000|0.0000|0.0000|0.0000|rent"}));
+    QCOMPARE(TransferFixture::blankedNameInfoRows(), QStringList{"ABC|P|Alpha| | | | | | | | | | |Y| | "});
+}
+
+// One deposit and one balance, written in several forms, give the same rows.
+void TestTransferRun::fileForms_data()
+{
+    QTest::addColumn<QString>("dateFmt");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray head = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n";
+    QTest::newRow("trailing separators")
+        << "MM/DD/YYYY"
+        << head + "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\nABC,Alpha,01/15/2005,Deposit,25,0,x,\r\n";
+    QTest::newRow("no trailing separators, LF")
+        << "MM/DD/YYYY"
+        << head + "ABC,Alpha,12/31/2004,Balance,1000,50,\nABC,Alpha,01/15/2005,Deposit,25,0,x\n";
+    QTest::newRow("trailing blank line")
+        << "MM/DD/YYYY"
+        << head + "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\nABC,Alpha,01/15/2005,Deposit,25,0,x,"
+                  "\r\n\r\n";
+    QTest::newRow("day numbers")
+        << "MM/DD/YYYY"
+        << head + "ABC,Alpha,38352,Balance,1000,50,,\r\nABC,Alpha,38367,Deposit,25,0,x,\r\n";
+    QTest::newRow("DD/MM/YYYY region")
+        << "DD/MM/YYYY"
+        << head + "ABC,Alpha,31/12/2004,Balance,1000,50,,\r\nABC,Alpha,15/01/2005,Deposit,25,0,x,\r\n";
+}
+
+void TestTransferRun::fileForms()
+{
+    QFETCH(QString, dateFmt);
+    QFETCH(QByteArray, body);
+    DecSep = u'.';
+    DateFmt = dateFmt;
+    FakeMainForm main;
+    DbFixture db;
+    const QString path = db.folder() + "/forms.csv";
+    writeFile(path, body);
+    FuncMode = QStringLiteral("ImpJQTran");
+    QVERIFY(TransferRun::runTransactions(path, false));
+    QCOMPARE(zeroedPortf(),
+             (QStringList{"ABC|38352|B|0.0000|0.0000|0.0000|1000.0000|0.0000|0.0000|0.0000|"
+                          "0.0000|0.0000|0.0000|0.0000|50.0000|~",
+                          "ABC|38367|D|0.0000|0.0000|0.0000|25.0000|0.0000|0.0000|0.0000|"
+                          "0.0000|0.0000|0.0000|0.0000|0.0000|x"}));
+}
+
+void TestTransferRun::badHeading()
+{
+    DecSep = u'.';
+    FakeMainForm main;
+    DbFixture db;
+    const QString path = db.folder() + "/bad.csv";
+    writeFile(path, "ABC,Alpha Fund,01/15/2005,Deposit,10,0,,\r\n");
+    Messages::Test::answer(Messages::Ok,
+                           path + " is not a valid Varnolt Transaction Data Import file.");
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Import Cancelled"));
+    FuncMode = QStringLiteral("ImpJQTran");
+    QVERIFY(!TransferRun::runTransactions(path, false));
+    QVERIFY(OpCancelled);
+    QVERIFY(portfRows().isEmpty());
+}
+
+void TestTransferRun::extensionRule_data()
+{
+    QTest::addColumn<QString>("decSep");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("portfolioFile");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("point, csv") << "." << "/a/t.CSV" << false << "";
+    QTest::newRow("point, txt") << "." << "/a/t.txt" << false << "File must be comma delimited";
+    QTest::newRow("comma, txt") << "," << "/a/t.Txt" << false << "";
+    QTest::newRow("comma, csv") << "," << "/a/t.csv" << false << "File must be tab delimited";
+    QTest::newRow("comma, portfolio csv") << "," << "/a/p.csv" << true << "";
+    QTest::newRow("comma, portfolio txt")
+        << "," << "/a/p.txt" << true << "File must be comma delimited";
+}
+
+void TestTransferRun::extensionRule()
+{
+    QFETCH(QString, decSep);
+    QFETCH(QString, path);
+    QFETCH(bool, portfolioFile);
+    QFETCH(QString, message);
+    DecSep = decSep.at(0);
+    QCOMPARE(TransferRun::extensionError(path, portfolioFile), message);
+}
+
+QTEST_MAIN(TestTransferRun)
+#include "tst_transferrun.moc"
