@@ -161,11 +161,11 @@ bool runTransactions(const QString &path, bool undo)
 {
     bool nine = false;
     if (!readHeading(path, &nine)) {
-        Messages::show(path + QStringLiteral(" is not a valid Varnolt Transaction Data Import file."),
+        Messages::show(path +
+                           QStringLiteral(" is not a valid Varnolt Transaction Data Import file."),
                        Messages::OkOnly, Messages::Critical);
         OpCancelled = true;
-        Messages::show(QStringLiteral("Import Cancelled"), Messages::OkOnly,
-                       Messages::Exclamation);
+        Messages::show(QStringLiteral("Import Cancelled"), Messages::OkOnly, Messages::Exclamation);
         return false;
     }
     JQLayout = nine ? QStringLiteral("PRO") : QStringLiteral("DAZ");

@@ -14,8 +14,8 @@ QString extensionError(const QString &path, bool portfolioFile);
 
 // Imports (or, with `undo`, undoes) the transaction file at `path`. A file whose first item is not
 // "Portfolio" says "<path> is not a valid Varnolt Transaction Data Import file." and
-// "Import Cancelled" and reads nothing. Sets JQLayout from the heading. Returns false when the run was cancelled (OpCancelled
-// is left set for the caller's closing message).
+// "Import Cancelled" and reads nothing. Sets JQLayout from the heading. Returns false when the run
+// was cancelled (OpCancelled is left set for the caller's closing message).
 bool runTransactions(const QString &path, bool undo);
 
 } // namespace TransferRun

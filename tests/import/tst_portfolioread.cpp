@@ -1,5 +1,6 @@
 // Tests of the portfolio-record import from the transfer format: the export's file read back,
 // the three layouts, and lines left out whole.
+#include "../transfer/transferfixture.h"
 #include "common/state.h"
 #include "db/state.h"
 #include "import/portfolioread.h"
@@ -8,7 +9,6 @@
 #include "support/fakemainform.h"
 #include "support/testenv.h"
 #include "transfer/export.h"
-#include "../transfer/transferfixture.h"
 
 #include <QFile>
 #include <QTest>
@@ -78,11 +78,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("16 columns")
-            << (Heading + "ABC,P,,acct, , , , , , , , , ,Y,a\x01" "b,G\r\n"
-                          " xy ,P,New,  , , , , , , , , , ,N, , \r\n")
-            << QStringList{"ABC|P|ABC|acct| | | | | | | | | |Y|a,b|",
-                           "XY|P|New| | | | | | | | | | |N| | "};
+        QTest::newRow("16 columns") << (Heading + "ABC,P,,acct, , , , , , , , , ,Y,a\x01"
+                                                  "b,G\r\n"
+                                                  " xy ,P,New,  , , , , , , , , , ,N, , \r\n")
+                                    << QStringList{"ABC|P|ABC|acct| | | | | | | | | |Y|a,b|",
+                                                   "XY|P|New| | | | | | | | | | |N| | "};
         QTest::newRow("13 columns, blank name kept")
             << QByteArray("Portfolio,Name,A1,A2,A3,City,State,Zip,Country,Phone,Account,TaxId,X\r\n"
                           "ABC, ,1 Road,,,Town,NY,10001,US,555,ACC,TAX,ignored\r\n"
@@ -92,8 +92,7 @@ private slots:
         QTest::newRow("no heading: the first line is taken as one")
             << QByteArray("ZZZ,P,Lost, , , , , , , , , , ,N, , \r\n"
                           "YYY,P,Kept, , , , , , , , , , ,N, , \r\n")
-            << QStringList{"ABC|P|Alpha| | |||||||||N||",
-                           "YYY|P|Kept| | | | | | | | | | |N| | "};
+            << QStringList{"ABC|P|Alpha| | |||||||||N||", "YYY|P|Kept| | | | | | | | | | |N| | "};
     }
     void layouts()
     {

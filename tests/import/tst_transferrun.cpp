@@ -1,6 +1,7 @@
 // Tests of the transfer format's transaction import and undo run without a window: files the
 // export wrote read back into an empty database, an import undone, the heading and extension
 // rules.
+#include "../transfer/transferfixture.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -14,7 +15,6 @@
 #include "support/testenv.h"
 #include "transfer/export.h"
 #include "transfer/state.h"
-#include "../transfer/transferfixture.h"
 
 #include <QFile>
 #include <QTest>
@@ -104,8 +104,12 @@ void TestTransferRun::roundTrip_data()
     QTest::addColumn<QString>("decSep");
     QTest::addColumn<QString>("dateFmt");
     QTest::addColumn<QString>("file");
-    QTest::newRow("point, comma file") << "." << "MM/DD/YYYY" << "tran.csv";
-    QTest::newRow("comma, tab file, dotted dates") << "," << "DD.MM.YYYY" << "tran.txt";
+    QTest::newRow("point, comma file") << "."
+                                       << "MM/DD/YYYY"
+                                       << "tran.csv";
+    QTest::newRow("comma, tab file, dotted dates") << ","
+                                                   << "DD.MM.YYYY"
+                                                   << "tran.txt";
 }
 
 void TestTransferRun::roundTrip()
@@ -183,7 +187,8 @@ void TestTransferRun::nineColumns()
                           "0.0000|0.0000|0.0000|0.0000|50.0000|~",
                           "ABC|38367|D|0.0000|25.0000|0.0000|0.0000|0.0000|0.0000|0.0000|"
                           "0.0000|0.0000|0.0000|0.0000|0.0000|rent"}));
-    QCOMPARE(TransferFixture::blankedNameInfoRows(), QStringList{"ABC|P|Alpha| | | | | | | | | | |Y| | "});
+    QCOMPARE(TransferFixture::blankedNameInfoRows(),
+             QStringList{"ABC|P|Alpha| | | | | | | | | | |Y| | "});
 }
 
 // One deposit and one balance, written in several forms, give the same rows.
@@ -194,7 +199,8 @@ void TestTransferRun::fileForms_data()
     const QByteArray head = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n";
     QTest::newRow("trailing separators")
         << "MM/DD/YYYY"
-        << head + "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\nABC,Alpha,01/15/2005,Deposit,25,0,x,\r\n";
+        << head +
+               "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\nABC,Alpha,01/15/2005,Deposit,25,0,x,\r\n";
     QTest::newRow("no trailing separators, LF")
         << "MM/DD/YYYY"
         << head + "ABC,Alpha,12/31/2004,Balance,1000,50,\nABC,Alpha,01/15/2005,Deposit,25,0,x\n";
@@ -207,7 +213,8 @@ void TestTransferRun::fileForms_data()
         << head + "ABC,Alpha,38352,Balance,1000,50,,\r\nABC,Alpha,38367,Deposit,25,0,x,\r\n";
     QTest::newRow("DD/MM/YYYY region")
         << "DD/MM/YYYY"
-        << head + "ABC,Alpha,31/12/2004,Balance,1000,50,,\r\nABC,Alpha,15/01/2005,Deposit,25,0,x,\r\n";
+        << head +
+               "ABC,Alpha,31/12/2004,Balance,1000,50,,\r\nABC,Alpha,15/01/2005,Deposit,25,0,x,\r\n";
 }
 
 void TestTransferRun::fileForms()
@@ -251,13 +258,18 @@ void TestTransferRun::extensionRule_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("portfolioFile");
     QTest::addColumn<QString>("message");
-    QTest::newRow("point, csv") << "." << "/a/t.CSV" << false << "";
-    QTest::newRow("point, txt") << "." << "/a/t.txt" << false << "File must be comma delimited";
-    QTest::newRow("comma, txt") << "," << "/a/t.Txt" << false << "";
-    QTest::newRow("comma, csv") << "," << "/a/t.csv" << false << "File must be tab delimited";
-    QTest::newRow("comma, portfolio csv") << "," << "/a/p.csv" << true << "";
-    QTest::newRow("comma, portfolio txt")
-        << "," << "/a/p.txt" << true << "File must be comma delimited";
+    QTest::newRow("point, csv") << "."
+                                << "/a/t.CSV" << false << "";
+    QTest::newRow("point, txt") << "."
+                                << "/a/t.txt" << false << "File must be comma delimited";
+    QTest::newRow("comma, txt") << ","
+                                << "/a/t.Txt" << false << "";
+    QTest::newRow("comma, csv") << ","
+                                << "/a/t.csv" << false << "File must be tab delimited";
+    QTest::newRow("comma, portfolio csv") << ","
+                                          << "/a/p.csv" << true << "";
+    QTest::newRow("comma, portfolio txt") << ","
+                                          << "/a/p.txt" << true << "File must be comma delimited";
 }
 
 void TestTransferRun::extensionRule()
