@@ -126,22 +126,25 @@ bool NineColumnReader::line(const QStringList &fields, DateSettler &dates, bool 
     }
     const bool adjustment = (type == u"D" || type == u"W") && item(8).trimmed() == u"Bal Adj";
     const bool balance = type == u"B" || (adjustment && m_previousBalance);
-    m_stageAsBalance = m_previousBalance && type != u"B" && !adjustment;
-    const QString memo = adjustment ? m_row.memo : item(8);
-
-    if (m_hasPrevious) {
-        if (id != m_row.id || day != m_row.day)
-            m_stageAsBalance = m_stageAsBalance || m_previousBalance;
-        stagePrevious();
+    // The lines of one balance (its classes and their "Bal Adj" lines, one portfolio and date)
+    // make one row: staged one by one, each would replace the balance the one before wrote.
+    const bool joins =
+        m_hasPrevious && m_previousBalance && balance && id == m_row.id && day == m_row.day;
+    if (joins) {
+        if (m_row.memo.trimmed().isEmpty() && !adjustment)
+            m_row.memo = item(8);
+    } else {
+        if (m_hasPrevious)
+            stagePrevious();
+        m_hasPrevious = true;
+        m_row.id = id;
+        m_row.day = day;
+        m_row.memo = adjustment ? m_row.memo : item(8);
+        m_row.type = type;
+        m_row.name = item(2).trimmed();
+        m_row.alloc = item(9).trimmed();
+        m_previousBalance = balance;
     }
-    m_hasPrevious = true;
-    m_row.id = id;
-    m_row.day = day;
-    m_row.memo = memo;
-    m_row.type = type;
-    m_row.name = item(2).trimmed();
-    m_row.alloc = item(9).trimmed();
-    m_previousBalance = balance;
 
     Currency value;
     if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(6), u','), &value))
@@ -157,7 +160,7 @@ bool NineColumnReader::line(const QStringList &fields, DateSettler &dates, bool 
         Currency tax;
         if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(7), u','), &tax))
             tax = Currency();
-        m_row.amounts[std::size_t(plain + 8)] = tax;
+        m_row.amounts[std::size_t(plain + 8)] += tax;
     }
     if (last)
         finish();
@@ -175,10 +178,9 @@ void NineColumnReader::finish()
 void NineColumnReader::stagePrevious()
 {
     JQRow row = m_row;
-    row.balance = m_stageAsBalance;
+    row.balance = m_previousBalance;
     m_stage(row);
     m_row.amounts.fill(Currency());
-    m_stageAsBalance = false;
 }
 
 } // namespace TransferRead

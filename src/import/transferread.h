@@ -65,7 +65,8 @@ struct JQRow
 
 // The 9-column converter (CnvJQRec with SetCnvAWLimAmt): each line is one transaction of one
 // asset class, staged one line late, because whether it is staged as a balance depends on the
-// line after it. A balance's "Bal Adj" deposits and withdrawals become its adjustments.
+// line after it. A balance's lines of one portfolio and date, its "Bal Adj" deposits and
+// withdrawals among them (as its adjustments), are staged as one "B" row holding every class.
 class NineColumnReader
 {
 public:
@@ -83,7 +84,6 @@ private:
     std::function<void(const JQRow &)> m_stage;
     bool m_hasPrevious = false;
     bool m_previousBalance = false;
-    bool m_stageAsBalance = false;
     JQRow m_row; // the previous line(s), accumulated
 };
 

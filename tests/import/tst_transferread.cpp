@@ -145,8 +145,8 @@ private slots:
                 ImportConvert::Conversion::Invalid);
     }
 
-    // The 9-column lines: a balance with its tax, a balance's adjustments staged as the balance
-    // or as themselves by the line after them, a plain tax, an unknown class.
+    // The 9-column lines: a balance with its tax, a balance's classes and adjustments joined in
+    // one row, a plain tax, an unknown class.
     void nineColumnLines_data()
     {
         QTest::addColumn<QStringList>("lines");
@@ -156,21 +156,27 @@ private slots:
             << QStringList{"AB,Alpha,38352,B,Cash,1000,50,year end,N",
                            "AB,Alpha,38353,D,Cash,20,,dep,N"}
             << QStringList{"AB 38352 B 6=1000 14=50 year end", "AB 38353 D 6=20 dep"};
-        QTest::newRow("adjustment, then another date: staged as a balance")
+        QTest::newRow("adjustment, then another date: one balance row")
             << QStringList{"AB,Alpha,38352,B,Cash,1000,50,year end,N",
                            "AB,Alpha,38352,W,Cash,30,,Bal Adj,N", "AB,Alpha,38353,D,Cash,20,,dep,N"}
-            << QStringList{"AB 38352 B 6=1000 14=50 year end", "AB 38352 B 10=-30 year end",
-                           "AB 38353 D 6=20 dep"};
-        QTest::newRow("adjustment, then a balance of its date: staged as itself")
+            << QStringList{"AB 38352 B 6=1000 10=-30 14=50 year end", "AB 38353 D 6=20 dep"};
+        QTest::newRow("adjustment, then a balance line of its date: one balance row")
             << QStringList{"AB,Alpha,38352,B,Cash,1000,50,year end,N",
                            "AB,Alpha,38352,W,Cash,30,,Bal Adj,N",
                            "AB,Alpha,38352,B,Equity,500,,year end,N"}
-            << QStringList{"AB 38352 B 6=1000 14=50 year end", "AB 38352 W 10=-30 year end",
-                           "AB 38352 B 3=500 year end"};
-        QTest::newRow("adjustment as the last line: staged as itself")
+            << QStringList{"AB 38352 B 3=500 6=1000 10=-30 14=50 year end"};
+        QTest::newRow("adjustment as the last line: one balance row")
             << QStringList{"AB,Alpha,38352,B,Cash,1000,,year end,N",
                            "AB,Alpha,38352,W,Cash,30,,Bal Adj,N"}
-            << QStringList{"AB 38352 B 6=1000 year end", "AB 38352 W 10=-30 year end"};
+            << QStringList{"AB 38352 B 6=1000 10=-30 year end"};
+        QTest::newRow("classes of one balance and an adjustment: one row holding each")
+            << QStringList{"AB,Alpha,38352,B,Equity,1000,,,N", "AB,Alpha,38352,B,Cash,200,,,N",
+                           "AB,Alpha,38352,D,Cash,50,,Bal Adj,N"}
+            << QStringList{"AB 38352 B 3=1000 6=200 10=50 "};
+        QTest::newRow("balances of two dates and two portfolios stay apart")
+            << QStringList{"AB,Alpha,38352,B,Equity,1000,,,N", "AB,Alpha,38353,B,Cash,200,,,N",
+                           "CD,Charlie,38353,B,Cash,300,,,N"}
+            << QStringList{"AB 38352 B 3=1000 ", "AB 38353 B 6=200 ", "CD 38353 B 6=300 "};
         QTest::newRow("tax outside a balance: the plain column")
             << QStringList{"CD,Charlie,38352,T,Fix Inc.,-12,,tax,Y"}
             << QStringList{"CD 38352 T 4=-12 tax"};

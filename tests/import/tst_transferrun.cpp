@@ -92,6 +92,7 @@ private slots:
     void roundTrip();
     void undoLeavesPriorRows();
     void nineColumns();
+    void nineColumnBalanceClasses();
     void fileForms_data();
     void fileForms();
     void badHeading();
@@ -189,6 +190,32 @@ void TestTransferRun::nineColumns()
                           "0.0000|0.0000|0.0000|0.0000|0.0000|rent"}));
     QCOMPARE(TransferFixture::blankedNameInfoRows(),
              QStringList{"ABC|P|Alpha| | | | | | | | | | |Y| | "});
+}
+
+// A Balance written as lines of several classes with a "Bal Adj" line is posted as one Balance
+// holding every class's amount.
+void TestTransferRun::nineColumnBalanceClasses()
+{
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    const QString path = db.folder() + "/pro.csv";
+    writeFile(path, "Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n"
+                    "ABC,Alpha,12/31/2004,Balance,Equity,1000,0,,N,\r\n"
+                    "ABC,Alpha,12/31/2004,Balance,Cash,200,0,,N,\r\n"
+                    "ABC,Alpha,12/31/2004,Deposit,Cash,50,,Bal Adj,N,\r\n");
+    FuncMode = QStringLiteral("ImpJQTran");
+    QVERIFY(TransferRun::runTransactions(path, false));
+    const QStringList rows = zeroedPortf();
+    QCOMPARE(rows.size(), 1);
+    const QStringList cells = rows.first().split(u'|');
+    const QStringList expected{"ABC",      "38352",  "B",      "1000.0000", "0.0000", "0.0000",
+                               "200.0000", "0.0000", "0.0000", "0.0000",    "50.0000"};
+    for (int field = 0; field < expected.size(); ++field)
+        QCOMPARE(cells.at(field), expected.at(field));
+    for (int field = 11; field <= 14; ++field)
+        QCOMPARE(cells.at(field), QStringLiteral("0.0000"));
 }
 
 // One deposit and one balance, written in several forms, give the same rows.
