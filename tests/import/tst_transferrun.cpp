@@ -70,6 +70,17 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Imports 9-column lines (after the heading) under a MM/DD/YYYY region with the decimal point.
+bool importNineColumns(const DbFixture &db, const QByteArray &lines)
+{
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    const QString path = db.folder() + "/pro.csv";
+    writeFile(path, "Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n" + lines);
+    FuncMode = QStringLiteral("ImpJQTran");
+    return TransferRun::runTransactions(path, false);
+}
+
 } // namespace
 
 class TestTransferRun : public QObject
@@ -172,16 +183,10 @@ void TestTransferRun::undoLeavesPriorRows()
 // the file's name and allocation code.
 void TestTransferRun::nineColumns()
 {
-    DecSep = u'.';
-    DateFmt = QStringLiteral("MM/DD/YYYY");
     FakeMainForm main;
     DbFixture db;
-    const QString path = db.folder() + "/pro.csv";
-    writeFile(path, "Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n"
-                    "ABC,Alpha,12/31/2004,Balance,Cash,1000,50,,Y,\r\n"
-                    "ABC,Alpha,01/15/2005,Deposit,Fix Inc.,25,0,rent,Y,\r\n");
-    FuncMode = QStringLiteral("ImpJQTran");
-    QVERIFY(TransferRun::runTransactions(path, false));
+    QVERIFY(importNineColumns(db, "ABC,Alpha,12/31/2004,Balance,Cash,1000,50,,Y,\r\n"
+                                  "ABC,Alpha,01/15/2005,Deposit,Fix Inc.,25,0,rent,Y,\r\n"));
     QCOMPARE(JQLayout, QStringLiteral("PRO"));
     QCOMPARE(zeroedPortf(),
              (QStringList{"ABC|38352|B|0.0000|0.0000|0.0000|1000.0000|0.0000|0.0000|0.0000|"
@@ -196,17 +201,11 @@ void TestTransferRun::nineColumns()
 // holding every class's amount.
 void TestTransferRun::nineColumnBalanceClasses()
 {
-    DecSep = u'.';
-    DateFmt = QStringLiteral("MM/DD/YYYY");
     FakeMainForm main;
     DbFixture db;
-    const QString path = db.folder() + "/pro.csv";
-    writeFile(path, "Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n"
-                    "ABC,Alpha,12/31/2004,Balance,Equity,1000,0,,N,\r\n"
-                    "ABC,Alpha,12/31/2004,Balance,Cash,200,0,,N,\r\n"
-                    "ABC,Alpha,12/31/2004,Deposit,Cash,50,,Bal Adj,N,\r\n");
-    FuncMode = QStringLiteral("ImpJQTran");
-    QVERIFY(TransferRun::runTransactions(path, false));
+    QVERIFY(importNineColumns(db, "ABC,Alpha,12/31/2004,Balance,Equity,1000,0,,N,\r\n"
+                                  "ABC,Alpha,12/31/2004,Balance,Cash,200,0,,N,\r\n"
+                                  "ABC,Alpha,12/31/2004,Deposit,Cash,50,,Bal Adj,N,\r\n"));
     const QStringList rows = zeroedPortf();
     QCOMPARE(rows.size(), 1);
     const QStringList cells = rows.first().split(u'|');
