@@ -62,6 +62,15 @@ bool nineColumns(const QStringList &headingFields)
     return headingFields.size() > 5 && headingFields.at(5).trimmed() == u"Sub-Type";
 }
 
+void dropEmptySeventh(QStringList *fields)
+{
+    if (fields->size() > 10 && fields->at(7).trimmed().isEmpty() &&
+        !fields->at(10).trimmed().isEmpty()) {
+        fields->removeAt(7);
+        fields->append(QString());
+    }
+}
+
 QString DateSettler::settle(const QString &item)
 {
     const QString text = item.trimmed();

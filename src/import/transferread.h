@@ -26,6 +26,12 @@ QChar separator();
 bool isHeading(const QStringList &fields);
 bool nineColumns(const QStringList &headingFields);
 
+// A comma-separated 9-column line (items in slots 1 .. 10) holding an empty seventh item ahead of
+// a full line's items: the empty item is dropped and items 8 to 10 become 7 to 9. A line is taken
+// as such when its tenth item, beyond the layout and its trailing separator, is not empty; a
+// line of the layout (an empty tax, then memo and allocation code) is left as it is.
+void dropEmptySeventh(QStringList *fields);
+
 // Own-format dates are day numbers or regional dates. The date type starts as Serial and, at the
 // first date item that is not its own day number, becomes the regional order (mm-dd-yy, ddmmyy or
 // yymmdd by DateFmt) for the rest of the run, whatever the regional separator.

@@ -77,6 +77,7 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
     }
     ImportDefs::ImpLayout layout = TransferRead::jqLayout(nine);
     layout.NumFlds += 1; // the trailing item the writer leaves after the last separator
+    const bool dropSeventh = nine && layout.FileType == ImportDefs::KindComma;
     ImportRead::RecordReader reader(file, layout, 0);
     ImportRead::RawRecord raw;
     TransferRead::DateSettler dates;
@@ -92,6 +93,8 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
         ++result.records;
         if (layout.FileType == ImportDefs::KindTab)
             unquoteTabItems(&raw.fields);
+        if (dropSeventh)
+            TransferRead::dropEmptySeventh(&raw.fields);
         QString reason;
         bool valid = raw.ok;
         if (!valid) {

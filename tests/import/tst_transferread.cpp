@@ -145,6 +145,33 @@ private slots:
                 ImportConvert::Conversion::Invalid);
     }
 
+    // An empty seventh item ahead of a full line is dropped; a line of the layout is kept.
+    void emptySeventh_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("items"); // items 6 to 10 afterwards
+        QTest::newRow("extra empty item, trailing separator")
+            << "AB,Alpha,38352,B,Cash,1000,,50,year end,N,"
+            << QStringList{"1000", "50", "year end", "N", ""};
+        QTest::newRow("extra empty item, no trailing separator")
+            << "AB,Alpha,38352,B,Cash,1000,,50,year end,N"
+            << QStringList{"1000", "50", "year end", "N", ""};
+        QTest::newRow("empty tax of the layout")
+            << "AB,Alpha,38352,W,Cash,30,,Bal Adj,N," << QStringList{"30", "", "Bal Adj", "N", ""};
+        QTest::newRow("empty tax, no trailing separator")
+            << "AB,Alpha,38352,D,Cash,30,,dep,N" << QStringList{"30", "", "dep", "N", ""};
+        QTest::newRow("tax present")
+            << "AB,Alpha,38352,B,Cash,1000,50,,N," << QStringList{"1000", "50", "", "N", ""};
+    }
+    void emptySeventh()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, items);
+        QStringList fields = commaItems(line, 10);
+        dropEmptySeventh(&fields);
+        QCOMPARE(fields.mid(6, 5), items);
+    }
+
     // The 9-column lines: a balance with its tax, a balance's classes and adjustments joined in
     // one row, a plain tax, an unknown class.
     void nineColumnLines_data()

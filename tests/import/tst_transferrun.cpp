@@ -104,6 +104,7 @@ private slots:
     void undoLeavesPriorRows();
     void nineColumns();
     void nineColumnBalanceClasses();
+    void nineColumnEmptySeventh();
     void fileForms_data();
     void fileForms();
     void badHeading();
@@ -215,6 +216,20 @@ void TestTransferRun::nineColumnBalanceClasses()
         QCOMPARE(cells.at(field), expected.at(field));
     for (int field = 11; field <= 14; ++field)
         QCOMPARE(cells.at(field), QStringLiteral("0.0000"));
+}
+
+// A 9-column line with an extra empty seventh item reads its tax, memo and allocation code from
+// the items after it.
+void TestTransferRun::nineColumnEmptySeventh()
+{
+    FakeMainForm main;
+    DbFixture db;
+    QVERIFY(importNineColumns(db, "ABC,Alpha,12/31/2004,Balance,Cash,1000,,50,year end,Y,\r\n"));
+    QCOMPARE(zeroedPortf(),
+             QStringList{"ABC|38352|B|0.0000|0.0000|0.0000|1000.0000|0.0000|0.0000|0.0000|"
+                         "0.0000|0.0000|0.0000|0.0000|50.0000|year end"});
+    QCOMPARE(TransferFixture::blankedNameInfoRows(),
+             QStringList{"ABC|P|Alpha| | | | | | | | | | |Y| | "});
 }
 
 // One deposit and one balance, written in several forms, give the same rows.
