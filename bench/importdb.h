@@ -85,10 +85,11 @@ inline void freshCopy()
     QFile::copy(basePath(), workPath());
 }
 
-inline qint64 bareCount(sqlite3 *db)
+inline qint64 bareCount(sqlite3 *db, const char *table = "Portf")
 {
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM Portf", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, QByteArray("SELECT count(*) FROM ").append(table).constData(), -1, &st,
+                       nullptr);
     sqlite3_step(st);
     const qint64 n = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);

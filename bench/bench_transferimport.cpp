@@ -1,0 +1,243 @@
+// Speed of the transfer format's imports into an empty database: the 100,000 records of the
+// import benchmarks as a 7-column transaction file and as a 9-column file of the same amounts,
+// each against a bare SQLite insert of the same portfolios and rows in one transaction; and a
+// file of 5,000 portfolio records against bare upserts of the same rows.
+#include "common/regional.h"
+#include "common/state.h"
+#include "common/typedinput.h"
+#include "db/module1.h"
+#include "db/module2.h"
+#include "db/state.h"
+#include "import/portfolioread.h"
+#include "import/transferrun.h"
+#include "importdb.h"
+#include "shell/state.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace ImportBench;
+
+constexpr int RecordPortfolios = 5000;
+
+QString filePath(const char *name)
+{
+    return BenchDb::workDir().filePath(QString::fromLatin1(name));
+}
+
+QString emptyPath()
+{
+    return filePath("empty.mdb");
+}
+
+// The transaction files, dates and amounts written as the export writes them.
+void writeFiles()
+{
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    QFile seven(filePath("seven.csv"));
+    QFile nine(filePath("nine.csv"));
+    QFile pf(filePath("pf.csv"));
+    if (!seven.open(QIODevice::WriteOnly) || !nine.open(QIODevice::WriteOnly) ||
+        !pf.open(QIODevice::WriteOnly))
+        return;
+    seven.write("Portfolio,Name,Date,Type,Amount,Tax Amount,Memo\r\n");
+    nine.write("Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n");
+    for (const Record &r : records()) {
+        const QString head = r.id + QStringLiteral(",Portfolio ") + r.id + u',' +
+                             Common::formatDay(r.day, DateFmt) + u',' +
+                             MODULE1::TranTypeName(r.type) + u',';
+        const QString amount = r.amount.toDecimalString();
+        seven.write(
+            (head + amount + QStringLiteral(",0,") + r.memo + QStringLiteral("\r\n")).toUtf8());
+        nine.write((head + QStringLiteral("Cash,") + amount + QStringLiteral(",0,") + r.memo +
+                    QStringLiteral(",N,\r\n"))
+                       .toUtf8());
+    }
+    pf.write("NmeID,NameType,Name,Account,TaxID,Address 1,Address 2,Address 3,City,State,ZIP,"
+             "Country,Phone, ,Memo, \r\n");
+    for (int k = 0; k < RecordPortfolios; ++k)
+        pf.write(QStringLiteral("%1,P,Portfolio %2,ACC-%2,,,,,,,,,,,,\r\n")
+                     .arg(BenchDb::pfId(k))
+                     .arg(k)
+                     .toUtf8());
+}
+
+void generateAll()
+{
+    writeFiles();
+    MODULE2::NewDB();
+    const QString made = CurDbPath;
+    MODULE1::CloseDB();
+    QFile::remove(emptyPath());
+    QFile::copy(made, emptyPath());
+}
+
+void freshEmpty()
+{
+    QFile::remove(workPath());
+    QFile::copy(emptyPath(), workPath());
+}
+
+std::map<std::string, qint64> &rowCounts()
+{
+    static std::map<std::string, qint64> c;
+    return c;
+}
+
+void openLayer()
+{
+    freshEmpty();
+    CurDbPath = workPath();
+    MODULE1::OpenDB();
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+}
+
+qint64 layerCount(const char *table)
+{
+    return TranDb.openSnapshot(QStringLiteral("SELECT count(*) FROM %1").arg(table))
+        .field(0)
+        .toLongLong();
+}
+
+// Adds (or, when the ID exists, overwrites) `count` portfolio records in one transaction.
+void bareUpsert(sqlite3 *db, int count)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *update = nullptr, *insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE NameInfo SET NameType = 'P', Name = ?, Account = ? "
+                       "WHERE NmeID = ?",
+                       -1, &update, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO NameInfo (NmeID, NameType, Name, Account, "
+                       "[Allocation Code]) VALUES (?, 'P', ?, ?, 'N')",
+                       -1, &insert, nullptr);
+    for (int k = 0; k < count; ++k) {
+        const QByteArray id = BenchDb::pfId(k).toUtf8();
+        const QByteArray name = QStringLiteral("Portfolio %1").arg(k).toUtf8();
+        const QByteArray account = QStringLiteral("ACC-%1").arg(k).toUtf8();
+        sqlite3_bind_text(update, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_text(update, 2, account.constData(), int(account.size()), SQLITE_STATIC);
+        sqlite3_bind_text(update, 3, id.constData(), int(id.size()), SQLITE_STATIC);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        if (sqlite3_changes(db) == 0) {
+            sqlite3_bind_text(insert, 1, id.constData(), int(id.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+            sqlite3_bind_text(insert, 3, account.constData(), int(account.size()), SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+    }
+    sqlite3_finalize(update);
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void BM_TransactionsBare(benchmark::State &state)
+{
+    for (auto _ : state) {
+        freshEmpty();
+        sqlite3 *db = BareSqlite::open(workPath());
+        BenchTiming::Iteration timing("transactions bare");
+        bareUpsert(db, Portfolios);
+        bareInsert(db);
+        state.SetIterationTime(timing.stop());
+        rowCounts()["transactions bare"] = bareCount(db);
+        rowCounts()["transactions bare names"] = bareCount(db, "NameInfo");
+        sqlite3_close(db);
+    }
+}
+
+void transactionsLayer(benchmark::State &state, const char *file, const std::string &name)
+{
+    for (auto _ : state) {
+        openLayer();
+        FuncMode = QStringLiteral("ImpJQTran");
+        BenchTiming::Iteration timing(name);
+        TransferRun::runTransactions(filePath(file), false);
+        state.SetIterationTime(timing.stop());
+        rowCounts()[name] = layerCount("Portf");
+        rowCounts()[name + " names"] = layerCount("NameInfo");
+        MODULE1::CloseDB();
+    }
+}
+
+void BM_SevenColumns(benchmark::State &state)
+{
+    transactionsLayer(state, "seven.csv", "7 columns layer");
+}
+
+void BM_NineColumns(benchmark::State &state)
+{
+    transactionsLayer(state, "nine.csv", "9 columns layer");
+}
+
+void BM_RecordsBare(benchmark::State &state)
+{
+    for (auto _ : state) {
+        freshEmpty();
+        sqlite3 *db = BareSqlite::open(workPath());
+        BenchTiming::Iteration timing("portfolio records bare");
+        bareUpsert(db, RecordPortfolios);
+        state.SetIterationTime(timing.stop());
+        rowCounts()["portfolio records bare"] = bareCount(db, "NameInfo");
+        sqlite3_close(db);
+    }
+}
+
+void BM_RecordsLayer(benchmark::State &state)
+{
+    for (auto _ : state) {
+        openLayer();
+        BenchTiming::Iteration timing("portfolio records layer");
+        const PortfolioRead::Result result = PortfolioRead::ImpJQPfFile(filePath("pf.csv"));
+        state.SetIterationTime(timing.stop());
+        rowCounts()["portfolio records layer"] = result.rejected.isEmpty() ? result.stored : -1;
+        MODULE1::CloseDB();
+    }
+}
+
+BENCHMARK(BM_TransactionsBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_SevenColumns)->Apply(BenchTiming::timed);
+BENCHMARK(BM_NineColumns)->Apply(BenchTiming::timed);
+BENCHMARK(BM_RecordsBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_RecordsLayer)->Apply(BenchTiming::timed);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (BenchDb::runBenchmarks(argc, argv, generateAll) != 0)
+        return 1;
+    BenchTiming::printTable();
+    std::printf("\nlayer time / bare time\n");
+    const bool sevenOk =
+        BenchTiming::printRatio("7-column file", "7 columns layer", "transactions bare", 3.0);
+    const bool nineOk =
+        BenchTiming::printRatio("9-column file", "9 columns layer", "transactions bare", 3.0);
+    const bool recordsOk = BenchTiming::printRatio("portfolio records", "portfolio records layer",
+                                                   "portfolio records bare", 2.0);
+    const auto &c = rowCounts();
+    const qint64 imported = qint64(records().size());
+    const auto is = [&c](const std::string &name, qint64 expected) {
+        const auto it = c.find(name);
+        return it == c.end() || it->second == expected;
+    };
+    bool same = is("portfolio records bare", RecordPortfolios) &&
+                is("portfolio records layer", RecordPortfolios);
+    for (const char *side : {"transactions bare", "7 columns layer", "9 columns layer"})
+        same = same && is(side, imported) && is(std::string(side) + " names", Portfolios);
+    if (!same) {
+        for (const auto &[name, n] : c)
+            std::printf("  %-28s %lld rows\n", name.c_str(), static_cast<long long>(n));
+        std::printf("the two sides left different rows\n");
+    }
+    return same && sevenOk && nineOk && recordsOk ? 0 : 1;
+}
