@@ -79,12 +79,6 @@ ImportDefs::ImpLayout fixedLayout()
     return l;
 }
 
-std::map<std::string, qint64> &rowCounts()
-{
-    static std::map<std::string, qint64> c;
-    return c;
-}
-
 void openLayer(const char *funcMode)
 {
     CurDbPath = workPath();
@@ -110,15 +104,7 @@ void importRun(const QString &path, const ImportDefs::ImpLayout &layout, int rec
 
 void BM_RunBare(benchmark::State &state)
 {
-    for (auto _ : state) {
-        freshCopy();
-        sqlite3 *db = BareSqlite::open(workPath());
-        BenchTiming::Iteration timing("run bare");
-        bareInsert(db);
-        state.SetIterationTime(timing.stop());
-        rowCounts()["run bare"] = bareCount(db);
-        sqlite3_close(db);
-    }
+    timeBareInsert(state, "run bare");
 }
 
 void BM_RunComma(benchmark::State &state)

@@ -32,12 +32,6 @@ namespace {
 
 using namespace ImportBench;
 
-std::map<std::string, qint64> &rowCounts()
-{
-    static std::map<std::string, qint64> c;
-    return c;
-}
-
 void openLayer()
 {
     CurDbPath = workPath();
@@ -82,15 +76,7 @@ void BM_PostLayer(benchmark::State &state)
 
 void BM_PostBare(benchmark::State &state)
 {
-    for (auto _ : state) {
-        freshCopy();
-        sqlite3 *db = BareSqlite::open(workPath());
-        BenchTiming::Iteration timing("post bare");
-        bareInsert(db);
-        state.SetIterationTime(timing.stop());
-        rowCounts()["post bare"] = bareCount(db);
-        sqlite3_close(db);
-    }
+    timeBareInsert(state, "post bare");
 }
 
 void BM_UndoLayer(benchmark::State &state)

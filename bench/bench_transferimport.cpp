@@ -82,12 +82,6 @@ void freshEmpty()
     QFile::copy(emptyPath(), workPath());
 }
 
-std::map<std::string, qint64> &rowCounts()
-{
-    static std::map<std::string, qint64> c;
-    return c;
-}
-
 void openLayer()
 {
     freshEmpty();

@@ -5,10 +5,13 @@
 
 #include "baresqlite.h"
 #include "benchdb.h"
+#include "benchtiming.h"
 #include "platform/daynum.h"
 
 #include <QFile>
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace ImportBench {
@@ -123,6 +126,27 @@ inline void bareInsert(sqlite3 *db)
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// Row counts of each side by label, compared after the runs.
+inline std::map<std::string, qint64> &rowCounts()
+{
+    static std::map<std::string, qint64> c;
+    return c;
+}
+
+// The bare side of an import: the records inserted into a fresh copy of the database, timed.
+inline void timeBareInsert(benchmark::State &state, const char *label)
+{
+    for (auto _ : state) {
+        freshCopy();
+        sqlite3 *db = BareSqlite::open(workPath());
+        BenchTiming::Iteration timing(label);
+        bareInsert(db);
+        state.SetIterationTime(timing.stop());
+        rowCounts()[label] = bareCount(db);
+        sqlite3_close(db);
+    }
 }
 
 // The undo's bare side: each non-Balance record's first row deleted by its key, one transaction.
