@@ -368,6 +368,51 @@ private slots:
             QCOMPARE(errorOf([&] { rs.field(0); }), Err::NoCurrentRecord);
     }
 
+    // One recordset seeks with keys of each length and under each index in turn: every seek
+    // matches on the leading fields of the index current at the time.
+    void seekKeyLengthsAndIndexes()
+    {
+        m_db.createIndex(QStringLiteral("Portf"),
+                         {QStringLiteral("DateIndex"),
+                          {QStringLiteral("Tran Date"), QStringLiteral("Tran Type")},
+                          false,
+                          false});
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        addPortf(rs, QStringLiteral("A"), 300, QStringLiteral("D"));
+        addPortf(rs, QStringLiteral("B"), 200, QStringLiteral("D"));
+        addPortf(rs, QStringLiteral("B"), 300, QStringLiteral("B"));
+        const struct
+        {
+            const char *index;
+            Params key;
+            const char *found; // ID, day and type of the row found, "" for no match
+        } steps[] = {
+            {"PFIndeX", {"B", Value::fromDay(300), "B"}, "B-300-B"},
+            {"PFIndeX", {"B"}, "B-200-D"},
+            {"PFIndeX", {"b", Value::fromDay(300)}, "B-300-B"},
+            {"PFIndeX", {"B", Value::fromDay(300), "D"}, ""},
+            {"PFIndeX", {"A"}, "A-300-D"},
+            {"DateIndex", {Value::fromDay(300)}, "B-300-B"},
+            {"DateIndex", {Value::fromDay(300), "D"}, "A-300-D"},
+            {"DateIndex", {Value::fromDay(200), "B"}, ""},
+            {"", {"A"}, ""}, // no current index: 3019
+            {"PFIndeX", {"B", Value::fromDay(200)}, "B-200-D"},
+        };
+        for (const auto &step : steps) {
+            const QString index = QString::fromLatin1(step.index);
+            if (rs.index() != index)
+                rs.setIndex(index);
+            QString found;
+            if (index.isEmpty()) {
+                QCOMPARE(errorOf([&] { rs.seek(step.key); }), Err::NoCurrentIndex);
+            } else if (rs.seek(step.key)) {
+                found = rs.field(0).toString().trimmed() + u'-' + rs.field(1).toString() + u'-' +
+                        rs.field(2).toString();
+            }
+            QCOMPARE(found, QString::fromLatin1(step.found));
+        }
+    }
+
     void walkInIndexOrder()
     {
         Recordset rs = m_db.openTable(QStringLiteral("Portf"));
@@ -460,6 +505,58 @@ private slots:
         QCOMPARE(rs.editMode(), Recordset::EditMode::Edit);
         rs.cancelUpdate();
         QCOMPARE(rs.field(1), Value("Name B"));
+    }
+
+    // Adds and edits that set different fields in turn, texts among them, and queries run again
+    // with other texts: each statement binds the values of its own call.
+    void changingFieldSetsAndTexts()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        const int memo = rs.fieldIndex(QStringLiteral("Memo"));
+        auto add = [&](const Params &values) { // PF ID, date, type, memo; a missing one not set
+            rs.addNew();
+            for (int i = 0; i < values.size(); ++i) {
+                if (values[i] != Value(QStringLiteral("-")))
+                    rs.setField(i < 3 ? i : memo, values[i]);
+            }
+            rs.update();
+            return rs.lastModified();
+        };
+        const Bookmark a = add({"A", Value::fromDay(1), "B", "first"});
+        const Bookmark b = add({"B", "-", "-", "second text, longer"});
+        add({"C", Value::fromDay(3), "D", "third"});
+        add({"D", Value::fromDay(4), "W", Value()});
+        add({"E", "-", "-", "fifth"});
+        rs.setBookmark(a);
+        rs.edit();
+        rs.setField(memo, QStringLiteral("edited"));
+        rs.update();
+        rs.setBookmark(b);
+        rs.edit();
+        rs.setField(2, QStringLiteral("T"));
+        rs.update();
+        rs.setBookmark(a);
+        rs.edit();
+        rs.setField(memo, QStringLiteral("again"));
+        rs.update();
+
+        QStringList rows;
+        Recordset all = m_db.openSnapshot(
+            QStringLiteral("SELECT [PF ID], [Tran Date], [Tran Type], Memo FROM Portf "
+                           "ORDER BY [PF ID]"));
+        for (; !all.eof(); all.moveNext()) {
+            QStringList row;
+            for (int i = 0; i < 4; ++i)
+                row << (all.isNull(i) ? QStringLiteral("null") : all.fieldText(i));
+            rows << row.join(u'|');
+        }
+        QCOMPARE(rows, (QStringList{"A|1|B|again", "B|null|T|second text, longer", "C|3|D|third",
+                                    "D|4|W|null", "E|null|null|fifth"}));
+        for (const char *id : {"C", "A", "E"}) {
+            Recordset one = m_db.openSnapshot(
+                QStringLiteral("SELECT [PF ID] FROM Portf WHERE [PF ID] = ?"), {id});
+            QCOMPARE(one.fieldText(0), QString::fromLatin1(id));
+        }
     }
 
     void currencyExact_data()

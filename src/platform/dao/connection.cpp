@@ -434,6 +434,7 @@ Statement &Statement::operator=(Statement &&o) noexcept
         finalize();
         m_stmt = o.m_stmt;
         m_db = o.m_db;
+        m_texts = std::move(o.m_texts);
         o.m_stmt = nullptr;
     }
     return *this;
@@ -446,7 +447,18 @@ void Statement::bindAll(const Params &params, int first)
         fail(Err::TooFewParameters,
              QStringLiteral("Expected %1 parameters, got %2.").arg(expected).arg(params.size()));
     for (int i = 0; i < params.size(); ++i)
-        bindValue(m_stmt, first + i, params[i]);
+        bind(first + i, params[i]);
+}
+
+void Statement::bind(int index, const Value &value)
+{
+    if (value.kind() == Value::Kind::Text && index >= 1) {
+        if (size_t(index) > m_texts.size())
+            m_texts.resize(size_t(index));
+        bindValue(m_stmt, index, value, m_texts[size_t(index) - 1]);
+    } else {
+        bindValue(m_stmt, index, value); // an index out of range fails there
+    }
 }
 
 bool Statement::step()
@@ -477,6 +489,7 @@ void Statement::finalize()
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
     }
+    m_texts.clear();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -43,7 +43,12 @@ void registerLength(sqlite3 *db);
 // Converts a value to the canonical kind of a field type; checkLength also refuses text longer
 // than Text(n).
 Value convertForField(const Value &value, const FieldDef &field, bool checkLength);
+// Binds a value to parameter `index`; SQLite takes a copy of a text.
 void bindValue(sqlite3_stmt *stmt, int index, const Value &value);
+// The same, a text bound from its UTF-8 form put in `utf8`, which SQLite reads in place (no copy
+// of its own): the caller keeps it unchanged until the parameter is bound again or the statement
+// is finalized.
+void bindValue(sqlite3_stmt *stmt, int index, const Value &value, QByteArray &utf8);
 // A text read from SQLite (UTF-8, `bytes` long) as a QString that is never null.
 inline QString storedText(const char *utf8, int bytes)
 {
@@ -151,14 +156,20 @@ public:
     Statement() = default;
     Statement(Connection &conn, const QString &sql);
     ~Statement();
-    Statement(Statement &&o) noexcept : m_stmt(o.m_stmt), m_db(o.m_db) { o.m_stmt = nullptr; }
+    Statement(Statement &&o) noexcept
+        : m_stmt(o.m_stmt), m_db(o.m_db), m_texts(std::move(o.m_texts))
+    {
+        o.m_stmt = nullptr;
+    }
     Statement &operator=(Statement &&o) noexcept;
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
     sqlite3_stmt *get() const { return m_stmt; }
     bool isValid() const { return m_stmt != nullptr; }
-    void bind(int index, const Value &value) { bindValue(m_stmt, index, value); }
+    // Texts are bound from the statement's own copies: a statement run once per row binds
+    // without SQLite allocating and copying each text again.
+    void bind(int index, const Value &value);
     void bindAll(const Params &params, int first = 1);
     // True on a row, false when done; a failure resets the statement and throws.
     bool step();
@@ -168,6 +179,7 @@ public:
 private:
     sqlite3_stmt *m_stmt = nullptr;
     sqlite3 *m_db = nullptr;
+    std::vector<QByteArray> m_texts; // the texts bound, by parameter index - 1
 };
 
 // What a query's result columns are, as a query recordset opens with them.
@@ -337,7 +349,9 @@ public:
     QHash<QString, int> fieldByName; // lower-case name -> position
     Recordset::EditMode editMode = Recordset::EditMode::None;
     QList<Value> editBuf;
-    std::vector<bool> dirty;
+    // Per field, 1 once set during addNew/edit: one byte a field, since every update looks its
+    // statement up by them.
+    QByteArray dirty;
     Bookmark lastModified;
     QString sortText;
     QString filterText;
@@ -375,17 +389,17 @@ protected:
     void dropEdit() { editMode = Recordset::EditMode::None; }
     // INSERT and UPDATE (by row id, the last parameter) of the fields set so far, into `table`
     // whose quoted `columns` stand for the fields; kept prepared per set of fields.
-    sqlite3_stmt *insertStatement(const QString &table, const QStringList &columns);
-    sqlite3_stmt *updateStatement(const QString &table, const QStringList &columns);
+    Statement &insertStatement(const QString &table, const QStringList &columns);
+    Statement &updateStatement(const QString &table, const QStringList &columns);
     // Binds the fields set so far in field order; returns how many.
-    int bindSetFields(sqlite3_stmt *stmt) const;
+    int bindSetFields(Statement &stmt) const;
     bool anyFieldSet() const;
     void releaseEditStatements();
 
 private:
     // By the fields set (`dirty`): a run of addNew/update sets the same ones each time.
-    std::map<std::vector<bool>, Statement> m_inserts;
-    std::map<std::vector<bool>, Statement> m_updates;
+    std::map<QByteArray, Statement> m_inserts;
+    std::map<QByteArray, Statement> m_updates;
 };
 
 std::unique_ptr<RecordsetImpl> openTableRecordset(std::shared_ptr<DatabaseHandle> handle,

@@ -99,7 +99,7 @@ void RecordsetImpl::setField(int position, const Value &value)
         fail(Err::UpdateWithoutEdit,
              QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
     editBuf[position] = convertForField(value, fields[position], true);
-    dirty[size_t(position)] = true;
+    dirty[position] = 1;
 }
 
 QString RecordsetImpl::notSupportedText() const
@@ -119,7 +119,7 @@ void RecordsetImpl::addNew()
     checkUpdatable();
     fastStmt = nullptr;
     editBuf.fill(Value(), fields.size()); // keeps the last row's buffer unless it is shared
-    dirty.assign(size_t(fields.size()), false);
+    dirty.fill(0, fields.size());
     editMode = Recordset::EditMode::AddNew;
 }
 
@@ -129,18 +129,18 @@ void RecordsetImpl::edit()
     fastStmt = nullptr;
     editMode = Recordset::EditMode::None;
     editBuf = currentValues();
-    dirty.assign(size_t(fields.size()), false);
+    dirty.fill(0, fields.size());
     editMode = Recordset::EditMode::Edit;
 }
 
-sqlite3_stmt *RecordsetImpl::insertStatement(const QString &table, const QStringList &columns)
+Statement &RecordsetImpl::insertStatement(const QString &table, const QStringList &columns)
 {
     auto it = m_inserts.find(dirty);
     if (it == m_inserts.end()) {
         QStringList cols;
         QStringList marks;
         for (int i = 0; i < fields.size(); ++i) {
-            if (dirty[size_t(i)]) {
+            if (dirty[i]) {
                 cols << columns[i];
                 marks << QStringLiteral("?");
             }
@@ -153,38 +153,38 @@ sqlite3_stmt *RecordsetImpl::insertStatement(const QString &table, const QString
                       marks.join(QStringLiteral(", ")) + QLatin1Char(')');
         it = m_inserts.emplace(dirty, Statement(conn(), sql)).first;
     }
-    return it->second.get();
+    return it->second;
 }
 
-sqlite3_stmt *RecordsetImpl::updateStatement(const QString &table, const QStringList &columns)
+Statement &RecordsetImpl::updateStatement(const QString &table, const QStringList &columns)
 {
     auto it = m_updates.find(dirty);
     if (it == m_updates.end()) {
         QStringList sets;
         for (int i = 0; i < fields.size(); ++i) {
-            if (dirty[size_t(i)])
+            if (dirty[i])
                 sets << columns[i] + QStringLiteral(" = ?");
         }
         const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
                             sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE rowid = ?");
         it = m_updates.emplace(dirty, Statement(conn(), sql)).first;
     }
-    return it->second.get();
+    return it->second;
 }
 
-int RecordsetImpl::bindSetFields(sqlite3_stmt *stmt) const
+int RecordsetImpl::bindSetFields(Statement &stmt) const
 {
     int n = 0;
     for (int i = 0; i < fields.size(); ++i) {
-        if (dirty[size_t(i)])
-            bindValue(stmt, ++n, editBuf[i]);
+        if (dirty[i])
+            stmt.bind(++n, editBuf[i]);
     }
     return n;
 }
 
 bool RecordsetImpl::anyFieldSet() const
 {
-    return std::find(dirty.begin(), dirty.end(), true) != dirty.end();
+    return dirty.contains(1);
 }
 
 void RecordsetImpl::releaseEditStatements()
@@ -346,35 +346,14 @@ public:
         }
         park();
         if (!hasNull) {
-            // The first row at or after the key in index order; it matches when its leading
-            // fields equal the key. Rows after it follow on the same statement.
-            QStringList match;
-            QStringList lhs;
-            QStringList rhs;
-            for (int j = 0; j < key.size(); ++j) {
-                const QString k = quoteName(fields[keyCols[size_t(j)]].name);
-                const QString p = u'?' + QString::number(j + 1);
-                match << k + QStringLiteral(" = ") + p;
-                lhs << k;
-                rhs << p;
-            }
-            const QString range = key.size() == 1 ? lhs[0] + QStringLiteral(" >= ?1")
-                                                  : u'(' + lhs.join(QStringLiteral(", ")) +
-                                                        QStringLiteral(") >= (") +
-                                                        rhs.join(QStringLiteral(", ")) + u')';
-            const QString sql = QStringLiteral("SELECT (") + match.join(QStringLiteral(" AND ")) +
-                                QStringLiteral("), rowid, ") + colList + QStringLiteral(" FROM ") +
-                                qTable + QStringLiteral(" WHERE ") + range +
-                                QStringLiteral(" ORDER BY ") + orderAsc;
-            sqlite3_stmt *s = cached(sql);
-            for (int j = 0; j < bound.size(); ++j)
-                bindValue(s, j + 1, bound[j]);
-            if (stepRaw(s) && sqlite3_column_int(s, 0) == 1) {
-                takeRow(s, +1, 1);
+            Statement &s = seekStatement(key.size());
+            s.bindAll(bound);
+            if (s.step() && sqlite3_column_int(s.get(), 0) == 1) {
+                takeRow(s.get(), +1, 1);
                 noMatchFlag = false;
                 return true;
             }
-            sqlite3_reset(s);
+            s.reset();
         }
         noMatchFlag = true;
         pos = Pos::None;
@@ -411,10 +390,10 @@ public:
                  QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
         Connection &c = conn();
         if (editMode == Recordset::EditMode::AddNew) {
-            sqlite3_stmt *s = insertStatement(qTable, quotedCols);
+            Statement &s = insertStatement(qTable, quotedCols);
             bindSetFields(s);
-            stepRaw(s);
-            sqlite3_reset(s);
+            s.step();
+            s.reset();
             lastModified = Bookmark(sqlite3_last_insert_rowid(c.db));
             ++c.epoch;
             editMode = Recordset::EditMode::None;
@@ -423,10 +402,10 @@ public:
         if (pos == Pos::Deleted)
             recordDeleted();
         if (anyFieldSet()) {
-            sqlite3_stmt *s = updateStatement(qTable, quotedCols);
-            sqlite3_bind_int64(s, bindSetFields(s) + 1, rowid);
-            stepRaw(s);
-            sqlite3_reset(s);
+            Statement &s = updateStatement(qTable, quotedCols);
+            sqlite3_bind_int64(s.get(), bindSetFields(s) + 1, rowid);
+            s.step();
+            s.reset();
             ++c.epoch;
             if (sqlite3_changes(c.db) == 0) {
                 editMode = Recordset::EditMode::None;
@@ -477,7 +456,40 @@ private:
         rowInStepper = false;
         syncFast();
         statements.clear();
+        seekStatements.clear();
         releaseEditStatements();
+    }
+
+    // The first row at or after a key of `length` values in index order; column 0 tells whether
+    // its leading fields equal the key. Rows after it follow on the same statement. Built once
+    // per key length for the current index (a run seeks the same way for every record).
+    Statement &seekStatement(qsizetype length)
+    {
+        if (size_t(length) > seekStatements.size())
+            seekStatements.resize(size_t(length));
+        Statement &kept = seekStatements[size_t(length) - 1];
+        if (!kept.isValid()) {
+            QStringList match;
+            QStringList lhs;
+            QStringList rhs;
+            for (qsizetype j = 0; j < length; ++j) {
+                const QString k = quoteName(fields[keyCols[size_t(j)]].name);
+                const QString p = u'?' + QString::number(j + 1);
+                match << k + QStringLiteral(" = ") + p;
+                lhs << k;
+                rhs << p;
+            }
+            const QString range = length == 1 ? lhs[0] + QStringLiteral(" >= ?1")
+                                              : u'(' + lhs.join(QStringLiteral(", ")) +
+                                                    QStringLiteral(") >= (") +
+                                                    rhs.join(QStringLiteral(", ")) + u')';
+            kept = Statement(conn(),
+                             QStringLiteral("SELECT (") + match.join(QStringLiteral(" AND ")) +
+                                 QStringLiteral("), rowid, ") + colList + QStringLiteral(" FROM ") +
+                                 qTable + QStringLiteral(" WHERE ") + range +
+                                 QStringLiteral(" ORDER BY ") + orderAsc);
+        }
+        return kept;
     }
 
     sqlite3_stmt *cached(const QString &sql)
@@ -733,6 +745,7 @@ private:
 
     QStringList quotedCols;
     std::map<QString, Statement> statements;
+    std::vector<Statement> seekStatements; // by key length - 1, for the current index
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1004,10 +1017,10 @@ public:
                  QStringLiteral("Update or CancelUpdate without AddNew or Edit."));
         Connection &c = conn();
         if (editMode == Recordset::EditMode::AddNew) {
-            sqlite3_stmt *s = insertStatement(quoteName(baseTable), quotedOrigins());
+            Statement &s = insertStatement(quoteName(baseTable), quotedOrigins());
             bindSetFields(s);
-            stepRaw(s);
-            sqlite3_reset(s);
+            s.step();
+            s.reset();
             ++c.epoch;
             QueryRow row;
             row.rowid = sqlite3_last_insert_rowid(c.db);
@@ -1025,10 +1038,10 @@ public:
         }
         QueryRow &row = currentRow();
         if (anyFieldSet()) {
-            sqlite3_stmt *s = updateStatement(quoteName(baseTable), quotedOrigins());
-            sqlite3_bind_int64(s, bindSetFields(s) + 1, row.rowid);
-            stepRaw(s);
-            sqlite3_reset(s);
+            Statement &s = updateStatement(quoteName(baseTable), quotedOrigins());
+            sqlite3_bind_int64(s.get(), bindSetFields(s) + 1, row.rowid);
+            s.step();
+            s.reset();
             ++c.epoch;
             if (sqlite3_changes(c.db) == 0) {
                 editMode = Recordset::EditMode::None;

@@ -522,6 +522,32 @@ Value convertForField(const Value &value, const FieldDef &field, bool checkLengt
     return value;
 }
 
+namespace {
+
+// The length a text is bound with. SQLite keeps the terminator of a text bound with length -1, so
+// CHECK constraints and functions that read it need not copy it once more to add one. A text
+// holding a NUL character needs its length.
+int textLength(const QByteArray &utf8)
+{
+    return utf8.contains('\0') ? int(utf8.size()) : -1;
+}
+
+} // namespace
+
+void bindValue(sqlite3_stmt *stmt, int index, const Value &value, QByteArray &utf8)
+{
+    if (value.kind() != Value::Kind::Text) {
+        bindValue(stmt, index, value);
+        return;
+    }
+    QByteArray text = value.toString().toUtf8();
+    const int rc =
+        sqlite3_bind_text(stmt, index, text.constData(), textLength(text), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        failSqlite(sqlite3_db_handle(stmt), rc); // the parameter keeps its text: utf8 stays
+    utf8 = std::move(text); // the same bytes, now kept; the text bound before goes
+}
+
 void bindValue(sqlite3_stmt *stmt, int index, const Value &value)
 {
     int rc = SQLITE_OK;
@@ -531,11 +557,7 @@ void bindValue(sqlite3_stmt *stmt, int index, const Value &value)
         break;
     case Value::Kind::Text: {
         const QByteArray utf8 = value.toString().toUtf8();
-        // SQLite keeps the terminator of a text bound with length -1, so CHECK constraints and
-        // functions that read it need not copy it once more to add one. A text holding a NUL
-        // character needs its length.
-        const int length = utf8.contains('\0') ? int(utf8.size()) : -1;
-        rc = sqlite3_bind_text(stmt, index, utf8.constData(), length, SQLITE_TRANSIENT);
+        rc = sqlite3_bind_text(stmt, index, utf8.constData(), textLength(utf8), SQLITE_TRANSIENT);
         break;
     }
     case Value::Kind::Long:
