@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -98,19 +99,14 @@ qint64 layerCount(const char *table)
         .toLongLong();
 }
 
-// Adds (or, when the ID exists, overwrites) `count` portfolio records in one transaction.
-void bareUpsert(sqlite3 *db, int count)
+// Adds (or, when the ID exists, overwrites) `count` portfolio records in one transaction: the
+// update of an ID, the insert when it changed nothing; both take name and account, then the ID.
+void upsertRows(sqlite3 *db, int count, const char *updateSql, const char *insertSql)
 {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *update = nullptr, *insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "UPDATE NameInfo SET NameType = 'P', Name = ?, Account = ? "
-                       "WHERE NmeID = ?",
-                       -1, &update, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO NameInfo (NmeID, NameType, Name, Account, "
-                       "[Allocation Code]) VALUES (?, 'P', ?, ?, 'N')",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, updateSql, -1, &update, nullptr);
+    sqlite3_prepare_v2(db, insertSql, -1, &insert, nullptr);
     for (int k = 0; k < count; ++k) {
         const QByteArray id = BenchDb::pfId(k).toUtf8();
         const QByteArray name = QStringLiteral("Portfolio %1").arg(k).toUtf8();
@@ -131,6 +127,30 @@ void bareUpsert(sqlite3 *db, int count)
     sqlite3_finalize(update);
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// The portfolios of the transaction files.
+void bareUpsert(sqlite3 *db, int count)
+{
+    upsertRows(db, count,
+               "UPDATE NameInfo SET NameType = 'P', Name = ?, Account = ? WHERE NmeID = ?",
+               "INSERT INTO NameInfo (NmeID, NameType, Name, Account, [Allocation Code]) "
+               "VALUES (?, 'P', ?, ?, 'N')");
+}
+
+// The rows the portfolio file gives: ID, "P", name and account as the file has them, and a blank
+// in each of the twelve columns the file leaves empty, as the import stores them.
+void bareRecords(sqlite3 *db, int count)
+{
+    upsertRows(db, count,
+               "UPDATE NameInfo SET NameType = 'P', Name = ?, Account = ?, TaxId = ' ', "
+               "[Address 1] = ' ', [Address 2] = ' ', [Address 3] = ' ', City = ' ', "
+               "State = ' ', Zip = ' ', Country = ' ', Phone = ' ', [Allocation Code] = ' ', "
+               "Memo = ' ', PfType = ' ' WHERE NmeID = ?",
+               "INSERT INTO NameInfo (NmeID, NameType, Name, Account, TaxId, [Address 1], "
+               "[Address 2], [Address 3], City, State, Zip, Country, Phone, [Allocation Code], "
+               "Memo, PfType) VALUES (?, 'P', ?, ?, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', "
+               "' ', ' ', ' ')");
 }
 
 void BM_TransactionsBare(benchmark::State &state)
@@ -172,15 +192,33 @@ void BM_NineColumns(benchmark::State &state)
     transactionsLayer(state, "nine.csv", "9 columns layer");
 }
 
+// A digest of every NameInfo row, for telling whether two runs left the same rows.
+qint64 nameInfoDigest(sqlite3 *db)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM NameInfo ORDER BY NmeID", -1, &st, nullptr);
+    QByteArray all;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            all.append(text ? text : "(null)").append('|');
+        }
+        all.append('\n');
+    }
+    sqlite3_finalize(st);
+    return qint64(qHash(all));
+}
+
 void BM_RecordsBare(benchmark::State &state)
 {
     for (auto _ : state) {
         freshEmpty();
         sqlite3 *db = BareSqlite::open(workPath());
         BenchTiming::Iteration timing("portfolio records bare");
-        bareUpsert(db, RecordPortfolios);
+        bareRecords(db, RecordPortfolios);
         state.SetIterationTime(timing.stop());
         rowCounts()["portfolio records bare"] = bareCount(db, "NameInfo");
+        rowCounts()["portfolio records bare digest"] = nameInfoDigest(db);
         sqlite3_close(db);
     }
 }
@@ -194,6 +232,9 @@ void BM_RecordsLayer(benchmark::State &state)
         state.SetIterationTime(timing.stop());
         rowCounts()["portfolio records layer"] = result.rejected.isEmpty() ? result.stored : -1;
         MODULE1::CloseDB();
+        sqlite3 *db = BareSqlite::open(workPath(), true);
+        rowCounts()["portfolio records layer digest"] = nameInfoDigest(db);
+        sqlite3_close(db);
     }
 }
 
@@ -224,8 +265,13 @@ int main(int argc, char **argv)
         const auto it = c.find(name);
         return it == c.end() || it->second == expected;
     };
+    const auto digest = [&c](const std::string &side) {
+        const auto it = c.find("portfolio records " + side + " digest");
+        return it == c.end() ? std::optional<qint64>() : std::optional<qint64>(it->second);
+    };
     bool same = is("portfolio records bare", RecordPortfolios) &&
-                is("portfolio records layer", RecordPortfolios);
+                is("portfolio records layer", RecordPortfolios) &&
+                (!digest("bare") || !digest("layer") || digest("bare") == digest("layer"));
     for (const char *side : {"transactions bare", "7 columns layer", "9 columns layer"})
         same = same && is(side, imported) && is(std::string(side) + " names", Portfolios);
     if (!same) {

@@ -3,13 +3,14 @@
 
 #include "common/state.h"
 #include "db/commondb.h"
-#include "db/module1.h"
 #include "db/schema.h"
 #include "db/state.h"
 #include "import/convert.h"
 #include "import/readers.h"
 #include "platform/busy.h"
 #include "shell/state.h"
+
+#include <map>
 
 namespace PortfolioRead {
 namespace {
@@ -31,24 +32,6 @@ int itemCount(QStringView line)
     return count;
 }
 
-// One value bound for a NameInfo field.
-struct Value
-{
-    int field;
-    QString text;
-};
-
-// The values of one line as they are stored, or false when a value is too long for its field.
-bool fits(const QList<Value> &values, const Schema::TableSpec &spec)
-{
-    for (const Value &v : values) {
-        const dao::FieldDef &def = spec.fields.at(v.field);
-        if (def.type == dao::FieldType::Text && v.text.size() > def.size)
-            return false;
-    }
-    return true;
-}
-
 QString restored(QString text)
 {
     return text.replace(QChar(1), QChar(u','));
@@ -59,72 +42,138 @@ QString blankIfEmpty(const QString &text)
     return text.isEmpty() ? QStringLiteral(" ") : text;
 }
 
-// The values of a 16- or 17-column line (items in slots 1 ..), after its ID.
-QList<Value> newLayoutValues(const QStringList &f, int columns, const QString &id)
+// One line's record as it is stored in NameInfo: a new ID is added with the fields a new
+// portfolio starts with and the line's values; an existing one (the index ignores letter case and
+// trailing blanks) gets the line's values and keeps the rest. One statement per line, kept
+// prepared per set of fields.
+class Record
 {
-    QList<Value> values;
+public:
+    Record(const Schema::TableSpec &spec, bool oldLayout) : m_spec(spec), m_oldLayout(oldLayout)
+    {
+        m_row.resize(spec.fields.size());
+    }
+
+    // Starts the record of `id` with the fields a new portfolio gets.
+    void start(const QString &id)
+    {
+        m_row[0] = id;
+        m_row[1] = QStringLiteral("P");
+        m_row[2] = id;
+        const int last = m_oldLayout ? 12 : int(m_row.size()) - 1;
+        for (int field = 3; field <= last; ++field)
+            m_row[field] = m_oldLayout ? QString() : QStringLiteral(" ");
+        if (!m_oldLayout)
+            m_row[13] = QStringLiteral("N");
+        m_newFields = bit(last + 1) - 1;
+        m_lineFields = 0;
+    }
+
+    // A value of the line, stored whether the ID is new or not.
+    void set(int field, const QString &text)
+    {
+        m_row[field] = text;
+        m_lineFields |= bit(field);
+    }
+
+    // False when a value of the line is too long for its field.
+    bool fits() const
+    {
+        for (int field = 0; field < m_row.size(); ++field) {
+            const dao::FieldDef &def = m_spec.fields.at(field);
+            if ((m_lineFields & bit(field)) && def.type == dao::FieldType::Text &&
+                m_row.at(field).size() > def.size)
+                return false;
+        }
+        return true;
+    }
+
+    void store()
+    {
+        const quint64 fields = m_newFields | m_lineFields;
+        m_params.clear();
+        for (int field = 0; field < m_row.size(); ++field) {
+            if (fields & bit(field))
+                m_params.append(m_row.at(field));
+        }
+        TranDb.execute(statement(fields, m_lineFields), m_params);
+    }
+
+private:
+    static quint64 bit(int field) { return quint64(1) << field; }
+
+    // INSERT of `fields` whose conflict on the ID sets `changed` to the same parameters.
+    const QString &statement(quint64 fields, quint64 changed)
+    {
+        const auto key = std::make_pair(fields, changed);
+        auto it = m_statements.find(key);
+        if (it != m_statements.end())
+            return it->second;
+        QStringList columns;
+        QStringList marks;
+        QStringList sets;
+        for (int field = 0; field < m_spec.fields.size(); ++field) {
+            if (!(fields & bit(field)))
+                continue;
+            const QString name = u'"' + m_spec.fields.at(field).name + u'"';
+            const QString mark = u'?' + QString::number(marks.size() + 1);
+            columns << name;
+            marks << mark;
+            if (changed & bit(field))
+                sets << name + QStringLiteral(" = ") + mark;
+        }
+        const QString conflict =
+            sets.isEmpty() ? QStringLiteral("NOTHING")
+                           : QStringLiteral("UPDATE SET ") + sets.join(QStringLiteral(", "));
+        const QString sql = QStringLiteral("INSERT INTO \"") + m_spec.name +
+                            QStringLiteral("\" (") + columns.join(QStringLiteral(", ")) +
+                            QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                            QStringLiteral(") ON CONFLICT (") + columns.first() +
+                            QStringLiteral(") DO ") + conflict;
+        return m_statements.emplace(key, sql).first->second;
+    }
+
+    const Schema::TableSpec &m_spec;
+    const bool m_oldLayout;
+    QList<QString> m_row; // every field of NameInfo; those in the two sets below are stored
+    quint64 m_newFields = 0;
+    quint64 m_lineFields = 0;
+    dao::Params m_params;
+    std::map<std::pair<quint64, quint64>, QString> m_statements;
+};
+
+// The values of a 16- or 17-column line (items in slots 1 ..), after its ID.
+void setNewLayout(const QStringList &f, int columns, const QString &id, Record *record)
+{
+    const bool bigType = Schema::hasBigType();
     for (int column = 2; column <= columns; ++column) {
         QString text = restored(f.at(column));
         if (column == 3 && text.isEmpty())
             text = id;
         text = blankIfEmpty(text);
         if (column <= 15) {
-            values.append({column - 1, text});
+            record->set(column - 1, text);
         } else if (column == 16) {
             if (text == u"?")
                 text = QStringLiteral(" ");
-            if (ProEdition && columns == 16 && Schema::hasBigType())
-                values.append({16, text});
-        } else if (Schema::hasBigType()) {
-            values.append({16, text});
+            if (ProEdition && columns == 16 && bigType)
+                record->set(16, text);
+        } else if (bigType) {
+            record->set(16, text);
         }
     }
-    return values;
 }
 
 // The values of a 13-column line: name (when not blank), addresses to phone, account, tax ID.
-QList<Value> oldLayoutValues(const QStringList &f)
+void setOldLayout(const QStringList &f, Record *record)
 {
-    QList<Value> values;
     const QString name = blankIfEmpty(f.at(2));
     if (!name.trimmed().isEmpty())
-        values.append({2, name});
+        record->set(2, name);
     for (int v = 2; v <= 9; ++v)
-        values.append({v + 3, blankIfEmpty(f.at(v + 1))});
-    values.append({3, blankIfEmpty(f.at(11))});
-    values.append({4, blankIfEmpty(f.at(12))});
-    return values;
-}
-
-void store(const QString &id, const QList<Value> &values, bool oldLayout)
-{
-    MODULE1::SeekNameInfo(id);
-    if (PfNotFound) {
-        NameInfoTbl.addNew();
-        NameInfoTbl.setField(0, id);
-        NameInfoTbl.setField(1, QStringLiteral("P"));
-        NameInfoTbl.setField(2, id);
-        if (oldLayout) {
-            for (int field = 3; field <= 12; ++field)
-                NameInfoTbl.setField(field, QString());
-        } else {
-            for (int field = 3; field <= 15; ++field)
-                NameInfoTbl.setField(field, QStringLiteral(" "));
-            if (Schema::hasBigType())
-                NameInfoTbl.setField(16, QStringLiteral(" "));
-            NameInfoTbl.setField(13, QStringLiteral("N"));
-        }
-    } else {
-        NameInfoTbl.edit();
-    }
-    try {
-        for (const Value &v : values)
-            NameInfoTbl.setField(v.field, v.text);
-        NameInfoTbl.update();
-    } catch (const dao::DaoError &) {
-        NameInfoTbl.cancelUpdate();
-        throw;
-    }
+        record->set(v + 3, blankIfEmpty(f.at(v + 1)));
+    record->set(3, blankIfEmpty(f.at(11)));
+    record->set(4, blankIfEmpty(f.at(12)));
 }
 
 } // namespace
@@ -156,8 +205,7 @@ Result ImpJQPfFile(const QString &path)
         }
     }
     const Schema::TableSpec spec = Schema::nameInfo();
-    const QString mode = FuncMode;
-    FuncMode = QStringLiteral("ImpJQPf"); // the look-ups keep silent about new IDs
+    Record record(spec, oldLayout);
     TranDb.beginTrans();
     try {
         restartEventTimer();
@@ -177,13 +225,16 @@ Result ImpJQPfFile(const QString &path)
                 result.rejected.append(number);
                 continue;
             }
-            const QList<Value> values =
-                oldLayout ? oldLayoutValues(f) : newLayoutValues(f, columns, id);
-            if (!fits(values, spec)) {
+            record.start(id);
+            if (oldLayout)
+                setOldLayout(f, &record);
+            else
+                setNewLayout(f, columns, id, &record);
+            if (!record.fits()) {
                 result.rejected.append(number);
                 continue;
             }
-            store(id, values, oldLayout);
+            record.store();
             ++result.stored;
             letEventsRunOnTimer();
         }
@@ -194,7 +245,6 @@ Result ImpJQPfFile(const QString &path)
         result.error = error.text();
         result.stored = 0;
     }
-    FuncMode = mode;
     return result;
 }
 

@@ -107,6 +107,27 @@ private slots:
         QCOMPARE(nameInfoRows(), rows);
     }
 
+    // A stored ID that differs only in letter case or trailing blanks is the same portfolio: its
+    // row is overwritten and keeps its stored ID; no second row is added.
+    void existingIdAnyCase_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("lower case") << "ab";
+        QTest::newRow("trailing blank") << "Ab ";
+    }
+    void existingIdAnyCase()
+    {
+        QFETCH(QString, stored);
+        FakeMainForm main;
+        DbFixture db;
+        TranDb.execute("INSERT INTO NameInfo (NmeID, NameType, Name) VALUES (?, 'P', 'Old')",
+                       {stored});
+        const PortfolioRead::Result result = PortfolioRead::ImpJQPfFile(
+            writeFile(db, Heading + "AB,P,New,acct, , , , , , , , , ,N, , \r\n"));
+        QCOMPARE(result.stored, 1);
+        QCOMPARE(nameInfoRows(), QStringList{stored + "|P|New|acct| | | | | | | | | |N| |~"});
+    }
+
     // Bad lines are left out whole and listed by number; the good ones are stored.
     void badLines()
     {
