@@ -168,6 +168,104 @@ void BM_TransactionsBare(benchmark::State &state)
     }
 }
 
+// The SQLite work of an import that stages its records before posting them, without the
+// program's own: the records written into a fresh store table of Portf's shape, indexed by ID,
+// date and type, read back portfolio by portfolio in date and type order, each Balance looked up
+// in Portf, and every row inserted into Portf. What this costs over the bare insert is the
+// least any staged import adds.
+void stagedBare(sqlite3 *db, const QString &storePath)
+{
+    sqlite3 *store = nullptr;
+    sqlite3_open(QFile::encodeName(storePath).constData(), &store);
+    sqlite3_close(store);
+    store = BareSqlite::open(storePath);
+    sqlite3_stmt *shape = nullptr;
+    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_schema WHERE name = 'Portf'", -1, &shape,
+                       nullptr);
+    sqlite3_step(shape);
+    QByteArray create = reinterpret_cast<const char *>(sqlite3_column_text(shape, 0));
+    sqlite3_finalize(shape);
+    create.replace("Portf", "Import");
+    sqlite3_exec(store, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(store, create.constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(store, "BEGIN", nullptr, nullptr, nullptr);
+    const char *columns = "([PF ID], [Tran Date], [Tran Type], Equities, [Fixed Income], "
+                          "[Cash Equivalents], Cash, [Equities Adj], [Fixed Income Adj], "
+                          "[Cash Equivalents Adj], [Cash Adj], [Equities Tax], "
+                          "[Fixed Income Tax], [Cash Equivalents Tax], [Cash Tax], Memo)";
+    const QByteArray values = " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    sqlite3_stmt *stage = nullptr;
+    sqlite3_prepare_v2(store, QByteArray("INSERT INTO Import ") + columns + values, -1, &stage,
+                       nullptr);
+    for (const Record &r : records()) {
+        const QByteArray id = r.id.toUtf8(), type = r.type.toUtf8(), memo = r.memo.toUtf8();
+        sqlite3_bind_text(stage, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(stage, 2, r.day);
+        sqlite3_bind_text(stage, 3, type.constData(), int(type.size()), SQLITE_TRANSIENT);
+        for (int c = 4; c <= 15; ++c)
+            sqlite3_bind_int64(stage, c, c == 7 ? r.amount.raw() : 0);
+        if (r.memo.isEmpty())
+            sqlite3_bind_null(stage, 16);
+        else
+            sqlite3_bind_text(stage, 16, memo.constData(), int(memo.size()), SQLITE_TRANSIENT);
+        sqlite3_step(stage);
+        sqlite3_reset(stage);
+    }
+    sqlite3_finalize(stage);
+    sqlite3_exec(store, "CREATE INDEX ImportIndex ON Import ([PF ID], [Tran Date], [Tran Type])",
+                 nullptr, nullptr, nullptr);
+
+    bareUpsert(db, Portfolios);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *staged = nullptr, *balance = nullptr, *post = nullptr;
+    sqlite3_prepare_v2(store,
+                       "SELECT * FROM Import WHERE [PF ID] = ? ORDER BY [Tran Date], [Tran Type]",
+                       -1, &staged, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT rowid FROM Portf WHERE [PF ID] = ? AND [Tran Date] = ? AND "
+                       "[Tran Type] = 'B'",
+                       -1, &balance, nullptr);
+    sqlite3_prepare_v2(db, QByteArray("INSERT INTO Portf ") + columns + values, -1, &post, nullptr);
+    for (int k = 0; k < Portfolios; ++k) {
+        const QByteArray id = BenchDb::pfId(k).toUtf8();
+        sqlite3_bind_text(staged, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(staged) == SQLITE_ROW) {
+            if (sqlite3_column_text(staged, 2)[0] == 'B') {
+                sqlite3_bind_text(balance, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_value(balance, 2, sqlite3_column_value(staged, 1));
+                sqlite3_step(balance);
+                sqlite3_reset(balance);
+            }
+            for (int c = 0; c < 16; ++c)
+                sqlite3_bind_value(post, c + 1, sqlite3_column_value(staged, c));
+            sqlite3_step(post);
+            sqlite3_reset(post);
+        }
+        sqlite3_reset(staged);
+    }
+    sqlite3_finalize(staged);
+    sqlite3_finalize(balance);
+    sqlite3_finalize(post);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(store, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(store);
+    QFile::remove(storePath);
+}
+
+void BM_StagedBare(benchmark::State &state)
+{
+    for (auto _ : state) {
+        freshEmpty();
+        sqlite3 *db = BareSqlite::open(workPath());
+        BenchTiming::Iteration timing("staged bare");
+        stagedBare(db, filePath("store.mdb"));
+        state.SetIterationTime(timing.stop());
+        rowCounts()["staged bare"] = bareCount(db);
+        rowCounts()["staged bare names"] = bareCount(db, "NameInfo");
+        sqlite3_close(db);
+    }
+}
+
 void transactionsLayer(benchmark::State &state, const char *file, const std::string &name)
 {
     for (auto _ : state) {
@@ -239,6 +337,7 @@ void BM_RecordsLayer(benchmark::State &state)
 }
 
 BENCHMARK(BM_TransactionsBare)->Apply(BenchTiming::timed);
+BENCHMARK(BM_StagedBare)->Apply(BenchTiming::timed);
 BENCHMARK(BM_SevenColumns)->Apply(BenchTiming::timed);
 BENCHMARK(BM_NineColumns)->Apply(BenchTiming::timed);
 BENCHMARK(BM_RecordsBare)->Apply(BenchTiming::timed);
@@ -257,6 +356,7 @@ int main(int argc, char **argv)
         BenchTiming::printRatio("7-column file", "7 columns layer", "transactions bare", 3.0);
     const bool nineOk =
         BenchTiming::printRatio("9-column file", "9 columns layer", "transactions bare", 3.0);
+    BenchTiming::printRatio("staging alone, in bare SQLite", "staged bare", "transactions bare");
     const bool recordsOk = BenchTiming::printRatio("portfolio records", "portfolio records layer",
                                                    "portfolio records bare", 2.0);
     const auto &c = rowCounts();
@@ -272,7 +372,8 @@ int main(int argc, char **argv)
     bool same = is("portfolio records bare", RecordPortfolios) &&
                 is("portfolio records layer", RecordPortfolios) &&
                 (!digest("bare") || !digest("layer") || digest("bare") == digest("layer"));
-    for (const char *side : {"transactions bare", "7 columns layer", "9 columns layer"})
+    for (const char *side :
+         {"transactions bare", "staged bare", "7 columns layer", "9 columns layer"})
         same = same && is(side, imported) && is(std::string(side) + " names", Portfolios);
     if (!same) {
         for (const auto &[name, n] : c)

@@ -80,7 +80,7 @@ Conversion finish(const QString &id, QStringView typeText, const QString &dateTe
 {
     Conversion c;
     c.record.id = id;
-    const QString type = typeText.trimmed().toString();
+    const QStringView type = typeText.trimmed();
     if (type.isEmpty())
         return invalid(QStringLiteral("no type"));
     c.record.type = type.at(0).toUpper();
@@ -129,26 +129,26 @@ bool CnvDte(const QString &input, int dateType, int *dayNumber)
             sep = c;
             break;
         }
-    QString p1, p2, p3;
+    QStringView p1, p2, p3;
     const int typeLen = ImportDefs::GetDTypLen(dateType);
     if (!sep.isNull()) {
         const qsizetype first = text.indexOf(sep);
         const qsizetype second = text.indexOf(sep, first + 1);
         if (second < 0)
             return false;
-        p1 = text.left(first);
-        p2 = text.mid(first + 1, second - first - 1);
-        p3 = text.mid(second + 1);
+        p1 = QStringView(text).left(first);
+        p2 = QStringView(text).mid(first + 1, second - first - 1);
+        p3 = QStringView(text).mid(second + 1);
     } else {
         if (text.size() < typeLen)
             text.prepend(u'0');
         if (text.size() != typeLen)
             return false;
-        p1 = text.mid(0, 2);
-        p2 = text.mid(2, 2);
-        p3 = text.mid(4);
+        p1 = QStringView(text).mid(0, 2);
+        p2 = QStringView(text).mid(2, 2);
+        p3 = QStringView(text).mid(4);
     }
-    QString yearText, monthText, dayText;
+    QStringView yearText, monthText, dayText;
     switch (dateType) {
     case 4:
     case 11:
@@ -156,7 +156,8 @@ bool CnvDte(const QString &input, int dateType, int *dayNumber)
         yearText = p1, monthText = p2, dayText = p3;
         break;
     case 5:
-        yearText = text.mid(0, 4), monthText = text.mid(4, 2), dayText = text.mid(6, 2);
+        yearText = QStringView(text).mid(0, 4), monthText = QStringView(text).mid(4, 2),
+        dayText = QStringView(text).mid(6, 2);
         break;
     case 7:
     case 8:
@@ -209,43 +210,51 @@ QString RemThouSep(const QString &text, QChar sep)
 
 bool parseAmount(const QString &input, Currency *amount)
 {
-    const QString text = input.trimmed();
+    const QStringView text = QStringView(input).trimmed();
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
         negative = text[i++] == u'-';
-    QString whole, fraction;
-    bool seenDecimal = false;
+    // Digits, at most one decimal symbol, nothing else.
+    const qsizetype wholeBegin = i;
+    qsizetype decimal = -1;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c >= u'0' && c <= u'9')
-            (seenDecimal ? fraction : whole).append(c);
-        else if (c == DecSep && !seenDecimal)
-            seenDecimal = true;
+            continue;
+        if (c == DecSep && decimal < 0)
+            decimal = i;
         else
             return false;
     }
+    QStringView whole = text.mid(wholeBegin, (decimal < 0 ? text.size() : decimal) - wholeBegin);
+    const QStringView fraction = decimal < 0 ? QStringView() : text.mid(decimal + 1);
     if (whole.isEmpty() && fraction.isEmpty())
         return false;
-    // Half to even at four decimals, on the digits themselves.
-    while (whole.size() > 1 && whole.startsWith(u'0'))
-        whole.remove(0, 1);
+    while (whole.size() > 1 && whole.front() == u'0')
+        whole = whole.mid(1);
     if (whole.size() > 16)
         return false;
-    QString kept = fraction.left(4).leftJustified(4, u'0');
-    const QString rest = fraction.mid(4);
-    std::int64_t raw = (whole.isEmpty() ? 0 : whole.toLongLong()) * Currency::Scale;
-    std::int64_t frac = kept.toLongLong();
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max();
+    std::int64_t units = 0;
+    for (QChar c : whole)
+        units = units * 10 + (c.unicode() - u'0');
+    if (units > limit / Currency::Scale)
+        return false;
+    // Half to even at four decimals, on the digits themselves.
+    std::int64_t frac = 0;
+    for (int k = 0; k < 4; ++k)
+        frac = frac * 10 + (k < fraction.size() ? fraction[k].unicode() - u'0' : 0);
     bool up = false;
-    if (!rest.isEmpty()) {
-        const QChar next = rest.at(0);
+    if (fraction.size() > 4) {
+        const QChar next = fraction[4];
         bool tail = false;
-        for (QChar c : QStringView(rest).mid(1))
+        for (QChar c : fraction.mid(5))
             tail = tail || c != u'0';
         up = next > u'5' || (next == u'5' && (tail || (frac % 2) == 1));
     }
     frac += up ? 1 : 0;
-    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max();
+    std::int64_t raw = units * Currency::Scale;
     if (raw > limit - frac)
         return false;
     raw += frac;
@@ -282,10 +291,11 @@ bool checkId(const QString &raw, bool cutToThree, QString *id, QString *reason)
 
 QString cleanMemo(const QString &text)
 {
+    const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
+    if (std::none_of(text.begin(), text.end(), control))
+        return text;
     QString out = text;
-    for (QChar &c : out)
-        if (c.category() == QChar::Other_Control)
-            c = u' ';
+    std::replace_if(out.begin(), out.end(), control, QChar(u' '));
     return out;
 }
 

@@ -126,7 +126,7 @@ bool DataFile::atEnd()
 
 bool DataFile::readLine(QString *line, bool *tooLong, qsizetype limit)
 {
-    line->clear();
+    line->truncate(0); // keeps the buffer of the line before
     *tooLong = false;
     if (atEnd())
         return false;
@@ -166,9 +166,21 @@ bool DataFile::readChars(qsizetype count, QString *out)
     return true;
 }
 
+namespace {
+// The list is reused from line to line: each slot is overwritten, so a line costs no new list.
+void resetSlots(QStringList *fieldSlots, int count)
+{
+    if (fieldSlots->size() != count + 2)
+        *fieldSlots = QStringList(count + 2);
+    else
+        for (QString &slot : *fieldSlots)
+            slot.clear();
+}
+} // namespace
+
 bool splitComma(QStringView line, int count, QStringList *fieldSlots, QString *reason)
 {
-    *fieldSlots = QStringList(count + 2);
+    resetSlots(fieldSlots, count);
     qsizetype i = 0;
     const qsizetype n = line.size();
     for (int field = 1; field <= count && i <= n; ++field) {
@@ -202,7 +214,7 @@ bool splitComma(QStringView line, int count, QStringList *fieldSlots, QString *r
             *reason = tooLongItem();
             return false;
         }
-        (*fieldSlots)[field] = item;
+        (*fieldSlots)[field] = std::move(item);
         ++i; // past the comma
     }
     return true;
@@ -210,7 +222,7 @@ bool splitComma(QStringView line, int count, QStringList *fieldSlots, QString *r
 
 bool splitTab(QStringView line, int count, QStringList *fieldSlots, QString *reason)
 {
-    *fieldSlots = QStringList(count + 2);
+    resetSlots(fieldSlots, count);
     qsizetype pos = 0;
     for (int field = 1; field <= count && pos <= line.size(); ++field) {
         qsizetype tab = line.indexOf(u'\t', pos);
@@ -233,8 +245,12 @@ RecordReader::RecordReader(DataFile &file, const ImportDefs::ImpLayout &layout, 
 
 bool RecordReader::next(RawRecord *record)
 {
-    *record = RawRecord();
+    // The record's text and field list keep their buffers for the next one.
+    record->number = 0;
+    record->ok = true;
+    record->reason.clear();
     if (m_layout.FileType == ImportDefs::KindFixed) {
+        record->fields.clear();
         if (m_recLen < 1 || !m_file.readChars(m_recLen, &record->text))
             return false;
         record->number = ++m_number;
@@ -245,6 +261,7 @@ bool RecordReader::next(RawRecord *record)
         return false;
     record->number = ++m_number;
     if (tooLong) {
+        record->fields.clear();
         record->ok = false;
         record->reason =
             QStringLiteral("a line longer than %1 characters").arg(ImportConvert::MaxRecordChars);
@@ -254,6 +271,8 @@ bool RecordReader::next(RawRecord *record)
         record->ok = splitComma(record->text, m_layout.NumFlds, &record->fields, &record->reason);
     else if (m_layout.FileType == ImportDefs::KindTab)
         record->ok = splitTab(record->text, m_layout.NumFlds, &record->fields, &record->reason);
+    else
+        record->fields.clear();
     return true;
 }
 

@@ -43,7 +43,6 @@ ImportDefs::ImpLayout jqLayout(bool nine)
     l.NumFlds = nine ? 9 : 7;
     l.DateTyp = 3;
     l.DateLen = ImportDefs::GetDTypLen(3);
-    l.FieldValues = QStringList(11);
     return l;
 }
 
@@ -89,16 +88,21 @@ QString DateSettler::settle(const QString &item)
 
 JQConversion convertLine(const QStringList &fields, DateSettler &dates)
 {
-    const ImportDefs::ImpLayout base = jqLayout(false);
-    QStringList items = fields;
-    if (items.size() > base.DateLoc)
-        items[base.DateLoc] = dates.settle(items.at(base.DateLoc));
-    ImportDefs::ImpLayout layout = base;
+    ImportDefs::ImpLayout layout = jqLayout(false);
+    const bool hasDate = fields.size() > layout.DateLoc;
+    const QString date = hasDate ? dates.settle(fields.at(layout.DateLoc)) : QString();
     layout.DateTyp = dates.dateType();
     layout.DateLen = ImportDefs::GetDTypLen(layout.DateTyp);
     JQConversion out;
-    out.conversion = ImportConvert::CnvLim(items, layout, QString());
-    out.name = items.size() > 2 ? items.at(2).trimmed() : QString();
+    // The items are copied only when settling changed the date's text.
+    if (hasDate && date != fields.at(layout.DateLoc)) {
+        QStringList items = fields;
+        items[layout.DateLoc] = date;
+        out.conversion = ImportConvert::CnvLim(items, layout, QString());
+    } else {
+        out.conversion = ImportConvert::CnvLim(fields, layout, QString());
+    }
+    out.name = fields.size() > 2 ? fields.at(2).trimmed() : QString();
     return out;
 }
 

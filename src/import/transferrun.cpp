@@ -22,7 +22,7 @@
 namespace TransferRun {
 namespace {
 
-enum class Pass { Count, Stage, Undo };
+enum class Pass { Stage, Undo };
 
 void stageNine(const TransferRead::JQRow &row)
 {
@@ -200,24 +200,21 @@ bool runTransactions(const QString &path, bool undo)
         return !OpCancelled;
     }
 
-    const ImportRun::PassResult count = readPass(path, nine, Pass::Count);
-    RecCnt = count.records;
-    if (failed(count))
-        return false;
-    if (ImportRun::needsQuestion(count) &&
-        Messages::showWithDetails(ImportRun::invalidQuestion(count),
-                                  ImportRun::invalidDetails(count), Messages::YesNo,
-                                  Messages::Question) == Messages::Yes) {
-        RecCnt = 0;
-        return true;
-    }
+    // One pass stages the valid records and counts the invalid ones; when the user stops at the
+    // question about them, the staged rows are thrown away with their store.
     ImpLastPfID.clear();
     if (!ImportStaging::MakeImpDB())
         return false;
     TranAmts.fill(Currency());
     TaxAmts.fill(Currency());
     const ImportRun::PassResult staged = readPass(path, nine, Pass::Stage);
-    if (!failed(staged)) {
+    RecCnt = staged.records;
+    const bool stop = failed(staged) ||
+                      (ImportRun::needsQuestion(staged) &&
+                       Messages::showWithDetails(ImportRun::invalidQuestion(staged),
+                                                 ImportRun::invalidDetails(staged), Messages::YesNo,
+                                                 Messages::Question) == Messages::Yes);
+    if (!stop) {
         ImpSingle = false;
         ImportStaging::PostPfs();
     }

@@ -123,15 +123,11 @@ void AddNameInfo()
     QString name = CurPf;
     QString alloc = QStringLiteral("N");
     if (FuncMode == QLatin1String("ImpJQTran")) {
-        for (int i = 0; i < ImpPfList.count(); ++i) {
-            const ImpPf &entry = ImpPfList.at(i);
-            if (entry.id.trimmed().compare(CurPf.trimmed(), Qt::CaseInsensitive) != 0)
-                continue;
-            if (!entry.name.trimmed().isEmpty())
-                name = entry.name;
-            if (JQLayout == QLatin1String("PRO") && !entry.alloc.isEmpty())
-                alloc = entry.alloc;
-            break;
+        if (const ImpPf *entry = ImpPfList.find(CurPf)) {
+            if (!entry->name.trimmed().isEmpty())
+                name = entry->name;
+            if (JQLayout == QLatin1String("PRO") && !entry->alloc.isEmpty())
+                alloc = entry->alloc;
         }
     }
     NameInfoTbl.addNew();

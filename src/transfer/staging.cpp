@@ -77,6 +77,9 @@ bool MakeImpDB()
         ImpDbPath = QDir(folder.path()).filePath(StoreName);
         try {
             ImpDb = dao::Database::create(ImpDbPath);
+            // Up to 64 MB of the store stay in memory: posting reads the staged rows back by
+            // portfolio, and rows written out to the file would be read from it again.
+            ImpDb.execute(QStringLiteral("PRAGMA cache_size = -65536"));
             MakeImpTable();
             ImpTbl = ImpDb.openTable(QStringLiteral("Import"));
             // The store is thrown away after the run: its rows are never made durable, and one
@@ -141,13 +144,12 @@ void AddTempRec()
         ImpTbl.setField(0, CurPfID);
         ImpTbl.setField(1, dao::Value::fromDay(RptBegDte));
         ImpTbl.setField(2, StageTyp);
+        // The record's amount and tax stand in Cash; every other amount is 0.
         for (int field = 3; field <= 14; ++field)
-            ImpTbl.setField(field, Currency());
-        ImpTbl.setField(15, QString());
-        ImpTbl.setField(6, TranAmts[6]);
-        ImpTbl.setField(14, TaxAmts[6]);
-        if (!RecMemo.trimmed().isEmpty())
-            ImpTbl.setField(15, RecMemo);
+            ImpTbl.setField(field, field == 6    ? TranAmts[6]
+                                   : field == 14 ? TaxAmts[6]
+                                                 : Currency());
+        ImpTbl.setField(15, RecMemo.trimmed().isEmpty() ? QString() : RecMemo);
         ImpTbl.update();
     } catch (const dao::DaoError &error) {
         refused(error);

@@ -41,6 +41,12 @@ bool ImpWorkList::contains(const QString &id) const
     return m_index.contains(workListKey(id));
 }
 
+const ImpPf *ImpWorkList::find(const QString &id) const
+{
+    const auto it = m_index.constFind(workListKey(id));
+    return it == m_index.cend() ? nullptr : &m_entries[size_t(*it)];
+}
+
 void ImpWorkList::append(const ImpPf &entry)
 {
     m_index.insert(workListKey(entry.id), int(m_entries.size()));

@@ -47,6 +47,8 @@ public:
     int count() const { return int(m_entries.size()); }
     const ImpPf &at(int i) const { return m_entries[size_t(i)]; }
     bool contains(const QString &id) const;
+    // The entry of an ID (without letter case or surrounding blanks); null when none.
+    const ImpPf *find(const QString &id) const;
     void append(const ImpPf &entry);
 
 private:

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace ImportConvert;
 using namespace ImportRead;
 using ImportDefs::ImpLayout;
@@ -223,6 +225,13 @@ private slots:
                                              << "1.2.3" << false << qint64(0);
         QTest::newRow("blank inside") << "."
                                       << "1 234" << false << qint64(0);
+        QTest::newRow("largest amount")
+            << "."
+            << "922337203685477.5807" << true << std::numeric_limits<qint64>::max();
+        QTest::newRow("whole part beyond the range") << "."
+                                                     << "922337203685478" << false << qint64(0);
+        QTest::newRow("sixteen digits") << "."
+                                        << "9999999999999999" << false << qint64(0);
         QTest::newRow("beyond the currency range") << "."
                                                    << "99999999999999999999" << false << qint64(0);
         QTest::newRow("sign only") << "."

@@ -7,6 +7,7 @@
 #include "db/state.h"
 #include "entry/state.h"
 #include "import/transferrun.h"
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "shell/state.h"
 #include "support/dbfixture.h"
@@ -16,6 +17,7 @@
 #include "transfer/export.h"
 #include "transfer/state.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -108,6 +110,8 @@ private slots:
     void fileForms_data();
     void fileForms();
     void badHeading();
+    void invalidRecordsQuestion_data();
+    void invalidRecordsQuestion();
     void extensionRule_data();
     void extensionRule();
 };
@@ -291,6 +295,47 @@ void TestTransferRun::badHeading()
     QVERIFY(!TransferRun::runTransactions(path, false));
     QVERIFY(OpCancelled);
     QVERIFY(portfRows().isEmpty());
+}
+
+// An invalid line after valid ones brings the question (the heading counts as a leading invalid
+// line): Yes leaves the database and the per-user
+// folder as they were, No posts the valid lines.
+void TestTransferRun::invalidRecordsQuestion_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancelled") << true;
+    QTest::newRow("posted") << false;
+}
+
+void TestTransferRun::invalidRecordsQuestion()
+{
+    QFETCH(bool, cancel);
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    const QString path = db.folder() + "/mixed.csv";
+    writeFile(path, "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
+                    "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\n"
+                    "ABC,Alpha,02/30/2005,Deposit,25,0,,\r\n"
+                    "ABC,Alpha,03/01/2005,Deposit,25,0,x,\r\n");
+    Messages::Test::answer(cancel ? Messages::Yes : Messages::No,
+                           QStringLiteral("2 Invalid records (including 1 headers (?)  out of "
+                                          "total of 4 found - cancel import ?"));
+    FuncMode = QStringLiteral("ImpJQTran");
+    QVERIFY(TransferRun::runTransactions(path, false));
+    QVERIFY(!OpCancelled);
+    QCOMPARE(QDir(Folders::userFolder()).entryList({"{IMP}*"}, QDir::AllEntries), QStringList());
+    if (cancel) {
+        QVERIFY(portfRows().isEmpty());
+        QVERIFY(nameInfoRows().isEmpty());
+        return;
+    }
+    QCOMPARE(zeroedPortf(),
+             (QStringList{"ABC|38352|B|0.0000|0.0000|0.0000|1000.0000|0.0000|0.0000|0.0000|"
+                          "0.0000|0.0000|0.0000|0.0000|50.0000|~",
+                          "ABC|38412|D|0.0000|0.0000|0.0000|25.0000|0.0000|0.0000|0.0000|"
+                          "0.0000|0.0000|0.0000|0.0000|0.0000|x"}));
 }
 
 void TestTransferRun::extensionRule_data()
