@@ -4,6 +4,9 @@
 #include "import/convert.h"
 #include "platform/textfile.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace ImportRead {
 namespace {
 
@@ -15,8 +18,19 @@ class Utf8Check
 public:
     bool feed(const QByteArray &block)
     {
-        for (const char ch : block) {
-            const auto b = static_cast<unsigned char>(ch);
+        const char *p = block.constData();
+        const char *const end = p + block.size();
+        while (p < end) {
+            // Runs of plain ASCII, the bulk of any file, are passed over eight bytes at a time.
+            if (m_pending == 0 && end - p >= 8) {
+                std::uint64_t eight;
+                std::memcpy(&eight, p, 8);
+                if ((eight & 0x8080808080808080ULL) == 0) {
+                    p += 8;
+                    continue;
+                }
+            }
+            const auto b = static_cast<unsigned char>(*p++);
             if (m_pending > 0) {
                 if ((b & 0xC0) != 0x80)
                     return false;
@@ -167,27 +181,60 @@ bool DataFile::readChars(qsizetype count, QString *out)
 }
 
 namespace {
-// The list is reused from line to line: each slot is overwritten, so a line costs no new list.
-void resetSlots(QStringList *fieldSlots, int count)
+// The list is reused from line to line, and so are its items' buffers where nothing else holds
+// them: a line costs no new list, and an item no longer than the one before it in its slot no
+// new string. Items are null or empty as their text is; slots the line does not reach are null.
+class SlotWriter
 {
-    if (fieldSlots->size() != count + 2)
-        *fieldSlots = QStringList(count + 2);
-    else
-        for (QString &slot : *fieldSlots)
-            slot.clear();
-}
+public:
+    SlotWriter(QStringList *fieldSlots, int count) : m_slots(*fieldSlots)
+    {
+        if (m_slots.size() != count + 2)
+            m_slots = QStringList(count + 2);
+        m_slots.first().clear();
+        m_slots.last().clear();
+    }
+    ~SlotWriter()
+    {
+        for (qsizetype field = m_written + 1; field < m_slots.size() - 1; ++field)
+            m_slots[field].clear();
+    }
+    SlotWriter(const SlotWriter &) = delete;
+    SlotWriter &operator=(const SlotWriter &) = delete;
+
+    void set(int field, QStringView text)
+    {
+        QString &slot = m_slots[field];
+        if (!text.isEmpty() && slot.isDetached() && slot.capacity() >= text.size()) {
+            slot.resize(text.size());
+            std::copy(text.begin(), text.end(), slot.begin());
+        } else {
+            slot = text.toString();
+        }
+        m_written = field;
+    }
+    void set(int field, QString &&text)
+    {
+        m_slots[field] = std::move(text);
+        m_written = field;
+    }
+
+private:
+    QStringList &m_slots;
+    int m_written = 0;
+};
 } // namespace
 
 bool splitComma(QStringView line, int count, QStringList *fieldSlots, QString *reason)
 {
-    resetSlots(fieldSlots, count);
+    SlotWriter items(fieldSlots, count);
     qsizetype i = 0;
     const qsizetype n = line.size();
     for (int field = 1; field <= count && i <= n; ++field) {
-        QString item;
         while (i < n && line[i] == u' ')
             ++i;
         if (i < n && line[i] == u'"') {
+            QString item;
             ++i;
             for (; i < n; ++i) {
                 if (line[i] == u'"') {
@@ -204,17 +251,22 @@ bool splitComma(QStringView line, int count, QStringList *fieldSlots, QString *r
             // Anything between the closing quote and the comma is dropped.
             while (i < n && line[i] != u',')
                 ++i;
+            if (item.size() > ImportConvert::MaxItemChars) {
+                *reason = tooLongItem();
+                return false;
+            }
+            items.set(field, std::move(item));
         } else {
             const qsizetype start = i;
             while (i < n && line[i] != u',')
                 ++i;
-            item = line.mid(start, i - start).trimmed().toString();
+            const QStringView item = line.mid(start, i - start).trimmed();
+            if (item.size() > ImportConvert::MaxItemChars) {
+                *reason = tooLongItem();
+                return false;
+            }
+            items.set(field, item);
         }
-        if (item.size() > ImportConvert::MaxItemChars) {
-            *reason = tooLongItem();
-            return false;
-        }
-        (*fieldSlots)[field] = std::move(item);
         ++i; // past the comma
     }
     return true;
@@ -222,7 +274,7 @@ bool splitComma(QStringView line, int count, QStringList *fieldSlots, QString *r
 
 bool splitTab(QStringView line, int count, QStringList *fieldSlots, QString *reason)
 {
-    resetSlots(fieldSlots, count);
+    SlotWriter items(fieldSlots, count);
     qsizetype pos = 0;
     for (int field = 1; field <= count && pos <= line.size(); ++field) {
         qsizetype tab = line.indexOf(u'\t', pos);
@@ -232,7 +284,7 @@ bool splitTab(QStringView line, int count, QStringList *fieldSlots, QString *rea
             *reason = tooLongItem();
             return false;
         }
-        (*fieldSlots)[field] = line.mid(pos, tab - pos).toString();
+        items.set(field, line.mid(pos, tab - pos));
         pos = tab + 1;
     }
     return true;

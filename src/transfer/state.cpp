@@ -30,6 +30,16 @@ QString workListKey(const QString &id)
 }
 } // namespace
 
+size_t ImpWorkList::IdHash::operator()(const QString &id) const noexcept
+{
+    size_t h = 14695981039346656037ULL;
+    for (const QChar c : id) {
+        h ^= c.unicode();
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
 void ImpWorkList::clear()
 {
     m_entries.clear();
@@ -38,18 +48,18 @@ void ImpWorkList::clear()
 
 bool ImpWorkList::contains(const QString &id) const
 {
-    return m_index.contains(workListKey(id));
+    return m_index.find(workListKey(id)) != m_index.end();
 }
 
 const ImpPf *ImpWorkList::find(const QString &id) const
 {
-    const auto it = m_index.constFind(workListKey(id));
-    return it == m_index.cend() ? nullptr : &m_entries[size_t(*it)];
+    const auto it = m_index.find(workListKey(id));
+    return it == m_index.end() ? nullptr : &m_entries[size_t(it->second)];
 }
 
 void ImpWorkList::append(const ImpPf &entry)
 {
-    m_index.insert(workListKey(entry.id), int(m_entries.size()));
+    m_index.emplace(workListKey(entry.id), int(m_entries.size()));
     m_entries.push_back(entry);
 }
 

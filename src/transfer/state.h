@@ -5,9 +5,9 @@
 #include "platform/currency.h"
 #include "platform/dao/dao.h"
 
-#include <QHash>
 #include <QString>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 // The record a converter hands to staging (AddTempRec). Its portfolio ID is CurPfID (shell state)
@@ -52,8 +52,14 @@ public:
     void append(const ImpPf &entry);
 
 private:
+    // IDs are a few characters and looked up once per staged record: a plain FNV-1a hash of
+    // the characters costs a fraction of the string hash of QHash.
+    struct IdHash
+    {
+        size_t operator()(const QString &id) const noexcept;
+    };
     std::vector<ImpPf> m_entries;
-    QHash<QString, int> m_index; // ID, upper case and trimmed, to its position
+    std::unordered_map<QString, int, IdHash> m_index; // ID, upper case and trimmed, to its position
 };
 extern ImpWorkList ImpPfList;
 

@@ -106,6 +106,14 @@ bool writeBytes(const QString &path, const QList<QByteArray> &parts)
     return true;
 }
 
+// Writes `bytes` to a file in `dir` and opens it for reading.
+bool openWritten(const QTemporaryDir &dir, const QByteArray &bytes, DataFile *file)
+{
+    const QString path = dir.filePath(QStringLiteral("data.txt"));
+    QString error;
+    return writeBytes(path, {bytes}) && file->open(path, &error);
+}
+
 } // namespace
 
 class TestImportRead : public QObject
@@ -379,6 +387,79 @@ private slots:
         const QChar k = kind.at(0);
         const ImpLayout layout = ImportDefs::isDelimited(k) ? bankCsv(k) : fixedLayout(k);
         QCOMPARE(readAll(path, layout, recLen), records);
+    }
+
+    // The reader hands out one field list for the whole file: every line must leave exactly its
+    // own items there (unreached slots null), whatever the line before held, and a copy kept
+    // from an earlier line must not change.
+    void fieldsFromLineToLine_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("comma") << "C"
+                               << QByteArray("ABC,Deposit,123104,1000.25,7,long memo\n"
+                                             "AB,W,1231,5\n"
+                                             "Q,\"a, \"\"b\"\"\",,\n");
+        QTest::newRow("tab") << "T"
+                             << QByteArray("ABC\tDeposit\t123104\t1000.25\t7\tlong memo\n"
+                                           "AB\tW\t1231\t5\n"
+                                           "Q\ta, \"b\"\t\t\n");
+    }
+    void fieldsFromLineToLine()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        DataFile file;
+        QVERIFY(openWritten(dir, bytes, &file));
+        RecordReader reader(file, bankCsv(kind.at(0)), 0);
+        RawRecord raw;
+        QVERIFY(reader.next(&raw));
+        const QStringList first = raw.fields;
+        const QStringList firstExpected =
+            slotsOf({"ABC", "Deposit", "123104", "1000.25", "7", "long memo"});
+        QCOMPARE(first, firstExpected);
+        QVERIFY(reader.next(&raw));
+        QCOMPARE(raw.fields, slotsOf({"AB", "W", "1231", "5", "", ""}));
+        for (int slot : {5, 6, 7})
+            QVERIFY2(raw.fields.at(slot).isNull(), qPrintable(QString::number(slot)));
+        QVERIFY(reader.next(&raw));
+        QCOMPARE(raw.fields, slotsOf({"Q", "a, \"b\"", "", "", "", ""}));
+        QVERIFY(!raw.fields.at(3).isNull());
+        QVERIFY(raw.fields.at(5).isNull());
+        QCOMPARE(first, firstExpected);
+        QVERIFY(!reader.next(&raw));
+    }
+
+    // The encoding is UTF-8 unless a byte sequence says otherwise, wherever it stands among runs
+    // of plain ASCII.
+    void encodingScan_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("UTF-8 after eight ASCII bytes")
+            << QByteArray("ABCDEFGH\xC3\xA9z") << QStringLiteral("ABCDEFGH\u00E9z");
+        QTest::newRow("UTF-8 across an eight-byte step") << QByteArray("ABCDEFG\xC3\xA9"
+                                                                       "ABCDEFGH")
+                                                         << QStringLiteral("ABCDEFG\u00E9ABCDEFGH");
+        QTest::newRow("Windows-1252 after ASCII runs")
+            << QByteArray("ABCDEFGHIJKLMNOPQ\xE9"
+                          "ABCDEFGH")
+            << QStringLiteral("ABCDEFGHIJKLMNOPQ\u00E9ABCDEFGH");
+        QTest::newRow("lead byte cut at the end")
+            << QByteArray("ABCDEFGHIJKLMNOP\xC3") << QStringLiteral("ABCDEFGHIJKLMNOP\u00C3");
+    }
+    void encodingScan()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        DataFile file;
+        QVERIFY(openWritten(dir, bytes, &file));
+        QString text;
+        bool tooLong = false;
+        QVERIFY(file.readLine(&text, &tooLong, 1000));
+        QCOMPARE(text, line);
     }
 
     // Untrusted files: a line of 1 MB is one invalid record; a binary file ends.
