@@ -1,5 +1,6 @@
 // The data-access layer: definitions, values, text rules, seek, recordsets, SQL and transactions.
 #include "platform/dao/dao.h"
+#include "platform/dao/engine.h"
 #include "support/daohelpers.h"
 
 #include <QTemporaryDir>
@@ -1097,6 +1098,27 @@ private slots:
         }
         QCOMPARE(m_db.transactionDepth(), 0);
         QCOMPARE(rs.recordCount(), 2);
+    }
+
+    // The connection keeps a bounded number of prepared queries; a new one pushes out the one
+    // kept longest ago, so the queries of the moment stay prepared in a long session.
+    void keptQueriesMakeRoom()
+    {
+        dao::detail::Connection c;
+        QCOMPARE(sqlite3_open(":memory:", &c.db), SQLITE_OK);
+        const auto use = [&c](int k) {
+            const QString sql = QStringLiteral("SELECT %1").arg(k);
+            dao::detail::KeptQuery kept(c, sql, sql);
+            QVERIFY(kept.query.statement.step());
+        };
+        for (int k = 0; k < 40; ++k) {
+            use(k);
+            use(0); // in use all along
+        }
+        QCOMPARE(c.queries.size(), size_t(32));
+        QCOMPARE(c.queries.count(QStringLiteral("SELECT 0")), size_t(1));
+        QCOMPARE(c.queries.count(QStringLiteral("SELECT 39")), size_t(1));
+        QCOMPARE(c.queries.count(QStringLiteral("SELECT 1")), size_t(0));
     }
 
     void readOnlyAndClosedHandles()

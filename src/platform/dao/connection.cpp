@@ -3,6 +3,7 @@
 #include "platform/dao/engine.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
@@ -354,12 +355,22 @@ PreparedQuery Connection::takeQuery(const QString &key, const QString &sql)
 
 void Connection::keepQuery(const QString &key, PreparedQuery query)
 {
-    // Queries with their values written into the text would only fill the cache.
+    // Queries with their values written into the text would only fill the cache: when it is
+    // full, the query kept longest ago makes room, so the statements in use stay prepared
+    // however many others a long session has run.
     constexpr size_t MaxQueries = 32;
-    if (!db || !query.statement.isValid() || queries.size() >= MaxQueries)
+    if (!db || !query.statement.isValid())
         return;
+    if (queries.size() >= MaxQueries && queries.find(key) == queries.end()) {
+        const auto oldest =
+            std::min_element(queries.begin(), queries.end(), [](const auto &a, const auto &b) {
+                return a.second.lastKept < b.second.lastKept;
+            });
+        queries.erase(oldest);
+    }
     query.statement.reset();
     sqlite3_clear_bindings(query.statement.get());
+    query.lastKept = ++keptCount;
     queries.insert_or_assign(key, std::move(query));
 }
 

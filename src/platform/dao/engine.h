@@ -200,7 +200,8 @@ struct PreparedQuery
 {
     Statement statement;
     std::shared_ptr<const QueryShape> shape;
-    int reprepared = 0; // the statement's count of automatic re-preparations when described
+    int reprepared = 0;   // the statement's count of automatic re-preparations when described
+    quint64 lastKept = 0; // when it last went back to the cache: the oldest makes room
 };
 
 // One SQLite connection on one file, shared by every handle of this process on that file. It owns
@@ -228,6 +229,7 @@ public:
     // Query recordsets' statements by their SQL text: the run opens the same queries for every
     // portfolio. A query in use is taken out, so a query opened while it runs gets its own.
     std::map<QString, PreparedQuery> queries;
+    quint64 keptCount = 0;
     // `key` is the SQL text and whatever else tells the use of the statement apart.
     PreparedQuery takeQuery(const QString &key, const QString &sql);
     void keepQuery(const QString &key, PreparedQuery query);
