@@ -23,13 +23,22 @@ bool allDigits(QStringView text)
     return true;
 }
 
+// The value of a run of at most nine checked digits.
+int digitsValue(QStringView digits)
+{
+    int value = 0;
+    for (QChar c : digits)
+        value = value * 10 + (c.unicode() - u'0');
+    return value;
+}
+
 // A whole number written in digits (blanks around allowed); -1 when it is none.
 int wholeNumber(QStringView text)
 {
     text = text.trimmed();
     if (!allDigits(text) || text.size() > 6)
         return -1;
-    return text.toInt();
+    return digitsValue(text);
 }
 
 // The month a name stands for (regional or English, long or short); 0 when none.
@@ -117,7 +126,7 @@ bool CnvDte(const QString &input, int dateType, int *dayNumber)
         // One whole day number, no more, no less.
         if (!allDigits(text) || text.size() > 7)
             return false;
-        const int day = text.toInt();
+        const int day = digitsValue(text);
         if (!DayNum::toDate(day).isValid() || day < 1)
             return false;
         *dayNumber = day;
@@ -196,6 +205,8 @@ bool CnvDte(const QString &input, int dateType, int *dayNumber)
 QString RemThouSep(const QString &text, QChar sep)
 {
     if (DecSep != u',') {
+        if (!text.contains(sep))
+            return text.trimmed();
         QString out = text;
         out.remove(sep);
         return out.trimmed();
@@ -278,6 +289,8 @@ bool checkId(const QString &raw, bool cutToThree, QString *id, QString *reason)
     if (text.size() > 3)
         return refuse(QStringLiteral("portfolio ID \"%1\" is longer than 3").arg(text));
     for (QChar c : text) {
+        if (c.unicode() > u' ' && c.unicode() < u'a' && c != u'\'')
+            continue; // digits, capitals and signs: the common case, asked no further
         if (c.isLower())
             return refuse(QStringLiteral("portfolio ID \"%1\" has lower-case letters").arg(text));
         if (c.isSpace() || c == u'\'' || c.category() == QChar::Other_Control)

@@ -145,8 +145,10 @@ bool DataFile::readLine(QString *line, bool *tooLong, qsizetype limit)
     if (atEnd())
         return false;
     for (;;) {
+        const QChar *const text = m_buf.constData();
+        const qsizetype size = m_buf.size();
         qsizetype end = m_pos;
-        while (end < m_buf.size() && m_buf[end] != u'\n' && m_buf[end] != u'\r')
+        while (end < size && text[end] != u'\n' && text[end] != u'\r')
             ++end;
         const qsizetype room = limit - line->size();
         if (end - m_pos > room)
@@ -181,6 +183,11 @@ bool DataFile::readChars(qsizetype count, QString *out)
 }
 
 namespace {
+bool isPrintableAscii(QChar c)
+{
+    return c.unicode() > u' ' && c.unicode() < 0x7F;
+}
+
 // The list is reused from line to line, and so are its items' buffers where nothing else holds
 // them: a line costs no new list, and an item no longer than the one before it in its slot no
 // new string. Items are null or empty as their text is; slots the line does not reach are null.
@@ -260,7 +267,11 @@ bool splitComma(QStringView line, int count, QStringList *fieldSlots, QString *r
             const qsizetype start = i;
             while (i < n && line[i] != u',')
                 ++i;
-            const QStringView item = line.mid(start, i - start).trimmed();
+            QStringView item = line.mid(start, i - start);
+            // Most items begin and end with a printable character and need no trimming.
+            if (!item.isEmpty() &&
+                !(isPrintableAscii(item.front()) && isPrintableAscii(item.back())))
+                item = item.trimmed();
             if (item.size() > ImportConvert::MaxItemChars) {
                 *reason = tooLongItem();
                 return false;

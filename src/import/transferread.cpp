@@ -5,6 +5,8 @@
 #include "common/state.h"
 #include "platform/daynum.h"
 
+#include <array>
+
 namespace TransferRead {
 namespace {
 
@@ -26,6 +28,25 @@ int regionalType()
     if (order.startsWith(u'Y'))
         return 4; // yymmdd, split at the separator
     return 1;     // mm-dd-yy
+}
+
+// The type letter of a type item ("Balance", "D", ...): its first letter in upper case, the
+// common ones without building a string.
+QString typeLetter(const QString &item)
+{
+    const QStringView text = QStringView(item).trimmed();
+    if (text.isEmpty())
+        return QString();
+    static const std::array<QString, 5> common{QStringLiteral("B"), QStringLiteral("D"),
+                                               QStringLiteral("W"), QStringLiteral("F"),
+                                               QStringLiteral("T")};
+    if (text.front().unicode() < 0x80) {
+        const QChar upper = text.front().toUpper();
+        for (const QString &letter : common)
+            if (letter.front() == upper)
+                return letter;
+    }
+    return text.toString().toUpper().left(1);
 }
 
 } // namespace
@@ -114,9 +135,12 @@ NineColumnReader::NineColumnReader(std::function<void(const JQRow &)> stage)
 bool NineColumnReader::line(const QStringList &fields, DateSettler &dates, bool last,
                             QString *reason)
 {
-    const auto item = [&fields](int i) { return i < fields.size() ? fields.at(i) : QString(); };
+    static const QString none;
+    const auto item = [&fields](int i) -> const QString & {
+        return i < fields.size() ? fields.at(i) : none;
+    };
     QString id;
-    if (item(1).left(3).trimmed() == u"Por") {
+    if (QStringView(item(1)).left(3).trimmed() == u"Por") {
         *reason = QStringLiteral("a heading line");
         return false;
     }
@@ -129,15 +153,15 @@ bool NineColumnReader::line(const QStringList &fields, DateSettler &dates, bool 
         *reason = QStringLiteral("asset class \"%1\" is none of the four").arg(item(5).trimmed());
         return false;
     }
-    const QString typeText = item(4).trimmed().toUpper();
-    const QString type = typeText.left(1);
+    const QString type = typeLetter(item(4));
     int day = 0;
     const QString dateText = dates.settle(item(3));
     if (!ImportConvert::CnvDte(dateText, dates.dateType(), &day)) {
         *reason = QStringLiteral("date \"%1\" is not a date").arg(item(3).trimmed());
         return false;
     }
-    const bool adjustment = (type == u"D" || type == u"W") && item(8).trimmed() == u"Bal Adj";
+    const bool adjustment =
+        (type == u"D" || type == u"W") && QStringView(item(8)).trimmed() == u"Bal Adj";
     const bool balance = type == u"B" || (adjustment && m_previousBalance);
     // The lines of one balance (its classes and their "Bal Adj" lines, one portfolio and date)
     // make one row: staged one by one, each would replace the balance the one before wrote.
