@@ -40,6 +40,18 @@ void addPortf(Recordset &rs, const QString &id, int day, const QString &type, qi
     rs.update();
 }
 
+// Every row of a snapshot as its fields' texts joined by "|", a Null as "null".
+QStringList rowTexts(Recordset all)
+{
+    QStringList rows;
+    for (; !all.eof(); all.moveNext()) {
+        QStringList row;
+        for (int i = 0; i < all.fieldCount(); ++i)
+            row << (all.isNull(i) ? QStringLiteral("null") : all.fieldText(i));
+        rows << row.join(u'|');
+    }
+    return rows;
+}
 } // namespace
 
 class TestDao : public QObject
@@ -541,16 +553,9 @@ private slots:
         rs.setField(memo, QStringLiteral("again"));
         rs.update();
 
-        QStringList rows;
-        Recordset all = m_db.openSnapshot(
-            QStringLiteral("SELECT [PF ID], [Tran Date], [Tran Type], Memo FROM Portf "
-                           "ORDER BY [PF ID]"));
-        for (; !all.eof(); all.moveNext()) {
-            QStringList row;
-            for (int i = 0; i < 4; ++i)
-                row << (all.isNull(i) ? QStringLiteral("null") : all.fieldText(i));
-            rows << row.join(u'|');
-        }
+        const QStringList rows = rowTexts(
+            m_db.openSnapshot(QStringLiteral("SELECT [PF ID], [Tran Date], [Tran Type], Memo "
+                                             "FROM Portf ORDER BY [PF ID]")));
         QCOMPARE(rows, (QStringList{"A|1|B|again", "B|null|T|second text, longer", "C|3|D|third",
                                     "D|4|W|null", "E|null|null|fifth"}));
         for (const char *id : {"C", "A", "E"}) {
@@ -558,6 +563,33 @@ private slots:
                 QStringLiteral("SELECT [PF ID] FROM Portf WHERE [PF ID] = ?"), {id});
             QCOMPARE(one.fieldText(0), QString::fromLatin1(id));
         }
+    }
+
+    // Rows added one after another through one insert statement, each repeating some values of
+    // the row before and changing others (to and from Null among them): every row keeps its own.
+    void repeatedValuesFromRowToRow()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        const int cash = rs.fieldIndex(QStringLiteral("Cash"));
+        const int memo = rs.fieldIndex(QStringLiteral("Memo"));
+        const QList<Params> rows{{"A", Value::fromDay(1), "B", Currency::fromRaw(10000), "m"},
+                                 {"A", Value::fromDay(1), "B", Currency::fromRaw(10000), "m"},
+                                 {"A", Value::fromDay(1), "B", Value(), "m"},
+                                 {"A", Value::fromDay(1), "B", Currency::fromRaw(10000), Value()},
+                                 {"A", Value::fromDay(2), "D", Currency::fromRaw(10000), Value()},
+                                 {"B", Value::fromDay(2), "D", Currency::fromRaw(-1), "m"},
+                                 {"B", Value(), "D", Currency::fromRaw(-1), "m"}};
+        for (const Params &row : rows) {
+            rs.addNew();
+            for (int i = 0; i < row.size(); ++i)
+                rs.setField(i < 3 ? i : (i == 3 ? cash : memo), row[i]);
+            rs.update();
+        }
+        const QStringList stored = rowTexts(m_db.openSnapshot(QStringLiteral(
+            "SELECT [PF ID], [Tran Date], [Tran Type], Cash, Memo FROM Portf ORDER BY rowid")));
+        QCOMPARE(stored, (QStringList{"A|1|B|1.0000|m", "A|1|B|1.0000|m", "A|1|B|null|m",
+                                      "A|1|B|1.0000|null", "A|2|D|1.0000|null", "B|2|D|-0.0001|m",
+                                      "B|null|D|-0.0001|m"}));
     }
 
     void currencyExact_data()

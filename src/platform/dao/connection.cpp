@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
@@ -446,6 +447,8 @@ Statement &Statement::operator=(Statement &&o) noexcept
         m_stmt = o.m_stmt;
         m_db = o.m_db;
         m_texts = std::move(o.m_texts);
+        m_keepsBindings = o.m_keepsBindings;
+        m_bound = std::move(o.m_bound);
         o.m_stmt = nullptr;
     }
     return *this;
@@ -461,14 +464,33 @@ void Statement::bindAll(const Params &params, int first)
         bind(first + i, params[i]);
 }
 
+namespace {
+// Whether binding `next` where `bound` is bound would give the parameter the same value.
+bool sameBinding(const Value &bound, const Value &next)
+{
+    if (bound.kind() != Value::Kind::Double || next.kind() != Value::Kind::Double)
+        return bound == next;
+    const double a = bound.toDouble(), b = next.toDouble();
+    return std::memcmp(&a, &b, sizeof a) == 0; // -0.0 and 0.0 are two values here
+}
+} // namespace
+
 void Statement::bind(int index, const Value &value)
 {
+    const size_t slot = size_t(index) - 1;
+    if (m_keepsBindings && index >= 1 && slot < m_bound.size() && sameBinding(m_bound[slot], value))
+        return;
     if (value.kind() == Value::Kind::Text && index >= 1) {
         if (size_t(index) > m_texts.size())
             m_texts.resize(size_t(index));
-        bindValue(m_stmt, index, value, m_texts[size_t(index) - 1]);
+        bindValue(m_stmt, index, value, m_texts[slot]);
     } else {
         bindValue(m_stmt, index, value); // an index out of range fails there
+    }
+    if (m_keepsBindings && index >= 1) {
+        if (slot >= m_bound.size())
+            m_bound.resize(slot + 1);
+        m_bound[slot] = value;
     }
 }
 

@@ -157,7 +157,8 @@ public:
     Statement(Connection &conn, const QString &sql);
     ~Statement();
     Statement(Statement &&o) noexcept
-        : m_stmt(o.m_stmt), m_db(o.m_db), m_texts(std::move(o.m_texts))
+        : m_stmt(o.m_stmt), m_db(o.m_db), m_texts(std::move(o.m_texts)),
+          m_keepsBindings(o.m_keepsBindings), m_bound(std::move(o.m_bound))
     {
         o.m_stmt = nullptr;
     }
@@ -171,6 +172,10 @@ public:
     // without SQLite allocating and copying each text again.
     void bind(int index, const Value &value);
     void bindAll(const Params &params, int first = 1);
+    // From here on a parameter given the value it holds already is not bound again: an insert
+    // run once per row repeats most of its values. Only for statements whose parameters are
+    // bound through bind() alone.
+    void keepBindings() { m_keepsBindings = true; }
     // True on a row, false when done; a failure resets the statement and throws.
     bool step();
     void reset();
@@ -180,6 +185,8 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     sqlite3 *m_db = nullptr;
     std::vector<QByteArray> m_texts; // the texts bound, by parameter index - 1
+    bool m_keepsBindings = false;
+    std::vector<Value> m_bound; // with keepBindings(): the values bound, by parameter index - 1
 };
 
 // What a query's result columns are, as a query recordset opens with them.

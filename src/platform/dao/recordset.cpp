@@ -151,7 +151,9 @@ Statement &RecordsetImpl::insertStatement(const QString &table, const QStringLis
                 : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") +
                       cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                       marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-        it = m_inserts.emplace(dirty, Statement(conn(), sql)).first;
+        Statement insert(conn(), sql);
+        insert.keepBindings();
+        it = m_inserts.emplace(dirty, std::move(insert)).first;
     }
     return it->second;
 }
