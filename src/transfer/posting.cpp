@@ -13,6 +13,8 @@
 #include "shell/state.h"
 #include "transfer/state.h"
 
+#include <algorithm>
+
 namespace ImportStaging {
 namespace {
 // Set once the duplicate question has been dealt with in the current posting.
@@ -31,6 +33,30 @@ dao::Recordset stagedRows()
 Currency nz(const dao::Recordset &rs, int field)
 {
     return rs.isNull(field) ? Currency() : rs.fieldCurrency(field);
+}
+
+// Whether a staged text field holds exactly `text`; read in place where the row allows it.
+bool textIs(const dao::Recordset &rs, int field, QLatin1StringView text)
+{
+    if (const auto utf8 = rs.fieldUtf8(field))
+        return *utf8 == QByteArrayView(text.data(), text.size());
+    return rs.fieldText(field) == text;
+}
+
+// Whether a staged memo holds more than blanks.
+bool hasMemo(const dao::Recordset &rs)
+{
+    constexpr int Memo = 15;
+    if (rs.isNull(Memo))
+        return false;
+    if (const auto utf8 = rs.fieldUtf8(Memo)) {
+        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        const bool ascii = std::all_of(utf8->begin(), utf8->end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii)
+            return !std::all_of(utf8->begin(), utf8->end(), blank);
+    }
+    return !rs.fieldText(Memo).trimmed().isEmpty();
 }
 
 void stepPostingGauge()
@@ -90,7 +116,7 @@ void alloc(dao::Recordset &staged)
 void plainPosting(dao::Recordset &staged)
 {
     for (; !staged.eof(); staged.moveNext()) {
-        const bool balance = staged.fieldText(2) == QLatin1String("B");
+        const bool balance = textIs(staged, 2, QLatin1StringView("B"));
         if (balance && ChkDup(staged.fieldDay(1), QStringLiteral("B"))) {
             // A Balance of a date that has one already replaces its four amounts only.
             PortfTbl.edit();
@@ -106,7 +132,7 @@ void plainPosting(dao::Recordset &staged)
         for (int field = 7; field <= 14; ++field)
             PortfTbl.setField(field, balance && field >= 11 ? staged.field(field)
                                                             : dao::Value(Currency()));
-        if (!staged.isNull(15) && !staged.fieldText(15).trimmed().isEmpty())
+        if (hasMemo(staged))
             PortfTbl.setField(15, staged.field(15));
         PortfTbl.update();
     }
