@@ -185,21 +185,12 @@ int main(int argc, char **argv)
     const bool fixedOk = BenchTiming::printRatio("fixed-length run", "run fixed", "run bare", 3.0);
     const bool undoOk =
         BenchTiming::printRatio("undo of the comma file", "undo comma", "undo bare", 3.0);
-    const auto &c = rowCounts();
     const qint64 base = qint64(Portfolios) * BaseRowsPerPf;
     const qint64 imported = qint64(records().size());
     const qint64 balances = imported / 5;
-    const auto is = [&c](const char *name, qint64 expected) {
-        const auto it = c.find(name);
-        return it == c.end() || it->second == expected;
-    };
-    const bool same = is("run bare", base + imported) && is("run comma", base + imported) &&
-                      is("run fixed", base + imported) && is("undo bare", base + balances) &&
-                      is("undo comma", base + balances);
-    if (!same) {
-        for (const auto &[name, n] : c)
-            std::printf("  %-20s %lld rows\n", name.c_str(), static_cast<long long>(n));
-        std::printf("the two sides left different rows\n");
-    }
+    const bool same = reportCounts(
+        countIs("run bare", base + imported) && countIs("run comma", base + imported) &&
+        countIs("run fixed", base + imported) && countIs("undo bare", base + balances) &&
+        countIs("undo comma", base + balances));
     return same && commaOk && fixedOk && undoOk ? 0 : 1;
 }

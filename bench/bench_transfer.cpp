@@ -403,24 +403,13 @@ int main(int argc, char **argv)
             exportOk = false;
         }
     }
-    const auto &c = rowCounts();
     const qint64 base = qint64(Portfolios) * BaseRowsPerPf;
     const qint64 imported = qint64(records().size());
     const qint64 balances = imported / 5;
-    // Each count that a run recorded (a filter may leave some benchmarks out).
-    const auto is = [&c](const char *name, qint64 expected) {
-        const auto it = c.find(name);
-        return it == c.end() || it->second == expected;
-    };
-    const bool same = is("post layer", base + imported) && is("post bare", base + imported) &&
-                      is("undo layer", base + balances) && is("undo bare", base + balances) &&
-                      is("undo layer deleted", imported - balances) &&
-                      is("related database layer", imported) &&
-                      is("related database bare", imported);
-    if (!same) {
-        for (const auto &[name, n] : c)
-            std::printf("  %-20s %lld rows\n", name.c_str(), static_cast<long long>(n));
-        std::printf("the two sides left different rows\n");
-    }
+    const bool same = reportCounts(
+        countIs("post layer", base + imported) && countIs("post bare", base + imported) &&
+        countIs("undo layer", base + balances) && countIs("undo bare", base + balances) &&
+        countIs("undo layer deleted", imported - balances) &&
+        countIs("related database layer", imported) && countIs("related database bare", imported));
     return same && postOk && undoOk && exportOk && siblingOk ? 0 : 1;
 }

@@ -361,24 +361,15 @@ int main(int argc, char **argv)
                                                    "portfolio records bare", 2.0);
     const auto &c = rowCounts();
     const qint64 imported = qint64(records().size());
-    const auto is = [&c](const std::string &name, qint64 expected) {
-        const auto it = c.find(name);
-        return it == c.end() || it->second == expected;
-    };
     const auto digest = [&c](const std::string &side) {
         const auto it = c.find("portfolio records " + side + " digest");
         return it == c.end() ? std::optional<qint64>() : std::optional<qint64>(it->second);
     };
-    bool same = is("portfolio records bare", RecordPortfolios) &&
-                is("portfolio records layer", RecordPortfolios) &&
+    bool same = countIs("portfolio records bare", RecordPortfolios) &&
+                countIs("portfolio records layer", RecordPortfolios) &&
                 (!digest("bare") || !digest("layer") || digest("bare") == digest("layer"));
     for (const char *side :
          {"transactions bare", "staged bare", "7 columns layer", "9 columns layer"})
-        same = same && is(side, imported) && is(std::string(side) + " names", Portfolios);
-    if (!same) {
-        for (const auto &[name, n] : c)
-            std::printf("  %-28s %lld rows\n", name.c_str(), static_cast<long long>(n));
-        std::printf("the two sides left different rows\n");
-    }
-    return same && sevenOk && nineOk && recordsOk ? 0 : 1;
+        same = same && countIs(side, imported) && countIs(std::string(side) + " names", Portfolios);
+    return reportCounts(same) && sevenOk && nineOk && recordsOk ? 0 : 1;
 }

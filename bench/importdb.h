@@ -10,6 +10,7 @@
 
 #include <QFile>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -133,6 +134,24 @@ inline std::map<std::string, qint64> &rowCounts()
 {
     static std::map<std::string, qint64> c;
     return c;
+}
+
+// Whether a run recorded `expected` rows under `name`; a run a filter left out counts as agreeing.
+inline bool countIs(const std::string &name, qint64 expected)
+{
+    const auto it = rowCounts().find(name);
+    return it == rowCounts().end() || it->second == expected;
+}
+
+// Lists every recorded count when the sides disagreed; gives `same` back.
+inline bool reportCounts(bool same)
+{
+    if (!same) {
+        for (const auto &[name, n] : rowCounts())
+            std::printf("  %-28s %lld rows\n", name.c_str(), static_cast<long long>(n));
+        std::printf("the two sides left different rows\n");
+    }
+    return same;
 }
 
 // The bare side of an import: the records inserted into a fresh copy of the database, timed.
