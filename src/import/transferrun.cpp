@@ -160,7 +160,7 @@ QString extensionError(const QString &path, bool portfolioFile)
                                                  : QStringLiteral("File must be comma delimited");
 }
 
-bool runTransactions(const QString &path, bool undo)
+Outcome runTransactions(const QString &path, bool undo)
 {
     bool nine = false;
     if (!readHeading(path, &nine)) {
@@ -169,7 +169,7 @@ bool runTransactions(const QString &path, bool undo)
                        Messages::OkOnly, Messages::Critical);
         OpCancelled = true;
         Messages::show(QStringLiteral("Import Cancelled"), Messages::OkOnly, Messages::Exclamation);
-        return false;
+        return Outcome::Cancelled;
     }
     JQLayout = nine ? QStringLiteral("PRO") : QStringLiteral("DAZ");
     GaugeStep = ImportRun::gaugeInc(1000, QFileInfo(path).size(), GaugeStep);
@@ -191,37 +191,39 @@ bool runTransactions(const QString &path, bool undo)
         const ImportRun::PassResult done = readPass(path, nine, Pass::Undo);
         if (failed(done)) {
             ImportUndo::abandonUndo();
-            return false;
+            return Outcome::Cancelled;
         }
         if (ImportUndo::finishUndo()) {
             ImportUndo::UndoDelRecList(0, int(DelRecs.size()));
             ImportUndo::UndoDelRecList(-1, int(NoDelRecs.size()));
         }
-        return !OpCancelled;
+        return OpCancelled ? Outcome::Cancelled : Outcome::Completed;
     }
 
     // One pass stages the valid records and counts the invalid ones; when the user stops at the
     // question about them, the staged rows are thrown away with their store.
     ImpLastPfID.clear();
     if (!ImportStaging::MakeImpDB())
-        return false;
+        return Outcome::Cancelled;
     TranAmts.fill(Currency());
     TaxAmts.fill(Currency());
     const ImportRun::PassResult staged = readPass(path, nine, Pass::Stage);
     RecCnt = staged.records;
-    const bool stop = failed(staged) ||
-                      (ImportRun::needsQuestion(staged) &&
-                       Messages::showWithDetails(ImportRun::invalidQuestion(staged),
-                                                 ImportRun::invalidDetails(staged), Messages::YesNo,
-                                                 Messages::Question) == Messages::Yes);
-    if (!stop) {
+    const bool failedPass = failed(staged);
+    const bool stopped = !failedPass && ImportRun::needsQuestion(staged) &&
+                         Messages::showWithDetails(
+                             ImportRun::invalidQuestion(staged), ImportRun::invalidDetails(staged),
+                             Messages::YesNo, Messages::Question) == Messages::Yes;
+    if (!failedPass && !stopped) {
         ImpSingle = false;
         ImportStaging::PostPfs();
     }
     BalRs.close();
     ImportStaging::CloseImpDB();
     RecCnt = 0;
-    return !OpCancelled;
+    if (stopped)
+        return Outcome::Stopped;
+    return OpCancelled ? Outcome::Cancelled : Outcome::Completed;
 }
 
 } // namespace TransferRun

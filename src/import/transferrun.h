@@ -12,10 +12,16 @@ namespace TransferRun {
 // ("File must be tab delimited" or "File must be comma delimited").
 QString extensionError(const QString &path, bool portfolioFile);
 
+// How a run ended, for the caller's closing message.
+enum class Outcome {
+    Completed, // "Operation completed"
+    Cancelled, // "Operation cancelled"; OpCancelled is left set
+    Stopped    // the user stopped it at the invalid-records question: nothing written, no message
+};
+
 // Imports (or, with `undo`, undoes) the transaction file at `path`. A file whose first item is not
 // "Portfolio" says "<path> is not a valid Varnolt Transaction Data Import file." and
-// "Import Cancelled" and reads nothing. Sets JQLayout from the heading. Returns false when the run
-// was cancelled (OpCancelled is left set for the caller's closing message).
-bool runTransactions(const QString &path, bool undo);
+// "Import Cancelled" and reads nothing. Sets JQLayout from the heading.
+Outcome runTransactions(const QString &path, bool undo);
 
 } // namespace TransferRun

@@ -386,11 +386,14 @@ void transferTransactions(DAZMain &w)
         return;
     }
     w.SetMainGauge(true);
-    TransferRun::runTransactions(file, w.UndoMode);
+    const TransferRun::Outcome outcome = TransferRun::runTransactions(file, w.UndoMode);
     w.SetMainGauge(false);
-    Messages::show(OpCancelled ? QStringLiteral("Operation cancelled")
-                               : QStringLiteral("Operation completed"),
-                   Messages::OkOnly, Messages::Information);
+    // Stopped at the invalid-records question, the run wrote nothing and says no more.
+    if (outcome != TransferRun::Outcome::Stopped)
+        Messages::show(outcome == TransferRun::Outcome::Cancelled
+                           ? QStringLiteral("Operation cancelled")
+                           : QStringLiteral("Operation completed"),
+                       Messages::OkOnly, Messages::Information);
     OpCancelled = false;
 }
 

@@ -80,7 +80,7 @@ bool importNineColumns(const DbFixture &db, const QByteArray &lines)
     const QString path = db.folder() + "/pro.csv";
     writeFile(path, "Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n" + lines);
     FuncMode = QStringLiteral("ImpJQTran");
-    return TransferRun::runTransactions(path, false);
+    return TransferRun::runTransactions(path, false) == TransferRun::Outcome::Completed;
 }
 
 } // namespace
@@ -151,7 +151,7 @@ void TestTransferRun::roundTrip()
     }
     DbFixture target;
     FuncMode = QStringLiteral("ImpJQTran");
-    QVERIFY(TransferRun::runTransactions(path, false));
+    QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
     QVERIFY(!OpCancelled);
     QCOMPARE(TransferFixture::blankedNameInfoRows(), names);
     QCOMPARE(zeroedPortf(), rows);
@@ -175,12 +175,12 @@ void TestTransferRun::undoLeavesPriorRows()
                     "ABC,Alpha Fund,03/01/2005,Tax,2,0,,\r\n"
                     "\r\n");
     FuncMode = QStringLiteral("ImpJQTran");
-    QVERIFY(TransferRun::runTransactions(path, false));
+    QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
     QCOMPARE(portfRows().size(), prior.size() + 4);
     FuncMode = QStringLiteral("UndoJQTran");
     Messages::Test::answer(Messages::Ok, QStringLiteral("4 Deposit, Withdrawal, Fee and/or Tax "
                                                         "records were deleted"));
-    QVERIFY(TransferRun::runTransactions(path, true));
+    QCOMPARE(TransferRun::runTransactions(path, true), TransferRun::Outcome::Completed);
     QCOMPARE(portfRows(), prior);
 }
 
@@ -273,7 +273,7 @@ void TestTransferRun::fileForms()
     const QString path = db.folder() + "/forms.csv";
     writeFile(path, body);
     FuncMode = QStringLiteral("ImpJQTran");
-    QVERIFY(TransferRun::runTransactions(path, false));
+    QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
     QCOMPARE(zeroedPortf(),
              (QStringList{"ABC|38352|B|0.0000|0.0000|0.0000|1000.0000|0.0000|0.0000|0.0000|"
                           "0.0000|0.0000|0.0000|0.0000|50.0000|~",
@@ -292,13 +292,13 @@ void TestTransferRun::badHeading()
                            path + " is not a valid Varnolt Transaction Data Import file.");
     Messages::Test::answer(Messages::Ok, QStringLiteral("Import Cancelled"));
     FuncMode = QStringLiteral("ImpJQTran");
-    QVERIFY(!TransferRun::runTransactions(path, false));
+    QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Cancelled);
     QVERIFY(OpCancelled);
     QVERIFY(portfRows().isEmpty());
 }
 
 // An invalid line after valid ones brings the question (the heading counts as a leading invalid
-// line): Yes leaves the database and the per-user
+// line): Yes stops the run with nothing more to say and leaves the database and the per-user
 // folder as they were, No posts the valid lines.
 void TestTransferRun::invalidRecordsQuestion_data()
 {
@@ -323,7 +323,8 @@ void TestTransferRun::invalidRecordsQuestion()
                            QStringLiteral("2 Invalid records (including 1 headers (?)  out of "
                                           "total of 4 found - cancel import ?"));
     FuncMode = QStringLiteral("ImpJQTran");
-    QVERIFY(TransferRun::runTransactions(path, false));
+    QCOMPARE(TransferRun::runTransactions(path, false),
+             cancel ? TransferRun::Outcome::Stopped : TransferRun::Outcome::Completed);
     QVERIFY(!OpCancelled);
     QCOMPARE(QDir(Folders::userFolder()).entryList({"{IMP}*"}, QDir::AllEntries), QStringList());
     if (cancel) {

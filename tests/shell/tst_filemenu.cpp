@@ -1,6 +1,7 @@
 // Tests of the main window's command layer on real files: the File commands with their scripted
 // boxes and dialogs, the recent files, the error branch, the function codes of the menu handlers,
 // the toolbar and the closing of child windows.
+#include "common/state.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
 #include "db/module2.h"
@@ -385,6 +386,36 @@ private slots:
         w->mnuFile_Click(1);
         w->mnuFile_Click(6); // a separator: only the common start and end
         QCOMPARE(FuncMode, QStringLiteral("kept"));
+    }
+
+    // A transfer file with an invalid line: stopped at the question, the import writes nothing
+    // and says nothing more; gone on, it posts the valid line and says it completed.
+    void transferImportClosingMessage_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stopped at the question") << true;
+        QTest::newRow("gone on") << false;
+    }
+    void transferImportClosingMessage()
+    {
+        QFETCH(bool, stop);
+        DecSep = u'.';
+        DateFmt = QStringLiteral("MM/DD/YYYY");
+        const QString path = db->folder() + "/mixed.csv";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
+                   "AAA,Alpha Fund,12/31/2004,Balance,1000,0,,\r\n"
+                   "AAA,Alpha Fund,02/30/2005,Deposit,25,0,,\r\n");
+        file.close();
+        Dlg::answerPath(path);
+        answer(stop ? Messages::Yes : Messages::No, "found - cancel import ?");
+        if (!stop)
+            answer(Messages::Ok, "Operation completed");
+        w->Menus.action("mnuVNWin", 1)->trigger();
+        QCOMPARE(FuncMode, QStringLiteral("ImpJQTran"));
+        QCOMPARE(TranDb.openSnapshot(QStringLiteral("SELECT count(*) FROM Portf")).field(0),
+                 dao::Value(stop ? 0 : 1));
     }
 
     void multiplePortfoliosOnAnEmptyDatabase()
