@@ -9,6 +9,7 @@
 #include "shell/windowplace.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -22,8 +23,7 @@ private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init()
     {
-        resetAllState();
-        TestEnv::freshSettings();
+        WindowTest::initTest();
         ScreenFixture::setStandardScreen();
         WebLink::Test::begin();
     }

@@ -14,6 +14,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QAction>
 #include <QLabel>
@@ -31,8 +32,7 @@ private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init()
     {
-        resetAllState();
-        TestEnv::freshSettings();
+        WindowTest::initTest();
         ScreenFixture::setStandardScreen();
     }
     void cleanup() { TestEnv::checkUiScripts(); }

@@ -18,6 +18,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,8 +93,7 @@ private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init()
     {
-        resetAllState();
-        TestEnv::freshSettings();
+        WindowTest::initTest();
         ScreenFixture::setStandardScreen();
         HtmlHelp = true;
         m_db = std::make_unique<DbFixture>();

@@ -12,6 +12,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 #include "transactions/ui/portf.h"
 
 #include <QApplication>
@@ -90,8 +91,7 @@ private slots:
         if (IDAdd *w = IDAdd::instance())
             delete w;
         IDAdd::setHandOver({});
-        TestEnv::checkUiScripts();
-        resetAllState();
+        WindowTest::cleanupTest();
     }
 
     void typingRules()

@@ -11,6 +11,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,23 +49,14 @@ class TestIDAddPro : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        TestEnv::isolate();
-        ScreenFixture::setStandardScreen();
-    }
-    void init()
-    {
-        resetAllState();
-        TestEnv::freshSettings();
-    }
+    void initTestCase() { WindowTest::initProgram(); }
+    void init() { WindowTest::initTest(); }
     void cleanup()
     {
         if (IDAdd *w = IDAdd::instance())
             w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TestEnv::checkUiScripts();
-        resetAllState();
+        WindowTest::cleanupTest();
     }
 
     void look()

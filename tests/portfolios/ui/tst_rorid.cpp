@@ -14,6 +14,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -57,8 +58,7 @@ private slots:
     void initTestCase() { TestEnv::isolate(); }
     void init()
     {
-        resetAllState();
-        TestEnv::freshSettings();
+        WindowTest::initTest();
         ScreenFixture::setStandardScreen();
         HtmlHelp = true;
     }
@@ -66,8 +66,7 @@ private slots:
     {
         delete RORID::instance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TestEnv::checkUiScripts();
-        resetAllState();
+        WindowTest::cleanupTest();
     }
 
     void modes_data()

@@ -15,6 +15,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 #include "transactions/balancefilewriter.h"
 #include "transactions/storedrecords.h"
 #include "transactions/ui/portfmult.h"
@@ -48,15 +49,10 @@ class TestBalanceImport : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnv::isolate();
-        ScreenFixture::setStandardScreen();
-    }
+    void initTestCase() { WindowTest::initProgram(); }
     void init()
     {
-        resetAllState();
-        TestEnv::freshSettings();
+        WindowTest::initTest();
         DecSep = u'.';
         ThouSep = u',';
         BalanceImport::splashForTest() = nullptr;
@@ -64,8 +60,7 @@ private slots:
     void cleanup()
     {
         BalanceImport::splashForTest() = nullptr;
-        TestEnv::checkUiScripts();
-        resetAllState();
+        WindowTest::cleanupTest();
     }
 
     void startFolder_data();

@@ -12,6 +12,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 #include "transactions/ui/portf.h"
 
 #include <QComboBox>
@@ -88,22 +89,13 @@ class TestMultEnt : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        TestEnv::isolate();
-        ScreenFixture::setStandardScreen();
-    }
+    void initTestCase() { WindowTest::initProgram(); }
     void init()
     {
-        resetAllState();
-        TestEnv::freshSettings();
+        WindowTest::initTest();
         HtmlHelp = true;
     }
-    void cleanup()
-    {
-        TestEnv::checkUiScripts();
-        resetAllState();
-    }
+    void cleanup() { WindowTest::cleanupTest(); }
 
     void opening()
     {

@@ -13,6 +13,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,22 +64,16 @@ class TestPortf : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnv::isolate();
-        ScreenFixture::setStandardScreen();
-    }
+    void initTestCase() { WindowTest::initProgram(); }
     void init()
     {
-        resetAllState();
-        TestEnv::freshSettings();
+        WindowTest::initTest();
         Portf::loadProbeForTest() = nullptr;
     }
     void cleanup()
     {
         Portf::loadProbeForTest() = nullptr;
-        TestEnv::checkUiScripts();
-        resetAllState();
+        WindowTest::cleanupTest();
     }
 
     void emptyDatabase();

@@ -10,6 +10,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 #include "transactions/ui/portfwindow.h"
 
 #include <QCheckBox>
@@ -37,23 +38,14 @@ class TestPortfEdit : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnv::isolate();
-        ScreenFixture::setStandardScreen();
-    }
+    void initTestCase() { WindowTest::initProgram(); }
     void init()
     {
-        resetAllState();
-        TestEnv::freshSettings();
+        WindowTest::initTest();
         DecSep = u'.';
         ThouSep = u',';
     }
-    void cleanup()
-    {
-        TestEnv::checkUiScripts();
-        resetAllState();
-    }
+    void cleanup() { WindowTest::cleanupTest(); }
 
     void entryRoad_data();
     void entryRoad();

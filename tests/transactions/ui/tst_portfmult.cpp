@@ -10,6 +10,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 #include "transactions/storedrecords.h"
 
 #include <QApplication>
@@ -89,23 +90,14 @@ class TestPortfMult : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnv::isolate();
-        ScreenFixture::setStandardScreen();
-    }
+    void initTestCase() { WindowTest::initProgram(); }
     void init()
     {
-        resetAllState();
-        TestEnv::freshSettings();
+        WindowTest::initTest();
         DecSep = u'.';
         ThouSep = u',';
     }
-    void cleanup()
-    {
-        TestEnv::checkUiScripts();
-        resetAllState();
-    }
+    void cleanup() { WindowTest::cleanupTest(); }
 
     void onlyAllocationAssets();
     void listedPortfolios();

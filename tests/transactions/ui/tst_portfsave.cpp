@@ -11,6 +11,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 #include "transactions/storedrecords.h"
 #include "transactions/ui/portfwindow.h"
 
@@ -86,23 +87,14 @@ class TestPortfSave : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        TestEnv::isolate();
-        ScreenFixture::setStandardScreen();
-    }
+    void initTestCase() { WindowTest::initProgram(); }
     void init()
     {
-        resetAllState();
-        TestEnv::freshSettings();
+        WindowTest::initTest();
         DecSep = u'.';
         ThouSep = u',';
     }
-    void cleanup()
-    {
-        TestEnv::checkUiScripts();
-        resetAllState();
-    }
+    void cleanup() { WindowTest::cleanupTest(); }
 
     void newRecords_data();
     void newRecords();

@@ -1,0 +1,27 @@
+#include "support/ui/windowtest.h"
+
+#include "shell/state.h"
+#include "support/testenv.h"
+#include "support/ui/screenfixture.h"
+
+namespace WindowTest {
+
+void initProgram()
+{
+    TestEnv::isolate();
+    ScreenFixture::setStandardScreen();
+}
+
+void initTest()
+{
+    resetAllState();
+    TestEnv::freshSettings();
+}
+
+void cleanupTest()
+{
+    TestEnv::checkUiScripts();
+    resetAllState();
+}
+
+} // namespace WindowTest
