@@ -113,7 +113,7 @@ struct BareRow
 };
 
 // How a file gives the memo: as written (a comma file), or in a fixed-length field of 20
-// characters, whose blanks the import keeps (a blank memo is 20 blanks, not none).
+// characters, whose trailing blanks the import keeps (a blank memo is none, as in the comma file).
 enum class MemoForm { AsWritten, Field20 };
 
 inline const std::vector<BareRow> &bareRows(MemoForm form = MemoForm::AsWritten)
@@ -122,8 +122,10 @@ inline const std::vector<BareRow> &bareRows(MemoForm form = MemoForm::AsWritten)
         std::vector<BareRow> out;
         out.reserve(records().size());
         for (const Record &r : records())
-            out.push_back({r.id.toUtf8(), r.day, r.type.toUtf8(), r.amount.raw(),
-                           (f == MemoForm::Field20 ? r.memo.leftJustified(20) : r.memo).toUtf8()});
+            out.push_back(
+                {r.id.toUtf8(), r.day, r.type.toUtf8(), r.amount.raw(),
+                 (f == MemoForm::Field20 && !r.memo.isEmpty() ? r.memo.leftJustified(20) : r.memo)
+                     .toUtf8()});
         return out;
     };
     static const std::vector<BareRow> asWritten = make(MemoForm::AsWritten);
