@@ -37,6 +37,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
