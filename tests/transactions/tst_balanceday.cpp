@@ -59,10 +59,8 @@ private slots:
                                            << "2024-01-31" << true;
         QTest::newRow("day before") << "AB"
                                     << "2024-01-30" << false;
-        QTest::newRow("a Deposit only") << "AB"
-                                        << "2024-02-01" << false;
-        QTest::newRow("another portfolio's Balance") << "AB"
-                                                     << "2024-02-01" << false;
+        QTest::newRow("its Deposit, another portfolio's Balance") << "AB"
+                                                                  << "2024-02-01" << false;
         QTest::newRow("ID that only begins alike") << "A"
                                                    << "2024-01-31" << false;
         QTest::newRow("the other portfolio") << "ABC"
