@@ -2,6 +2,7 @@
 // withdrawal graph of 30 years of daily Balances (its rebuild reads the records again) and a
 // total-return graph of five such portfolios (its rebuild draws the series it keeps). Each
 // iteration resizes the window ten times, one build each, and times the builds.
+#include "app/state.h"
 #include "benchdb.h"
 #include "benchtiming.h"
 #include "common/regional.h"
@@ -13,7 +14,6 @@
 #include "graph/ui/graph.h"
 #include "graph/ui/graphpicture.h"
 #include "graphdata/state.h"
-#include "shell/state.h"
 #include "support/requestfixture.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 // SQLite insert of the same rows in one transaction and a bare delete by key.
 #include "importdb.h"
 
+#include "app/state.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "import/run.h"
-#include "shell/state.h"
 #include "transfer/staging.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"

@@ -1,6 +1,7 @@
 // Speed of the portfolio picker over 5,000 portfolios (each order, and the graph picker that tests
 // every portfolio's Balances) and of the balance-date array of 1,000 portfolios, each portfolio
 // with ten years of month-end Balances.
+#include "app/state.h"
 #include "benchdb.h"
 #include "common/baldates.h"
 #include "common/regional.h"
@@ -8,7 +9,6 @@
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/daynum.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -8,7 +8,6 @@
 #include "db/state.h"
 #include "entry/state.h"
 #include "report/rptgraphdata.h"
-#include "shell/state.h"
 #include "support/requestfixture.h"
 
 #include <QCoreApplication>

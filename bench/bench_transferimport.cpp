@@ -2,6 +2,7 @@
 // import benchmarks as a 7-column transaction file and as a 9-column file of the same amounts,
 // each against a bare SQLite insert of the same portfolios and rows in one transaction; and a
 // file of 5,000 portfolio records against bare upserts of the same rows.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
@@ -11,7 +12,6 @@
 #include "import/portfolioread.h"
 #include "import/transferrun.h"
 #include "importdb.h"
-#include "shell/state.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Portfolio lookup by ID and the transaction range of one portfolio.
+#include "app/state.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <algorithm>
 

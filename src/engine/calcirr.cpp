@@ -6,11 +6,11 @@
 // printed as a number.
 #include "engine/calcirr.h"
 
+#include "app/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
 #include "platform/vectorstate.h"
-#include "shell/state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 // one cash-flow table, the asset weights, and the composite row with its lines.
 #include "engine/composite.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/state.h"
 #include "engine/flows.h"
@@ -13,7 +14,6 @@
 #include "report/state.h"
 #include "report/vncom.h"
 #include "reports/extendnolnk.h"
-#include "shell/state.h"
 
 #include <algorithm>
 #include <limits>

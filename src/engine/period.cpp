@@ -1,6 +1,7 @@
 // The return of one portfolio over one period: its heading, cash-flow table, solution and lines.
 #include "engine/rorrun.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "engine/calcirr.h"
 #include "engine/flows.h"
@@ -9,7 +10,6 @@
 #include "entry/state.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Balance and transaction queries of one portfolio, and its beginning and ending value of a period.
 #include "engine/rorrun.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <algorithm>
 

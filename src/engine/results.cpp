@@ -2,6 +2,7 @@
 // it.
 #include "engine/rorrun.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "engine/calcirr.h"
@@ -10,7 +11,6 @@
 #include "entry/state.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 namespace {
 

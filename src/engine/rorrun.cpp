@@ -1,6 +1,7 @@
 // The rate-of-return run: set-up, period layout, dispatch and the loop over single portfolios.
 #include "engine/rorrun.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
@@ -14,7 +15,6 @@
 #include "platform/busy.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 // Balance on the Ending Date.
 #include "engine/rorrun.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
-#include "shell/state.h"
 
 namespace VNCOM {
 

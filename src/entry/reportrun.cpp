@@ -1,6 +1,7 @@
 // The Report button's run of the report entry window.
 #include "entry/reportrun.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -17,7 +18,6 @@
 #include "reports/multyrhd.h"
 #include "reports/vncumnonlink.h"
 #include "reports/vngainloss.h"
-#include "shell/state.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 // Series gathering of a return graph: caption, pre-check, linking, composites, portfolio series.
 #include "graphdata/gather.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -12,7 +13,6 @@
 #include "graphdata/state.h"
 #include "graphdata/vngraph.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <algorithm>
 #include <cmath>

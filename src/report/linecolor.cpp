@@ -1,8 +1,8 @@
 // Text colour of a report line from its text: money in blue, money out red, the rest black.
+#include "app/state.h"
 #include "entry/state.h"
 #include "report/format.h"
 #include "report/rptcommon.h"
-#include "shell/state.h"
 
 #include <QLocale>
 

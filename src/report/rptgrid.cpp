@@ -1,6 +1,7 @@
 // Rows, keys and colours of a report window, its fonts, caption, help topics and counters.
 #include "report/rptgrid.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
@@ -8,7 +9,6 @@
 #include "platform/textfile.h"
 #include "report/rptcommon.h"
 #include "report/state.h"
-#include "shell/state.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,9 +1,9 @@
 // Rate-of-return run start, portfolio heading lines and padding to a width.
+#include "app/state.h"
 #include "entry/state.h"
 #include "report/rptcommon.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 namespace {
 std::function<void(bool)> &runStateReset()

@@ -1,9 +1,9 @@
 // Column-heading dispatch of page starts.
 #include "report/vndummy.h"
 
+#include "app/state.h"
 #include "entry/state.h"
 #include "report/rptcommon.h"
-#include "shell/state.h"
 
 #include <map>
 

@@ -1,4 +1,5 @@
 // The line writer: blank-line rules, paging, and the heading block of a new page.
+#include "app/state.h"
 #include "entry/state.h"
 #include "report/output.h"
 #include "report/rptcommon.h"
@@ -6,7 +7,6 @@
 #include "report/vncom.h"
 #include "report/vndummy.h"
 #include "report/writer_p.h"
-#include "shell/state.h"
 
 #include <algorithm>
 

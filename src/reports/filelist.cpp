@@ -1,6 +1,7 @@
 // The listings' entry, the memo screen and memo placement, and the Transaction Listing.
 #include "reports/filelist.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -18,7 +19,6 @@
 #include "report/vncom.h"
 #include "report/vndummy.h"
 #include "reports/filelist_p.h"
-#include "shell/state.h"
 
 #include <array>
 

@@ -1,6 +1,7 @@
 // The main window DAZMain: its controls, layout, gauge, options and placement.
 #include "shell/dazmain.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/commondb.h"
 #include "db/filecommands.h"
@@ -18,7 +19,6 @@
 #include "portfolios/ui/idadd.h"
 #include "shell/initandrun.h"
 #include "shell/sortedlist.h"
-#include "shell/state.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,6 +2,7 @@
 // data, repair, exit, recent files) and the error branch they share.
 #include "shell/dazmain.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
@@ -17,7 +18,6 @@
 #include "report/output.h"
 #include "report/ui/rpttitle.h"
 #include "shell/newdbnotice.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,6 +2,7 @@
 // function code and open their windows, and the closing of child windows before a command.
 #include "shell/dazmain.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/module1.h"
@@ -23,7 +24,6 @@
 #include "report/state.h"
 #include "report/ui/rpttitle.h"
 #include "shell/helpcommands.h"
-#include "shell/state.h"
 #include "transactions/ui/portf.h"
 #include "transactions/ui/portfmult.h"
 #include "transfer/export.h"

@@ -1,6 +1,7 @@
 // The export of portfolio records and transactions in the transfer format.
 #include "transfer/export.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -13,7 +14,6 @@
 #include "entry/state.h"
 #include "platform/messages.h"
 #include "platform/textfile.h"
-#include "shell/state.h"
 
 #include <QDir>
 #include <QFileInfo>

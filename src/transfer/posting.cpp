@@ -1,6 +1,7 @@
 // Posting of staged import rows into Portf, with the portfolio records of new IDs.
 #include "transfer/staging.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "db/commondb.h"
 #include "db/mainformhost.h"
@@ -10,7 +11,6 @@
 #include "entry/state.h"
 #include "platform/eventguard.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 #include "transfer/state.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 #include "engine/rorrun.h"
 #include "engine/rorrun_model.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -14,7 +15,6 @@
 #include "report/format.h"
 #include "report/output.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/golden.h"

@@ -5,7 +5,7 @@
 #include "entry/designhelp.h"
 #include "entry/extdates.h"
 #include "entry/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

@@ -2,6 +2,7 @@
 // export wrote read back into an empty database, an import undone, the heading and extension
 // rules.
 #include "../transfer/transferfixture.h"
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -9,7 +10,7 @@
 #include "import/transferrun.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"

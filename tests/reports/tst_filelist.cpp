@@ -2,6 +2,7 @@
 // the printer: layouts, totals, memo placement, the memo screen and the ID blocks.
 #include "reports/filelist.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -11,7 +12,6 @@
 #include "report/output.h"
 #include "report/reportfixture.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"

@@ -2,13 +2,13 @@
 // their columns, after-tax and net-of-fees values, the grand total and Detail lines.
 #include "reports/vngainloss.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/clock.h"
 #include "report/reportfixture.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"

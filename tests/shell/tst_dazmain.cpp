@@ -1,7 +1,7 @@
 // The main window: controls, options, progress gauge, utility controls.
+#include "app/state.h"
 #include "shell/dazmain.h"
 #include "shell/sortedlist.h"
-#include "shell/state.h"
 
 #include "db/mainformhost.h"
 #include "db/state.h"

@@ -1,6 +1,7 @@
 // Tests of the main window's command layer on real files: the File commands with their scripted
 // boxes and dialogs, the recent files, the error branch, the function codes of the menu handlers,
 // the toolbar and the closing of child windows.
+#include "app/state.h"
 #include "common/state.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
@@ -16,7 +17,7 @@
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
 #include "shell/newdbnotice.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"

@@ -1,8 +1,9 @@
 // Program start-up as a user meets it: the first and second run, the recovery dialogue for every
 // way the default database can fail to open, the placement of the last run, and the way out.
+#include "app/state.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 
 #include "db/commondb.h"
 #include "db/filecommands.h"

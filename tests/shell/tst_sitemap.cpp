@@ -4,10 +4,11 @@
 #include "shell/sitemapoutline.h"
 
 #include "../report/reportfixture.h"
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "entry/state.h"
 #include "report/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 

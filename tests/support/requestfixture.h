@@ -2,12 +2,12 @@
 // tests and the benchmarks (header only, so that a benchmark needs no test library).
 #pragma once
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "report/state.h"
-#include "shell/state.h"
 
 #include <QStringList>
 

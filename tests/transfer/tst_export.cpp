@@ -1,11 +1,12 @@
 // Tests of the export of portfolio records and transactions in the transfer format.
+#include "app/state.h"
 #include "common/regional.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/filecopy.h"
 #include "platform/messages.h"
 #include "platform/textfile.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"

@@ -1,9 +1,10 @@
 // Tests of an import's staging store, its work list and the posting into Portf.
+#include "app/state.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/daohelpers.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"

@@ -1,4 +1,5 @@
 // Tests of an import's undo: the matching deletion, its transaction and the two result lists.
+#include "app/state.h"
 #include "common/regional.h"
 #include "db/state.h"
 #include "entry/state.h"
@@ -7,7 +8,7 @@
 #include "platform/messages.h"
 #include "platform/textfile.h"
 #include "report/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/golden.h"

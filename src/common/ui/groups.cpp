@@ -1,11 +1,11 @@
 // Portfolio Groups and the saved selection of the report entry window's portfolio list.
 #include "common/ui/groups.h"
 
+#include "app/state.h"
 #include "common/listtext.h"
 #include "common/notify.h"
 #include "db/state.h"
 #include "entry/state.h"
-#include "shell/state.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

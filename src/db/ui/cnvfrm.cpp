@@ -1,6 +1,7 @@
 // The database copy window: its controls, the set-up of its three modes and its handlers.
 #include "db/ui/cnvfrm.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
@@ -12,7 +13,6 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QDir>

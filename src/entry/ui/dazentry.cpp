@@ -1,6 +1,7 @@
 // The report entry window DAZEntry.
 #include "entry/ui/dazentry.h"
 
+#include "app/state.h"
 #include "common/listtext.h"
 #include "common/notify.h"
 #include "common/regional.h"
@@ -23,7 +24,6 @@
 #include "report/ui/hdrept.h"
 #include "report/ui/headerdlg.h"
 #include "report/ui/prtsetup.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QCheckBox>

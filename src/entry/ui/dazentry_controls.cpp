@@ -1,12 +1,12 @@
 // The report entry window's controls: made with their design names, captions and tips, placed in
 // their design state, and hooked to their handlers.
+#include "app/state.h"
 #include "common/ui/formlook.h"
 #include "common/ui/keyfilter.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
 #include "entry/ui/dazentry_p.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,6 @@
 // The report entry window's Portfolio Groups, the saved Report Design choice, its help context,
 // keys and closing.
+#include "app/state.h"
 #include "common/listtext.h"
 #include "common/typedinput.h"
 #include "common/ui/desktoptools.h"
@@ -10,7 +11,6 @@
 #include "entry/ui/dazentry.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 // The report entry window's screens for its function codes, the sizing of the window and its
 // portfolio list, and the typed dates of the listing and export modes.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
@@ -11,7 +12,6 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,6 @@
 // The report entry window's option interlocks: what each option box, button and rolling-length
 // box changes of the other controls and of the request state.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/ui/datelists.h"
 #include "common/ui/formlook.h"
@@ -7,7 +8,6 @@
 #include "entry/ui/dazentry.h"
 #include "entry/ui/dazentry_p.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>

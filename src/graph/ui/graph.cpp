@@ -1,6 +1,7 @@
 // The graph window: load, cascade, build (data, scale, layout, grid, axes), closing and keys.
 #include "graph/ui/graph.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -20,7 +21,6 @@
 #include "platform/busy.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QCloseEvent>

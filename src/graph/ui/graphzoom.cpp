@@ -1,6 +1,7 @@
 // The graph window's mouse read-out, zoom and unzoom, and printing and saving the graph.
 #include "graph/ui/graph.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/ui/formtwips.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/waitcursor.h"
 #include "report/ui/prtsetup.h"
-#include "shell/state.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -1,6 +1,7 @@
 // The B/D/W graph selection window: load, layout, the portfolio choice, the date lists, Graph.
 #include "graphdata/ui/graphentry.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -22,7 +23,6 @@
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/waitcursor.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QCheckBox>

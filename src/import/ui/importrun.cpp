@@ -1,6 +1,7 @@
 // The Import window's run (Import or Undo) and its record preview (Test and Next).
 #include "import/ui/importwin.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -14,7 +15,6 @@
 #include "platform/messages.h"
 #include "portfolios/ui/rorid.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "transfer/staging.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"

@@ -1,6 +1,7 @@
 // The Import window: controls, set-up per function code, screens per file kind, help.
 #include "import/ui/importwin.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
@@ -11,7 +12,6 @@
 #include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QApplication>

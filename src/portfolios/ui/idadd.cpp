@@ -1,6 +1,7 @@
 // The portfolio record window: layout, typing rules, Save, Delete, Exit and help.
 #include "portfolios/ui/idadd.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "db/mainformhost.h"
@@ -12,7 +13,6 @@
 #include "portfolios/portfoliorecord.h"
 #include "portfolios/proedition.h"
 #include "portfolios/ui/newpfnotice.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 // The portfolio identification window: its modes, the two pickers, the new ID box and OK.
 #include "portfolios/ui/rorid.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/picker.h"
@@ -14,7 +15,6 @@
 #include "portfolios/portfoliorecord.h"
 #include "portfolios/ui/idadd.h"
 #include "portfolios/wholepf.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 // The report window: load, layout and resize, screen fonts, keys and closing.
 #include "report/ui/hdrept.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
@@ -19,7 +20,6 @@
 #include "report/state.h"
 #include "report/ui/headerdlg.h"
 #include "report/ui/prtsetup.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QCloseEvent>

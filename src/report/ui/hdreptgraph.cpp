@@ -1,6 +1,7 @@
 // The report window's graph selection, its Graph buttons' requests and its chart image.
 #include "report/ui/hdrept.h"
 
+#include "app/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "graph/ui/graphopen.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/screen.h"
 #include "report/rptcommon.h"
 #include "report/ui/chart.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,7 @@
 // The Report Title editor, the Set Data Path panel and the first-transaction notice.
 #include "report/ui/rpttitle.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/state.h"
 #include "platform/folders.h"
@@ -8,7 +9,6 @@
 #include "platform/settings.h"
 #include "report/datapath.h"
 #include "report/titlestore.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QComboBox>

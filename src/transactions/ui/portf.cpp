@@ -1,6 +1,7 @@
 // The single-portfolio transaction window: opening, portfolio choice, grid load, layout, closing.
 #include "transactions/ui/portf.h"
 
+#include "app/state.h"
 #include "common/notify.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/screen.h"
 #include "report/ui/rpttitle.h"
 #include "report/vndummy.h"
-#include "shell/state.h"
 #include "transactions/cellformat.h"
 #include "transactions/portflines.h"
 #include "transactions/ui/balanceimport.h"

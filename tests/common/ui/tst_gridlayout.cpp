@@ -1,9 +1,9 @@
 // Tests of the grid layout and cell-editing routines on a small window with a Grid.
+#include "app/state.h"
 #include "common/ui/gridlayout.h"
 #include "platform/messages.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 #include "support/testenv.h"
 
 #include <QFontMetrics>

@@ -1,11 +1,12 @@
 // Portfolio Groups and the saved selection: the member layout, choosing a group, the group list.
 #include "common/ui/groups.h"
 
+#include "app/state.h"
 #include "common/listtext.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

@@ -2,10 +2,11 @@
 // numbers.
 #include "common/ui/picker.h"
 
+#include "app/state.h"
 #include "common/ui/pickerwindow.h"
 #include "db/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

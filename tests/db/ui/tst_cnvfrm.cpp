@@ -2,6 +2,7 @@
 // backup folder setting, help, and a backup run from the window.
 #include "db/ui/cnvfrm.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/dbcopy.h"
 #include "db/module1.h"
@@ -9,7 +10,7 @@
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"

@@ -2,9 +2,9 @@
 // selection made as the user makes it. Header only.
 #pragma once
 
+#include "app/state.h"
 #include "common/listtext.h"
 #include "entry/ui/dazentry.h"
-#include "shell/state.h"
 
 #include <QLabel>
 #include <QListWidget>

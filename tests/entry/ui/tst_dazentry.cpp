@@ -1,5 +1,6 @@
 // The report entry window: its load for every function code, the portfolio list (saved
 // selection, order, account width, wild card, click limits), the date lists and the Report run.
+#include "app/state.h"
 #include "common/listtext.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -16,7 +17,6 @@
 #include "report/reportfixture.h"
 #include "report/state.h"
 #include "report/ui/prtsetup.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"

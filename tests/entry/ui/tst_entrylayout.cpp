@@ -1,6 +1,7 @@
 // The report entry window's screens: what each function code shows, in which order and with
 // which captions and help ids, the window's height and width rules, the list fitting on resize,
 // the composite boxes on a selection change, and the typed dates.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/ui/datelists.h"
@@ -12,7 +13,6 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

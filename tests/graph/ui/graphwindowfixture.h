@@ -3,13 +3,14 @@
 // that allow for anti-aliased lines.
 #pragma once
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "entry/state.h"
 #include "graph/ui/graph.h"
 #include "graph/ui/graphpicture.h"
 #include "graphdata/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 

@@ -1,5 +1,6 @@
 // The graph window: opening as its openers open it, the build's scale, grid, strips and colours,
 // layout, the database check, closing, keys.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/ui/desktoptools.h"
@@ -13,7 +14,7 @@
 #include "platform/daynum.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

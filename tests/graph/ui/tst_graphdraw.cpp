@@ -1,5 +1,6 @@
 // Drawing of the graph window: balance/deposit/withdrawal lines and bars, return lines and
 // legends, the trend line, marker dates, and the return-graph requests with their limits.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -16,7 +17,7 @@
 #include "graphwindowfixture.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

@@ -2,6 +2,7 @@
 // and account numbers, keys, an empty database, the graphs it opens, and the road from Ctrl+G.
 #include "graphdata/ui/graphentry.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/ui/desktoptools.h"
@@ -14,7 +15,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "shell/dazmain.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

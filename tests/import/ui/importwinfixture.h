@@ -2,9 +2,10 @@
 // start-up measures, and every Import or portfolio-choice window gone after a test.
 #pragma once
 
+#include "app/state.h"
 #include "import/ui/importwin.h"
 #include "portfolios/ui/rorid.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 

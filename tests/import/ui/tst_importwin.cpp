@@ -3,12 +3,12 @@
 #include "import/ui/importwin.h"
 #include "import/ui/importwinfixture.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/state.h"
 #include "import/state.h"
 #include "platform/messages.h"
 #include "shell/dazmain.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

@@ -2,13 +2,14 @@
 // notice and hand-over, Delete, and the change asked for while the window is open to add.
 #include "portfolios/ui/idadd.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/state.h"
 #include "platform/messages.h"
 #include "portfolios/pffixture.h"
 #include "portfolios/ui/newpfnotice.h"
 #include "shell/dazmain.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

@@ -2,6 +2,7 @@
 // the duplicate, rename and merge, and the import mode's ways of closing.
 #include "portfolios/ui/rorid.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/recordhelpers.h"
 #include "db/state.h"
@@ -10,7 +11,6 @@
 #include "platform/settings.h"
 #include "portfolios/ui/idadd.h"
 #include "shell/dazmain.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

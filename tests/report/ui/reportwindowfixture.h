@@ -2,11 +2,11 @@
 // only; the benchmarks use it too).
 #pragma once
 
+#include "app/state.h"
 #include "entry/state.h"
 #include "report/output.h"
 #include "report/state.h"
 #include "report/ui/hdrept.h"
-#include "shell/state.h"
 
 #include <QFile>
 #include <QStringList>

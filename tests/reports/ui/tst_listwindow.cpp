@@ -1,5 +1,6 @@
 // The listings run from the report entry window: the request as the window sets it, the report
 // file it leaves for the report window, and the messages when nothing is listed.
+#include "app/state.h"
 #include "db/state.h"
 #include "entry/reportrun.h"
 #include "entry/state.h"
@@ -8,7 +9,6 @@
 #include "report/output.h"
 #include "report/reportfixture.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"

@@ -2,7 +2,7 @@
 // current portfolio, cells committed with Enter, clicks on grid cells. Header only.
 #pragma once
 
-#include "shell/state.h"
+#include "app/state.h"
 #include "support/dbfixture.h"
 #include "transactions/ui/portf.h"
 

@@ -2,13 +2,13 @@
 // questions of OK, a run from the transaction window and the ways of closing it.
 #include "transactions/ui/multent.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/recordhelpers.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

@@ -3,13 +3,13 @@
 // a load that fails.
 #include "transactions/ui/portf.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "common/ui/formtwips.h"
 #include "db/state.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "report/ui/rpttitle.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

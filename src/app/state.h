@@ -1,5 +1,6 @@
 // Application-wide shared state: the function mode, the flags every window and engine reads, and
-// the window metrics and references the shell measures at start-up.
+// the window metrics the shell measures at start-up. The bottom of the core: it includes nothing
+// of the program's own, so every folder may read it.
 #pragma once
 
 #include <QString>
@@ -43,5 +44,3 @@ extern bool DarkGrf;
 
 // Back to the start-up values (for tests).
 void resetAppState();
-// Every subsystem's shared state back to its start-up values, the database closed (for tests).
-void resetAllState();
