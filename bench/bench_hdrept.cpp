@@ -8,9 +8,9 @@
 #include "platform/settings.h"
 #include "platform/textfile.h"
 #include "platform/ui/grid.h"
-#include "report/rptgrid.h"
 #include "report/state.h"
 #include "report/ui/reportwindowfixture.h"
+#include "reports/rptgrid.h"
 
 #include <QApplication>
 #include <QComboBox>

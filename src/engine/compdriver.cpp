@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "db/commondb.h"
 #include "db/state.h"
+#include "engine/balondate.h"
 #include "engine/flows.h"
 #include "engine/periods.h"
 #include "engine/rorrun.h"
@@ -13,7 +14,6 @@
 #include "report/rptcommon.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "reports/extendnolnk.h"
 
 #include <algorithm>
 #include <limits>

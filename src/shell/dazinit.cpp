@@ -2,6 +2,7 @@
 #include "shell/dazinit.h"
 
 #include "app/state.h"
+#include "common/startup.h"
 #include "common/ui/desktoptools.h"
 #include "db/commondb.h"
 #include "platform/ui/screen.h"

@@ -1,6 +1,7 @@
 // Tests of the export of portfolio records and transactions in the transfer format.
 #include "app/state.h"
 #include "common/regional.h"
+#include "common/state.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/filecopy.h"

@@ -1,6 +1,7 @@
 // The report entry window's controls: made with their design names, captions and tips, placed in
 // their design state, and hooked to their handlers.
 #include "app/state.h"
+#include "common/state.h"
 #include "common/ui/formlook.h"
 #include "common/ui/keyfilter.h"
 #include "entry/state.h"

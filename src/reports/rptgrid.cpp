@@ -1,5 +1,5 @@
 // Rows, keys and colours of a report window, its fonts, caption, help topics and counters.
-#include "report/rptgrid.h"
+#include "reports/rptgrid.h"
 
 #include "app/state.h"
 #include "common/state.h"

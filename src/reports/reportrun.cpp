@@ -1,5 +1,5 @@
 // The Report button's run of the report entry window.
-#include "entry/reportrun.h"
+#include "reports/reportrun.h"
 
 #include "app/state.h"
 #include "common/regional.h"
@@ -8,11 +8,11 @@
 #include "engine/periods.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
-#include "entry/extdates.h"
 #include "entry/state.h"
 #include "platform/messages.h"
 #include "report/output.h"
 #include "report/state.h"
+#include "reports/extdates.h"
 #include "reports/extendnolnk.h"
 #include "reports/filelist.h"
 #include "reports/multyrhd.h"
