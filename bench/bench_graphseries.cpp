@@ -45,7 +45,7 @@ void openDb(const QString &path)
     RequestFixture::resetRunState();
     CurDbPath = path;
     MODULE1::OpenDB();
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     CmpdDays = 365.25;
 }
 

@@ -48,7 +48,7 @@ void openDb()
 
 Graph *openBdw()
 {
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     ++NumRetGrf;
     auto *g = new Graph;
     g->Form_Load();
@@ -61,7 +61,7 @@ Graph *openBdw()
 
 Graph *openReturn()
 {
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     ++NumRetGrf;
     GrfIdList ids{QString()};
     for (int p = 0; p < DailyDb::Portfolios; ++p)

@@ -70,7 +70,7 @@ void generate()
 
 void setRequest()
 {
-    FuncMode = QStringLiteral("DAZ");
+    FuncMode = Mode::DAZ;
     RptDetail = QStringLiteral("D");
     RptWidth = Width;
     HdgLines = HeadingLines;

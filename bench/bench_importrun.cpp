@@ -83,7 +83,7 @@ void openLayer(const char *funcMode)
 {
     CurDbPath = workPath();
     MODULE1::OpenDB();
-    FuncMode = QString::fromLatin1(funcMode);
+    FuncMode.setText(QString::fromLatin1(funcMode));
 }
 
 qint64 layerCount()
@@ -153,7 +153,7 @@ void BM_UndoComma(benchmark::State &state)
         freshCopy();
         openLayer("ImpUserTranID");
         importRun(commaPath(), commaLayout(), 0);
-        FuncMode = QStringLiteral("UndoUserTranID");
+        FuncMode = Mode::UndoUserTranID;
         BenchTiming::Iteration timing("undo comma");
         ImportUndo::startUndo(commaPath());
         ImportRun::readFile(commaPath(), commaLayout(), 0, QString(), ImportRun::Pass::Undo);

@@ -41,7 +41,7 @@ double timedBareRead()
 double runListing()
 {
     RequestFixture::resetRunState();
-    FuncMode = QStringLiteral("TranList");
+    FuncMode = Mode::TranList;
     EntryCtl.origin = RequestOrigin::ReportEntry;
     EntryCtl.ChkCents = true;
     SelPfIDs = {QString()};

@@ -82,7 +82,7 @@ double runGainLoss()
 {
     RequestFixture::resetRunState();
     RequestFixture::setRorRequest(request());
-    FuncMode = QStringLiteral("PfGainLoss");
+    FuncMode = Mode::PfGainLoss;
     RequestFixture::setPeriodFrequency(1);
     return runReport("gain/loss", "gainloss.txt", VNGainLoss::Main);
 }

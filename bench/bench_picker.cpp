@@ -76,7 +76,7 @@ void fillPicker(benchmark::State &state, int order, const QString &mode)
     MODULE1::OpenDB();
     Picker picker;
     picker.options[order].setChecked(true);
-    FuncMode = mode;
+    FuncMode.setText(mode);
     for (auto _ : state)
         Common::FillPfLists(picker.form, &picker.combo, QString(), QString());
     state.counters["lines"] = picker.combo.count();

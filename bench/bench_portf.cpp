@@ -59,7 +59,7 @@ struct Window
         measureWindowMetrics(init, -1, -1);
         CurDbPath = path;
         MODULE1::OpenDB();
-        FuncMode = QStringLiteral("PFSingle");
+        FuncMode = Mode::PFSingle;
         w.Form_Load();
         w.ChkDif->setChecked(netChange);
         w.show();

@@ -60,7 +60,7 @@ struct Window
         measureWindowMetrics(init, -1, -1);
         CurDbPath = BenchDb::dbPath();
         MODULE1::OpenDB();
-        FuncMode = QStringLiteral("PFMult");
+        FuncMode = Mode::PFMult;
         w.Form_Load();
         w.show();
         w.TxtDt->setText(QStringLiteral("03/31/2024"));

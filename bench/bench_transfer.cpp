@@ -36,7 +36,7 @@ void openLayer()
 {
     CurDbPath = workPath();
     MODULE1::OpenDB();
-    FuncMode = QStringLiteral("ImpUserTranID");
+    FuncMode = Mode::ImpUserTranID;
 }
 
 void closeLayer(const char *name)
@@ -85,7 +85,7 @@ void BM_UndoLayer(benchmark::State &state)
         freshCopy();
         openLayer();
         stageAndPost();
-        FuncMode = QStringLiteral("UndoUserTranID");
+        FuncMode = Mode::UndoUserTranID;
         BenchTiming::Iteration timing("undo layer");
         ImportUndo::startUndo(QStringLiteral("bench.csv"));
         for (const Record &r : records()) {
@@ -142,7 +142,7 @@ void exportLayer(benchmark::State &state, const char *style, const std::string &
 {
     CurDbPath = basePath();
     MODULE1::OpenDB();
-    FuncMode = QStringLiteral("XPfTran");
+    FuncMode = Mode::XPfTran;
     ExportFmt = QString::fromLatin1(style);
     TypeFilter = QStringLiteral("ALL");
     RptBegDte = DayNum::fromYmd(1980, 1, 1);

@@ -270,7 +270,7 @@ void transactionsLayer(benchmark::State &state, const char *file, const std::str
 {
     for (auto _ : state) {
         openLayer();
-        FuncMode = QStringLiteral("ImpJQTran");
+        FuncMode = Mode::ImpJQTran;
         BenchTiming::Iteration timing(name);
         TransferRun::runTransactions(filePath(file), false);
         state.SetIterationTime(timing.stop());

@@ -1,7 +1,7 @@
 // Application-wide shared state.
 #include "app/state.h"
 
-QString FuncMode;
+FuncModeValue FuncMode;
 bool ProEdition = false;
 bool OpCancelled = false;
 bool InSetup = false;

@@ -3,10 +3,13 @@
 // of the program's own, so every folder may read it.
 #pragma once
 
+#include "app/modes.h"
+
 #include <QString>
 
-// The mode string that selects what a shared window does ("DAZ", "GraphRet", "TranList", ...).
-extern QString FuncMode;
+// The function mode that selects what a shared window does (Mode::DAZ, Mode::GraphRet, ...; the
+// list is app/modes.h); empty when no command set one.
+extern FuncModeValue FuncMode;
 // The professional edition: fixed for the run, off unless a build turns it on.
 extern bool ProEdition;
 // A dialog or run was cancelled or found nothing. Set by the routine that fails, never cleared by

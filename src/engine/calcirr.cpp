@@ -548,7 +548,7 @@ SearchEnd NegLoop(double &pv)
     if (end == SearchEnd::OutsideTolerance) {
         // A return series of a graph goes on through such a period at a rate of 0; the
         // balance/deposit/withdrawal graph shows the period's own figures, which it has not.
-        if (EntryCtl.origin == RequestOrigin::Graph && FuncMode != u"GrfPf")
+        if (EntryCtl.origin == RequestOrigin::Graph && FuncMode != Mode::GrfPf)
             IrrDayRate = 0;
         else
             IrrNegEnd = true;

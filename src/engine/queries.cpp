@@ -234,7 +234,7 @@ void BalSQL(const QString &id)
     if (BalRs.recordCount() >= 2)
         return;
     PfNotFound = true;
-    if (FuncMode.contains(u"GrfPf") || NumSelPf > 1)
+    if (FuncMode == Mode::GrfPf || NumSelPf > 1)
         return;
     Messages::show(QStringLiteral(" Portfolio ") + id +
                        QStringLiteral(" has only one balance record"),
@@ -261,7 +261,7 @@ void PFSQL()
     TranRecs.load(TranRs);
     if (TranRecs.rows.empty()) {
         PfNotFound = true;
-        if (SelPfKey != u"AllPF" && FuncMode != u"GraphRet" && FuncMode != u"GrfPf") {
+        if (SelPfKey != u"AllPF" && FuncMode != Mode::GraphRet && FuncMode != Mode::GrfPf) {
             Messages::show(QStringLiteral("No data for ") + CurPfID, Messages::OkOnly,
                            Messages::Exclamation);
             OpCancelled = true;

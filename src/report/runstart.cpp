@@ -22,7 +22,7 @@ void setRunStateReset(std::function<void(bool keepMonthEnds)> reset)
 
 void RptInit()
 {
-    if (FuncMode == QLatin1String("GrfPf") || RollGrf)
+    if (FuncMode == Mode::GrfPf || RollGrf)
         return;
     RptHdg = QStringLiteral("RATE of RETURN - ") + DazMethodName;
     HdgLines = TaxOpt ? 8 : 7;

@@ -79,7 +79,7 @@ public:
 
 bool graphOnly()
 {
-    return FuncMode == QLatin1String("GrfPf") || FuncMode == QLatin1String("GraphRet");
+    return FuncMode == Mode::GrfPf || FuncMode == Mode::GraphRet;
 }
 
 // A printed page holds PgLen - 1 lines, and always room for one line below its heading block.
@@ -91,7 +91,7 @@ bool pageIsFull()
 
 bool colouredLines()
 {
-    return (FuncMode == QLatin1String("DAZ") || FuncMode == QLatin1String("PfGainLoss")) &&
+    return (FuncMode == Mode::DAZ || FuncMode == Mode::PfGainLoss) &&
            RptDetail == QLatin1String("D");
 }
 
@@ -192,7 +192,7 @@ void PrtLine()
 
 void NewPage()
 {
-    if (FuncMode == QLatin1String("GraphRollRet") || FuncMode == QLatin1String("GrfPf"))
+    if (FuncMode == Mode::GraphRollRet || FuncMode == Mode::GrfPf)
         return;
     const HeadingBlock block;
     Common::PageHeading();

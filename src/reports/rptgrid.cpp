@@ -176,7 +176,7 @@ Report loadReport(const LoadInput &in)
 {
     Report r;
     r.rptPfIDs.assign(size_t(std::max(0, in.numSelPf) + 2), QString());
-    const bool daz = in.funcMode == QLatin1String("DAZ");
+    const bool daz = in.funcMode == Mode::DAZ;
     r.keyColumn = daz;
     const TextFile::ReadResult file = TextFile::readLines(in.path);
     r.readOk = file.ok;
@@ -192,8 +192,7 @@ Report loadReport(const LoadInput &in)
     }
     r.fixedRows = i;
 
-    const bool colored = in.funcMode == QLatin1String("TranList") ||
-                         in.funcMode == QLatin1String("PfGainLoss") ||
+    const bool colored = in.funcMode == Mode::TranList || in.funcMode == Mode::PfGainLoss ||
                          (daz && in.rptDetail == QLatin1String("D"));
     int balanceCol = 0;
     if (in.hdgLines >= 2 && size_t(in.hdgLines - 2) < r.rows.size())

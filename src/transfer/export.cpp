@@ -125,10 +125,10 @@ void ExportLoop(ExportRun &run)
     for (int i = 1; i <= NumSelPf && size_t(i) < SelPfIDs.size(); ++i) {
         CurPf = SelPfIDs[size_t(i)];
         SeekNameInfo(CurPf);
-        if (FuncMode == QLatin1String("XPfID")) {
+        if (FuncMode == Mode::XPfID) {
             if (!PfNotFound)
                 ExportPfID(run);
-        } else if (FuncMode == QLatin1String("XPfTran")) {
+        } else if (FuncMode == Mode::XPfTran) {
             ExportTran(run);
         }
     }

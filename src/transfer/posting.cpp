@@ -69,7 +69,7 @@ void stepPostingGauge()
 
 bool allocationPosting()
 {
-    if (FuncMode == QLatin1String("ImpJQTran") && JQLayout == QLatin1String("PRO"))
+    if (FuncMode == Mode::ImpJQTran && JQLayout == QLatin1String("PRO"))
         return true;
     return ProEdition && NameInfoTbl.fieldText(13) == QLatin1String("Y");
 }
@@ -148,7 +148,7 @@ void AddNameInfo()
 {
     QString name = CurPf;
     QString alloc = QStringLiteral("N");
-    if (FuncMode == QLatin1String("ImpJQTran")) {
+    if (FuncMode == Mode::ImpJQTran) {
         if (const ImpPf *entry = ImpPfList.find(CurPf)) {
             if (!entry->name.trimmed().isEmpty())
                 name = entry->name;

@@ -109,7 +109,7 @@ void TestDbLookup::seekWithoutDatabase()
 {
     QFETCH(QString, funcMode);
     QFETCH(bool, told);
-    FuncMode = funcMode;
+    FuncMode.setText(funcMode);
     CurPfName = QStringLiteral("Before");
     if (told)
         Messages::Test::answer(Messages::Ok, QStringLiteral("There is no Portfolio ID data"));

@@ -224,7 +224,7 @@ void TestRorRun::initTestCase()
 void TestRorRun::init()
 {
     RequestFixture::resetRunState();
-    FuncMode = QStringLiteral("DAZ");
+    FuncMode = Mode::DAZ;
     EntryCtl.origin = RequestOrigin::ReportEntry;
     EntryCtl.OptAnn = 2; // annualize every period
 }
@@ -564,7 +564,7 @@ void TestRorRun::graphModeAfterTax()
     r.end = day(2023, 12, 31);
     r.tax = true;
     setRorRequest(r);
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     CurPfID = QStringLiteral("SG2");
     EntryCtl.origin = RequestOrigin::Graph;
     VNROI::RunDazReport();
@@ -630,7 +630,7 @@ void TestRorRun::graphModeWithoutReturn()
     r.end = day(2023, 2, 28);
     r.tax = tax;
     setRorRequest(r);
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     CurPfID = QStringLiteral("TL");
     EntryCtl.origin = RequestOrigin::Graph;
     VNROI::RunDazReport();

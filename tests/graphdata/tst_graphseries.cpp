@@ -126,7 +126,7 @@ void TestGraphSeries::init()
 {
     resetAllState();
     TestEnv::isolate();
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     CmpdDays = 365.25;
 }
 

@@ -60,7 +60,7 @@ private slots:
             DbFixture source;
             source.addPortfolio("ABC", "Alpha Fund", "AC-1");
             source.addPortfolio("QRS", "Smith, \"Jr\"");
-            FuncMode = QStringLiteral("XPfID");
+            FuncMode = Mode::XPfID;
             ExportFmt = QStringLiteral("Y");
             TransferFixture::selectIds({"ABC", "QRS"});
             MODULE1::ExportFile(path);

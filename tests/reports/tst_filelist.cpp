@@ -83,7 +83,7 @@ struct ListRequest
 
 void setRequest(const ListRequest &r)
 {
-    FuncMode = r.mode;
+    FuncMode.setText(r.mode);
     EntryCtl.origin = RequestOrigin::ReportEntry;
     EntryCtl.ChkCents = true;
     SelPfIDs = {QString()};
@@ -482,7 +482,7 @@ void TestFileList::nothingListed()
     r.ids = {QStringLiteral("ONE"), QStringLiteral("SGL")};
     const QStringList lines = listing(r);
     QVERIFY(lines.size() <= HdgLines);
-    if (mode == u"GraphRet")
+    if (mode == Mode::GraphRet)
         QVERIFY(lines.isEmpty());
 }
 

@@ -47,7 +47,7 @@ QStringList run(const GLRequest &g)
     r.width = g.tax || g.fee ? 132 : 80;
     r.selPfKey = QStringLiteral("AllPF");
     RequestFixture::setRorRequest(r);
-    FuncMode = QStringLiteral("PfGainLoss");
+    FuncMode = Mode::PfGainLoss;
     PerFreq = g.perFreq;
     PerName = QString::fromLatin1(names[g.perFreq]);
     PerLtr = QString::fromLatin1(letters[g.perFreq]);

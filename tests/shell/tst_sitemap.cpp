@@ -65,11 +65,11 @@ private slots:
 
     void treeAsLoaded()
     {
-        FuncMode = QStringLiteral("DAZ");
+        FuncMode = Mode::DAZ;
         ScriptedCommands script;
         auto *w = new VnSiteFrm(script.commands());
         w->Form_Load();
-        QCOMPARE(FuncMode, QString());
+        QCOMPARE(FuncMode.text(), QString());
         QCOMPARE(w->windowTitle(), QStringLiteral("Site Map"));
 
         QStringList roots;

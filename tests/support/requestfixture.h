@@ -56,7 +56,7 @@ inline void setPeriodFrequency(int perFreq)
 // first line; other state stays as it is.
 inline void setRorRequest(const RorRequest &r)
 {
-    FuncMode = QStringLiteral("DAZ");
+    FuncMode = Mode::DAZ;
     EntryCtl.origin = RequestOrigin::ReportEntry;
     EntryCtl.OptAnn = 2; // annualize every period
     EntryCtl.ChkCal = r.calendar;

@@ -80,7 +80,7 @@ void TestExport::issueExample()
     DbFixture db;
     fillDatabase(db);
     FakeMainForm main;
-    FuncMode = QStringLiteral("XPfTran");
+    FuncMode = Mode::XPfTran;
     ExportFmt = QStringLiteral("Y");
     TypeFilter = QStringLiteral("BDW");
     RptBegDte = DbFixture::day("2004-12-31");
@@ -123,7 +123,7 @@ void TestExport::filesAsGolden()
     Common::ReadIntlSettings(QLocale(locale));
     DbFixture db;
     fillDatabase(db);
-    FuncMode = mode;
+    FuncMode.setText(mode);
     ExportFmt = style;
     TypeFilter = QStringLiteral("ALL");
     RptBegDte = 2;
@@ -151,7 +151,7 @@ void TestExport::typeSelections()
     QFETCH(QStringList, types);
     DbFixture db;
     fillDatabase(db);
-    FuncMode = QStringLiteral("XPfTran");
+    FuncMode = Mode::XPfTran;
     ExportFmt = QStringLiteral("Y");
     TypeFilter = filter;
     RptBegDte = DbFixture::day("2004-01-01");
@@ -171,7 +171,7 @@ void TestExport::failedWriteKeepsOldFile()
 {
     DbFixture db;
     fillDatabase(db);
-    FuncMode = QStringLiteral("XPfID");
+    FuncMode = Mode::XPfID;
     ExportFmt = QStringLiteral("Y");
     TransferFixture::selectIds({"ABC", "Q"});
     const QString path = db.folder() + "/pf.csv";
@@ -188,7 +188,7 @@ void TestExport::refusedFile()
 {
     DbFixture db;
     fillDatabase(db);
-    FuncMode = QStringLiteral("XPfID");
+    FuncMode = Mode::XPfID;
     ExportFmt = QStringLiteral("Y");
     TransferFixture::selectIds({"ABC"});
     // A folder that does not exist cannot take the file.

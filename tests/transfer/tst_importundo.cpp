@@ -266,7 +266,7 @@ void TestImportUndo::listsAsGolden()
                                  r.section(',', 4));
     QVERIFY(ImportUndo::finishUndo());
     QCOMPARE(DelRecs.size(), size_t(records.size()));
-    FuncMode = QStringLiteral("UndoUserTranID");
+    FuncMode = Mode::UndoUserTranID;
     Messages::Test::answer(Messages::Ok, QString::number(records.size()) + DelText + CurDbPath +
                                              ".  The records which were deleted are listed in "
                                              "the text file " +
@@ -308,7 +308,7 @@ void TestImportUndo::nothingDeleted()
     QVERIFY(QDir().mkpath(Folders::userFolder()));
     QVERIFY(TextFile::writeLines(ImportUndo::delListPath(), {"old list"}, TextFile::LineEnd::CrLf));
     QVERIFY(undo({"AB,2004-12-31,D,100,Rent"}));
-    FuncMode = QStringLiteral("UndoJQTran");
+    FuncMode = Mode::UndoJQTran;
     Messages::Test::answer(Messages::Ok, "No records were deleted from " + CurDbPath + ".");
     ImportUndo::UndoDelRecList(0, 0);
     QVERIFY(!QFileInfo::exists(ImportUndo::delListPath()));
@@ -326,7 +326,7 @@ void TestImportUndo::listThatCannotBeWritten()
     QVERIFY(undo({"AB,2004-12-31,D,100,Rent"}));
     // A folder in the list's place: the list cannot be put there.
     QVERIFY(QDir().mkpath(ImportUndo::delListPath() + "/inside"));
-    FuncMode = QStringLiteral("UndoJQTran");
+    FuncMode = Mode::UndoJQTran;
     Messages::Test::answer(Messages::Ok);
     ImportUndo::UndoDelRecList(0, 1);
     const QString text = Messages::Test::shownTexts().value(0);

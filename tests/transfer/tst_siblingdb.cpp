@@ -296,7 +296,7 @@ void TestSiblingDb::importThenUndo()
     bool empty = false;
     SiblingDb::CnvSiblingDb(source, empty);
     const QStringList imported = portfRows();
-    FuncMode = QStringLiteral("UndoTLTran");
+    FuncMode = Mode::UndoTLTran;
     answer(Messages::Ok); // the deleted list
     SiblingDb::UndoTLImp(source);
     QCOMPARE(DelRecs.size(), size_t(3));

@@ -20,7 +20,7 @@ void PlaceCellEditor(QWidget *form, Grid *grid, QLineEdit *text1)
 {
     if (!form || !grid || !text1)
         return;
-    if (FuncMode == QLatin1String("PFSingle"))
+    if (FuncMode == Mode::PFSingle)
         grid->setAllowUserResizing(1);
     QString text = text1->text();
     StripChar(text, QLatin1Char('\r'));

@@ -29,7 +29,7 @@ void setCmdScroll(QWidget *form, bool enabled)
 
 bool singlePortfolio()
 {
-    return FuncMode == QLatin1String("PFSingle");
+    return FuncMode == Mode::PFSingle;
 }
 
 int px()

@@ -40,7 +40,7 @@ void SelGroupPf(const EntryForm &form, QListWidget *list, QComboBox *combo)
             const QString member = value.toString().trimmed();
             if (member.isEmpty())
                 continue;
-            if (FuncMode == u"GraphRet" && list->selectedItems().size() >= 5) {
+            if (FuncMode == Mode::GraphRet && list->selectedItems().size() >= 5) {
                 showMessage(QStringLiteral("A maximum of 5 Portfolios may be selected."),
                             MsgIcon::Information);
                 combo->setCurrentIndex(-1);

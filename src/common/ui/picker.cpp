@@ -94,7 +94,7 @@ void FillPfLists(const PickerForm &form, QComboBox *combo, const QString &exclud
         return;
     }
 
-    const bool graphMode = FuncMode == u"GrfPf";
+    const bool graphMode = FuncMode == Mode::GrfPf;
     QStringList lines;
     for (; !NameInfoTbl.eof(); NameInfoTbl.moveNext()) {
         PfNotFound = false;

@@ -493,9 +493,9 @@ void DAZEntry::connectHandlers()
     };
     onCheck(ChkTax, &DAZEntry::ChkTax_Click);
     connect(ChkFees, &QAbstractButton::toggled, this, [this] {
-        if (FuncMode == u"DAZ")
+        if (FuncMode == Mode::DAZ)
             helpContext = 3070;
-        else if (FuncMode == u"PfGainLoss")
+        else if (FuncMode == Mode::PfGainLoss)
             helpContext = 2905;
     });
     connect(ChkCents, &QAbstractButton::toggled, this, [](bool on) { InclCents = on; });

@@ -49,9 +49,9 @@ std::optional<int> rollMonthsOf(const QString &text, int i)
 
 void DAZEntry::ChkTax_Click()
 {
-    if (FuncMode == u"PfGainLoss") {
+    if (FuncMode == Mode::PfGainLoss) {
         helpContext = 2904;
-    } else if (FuncMode == u"DAZ") {
+    } else if (FuncMode == Mode::DAZ) {
         helpContext = 3060;
         if (ChkTax->isChecked()) {
             if (OptSummary->isChecked() || ChkMult->isChecked())
@@ -236,7 +236,7 @@ void DAZEntry::ChkAmt_Click()
         }
         TxtAmt[0]->clear();
     }
-    if (FuncMode == u"IDList")
+    if (FuncMode == Mode::IDList)
         helpContext = 3200;
 }
 
@@ -300,7 +300,7 @@ void DAZEntry::OptAnn_Click(int Index)
 
 void DAZEntry::OptDetail_Click()
 {
-    if (FuncMode != u"DAZ")
+    if (FuncMode != Mode::DAZ)
         return;
     Chk132();
     if (Opt132->isChecked())

@@ -80,7 +80,7 @@ Graph *reportRequest(const QString &kind)
     ++NumRetGrf;
     GrfBegDte = GrfStore.RptFDte;
     GrfEndDte = GrfStore.RptLDte;
-    FuncMode = kind;
+    FuncMode.setText(kind);
     return new Graph;
 }
 

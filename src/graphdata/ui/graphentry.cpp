@@ -57,8 +57,8 @@ const QColor ListBack(0xFF, 0xFF, 0xE1);
 class GraphMode
 {
 public:
-    GraphMode() : m_saved(FuncMode) { FuncMode = QStringLiteral("GrfPf"); }
-    ~GraphMode() { FuncMode = m_saved; }
+    GraphMode() : m_saved(FuncMode) { FuncMode = Mode::GrfPf; }
+    ~GraphMode() { FuncMode.setText(m_saved); }
     GraphMode(const GraphMode &) = delete;
     GraphMode &operator=(const GraphMode &) = delete;
 

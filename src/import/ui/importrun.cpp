@@ -98,7 +98,7 @@ QString rulerTens(int first)
 
 void Import::ImportInit()
 {
-    if (FuncMode.startsWith(u"ImpJQ") || FuncMode.startsWith(u"Undo"))
+    if (FuncMode.isTransferImport() || FuncMode.isUndo())
         return;
     SetLblDispVisible(false);
     SetLblValVisible(false);
@@ -189,13 +189,13 @@ void Import::CmdImp_Click()
     QString single;
     if (OptPf[1]->isChecked()) {
         const QString mode = FuncMode;
-        FuncMode = QStringLiteral("ImpUserTranID");
+        FuncMode = Mode::ImpUserTranID;
         CurPfID.clear();
         RORID *pick = RORID::instance();
         if (pick->Form_Load())
             pick->exec();
         RORID::unload();
-        FuncMode = mode;
+        FuncMode.setText(mode);
         single = CurPfID.trimmed();
         if (single.isEmpty() || OpCancelled) {
             OpCancelled = false;

@@ -360,10 +360,10 @@ void Import::Form_Load()
 {
     InSetup = true;
     CurPfID = QStringLiteral("   ");
-    UndoMode = FuncMode.left(4) == u"Undo";
+    UndoMode = FuncMode.isUndo();
     LblNegMsg->setText(QStringLiteral("Negative non-Tax amounts will be imported as positive "
                                       "values."));
-    if (FuncMode.startsWith(u"ImpJQ") || FuncMode == u"UndoJQTran") {
+    if (FuncMode.isTransferImport() || FuncMode == Mode::UndoJQTran) {
         FileKind = KindComma;
         OptPf[0]->setChecked(true);
         InSetup = false;
@@ -376,7 +376,7 @@ void Import::Form_Load()
     for (QLabel *l : {LblDisp, LblOnes, LblTens, LblSize})
         l->setFont(courier);
 
-    if (FuncMode == u"ImpUserTranID" || FuncMode == u"UndoUserTranID") {
+    if (FuncMode == Mode::ImpUserTranID || FuncMode == Mode::UndoUserTranID) {
         m_ownHelpId = Help::ImportWindow;
         InitScrTran();
     }

@@ -312,7 +312,7 @@ QImage Chart::chartImage() const
 void Chart::cmdPrint_Click()
 {
     OpCancelled = false;
-    VNCOM::PrtSetup(80, QStringLiteral("GraphRet"));
+    VNCOM::PrtSetup(80, Mode::GraphRet.toString());
     if (OpCancelled)
         return;
     const QImage img = chartImage();

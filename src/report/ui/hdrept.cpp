@@ -223,9 +223,8 @@ void HdRept::PrtGrid()
     GridPrint::Job job;
     job.width = m_req.rptWidth;
     job.ruleLine = m_req.ruleLine;
-    job.colours = m_req.funcMode == QLatin1String("DAZ") ||
-                  m_req.funcMode == QLatin1String("TranList") ||
-                  m_req.funcMode == QLatin1String("PfGainLoss");
+    job.colours = m_req.funcMode == Mode::DAZ || m_req.funcMode == Mode::TranList ||
+                  m_req.funcMode == Mode::PfGainLoss;
     const int fixed = std::min(m_report.fixedRows, int(m_report.rows.size()));
     for (int i = 0; i < fixed; ++i)
         job.headings.append(m_report.rows[i].text);
@@ -599,7 +598,7 @@ void HdRept::placeButtons()
                            Common::ctlWidth(cmdPrint), Common::ctlHeight(cmdPrint));
     CmdExit->move(cmdPrint->pos());
     cmdPrint->raise();
-    if (m_req.funcMode != QLatin1String("DAZ"))
+    if (m_req.funcMode != Mode::DAZ)
         return;
     cmdChart->move(Screen::twipsToPixelsX(printLeft - Common::ctlWidth(cmdChart)) - 8,
                    cmdChart->y());
@@ -665,7 +664,7 @@ void HdRept::closing()
     const int slot = LblCht->text().toInt(&slotOk);
     in.chartSlot = slotOk ? slot : -1;
     in.closedDuringLoad = m_closedDuringLoad;
-    in.dazRequest = FuncMode == QLatin1String("DAZ");
+    in.dazRequest = FuncMode == Mode::DAZ;
     const bool reset = RptGrid::closeWindow(in);
     if (m_closedDuringLoad)
         return;

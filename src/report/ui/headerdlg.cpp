@@ -260,7 +260,7 @@ void HeaderDlg::editTitles()
 {
     const QString mode = FuncMode;
     RptTitle::editTitles(this);
-    FuncMode = mode;
+    FuncMode.setText(mode);
     const int rows = titleRowCount();
     if (numberOf(TxtLines) > rows) {
         const QSignalBlocker quiet(TxtLines);

@@ -47,7 +47,7 @@ QStringList offeredPrinters()
 
 bool isGraphMode(const QString &funcMode)
 {
-    return funcMode == QLatin1String("GrfPf") || funcMode == QLatin1String("GraphRet");
+    return funcMode == Mode::GrfPf || funcMode == Mode::GraphRet;
 }
 
 bool isTrue(const QString &text)

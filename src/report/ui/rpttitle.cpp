@@ -67,9 +67,9 @@ QString transactionNotice()
 
 RptTitle::Face RptTitle::faceFor(const QString &funcMode)
 {
-    if (funcMode == QLatin1String("DataPath"))
+    if (funcMode == Mode::DataPath)
         return Face::DataPath;
-    if (funcMode == QLatin1String("PFSingle"))
+    if (funcMode == Mode::PFSingle)
         return Face::PfSingle;
     return Face::Editor;
 }
@@ -149,9 +149,8 @@ void RptTitle::buildEditor()
     QWidget *main = mainWindow();
     const int width = main ? main->width() : 640;
     // Opened from Report Setup the form keeps its design height.
-    const int height = FuncMode == QLatin1String("RptTitle")
-                           ? CmdOK->sizeHint().height() + 3 * Gap + textHeight
-                           : 6150 / 15;
+    const int height =
+        FuncMode == Mode::RptTitle ? CmdOK->sizeHint().height() + 3 * Gap + textHeight : 6150 / 15;
     resize(width, height);
 }
 

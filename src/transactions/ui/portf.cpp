@@ -640,7 +640,7 @@ bool Portf::eventFilter(QObject *watched, QEvent *event)
 void Portf::TxtID_LostFocus()
 {
     const QString text = TxtID->text().trimmed();
-    if (text.isEmpty() || (text == PrevIdText && PrevIdMode == FuncMode))
+    if (text.isEmpty() || (text == PrevIdText && PrevIdMode == FuncMode.text()))
         return;
     WaitPointer wait;
     MODULE1::ChkCboID(pickerForm(), CboID, TxtID);
@@ -658,7 +658,7 @@ void Portf::TxtAcct_LostFocus()
         return;
     }
     const QString id = TxtID->text().trimmed();
-    if (id.isEmpty() || (id == PrevIdText && PrevIdMode == FuncMode))
+    if (id.isEmpty() || (id == PrevIdText && PrevIdMode == FuncMode.text()))
         return;
     WaitPointer wait;
     loadChosenPortfolio(TxtAcct->text().trimmed());

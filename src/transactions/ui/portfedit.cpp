@@ -358,7 +358,7 @@ void Portf::editorGotFocus()
 
 void Portf::editorChanged()
 {
-    if (InSetup || FuncMode != QLatin1String("PFSingle"))
+    if (InSetup || FuncMode != Mode::PFSingle)
         return;
     const int c = Grid1->Col();
     if (c != 2 && c != Grid1->Cols() - 2)

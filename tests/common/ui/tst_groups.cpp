@@ -187,7 +187,7 @@ private slots:
         addGroup(QStringLiteral("G"), members);
         w.CboMac->addItems({QStringLiteral("G"), QStringLiteral("H")});
         w.CboMac->setCurrentIndex(chosen == u"G" ? 0 : 1);
-        FuncMode = mode;
+        FuncMode.setText(mode);
         if (limited)
             Messages::Test::answer(Messages::Ok,
                                    QStringLiteral("A maximum of 5 Portfolios may be selected."));

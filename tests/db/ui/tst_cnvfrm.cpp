@@ -109,7 +109,7 @@ private slots:
         QFETCH(bool, okEnabled);
         QFETCH(QStringList, selected);
         QFETCH(bool, message);
-        FuncMode = mode;
+        FuncMode.setText(mode);
         CnvFrm w;
         QCOMPARE(w.windowTitle(), caption);
         QCOMPARE(w.helpTopic(), topic);
@@ -150,7 +150,7 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(bool, saved);
-        FuncMode = mode;
+        FuncMode.setText(mode);
         {
             CnvFrm w;
             w.CmdExit_Click();
@@ -172,7 +172,7 @@ private slots:
 
     void missingBackupFolderOpensAtTheVolumeRoot()
     {
-        FuncMode = "DbBackup";
+        FuncMode = Mode::DbBackup;
         Settings::saveSetting(BackupKey, other->path() + "/gone");
         CnvFrm w;
         QVERIFY(!w.dirTargPath().isEmpty());
@@ -182,7 +182,7 @@ private slots:
 
     void fileListClicks()
     {
-        FuncMode = "DbBackup";
+        FuncMode = Mode::DbBackup;
         CnvFrm w;
         w.FileData->clearSelection();
         QVERIFY(!w.CmdOK->isEnabled());
@@ -193,7 +193,7 @@ private slots:
         // A change of the target drive leaves OK alone here; in the restore mode it disables it.
         w.DrvTarg_Change("/");
         QVERIFY(w.CmdOK->isEnabled());
-        FuncMode = "DbRestore";
+        FuncMode = Mode::DbRestore;
         CnvFrm r;
         r.FileData->item(0)->setSelected(true);
         QVERIFY(r.CmdOK->isEnabled());
@@ -204,7 +204,7 @@ private slots:
 
     void backupFromTheWindow()
     {
-        FuncMode = "DbBackup";
+        FuncMode = Mode::DbBackup;
         CnvFrm w;
         w.setDirTargPath(other->path());
         w.FileData->itemDoubleClicked(w.FileData->item(0));

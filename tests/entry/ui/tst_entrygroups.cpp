@@ -263,7 +263,7 @@ void TestEntryGroups::chooseGroup()
         QCOMPARE(selectedIds(*w), (QStringList{"AB", "P07", "P20"}));
         QVERIFY(w->CmdDel->isEnabled());
         QCOMPARE(CurGrpID, QStringLiteral("Three"));
-        if (mode == QLatin1String("DAZ"))
+        if (mode == Mode::DAZ)
             QVERIFY(w->CboDt[1]->count() > 0);
         w->close();
     }

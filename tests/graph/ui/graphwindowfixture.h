@@ -52,7 +52,7 @@ private:
 // Opens the B/D/W graph of portfolio "A" over beg..end.
 inline Graph *openBdw(int beg, int end, bool tax = false, QWidget *opener = nullptr)
 {
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     ++NumRetGrf;
     GrfBegDte = beg;
     GrfEndDte = end;

@@ -72,7 +72,7 @@ void addAll(DbFixture &db, const QList<Rec> &recs)
 Graph *requestReturn(const QStringList &ids, int beg, int end, bool comp = false,
                      bool compOnly = false)
 {
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     SelPfIDs = {QString()};
     for (const QString &id : ids)
         SelPfIDs.push_back(id);
@@ -284,7 +284,7 @@ void TestGraphDraw::trendLine()
 {
     // A rolling graph's points and its dotted trend line from 5 % to 5 + 0.01 × span.
     for (int series : {1, 2}) {
-        FuncMode = QStringLiteral("GraphRollRet");
+        FuncMode = Mode::GraphRollRet;
         ++NumRetGrf;
         auto *g = new Graph;
         keep(g);
@@ -362,7 +362,7 @@ void TestGraphDraw::requestLimits()
                                   : QStringLiteral("Only 5 Total Return Graphs may be generated."));
     Graph *g = nullptr;
     if (rolling) {
-        FuncMode = QStringLiteral("GraphRollRet");
+        FuncMode = Mode::GraphRollRet;
         SelPfIDs = {QString(), QStringLiteral("A")};
         RptBegDte = Jan1;
         RptEndDte = Jan1 + 100;
@@ -422,7 +422,7 @@ void TestGraphDraw::rollingWithoutSeries()
     // "DAZ Vs Wtd Bal": nothing is handed; the window opens with the request's range and axes.
     addAll(*m_db, {{"A", 0, "B", "1000"}, {"A", 100, "B", "1100"}});
     EntryCtl.OptSummary = false;
-    FuncMode = QStringLiteral("GraphRollRet");
+    FuncMode = Mode::GraphRollRet;
     SelPfIDs = {QString(), QStringLiteral("A")};
     RptBegDte = Jan1;
     RptEndDte = Jan1 + 100;
@@ -443,7 +443,7 @@ void TestGraphDraw::reportButtonOpensTheGraph()
                    {"A", 200, "B", "1200"},
                    {"B", 0, "B", "500"},
                    {"B", 200, "B", "450"}});
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     DAZEntry entry;
     entry.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(entry.Form_Load());

@@ -82,7 +82,7 @@ Graph *openYear()
 // The total-return graph of A over the year, as the report entry window requests it.
 Graph *requestReturn()
 {
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     SelPfIDs = {QString(), QStringLiteral("A")};
     NumSelPf = 1;
     RptBegDte = Jan1;

@@ -70,7 +70,7 @@ void addBalances(DbFixture &db, const QString &id, const QStringList &balances)
 
 GraphEntry *openEntry()
 {
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     GraphEntry::open(QIcon());
     return GraphEntry::current();
 }
@@ -416,12 +416,12 @@ void TestGraphEntry::graphTwice()
     QCOMPARE(g1->kind(), QStringLiteral("GrfPf"));
 
     // After another command the window still opens a B/D/W graph, and leaves the function code.
-    FuncMode = QStringLiteral("DAZ");
+    FuncMode = Mode::DAZ;
     w->ChkTax->setChecked(true);
     w->ChkFees->setChecked(true);
     Graph *g2 = w->CmdOK_Click();
     QVERIFY(g2 && g2 != g1);
-    QCOMPARE(FuncMode, QStringLiteral("DAZ"));
+    QCOMPARE(FuncMode.text(), Mode::DAZ.toString());
     QCOMPARE(g2->kind(), QStringLiteral("GrfPf"));
     QCOMPARE(g2->windowTitle(), "AB  Activity " + range + " - After Taxes - Net of Fees");
     QCOMPARE(NumRetGrf, before + 2);
@@ -466,7 +466,7 @@ void TestGraphEntry::fromCtrlG()
     action->trigger();
     GraphEntry *w = GraphEntry::current();
     QVERIFY(w && w->isVisible());
-    QCOMPARE(FuncMode, QStringLiteral("GrfPf"));
+    QCOMPARE(FuncMode.text(), Mode::GrfPf.toString());
     QCOMPARE(w->windowTitle(),
              QStringLiteral("Balance/Deposit/Withdrawal Graph (Press F1 for Help)"));
     QVERIFY(!w->windowIcon().isNull());

@@ -17,7 +17,7 @@ namespace ImportWinFixture {
 
 inline Import *openWindow(const QString &funcMode)
 {
-    FuncMode = funcMode;
+    FuncMode.setText(funcMode);
     auto *w = new Import;
     w->Form_Load();
     w->show();

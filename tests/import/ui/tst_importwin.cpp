@@ -533,7 +533,7 @@ private slots:
         import->trigger();
         QPointer<Import> w = findImport();
         QVERIFY(w);
-        QCOMPARE(FuncMode, QStringLiteral("ImpUserTranID"));
+        QCOMPARE(FuncMode.text(), Mode::ImpUserTranID.toString());
         QCOMPARE(w->CboMac->count(), 0);
         typeBankCsv(w);
         QTest::mouseClick(w->CmdSave, Qt::LeftButton);

@@ -141,7 +141,7 @@ private slots:
         TranDb.execute(QStringLiteral("UPDATE [NameInfo] SET [PfBigType] = 'RE'"));
         NameInfoTbl = TranDb.openTable(QStringLiteral("NameInfo"));
         NameInfoTbl.setIndex(QStringLiteral("NameIDIndex"));
-        FuncMode = QStringLiteral("PFChgDel");
+        FuncMode = Mode::PFChgDel;
         CurPfID = QStringLiteral("A  ");
         QString shown;
         QTimer::singleShot(0, [&shown] {

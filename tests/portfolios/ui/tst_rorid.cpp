@@ -41,7 +41,7 @@ void addThree(DbFixture &db)
 
 RORID *open(const QString &funcMode)
 {
-    FuncMode = funcMode;
+    FuncMode.setText(funcMode);
     RORID *w = RORID::instance();
     w->Form_Load();
     w->show();
@@ -280,7 +280,7 @@ private slots:
             };
         }
         RORID *w = open(mode);
-        if (mode == u"PFMerge")
+        if (mode == Mode::PFMerge)
             w->TxtID2->setText(QStringLiteral("B"));
         QTest::keyClicks(w->TxtNew, QStringLiteral("N"));
         QVERIFY(w->CmdOK->isEnabled());
@@ -384,7 +384,7 @@ private slots:
         QFETCH(bool, cancelled);
         DbFixture db;
         addThree(db);
-        FuncMode = QStringLiteral("ImpUserTranID");
+        FuncMode = Mode::ImpUserTranID;
         CurPfID = QStringLiteral("   ");
         RORID *w = RORID::instance();
         w->Form_Load();

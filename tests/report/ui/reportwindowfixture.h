@@ -36,7 +36,7 @@ inline HdRept *runAndOpen(const std::function<void()> &engine, QWidget *caller =
 // and the function code set, the lines written to the report file (CR LF, UTF-8).
 inline void setReport(const QString &funcMode, int width, int hdgLines, const QStringList &lines)
 {
-    FuncMode = funcMode;
+    FuncMode.setText(funcMode);
     RptWidth = width;
     HdgLines = hdgLines;
     RuleLine = ruleLine(width);

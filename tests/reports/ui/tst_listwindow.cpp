@@ -107,7 +107,7 @@ QStringList TestListWindow::run(const QString &mode, const QStringList &ids, con
                                 const QString &beg, const QString &end,
                                 const std::function<void(DAZEntry &)> &adjust)
 {
-    FuncMode = mode;
+    FuncMode.setText(mode);
     auto w = std::make_unique<DAZEntry>();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!w->Form_Load())
@@ -120,7 +120,7 @@ QStringList TestListWindow::run(const QString &mode, const QStringList &ids, con
     w->PfList_Click();
     if (!type.isEmpty())
         w->CboType->setCurrentText(type);
-    if (mode == u"DAZ")
+    if (mode == Mode::DAZ)
         w->ChkMult->setChecked(true);
     if (!beg.isEmpty()) {
         w->TxtBegDte->setText(beg);

@@ -261,7 +261,7 @@ void TestBalanceImport::multiPortfolio()
     const QString path = m_dir.filePath(QStringLiteral("multi.dtb"));
     QVERIFY(BalanceFiles::write(path, sablemereFile()));
     Settings::saveSetting(QStringLiteral("ImportPath"), m_dir.path());
-    FuncMode = QStringLiteral("PFMult");
+    FuncMode = Mode::PFMult;
     PortfMult w;
     w.Form_Load();
     w.show();

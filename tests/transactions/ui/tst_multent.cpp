@@ -61,7 +61,7 @@ qint64 recordCount()
 // The transaction window on portfolio A, as the Transactions command opens it.
 std::unique_ptr<Portf> openPortf()
 {
-    FuncMode = QStringLiteral("PFSingle");
+    FuncMode = Mode::PFSingle;
     auto w = std::make_unique<Portf>();
     w->Form_Load();
     w->show();

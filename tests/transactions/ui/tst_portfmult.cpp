@@ -37,7 +37,7 @@ void addPortfolios(DbFixture &db)
 
 std::unique_ptr<PortfMult> openWindow()
 {
-    FuncMode = QStringLiteral("PFMult");
+    FuncMode = Mode::PFMult;
     auto w = std::make_unique<PortfMult>();
     w->Form_Load();
     w->show();
