@@ -14,7 +14,6 @@
 #include "report/output.h"
 #include "report/state.h"
 #include "reports/vncumnonlink.h"
-#include "shell/state.h"
 #include "support/requestfixture.h"
 
 #include <QCoreApplication>

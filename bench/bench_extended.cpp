@@ -15,7 +15,6 @@
 #include "report/state.h"
 #include "reports/extcolumns.h"
 #include "reports/extendnolnk.h"
-#include "shell/state.h"
 #include "support/requestfixture.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 // portfolios with a Balance every day, and of a five-member composite of month-end Balances over
 // 30 years. Each iteration opens the database, computes and closes it. The checks compare the
 // last point of every series with the return computed from the records' sums.
+#include "app/state.h"
 #include "benchdb.h"
 #include "benchtiming.h"
 #include "dailydb.h"
@@ -12,7 +13,6 @@
 #include "graphdata/handover.h"
 #include "monthlydb.h"
 #include "platform/daynum.h"
-#include "shell/state.h"
 #include "support/requestfixture.h"
 
 #include <QCoreApplication>
@@ -45,7 +45,7 @@ void openDb(const QString &path)
     RequestFixture::resetRunState();
     CurDbPath = path;
     MODULE1::OpenDB();
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     CmpdDays = 365.25;
 }
 

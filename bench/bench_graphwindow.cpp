@@ -14,7 +14,7 @@
 #include "graph/ui/graph.h"
 #include "graph/ui/graphpicture.h"
 #include "graphdata/state.h"
-#include "shell/state.h"
+#include "app/state.h"
 #include "support/requestfixture.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ void openDb()
 
 Graph *openBdw()
 {
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     ++NumRetGrf;
     auto *g = new Graph;
     g->Form_Load();
@@ -62,7 +62,7 @@ Graph *openBdw()
 
 Graph *openReturn()
 {
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     ++NumRetGrf;
     GrfIdList ids{QString()};
     for (int p = 0; p < DailyDb::Portfolios; ++p)

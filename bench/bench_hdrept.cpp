@@ -1,5 +1,6 @@
 // Speed of the report window on a 100,000-line 132-column Detail report: reading the report file
 // into rows, opening the window on it, and switching its screen font to a rule-less one and back.
+#include "app/state.h"
 #include "benchdb.h"
 #include "common/state.h"
 #include "entry/state.h"
@@ -7,10 +8,9 @@
 #include "platform/settings.h"
 #include "platform/textfile.h"
 #include "platform/ui/grid.h"
-#include "report/rptgrid.h"
 #include "report/state.h"
 #include "report/ui/reportwindowfixture.h"
-#include "shell/state.h"
+#include "reports/rptgrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,7 +70,7 @@ void generate()
 
 void setRequest()
 {
-    FuncMode = QStringLiteral("DAZ");
+    FuncMode = Mode::DAZ;
     RptDetail = QStringLiteral("D");
     RptWidth = Width;
     HdgLines = HeadingLines;

@@ -8,7 +8,7 @@
 #include "db/module1.h"
 #include "db/state.h"
 #include "import/run.h"
-#include "shell/state.h"
+#include "app/state.h"
 #include "transfer/staging.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"
@@ -84,7 +84,7 @@ void openLayer(const char *funcMode)
 {
     CurDbPath = workPath();
     MODULE1::OpenDB();
-    FuncMode = QString::fromLatin1(funcMode);
+    FuncMode.setText(QString::fromLatin1(funcMode));
 }
 
 // Both passes, staging and posting, as the Import button runs them.
@@ -128,7 +128,7 @@ double timeLayerUndo()
     freshCopy();
     openLayer("ImpUserTranID");
     importRun(commaPath(), commaLayout(), 0);
-    FuncMode = QStringLiteral("UndoUserTranID");
+    FuncMode = Mode::UndoUserTranID;
     BenchTiming::Iteration timing("undo comma");
     ImportUndo::startUndo(commaPath());
     ImportRun::readFile(commaPath(), commaLayout(), 0, QString(), ImportRun::Pass::Undo);

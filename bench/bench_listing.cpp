@@ -6,13 +6,13 @@
 #include "benchtiming.h"
 #include "monthlydb.h"
 
+#include "app/state.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "report/output.h"
 #include "report/state.h"
 #include "reports/filelist.h"
-#include "shell/state.h"
 #include "support/requestfixture.h"
 
 #include <QCoreApplication>
@@ -41,7 +41,7 @@ double timedBareRead()
 double runListing()
 {
     RequestFixture::resetRunState();
-    FuncMode = QStringLiteral("TranList");
+    FuncMode = Mode::TranList;
     EntryCtl.origin = RequestOrigin::ReportEntry;
     EntryCtl.ChkCents = true;
     SelPfIDs = {QString()};

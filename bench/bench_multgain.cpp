@@ -8,6 +8,7 @@
 #include "benchtiming.h"
 #include "monthlydb.h"
 
+#include "app/state.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
@@ -15,7 +16,6 @@
 #include "report/state.h"
 #include "reports/multyrhd.h"
 #include "reports/vngainloss.h"
-#include "shell/state.h"
 #include "support/requestfixture.h"
 
 #include <QCoreApplication>
@@ -82,7 +82,7 @@ double runGainLoss()
 {
     RequestFixture::resetRunState();
     RequestFixture::setRorRequest(request());
-    FuncMode = QStringLiteral("PfGainLoss");
+    FuncMode = Mode::PfGainLoss;
     RequestFixture::setPeriodFrequency(1);
     return runReport("gain/loss", "gainloss.txt", VNGainLoss::Main);
 }

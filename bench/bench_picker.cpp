@@ -9,7 +9,7 @@
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/daynum.h"
-#include "shell/state.h"
+#include "app/state.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -94,7 +94,7 @@ int timedFill(const QString &path, int order, const QString &mode, const std::st
     MODULE1::OpenDB();
     Picker picker;
     picker.options[order].setChecked(true);
-    FuncMode = mode;
+    FuncMode.setText(mode);
     BenchTiming::Iteration timing(name);
     Common::FillPfLists(picker.form, &picker.combo, QString(), QString());
     timing.stop();

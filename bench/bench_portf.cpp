@@ -2,13 +2,13 @@
 // (the grid load), with the Balance net change, re-sorting, scrolling through the grid, deleting
 // the whole grid as one block; and the net change from one ordered pass against one query per
 // Balance.
+#include "app/state.h"
 #include "benchdb.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
 #include "shell/dazinit.h"
-#include "shell/state.h"
 #include "transactions/tranrows.h"
 #include "transactions/ui/portf.h"
 
@@ -59,7 +59,7 @@ struct Window
         measureWindowMetrics(init, -1, -1);
         CurDbPath = path;
         MODULE1::OpenDB();
-        FuncMode = QStringLiteral("PFSingle");
+        FuncMode = Mode::PFSingle;
         w.Form_Load();
         w.ChkDif->setChecked(netChange);
         w.show();

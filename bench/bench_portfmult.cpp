@@ -1,12 +1,12 @@
 // Speed of the multi-portfolio entry window's grid load on 5,000 portfolios: Balance with a
 // stored Balance for every portfolio, and Deposit with two stored Deposits for every other one.
+#include "app/state.h"
 #include "benchdb.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/clock.h"
 #include "platform/daynum.h"
 #include "shell/dazinit.h"
-#include "shell/state.h"
 #include "transactions/ui/portfmult.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ struct Window
         measureWindowMetrics(init, -1, -1);
         CurDbPath = BenchDb::dbPath();
         MODULE1::OpenDB();
-        FuncMode = QStringLiteral("PFMult");
+        FuncMode = Mode::PFMult;
         w.Form_Load();
         w.show();
         w.TxtDt->setText(QStringLiteral("03/31/2024"));

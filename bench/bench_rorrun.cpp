@@ -22,7 +22,6 @@
 #include "platform/daynum.h"
 #include "report/output.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "support/requestfixture.h"
 
 #include <QCoreApplication>

@@ -7,8 +7,7 @@
 #include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
-#include "report/rptgraphdata.h"
-#include "shell/state.h"
+#include "reports/rptgraphdata.h"
 #include "support/requestfixture.h"
 
 #include <QCoreApplication>

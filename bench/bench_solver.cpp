@@ -2,13 +2,13 @@
 // several patterns: gains and losses, money put in early or late in the period, many small flows,
 // withdrawals among the deposits. Every result is checked against the money-weighted equation: the
 // beginning value equals the ending value and the flows discounted at the period's growth.
+#include "app/state.h"
 #include "benchtiming.h"
 #include "engine/calcirr.h"
 #include "engine/enginefixture.h"
 #include "engine/flows.h"
 #include "engine/state.h"
 #include "entry/state.h"
-#include "shell/state.h"
 
 #include <benchmark/benchmark.h>
 

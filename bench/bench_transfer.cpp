@@ -17,7 +17,7 @@
 #include "importdb.h"
 #include "platform/daynum.h"
 #include "platform/filecopy.h"
-#include "shell/state.h"
+#include "app/state.h"
 #include "transfer/export.h"
 #include "transfer/sibling.h"
 #include "transfer/staging.h"
@@ -37,7 +37,7 @@ void openLayer()
 {
     CurDbPath = workPath();
     MODULE1::OpenDB();
-    FuncMode = QStringLiteral("ImpUserTranID");
+    FuncMode = Mode::ImpUserTranID;
 }
 
 void closeLayer(const char *name)
@@ -88,7 +88,7 @@ double timeUndoLayer()
     freshCopy();
     openLayer();
     stageAndPost();
-    FuncMode = QStringLiteral("UndoUserTranID");
+    FuncMode = Mode::UndoUserTranID;
     BenchTiming::Iteration timing("undo layer");
     ImportUndo::startUndo(QStringLiteral("bench.csv"));
     for (const Record &r : records()) {
@@ -139,7 +139,7 @@ void exportLayer(benchmark::State &state, const char *style, const std::string &
 {
     CurDbPath = basePath();
     MODULE1::OpenDB();
-    FuncMode = QStringLiteral("XPfTran");
+    FuncMode = Mode::XPfTran;
     ExportFmt = QString::fromLatin1(style);
     TypeFilter = QStringLiteral("ALL");
     RptBegDte = DayNum::fromYmd(1980, 1, 1);

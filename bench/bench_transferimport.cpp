@@ -12,7 +12,7 @@
 #include "import/portfolioread.h"
 #include "import/transferrun.h"
 #include "importdb.h"
-#include "shell/state.h"
+#include "app/state.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -268,7 +268,7 @@ double timeStagedBare()
 double timeTransactionsLayer(const char *file, const std::string &name)
 {
     openLayer();
-    FuncMode = QStringLiteral("ImpJQTran");
+    FuncMode = Mode::ImpJQTran;
     BenchTiming::Iteration timing(name);
     TransferRun::runTransactions(filePath(file), false);
     const double seconds = timing.stop();

@@ -1,10 +1,10 @@
 // The balance-date array of a portfolio selection, its period-end rows, and the year-end choices.
 #include "common/baldates.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "common/periodends.h"
 #include "db/state.h"
-#include "shell/state.h"
 
 namespace Common {
 

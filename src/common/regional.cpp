@@ -193,3 +193,13 @@ std::optional<int> parseRegionalDate(QStringView text)
 }
 
 } // namespace Common
+
+namespace MODULE1 {
+
+QString RestoreSep(QString &text)
+{
+    text.replace(QChar(1), DecSep == u',' ? QChar(u'\t') : QChar(u','));
+    return text;
+}
+
+} // namespace MODULE1

@@ -43,3 +43,9 @@ int expandTwoDigitYear(int year);
 std::optional<int> parseRegionalDate(QStringView text);
 
 } // namespace Common
+
+namespace MODULE1 {
+// Every character of code 1 in text becomes the transfer format's field separator (a Tab where
+// the decimal separator is a comma, else a comma).
+QString RestoreSep(QString &text);
+} // namespace MODULE1

@@ -11,6 +11,8 @@ bool CellBad = false;
 bool OkFlag = false;
 QString PrevIdText;
 QString PrevIdMode;
+QString ExportFmt;
+bool InclCents = false;
 
 namespace {
 // Filled before main runs so that code reading the formats before start-up sees usable values.

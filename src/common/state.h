@@ -22,5 +22,13 @@ extern bool OkFlag;
 extern QString PrevIdText;
 extern QString PrevIdMode;
 
-// Puts every value above back to its state before start-up (United States formats, flags off).
+// Options of the report request that the helpers and the start-up read too; they belong to the
+// request, so resetRequestState() (entry/state.h) puts them back, not resetCommonState().
+// The export layout: "N" the text layout, otherwise delimited fields.
+extern QString ExportFmt;
+// Amounts keep their cents (the entry window's ChkCents); on from start-up.
+extern bool InclCents;
+
+// Puts every value above but the request options back to its state before start-up (United States
+// formats, flags off).
 void resetCommonState();

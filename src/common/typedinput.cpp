@@ -5,8 +5,6 @@
 #include "common/periodends.h"
 #include "common/regional.h"
 #include "common/state.h"
-#include "engine/state.h"
-#include "entry/state.h"
 #include "platform/clock.h"
 #include "platform/daynum.h"
 
@@ -227,11 +225,6 @@ std::optional<Currency> regionalNumber(QStringView text)
     if (sepAt >= 0)
         number += t.mid(sepAt);
     return decimalToCurrency(number, DecSep);
-}
-
-void SetMonthEndFlag(int Date)
-{
-    MonEndFlag = IsMonthEnd(Date);
 }
 
 QString HexDigit(const QString &Code)

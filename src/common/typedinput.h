@@ -47,8 +47,6 @@ std::optional<Currency> regionalNumber(QStringView text);
 
 // --- Small value helpers ---
 
-// MonEndFlag (engine state) := the day number is the last day of its month.
-void SetMonthEndFlag(int Date);
 // "0".."9" give themselves, "a".."f" give "10".."15"; anything else gives the empty text.
 QString HexDigit(const QString &Code);
 // Characters below code 32 removed, or each replaced by a blank.

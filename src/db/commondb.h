@@ -1,4 +1,4 @@
-// The database subsystem's routines of the shared module Common: start-up, paths and gauge steps.
+// The database subsystem's routines of the shared module Common: paths and gauge steps.
 #pragma once
 
 #include <QString>
@@ -7,8 +7,6 @@
 class ProgressGauge;
 
 namespace Common {
-// Fixes the run's folders, screen measures and regional formats; called once at program start.
-void StartUp();
 // The folder part of a path: everything before its last "/" ("/" itself for a file in the root).
 // Nothing for a path without a folder; callers skip the step that needed it.
 std::optional<QString> PathOf(const QString &path);

@@ -1,6 +1,7 @@
 // Backup, restore and anonymous copies: file names, the copy loops and the blanking of portfolios.
 #include "db/dbcopy.h"
 
+#include "app/state.h"
 #include "db/filecommands.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
@@ -10,7 +11,6 @@
 #include "platform/dialogs.h"
 #include "platform/filecopy.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 // back to the previous database, file-name rules and the recent-files list.
 #include "db/filecommands.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
@@ -13,7 +14,6 @@
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <QFileInfo>
 

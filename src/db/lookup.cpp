@@ -1,8 +1,8 @@
 // Portfolio lookup by ID and the transaction range of one portfolio.
+#include "app/state.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <algorithm>
 
@@ -23,8 +23,8 @@ void SeekNameInfo(const QString &id)
     } catch (const dao::DaoError &) {
         // Imports and portfolio changes look IDs up that may be missing and tell the user
         // themselves.
-        if (FuncMode != u"ImpUserTranID" && FuncMode != u"PFChgDel" &&
-            !FuncMode.startsWith(u"ImpJQ"))
+        if (FuncMode != Mode::ImpUserTranID && FuncMode != Mode::PFChgDel &&
+            !FuncMode.isTransferImport())
             Messages::show(QStringLiteral("There is no Portfolio ID data"), Messages::OkOnly,
                            Messages::Exclamation);
     }

@@ -1,6 +1,7 @@
 // Creation of new transaction databases and the in-place upgrade of older ones.
 #include "db/module2.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
@@ -8,7 +9,6 @@
 #include "db/state.h"
 #include "platform/filecopy.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <QFile>
 #include <QFileInfo>

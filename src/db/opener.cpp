@@ -1,11 +1,11 @@
 // Opening and closing the current transaction database with its shared table recordsets.
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
 #include "platform/busy.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <array>
 #include <functional>

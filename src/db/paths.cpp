@@ -1,4 +1,4 @@
-// Path helpers of the database file commands.
+// Path helpers of the database file commands, and the data files an old installation left.
 #include "db/commondb.h"
 
 namespace Common {
@@ -14,3 +14,9 @@ std::optional<QString> PathOf(const QString &path)
 }
 
 } // namespace Common
+
+namespace acctTypes {
+
+void MigrateDataFile(const QString &) {}
+
+} // namespace acctTypes

@@ -1,7 +1,6 @@
 // Small text routines of the transaction records: type names and the transfer format's fields.
 #include "db/recordhelpers.h"
 
-#include "common/state.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
 
@@ -23,12 +22,6 @@ QString TranTypeName(const QString &code)
             return QString::fromLatin1(entry.name);
     }
     return {};
-}
-
-QString RestoreSep(QString &text)
-{
-    text.replace(QChar(1), DecSep == u',' ? QChar(u'\t') : QChar(u','));
-    return text;
 }
 
 QString QuoteIfSep(const QString &text, const QString &sep)

@@ -1,7 +1,7 @@
 // The transaction database format.
 #include "db/schema.h"
 
-#include "shell/state.h"
+#include "app/state.h"
 
 using dao::FieldDef;
 using dao::FieldType;

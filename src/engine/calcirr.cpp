@@ -6,11 +6,11 @@
 // printed as a number.
 #include "engine/calcirr.h"
 
+#include "app/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
 #include "platform/vectorstate.h"
-#include "shell/state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -548,7 +548,7 @@ SearchEnd NegLoop(double &pv)
     if (end == SearchEnd::OutsideTolerance) {
         // A return series of a graph goes on through such a period at a rate of 0; the
         // balance/deposit/withdrawal graph shows the period's own figures, which it has not.
-        if (EntryCtl.origin == RequestOrigin::Graph && FuncMode != u"GrfPf")
+        if (EntryCtl.origin == RequestOrigin::Graph && FuncMode != Mode::GrfPf)
             IrrDayRate = 0;
         else
             IrrNegEnd = true;

@@ -2,8 +2,10 @@
 // one cash-flow table, the asset weights, and the composite row with its lines.
 #include "engine/composite.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/state.h"
+#include "engine/balondate.h"
 #include "engine/flows.h"
 #include "engine/periods.h"
 #include "engine/rorrun.h"
@@ -12,8 +14,6 @@
 #include "report/rptcommon.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "reports/extendnolnk.h"
-#include "shell/state.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,7 @@
 // The return of one portfolio over one period: its heading, cash-flow table, solution and lines.
 #include "engine/rorrun.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "engine/calcirr.h"
 #include "engine/flows.h"
@@ -9,7 +10,6 @@
 #include "entry/state.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 namespace {
 
@@ -67,11 +67,11 @@ void Main(int i)
     NoData = false;
     const auto &rows = TranRecs.rows;
     const bool onRow = TranRecs.onRow();
-    if ((FuncMode == u"DAZ" || FuncMode == u"GraphRet" || RollGrf) && onRow)
+    if ((FuncMode == Mode::DAZ || FuncMode == Mode::GraphRet || RollGrf) && onRow)
         PerBegDte = TranRecs.current().date;
     PerDays = PerEndDte - PerBegDte;
 
-    if (FuncMode == u"DAZ") {
+    if (FuncMode == Mode::DAZ) {
         if (FirstPage || (i > 1 && RptPgBreak && !SkipPfBreak))
             VNCOM::NewPage();
         if (!SkipPfBreak && !CompOnly && !samePfId(CurPfID, LastHdgPf)) {
@@ -159,7 +159,7 @@ void Build(int i)
     if (Routines.flowTaken)
         Routines.flowTaken(i);
 
-    if (RptDetail == u"S" || FuncMode == u"GrfPf" || CompOnly)
+    if (RptDetail == u"S" || FuncMode == Mode::GrfPf || CompOnly)
         return;
     if (RptWidth < 80)
         RptWidth = 80;
@@ -192,7 +192,7 @@ void Norm(int i)
         IrrFailAT = true;
         keepIrrResult(0, i);
         keepIrrResult(1, i);
-        if (FuncMode == u"GrfPf")
+        if (FuncMode == Mode::GrfPf)
             keepGraphFigures(i);
         printRow(i);
         return;
@@ -204,7 +204,7 @@ void Norm(int i)
     Common::CalcIrr();
     keepIrrResult(0, i);
     passKept(i, 0);
-    if (FuncMode == u"GrfPf") {
+    if (FuncMode == Mode::GrfPf) {
         if (TaxOpt)
             NormAfterTax(i);
         keepGraphFigures(i);

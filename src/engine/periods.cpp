@@ -162,3 +162,12 @@ void layOutPeriods()
 }
 
 } // namespace VNROI
+
+namespace Common {
+
+void SetMonthEndFlag(int Date)
+{
+    MonEndFlag = IsMonthEnd(Date);
+}
+
+} // namespace Common

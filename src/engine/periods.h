@@ -19,6 +19,12 @@ bool ChkDteOrder(int begDte, int endDte);
 double SetProgStep();
 } // namespace VNCOM
 
+namespace Common {
+// MonEndFlag := the day number is the last day of its month (the month steps above keep month
+// ends from then on).
+void SetMonthEndFlag(int Date);
+} // namespace Common
+
 namespace VNROI {
 // Rolling-window end: the month end n months later for a month end, else the same day (carrying).
 int AddMonthsEnd(int date, int months);

@@ -1,13 +1,13 @@
 // Balance and transaction queries of one portfolio, and its beginning and ending value of a period.
 #include "engine/rorrun.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <algorithm>
 
@@ -234,7 +234,7 @@ void BalSQL(const QString &id)
     if (BalRs.recordCount() >= 2)
         return;
     PfNotFound = true;
-    if (FuncMode.contains(u"GrfPf") || NumSelPf > 1)
+    if (FuncMode == Mode::GrfPf || NumSelPf > 1)
         return;
     Messages::show(QStringLiteral(" Portfolio ") + id +
                        QStringLiteral(" has only one balance record"),
@@ -261,7 +261,7 @@ void PFSQL()
     TranRecs.load(TranRs);
     if (TranRecs.rows.empty()) {
         PfNotFound = true;
-        if (SelPfKey != u"AllPF" && FuncMode != u"GraphRet" && FuncMode != u"GrfPf") {
+        if (SelPfKey != u"AllPF" && FuncMode != Mode::GraphRet && FuncMode != Mode::GrfPf) {
             Messages::show(QStringLiteral("No data for ") + CurPfID, Messages::OkOnly,
                            Messages::Exclamation);
             OpCancelled = true;

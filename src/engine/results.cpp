@@ -2,6 +2,7 @@
 // it.
 #include "engine/rorrun.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "engine/calcirr.h"
@@ -10,7 +11,6 @@
 #include "entry/state.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ void putReturnCell(int col, int t, int p, bool annualized)
 
 void PrtPerResults(int p)
 {
-    RollGrf = FuncMode.contains(u"Roll");
+    RollGrf = FuncMode.isRolling();
     if (p > 0 && CompOnly)
         return;
     if (p < 0 || p >= int(PfRunBeg.size()))
@@ -236,7 +236,7 @@ void Results(int p)
             ys.resize(TrendCnt[p] + 1);
         ys[TrendCnt[p]] = readBackCell(FmtOut);
     }
-    if (FuncMode == u"GraphRollRet")
+    if (FuncMode == Mode::GraphRollRet)
         return;
     if (!CompFlg && NumIdx == 0)
         VNCOM::PrtLine();

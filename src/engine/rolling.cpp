@@ -1,6 +1,7 @@
 // The rolling-period run: trend fit, the average and trend section and the graph hand-over.
 #include "engine/rolling.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/typedinput.h"
 #include "db/module1.h"
@@ -15,7 +16,6 @@
 #include "platform/daynum.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 #include <cmath>
 #include <optional>

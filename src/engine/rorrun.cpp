@@ -1,6 +1,7 @@
 // The rate-of-return run: set-up, period layout, dispatch and the loop over single portfolios.
 #include "engine/rorrun.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
@@ -14,7 +15,6 @@
 #include "platform/busy.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 #include <algorithm>
 
@@ -90,7 +90,7 @@ void NonLinkReturn()
     TaxCalc = false;
     FeeCalc = false;
     CalcPfCnt = 0;
-    if (FuncMode == u"GrfPf") {
+    if (FuncMode == Mode::GrfPf) {
         PerFreq = 0;
         SelPfIDs = {QString(), CurPfID};
         NumSelPf = 1;
@@ -133,7 +133,7 @@ void NonComposGroup(void (*laterPeriods)(int i))
     GaugeStep = GaugeInc;
     SpanDays = RptEndDte - RptBegDte;
     ChartEntryCnt = 0;
-    const bool graph = FuncMode == u"GrfPf";
+    const bool graph = FuncMode == Mode::GrfPf;
     for (int i = 1; i <= NumSelPf && i < int(SelPfIDs.size()); ++i) {
         try {
             if (computePortfolio(i, graph) && PerFreq != 0 && !OpCancelled)
@@ -278,7 +278,7 @@ void PfPeriodLoop(int i)
 
 void SaveChartVals(int i)
 {
-    if (!(FuncMode == u"DAZ" || FuncMode == u"GraphRet") || RollAvg)
+    if (!(FuncMode == Mode::DAZ || FuncMode == Mode::GraphRet) || RollAvg)
         return;
     ++ChartEntryCnt;
     const int n = ChartEntryCnt;

@@ -2,10 +2,10 @@
 // Balance on the Ending Date.
 #include "engine/rorrun.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
-#include "shell/state.h"
 
 namespace VNCOM {
 
@@ -95,7 +95,7 @@ void GetActiveSpan(int i)
     PfStopDte[i] = 0;
     PfFirstTran[i] = 0;
     loadPfRecords(i);
-    if (FuncMode == u"PfGainLoss")
+    if (FuncMode == Mode::PfGainLoss)
         narrowTranRs(RptBegDte, RptEndDte);
     const auto &rows = TranRecs.rows;
     const int n = int(rows.size());
@@ -135,8 +135,8 @@ void GetActiveSpan(int i)
     }
 
     // Last Balance. Outside the report and its graphs a Balance after the Ending Date is passed.
-    const bool passLater =
-        FuncMode != u"DAZ" && FuncMode != u"GraphRet" && FuncMode != u"PfGainLoss" && !RollGrf;
+    const bool passLater = FuncMode != Mode::DAZ && FuncMode != Mode::GraphRet &&
+                           FuncMode != Mode::PfGainLoss && !RollGrf;
     for (k = n - 1; k >= 0; --k) {
         const TranRow &r = rows[k];
         if (r.type != u'B')

@@ -1,12 +1,12 @@
 // The Balance dates of the report entry window's selection.
 #include "entry/seldates.h"
 
+#include "app/state.h"
 #include "common/notify.h"
 #include "common/periodends.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
-#include "shell/state.h"
 
 namespace Entry {
 

@@ -1,6 +1,8 @@
 // Request state of the report entry window.
 #include "entry/state.h"
 
+#include "common/state.h"
+
 EntryControls EntryCtl;
 
 std::vector<QString> SelPfIDs;
@@ -35,7 +37,6 @@ bool NoDispersion = true;
 int NumIdx = 0;
 
 QString CurTranType;
-QString ExportFmt;
 QString TypeFilter;
 
 QString PrintOpt;
@@ -54,7 +55,6 @@ double CmpdDays = 365.25;
 int RollMonths = 0;
 bool RollAvg = false;
 bool RollGrf = false;
-bool InclCents = false;
 
 bool FirstPage = true;
 bool RptResizeOK = true;

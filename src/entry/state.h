@@ -80,7 +80,6 @@ extern int NumIdx; // benchmark indexes of the request; 0 when there are none
 
 // Listings and export.
 extern QString CurTranType;
-extern QString ExportFmt;
 extern QString TypeFilter;
 
 // Output.
@@ -101,7 +100,6 @@ extern double CmpdDays;  // 365.25 or 1
 extern int RollMonths;
 extern bool RollAvg;
 extern bool RollGrf;
-extern bool InclCents;
 
 // Run state.
 extern bool FirstPage;
@@ -119,5 +117,6 @@ extern std::vector<std::vector<QString>> ChartLbls;
 // Sizes the chart arrays for a list of `listRows` portfolios and frees every slot.
 void sizeChartSlots(int listRows);
 
-// Back to the start-up values (for tests).
+// Back to the start-up values (for tests), with the request options that live in common/state.h
+// (ExportFmt, InclCents).
 void resetRequestState();

@@ -1,12 +1,12 @@
 // The axes of a graph window: value scale, percent labels, IRR texts, return range, date axis.
 #include "graph/axes.h"
 
+#include "app/state.h"
 #include "common/periodends.h"
 #include "common/state.h"
 #include "engine/formats.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <cmath>
 #include <limits>

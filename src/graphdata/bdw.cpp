@@ -1,12 +1,12 @@
 // Records and value range of a balance/deposit/withdrawal graph.
 #include "graphdata/bdw.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "db/state.h"
 #include "engine/rorrun.h"
 #include "entry/state.h"
 #include "graphdata/state.h"
-#include "shell/state.h"
 
 namespace Common {
 

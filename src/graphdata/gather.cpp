@@ -1,6 +1,7 @@
 // Series gathering of a return graph: caption, pre-check, linking, composites, portfolio series.
 #include "graphdata/gather.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -12,7 +13,6 @@
 #include "graphdata/state.h"
 #include "graphdata/vngraph.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -452,7 +452,7 @@ void GetGrfData(GraphRequest &g, const QString &kind, int fDt, int lDt)
     VNCOM::DimRptArrays();
     VNROI::DimRunArrays();
     const int days = std::max(lDt - fDt, 0) + 1;
-    if (!(kind == u"GraphRet" && g.GrfCompos))
+    if (!(kind == Mode::GraphRet && g.GrfCompos))
         sizeSeries(g, n + 1, days);
     GrfIdxDts.assign(size_t(days), 0);
     GrfIdxPcts.assign(size_t(std::max(NumIdx, 0)) + 1, std::vector<double>(size_t(days)));
@@ -473,7 +473,7 @@ void GetGrfData(GraphRequest &g, const QString &kind, int fDt, int lDt)
             maxP = std::max(maxP, count);
             continue;
         }
-        if (kind == u"GraphRet")
+        if (kind == Mode::GraphRet)
             break;
         const bool handOver = fDt == g.OrigLoDt && lDt == g.OrigHiDt;
         if (handOver && !g.GrfRetDt.empty()) {
@@ -497,7 +497,7 @@ void GetGrfData(GraphRequest &g, const QString &kind, int fDt, int lDt)
             break;
         }
     }
-    if (kind != u"GraphRet") {
+    if (kind != Mode::GraphRet) {
         // Rows keep room for their longest series and one spare point.
         int longest = maxP;
         for (int c : g.SerCnt)
@@ -515,7 +515,7 @@ void GetGraphRetROI(GraphRequest &g, const QString &kind, int &fDt, int &lDt)
     if (rolling)
         g.GrfAnn = true;
     g.RetLegend = true;
-    if (kind == u"DAZ" || kind == u"GraphRet" || rolling)
+    if (kind == Mode::DAZ || kind == Mode::GraphRet || rolling)
         g.Caption = graphCaption(g, rolling, fDt, lDt);
 
     // The series run as a graph's: a period the loss search cannot solve goes on at a rate of 0.
@@ -581,7 +581,7 @@ void GetGraphRetROI(GraphRequest &g, const QString &kind, int &fDt, int &lDt)
     }
 
     VNGraph::SetGrfAnn(g.GrfAnn);
-    if ((kind == u"GraphRet" || rolling) && g.GrfCompos) {
+    if ((kind == Mode::GraphRet || rolling) && g.GrfCompos) {
         if (!g.PreCheckDone) {
             PreCheck(g, fDt, lDt);
             g.PreCheckDone = true;

@@ -1,9 +1,9 @@
 // Series colours, the read-out date and the zoom drag's dates.
 #include "graphdata/readout.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
-#include "shell/state.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,7 @@
 // The graph series engine: single-portfolio and composite return series.
 #include "graphdata/vngraph.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/state.h"
 #include "engine/calcirr.h"
@@ -9,7 +10,6 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "graphdata/state.h"
-#include "shell/state.h"
 
 #include <cmath>
 #include <optional>

@@ -1,6 +1,7 @@
 // The import of portfolio records from the transfer format.
 #include "import/portfolioread.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "db/commondb.h"
 #include "db/schema.h"
@@ -8,7 +9,6 @@
 #include "import/convert.h"
 #include "import/readers.h"
 #include "platform/busy.h"
-#include "shell/state.h"
 
 #include <map>
 

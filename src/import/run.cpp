@@ -1,13 +1,13 @@
 // The passes of a user-defined import or undo.
 #include "import/run.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "import/convert.h"
 #include "import/readers.h"
 #include "platform/busy.h"
-#include "shell/state.h"
 #include "transfer/staging.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"

@@ -1,6 +1,7 @@
 // The transfer format's transaction import and undo.
 #include "import/transferrun.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/commondb.h"
@@ -12,7 +13,6 @@
 #include "platform/busy.h"
 #include "platform/messages.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "transfer/staging.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"

@@ -1,5 +1,6 @@
 // Portfolio records without widgets: the record save and delete, typing rules, modes, OK rules.
 #include "portfolios/portfoliorecord.h"
+#include "app/modes.h"
 
 #include "db/module1.h"
 #include "db/state.h"
@@ -181,17 +182,17 @@ QString helpTopic(int contextId)
 const RoridMode &roridMode(const QString &funcMode)
 {
     static const QList<RoridMode> modes{
-        {QStringLiteral("PFChgDel"), QStringLiteral("Portfolio ID"), 2010, false, {}},
-        {QStringLiteral("ImpUserTranID"),
+        {Mode::PFChgDel.toString(), QStringLiteral("Portfolio ID"), 2010, false, {}},
+        {Mode::ImpUserTranID.toString(),
          QStringLiteral("Portfolio ID for Data Import"),
          4030,
          false,
          {}},
-        {QStringLiteral("PFMerge"), QStringLiteral("Merge Portfolios"), 2200, true,
+        {Mode::PFMerge.toString(), QStringLiteral("Merge Portfolios"), 2200, true,
          QStringLiteral("New Portfolio ID")},
-        {QStringLiteral("PFDup"), QStringLiteral("Duplicate Portfolio"), 2300, false,
+        {Mode::PFDup.toString(), QStringLiteral("Duplicate Portfolio"), 2300, false,
          QStringLiteral("Target Portfolio ID")},
-        {QStringLiteral("PFReName"), QStringLiteral("Assign New ID to Portfolio"), 2210, false,
+        {Mode::PFReName.toString(), QStringLiteral("Assign New ID to Portfolio"), 2210, false,
          QStringLiteral("New Portfolio ID")},
     };
     for (const RoridMode &mode : modes) {
@@ -203,10 +204,10 @@ const RoridMode &roridMode(const QString &funcMode)
 
 bool checkOK(const QString &funcMode, const QString &id, const QString &id2, const QString &newId)
 {
-    if (funcMode == u"PFDup" || funcMode == u"PFReName") {
+    if (funcMode == Mode::PFDup || funcMode == Mode::PFReName) {
         if (!isSet(id) || !isSet(newId) || !differ(id, newId))
             return false;
-    } else if (funcMode == u"PFMerge") {
+    } else if (funcMode == Mode::PFMerge) {
         if (!isSet(id) || !isSet(id2) || !isSet(newId) || !differ(id, id2) || !differ(id, newId) ||
             !differ(id2, newId))
             return false;
@@ -225,7 +226,7 @@ bool dupOK(const QString &funcMode, const QString &id, const QString &newId, QSt
             *message = QStringLiteral("Target Portfolio cannot contain transaction records.");
             return false;
         }
-        if (funcMode == u"PFReName")
+        if (funcMode == Mode::PFReName)
             return false;
     }
     return true;

@@ -1,8 +1,8 @@
 // Text colour of a report line from its text: money in blue, money out red, the rest black.
+#include "app/state.h"
 #include "entry/state.h"
 #include "report/format.h"
 #include "report/rptcommon.h"
-#include "shell/state.h"
 
 #include <QLocale>
 
@@ -100,7 +100,7 @@ namespace Common {
 
 RptColor RptLineColor(const QString &line, int balanceCol, RptColor prevColor)
 {
-    if (FuncMode == QLatin1String("DAZ") || FuncMode == QLatin1String("PfGainLoss"))
+    if (FuncMode == Mode::DAZ || FuncMode == Mode::PfGainLoss)
         return returnLineColor(line, balanceCol, prevColor);
     return listingLineColor(line, NumSelPf > 1 ? 7 : 1, prevColor);
 }

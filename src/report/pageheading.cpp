@@ -8,7 +8,6 @@
 #include "report/titles.h"
 #include "report/vncom.h"
 #include "report/writer_p.h"
-#include "shell/state.h"
 
 #include <QLocale>
 #include <cmath>

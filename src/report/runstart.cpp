@@ -1,9 +1,9 @@
 // Rate-of-return run start, portfolio heading lines and padding to a width.
+#include "app/state.h"
 #include "entry/state.h"
 #include "report/rptcommon.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 namespace {
 std::function<void(bool)> &runStateReset()
@@ -22,7 +22,7 @@ void setRunStateReset(std::function<void(bool keepMonthEnds)> reset)
 
 void RptInit()
 {
-    if (FuncMode == QLatin1String("GrfPf") || RollGrf)
+    if (FuncMode == Mode::GrfPf || RollGrf)
         return;
     RptHdg = QStringLiteral("RATE of RETURN - ") + DazMethodName;
     HdgLines = TaxOpt ? 8 : 7;

@@ -1,9 +1,9 @@
 // Column-heading dispatch of page starts.
 #include "report/vndummy.h"
 
+#include "app/state.h"
 #include "entry/state.h"
 #include "report/rptcommon.h"
-#include "shell/state.h"
 
 #include <map>
 
@@ -35,8 +35,8 @@ void resetHeadingRoutines()
 
 bool isUndoCode(const QString &funcMode)
 {
-    return funcMode == QLatin1String("UndoUserTranID") || funcMode == QLatin1String("UndoJQTran") ||
-           funcMode == QLatin1String("UndoTLTran") || funcMode == QLatin1String("UndoHDTran");
+    return funcMode == Mode::UndoUserTranID || funcMode == Mode::UndoJQTran ||
+           funcMode == Mode::UndoTLTran || funcMode == Mode::UndoHDTran;
 }
 
 void NewPageRptHdg()
@@ -47,7 +47,7 @@ void NewPageRptHdg()
         run(HeadingRoutine::UndoNewPage);
         return;
     }
-    if (FuncMode == QLatin1String("IDList"))
+    if (FuncMode == Mode::IDList)
         run(HeadingRoutine::IDListHdg);
     InSetup = true;
     // The extended and multi-year reports leave InSetup raised, as their heading rows expect.
@@ -60,11 +60,11 @@ void NewPageRptHdg()
         return;
     }
     InSetup = false;
-    if (FuncMode == QLatin1String("DAZ"))
+    if (FuncMode == Mode::DAZ)
         Common::DazRptHeading();
-    else if (FuncMode == QLatin1String("TranList"))
+    else if (FuncMode == Mode::TranList)
         run(HeadingRoutine::TranListHdg);
-    else if (FuncMode == QLatin1String("PfGainLoss"))
+    else if (FuncMode == Mode::PfGainLoss)
         run(HeadingRoutine::GainLossHdg);
 }
 

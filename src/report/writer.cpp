@@ -1,4 +1,5 @@
 // The line writer: blank-line rules, paging, and the heading block of a new page.
+#include "app/state.h"
 #include "entry/state.h"
 #include "report/output.h"
 #include "report/rptcommon.h"
@@ -6,7 +7,6 @@
 #include "report/vncom.h"
 #include "report/vndummy.h"
 #include "report/writer_p.h"
-#include "shell/state.h"
 
 #include <algorithm>
 
@@ -79,7 +79,7 @@ public:
 
 bool graphOnly()
 {
-    return FuncMode == QLatin1String("GrfPf") || FuncMode == QLatin1String("GraphRet");
+    return FuncMode == Mode::GrfPf || FuncMode == Mode::GraphRet;
 }
 
 // A printed page holds PgLen - 1 lines, and always room for one line below its heading block.
@@ -91,7 +91,7 @@ bool pageIsFull()
 
 bool colouredLines()
 {
-    return (FuncMode == QLatin1String("DAZ") || FuncMode == QLatin1String("PfGainLoss")) &&
+    return (FuncMode == Mode::DAZ || FuncMode == Mode::PfGainLoss) &&
            RptDetail == QLatin1String("D");
 }
 
@@ -192,7 +192,7 @@ void PrtLine()
 
 void NewPage()
 {
-    if (FuncMode == QLatin1String("GraphRollRet") || FuncMode == QLatin1String("GrfPf"))
+    if (FuncMode == Mode::GraphRollRet || FuncMode == Mode::GrfPf)
         return;
     const HeadingBlock block;
     Common::PageHeading();

@@ -1,6 +1,7 @@
 // ExtendNoLnk: the extended report's lines, its page heading and the text of its cells.
 #include "reports/extendnolnk.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -12,7 +13,6 @@
 #include "report/rptcommon.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 #include <cmath>
 

@@ -1,9 +1,10 @@
 // ExtendNoLnk: the extended report. For each selected portfolio and their composite, the return
 // over up to nine standard periods that all end on the Ending Date (Since a date, Last Month, Last
-// Quarter, Year to Date, 1, 3, 5 and 10 Years, Since Inception), and the Balance on an exact date
-// that other reports look up too.
+// Quarter, Year to Date, 1, 3, 5 and 10 Years, Since Inception). Its Balance on an exact date,
+// which the composite run looks up too, is in engine/balondate.h.
 #pragma once
 
+#include "engine/balondate.h"
 #include "platform/currency.h"
 
 #include <QString>
@@ -75,10 +76,5 @@ QString cellText(int col, int pf, int pass);
 
 // Back to the start-up state (for tests): the run's arrays freed.
 void resetExtendState();
-
-// BalTot and BalTotAT of the Balance record of portfolio SelPfIDs[pfIdx] dated exactly `date`
-// (the first one when there are several); PfNotFound, with both values 0, when there is none or
-// the query fails. No earlier or later Balance takes its place.
-void BalOnDate(int date, int pfIdx);
 
 } // namespace ExtendNoLnk

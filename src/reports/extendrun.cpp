@@ -1,6 +1,7 @@
 // ExtendNoLnk: the run of the extended report, its cells and its composite.
 #include "reports/extendnolnk.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/module1.h"
 #include "db/state.h"
@@ -14,7 +15,6 @@
 #include "platform/daynum.h"
 #include "report/state.h"
 #include "report/vndummy.h"
-#include "shell/state.h"
 
 #include <cmath>
 

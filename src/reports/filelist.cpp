@@ -1,6 +1,7 @@
 // The listings' entry, the memo screen and memo placement, and the Transaction Listing.
 #include "reports/filelist.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -18,7 +19,6 @@
 #include "report/vncom.h"
 #include "report/vndummy.h"
 #include "reports/filelist_p.h"
-#include "shell/state.h"
 
 #include <array>
 
@@ -284,8 +284,8 @@ void ListRpt()
     List.toPrinter = ToPrinter == u"Y";
     GaugeStep = NumSelPf > 0 ? 100.0 / NumSelPf : 100.0;
 
-    const bool tranList = FuncMode == u"TranList";
-    const bool idList = FuncMode == u"IDList";
+    const bool tranList = FuncMode == Mode::TranList;
+    const bool idList = FuncMode == Mode::IDList;
     RptHdg = QStringLiteral("Portfolio ID Listing");
     HdgLines = 7;
     HdgRowLine = 0;
@@ -388,7 +388,7 @@ void PrtMemo(const QString &memo, int startCol)
         printIn(List.lineColor);
         return;
     }
-    if (FuncMode == u"TranList") {
+    if (FuncMode == Mode::TranList) {
         const int taxCol = RptColD;
         if (len < RptWidth + 1 - taxCol && isBlank(QStringView(RptLine).mid(taxCol - 1))) {
             atEnd();

@@ -1,11 +1,11 @@
 // The Portfolio ID Listing: a block of identification data per portfolio.
+#include "app/state.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "report/state.h"
 #include "report/vncom.h"
 #include "reports/filelist.h"
 #include "reports/filelist_p.h"
-#include "shell/state.h"
 
 #include <array>
 

@@ -2,6 +2,7 @@
 // report's lines and page heading.
 #include "reports/multyrhd.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/commondb.h"
@@ -18,7 +19,6 @@
 #include "report/state.h"
 #include "report/vncom.h"
 #include "report/vndummy.h"
-#include "shell/state.h"
 
 #include <QStringList>
 #include <cmath>

@@ -3,6 +3,7 @@
 // capital-weighted mean of the members' money-weighted returns.
 #include "reports/vncumnonlink.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/state.h"
 #include "engine/composite.h"
@@ -13,7 +14,6 @@
 #include "platform/messages.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 #include <cmath>
 #include <limits>

@@ -4,6 +4,7 @@
 // this report's ending-Balance rule, flow weights, composite sums and lines put in their place.
 #include "reports/vncumnonlink.h"
 
+#include "app/state.h"
 #include "db/mainformhost.h"
 #include "engine/flows.h"
 #include "engine/formats.h"
@@ -13,7 +14,6 @@
 #include "entry/state.h"
 #include "report/state.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 // The Portfolio Gain/Loss Report and its page heading.
 #include "reports/vngainloss.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
@@ -19,7 +20,6 @@
 #include "report/vncom.h"
 #include "report/vndummy.h"
 #include "reports/filelist.h"
-#include "shell/state.h"
 
 #include <algorithm>
 

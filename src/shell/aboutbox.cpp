@@ -1,12 +1,12 @@
 // The about box AboutFrm.
 #include "shell/aboutbox.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "platform/ui/screen.h"
 #include "platform/weblink.h"
 #include "shell/abouttext.h"
 #include "shell/dazmain.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QLabel>

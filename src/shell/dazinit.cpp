@@ -1,6 +1,8 @@
 // The start-up window DAZInit and the program entry.
 #include "shell/dazinit.h"
 
+#include "app/state.h"
+#include "common/startup.h"
 #include "common/ui/desktoptools.h"
 #include "db/commondb.h"
 #include "platform/ui/screen.h"
@@ -10,7 +12,6 @@
 #include "shell/dazmain.h"
 #include "shell/helpbrowser.h"
 #include "shell/initandrun.h"
-#include "shell/state.h"
 #include "transfer/undo.h"
 
 #include <QApplication>

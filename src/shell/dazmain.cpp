@@ -1,6 +1,7 @@
 // The main window DAZMain: its controls, layout, gauge, options and placement.
 #include "shell/dazmain.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/commondb.h"
 #include "db/filecommands.h"
@@ -18,7 +19,6 @@
 #include "portfolios/ui/idadd.h"
 #include "shell/initandrun.h"
 #include "shell/sortedlist.h"
-#include "shell/state.h"
 
 #include <QAction>
 #include <QApplication>
@@ -370,14 +370,14 @@ void DAZMain::SetMainGauge(bool start)
 {
     if (start) {
         static const QHash<QString, QString> captions = {
-            {QStringLiteral("ImpJQPf"), QStringLiteral("Importing Portfolios ID's")},
-            {QStringLiteral("ImpJQTran"), QStringLiteral("Importing Transactions")},
-            {QStringLiteral("CnvTLWin"), QStringLiteral("Importing Tessaline Transactions")},
-            {QStringLiteral("CnvHDWin"), QStringLiteral("Importing Holdarin Transactions")},
-            {QStringLiteral("UndoJQTran"), QStringLiteral("Undoing Varnolt Transaction Import")},
-            {QStringLiteral("UndoTLTran"), QStringLiteral("Undoing Tessaline Transaction Import")},
-            {QStringLiteral("UndoHDTran"), QStringLiteral("Undoing Holdarin Transaction Import")},
-            {QStringLiteral("UndoUserTranID"),
+            {Mode::ImpJQPf.toString(), QStringLiteral("Importing Portfolios ID's")},
+            {Mode::ImpJQTran.toString(), QStringLiteral("Importing Transactions")},
+            {Mode::CnvTLWin.toString(), QStringLiteral("Importing Tessaline Transactions")},
+            {Mode::CnvHDWin.toString(), QStringLiteral("Importing Holdarin Transactions")},
+            {Mode::UndoJQTran.toString(), QStringLiteral("Undoing Varnolt Transaction Import")},
+            {Mode::UndoTLTran.toString(), QStringLiteral("Undoing Tessaline Transaction Import")},
+            {Mode::UndoHDTran.toString(), QStringLiteral("Undoing Holdarin Transaction Import")},
+            {Mode::UndoUserTranID.toString(),
              QStringLiteral("Undoing User Defined Transaction Import")},
         };
         gauge1()->setValue(0);

@@ -2,6 +2,7 @@
 // data, repair, exit, recent files) and the error branch they share.
 #include "shell/dazmain.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
@@ -17,7 +18,6 @@
 #include "report/output.h"
 #include "report/ui/rpttitle.h"
 #include "shell/newdbnotice.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QFile>
@@ -91,7 +91,7 @@ void DAZMain::mnuFile_Click(int Index)
             for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
                 if (entry.array == QLatin1String("mnuFile") && entry.index == Index &&
                     !entry.funcMode.isEmpty())
-                    FuncMode = entry.funcMode;
+                    FuncMode.setText(entry.funcMode);
             }
             if (Index >= FileBackup && Index <= FileAnon) {
                 // The database copy window of the mode, with the mode's icon.
@@ -100,7 +100,7 @@ void DAZMain::mnuFile_Click(int Index)
                 window.setWindowIcon(icons[Index - FileBackup]->pixmap());
                 window.exec();
             }
-            if (FuncMode == QLatin1String("DataPath"))
+            if (FuncMode == Mode::DataPath)
                 openDataPathPanel();
             break;
         }
@@ -121,7 +121,7 @@ void DAZMain::openDataPathPanel()
 
 void DAZMain::fileNew()
 {
-    FuncMode = QStringLiteral("NewFile");
+    FuncMode = Mode::NewFile;
     NewDbAnswer = false;
     {
         NewDbNotice notice([this](bool answer) { PassValue(answer); }, this);
@@ -154,7 +154,7 @@ void DAZMain::fileNew()
     if (const std::optional<QString> folder = Common::PathOf(CurDbPath))
         LastDbDir = *folder;
     // The Add Portfolio window reads this when it opens.
-    FuncMode = QStringLiteral("PFAdd");
+    FuncMode = Mode::PFAdd;
     setBusyPointer(false);
     IDAdd::showAdd(true);
 }

@@ -2,6 +2,7 @@
 // function code and open their windows, and the closing of child windows before a command.
 #include "shell/dazmain.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/module1.h"
@@ -23,7 +24,6 @@
 #include "report/state.h"
 #include "report/ui/rpttitle.h"
 #include "shell/helpcommands.h"
-#include "shell/state.h"
 #include "transactions/ui/portf.h"
 #include "transactions/ui/portfmult.h"
 #include "transfer/export.h"
@@ -52,7 +52,7 @@ void setFuncModeOf(const QString &array, int index)
     for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
         if (entry.array == array && entry.index == index) {
             if (!entry.funcMode.isEmpty())
-                FuncMode = entry.funcMode;
+                FuncMode.setText(entry.funcMode);
             return;
         }
     }
@@ -250,7 +250,7 @@ void DAZMain::runHandler(const std::function<void()> &work)
 void DAZMain::mnuExport_Click(int Index)
 {
     setFuncModeOf(QStringLiteral("mnuExport"), Index);
-    const bool records = FuncMode == QLatin1String("XPfID");
+    const bool records = FuncMode == Mode::XPfID;
     OpCancelled = false;
     auto *entry = new DAZEntry;
     if (!entry->Form_Load()) {
@@ -307,8 +307,7 @@ void relatedDatabase(DAZMain &w)
 {
     w.SetMainGauge(true);
     const QString kept = CurDbPath;
-    const bool holdarin =
-        FuncMode == QLatin1String("CnvHDWin") || FuncMode == QLatin1String("UndoHDTran");
+    const bool holdarin = FuncMode == Mode::CnvHDWin || FuncMode == Mode::UndoHDTran;
     const QString product = holdarin ? QStringLiteral("Holdarin") : QStringLiteral("Tessaline");
     Dialogs::FileRequest request;
     request.title = w.UndoMode
@@ -430,7 +429,7 @@ void transferPortfolios(DAZMain &w)
 void DAZMain::mnuVNWin_Click(int Index)
 {
     if (Index == 1 && UndoMode)
-        FuncMode = QStringLiteral("UndoJQTran");
+        FuncMode = Mode::UndoJQTran;
     else
         setFuncModeOf(QStringLiteral("mnuVNWin"), Index);
     if (Index == 1)
@@ -556,7 +555,7 @@ void DAZMain::mnuReports_Click(int Index)
         // The Report Setup dialog keeps its own mode around this call.
         const QWidget *active = QApplication::activeWindow();
         if (!active || active->objectName() != QLatin1String("HeaderDlg"))
-            FuncMode = QStringLiteral("RptTitle");
+            FuncMode = Mode::RptTitle;
         RptTitle::editTitles(this);
         return;
     }

@@ -1,12 +1,12 @@
 // The help browser helpBrowser.
 #include "shell/helpbrowser.h"
 
+#include "app/state.h"
 #include "platform/busy.h"
 #include "platform/messages.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "platform/weblink.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The New Database notice of File > Create New Database.
 #include "shell/newdbnotice.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

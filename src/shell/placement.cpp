@@ -1,10 +1,10 @@
 // Placement of the main window: fitting it to the screen and keeping it between runs.
 #include "shell/placement.h"
 
+#include "app/state.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
 #include "shell/dazmain.h"
-#include "shell/state.h"
 
 #include <algorithm>
 

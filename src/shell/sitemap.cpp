@@ -1,10 +1,10 @@
 // The site map window VnSiteFrm.
 #include "shell/sitemap.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/mainformhost.h"
 #include "shell/sitemapoutline.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QCloseEvent>

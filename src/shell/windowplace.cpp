@@ -1,8 +1,8 @@
 // Outer-frame placement in twips.
 #include "shell/windowplace.h"
 
+#include "app/state.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QWidget>
 #include <algorithm>

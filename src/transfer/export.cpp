@@ -1,6 +1,7 @@
 // The export of portfolio records and transactions in the transfer format.
 #include "transfer/export.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -13,7 +14,6 @@
 #include "entry/state.h"
 #include "platform/messages.h"
 #include "platform/textfile.h"
-#include "shell/state.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -125,10 +125,10 @@ void ExportLoop(ExportRun &run)
     for (int i = 1; i <= NumSelPf && size_t(i) < SelPfIDs.size(); ++i) {
         CurPf = SelPfIDs[size_t(i)];
         SeekNameInfo(CurPf);
-        if (FuncMode == QLatin1String("XPfID")) {
+        if (FuncMode == Mode::XPfID) {
             if (!PfNotFound)
                 ExportPfID(run);
-        } else if (FuncMode == QLatin1String("XPfTran")) {
+        } else if (FuncMode == Mode::XPfTran) {
             ExportTran(run);
         }
     }

@@ -1,6 +1,7 @@
 // Posting of staged import rows into Portf, with the portfolio records of new IDs.
 #include "transfer/staging.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "db/commondb.h"
 #include "db/mainformhost.h"
@@ -10,7 +11,6 @@
 #include "entry/state.h"
 #include "platform/eventguard.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 #include "transfer/state.h"
 
 #include <algorithm>
@@ -69,7 +69,7 @@ void stepPostingGauge()
 
 bool allocationPosting()
 {
-    if (FuncMode == QLatin1String("ImpJQTran") && JQLayout == QLatin1String("PRO"))
+    if (FuncMode == Mode::ImpJQTran && JQLayout == QLatin1String("PRO"))
         return true;
     return ProEdition && NameInfoTbl.fieldText(13) == QLatin1String("Y");
 }
@@ -148,7 +148,7 @@ void AddNameInfo()
 {
     QString name = CurPf;
     QString alloc = QStringLiteral("N");
-    if (FuncMode == QLatin1String("ImpJQTran")) {
+    if (FuncMode == Mode::ImpJQTran) {
         if (const ImpPf *entry = ImpPfList.find(CurPf)) {
             if (!entry->name.trimmed().isEmpty())
                 name = entry->name;

@@ -1,6 +1,7 @@
 // The import of a related product's transaction database, and its undo.
 #include "transfer/sibling.h"
 
+#include "app/state.h"
 #include "common/listtext.h"
 #include "common/typedinput.h"
 #include "db/commondb.h"
@@ -14,7 +15,6 @@
 #include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"
 

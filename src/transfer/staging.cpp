@@ -1,6 +1,7 @@
 // The staging store of a transaction import: made, filled and removed.
 #include "transfer/staging.h"
 
+#include "app/state.h"
 #include "db/commondb.h"
 #include "db/schema.h"
 #include "db/state.h"
@@ -8,7 +9,6 @@
 #include "platform/eventguard.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 #include "transfer/state.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // Matching deletion of an import's records, in one transaction per undo.
 #include "transfer/undo.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "platform/eventguard.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 #include "transfer/state.h"
 
 #include <cmath>

@@ -15,7 +15,6 @@
 #include "report/state.h"
 #include "report/vncom.h"
 #include "report/vndummy.h"
-#include "shell/state.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"
 

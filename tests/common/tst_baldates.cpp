@@ -1,9 +1,10 @@
 // The balance-date array, the calendar period-end tests and the period-end rows.
 #include "common/baldates.h"
 
+#include "app/state.h"
 #include "common/periodends.h"
 #include "db/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

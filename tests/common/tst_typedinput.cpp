@@ -2,6 +2,7 @@
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
+#include "engine/periods.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/clock.h"

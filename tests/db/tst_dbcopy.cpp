@@ -8,7 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/filecopy.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"

@@ -1,9 +1,10 @@
 // Tests of the portfolio lookup and the transaction range of one portfolio.
+#include "app/state.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 
@@ -108,7 +109,7 @@ void TestDbLookup::seekWithoutDatabase()
 {
     QFETCH(QString, funcMode);
     QFETCH(bool, told);
-    FuncMode = funcMode;
+    FuncMode.setText(funcMode);
     CurPfName = QStringLiteral("Before");
     if (told)
         Messages::Test::answer(Messages::Ok, QStringLiteral("There is no Portfolio ID data"));

@@ -1,10 +1,11 @@
 // Tests of the transaction database format, its creation and the in-place upgrade of older files.
+#include "app/state.h"
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/schema.h"
 #include "db/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"

@@ -1,6 +1,7 @@
 // Tests of the database file commands on real files with scripted boxes and dialogs: open, save
 // as, naming a new database, compaction, repair, going back after a cancel, file names, recent
 // files, and the failures that must leave the previous database open and unchanged.
+#include "app/state.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
 #include "db/module2.h"
@@ -9,7 +10,7 @@
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/daohelpers.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"

@@ -1,4 +1,5 @@
 // Tests of the transaction type names and the transfer format's field texts.
+#include "common/regional.h"
 #include "common/state.h"
 #include "db/recordhelpers.h"
 

@@ -1,11 +1,12 @@
 // Tests of the sample database the build writes: it opens as a transaction database and holds
 // portfolios with several years of monthly balances and every kind of flow.
+#include "app/state.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

@@ -1,4 +1,5 @@
 // Tests of the start-up settings: the data folder, the dialog folder and the regional formats.
+#include "common/startup.h"
 #include "common/state.h"
 #include "db/commondb.h"
 #include "db/state.h"

@@ -4,7 +4,7 @@
 #include "engine/flows.h"
 #include "engine/state.h"
 #include "entry/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 // Rolling-period run: window dates, the trend fit, the average and trend section.
 #include "../report/reportfixture.h"
+#include "app/modes.h"
 
 #include "common/regional.h"
 #include "common/state.h"
@@ -72,7 +73,7 @@ QList<QPair<double, double>> line(double alpha, double beta)
 
 void setLayout(int width, bool tax, bool comp, int selected)
 {
-    FuncMode = QStringLiteral("DAZ");
+    FuncMode = Mode::DAZ;
     RptWidth = width;
     RptDetail = QStringLiteral("S");
     TaxOpt = tax;
@@ -525,7 +526,7 @@ private slots:
         addGrowthFund(db, QStringLiteral("GRO"));
         setRollRequest({QStringLiteral("GRO")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 6, 80, false,
                        false);
-        FuncMode = QStringLiteral("GraphRollRet");
+        FuncMode = Mode::GraphRollRet;
         RollAvg = false;
         RollGrf = true;
         QCOMPARE(runReport(), QStringList());
@@ -550,7 +551,7 @@ private slots:
         // Fewer than three windows: no line, and the point dates stay zero.
         setRollRequest({QStringLiteral("GRO")}, ymd(2024, 6, 30), ymd(2024, 12, 31), 5, 80, false,
                        false);
-        FuncMode = QStringLiteral("GraphRollRet");
+        FuncMode = Mode::GraphRollRet;
         RollAvg = false;
         RollGrf = true;
         runReport();

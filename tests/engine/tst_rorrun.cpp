@@ -2,6 +2,7 @@
 #include "engine/rorrun.h"
 #include "engine/rorrun_model.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -14,7 +15,6 @@
 #include "report/format.h"
 #include "report/output.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/golden.h"
@@ -224,7 +224,7 @@ void TestRorRun::initTestCase()
 void TestRorRun::init()
 {
     RequestFixture::resetRunState();
-    FuncMode = QStringLiteral("DAZ");
+    FuncMode = Mode::DAZ;
     EntryCtl.origin = RequestOrigin::ReportEntry;
     EntryCtl.OptAnn = 2; // annualize every period
 }
@@ -564,7 +564,7 @@ void TestRorRun::graphModeAfterTax()
     r.end = day(2023, 12, 31);
     r.tax = true;
     setRorRequest(r);
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     CurPfID = QStringLiteral("SG2");
     EntryCtl.origin = RequestOrigin::Graph;
     VNROI::RunDazReport();
@@ -630,7 +630,7 @@ void TestRorRun::graphModeWithoutReturn()
     r.end = day(2023, 2, 28);
     r.tax = tax;
     setRorRequest(r);
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     CurPfID = QStringLiteral("TL");
     EntryCtl.origin = RequestOrigin::Graph;
     VNROI::RunDazReport();

@@ -1,12 +1,12 @@
 // The widget-free side of the report entry window: list rows under their heading, the ID wild
 // card, the Balance dates of a selection and the choice of the two date lists.
+#include "app/state.h"
 #include "common/listtext.h"
 #include "db/state.h"
 #include "entry/pflist.h"
 #include "entry/seldates.h"
 #include "entry/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

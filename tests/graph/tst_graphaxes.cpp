@@ -1,11 +1,12 @@
 // Axes of the graph window: the value scale and its labels, percent labels, IRR texts, the
 // return range and the date axis.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "graph/axes.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/testenv.h"
 
 #include <QTest>

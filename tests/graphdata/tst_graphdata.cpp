@@ -1,5 +1,6 @@
 // Graph data around the series: hand-over operations, the balance/deposit/withdrawal range,
 // series colours, the read-out date and the zoom drag.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -8,7 +9,7 @@
 #include "graphdata/handover.h"
 #include "graphdata/readout.h"
 #include "graphdata/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

@@ -1,4 +1,5 @@
 // Return series of graphs: one portfolio, composites, linking, the pre-check and the caption.
+#include "app/state.h"
 #include "common/state.h"
 #include "db/state.h"
 #include "engine/state.h"
@@ -8,7 +9,7 @@
 #include "graphdata/state.h"
 #include "graphdata/vngraph.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 
@@ -125,7 +126,7 @@ void TestGraphSeries::init()
 {
     resetAllState();
     TestEnv::isolate();
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     CmpdDays = 365.25;
 }
 

@@ -3,7 +3,7 @@
 #include "import/importdefs.h"
 
 #include "db/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

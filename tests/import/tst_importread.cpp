@@ -5,7 +5,7 @@
 
 #include "common/state.h"
 #include "platform/daynum.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/testenv.h"
 
 #include <QTemporaryDir>

@@ -1,10 +1,11 @@
 // Tests of the portfolio-record import from the transfer format: the export's file read back,
 // the three layouts, and lines left out whole.
 #include "../transfer/transferfixture.h"
+#include "app/state.h"
 #include "common/state.h"
 #include "db/state.h"
 #include "import/portfolioread.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/testenv.h"
@@ -59,7 +60,7 @@ private slots:
             DbFixture source;
             source.addPortfolio("ABC", "Alpha Fund", "AC-1");
             source.addPortfolio("QRS", "Smith, \"Jr\"");
-            FuncMode = QStringLiteral("XPfID");
+            FuncMode = Mode::XPfID;
             ExportFmt = QStringLiteral("Y");
             TransferFixture::selectIds({"ABC", "QRS"});
             MODULE1::ExportFile(path);

@@ -2,6 +2,7 @@
 // export wrote read back into an empty database, an import undone, the heading and extension
 // rules.
 #include "../transfer/transferfixture.h"
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -9,7 +10,7 @@
 #include "import/transferrun.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"
@@ -42,7 +43,7 @@ void fillDatabase(DbFixture &db)
 
 void exportAll(const QString &path)
 {
-    FuncMode = QStringLiteral("XPfTran");
+    FuncMode = Mode::XPfTran;
     ExportFmt = QStringLiteral("Y");
     TypeFilter = QStringLiteral("ALL");
     RptBegDte = DbFixture::day("1990-01-01");
@@ -79,7 +80,7 @@ bool importNineColumns(const DbFixture &db, const QByteArray &lines)
     DateFmt = QStringLiteral("MM/DD/YYYY");
     const QString path = db.folder() + "/pro.csv";
     writeFile(path, "Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n" + lines);
-    FuncMode = QStringLiteral("ImpJQTran");
+    FuncMode = Mode::ImpJQTran;
     return TransferRun::runTransactions(path, false) == TransferRun::Outcome::Completed;
 }
 
@@ -150,7 +151,7 @@ void TestTransferRun::roundTrip()
         rows = zeroedPortf();
     }
     DbFixture target;
-    FuncMode = QStringLiteral("ImpJQTran");
+    FuncMode = Mode::ImpJQTran;
     QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
     QVERIFY(!OpCancelled);
     QCOMPARE(TransferFixture::blankedNameInfoRows(), names);
@@ -174,10 +175,10 @@ void TestTransferRun::undoLeavesPriorRows()
                     "ABC,Alpha Fund,02/20/2005,Fee,1.25,0,,\r\n"
                     "ABC,Alpha Fund,03/01/2005,Tax,2,0,,\r\n"
                     "\r\n");
-    FuncMode = QStringLiteral("ImpJQTran");
+    FuncMode = Mode::ImpJQTran;
     QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
     QCOMPARE(portfRows().size(), prior.size() + 4);
-    FuncMode = QStringLiteral("UndoJQTran");
+    FuncMode = Mode::UndoJQTran;
     Messages::Test::answer(Messages::Ok, QStringLiteral("4 Deposit, Withdrawal, Fee and/or Tax "
                                                         "records were deleted"));
     QCOMPARE(TransferRun::runTransactions(path, true), TransferRun::Outcome::Completed);
@@ -272,7 +273,7 @@ void TestTransferRun::fileForms()
     DbFixture db;
     const QString path = db.folder() + "/forms.csv";
     writeFile(path, body);
-    FuncMode = QStringLiteral("ImpJQTran");
+    FuncMode = Mode::ImpJQTran;
     QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
     QCOMPARE(zeroedPortf(),
              (QStringList{"ABC|38352|B|0.0000|0.0000|0.0000|1000.0000|0.0000|0.0000|0.0000|"
@@ -291,7 +292,7 @@ void TestTransferRun::badHeading()
     Messages::Test::answer(Messages::Ok,
                            path + " is not a valid Varnolt Transaction Data Import file.");
     Messages::Test::answer(Messages::Ok, QStringLiteral("Import Cancelled"));
-    FuncMode = QStringLiteral("ImpJQTran");
+    FuncMode = Mode::ImpJQTran;
     QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Cancelled);
     QVERIFY(OpCancelled);
     QVERIFY(portfRows().isEmpty());
@@ -322,7 +323,7 @@ void TestTransferRun::invalidRecordsQuestion()
     Messages::Test::answer(cancel ? Messages::Yes : Messages::No,
                            QStringLiteral("2 Invalid records (including 1 headers (?)  out of "
                                           "total of 4 found - cancel import ?"));
-    FuncMode = QStringLiteral("ImpJQTran");
+    FuncMode = Mode::ImpJQTran;
     QCOMPARE(TransferRun::runTransactions(path, false),
              cancel ? TransferRun::Outcome::Stopped : TransferRun::Outcome::Completed);
     QVERIFY(!OpCancelled);

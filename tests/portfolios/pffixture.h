@@ -2,9 +2,9 @@
 // professional edition.
 #pragma once
 
+#include "app/state.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 
 #include <QList>

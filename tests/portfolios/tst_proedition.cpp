@@ -6,7 +6,7 @@
 #include "platform/dao/dao.h"
 #include "platform/messages.h"
 #include "portfolios/pffixture.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

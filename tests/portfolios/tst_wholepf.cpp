@@ -6,7 +6,7 @@
 #include "db/state.h"
 #include "platform/dao/dao.h"
 #include "platform/daynum.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

@@ -10,7 +10,7 @@
 #include "report/state.h"
 #include "report/titles.h"
 #include "report/vndummy.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/filehelpers.h"
 #include "support/golden.h"
 #include "support/testenv.h"

@@ -1,4 +1,5 @@
 // Rate-of-return heading blocks: period and options lines and the captions of every option set.
+#include "app/modes.h"
 #include "reportfixture.h"
 
 #include "platform/daynum.h"
@@ -10,7 +11,7 @@ using namespace ReportFixture;
 namespace {
 void setRequest(int width, bool detail, bool tax, bool fee, int comp)
 {
-    FuncMode = QStringLiteral("DAZ");
+    FuncMode = Mode::DAZ;
     RptWidth = width;
     RptDetail = detail ? QStringLiteral("D") : QStringLiteral("S");
     TaxOpt = tax;

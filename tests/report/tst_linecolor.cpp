@@ -1,4 +1,5 @@
 // Report line colours: rate-of-return and gain/loss lines, and listing lines.
+#include "app/modes.h"
 #include "common/regional.h"
 #include "reportfixture.h"
 
@@ -65,7 +66,7 @@ private slots:
         QFETCH(QString, line);
         QFETCH(int, balanceCol);
         QFETCH(QString, expected);
-        FuncMode = mode;
+        FuncMode.setText(mode);
         const RptColor prev = RptColor(0xff010203);
         const RptColor color = Common::RptLineColor(line, balanceCol, prev);
         QCOMPARE(color == prev ? QStringLiteral("prev") : colorName(color), expected);
@@ -105,7 +106,7 @@ private slots:
         QFETCH(int, selected);
         QFETCH(QString, line);
         QFETCH(QString, expected);
-        FuncMode = QStringLiteral("TranList");
+        FuncMode = Mode::TranList;
         NumSelPf = selected;
         const RptColor prev = RptColor(0xff010203);
         const RptColor color = Common::RptLineColor(line, 0, prev);
@@ -116,7 +117,7 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         Common::ReadIntlSettings(QLocale(QLocale::German, QLocale::Germany));
-        FuncMode = QStringLiteral("DAZ");
+        FuncMode = Mode::DAZ;
         QCOMPARE(ReportFormat::dateFmtYY(), QStringLiteral("dd.MM.yy"));
         QCOMPARE(Common::RptLineColor(at({{1, "15.03.26"}, {30, "-125,00"}}), 20, RptBlack),
                  RptRed);

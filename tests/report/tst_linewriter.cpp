@@ -1,4 +1,5 @@
 // The line writer and page headings: report file, print file and printer output of small runs.
+#include "app/modes.h"
 #include "reportfixture.h"
 
 #include "platform/daynum.h"
@@ -23,7 +24,7 @@ void dated(const char *date)
 // The request as the entry window leaves it, for a rate-of-return run of one portfolio.
 void startRun(int width, const QString &detail, bool tax)
 {
-    FuncMode = QStringLiteral("DAZ");
+    FuncMode = Mode::DAZ;
     RptWidth = width;
     RptDetail = detail;
     TaxOpt = tax;
@@ -325,13 +326,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
         startRun(80, QStringLiteral("S"), false);
-        FuncMode = mode;
+        FuncMode.setText(mode);
         QVERIFY(ReportOutput::openReportFile(path));
         VNCOM::putText(1, QStringLiteral("12/31/26      100.00"));
         VNCOM::PrtLine();
         QCOMPARE(RptLine, blankLine(80));
         QCOMPARE(RecCnt, 0);
-        if (mode == QLatin1String("GrfPf")) {
+        if (mode == Mode::GrfPf) {
             VNCOM::NewPage();
             QCOMPARE(PageNo, 0);
         }
@@ -473,7 +474,7 @@ private slots:
         QFETCH(QString, detail);
         QFETCH(bool, titles);
         startRun(132, detail, tax);
-        FuncMode = mode;
+        FuncMode.setText(mode);
         HdgLines = hdgLines;
         RecordingPrinter *printer = installPrinter();
         if (titles) {
@@ -505,7 +506,7 @@ private slots:
             VNDUMMY::setHeadingRoutine(kind,
                                        [&calls, name] { calls << QString::fromLatin1(name); });
 
-        FuncMode = QStringLiteral("IDList");
+        FuncMode = Mode::IDList;
         VNDUMMY::NewPageRptHdg();
         QCOMPARE(calls, QStringList{QStringLiteral("IDListHdg")});
         QVERIFY(!InSetup);
@@ -519,7 +520,7 @@ private slots:
         calls.clear();
         EntryCtl.ChkExtended = false;
         EntryCtl.ChkMult = true;
-        FuncMode = QStringLiteral("TranList");
+        FuncMode = Mode::TranList;
         VNDUMMY::NewPageRptHdg();
         QCOMPARE(calls, QStringList{QStringLiteral("MultNewPage")});
 
@@ -528,7 +529,7 @@ private slots:
         VNDUMMY::NewPageRptHdg();
         QCOMPARE(calls, QStringList{QStringLiteral("TranListHdg")});
         QVERIFY(!InSetup);
-        FuncMode = QStringLiteral("PfGainLoss");
+        FuncMode = Mode::PfGainLoss;
         VNDUMMY::NewPageRptHdg();
         QCOMPARE(calls.last(), QStringLiteral("GainLossHdg"));
     }

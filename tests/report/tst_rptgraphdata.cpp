@@ -2,7 +2,7 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
-#include "report/rptgraphdata.h"
+#include "reports/rptgraphdata.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

@@ -1,6 +1,6 @@
 // Marks of a report window's blocks for a graph, and reading them, on rows without widgets.
 #include "report/rptcommon.h"
-#include "report/rptmarks.h"
+#include "reports/rptmarks.h"
 
 #include <QTest>
 

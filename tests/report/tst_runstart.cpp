@@ -1,4 +1,5 @@
 // Rate-of-return run start, portfolio heading lines, padding and the edition hooks.
+#include "app/modes.h"
 #include "reportfixture.h"
 
 #include "report/vncom.h"
@@ -13,7 +14,7 @@ private slots:
     {
         reset();
         VNCOM::setRunStateReset({});
-        FuncMode = QStringLiteral("DAZ");
+        FuncMode = Mode::DAZ;
     }
     void cleanup() { TestEnv::checkUiScripts(); }
 
@@ -36,7 +37,7 @@ private slots:
         QFETCH(bool, tax);
         QFETCH(int, hdgLines);
         QFETCH(bool, started);
-        FuncMode = mode;
+        FuncMode.setText(mode);
         RollGrf = rollGrf;
         TaxOpt = tax;
         HdgLines = 5;

@@ -2,7 +2,7 @@
 #include "report/titles.h"
 
 #include "db/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

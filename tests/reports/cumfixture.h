@@ -2,13 +2,13 @@
 // a request in either direction, and the report file of a run.
 #pragma once
 
+#include "app/state.h"
 #include "db/state.h"
 #include "engine/rorrun_model.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
 #include "report/reportfixture.h"
 #include "reports/vncumnonlink.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"

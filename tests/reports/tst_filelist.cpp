@@ -2,6 +2,7 @@
 // the printer: layouts, totals, memo placement, the memo screen and the ID blocks.
 #include "reports/filelist.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -11,7 +12,6 @@
 #include "report/output.h"
 #include "report/reportfixture.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
@@ -83,7 +83,7 @@ struct ListRequest
 
 void setRequest(const ListRequest &r)
 {
-    FuncMode = r.mode;
+    FuncMode.setText(r.mode);
     EntryCtl.origin = RequestOrigin::ReportEntry;
     EntryCtl.ChkCents = true;
     SelPfIDs = {QString()};
@@ -482,7 +482,7 @@ void TestFileList::nothingListed()
     r.ids = {QStringLiteral("ONE"), QStringLiteral("SGL")};
     const QStringList lines = listing(r);
     QVERIFY(lines.size() <= HdgLines);
-    if (mode == u"GraphRet")
+    if (mode == Mode::GraphRet)
         QVERIFY(lines.isEmpty());
 }
 

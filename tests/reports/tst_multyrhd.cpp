@@ -10,7 +10,6 @@
 #include "platform/daynum.h"
 #include "report/reportfixture.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"

@@ -5,6 +5,7 @@
 
 #include "reports/cumfixture.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "engine/composite.h"
 #include "engine/flows.h"
@@ -17,7 +18,6 @@
 #include "report/output.h"
 #include "report/reportfixture.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"

@@ -2,13 +2,13 @@
 // their columns, after-tax and net-of-fees values, the grand total and Detail lines.
 #include "reports/vngainloss.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/clock.h"
 #include "report/reportfixture.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
@@ -47,7 +47,7 @@ QStringList run(const GLRequest &g)
     r.width = g.tax || g.fee ? 132 : 80;
     r.selPfKey = QStringLiteral("AllPF");
     RequestFixture::setRorRequest(r);
-    FuncMode = QStringLiteral("PfGainLoss");
+    FuncMode = Mode::PfGainLoss;
     PerFreq = g.perFreq;
     PerName = QString::fromLatin1(names[g.perFreq]);
     PerLtr = QString::fromLatin1(letters[g.perFreq]);

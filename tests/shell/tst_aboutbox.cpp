@@ -2,10 +2,10 @@
 #include "shell/aboutbox.h"
 #include "shell/abouttext.h"
 
+#include "app/state.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/weblink.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

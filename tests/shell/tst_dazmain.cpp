@@ -1,7 +1,7 @@
 // The main window: controls, options, progress gauge, utility controls.
+#include "app/state.h"
 #include "shell/dazmain.h"
 #include "shell/sortedlist.h"
-#include "shell/state.h"
 
 #include "db/mainformhost.h"
 #include "db/state.h"
@@ -63,7 +63,7 @@ private slots:
             w.Toolbar1_ButtonClick("Trans");
         else
             w.Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
-        QCOMPARE(FuncMode, QStringLiteral("PFSingle"));
+        QCOMPARE(FuncMode.text(), Mode::PFSingle.toString());
         auto *portf = w.findChild<QWidget *>("Portf");
         QVERIFY(portf);
         QCOMPARE(portf->isVisible(), withPortfolio);
@@ -165,7 +165,7 @@ private slots:
         w.resize(700, 200);
         w.show();
         w.LblGauge->setText("Creating New Database");
-        FuncMode = mode;
+        FuncMode.setText(mode);
         CurDbPath = dbPath;
         w.Gauge1->setValue(40);
         w.SetMainGauge(true);
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(!w.Gauge1->isVisible());
         // The next command runs as usual.
         w.Menus.action(QStringLiteral("mnuPF"), 0)->trigger();
-        QCOMPARE(FuncMode, QStringLiteral("PFAdd"));
+        QCOMPARE(FuncMode.text(), Mode::PFAdd.toString());
         MainForm = nullptr;
     }
 };

@@ -1,6 +1,7 @@
 // Tests of the main window's command layer on real files: the File commands with their scripted
 // boxes and dialogs, the recent files, the error branch, the function codes of the menu handlers,
 // the toolbar and the closing of child windows.
+#include "app/state.h"
 #include "common/state.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
@@ -16,7 +17,7 @@
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
 #include "shell/newdbnotice.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
@@ -104,7 +105,7 @@ private slots:
     {
         answerNewDbNotice(false);
         w->mnuFile_Click(0);
-        QCOMPARE(FuncMode, QStringLiteral("NewFile"));
+        QCOMPARE(FuncMode.text(), Mode::NewFile.toString());
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(currentIsOpen());
         QVERIFY(!QFileInfo::exists(tmpDbPath()));
@@ -120,7 +121,7 @@ private slots:
         QCOMPARE(NameInfoTbl.recordCount(), 0);
         QCOMPARE(w->statusText(), QStringLiteral("Current Transaction Database:  New Database"));
         QCOMPARE(LastDbDir, Folders::userFolder());
-        QCOMPARE(FuncMode, QStringLiteral("PFAdd"));
+        QCOMPARE(FuncMode.text(), Mode::PFAdd.toString());
         // The database of before was compacted on the way.
         QVERIFY(!DataChanged);
         QVERIFY(QFileInfo::exists(Common::backupPathOf(db->path())));
@@ -133,7 +134,7 @@ private slots:
         Dlg::answerCancel("Save File As");
         FuncMode.clear();
         w->mnuFile_Click(0);
-        QCOMPARE(FuncMode, QStringLiteral("NewFile"));
+        QCOMPARE(FuncMode.text(), Mode::NewFile.toString());
         QVERIFY(Common::isNewDbCurrent());
         QVERIFY(currentIsOpen());
     }
@@ -344,48 +345,48 @@ private slots:
                 (entry.array == "mnuFile" &&
                  (entry.index == 0 || (entry.index >= 7 && entry.index <= 9))))
                 continue;
-            FuncMode = QStringLiteral("before");
+            FuncMode.setText(QStringLiteral("before"));
             // The title editor, the undo window and the export's entry window are modal: each is
             // closed as soon as it shows.
-            if (entry.funcMode == QLatin1String("RptTitle") ||
-                entry.funcMode == QLatin1String("UndoUserTranID") ||
+            if (entry.funcMode == Mode::RptTitle || entry.funcMode == Mode::UndoUserTranID ||
                 entry.funcMode.startsWith("XPf"))
                 ModalWait::whenShown<QWidget>([](QWidget *editor) {
                     if (editor)
                         editor->close();
                 });
             // The B/D/W graph selection finds no portfolio to list, and closes again.
-            if (entry.funcMode == u"GrfPf")
+            if (entry.funcMode == Mode::GrfPf)
                 answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
             // The related products' commands and the own-format transaction commands ask for
             // their file first.
-            if (entry.funcMode == u"CnvTLWin" || entry.funcMode == u"CnvHDWin" ||
-                entry.funcMode == u"UndoTLTran" || entry.funcMode == u"UndoHDTran" ||
-                entry.funcMode == u"ImpJQTran" || entry.funcMode == u"UndoJQTran" ||
-                entry.funcMode == u"ImpJQPf")
+            if (entry.funcMode == Mode::CnvTLWin || entry.funcMode == Mode::CnvHDWin ||
+                entry.funcMode == Mode::UndoTLTran || entry.funcMode == Mode::UndoHDTran ||
+                entry.funcMode == Mode::ImpJQTran || entry.funcMode == Mode::UndoJQTran ||
+                entry.funcMode == Mode::ImpJQPf)
                 Dlg::answerCancel();
             // The report entry window (also in its graph modes) opens on a database without
             // portfolios: the first opening says so.
-            const bool entryMode = entry.funcMode == u"DAZ" || entry.funcMode == u"GraphRet" ||
-                                   entry.funcMode == u"GraphRollRet";
+            const bool entryMode = entry.funcMode == Mode::DAZ ||
+                                   entry.funcMode == Mode::GraphRet ||
+                                   entry.funcMode == Mode::GraphRollRet;
             if (entryMode && !entryToldEmpty) {
                 answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
                 entryToldEmpty = true;
             }
             w->Menus.action(entry.array, entry.index)->trigger();
-            QCOMPARE(FuncMode, entry.funcMode);
+            QCOMPARE(FuncMode.text(), entry.funcMode);
         }
         // Undo of the own format is the own-format command in its undo variant.
         Dlg::answerCancel("Undo Varnolt Transaction Import");
         w->mnuUndo_Click(0);
-        QCOMPARE(FuncMode, QStringLiteral("UndoJQTran"));
+        QCOMPARE(FuncMode.text(), Mode::UndoJQTran.toString());
         QVERIFY(!w->UndoMode);
         // The commands that do not set a function code leave it alone.
-        FuncMode = QStringLiteral("kept");
+        FuncMode.setText(QStringLiteral("kept"));
         Dlg::answerCancel("Open File");
         w->mnuFile_Click(1);
         w->mnuFile_Click(6); // a separator: only the common start and end
-        QCOMPARE(FuncMode, QStringLiteral("kept"));
+        QCOMPARE(FuncMode.text(), QStringLiteral("kept"));
     }
 
     // A transfer file with an invalid line: stopped at the question, the import writes nothing
@@ -413,7 +414,7 @@ private slots:
         if (!stop)
             answer(Messages::Ok, "Operation completed");
         w->Menus.action("mnuVNWin", 1)->trigger();
-        QCOMPARE(FuncMode, QStringLiteral("ImpJQTran"));
+        QCOMPARE(FuncMode.text(), Mode::ImpJQTran.toString());
         QCOMPARE(TranDb.openSnapshot(QStringLiteral("SELECT count(*) FROM Portf")).field(0),
                  dao::Value(stop ? 0 : 1));
     }
@@ -422,10 +423,10 @@ private slots:
     {
         TranDb.execute(QStringLiteral("DELETE FROM NameInfo"));
         answer(Messages::Ok, "Database is empty.");
-        FuncMode = QStringLiteral("before");
+        FuncMode.setText(QStringLiteral("before"));
         w->mnuTran_Click(1);
         QVERIFY(OpCancelled);
-        QCOMPARE(FuncMode, QStringLiteral("before"));
+        QCOMPARE(FuncMode.text(), QStringLiteral("before"));
     }
 
     void childWindowsClose()
@@ -473,7 +474,7 @@ private slots:
         entryWindow->show();
         w->findChild<QAction *>("Toolbar1_Merge")->trigger();
         QVERIFY(!open().contains("IDAdd"));
-        QCOMPARE(FuncMode, QStringLiteral("PFMerge"));
+        QCOMPARE(FuncMode.text(), Mode::PFMerge.toString());
 
         // Minimising the main window closes them as well.
         auto *rorid = new QDialog;
@@ -518,7 +519,7 @@ private slots:
         watch.start();
         w->mnuFile.at(index)->trigger();
         QVERIFY(seen);
-        QCOMPARE(FuncMode, mode);
+        QCOMPARE(FuncMode.text(), mode);
         QVERIFY(currentIsOpen());
     }
 };

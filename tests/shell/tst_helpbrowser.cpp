@@ -2,12 +2,13 @@
 // window open while help is asked for.
 #include "shell/helpbrowser.h"
 
+#include "app/state.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "platform/weblink.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

@@ -1,5 +1,6 @@
 // The Help menu, the toolbar's Help and Site buttons and F1 on the main window, tried as a user
 // would: the site map runs a command, the about box opens at the main window's edge.
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
@@ -11,7 +12,7 @@
 #include "shell/dazmain.h"
 #include "shell/helpbrowser.h"
 #include "shell/sitemap.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"

@@ -1,4 +1,5 @@
 // Tests of the main window's menu tree and toolbar tables and of the widgets built from them.
+#include "app/modes.h"
 #include "shell/menutree.h"
 #include "support/testenv.h"
 
@@ -6,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,6 +29,7 @@ private slots:
     void toolBar_data();
     void toolBar();
     void toolBarWidgets();
+    void modesAreNamed();
 };
 
 static const Entry *find(const QString &array, int index)
@@ -305,6 +308,21 @@ void TestMenuTree::toolBarWidgets()
         QVERIFY(MenuTree::findButton(action->objectName().section(QLatin1Char('_'), 1)));
         QVERIFY(action->isVisible());
     }
+}
+
+void TestMenuTree::modesAreNamed()
+{
+    // Every mode a command sets is one of the named modes, and each named mode has its command.
+    QSet<QString> set;
+    for (const Entry &entry : MenuTree::menuEntries()) {
+        if (entry.funcMode.isEmpty())
+            continue;
+        QVERIFY2(Mode::isMode(entry.funcMode), qPrintable(entry.funcMode));
+        QVERIFY2(!set.contains(entry.funcMode), qPrintable(entry.funcMode));
+        set.insert(entry.funcMode);
+    }
+    for (ModeName mode : Mode::all)
+        QVERIFY2(set.contains(mode.toString()), qPrintable(mode.toString()));
 }
 
 QTEST_MAIN(TestMenuTree)

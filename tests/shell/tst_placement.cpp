@@ -1,7 +1,7 @@
 // Window metrics of the start-up and the fitting of the main window's placement to the screen.
+#include "app/state.h"
 #include "shell/dazinit.h"
 #include "shell/placement.h"
-#include "shell/state.h"
 
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

@@ -1,8 +1,9 @@
 // Program start-up as a user meets it: the first and second run, the recovery dialogue for every
 // way the default database can fail to open, the placement of the last run, and the way out.
+#include "app/state.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 
 #include "db/commondb.h"
 #include "db/filecommands.h"
@@ -112,7 +113,7 @@ private slots:
         QVERIFY(QFile::exists(vnPath()));
         QCOMPARE(CurDbPath, vnPath());
         QCOMPARE(m_main->statusText(), "Current Database:  " + vnPath());
-        QCOMPARE(FuncMode, QStringLiteral("PFAdd"));
+        QCOMPARE(FuncMode.text(), Mode::PFAdd.toString());
         QCOMPARE(CurPfID, QStringLiteral("   "));
         QCOMPARE(m_main->recentFiles(), QStringList{vnPath()});
         QCOMPARE(Settings::getSetting("Version", "none"), QStringLiteral("none"));
@@ -166,7 +167,7 @@ private slots:
             answer(Messages::Yes, WhatsNew);
         start();
         QCOMPARE(Settings::getSetting("Version", "none"), asked ? "1" : "none");
-        QCOMPARE(FuncMode, portfolio ? QString() : QStringLiteral("PFAdd"));
+        QCOMPARE(FuncMode.text(), portfolio ? QString() : Mode::PFAdd.toString());
     }
 
     // Every way the default database can fail to open, with the user's answers. The answers are

@@ -4,10 +4,11 @@
 #include "shell/sitemapoutline.h"
 
 #include "../report/reportfixture.h"
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "entry/state.h"
 #include "report/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 
@@ -60,11 +61,11 @@ private slots:
 
     void treeAsLoaded()
     {
-        FuncMode = QStringLiteral("DAZ");
+        FuncMode = Mode::DAZ;
         ScriptedCommands script;
         auto *w = new VnSiteFrm(script.commands());
         w->Form_Load();
-        QCOMPARE(FuncMode, QString());
+        QCOMPARE(FuncMode.text(), QString());
         QCOMPARE(w->windowTitle(), QStringLiteral("Site Map"));
 
         QStringList roots;

@@ -1,12 +1,13 @@
 // Tests of File > Export (the entry window in the export modes, the Save dialog and the file) and
 // of the related products' commands under File > Import and Undo Transaction Data Import.
+#include "app/state.h"
 #include "db/state.h"
 #include "entry/ui/dazentry.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "shell/dazmain.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"

@@ -1,11 +1,11 @@
 // A fresh transaction database for tests.
 #include "support/dbfixture.h"
 
+#include "app/state.h"
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
 #include "platform/daynum.h"
-#include "shell/state.h"
 
 #include <QDate>
 #include <QFile>

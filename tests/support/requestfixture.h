@@ -2,12 +2,12 @@
 // tests and the benchmarks (header only, so that a benchmark needs no test library).
 #pragma once
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "report/state.h"
-#include "shell/state.h"
 
 #include <QStringList>
 
@@ -56,7 +56,7 @@ inline void setPeriodFrequency(int perFreq)
 // first line; other state stays as it is.
 inline void setRorRequest(const RorRequest &r)
 {
-    FuncMode = QStringLiteral("DAZ");
+    FuncMode = Mode::DAZ;
     EntryCtl.origin = RequestOrigin::ReportEntry;
     EntryCtl.OptAnn = 2; // annualize every period
     EntryCtl.ChkCal = r.calendar;

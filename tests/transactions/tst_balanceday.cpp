@@ -3,9 +3,10 @@
 #include "transactions/multentry.h"
 #include "transactions/recordsave.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

@@ -8,7 +8,7 @@
 #include "platform/dao/dao.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

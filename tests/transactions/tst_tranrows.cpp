@@ -5,7 +5,7 @@
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "transactions/cellformat.h"

@@ -1,10 +1,10 @@
 // Shared set-up of the import tests: records put in hand and staged, and rows read back whole.
 #pragma once
 
+#include "app/state.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "transfer/staging.h"
 #include "transfer/state.h"

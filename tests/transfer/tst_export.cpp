@@ -1,11 +1,13 @@
 // Tests of the export of portfolio records and transactions in the transfer format.
+#include "app/state.h"
 #include "common/regional.h"
+#include "common/state.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/filecopy.h"
 #include "platform/messages.h"
 #include "platform/textfile.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"
@@ -78,7 +80,7 @@ void TestExport::issueExample()
     DbFixture db;
     fillDatabase(db);
     FakeMainForm main;
-    FuncMode = QStringLiteral("XPfTran");
+    FuncMode = Mode::XPfTran;
     ExportFmt = QStringLiteral("Y");
     TypeFilter = QStringLiteral("BDW");
     RptBegDte = DbFixture::day("2004-12-31");
@@ -121,7 +123,7 @@ void TestExport::filesAsGolden()
     Common::ReadIntlSettings(QLocale(locale));
     DbFixture db;
     fillDatabase(db);
-    FuncMode = mode;
+    FuncMode.setText(mode);
     ExportFmt = style;
     TypeFilter = QStringLiteral("ALL");
     RptBegDte = 2;
@@ -149,7 +151,7 @@ void TestExport::typeSelections()
     QFETCH(QStringList, types);
     DbFixture db;
     fillDatabase(db);
-    FuncMode = QStringLiteral("XPfTran");
+    FuncMode = Mode::XPfTran;
     ExportFmt = QStringLiteral("Y");
     TypeFilter = filter;
     RptBegDte = DbFixture::day("2004-01-01");
@@ -169,7 +171,7 @@ void TestExport::failedWriteKeepsOldFile()
 {
     DbFixture db;
     fillDatabase(db);
-    FuncMode = QStringLiteral("XPfID");
+    FuncMode = Mode::XPfID;
     ExportFmt = QStringLiteral("Y");
     TransferFixture::selectIds({"ABC", "Q"});
     const QString path = db.folder() + "/pf.csv";
@@ -186,7 +188,7 @@ void TestExport::refusedFile()
 {
     DbFixture db;
     fillDatabase(db);
-    FuncMode = QStringLiteral("XPfID");
+    FuncMode = Mode::XPfID;
     ExportFmt = QStringLiteral("Y");
     TransferFixture::selectIds({"ABC"});
     // A folder that does not exist cannot take the file.

@@ -1,9 +1,10 @@
 // Tests of an import's staging store, its work list and the posting into Portf.
+#include "app/state.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/daohelpers.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
@@ -254,7 +255,7 @@ void TestImportStaging::postsNewPortfolioAndRows()
     QVERIFY(ImportStaging::MakeImpDB());
     stage("AB", "2004-12-31", "D", "1234.50", "", "Rent");
     stage("QQ", "2004-12-31", "F", "-5");
-    FuncMode = QStringLiteral("ImpUserTranID");
+    FuncMode = Mode::ImpUserTranID;
     ImportStaging::PostPfs();
     QVERIFY(!OpCancelled);
     QCOMPARE(portfRows(),
@@ -389,7 +390,7 @@ void TestImportStaging::allocationPosting()
     QFETCH(bool, balanceInFile);
     QFETCH(QStringList, expected);
     DbFixture db;
-    FuncMode = QStringLiteral("ImpJQTran");
+    FuncMode = Mode::ImpJQTran;
     JQLayout = QStringLiteral("PRO");
     QVERIFY(ImportStaging::MakeImpDB());
     const auto put = [](const QString &type, bool balance, const QList<int> &amounts,
@@ -419,7 +420,7 @@ void TestImportStaging::allocationPosting()
 void TestImportStaging::transferNamesCutToField()
 {
     DbFixture db;
-    FuncMode = QStringLiteral("ImpJQTran");
+    FuncMode = Mode::ImpJQTran;
     JQLayout = QStringLiteral("DAZ");
     QVERIFY(ImportStaging::MakeImpDB());
     CurPfName = QString(40, QLatin1Char('n'));

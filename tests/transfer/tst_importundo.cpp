@@ -1,4 +1,5 @@
 // Tests of an import's undo: the matching deletion, its transaction and the two result lists.
+#include "app/state.h"
 #include "common/regional.h"
 #include "db/state.h"
 #include "entry/state.h"
@@ -7,7 +8,7 @@
 #include "platform/messages.h"
 #include "platform/textfile.h"
 #include "report/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/golden.h"
@@ -265,7 +266,7 @@ void TestImportUndo::listsAsGolden()
                                  r.section(',', 4));
     QVERIFY(ImportUndo::finishUndo());
     QCOMPARE(DelRecs.size(), size_t(records.size()));
-    FuncMode = QStringLiteral("UndoUserTranID");
+    FuncMode = Mode::UndoUserTranID;
     Messages::Test::answer(Messages::Ok, QString::number(records.size()) + DelText + CurDbPath +
                                              ".  The records which were deleted are listed in "
                                              "the text file " +
@@ -307,7 +308,7 @@ void TestImportUndo::nothingDeleted()
     QVERIFY(QDir().mkpath(Folders::userFolder()));
     QVERIFY(TextFile::writeLines(ImportUndo::delListPath(), {"old list"}, TextFile::LineEnd::CrLf));
     QVERIFY(undo({"AB,2004-12-31,D,100,Rent"}));
-    FuncMode = QStringLiteral("UndoJQTran");
+    FuncMode = Mode::UndoJQTran;
     Messages::Test::answer(Messages::Ok, "No records were deleted from " + CurDbPath + ".");
     ImportUndo::UndoDelRecList(0, 0);
     QVERIFY(!QFileInfo::exists(ImportUndo::delListPath()));
@@ -325,7 +326,7 @@ void TestImportUndo::listThatCannotBeWritten()
     QVERIFY(undo({"AB,2004-12-31,D,100,Rent"}));
     // A folder in the list's place: the list cannot be put there.
     QVERIFY(QDir().mkpath(ImportUndo::delListPath() + "/inside"));
-    FuncMode = QStringLiteral("UndoJQTran");
+    FuncMode = Mode::UndoJQTran;
     Messages::Test::answer(Messages::Ok);
     ImportUndo::UndoDelRecList(0, 1);
     const QString text = Messages::Test::shownTexts().value(0);

@@ -1,10 +1,11 @@
 // Tests of the import of a related product's database and of its undo, on SQLite sources made
 // through the database layer.
+#include "app/state.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/testenv.h"
@@ -295,7 +296,7 @@ void TestSiblingDb::importThenUndo()
     bool empty = false;
     SiblingDb::CnvSiblingDb(source, empty);
     const QStringList imported = portfRows();
-    FuncMode = QStringLiteral("UndoTLTran");
+    FuncMode = Mode::UndoTLTran;
     answer(Messages::Ok); // the deleted list
     SiblingDb::UndoTLImp(source);
     QCOMPARE(DelRecs.size(), size_t(3));

@@ -1,4 +1,5 @@
 // The cell editor laid over a grid, arrow-key scrolling while editing, and the order-option tips.
+#include "app/state.h"
 #include "common/gridfit.h"
 #include "common/notify.h"
 #include "common/typedinput.h"
@@ -6,7 +7,6 @@
 #include "common/ui/gridlayout.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,7 +20,7 @@ void PlaceCellEditor(QWidget *form, Grid *grid, QLineEdit *text1)
 {
     if (!form || !grid || !text1)
         return;
-    if (FuncMode == QLatin1String("PFSingle"))
+    if (FuncMode == Mode::PFSingle)
         grid->setAllowUserResizing(1);
     QString text = text1->text();
     StripChar(text, QLatin1Char('\r'));

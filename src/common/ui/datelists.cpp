@@ -1,10 +1,10 @@
 // The report entry window's date lists and portfolio list size.
 #include "common/ui/datelists.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QListWidget>

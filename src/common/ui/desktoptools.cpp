@@ -1,6 +1,7 @@
 // Help addresses, desktop tools and the printed site map.
 #include "common/ui/desktoptools.h"
 
+#include "app/state.h"
 #include "common/gridfit.h"
 #include "entry/state.h"
 #include "platform/folders.h"
@@ -8,7 +9,6 @@
 #include "platform/tools.h"
 #include "report/output.h"
 #include "report/state.h"
-#include "shell/state.h"
 
 #include <QDir>
 #include <QWidget>

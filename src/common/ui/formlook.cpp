@@ -1,9 +1,9 @@
 // Fonts, background, frame boxes and stretching of windows.
 #include "common/ui/formlook.h"
 
+#include "app/state.h"
 #include "common/gridfit.h"
 #include "common/ui/formtwips.h"
-#include "shell/state.h"
 
 #include <QAbstractButton>
 #include <QApplication>

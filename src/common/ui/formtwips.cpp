@@ -1,8 +1,8 @@
 // Window and control placement in twips over pixel geometry.
 #include "common/ui/formtwips.h"
 
+#include "app/state.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QWidget>
 

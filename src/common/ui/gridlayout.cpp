@@ -1,13 +1,13 @@
 // Grid layout of the transaction and report windows over the Grid control.
 #include "common/ui/gridlayout.h"
 
+#include "app/state.h"
 #include "common/gridfit.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
 #include "platform/settings.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,7 +29,7 @@ void setCmdScroll(QWidget *form, bool enabled)
 
 bool singlePortfolio()
 {
-    return FuncMode == QLatin1String("PFSingle");
+    return FuncMode == Mode::PFSingle;
 }
 
 int px()

@@ -1,11 +1,11 @@
 // Portfolio Groups and the saved selection of the report entry window's portfolio list.
 #include "common/ui/groups.h"
 
+#include "app/state.h"
 #include "common/listtext.h"
 #include "common/notify.h"
 #include "db/state.h"
 #include "entry/state.h"
-#include "shell/state.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -40,7 +40,7 @@ void SelGroupPf(const EntryForm &form, QListWidget *list, QComboBox *combo)
             const QString member = value.toString().trimmed();
             if (member.isEmpty())
                 continue;
-            if (FuncMode == u"GraphRet" && list->selectedItems().size() >= 5) {
+            if (FuncMode == Mode::GraphRet && list->selectedItems().size() >= 5) {
                 showMessage(QStringLiteral("A maximum of 5 Portfolios may be selected."),
                             MsgIcon::Information);
                 combo->setCurrentIndex(-1);

@@ -1,12 +1,12 @@
 // Portfolio pickers: filling the list and keeping the ID and account boxes in step with it.
 #include "common/ui/picker.h"
 
+#include "app/state.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "entry/balances.h"
 #include "platform/busy.h"
 #include "report/vndummy.h"
-#include "shell/state.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -94,7 +94,7 @@ void FillPfLists(const PickerForm &form, QComboBox *combo, const QString &exclud
         return;
     }
 
-    const bool graphMode = FuncMode == u"GrfPf";
+    const bool graphMode = FuncMode == Mode::GrfPf;
     QStringList lines;
     for (; !NameInfoTbl.eof(); NameInfoTbl.moveNext()) {
         PfNotFound = false;

@@ -1,8 +1,8 @@
 // Typed IDs and account numbers checked against a portfolio picker.
+#include "app/state.h"
 #include "common/notify.h"
 #include "common/ui/picker.h"
 #include "db/state.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QLineEdit>

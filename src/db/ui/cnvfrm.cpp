@@ -1,6 +1,7 @@
 // The database copy window: its controls, the set-up of its three modes and its handlers.
 #include "db/ui/cnvfrm.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
@@ -13,7 +14,6 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -64,10 +64,6 @@ private:
 
 namespace {
 
-const QString Backup = QStringLiteral("DbBackup");
-const QString Restore = QStringLiteral("DbRestore");
-const QString AnonDB = QStringLiteral("AnonDB");
-
 // The window's height in the restore mode, which shows no message.
 constexpr int DesignHeight = 5700;
 
@@ -85,7 +81,7 @@ QString messageText()
         QStringLiteral("The {benchmark}.mdb file contains all Benchmark symbol, name and value "
                        "records.")};
     QStringList lines = ProEdition ? pro : standard;
-    if (FuncMode == AnonDB) {
+    if (FuncMode == Mode::AnonDB) {
         if (ProEdition)
             lines << QStringLiteral("The resulting database will be identical to the selected "
                                     "Transaction Database except that the Portfolio ID ")
@@ -320,7 +316,7 @@ void CnvFrm::setDirDataPath(const QString &path)
     showFolder(DirData, folder);
     showDrive(DrvData, folder);
     LblSrce->setText(folder);
-    if (m_mode == AnonDB) {
+    if (m_mode == Mode::AnonDB) {
         fillFiles(FileDataAnon, folder);
         if (FileDataAnon->count() > 0) {
             FileDataAnon->setCurrentRow(0);
@@ -359,7 +355,7 @@ void CnvFrm::driveChange(bool source, const QString &root)
 {
     if (InSetup)
         return;
-    if (m_mode == Restore)
+    if (m_mode == Mode::DbRestore)
         CmdOK->setEnabled(false);
     QString folder = root;
     if (!QStorageInfo(root).isReady()) {
@@ -413,7 +409,7 @@ void CnvFrm::Form_Load()
 
     const QString program = QDir::currentPath();
     const QString saved = Settings::getSetting(QLatin1String(DbCopy::BackupPathKey), QString());
-    if (m_mode == Restore) {
+    if (m_mode == Mode::DbRestore) {
         m_helpContext = 34;
         setWindowTitle(QStringLiteral("Copy Selected Database(s) to Target Folder"));
         Selvnmdb(FileData);
@@ -424,7 +420,7 @@ void CnvFrm::Form_Load()
         LblSrce->setText(m_dataPath);
         TargetWord = QStringLiteral(" Backup ");
         Common::setFormHeight(this, DesignHeight);
-    } else if (m_mode == AnonDB) {
+    } else if (m_mode == Mode::AnonDB) {
         acctTypes::ReplaceLblCaption(this, QStringLiteral("Databases"), QStringLiteral("Database"));
         if (!FrmData->title().trimmed().isEmpty())
             FrmData->setTitle(QStringLiteral("Database"));
@@ -507,7 +503,7 @@ void CnvFrm::keyPressEvent(QKeyEvent *event)
 
 void CnvFrm::CmdOK_Click()
 {
-    if (m_mode == AnonDB) {
+    if (m_mode == Mode::AnonDB) {
         Anon();
         return;
     }
@@ -523,7 +519,7 @@ void CnvFrm::CmdOK_Click()
     const double step = double(FileData->count()) / double(files.size());
     double value = 0;
     const DbCopy::Outcome outcome =
-        DbCopy::copyFiles(m_mode == Restore ? DbCopy::Mode::Restore : DbCopy::Mode::Backup,
+        DbCopy::copyFiles(m_mode == Mode::DbRestore ? DbCopy::Mode::Restore : DbCopy::Mode::Backup,
                           m_dataPath, m_targPath, files, TargetWord, [this, step, &value] {
                               letEventsRun();
                               value += step;
@@ -561,7 +557,7 @@ void CnvFrm::CmdExit_Click()
 void CnvFrm::done(int result)
 {
     // However the window closes: the backup folder is kept, except by a restore.
-    if (!m_closed && m_mode != Restore)
+    if (!m_closed && m_mode != Mode::DbRestore)
         Settings::saveSetting(QLatin1String(DbCopy::BackupPathKey), m_targPath);
     m_closed = true;
     QDialog::done(result);

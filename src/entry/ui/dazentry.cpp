@@ -1,6 +1,7 @@
 // The report entry window DAZEntry.
 #include "entry/ui/dazentry.h"
 
+#include "app/state.h"
 #include "common/listtext.h"
 #include "common/notify.h"
 #include "common/regional.h"
@@ -23,7 +24,6 @@
 #include "report/ui/hdrept.h"
 #include "report/ui/headerdlg.h"
 #include "report/ui/prtsetup.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,26 +52,26 @@ using Entry::ListOrder;
 // The modes whose dates are picked from the selection's Balance dates.
 bool balanceDateMode()
 {
-    return FuncMode == u"DAZ" || FuncMode == u"PfGainLoss" || FuncMode == u"GraphRet" ||
-           FuncMode == u"GraphRollRet";
+    return FuncMode == Mode::DAZ || FuncMode == Mode::PfGainLoss || FuncMode == Mode::GraphRet ||
+           FuncMode == Mode::GraphRollRet;
 }
 
 struct ModeLook
 {
-    const char *code;
+    ModeName code;
     const char *caption;
     int help;
 };
 // Caption and help context of each function code; the export captions are set by the opener.
 const ModeLook Modes[] = {
-    {"DAZ", "DAZ Report Entry (Press F1 for Help)", 3000},
-    {"PfGainLoss", "Portfolio Gain/Loss Report", 2900},
-    {"GraphRet", "Total Return Graph Selections", 2505},
-    {"GraphRollRet", "Rolling Return Graph Selections", 2506},
-    {"TranList", "Transactions Listing Entry", 3100},
-    {"IDList", "Portfolio ID Listing Entry", 3200},
-    {"XPfID", "DAZ Report Entry (Press F1 for Help)", 4010},
-    {"XPfTran", "DAZ Report Entry (Press F1 for Help)", 4020},
+    {Mode::DAZ, "DAZ Report Entry (Press F1 for Help)", 3000},
+    {Mode::PfGainLoss, "Portfolio Gain/Loss Report", 2900},
+    {Mode::GraphRet, "Total Return Graph Selections", 2505},
+    {Mode::GraphRollRet, "Rolling Return Graph Selections", 2506},
+    {Mode::TranList, "Transactions Listing Entry", 3100},
+    {Mode::IDList, "Portfolio ID Listing Entry", 3200},
+    {Mode::XPfID, "DAZ Report Entry (Press F1 for Help)", 4010},
+    {Mode::XPfTran, "DAZ Report Entry (Press F1 for Help)", 4020},
 };
 
 QString dateText(int day)
@@ -159,7 +159,7 @@ bool DAZEntry::Form_Load()
     const ListOrder order = Entry::orderOfSetting(
         Settings::getSetting(QStringLiteral("IDNameAcct"), QStringLiteral("0")));
     OptPf[int(order)]->setChecked(true);
-    RollGrf = FuncMode.contains(u"Roll");
+    RollGrf = FuncMode.isRolling();
     RptWinCount = 0;
     SelPfKey.clear();
     RptWidth = 80;
@@ -174,7 +174,7 @@ bool DAZEntry::Form_Load()
     setTop(FrmEndDte, bottomOf(FrmBegDte) + 30);
 
     for (const ModeLook &mode : Modes) {
-        if (FuncMode == QLatin1String(mode.code)) {
+        if (FuncMode == mode.code) {
             setWindowTitle(QString::fromLatin1(mode.caption));
             helpContext = mode.help;
         }
@@ -187,7 +187,7 @@ bool DAZEntry::Form_Load()
     }
     FillPfList(Entry::WideAccount);
     InSetup = true;
-    if (FuncMode == u"XPfTran" || FuncMode == u"XPfID")
+    if (FuncMode == Mode::XPfTran || FuncMode == Mode::XPfID)
         CmdOK->setText(QStringLiteral("Export"));
     if (PfList->count() == 0) {
         Common::showMessage(balanceDateMode()
@@ -199,12 +199,12 @@ bool DAZEntry::Form_Load()
         return false;
     }
     ChkDisp->hide();
-    if (FuncMode == u"GraphRet" || FuncMode == u"DAZ" || FuncMode == u"GraphRollRet") {
+    if (FuncMode == Mode::GraphRet || FuncMode == Mode::DAZ || FuncMode == Mode::GraphRollRet) {
         setHeight(FrmComp, 800);
         Common::EnableFrameOpts(this, FrmComp, selectedCount() > 1);
     }
 
-    if (FuncMode == u"DAZ") {
+    if (FuncMode == Mode::DAZ) {
         helpContext = 3000;
         CmpdFreq = QStringLiteral("Annual");
         PerFreq = 0;
@@ -225,19 +225,19 @@ bool DAZEntry::Form_Load()
         for (int s = 5; s >= 1; --s)
             if (!ChartSlotUsed[s])
                 ChartSlot = s;
-    } else if (FuncMode == u"GraphRet") {
+    } else if (FuncMode == Mode::GraphRet) {
         ChkCents->setChecked(false);
         helpContext = 2505;
         SetNonDAZ();
         SetGraphRet();
-    } else if (FuncMode == u"GraphRollRet") {
+    } else if (FuncMode == Mode::GraphRollRet) {
         ChkCents->setChecked(false);
         helpContext = 2506;
         SetNonDAZ();
         SetGraphRollRet();
-    } else if (FuncMode == u"PfGainLoss") {
+    } else if (FuncMode == Mode::PfGainLoss) {
         SetPfGL();
-    } else if (FuncMode == u"IDList" || FuncMode == u"XPfID") {
+    } else if (FuncMode == Mode::IDList || FuncMode == Mode::XPfID) {
         SetIDList();
         InSetup = true;
         return true; // InSetup stays raised until the list first gets the focus
@@ -248,7 +248,7 @@ bool DAZEntry::Form_Load()
         // The layout is done: the refresh reads the selection.
         InSetup = false;
         CmdAbort_Click();
-        if (FuncMode == u"GraphRollRet")
+        if (FuncMode == Mode::GraphRollRet)
             CmdOK->setEnabled(false);
     }
     InSetup = false;
@@ -301,7 +301,7 @@ void DAZEntry::PfListHL()
     if (PfList->count() == 0)
         return;
     InSetup = true;
-    const bool limited = FuncMode == u"GraphRet" || RollGrf;
+    const bool limited = FuncMode == Mode::GraphRet || RollGrf;
     const auto idOf = [this](int row) {
         return Common::GetListPfID(entryForm(), PfList, row).trimmed();
     };
@@ -587,7 +587,7 @@ void DAZEntry::PfList_Click()
         const QSignalBlocker quiet(TxtWild);
         TxtWild->clear();
     }
-    if ((FuncMode == u"GraphRet" || RollGrf) && selectedCount() > 5) {
+    if ((FuncMode == Mode::GraphRet || RollGrf) && selectedCount() > 5) {
         InSetup = true;
         Common::showMessage(QStringLiteral("A maximum of 5 Portfolios may be selected."),
                             Common::MsgIcon::Information);
@@ -598,11 +598,11 @@ void DAZEntry::PfList_Click()
     if (selectedCount() > 0) {
         CmdOK->setEnabled(true);
         SelPfKey.clear();
-        if (FuncMode == u"TranList")
+        if (FuncMode == Mode::TranList)
             helpContext = 3105;
-        else if (FuncMode == u"IDList")
+        else if (FuncMode == Mode::IDList)
             helpContext = 3205;
-        if (!(FuncMode == u"DAZ" || FuncMode == u"GraphRet" || FuncMode == u"PfGainLoss" ||
+        if (!(FuncMode == Mode::DAZ || FuncMode == Mode::GraphRet || FuncMode == Mode::PfGainLoss ||
               RollGrf))
             return;
         ChkComposite();
@@ -621,14 +621,14 @@ void DAZEntry::PfList_Click()
 void DAZEntry::PfList_DblClick()
 {
     InSetup = true;
-    if (FuncMode == u"GraphRollRet") {
+    if (FuncMode == Mode::GraphRollRet) {
         Common::showMessage(QStringLiteral("A maximum of 1 Portfolio may be selected."),
                             Common::MsgIcon::Information);
         InSetup = false;
         return;
     }
     for (int row = 0; row < PfList->count(); ++row) {
-        if (FuncMode == u"GraphRet" && selectedCount() > 4) {
+        if (FuncMode == Mode::GraphRet && selectedCount() > 4) {
             Common::showMessage(QStringLiteral("A maximum of 5 Portfolios may be selected."),
                                 Common::MsgIcon::Information);
             InSetup = false;
@@ -638,7 +638,7 @@ void DAZEntry::PfList_DblClick()
         PfList->item(row)->setSelected(true);
         letEventsRun();
     }
-    if (FuncMode != u"DAZ") {
+    if (FuncMode != Mode::DAZ) {
         InSetup = false;
         return;
     }
@@ -672,7 +672,7 @@ void DAZEntry::CboDt_Click(int Index)
         ok = !blank(CboDt[0]) && !blank(CboDt[1]);
     if (ok)
         CmdOK->setEnabled(true);
-    if (FuncMode == u"PfGainLoss")
+    if (FuncMode == Mode::PfGainLoss)
         helpContext = 2902;
 }
 
@@ -789,7 +789,7 @@ void DAZEntry::CmdOK_Click()
         hooks.printSetup = [] { VNCOM::PrtSetup(); };
     if (!hooks.openGraph) {
         hooks.openGraph = [this] {
-            if (FuncMode == u"GraphRollRet")
+            if (FuncMode == Mode::GraphRollRet)
                 GraphOpen::GraphRollRetOK(helpContext);
             else
                 GraphOpen::GraphRetOK(helpContext);
@@ -799,7 +799,7 @@ void DAZEntry::CmdOK_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The gauge shows while the request runs.
     const bool gaugeShown =
-        FuncMode == u"DAZ" || FuncMode == u"PfGainLoss" || FuncMode.endsWith(u"List");
+        FuncMode == Mode::DAZ || FuncMode == Mode::PfGainLoss || FuncMode.isListing();
     Gauge1->setVisible(gaugeShown);
     lastRunEnd = Entry::runRequest(runControls(), hooks);
     Gauge1->setValue(0);

@@ -5,7 +5,7 @@
 #include "common/baldates.h"
 #include "common/ui/formcontrols.h"
 #include "entry/pflist.h"
-#include "entry/reportrun.h"
+#include "reports/reportrun.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,12 +1,13 @@
 // The report entry window's controls: made with their design names, captions and tips, placed in
 // their design state, and hooked to their handlers.
+#include "app/state.h"
+#include "common/state.h"
 #include "common/ui/formlook.h"
 #include "common/ui/keyfilter.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
 #include "entry/ui/dazentry_p.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -492,9 +493,9 @@ void DAZEntry::connectHandlers()
     };
     onCheck(ChkTax, &DAZEntry::ChkTax_Click);
     connect(ChkFees, &QAbstractButton::toggled, this, [this] {
-        if (FuncMode == u"DAZ")
+        if (FuncMode == Mode::DAZ)
             helpContext = 3070;
-        else if (FuncMode == u"PfGainLoss")
+        else if (FuncMode == Mode::PfGainLoss)
             helpContext = 2905;
     });
     connect(ChkCents, &QAbstractButton::toggled, this, [](bool on) { InclCents = on; });

@@ -1,5 +1,6 @@
 // The report entry window's Portfolio Groups, the saved Report Design choice, its help context,
 // keys and closing.
+#include "app/state.h"
 #include "common/listtext.h"
 #include "common/typedinput.h"
 #include "common/ui/desktoptools.h"
@@ -10,7 +11,6 @@
 #include "entry/ui/dazentry.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,10 +31,10 @@ namespace {
 constexpr int GroupNameLength = 9;
 
 // A help context id by function code; 0 leaves the id unchanged.
-int byMode(std::initializer_list<std::pair<const char *, int>> ids)
+int byMode(std::initializer_list<std::pair<ModeName, int>> ids)
 {
     for (const auto &[mode, id] : ids)
-        if (FuncMode == QLatin1String(mode))
+        if (FuncMode == mode)
             return id;
     return 0;
 }
@@ -42,14 +42,14 @@ int byMode(std::initializer_list<std::pair<const char *, int>> ids)
 // The window's own help context id by function code.
 int windowHelp()
 {
-    return byMode({{"DAZ", 3000},
-                   {"PfGainLoss", 2900},
-                   {"IDList", 3200},
-                   {"GraphRet", 2505},
-                   {"GraphRollRet", 2506},
-                   {"TranList", 3100},
-                   {"XPfID", 4010},
-                   {"XPfTran", 4020}});
+    return byMode({{Mode::DAZ, 3000},
+                   {Mode::PfGainLoss, 2900},
+                   {Mode::IDList, 3200},
+                   {Mode::GraphRet, 2505},
+                   {Mode::GraphRollRet, 2506},
+                   {Mode::TranList, 3100},
+                   {Mode::XPfID, 4010},
+                   {Mode::XPfTran, 4020}});
 }
 
 // Focus changes that are not the user moving the focus: a popup or another window closing.
@@ -184,29 +184,32 @@ void DAZEntry::setHelpFromFocus(QWidget *w)
         helpContext = own;
     } else if (w == ChkFees) {
         helpContext = own;
-        set(byMode({{"DAZ", 3070}, {"PfGainLoss", 2905}}));
+        set(byMode({{Mode::DAZ, 3070}, {Mode::PfGainLoss, 2905}}));
     } else if (w == ChkTax) {
         helpContext = own;
-        set(byMode({{"DAZ", 3060}, {"PfGainLoss", 2904}}));
+        set(byMode({{Mode::DAZ, 3060}, {Mode::PfGainLoss, 2904}}));
     } else if (w == OptAll) {
         helpContext = own;
-        set(byMode({{"PfGainLoss", 2903}}));
+        set(byMode({{Mode::PfGainLoss, 2903}}));
     } else if (w == CboType) {
-        set(byMode({{"TranList", 3100}, {"XPfTran", 4020}}));
+        set(byMode({{Mode::TranList, 3100}, {Mode::XPfTran, 4020}}));
     } else if (w == CmdNew || w == CmdSave || w == CmdDel) {
         helpContext = 3040;
-        set(byMode({{"IDList", 3205}, {"TranList", 3105}, {"XPfID", 4015}, {"XPfTran", 4025}}));
+        set(byMode({{Mode::IDList, 3205},
+                    {Mode::TranList, 3105},
+                    {Mode::XPfID, 4015},
+                    {Mode::XPfTran, 4025}}));
     } else if (w == PfList || std::find(OptPf.begin(), OptPf.end(), w) != OptPf.end()) {
         // The list order options give nothing while the window fills its controls.
         if (w == PfList || !InSetup)
-            set(byMode({{"PfGainLoss", 2901},
-                        {"DAZ", 3040},
-                        {"IDList", 3205},
-                        {"TranList", 3105},
-                        {"XPfID", 4015},
-                        {"XPfTran", 4025},
-                        {"GraphRet", 2505},
-                        {"GraphRollRet", 2506}}));
+            set(byMode({{Mode::PfGainLoss, 2901},
+                        {Mode::DAZ, 3040},
+                        {Mode::IDList, 3205},
+                        {Mode::TranList, 3105},
+                        {Mode::XPfID, 4015},
+                        {Mode::XPfTran, 4025},
+                        {Mode::GraphRet, 2505},
+                        {Mode::GraphRollRet, 2506}}));
     } else if (w == Opt80 || w == Opt132) {
         helpContext = 3050;
     } else if (w == OptAFreq || w == OptDFreq) {
@@ -215,25 +218,28 @@ void DAZEntry::setHelpFromFocus(QWidget *w)
         helpContext = 3002;
     } else if (w == OptSummary || w == OptDetail) {
         helpContext = own;
-        set(byMode({{"DAZ", 3030}, {"PfGainLoss", 2906}}));
+        set(byMode({{Mode::DAZ, 3030}, {Mode::PfGainLoss, 2906}}));
     } else if (w == OptMonthly || w == OptQuarterly || w == OptYearly || w == OptSingle) {
-        set(byMode({{"DAZ", 3020}, {"PfGainLoss", 2903}}));
+        set(byMode({{Mode::DAZ, 3020}, {Mode::PfGainLoss, 2903}}));
         set(own);
     } else if (w == OptPrt[0] || w == OptPrt[1]) {
         helpContext = own;
-        set(byMode({{"DAZ", 3084},
-                    {"TranList", 3110},
-                    {"IDList", 3210},
-                    {"XPfID", 4010},
-                    {"XPfTran", 4020},
-                    {"PfGainLoss", 2907}}));
+        set(byMode({{Mode::DAZ, 3084},
+                    {Mode::TranList, 3110},
+                    {Mode::IDList, 3210},
+                    {Mode::XPfID, 4010},
+                    {Mode::XPfTran, 4020},
+                    {Mode::PfGainLoss, 2907}}));
     } else if (w == TxtAmt[0]) {
-        set(byMode({{"IDList", 3200}}));
+        set(byMode({{Mode::IDList, 3200}}));
     } else if (w == TxtWild) {
         helpContext = own;
     } else if (w == TxtBegDte || w == TxtEndDte) {
         helpContext = 3035;
-        set(byMode({{"IDList", 3200}, {"TranList", 3100}, {"XPfID", 4010}, {"XPfTran", 4020}}));
+        set(byMode({{Mode::IDList, 3200},
+                    {Mode::TranList, 3100},
+                    {Mode::XPfID, 4010},
+                    {Mode::XPfTran, 4020}}));
     } else if (w == CmdOK) {
         set(windowHelp());
     }
@@ -265,7 +271,7 @@ void DAZEntry::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Escape) {
         // Esc cancels an export: only Export confirms one.
-        if (FuncMode == u"XPfID" || FuncMode == u"XPfTran")
+        if (FuncMode == Mode::XPfID || FuncMode == Mode::XPfTran)
             OpCancelled = true;
         closeByProgram();
         return;
@@ -396,16 +402,16 @@ void DAZEntry::closeEvent(QCloseEvent *event)
 
 void DAZEntry::QueryUnload(bool byProgram)
 {
-    if ((FuncMode == u"XPfTran" || FuncMode == u"XPfID" || FuncMode == u"PfGainLoss") &&
+    if ((FuncMode == Mode::XPfTran || FuncMode == Mode::XPfID || FuncMode == Mode::PfGainLoss) &&
         !(byProgram && !ExitByButton))
         OpCancelled = true;
     if (FrmDesign->isVisibleTo(this))
         DesgSet(QStringLiteral("Save"));
     // The window's own cancel (its Exit button, a load that listed nothing) keeps the saved
     // selection; a cancel a run or a look-up left behind does not.
-    if (FuncMode == u"DAZ" && (ExitByButton || m_loadFoundNothing))
+    if (FuncMode == Mode::DAZ && (ExitByButton || m_loadFoundNothing))
         return;
-    if (PfList->isVisibleTo(this) && FuncMode != u"GraphRet" && TranDb.isOpen()) {
+    if (PfList->isVisibleTo(this) && FuncMode != Mode::GraphRet && TranDb.isOpen()) {
         try {
             Common::SaveSelPf(entryForm());
         } catch (const dao::DaoError &) {

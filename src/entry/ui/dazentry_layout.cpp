@@ -1,5 +1,6 @@
 // The report entry window's screens for its function codes, the sizing of the window and its
 // portfolio list, and the typed dates of the listing and export modes.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
@@ -11,7 +12,6 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -189,7 +189,7 @@ void DAZEntry::SetNonDAZ()
     // The column is as wide as its captions need, at least as the boxes and spinners.
     setWidth(FrmBegDte, std::max(rightOf(VscBegDte) + ctlLeft(TxtBegDte), rightColumnNeed()));
 
-    const bool graph = FuncMode == u"GraphRet" || FuncMode == u"GraphRollRet";
+    const bool graph = FuncMode == Mode::GraphRet || FuncMode == Mode::GraphRollRet;
     if (!graph) {
         TxtBegDte->setText(Common::formatDay(2, DateFmt));
         TxtEndDte->setText(Common::formatDay(Clock::todayNum(), DateFmt));
@@ -207,14 +207,14 @@ void DAZEntry::SetNonDAZ()
     for (QWidget *w : std::initializer_list<QWidget *>{FrmComp, ChkCents, ChkFees, ChkTax, FrmType,
                                                        FrmWidth, FrmFreq})
         w->hide();
-    if (FuncMode == u"XPfTran")
+    if (FuncMode == Mode::XPfTran)
         FrmType1->show();
     setLeft(CmdOK, rightOf(FrmBegDte) - ctlWidth(CmdOK));
-    if (FuncMode == u"GraphRet" || RollGrf)
+    if (FuncMode == Mode::GraphRet || RollGrf)
         return;
 
     const int frameW = ctlWidth(FrmPrt);
-    if (FuncMode == u"XPfTran") {
+    if (FuncMode == Mode::XPfTran) {
         helpContext = 4020;
         setFrameCaption(this, FrmPrt, QStringLiteral("Report Mode"),
                         QStringLiteral("Export Format"));
@@ -228,7 +228,7 @@ void DAZEntry::SetNonDAZ()
         OptPrt[1]->setChecked(true);
         setHeight(FrmPrt, bottomOf(OptPrt[0]) + 60);
         below(Gauge1, FrmPrt, 60);
-    } else if (FuncMode == u"TranList") {
+    } else if (FuncMode == Mode::TranList) {
         helpContext = 3100;
         setWindowTitle(QStringLiteral("Transactions Listing Entry"));
         place(OptPrt[1], ctlLeft(OptPrt[1]), ctlTop(OptPrt[1]), frameW - 180, ctlHeight(OptPrt[1]));
@@ -400,7 +400,7 @@ void DAZEntry::SetIDList()
         w->hide();
     setLeft(CmdOK, rightOf(FrmPrt) - ctlWidth(CmdOK));
     below(FrmPrt, CmdOK, 60);
-    if (FuncMode == u"IDList") {
+    if (FuncMode == Mode::IDList) {
         helpContext = 3200;
         setWindowTitle(QStringLiteral("Portfolio ID Listing Entry"));
         setWidth(OptPrt[1], frameW - 180);
@@ -422,7 +422,7 @@ void DAZEntry::SetIDList()
     setHeight(FrmPrt, bottomOf(OptPrt[0]) + 60);
     below(Gauge1, FrmPrt, 60);
     SetPfListHeight(PfList);
-    const int e = FuncMode == u"IDList" ? ctlHeight(FrmAmt) + 60 : 0;
+    const int e = FuncMode == Mode::IDList ? ctlHeight(FrmAmt) + 60 : 0;
     applyHeightRule(NonClientH + ctlTop(FrmPortf) + ctlTop(LblList) + 2 * ctlHeight(LblList) +
                     ctlHeight(FrmPfGrp) + e + 100);
 }
@@ -556,15 +556,15 @@ void DAZEntry::SetPfListHeight(QListWidget *list)
     const int listTop = ctlTop(list);
     const int grp = ctlHeight(FrmPfGrp) + 60;
     int m = 0;
-    if (FuncMode == u"IDList" || FuncMode == u"TranList") {
+    if (FuncMode == Mode::IDList || FuncMode == Mode::TranList) {
         m = l - listTop - (grp + ctlHeight(FrmAmt));
-        if (FuncMode == u"TranList")
+        if (FuncMode == Mode::TranList)
             m = std::max(m, bottomOf(Gauge1) - (grp + listTop + ctlHeight(FrmAmt) + 60));
         else
             m = std::max(m, ctlHeight(LblList));
     } else {
         m = l - listTop - grp;
-        if (FuncMode == u"XPfTran")
+        if (FuncMode == Mode::XPfTran)
             m = std::max(m, bottomOf(Gauge1) - (grp + listTop));
         else
             m = std::max(m, ctlHeight(LblList));
@@ -573,7 +573,7 @@ void DAZEntry::SetPfListHeight(QListWidget *list)
     setTop(FrmWild, bottomOf(list) + 60);
     setTop(FrmPfGrp, ctlTop(FrmWild));
     setHeight(FrmPortf, bottomOf(FrmPfGrp) + 90);
-    if (FuncMode.endsWith(u"List"))
+    if (FuncMode.isListing())
         setTop(FrmAmt, bottomOf(FrmPortf) + 30);
 }
 
@@ -593,7 +593,7 @@ void DAZEntry::SetMinHt()
     Common::setFormHeight(this, MinFormHt);
     m_sizing = false;
     const int height = Common::formHeight(this);
-    if (FuncMode == u"IDList" || FuncMode == u"TranList") {
+    if (FuncMode == Mode::IDList || FuncMode == Mode::TranList) {
         setHeight(FrmPortf, height - ctlHeight(FrmAmt) - NonClientH - 90);
         setTop(FrmAmt, height - ctlHeight(FrmAmt) - NonClientH);
     } else {
@@ -606,32 +606,33 @@ void DAZEntry::SetMinHt()
 void DAZEntry::SizePfFrmExt()
 {
     int t = 0;
-    if (FuncMode == u"DAZ")
+    if (FuncMode == Mode::DAZ)
         t = 19;
-    else if (FuncMode == u"PfGainLoss")
+    else if (FuncMode == Mode::PfGainLoss)
         t = 15;
-    else if (FuncMode == u"GraphRet" || RollGrf)
+    else if (FuncMode == Mode::GraphRet || RollGrf)
         t = 3;
-    else if (FuncMode == u"TranList")
+    else if (FuncMode == Mode::TranList)
         t = 4;
-    else if (FuncMode == u"IDList" || FuncMode == u"XPfID")
+    else if (FuncMode == Mode::IDList || FuncMode == Mode::XPfID)
         t = 1;
-    else if (FuncMode == u"XPfTran")
+    else if (FuncMode == Mode::XPfTran)
         t = 9;
     if (PfList->count() <= t) {
         SetMinHt();
         setHeight(PfList, ctlTop(FrmPfGrp) - ctlTop(PfList) - 60);
-        if (FuncMode == u"GraphRet")
+        if (FuncMode == Mode::GraphRet)
             helpContext = 2505;
-        else if (FuncMode == u"GraphRollRet")
+        else if (FuncMode == Mode::GraphRollRet)
             helpContext = 2506;
-        else if (FuncMode == u"TranList")
+        else if (FuncMode == Mode::TranList)
             helpContext = 3100;
-        else if (FuncMode == u"IDList")
+        else if (FuncMode == Mode::IDList)
             helpContext = 3200;
         return;
     }
-    const int e = FuncMode == u"IDList" || FuncMode == u"TranList" ? ctlHeight(FrmAmt) + 30 : 0;
+    const int e =
+        FuncMode == Mode::IDList || FuncMode == Mode::TranList ? ctlHeight(FrmAmt) + 30 : 0;
     int height = Common::formHeight(this);
     const auto setWindowHeight = [this](int twips) {
         m_sizing = true;
@@ -721,9 +722,9 @@ void DAZEntry::Form_Resize()
         SizePfFrmExt();
     // No waiting events are run here: the adjustment also runs while the window is being shown,
     // before it takes its place (modal for an export), and the toolkit draws it by itself.
-    if (FuncMode == u"XPfID" || FuncMode == u"XPfTran") {
+    if (FuncMode == Mode::XPfID || FuncMode == Mode::XPfTran) {
         CmdOK->setFocus();
-        helpContext = FuncMode == u"XPfID" ? 4010 : 4020;
+        helpContext = FuncMode == Mode::XPfID ? 4010 : 4020;
         InSetup = false;
     }
     acctTypes::FlatFrames(this);

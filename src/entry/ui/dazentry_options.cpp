@@ -1,5 +1,6 @@
 // The report entry window's option interlocks: what each option box, button and rolling-length
 // box changes of the other controls and of the request state.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/ui/datelists.h"
 #include "common/ui/formlook.h"
@@ -7,7 +8,6 @@
 #include "entry/ui/dazentry.h"
 #include "entry/ui/dazentry_p.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,9 +49,9 @@ std::optional<int> rollMonthsOf(const QString &text, int i)
 
 void DAZEntry::ChkTax_Click()
 {
-    if (FuncMode == u"PfGainLoss") {
+    if (FuncMode == Mode::PfGainLoss) {
         helpContext = 2904;
-    } else if (FuncMode == u"DAZ") {
+    } else if (FuncMode == Mode::DAZ) {
         helpContext = 3060;
         if (ChkTax->isChecked()) {
             if (OptSummary->isChecked() || ChkMult->isChecked())
@@ -236,7 +236,7 @@ void DAZEntry::ChkAmt_Click()
         }
         TxtAmt[0]->clear();
     }
-    if (FuncMode == u"IDList")
+    if (FuncMode == Mode::IDList)
         helpContext = 3200;
 }
 
@@ -300,7 +300,7 @@ void DAZEntry::OptAnn_Click(int Index)
 
 void DAZEntry::OptDetail_Click()
 {
-    if (FuncMode != u"DAZ")
+    if (FuncMode != Mode::DAZ)
         return;
     Chk132();
     if (Opt132->isChecked())

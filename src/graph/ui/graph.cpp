@@ -1,6 +1,7 @@
 // The graph window: load, cascade, build (data, scale, layout, grid, axes), closing and keys.
 #include "graph/ui/graph.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -20,7 +21,6 @@
 #include "platform/busy.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -314,7 +314,7 @@ void Graph::Form_Load()
         return;
     m_loaded = true;
     Common::StdFormFonts(this);
-    m_rolling = FuncMode.contains(u"Roll");
+    m_rolling = FuncMode.isRolling();
     RollGrf = m_rolling;
     m_helpId = 2500;
     m_kind = FuncMode;
@@ -327,15 +327,15 @@ void Graph::Form_Load()
     LblF->adjustSize();
     LblTx->adjustSize();
     LblTx->move(LblF->x() + LblF->width() + px(120), LblF->y());
-    if (m_kind != u"GraphRet" && m_kind != u"DAZ" && !m_rolling) {
+    if (m_kind != Mode::GraphRet && m_kind != Mode::DAZ && !m_rolling) {
         Picture1->setToolTip(BdwTip);
     } else {
         m_helpId = m_openerHelpId;
-        if (m_kind == u"GraphRet")
+        if (m_kind == Mode::GraphRet)
             setWindowTitle(m_req.GrfAnn
                                ? QStringLiteral("Annualized Portfolio Performance")
                                : QStringLiteral("Total (non-annualized) Portfolio Performance"));
-        else if (m_kind == u"GraphRollRet")
+        else if (m_kind == Mode::GraphRollRet)
             setWindowTitle(
                 QString::number(m_rollMonths) +
                 (m_vsTime ? QStringLiteral("-month Avg Annualized Portfolio Performance Vs Time")
@@ -344,9 +344,9 @@ void Graph::Form_Load()
         m_assetIdx = -1;
         LblPct[5]->setText(QStringLiteral("Total Return\r\n          %"));
         LblPct[5]->hide();
-        Picture1->setToolTip(m_kind == u"DAZ" ? DazTip : RetTip);
+        Picture1->setToolTip(m_kind == Mode::DAZ ? DazTip : RetTip);
         // The logarithmic option of the report entry window; never for a report's graph.
-        m_log = m_kind != u"DAZ" && EntryCtl.ChkCents;
+        m_log = m_kind != Mode::DAZ && EntryCtl.ChkCents;
     }
     cascade(QApplication::activeWindow());
     const int w = QFontMetrics(CmdMkrDte->font()).horizontalAdvance(QStringLiteral("12/31/05"));
@@ -448,7 +448,7 @@ void Graph::build()
     m_warned = false;
     placeReadout();
     const bool done =
-        m_kind == u"GrfPf" || (m_kind != u"GraphRet" && m_kind != u"DAZ" && !m_rolling)
+        m_kind == Mode::GrfPf || (m_kind != Mode::GraphRet && m_kind != Mode::DAZ && !m_rolling)
             ? bdwRoad()
             : returnRoad();
     if (done)
@@ -514,7 +514,7 @@ bool Graph::readBdw()
     const double cmpdDays = CmpdDays;
     const bool taxOpt = TaxOpt, feeOpt = FeeOpt, compFlg = CompFlg;
     const QString detail = RptDetail;
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     TaxOpt = m_req.BdwTax;
     FeeOpt = m_req.BdwFee;
     CompFlg = false;
@@ -522,7 +522,7 @@ bool Graph::readBdw()
     VNROI::RunDazReport();
     m_irrAnn = GraphAxes::irrText(std::isfinite(IrrAnn) ? IrrAnn : 0, false);
     m_irrTot = GraphAxes::irrText(std::isfinite(IrrTot) ? IrrTot : 0, true);
-    FuncMode = funcMode;
+    FuncMode.setText(funcMode);
     SelPfIDs = selPfIDs;
     NumSelPf = numSelPf;
     PerFreq = perFreq;
@@ -668,7 +668,7 @@ void Graph::tail()
     if (!m_pins.empty())
         DrawMkrDates();
     m_zoomPending = false;
-    FrmIRR->setVisible(m_kind == u"GrfPf" || FrmIRR->isVisible());
+    FrmIRR->setVisible(m_kind == Mode::GrfPf || FrmIRR->isVisible());
     CmdExit->move(cmdPrint->pos());
     cmdPrint->raise();
     Picture1->setFocus();
@@ -790,7 +790,7 @@ void Graph::DrawGrid()
     LblT[1]->show();
     for (int i = 0; i < 7; ++i)
         LblBal[size_t(i)]->setVisible(i != 5);
-    if (!m_maxDW.isZero() && m_kind == u"GrfPf")
+    if (!m_maxDW.isZero() && m_kind == Mode::GrfPf)
         for (QLabel *l : LblDW)
             l->show();
 }
@@ -881,7 +881,7 @@ void Graph::SetPctAxis()
 int Graph::legendRows() const
 {
     int r = 0;
-    if (m_kind != u"GrfPf") {
+    if (m_kind != Mode::GrfPf) {
         for (QLabel *l : LblPf)
             if (!l->isHidden())
                 r += Common::ctlHeight(LblInd[0]);
@@ -1374,11 +1374,11 @@ void Graph::closing()
 {
     m_closed = true;
     NumRetGrf = std::max(NumRetGrf - 1, 0);
-    if (FuncMode == u"DAZ" || NumRetGrf != 0)
+    if (FuncMode == Mode::DAZ || NumRetGrf != 0)
         return;
     InSetup = true;
     QWidget *target = nullptr;
-    if (FuncMode == u"GrfPf") {
+    if (FuncMode == Mode::GrfPf) {
         target = GrfOpener;
     } else {
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -1,6 +1,7 @@
 // The four return-graph requests.
 #include "graph/ui/graphopen.h"
 
+#include "app/state.h"
 #include "engine/rolling.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -8,7 +9,6 @@
 #include "graphdata/state.h"
 #include "graphdata/store.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 
 #include <QApplication>
 
@@ -80,7 +80,7 @@ Graph *reportRequest(const QString &kind)
     ++NumRetGrf;
     GrfBegDte = GrfStore.RptFDte;
     GrfEndDte = GrfStore.RptLDte;
-    FuncMode = kind;
+    FuncMode.setText(kind);
     return new Graph;
 }
 

@@ -1,6 +1,7 @@
 // The graph window's mouse read-out, zoom and unzoom, and printing and saving the graph.
 #include "graph/ui/graph.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/ui/formtwips.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/waitcursor.h"
 #include "report/ui/prtsetup.h"
-#include "shell/state.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -137,7 +137,7 @@ void Graph::readout(double x, double y, Qt::MouseButtons buttons, bool press)
     vLine.y1 = top;
     vLine.y2 = 0;
     vLine.visible = true;
-    const bool hasDW = !m_maxDW.isZero() && m_kind == u"GrfPf";
+    const bool hasDW = !m_maxDW.isZero() && m_kind == Mode::GrfPf;
     const bool pct = PicPct->isVisible();
     if (press) {
         hLine.visible = true;
@@ -227,7 +227,7 @@ void Graph::readout(double x, double y, Qt::MouseButtons buttons, bool press)
 std::vector<int> Graph::snapList() const
 {
     std::vector<int> list;
-    if (m_kind == u"GrfPf") {
+    if (m_kind == Mode::GrfPf) {
         if (!m_req.GrfDts.empty())
             for (int d : m_req.GrfDts[0])
                 if (d > 0)
@@ -329,7 +329,7 @@ bool Graph::zoomTo(double pressX, double releaseX)
         m_zoomPending = true;
         GrfBegDte = RptBegDte = l;
         GrfEndDte = RptEndDte = h;
-        if (m_kind == u"GrfPf") {
+        if (m_kind == Mode::GrfPf) {
             m_beg = l;
             m_end = h;
             setWindowTitle(GetCaption());
@@ -372,7 +372,7 @@ bool Graph::unzoom()
     m_zoomPending = true;
     GrfBegDte = RptBegDte = m_req.CurLoDt;
     GrfEndDte = RptEndDte = m_req.CurHiDt;
-    if (m_kind == u"GrfPf") {
+    if (m_kind == Mode::GrfPf) {
         m_beg = m_req.CurLoDt;
         m_end = m_req.CurHiDt;
         setWindowTitle(GetCaption());

@@ -1,6 +1,7 @@
 // The B/D/W graph selection window: load, layout, the portfolio choice, the date lists, Graph.
 #include "graphdata/ui/graphentry.h"
 
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -22,7 +23,6 @@
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/waitcursor.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QCheckBox>
@@ -57,8 +57,8 @@ const QColor ListBack(0xFF, 0xFF, 0xE1);
 class GraphMode
 {
 public:
-    GraphMode() : m_saved(FuncMode) { FuncMode = QStringLiteral("GrfPf"); }
-    ~GraphMode() { FuncMode = m_saved; }
+    GraphMode() : m_saved(FuncMode) { FuncMode = Mode::GrfPf; }
+    ~GraphMode() { FuncMode.setText(m_saved); }
     GraphMode(const GraphMode &) = delete;
     GraphMode &operator=(const GraphMode &) = delete;
 

@@ -1,6 +1,7 @@
 // The Import window's run (Import or Undo) and its record preview (Test and Next).
 #include "import/ui/importwin.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -14,7 +15,6 @@
 #include "platform/messages.h"
 #include "portfolios/ui/rorid.h"
 #include "report/state.h"
-#include "shell/state.h"
 #include "transfer/staging.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"
@@ -98,7 +98,7 @@ QString rulerTens(int first)
 
 void Import::ImportInit()
 {
-    if (FuncMode.startsWith(u"ImpJQ") || FuncMode.startsWith(u"Undo"))
+    if (FuncMode.isTransferImport() || FuncMode.isUndo())
         return;
     SetLblDispVisible(false);
     SetLblValVisible(false);
@@ -189,13 +189,13 @@ void Import::CmdImp_Click()
     QString single;
     if (OptPf[1]->isChecked()) {
         const QString mode = FuncMode;
-        FuncMode = QStringLiteral("ImpUserTranID");
+        FuncMode = Mode::ImpUserTranID;
         CurPfID.clear();
         RORID *pick = RORID::instance();
         if (pick->Form_Load())
             pick->exec();
         RORID::unload();
-        FuncMode = mode;
+        FuncMode.setText(mode);
         single = CurPfID.trimmed();
         if (single.isEmpty() || OpCancelled) {
             OpCancelled = false;

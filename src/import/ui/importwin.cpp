@@ -1,6 +1,7 @@
 // The Import window: controls, set-up per function code, screens per file kind, help.
 #include "import/ui/importwin.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
@@ -11,7 +12,6 @@
 #include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QApplication>
@@ -354,10 +354,10 @@ void Import::Form_Load()
 {
     InSetup = true;
     CurPfID = QStringLiteral("   ");
-    UndoMode = FuncMode.left(4) == u"Undo";
+    UndoMode = FuncMode.isUndo();
     LblNegMsg->setText(QStringLiteral("Negative non-Tax amounts will be imported as positive "
                                       "values."));
-    if (FuncMode.startsWith(u"ImpJQ") || FuncMode == u"UndoJQTran") {
+    if (FuncMode.isTransferImport() || FuncMode == Mode::UndoJQTran) {
         FileKind = KindComma;
         OptPf[0]->setChecked(true);
         InSetup = false;
@@ -370,7 +370,7 @@ void Import::Form_Load()
     for (QLabel *l : {LblDisp, LblOnes, LblTens, LblSize})
         l->setFont(courier);
 
-    if (FuncMode == u"ImpUserTranID" || FuncMode == u"UndoUserTranID") {
+    if (FuncMode == Mode::ImpUserTranID || FuncMode == Mode::UndoUserTranID) {
         m_ownHelpId = Help::ImportWindow;
         InitScrTran();
     }

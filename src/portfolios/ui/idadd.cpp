@@ -1,6 +1,7 @@
 // The portfolio record window: layout, typing rules, Save, Delete, Exit and help.
 #include "portfolios/ui/idadd.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "db/mainformhost.h"
@@ -12,7 +13,6 @@
 #include "portfolios/portfoliorecord.h"
 #include "portfolios/proedition.h"
 #include "portfolios/ui/newpfnotice.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QApplication>
@@ -103,7 +103,7 @@ void IDAdd::showAdd(bool focusId)
     if (s_window) {
         bringToFront();
     } else {
-        FuncMode = QStringLiteral("PFAdd");
+        FuncMode = Mode::PFAdd;
         CurPfID = QStringLiteral("   ");
         s_window = new IDAdd;
         s_window->Form_Load();
@@ -266,7 +266,7 @@ void IDAdd::Form_Load()
     m_placeTop = top;
     m_placeWidth = outer;
 
-    m_addMode = FuncMode == u"PFAdd" || PfNotFound;
+    m_addMode = FuncMode == Mode::PFAdd || PfNotFound;
     TxtID->setEnabled(false);
     if (m_addMode) {
         setWindowTitle(QStringLiteral("Create New Portfolio in Current Database"));
@@ -499,7 +499,7 @@ void IDAdd::afterSave(bool addMode)
         return;
     try {
         if (NameInfoTbl.recordCount() == 1 && PortfTbl.isOpen() && PortfTbl.recordCount() == 0) {
-            FuncMode = QStringLiteral("PFSingle");
+            FuncMode = Mode::PFSingle;
             NameInfoTbl.moveFirst();
             if (s_handOver)
                 s_handOver();

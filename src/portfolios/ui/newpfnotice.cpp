@@ -1,9 +1,9 @@
 // The new-portfolio notice: what a portfolio is and what the record window needs.
 #include "portfolios/ui/newpfnotice.h"
 
+#include "app/state.h"
 #include "common/ui/formlook.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QPlainTextEdit>

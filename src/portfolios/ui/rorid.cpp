@@ -1,6 +1,7 @@
 // The portfolio identification window: its modes, the two pickers, the new ID box and OK.
 #include "portfolios/ui/rorid.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/picker.h"
@@ -14,7 +15,6 @@
 #include "portfolios/portfoliorecord.h"
 #include "portfolios/ui/idadd.h"
 #include "portfolios/wholepf.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 
 #include <QApplication>
@@ -40,7 +40,7 @@ void place(QWidget *w, int left, int top, int width, int height)
 
 bool pickMode()
 {
-    return FuncMode == u"PFChgDel" || FuncMode == u"ImpUserTranID";
+    return FuncMode == Mode::PFChgDel || FuncMode == Mode::ImpUserTranID;
 }
 
 bool isEnter(const QKeyEvent *key)
@@ -231,7 +231,7 @@ bool RORID::Form_Load()
     const Portfolios::RoridMode &mode = Portfolios::roridMode(FuncMode);
     setWindowTitle(mode.caption);
     m_helpId = mode.helpContext;
-    if (FuncMode == u"PFMerge") {
+    if (FuncMode == Mode::PFMerge) {
         TxtNew->setToolTip(QStringLiteral(
             "Enter Portfolio ID of portfolio that contains no transaction records."));
         FrmPf2->show();
@@ -261,13 +261,13 @@ bool RORID::Form_Load()
         const int top = (above->geometry().bottom() + 1) * Screen::TppY() + 60;
         place(TxtNew, 2000, top, 700, 315);
         place(LblNew, FrameLeft + 120, top + 30, 1800, 300);
-        if (FuncMode == u"PFReName")
+        if (FuncMode == Mode::PFReName)
             LblNew->setToolTip(QStringLiteral("Enter ID of renamed portfolio."));
     }
     if (mode.secondPicker)
         Common::FillPfLists(form(), CboID2, QString(), LastPfID);
     Common::FillPfLists(form(), CboID, QString(), LastPfID);
-    if (FuncMode == u"ImpUserTranID")
+    if (FuncMode == Mode::ImpUserTranID)
         CmdOK->setEnabled(!TxtID->text().trimmed().isEmpty());
 
     // Placement: at the main window's left edge, below its toolbar, inside the screen.
@@ -325,7 +325,7 @@ void RORID::TxtID_Change()
     MODULE1::SeekNameInfo(TxtID->text().trimmed());
     if (PfNotFound)
         return;
-    if (FuncMode == u"PFMerge")
+    if (FuncMode == Mode::PFMerge)
         MergeOK();
     else
         DupOK();
@@ -359,7 +359,7 @@ void RORID::TxtID2_Change()
 {
     CmdOK->setEnabled(false);
     MODULE1::SeekNameInfo(TxtID2->text().trimmed());
-    if (!PfNotFound && FuncMode == u"PFMerge")
+    if (!PfNotFound && FuncMode == Mode::PFMerge)
         MergeOK();
 }
 
@@ -447,14 +447,14 @@ void RORID::CmdOK_Click()
 {
     MODULE1::SeekNameInfo(TxtID->text());
     const QString id = TxtID->text().toUpper().leftJustified(3, QLatin1Char(' '), true);
-    if (FuncMode == u"ImpUserTranID") {
+    if (FuncMode == Mode::ImpUserTranID) {
         CurPfID = id;
         hide();
         if (isModal())
             done(Accepted);
         return;
     }
-    if (FuncMode == u"PFChgDel") {
+    if (FuncMode == Mode::PFChgDel) {
         CurPfID = id;
         ClickPicks = false;
         if (!IDAdd::showChange())
@@ -465,11 +465,11 @@ void RORID::CmdOK_Click()
         Common::FillPfLists(form(), CboID, QString(), CurPfID);
         return;
     }
-    if (FuncMode == u"PFDup")
+    if (FuncMode == Mode::PFDup)
         DupPf();
-    else if (FuncMode == u"PFReName")
+    else if (FuncMode == Mode::PFReName)
         RenamePf();
-    else if (FuncMode == u"PFMerge")
+    else if (FuncMode == Mode::PFMerge)
         MergePf();
 }
 
@@ -564,7 +564,7 @@ bool RORID::eventFilter(QObject *watched, QEvent *event)
             ClickPicks = false;
         if (isEnter(key)) {
             if (watched == CboID) {
-                if (FuncMode == u"PFMerge")
+                if (FuncMode == Mode::PFMerge)
                     CboID2->setFocus();
                 else if (pickMode())
                     CmdOK->setFocus();

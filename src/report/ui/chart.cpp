@@ -1,12 +1,12 @@
 // The allocation pie chart window: load and placement, the pie, the tax switch and printing.
 #include "report/ui/chart.h"
 
+#include "app/state.h"
 #include "common/ui/formlook.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "report/ui/hdrept.h"
 #include "report/ui/prtsetup.h"
-#include "shell/state.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -312,7 +312,7 @@ QImage Chart::chartImage() const
 void Chart::cmdPrint_Click()
 {
     OpCancelled = false;
-    VNCOM::PrtSetup(80, QStringLiteral("GraphRet"));
+    VNCOM::PrtSetup(80, Mode::GraphRet.toString());
     if (OpCancelled)
         return;
     const QImage img = chartImage();

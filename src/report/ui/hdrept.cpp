@@ -1,6 +1,7 @@
 // The report window: load, layout and resize, screen fonts, keys and closing.
 #include "report/ui/hdrept.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
@@ -20,7 +21,6 @@
 #include "report/state.h"
 #include "report/ui/headerdlg.h"
 #include "report/ui/prtsetup.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -229,9 +229,8 @@ void HdRept::PrtGrid()
     GridPrint::Job job;
     job.width = m_req.rptWidth;
     job.ruleLine = m_req.ruleLine;
-    job.colours = m_req.funcMode == QLatin1String("DAZ") ||
-                  m_req.funcMode == QLatin1String("TranList") ||
-                  m_req.funcMode == QLatin1String("PfGainLoss");
+    job.colours = m_req.funcMode == Mode::DAZ || m_req.funcMode == Mode::TranList ||
+                  m_req.funcMode == Mode::PfGainLoss;
     const int fixed = std::min(m_report.fixedRows, int(m_report.rows.size()));
     for (int i = 0; i < fixed; ++i)
         job.headings.append(m_report.rows[i].text);
@@ -605,7 +604,7 @@ void HdRept::placeButtons()
                            Common::ctlWidth(cmdPrint), Common::ctlHeight(cmdPrint));
     CmdExit->move(cmdPrint->pos());
     cmdPrint->raise();
-    if (m_req.funcMode != QLatin1String("DAZ"))
+    if (m_req.funcMode != Mode::DAZ)
         return;
     cmdChart->move(Screen::twipsToPixelsX(printLeft - Common::ctlWidth(cmdChart)) - 8,
                    cmdChart->y());
@@ -675,7 +674,7 @@ void HdRept::closing()
     const int slot = LblCht->text().toInt(&slotOk);
     in.chartSlot = slotOk ? slot : -1;
     in.closedDuringLoad = m_closedDuringLoad;
-    in.dazRequest = FuncMode == QLatin1String("DAZ");
+    in.dazRequest = FuncMode == Mode::DAZ;
     const bool reset = RptGrid::closeWindow(in);
     if (m_closedDuringLoad)
         return;

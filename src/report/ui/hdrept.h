@@ -2,9 +2,9 @@
 // with its screen-font list, keys and closing. Each displayed run opens its own window.
 #pragma once
 
-#include "report/rptgraphdata.h"
-#include "report/rptgrid.h"
-#include "report/rptmarks.h"
+#include "reports/rptgraphdata.h"
+#include "reports/rptgrid.h"
+#include "reports/rptmarks.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,6 +1,7 @@
 // The report window's graph selection, its Graph buttons' requests and its chart image.
 #include "report/ui/hdrept.h"
 
+#include "app/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "graph/ui/graphopen.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/waitcursor.h"
 #include "report/rptcommon.h"
 #include "report/ui/chart.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -62,7 +62,7 @@ void HdRept::setupGraphButtons()
     m_marks.hdgLines = m_req.hdgLines;
     CmdGraph->hide();
     CmdGraphAnn->hide();
-    if (m_req.funcMode != QLatin1String("DAZ"))
+    if (m_req.funcMode != Mode::DAZ)
         return;
     if (PerFreq == 0 && !RollAvg) {
         CmdGraph->show();
@@ -187,7 +187,7 @@ void HdRept::CmdGraph_Click()
         GrfStore.PassLeftTop(Screen::pixelsToTwipsX(pos().x()), Screen::pixelsToTwipsY(pos().y()));
         if (NumRetGrf == 0)
             activateWindow();
-        GraphOpen::GraphRetHaveData(QStringLiteral("DAZ"), m_helpId);
+        GraphOpen::GraphRetHaveData(Mode::DAZ.toString(), m_helpId);
         return;
     }
     if (!readMarks())
@@ -243,7 +243,7 @@ void HdRept::CmdGraph_Click()
     if (m_cmpGrfDone)
         st.PassComposArrays(m_cmp.dates, bothTaxes(m_cmp.pcts), m_req.winTaxOpt, m_req.winFeeOpt,
                             m_req.winCompWgt, m_report.rptPfIDs, {}, {});
-    GraphOpen::GraphRetGrfOK(QStringLiteral("DAZ"), m_helpId);
+    GraphOpen::GraphRetGrfOK(Mode::DAZ.toString(), m_helpId);
 }
 
 void HdRept::cmdChart_Click()

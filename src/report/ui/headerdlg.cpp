@@ -1,6 +1,7 @@
 // The Report Setup dialog.
 #include "report/ui/headerdlg.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/keyfilter.h"
 #include "entry/state.h"
@@ -10,7 +11,6 @@
 #include "report/titles.h"
 #include "report/ui/prtsetup.h"
 #include "report/ui/rpttitle.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -260,7 +260,7 @@ void HeaderDlg::editTitles()
 {
     const QString mode = FuncMode;
     RptTitle::editTitles(this);
-    FuncMode = mode;
+    FuncMode.setText(mode);
     const int rows = titleRowCount();
     if (numberOf(TxtLines) > rows) {
         const QSignalBlocker quiet(TxtLines);

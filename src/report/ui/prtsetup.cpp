@@ -1,6 +1,7 @@
 // The print set-up of printed reports.
 #include "report/ui/prtsetup.h"
 
+#include "app/state.h"
 #include "common/ui/formlook.h"
 #include "entry/state.h"
 #include "platform/folders.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/dialogs.h"
 #include "report/state.h"
 #include "report/ui/lineprinter.h"
-#include "shell/state.h"
 
 #include <QFontInfo>
 #include <QPrinter>
@@ -47,7 +47,7 @@ QStringList offeredPrinters()
 
 bool isGraphMode(const QString &funcMode)
 {
-    return funcMode == QLatin1String("GrfPf") || funcMode == QLatin1String("GraphRet");
+    return funcMode == Mode::GrfPf || funcMode == Mode::GraphRet;
 }
 
 bool isTrue(const QString &text)

@@ -1,6 +1,7 @@
 // The Report Title editor, the Set Data Path panel and the first-transaction notice.
 #include "report/ui/rpttitle.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/state.h"
 #include "platform/eventguard.h"
@@ -9,7 +10,6 @@
 #include "platform/settings.h"
 #include "report/datapath.h"
 #include "report/titlestore.h"
-#include "shell/state.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,9 +68,9 @@ QString transactionNotice()
 
 RptTitle::Face RptTitle::faceFor(const QString &funcMode)
 {
-    if (funcMode == QLatin1String("DataPath"))
+    if (funcMode == Mode::DataPath)
         return Face::DataPath;
-    if (funcMode == QLatin1String("PFSingle"))
+    if (funcMode == Mode::PFSingle)
         return Face::PfSingle;
     return Face::Editor;
 }
@@ -150,9 +150,8 @@ void RptTitle::buildEditor()
     QWidget *main = mainWindow();
     const int width = main ? main->width() : 640;
     // Opened from Report Setup the form keeps its design height.
-    const int height = FuncMode == QLatin1String("RptTitle")
-                           ? CmdOK->sizeHint().height() + 3 * Gap + textHeight
-                           : 6150 / 15;
+    const int height =
+        FuncMode == Mode::RptTitle ? CmdOK->sizeHint().height() + 3 * Gap + textHeight : 6150 / 15;
     resize(width, height);
 }
 

@@ -1,6 +1,7 @@
 // The window "Recurring Entries": dates, type, frequency, amounts, the OK rules and the run.
 #include "transactions/ui/multent.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
@@ -15,7 +16,6 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 #include "shell/windowplace.h"
 #include "transactions/ui/portf.h"
 

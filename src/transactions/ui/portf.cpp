@@ -1,6 +1,7 @@
 // The single-portfolio transaction window: opening, portfolio choice, grid load, layout, closing.
 #include "transactions/ui/portf.h"
 
+#include "app/state.h"
 #include "common/notify.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -20,7 +21,6 @@
 #include "platform/ui/screen.h"
 #include "report/ui/rpttitle.h"
 #include "report/vndummy.h"
-#include "shell/state.h"
 #include "transactions/cellformat.h"
 #include "transactions/portflines.h"
 #include "transactions/ui/balanceimport.h"
@@ -640,7 +640,7 @@ bool Portf::eventFilter(QObject *watched, QEvent *event)
 void Portf::TxtID_LostFocus()
 {
     const QString text = TxtID->text().trimmed();
-    if (text.isEmpty() || (text == PrevIdText && PrevIdMode == FuncMode))
+    if (text.isEmpty() || (text == PrevIdText && PrevIdMode == FuncMode.text()))
         return;
     WaitPointer wait;
     MODULE1::ChkCboID(pickerForm(), CboID, TxtID);
@@ -658,7 +658,7 @@ void Portf::TxtAcct_LostFocus()
         return;
     }
     const QString id = TxtID->text().trimmed();
-    if (id.isEmpty() || (id == PrevIdText && PrevIdMode == FuncMode))
+    if (id.isEmpty() || (id == PrevIdText && PrevIdMode == FuncMode.text()))
         return;
     WaitPointer wait;
     loadChosenPortfolio(TxtAcct->text().trimmed());

@@ -3,6 +3,7 @@
 // themselves (filters, checks, texts) are in cellcommit.h.
 #include "transactions/ui/portf.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
@@ -13,7 +14,6 @@
 #include "platform/busy.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 #include "transactions/cellcommit.h"
 #include "transactions/cellformat.h"
 #include "transactions/ui/typeoptions.h"
@@ -358,7 +358,7 @@ void Portf::editorGotFocus()
 
 void Portf::editorChanged()
 {
-    if (InSetup || FuncMode != QLatin1String("PFSingle"))
+    if (InSetup || FuncMode != Mode::PFSingle)
         return;
     const int c = Grid1->Col();
     if (c != 2 && c != Grid1->Cols() - 2)

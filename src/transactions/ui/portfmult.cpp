@@ -2,6 +2,7 @@
 // above the grid (date, type, first column, order), the cell editor and the store of a row.
 #include "transactions/ui/portfmult.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
@@ -20,7 +21,6 @@
 #include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 #include "transactions/cellcommit.h"
 #include "transactions/cellformat.h"
 #include "transactions/multentry.h"

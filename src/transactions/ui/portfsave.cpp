@@ -3,13 +3,13 @@
 // deletes of one record and of a block of rows.
 #include "transactions/ui/portf.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
 #include "common/ui/gridlayout.h"
 #include "db/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 #include "transactions/recordsave.h"
 
 #include <QCheckBox>

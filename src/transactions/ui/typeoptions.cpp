@@ -1,9 +1,9 @@
 // The record-type options and colours shared by the transaction entry windows.
 #include "transactions/ui/typeoptions.h"
 
+#include "app/state.h"
 #include "common/ui/formtwips.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -3,8 +3,8 @@
 // box the typed account number.
 #pragma once
 
+#include "app/state.h"
 #include "common/ui/picker.h"
-#include "shell/state.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // The Multi-Year date lists, selecting given dates and the portfolio list's height.
 #include "common/ui/datelists.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

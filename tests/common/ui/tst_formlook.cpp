@@ -1,4 +1,5 @@
 // Tests of the standard look (fonts, frames, stretching) and of the desktop tools.
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
@@ -7,7 +8,6 @@
 #include "platform/tools.h"
 #include "platform/ui/screen.h"
 #include "report/vncom.h"
-#include "shell/state.h"
 #include "support/testenv.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // Tests of the grid layout and cell-editing routines on a small window with a Grid.
+#include "app/state.h"
 #include "common/ui/gridlayout.h"
 #include "platform/messages.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 #include "support/testenv.h"
 
 #include <QFontMetrics>
@@ -159,7 +159,7 @@ void TestGridLayout::frameHeights()
     f.form->move(0, windowTopPx);
     f.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    FuncMode = QStringLiteral("PFSingle");
+    FuncMode = Mode::PFSingle;
     VNCOM::GridFit(f.form.get(), f.grid);
     QVERIFY(!InSetup);
     QCOMPARE(f.grid->ScrollBars(), scrolls ? int(Grid::ScrollVertical) : int(Grid::ScrollNone));
@@ -386,7 +386,7 @@ void TestGridLayout::fitColumns()
     f.grid->setColWidth(2, 600);
     f.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    FuncMode = QStringLiteral("PFMult");
+    FuncMode = Mode::PFMult;
     Common::FitGridColumns(f.form.get());
     QVERIFY(f.grid->ColWidPct());
     QVERIFY(f.grid->ColWidth(2) > 600);
@@ -397,7 +397,7 @@ void TestGridLayout::fitColumns()
     QVERIFY2(sum <= f.grid->Width(), qPrintable(QString::number(sum)));
 
     // The single-portfolio grid with a scroll bar is left alone.
-    FuncMode = QStringLiteral("PFSingle");
+    FuncMode = Mode::PFSingle;
     f.grid->setScrollBars(Grid::ScrollVertical);
     const int before = f.grid->ColWidth(2);
     Common::FitGridColumns(f.form.get());

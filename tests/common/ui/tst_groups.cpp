@@ -1,11 +1,12 @@
 // Portfolio Groups and the saved selection: the member layout, choosing a group, the group list.
 #include "common/ui/groups.h"
 
+#include "app/state.h"
 #include "common/listtext.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 
@@ -186,7 +187,7 @@ private slots:
         addGroup(QStringLiteral("G"), members);
         w.CboMac->addItems({QStringLiteral("G"), QStringLiteral("H")});
         w.CboMac->setCurrentIndex(chosen == u"G" ? 0 : 1);
-        FuncMode = mode;
+        FuncMode.setText(mode);
         if (limited)
             Messages::Test::answer(Messages::Ok,
                                    QStringLiteral("A maximum of 5 Portfolios may be selected."));

@@ -2,10 +2,11 @@
 // numbers.
 #include "common/ui/picker.h"
 
+#include "app/state.h"
 #include "common/ui/pickerwindow.h"
 #include "db/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 
@@ -177,12 +178,12 @@ private slots:
         db.addTran("LT", "2020-12-31", "B", "0");
         db.addTran("LT", "2021-12-31", "B", "500");
         db.addTran("NO", "2020-12-31", "D", "100");
-        FuncMode = QStringLiteral("GrfPf");
+        FuncMode = Mode::GrfPf;
         PickerWindow w;
         w.setOrder(0);
         Common::FillPfLists(w.form, w.form.CboID, QString(), QString());
         QCOMPARE(w.lines(w.form.CboID), QStringList{QStringLiteral("G   G").leftJustified(46)});
-        FuncMode = QStringLiteral("PFChgDel");
+        FuncMode = Mode::PFChgDel;
         Common::FillPfLists(w.form, w.form.CboID, QString(), QString());
         QCOMPARE(w.form.CboID->count(), 4);
     }
@@ -192,7 +193,7 @@ private slots:
         DbFixture db;
         db.addPortfolio(QStringLiteral("ONE"));
         db.addTran("ONE", "2020-12-31", "B", "100");
-        FuncMode = QStringLiteral("GrfPf");
+        FuncMode = Mode::GrfPf;
         PickerWindow w;
         w.setOrder(0);
         w.form.TxtID->setText(QStringLiteral("X"));
@@ -369,7 +370,7 @@ private slots:
         addGraphable(db, QStringLiteral("Graphable"), QStringLiteral("G-1"));
         db.addPortfolio(QStringLiteral("Q"), QStringLiteral("One balance"), QStringLiteral("Q-1"));
         db.addTran("Q", "2021-12-31", "B", "120");
-        FuncMode = QStringLiteral("GrfPf");
+        FuncMode = Mode::GrfPf;
         PickerWindow w;
         w.setOrder(0);
         Common::FillPfLists(w.form, w.form.CboID, QString(), QString());

@@ -3,6 +3,7 @@
 // throws.
 #include "db/ui/cnvfrm.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/dbcopy.h"
 #include "db/module1.h"
@@ -13,7 +14,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"
@@ -113,7 +114,7 @@ private slots:
         QFETCH(bool, okEnabled);
         QFETCH(QStringList, selected);
         QFETCH(bool, message);
-        FuncMode = mode;
+        FuncMode.setText(mode);
         CnvFrm w;
         QCOMPARE(w.windowTitle(), caption);
         QCOMPARE(w.helpTopic(), topic);
@@ -154,7 +155,7 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(bool, saved);
-        FuncMode = mode;
+        FuncMode.setText(mode);
         {
             CnvFrm w;
             w.CmdExit_Click();
@@ -176,7 +177,7 @@ private slots:
 
     void missingBackupFolderOpensAtTheVolumeRoot()
     {
-        FuncMode = "DbBackup";
+        FuncMode = Mode::DbBackup;
         Settings::saveSetting(BackupKey, other->path() + "/gone");
         CnvFrm w;
         QVERIFY(!w.dirTargPath().isEmpty());
@@ -186,7 +187,7 @@ private slots:
 
     void fileListClicks()
     {
-        FuncMode = "DbBackup";
+        FuncMode = Mode::DbBackup;
         CnvFrm w;
         w.FileData->clearSelection();
         QVERIFY(!w.CmdOK->isEnabled());
@@ -197,7 +198,7 @@ private slots:
         // A change of the target drive leaves OK alone here; in the restore mode it disables it.
         w.DrvTarg_Change("/");
         QVERIFY(w.CmdOK->isEnabled());
-        FuncMode = "DbRestore";
+        FuncMode = Mode::DbRestore;
         CnvFrm r;
         r.FileData->item(0)->setSelected(true);
         QVERIFY(r.CmdOK->isEnabled());
@@ -208,7 +209,7 @@ private slots:
 
     void backupFromTheWindow()
     {
-        FuncMode = "DbBackup";
+        FuncMode = Mode::DbBackup;
         CnvFrm w;
         w.setDirTargPath(other->path());
         w.FileData->itemDoubleClicked(w.FileData->item(0));

@@ -2,9 +2,9 @@
 // selection made as the user makes it. Header only.
 #pragma once
 
+#include "app/state.h"
 #include "common/listtext.h"
 #include "entry/ui/dazentry.h"
-#include "shell/state.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -16,7 +16,7 @@ namespace EntryFixture {
 // A loaded window for mode, kept by the caller; null when the load ended with its message.
 inline std::unique_ptr<DAZEntry> open(const QString &mode)
 {
-    FuncMode = mode;
+    FuncMode.setText(mode);
     auto w = std::make_unique<DAZEntry>();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!w->Form_Load())

@@ -1,5 +1,6 @@
 // The report entry window: its load for every function code, the portfolio list (saved
 // selection, order, account width, wild card, click limits), the date lists and the Report run.
+#include "app/state.h"
 #include "common/listtext.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -16,7 +17,6 @@
 #include "report/reportfixture.h"
 #include "report/state.h"
 #include "report/ui/prtsetup.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
@@ -258,9 +258,9 @@ void TestDAZEntry::load()
     QTEST(w->CmdOK->isEnabled(), "okEnabled");
     QCOMPARE(selectedIds(*w), QStringList{QStringLiteral("AAA")});
     QCOMPARE(listedIds(*w).contains(QStringLiteral("ZER")), w->PfList->count() == 19);
-    QCOMPARE(RollGrf, mode == u"GraphRollRet");
-    QCOMPARE(w->TxtBegDte->isVisibleTo(w.get()), mode == u"TranList" || mode == u"XPfTran");
-    if (mode == u"DAZ") {
+    QCOMPARE(RollGrf, mode == Mode::GraphRollRet);
+    QCOMPARE(w->TxtBegDte->isVisibleTo(w.get()), mode == Mode::TranList || mode == Mode::XPfTran);
+    if (mode == Mode::DAZ) {
         QCOMPARE(w->CboDt[0]->currentText(),
                  Common::formatDay(DbFixture::day("2020-12-31"), DateFmt));
         QCOMPARE(w->CboDt[1]->currentText(),
@@ -271,7 +271,7 @@ void TestDAZEntry::load()
         QVERIFY(!w->ChkCumBeg->isEnabled());
         QVERIFY(!w->FrmComp->isEnabled());
     }
-    QVERIFY(!InSetup || mode == u"IDList" || mode == u"XPfID");
+    QVERIFY(!InSetup || mode == Mode::IDList || mode == Mode::XPfID);
 }
 
 void TestDAZEntry::loadEmpty_data()
@@ -466,7 +466,7 @@ void TestDAZEntry::doubleClick()
     w->PfList_DblClick();
     QTEST(selectedIds(*w), "selected");
     QVERIFY(!InSetup);
-    if (mode == u"DAZ") {
+    if (mode == Mode::DAZ) {
         QCOMPARE(SelPfKey, QStringLiteral("AllPF"));
         QVERIFY(w->FrmComp->isEnabled());
         QCOMPARE(w->CboDt[1]->currentText(),
@@ -554,7 +554,7 @@ void TestDAZEntry::runExits()
     QVERIFY(!OpCancelled);
     QVERIFY(!ReportOutput::reportFileOpen());
     const bool reachedEnd = end_ != int(Entry::RunEnd::Stopped);
-    if (mode == u"DAZ" && reachedEnd) {
+    if (mode == Mode::DAZ && reachedEnd) {
         QCOMPARE(LastBegDte, *Common::parseRegionalDate(beg));
         QCOMPARE(LastEndDte, *Common::parseRegionalDate(end));
     } else {
@@ -568,7 +568,7 @@ void TestDAZEntry::noPortfolioEntries()
     m_db.reset();
     {
         DbFixture db(QStringLiteral("none.mdb"));
-        FuncMode = QStringLiteral("DAZ");
+        FuncMode = Mode::DAZ;
         Entry::RunControls c;
         c.selectedIds = {QStringLiteral("AAA")};
         c.listRows = 1;

@@ -1,5 +1,6 @@
 // The report entry window's Portfolio Groups, the saved Report Design choice, F1 help, Esc and
 // what closing keeps.
+#include "app/state.h"
 #include "common/listtext.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/groups.h"
@@ -9,7 +10,6 @@
 #include "entry/ui/entryfixture.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
@@ -263,7 +263,7 @@ void TestEntryGroups::chooseGroup()
         QCOMPARE(selectedIds(*w), (QStringList{"AB", "P07", "P20"}));
         QVERIFY(w->CmdDel->isEnabled());
         QCOMPARE(CurGrpID, QStringLiteral("Three"));
-        if (mode == QLatin1String("DAZ"))
+        if (mode == Mode::DAZ)
             QVERIFY(w->CboDt[1]->count() > 0);
         w->close();
     }

@@ -1,6 +1,7 @@
 // The report entry window's screens: what each function code shows, in which order and with
 // which captions and help ids, the window's height and width rules, the list fitting on resize,
 // the composite boxes on a selection change, and the typed dates.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/ui/datelists.h"
@@ -12,7 +13,6 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -203,7 +203,7 @@ void TestEntryLayout::modes()
         // The export modes start on the delimited layout, the others on display.
         QCOMPARE(w->OptPrt[1]->isChecked(), mode.startsWith(u'X'));
     }
-    const bool typed = mode == u"TranList" || mode == u"XPfTran";
+    const bool typed = mode == Mode::TranList || mode == Mode::XPfTran;
     QCOMPARE(w->TxtBegDte->isVisibleTo(w.get()), typed);
     QCOMPARE(w->CboDt[0]->isVisibleTo(w.get()), w->FrmBegDte->isVisibleTo(w.get()) && !typed);
     if (typed) {
@@ -211,26 +211,26 @@ void TestEntryLayout::modes()
         QCOMPARE(w->TxtEndDte->text(), QStringLiteral("06/15/2026"));
         QCOMPARE(w->CboType->count(), 8);
         QCOMPARE(TypeFilter, QStringLiteral("ALL"));
-        QCOMPARE(captionOf(w->FrmType1),
-                 mode == u"TranList" ? QStringLiteral("Screen by Type") : QStringLiteral("Type"));
+        QCOMPARE(captionOf(w->FrmType1), mode == Mode::TranList ? QStringLiteral("Screen by Type")
+                                                                : QStringLiteral("Type"));
     }
-    if (mode == u"GraphRet" || mode == u"GraphRollRet") {
+    if (mode == Mode::GraphRet || mode == Mode::GraphRollRet) {
         QVERIFY(w->PfList->toolTip().endsWith(
             QStringLiteral("make multiple selections  A maximum of 5 may be selected.")));
         QCOMPARE(w->ChkCents->text(), QStringLiteral("&Logarithmic Graph"));
     }
-    if (mode == u"GraphRollRet") {
+    if (mode == Mode::GraphRollRet) {
         QCOMPARE(captionOf(w->FrmType), QStringLiteral("Graph Type"));
         QCOMPARE(w->OptSummary->text(), QStringLiteral("DAZ Vs Time"));
         QCOMPARE(w->OptDetail->text(), QStringLiteral("DAZ Vs Wtd Bal"));
         QVERIFY(w->OptSummary->isChecked());
     }
-    if (mode == u"PfGainLoss") {
+    if (mode == Mode::PfGainLoss) {
         QCOMPARE(captionOf(w->FrmPeriod), QStringLiteral("Report Period"));
         QCOMPARE(w->ChkTax->text(), QStringLiteral("After &Tax"));
         QVERIFY(w->OptAll->isVisibleTo(w.get()));
     }
-    QCOMPARE(w->CmdOK->toolTip(), mode == u"DAZ"
+    QCOMPARE(w->CmdOK->toolTip(), mode == Mode::DAZ
                                       ? QStringLiteral("Click to cause report to be calculated.")
                                       : QStringLiteral("Click to begin operation"));
 }
@@ -293,7 +293,7 @@ void TestEntryLayout::stacking()
     QVERIFY(std::abs(ctlLeft(w->CmdOK) + Common::ctlWidth(w->CmdOK) -
                      (ctlLeft(column) + Common::ctlWidth(column))) <= tpp);
     QCOMPARE(w->ColRight, ctlLeft(w->FrmPortf) + Common::ctlWidth(w->FrmPortf) + 60);
-    if (mode == u"DAZ") {
+    if (mode == Mode::DAZ) {
         QCOMPARE(ctlLeft(w->FrmPeriod), 60);
         QVERIFY(ctlTop(w->FrmType) > bottomOf(w->FrmPeriod));
         QVERIFY(ctlTop(w->FrmFormat) > bottomOf(w->FrmType));
@@ -426,7 +426,7 @@ void TestEntryLayout::rowThresholds()
     const int tpp = Screen::TppY();
     const int height = Common::formHeight(w.get());
     QVERIFY2(std::abs(height - w->MinFormHt) <= tpp, qPrintable(QString::number(height)));
-    const bool memo = mode == u"IDList" || mode == u"TranList";
+    const bool memo = mode == Mode::IDList || mode == Mode::TranList;
     const int portf =
         memo ? height - ctlHeight(w->FrmAmt) - NonClientH - 90 : height - NonClientH - 30;
     QVERIFY(std::abs(ctlHeight(w->FrmPortf) - portf) <= tpp);
@@ -441,8 +441,7 @@ void TestEntryLayout::width()
     for (const char *mode : {"DAZ", "IDList"}) {
         const std::unique_ptr<DAZEntry> w = open(QString::fromLatin1(mode));
         QVERIFY(w);
-        const QWidget *edge =
-            mode == QLatin1String("DAZ") ? static_cast<QWidget *>(w->FrmBegDte) : w->CmdOK;
+        const QWidget *edge = mode == Mode::DAZ ? static_cast<QWidget *>(w->FrmBegDte) : w->CmdOK;
         const int r = ctlLeft(edge) + Common::ctlWidth(edge);
         QVERIFY(std::abs(Common::formWidth(w.get()) - (r + 60 + 2 * BorderW)) <= Screen::TppX());
         InSetup = false;

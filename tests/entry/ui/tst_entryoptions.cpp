@@ -1,6 +1,7 @@
 // The report entry window's option interlocks: what each click changes of the other controls and
 // of the request state; the record types; the rolling lengths; a rolling-period average report
 // run through the window.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -11,7 +12,6 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "report/reportfixture.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/golden.h"
 #include "support/requestfixture.h"

@@ -3,13 +3,14 @@
 // that allow for anti-aliased lines.
 #pragma once
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "entry/state.h"
 #include "graph/ui/graph.h"
 #include "graph/ui/graphpicture.h"
 #include "graphdata/state.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 
@@ -51,7 +52,7 @@ private:
 // Opens the B/D/W graph of portfolio "A" over beg..end.
 inline Graph *openBdw(int beg, int end, bool tax = false, QWidget *opener = nullptr)
 {
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     ++NumRetGrf;
     GrfBegDte = beg;
     GrfEndDte = end;

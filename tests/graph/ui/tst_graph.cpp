@@ -1,5 +1,6 @@
 // The graph window: opening as its openers open it, the build's scale, grid, strips and colours,
 // layout, the database check, closing, keys.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/ui/desktoptools.h"
@@ -13,7 +14,7 @@
 #include "platform/daynum.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -53,7 +54,7 @@ void addActivity(DbFixture &db, int days)
 // Opens a total-return graph of `ids` as the report entry window does.
 Graph *openReturn(const QStringList &ids, int beg, int end, bool annual = false)
 {
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     ++NumRetGrf;
     GrfIdList list{QString()};
     for (const QString &id : ids)
@@ -260,7 +261,7 @@ void TestGraph::secondDatabase()
     QCOMPARE(g->builtDbPath(), first);
     const QString top = g->valueScale().bal[0];
     // A second window loads for the first database but is shown after another was opened.
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     ++NumRetGrf;
     auto *late = new Graph;
     keep(late);
@@ -299,7 +300,7 @@ void TestGraph::excessiveRange()
     // A rolling graph draws the series it is handed, as they are.
     QFETCH(double, top);
     QFETCH(bool, drawn);
-    FuncMode = QStringLiteral("GraphRollRet");
+    FuncMode = Mode::GraphRollRet;
     ++NumRetGrf;
     auto *g = new Graph;
     keep(g);
@@ -338,7 +339,7 @@ void TestGraph::layoutRules()
     m_db->addPortfolio(QStringLiteral("N"));
     m_db->addTran(QStringLiteral("N"), iso(Jan1), QStringLiteral("B"), QStringLiteral("100"));
     m_db->addTran(QStringLiteral("N"), iso(Jan1 + 30), QStringLiteral("B"), QStringLiteral("110"));
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     ++NumRetGrf;
     auto *n = new Graph;
     keep(n);
@@ -378,7 +379,7 @@ void TestGraph::scrollBarLargeChange()
     Graph *g = new Graph;
     keep(g);
     g->HScroll1->setPageStep(10);
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     ++NumRetGrf;
     g->Form_Load();
     g->setWindowTitle(QStringLiteral("A   Activity"));

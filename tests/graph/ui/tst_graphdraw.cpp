@@ -1,5 +1,6 @@
 // Drawing of the graph window: balance/deposit/withdrawal lines and bars, return lines and
 // legends, the trend line, marker dates, and the return-graph requests with their limits.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -16,7 +17,7 @@
 #include "graphwindowfixture.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -71,7 +72,7 @@ void addAll(DbFixture &db, const QList<Rec> &recs)
 Graph *requestReturn(const QStringList &ids, int beg, int end, bool comp = false,
                      bool compOnly = false)
 {
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     SelPfIDs = {QString()};
     for (const QString &id : ids)
         SelPfIDs.push_back(id);
@@ -283,7 +284,7 @@ void TestGraphDraw::trendLine()
 {
     // A rolling graph's points and its dotted trend line from 5 % to 5 + 0.01 × span.
     for (int series : {1, 2}) {
-        FuncMode = QStringLiteral("GraphRollRet");
+        FuncMode = Mode::GraphRollRet;
         ++NumRetGrf;
         auto *g = new Graph;
         keep(g);
@@ -361,7 +362,7 @@ void TestGraphDraw::requestLimits()
                                   : QStringLiteral("Only 5 Total Return Graphs may be generated."));
     Graph *g = nullptr;
     if (rolling) {
-        FuncMode = QStringLiteral("GraphRollRet");
+        FuncMode = Mode::GraphRollRet;
         SelPfIDs = {QString(), QStringLiteral("A")};
         RptBegDte = Jan1;
         RptEndDte = Jan1 + 100;
@@ -421,7 +422,7 @@ void TestGraphDraw::rollingWithoutSeries()
     // "DAZ Vs Wtd Bal": nothing is handed; the window opens with the request's range and axes.
     addAll(*m_db, {{"A", 0, "B", "1000"}, {"A", 100, "B", "1100"}});
     EntryCtl.OptSummary = false;
-    FuncMode = QStringLiteral("GraphRollRet");
+    FuncMode = Mode::GraphRollRet;
     SelPfIDs = {QString(), QStringLiteral("A")};
     RptBegDte = Jan1;
     RptEndDte = Jan1 + 100;
@@ -442,7 +443,7 @@ void TestGraphDraw::reportButtonOpensTheGraph()
                    {"A", 200, "B", "1200"},
                    {"B", 0, "B", "500"},
                    {"B", 200, "B", "450"}});
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     DAZEntry entry;
     entry.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(entry.Form_Load());

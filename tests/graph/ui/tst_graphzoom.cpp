@@ -1,4 +1,5 @@
 // The graph window's mouse read-out, zoom and unzoom, and printing and saving the graph.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -13,7 +14,7 @@
 #include "platform/messages.h"
 #include "platform/ui/dialogs.h"
 #include "report/ui/prtsetup.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 
@@ -81,7 +82,7 @@ Graph *openYear()
 // The total-return graph of A over the year, as the report entry window requests it.
 Graph *requestReturn()
 {
-    FuncMode = QStringLiteral("GraphRet");
+    FuncMode = Mode::GraphRet;
     SelPfIDs = {QString(), QStringLiteral("A")};
     NumSelPf = 1;
     RptBegDte = Jan1;

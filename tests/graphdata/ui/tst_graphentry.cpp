@@ -2,6 +2,7 @@
 // and account numbers, keys, an empty database, the graphs it opens, and the road from Ctrl+G.
 #include "graphdata/ui/graphentry.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/ui/desktoptools.h"
@@ -14,7 +15,7 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "shell/dazmain.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -69,7 +70,7 @@ void addBalances(DbFixture &db, const QString &id, const QStringList &balances)
 
 GraphEntry *openEntry()
 {
-    FuncMode = QStringLiteral("GrfPf");
+    FuncMode = Mode::GrfPf;
     GraphEntry::open(QIcon());
     return GraphEntry::current();
 }
@@ -415,12 +416,12 @@ void TestGraphEntry::graphTwice()
     QCOMPARE(g1->kind(), QStringLiteral("GrfPf"));
 
     // After another command the window still opens a B/D/W graph, and leaves the function code.
-    FuncMode = QStringLiteral("DAZ");
+    FuncMode = Mode::DAZ;
     w->ChkTax->setChecked(true);
     w->ChkFees->setChecked(true);
     Graph *g2 = w->CmdOK_Click();
     QVERIFY(g2 && g2 != g1);
-    QCOMPARE(FuncMode, QStringLiteral("DAZ"));
+    QCOMPARE(FuncMode.text(), Mode::DAZ.toString());
     QCOMPARE(g2->kind(), QStringLiteral("GrfPf"));
     QCOMPARE(g2->windowTitle(), "AB  Activity " + range + " - After Taxes - Net of Fees");
     QCOMPARE(NumRetGrf, before + 2);
@@ -465,7 +466,7 @@ void TestGraphEntry::fromCtrlG()
     action->trigger();
     GraphEntry *w = GraphEntry::current();
     QVERIFY(w && w->isVisible());
-    QCOMPARE(FuncMode, QStringLiteral("GrfPf"));
+    QCOMPARE(FuncMode.text(), Mode::GrfPf.toString());
     QCOMPARE(w->windowTitle(),
              QStringLiteral("Balance/Deposit/Withdrawal Graph (Press F1 for Help)"));
     QVERIFY(!w->windowIcon().isNull());

@@ -2,9 +2,10 @@
 // start-up measures, and every Import or portfolio-choice window gone after a test.
 #pragma once
 
+#include "app/state.h"
 #include "import/ui/importwin.h"
 #include "portfolios/ui/rorid.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 
@@ -16,7 +17,7 @@ namespace ImportWinFixture {
 
 inline Import *openWindow(const QString &funcMode)
 {
-    FuncMode = funcMode;
+    FuncMode.setText(funcMode);
     auto *w = new Import;
     w->Form_Load();
     w->show();

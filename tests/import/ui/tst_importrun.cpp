@@ -4,6 +4,7 @@
 #include "import/ui/importwin.h"
 #include "import/ui/importwinfixture.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -11,7 +12,6 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "portfolios/ui/rorid.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/modalwait.h"

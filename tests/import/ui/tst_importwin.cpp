@@ -3,12 +3,12 @@
 #include "import/ui/importwin.h"
 #include "import/ui/importwinfixture.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/state.h"
 #include "import/state.h"
 #include "platform/messages.h"
 #include "shell/dazmain.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -533,7 +533,7 @@ private slots:
         import->trigger();
         QPointer<Import> w = findImport();
         QVERIFY(w);
-        QCOMPARE(FuncMode, QStringLiteral("ImpUserTranID"));
+        QCOMPARE(FuncMode.text(), Mode::ImpUserTranID.toString());
         QCOMPARE(w->CboMac->count(), 0);
         typeBankCsv(w);
         QTest::mouseClick(w->CmdSave, Qt::LeftButton);

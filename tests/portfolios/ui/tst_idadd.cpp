@@ -2,13 +2,14 @@
 // notice and hand-over, Delete, and the change asked for while the window is open to add.
 #include "portfolios/ui/idadd.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/state.h"
 #include "platform/messages.h"
 #include "portfolios/pffixture.h"
 #include "portfolios/ui/newpfnotice.h"
 #include "shell/dazmain.h"
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -37,7 +38,7 @@ qint64 count(const QString &sql, const dao::Params &params = {})
 // Opens the window in change mode on id and runs act inside its modal loop; act must close it.
 void inChangeMode(const QString &id, const std::function<void(IDAdd *)> &act)
 {
-    FuncMode = QStringLiteral("PFChgDel");
+    FuncMode = Mode::PFChgDel;
     CurPfID = id.leftJustified(3);
     PfNotFound = false;
     QTimer::singleShot(0, [act] {
@@ -84,7 +85,7 @@ private slots:
         HtmlHelp = true;
         handOvers.clear();
         IDAdd::setHandOver(
-            [this] { handOvers << FuncMode + QLatin1Char('|') + NameInfoTbl.fieldText(0); });
+            [this] { handOvers << FuncMode.text() + QLatin1Char('|') + NameInfoTbl.fieldText(0); });
     }
     void cleanup()
     {
@@ -300,7 +301,7 @@ private slots:
         IDAdd *w = openAdd();
         w->TxtID->setText(QStringLiteral("Q"));
         w->TxtName->setText(QStringLiteral("Quince"));
-        FuncMode = QStringLiteral("PFChgDel");
+        FuncMode = Mode::PFChgDel;
         CurPfID = QStringLiteral("A  ");
         QVERIFY(!IDAdd::showChange());
         QCOMPARE(IDAdd::instance(), w);
@@ -320,7 +321,7 @@ private slots:
         main.mnuPF_Click(0);
         IDAdd *w = IDAdd::instance();
         QVERIFY(w && w->isVisible());
-        QCOMPARE(FuncMode, QStringLiteral("PFAdd"));
+        QCOMPARE(FuncMode.text(), Mode::PFAdd.toString());
         QVERIFY(visibleNotice());
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -336,7 +337,7 @@ private slots:
         QVERIFY(!IDAdd::instance());
         QTRY_VERIFY(!visibleNotice());
         QCOMPARE(nameRow(QStringLiteral("G1")).at(3).toString(), QStringLiteral("12-3"));
-        QCOMPARE(FuncMode, QStringLiteral("PFSingle"));
+        QCOMPARE(FuncMode.text(), Mode::PFSingle.toString());
         // The transaction window stands on the new portfolio.
         auto *portf = main.findChild<Portf *>();
         QVERIFY(portf && portf->isVisible());

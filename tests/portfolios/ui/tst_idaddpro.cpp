@@ -3,11 +3,11 @@
 // duplicate warning answered No and Yes.
 #include "portfolios/ui/idadd.h"
 
+#include "app/state.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
 #include "platform/messages.h"
 #include "portfolios/pffixture.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -141,7 +141,7 @@ private slots:
         TranDb.execute(QStringLiteral("UPDATE [NameInfo] SET [PfBigType] = 'RE'"));
         NameInfoTbl = TranDb.openTable(QStringLiteral("NameInfo"));
         NameInfoTbl.setIndex(QStringLiteral("NameIDIndex"));
-        FuncMode = QStringLiteral("PFChgDel");
+        FuncMode = Mode::PFChgDel;
         CurPfID = QStringLiteral("A  ");
         QString shown;
         QTimer::singleShot(0, [&shown] {

@@ -2,6 +2,7 @@
 // the duplicate, rename and merge, and the import mode's ways of closing.
 #include "portfolios/ui/rorid.h"
 
+#include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/recordhelpers.h"
 #include "db/state.h"
@@ -10,7 +11,6 @@
 #include "platform/settings.h"
 #include "portfolios/ui/idadd.h"
 #include "shell/dazmain.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -41,7 +41,7 @@ void addThree(DbFixture &db)
 
 RORID *open(const QString &funcMode)
 {
-    FuncMode = funcMode;
+    FuncMode.setText(funcMode);
     RORID *w = RORID::instance();
     w->Form_Load();
     w->show();
@@ -280,7 +280,7 @@ private slots:
             };
         }
         RORID *w = open(mode);
-        if (mode == u"PFMerge")
+        if (mode == Mode::PFMerge)
             w->TxtID2->setText(QStringLiteral("B"));
         QTest::keyClicks(w->TxtNew, QStringLiteral("N"));
         QVERIFY(w->CmdOK->isEnabled());
@@ -384,7 +384,7 @@ private slots:
         QFETCH(bool, cancelled);
         DbFixture db;
         addThree(db);
-        FuncMode = QStringLiteral("ImpUserTranID");
+        FuncMode = Mode::ImpUserTranID;
         CurPfID = QStringLiteral("   ");
         RORID *w = RORID::instance();
         w->Form_Load();

@@ -2,11 +2,11 @@
 // only; the benchmarks use it too).
 #pragma once
 
+#include "app/state.h"
 #include "entry/state.h"
 #include "report/output.h"
 #include "report/state.h"
 #include "report/ui/hdrept.h"
-#include "shell/state.h"
 
 #include <QFile>
 #include <QStringList>
@@ -36,7 +36,7 @@ inline HdRept *runAndOpen(const std::function<void()> &engine, QWidget *caller =
 // and the function code set, the lines written to the report file (CR LF, UTF-8).
 inline void setReport(const QString &funcMode, int width, int hdgLines, const QStringList &lines)
 {
-    FuncMode = funcMode;
+    FuncMode.setText(funcMode);
     RptWidth = width;
     HdgLines = hdgLines;
     RuleLine = ruleLine(width);

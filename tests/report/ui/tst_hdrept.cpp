@@ -13,7 +13,7 @@
 #include "platform/tools.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
-#include "report/rptgrid.h"
+#include "reports/rptgrid.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/ui/screenfixture.h"

@@ -1,4 +1,5 @@
 // The report line printer over QPrinter, printing into PDF files.
+#include "app/modes.h"
 #include "report/reportfixture.h"
 
 #include "report/ui/lineprinter.h"
@@ -71,7 +72,7 @@ private slots:
         Printer = std::move(lines);
         PrintOpt = ToPrinter = QStringLiteral("Y");
         ToFile = QStringLiteral("N");
-        FuncMode = QStringLiteral("DAZ");
+        FuncMode = Mode::DAZ;
         RptDetail = QStringLiteral("D");
         RuleLine = ruleLine(80);
         VNCOM::RptInit();
@@ -97,7 +98,7 @@ private slots:
         Printer = std::make_unique<LinePrinter>(&printer);
         PrintOpt = ToPrinter = QStringLiteral("Y");
         ToFile = QStringLiteral("N");
-        FuncMode = QStringLiteral("TranList");
+        FuncMode = Mode::TranList;
         Messages::Test::answer(Messages::Ok, QStringLiteral("could not be printed"));
         VNCOM::putText(1, QStringLiteral("Deposit"));
         VNCOM::PrtLine();

@@ -1,5 +1,6 @@
 // Printing and saving reports: the print set-up, Report Setup, the paged output of a report
 // window, the title editor and the Set Data Path panel.
+#include "app/modes.h"
 #include "report/reportfixture.h"
 #include "reportwindowfixture.h"
 
@@ -367,7 +368,7 @@ private slots:
         RptWidth = 80;
         HdgLines = 5;
         RuleLine = ruleLine(80);
-        FuncMode = QStringLiteral("TranList");
+        FuncMode = Mode::TranList;
         const QString path = m_dir.filePath(QStringLiteral("wide.rpt"));
         onHeaderDlg([](HeaderDlg *dlg) {
             dlg->TxtMargin->setText(QStringLiteral("2"));
@@ -572,7 +573,7 @@ private slots:
         QFETCH(QStringList, stored);
         DbFixture db;
         QVERIFY(TitleStore::save(QStringLiteral("a\nb\nc\nd\ne"), nullptr));
-        FuncMode = QStringLiteral("RptTitle");
+        FuncMode = Mode::RptTitle;
         auto *form = new RptTitle;
         QCOMPARE(form->windowTitle(), QStringLiteral("Report Title"));
         QCOMPARE(form->TxtTitle->toPlainText(), QStringLiteral("a\nb\nc\nd\ne\n"));
@@ -609,7 +610,7 @@ private slots:
             if (line == 1)
                 throw dao::DaoError(error, QStringLiteral("write failed"));
         });
-        FuncMode = QStringLiteral("RptTitle");
+        FuncMode = Mode::RptTitle;
         RptTitle form;
         form.show();
         form.TxtTitle->setPlainText(QStringLiteral("New one\nNew two"));
@@ -631,7 +632,7 @@ private slots:
             if (line == 1)
                 throw std::bad_alloc();
         });
-        FuncMode = QStringLiteral("RptTitle");
+        FuncMode = Mode::RptTitle;
         RptTitle form;
         form.show();
         form.TxtTitle->setPlainText(QStringLiteral("New one\nNew two"));
@@ -646,11 +647,11 @@ private slots:
     void editorFromReportSetupKeepsMode()
     {
         DbFixture db;
-        FuncMode = QStringLiteral("DAZ");
+        FuncMode = Mode::DAZ;
         RptTitle form;
         QCOMPARE(form.face(), RptTitle::Face::Editor);
         QCOMPARE(form.height(), 6150 / 15);
-        QCOMPARE(FuncMode, QStringLiteral("DAZ"));
+        QCOMPARE(FuncMode.text(), Mode::DAZ.toString());
     }
 
     // --- the Set Data Path panel and the notices ---------------------------------------------
@@ -692,7 +693,7 @@ private slots:
         }
         Settings::saveSetting(QStringLiteral("DataPath"), QStringLiteral("/old"));
         const QString cwd = QDir::currentPath();
-        FuncMode = QStringLiteral("DataPath");
+        FuncMode = Mode::DataPath;
         RptTitle panel;
         QCOMPARE(panel.windowTitle(), QStringLiteral("Preferences - Set Data Path"));
         QCOMPARE(panel.TxtDataPath->text(), QStringLiteral("/old"));
@@ -737,7 +738,7 @@ private slots:
         QFETCH(QString, sentence);
         QWidget beside;
         beside.setGeometry(0, 0, 700, 400);
-        FuncMode = mode;
+        FuncMode.setText(mode);
         RptTitle notice(nullptr, &beside);
         QCOMPARE(notice.windowTitle(), caption);
         QVERIFY(notice.TxtTitle->isReadOnly());

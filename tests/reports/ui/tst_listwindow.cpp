@@ -1,14 +1,14 @@
 // The listings run from the report entry window: the request as the window sets it, the report
 // file it leaves for the report window, and the messages when nothing is listed.
+#include "app/state.h"
 #include "db/state.h"
-#include "entry/reportrun.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
 #include "platform/messages.h"
 #include "report/output.h"
 #include "report/reportfixture.h"
 #include "report/state.h"
-#include "shell/state.h"
+#include "reports/reportrun.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
@@ -107,7 +107,7 @@ QStringList TestListWindow::run(const QString &mode, const QStringList &ids, con
                                 const QString &beg, const QString &end,
                                 const std::function<void(DAZEntry &)> &adjust)
 {
-    FuncMode = mode;
+    FuncMode.setText(mode);
     auto w = std::make_unique<DAZEntry>();
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!w->Form_Load())
@@ -120,7 +120,7 @@ QStringList TestListWindow::run(const QString &mode, const QStringList &ids, con
     w->PfList_Click();
     if (!type.isEmpty())
         w->CboType->setCurrentText(type);
-    if (mode == u"DAZ")
+    if (mode == Mode::DAZ)
         w->ChkMult->setChecked(true);
     if (!beg.isEmpty()) {
         w->TxtBegDte->setText(beg);

@@ -1,8 +1,8 @@
 // The screen the window tests lay out on.
 #include "support/ui/screenfixture.h"
 
+#include "app/state.h"
 #include "platform/ui/screen.h"
-#include "shell/state.h"
 
 namespace ScreenFixture {
 

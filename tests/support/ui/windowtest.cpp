@@ -1,6 +1,6 @@
 #include "support/ui/windowtest.h"
 
-#include "shell/state.h"
+#include "support/allstate.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 

@@ -2,7 +2,7 @@
 // current portfolio, cells committed with Enter, clicks on grid cells. Header only.
 #pragma once
 
-#include "shell/state.h"
+#include "app/state.h"
 #include "support/dbfixture.h"
 #include "transactions/ui/portf.h"
 
@@ -31,7 +31,7 @@ inline void addSampleRecords(DbFixture &db, const QString &id = QStringLiteral("
 // The window opened as the Transactions command opens it, active, on the first portfolio.
 inline std::unique_ptr<Portf> open()
 {
-    FuncMode = QStringLiteral("PFSingle");
+    FuncMode = Mode::PFSingle;
     auto w = std::make_unique<Portf>();
     if (!w->Form_Load())
         return w;

@@ -4,6 +4,7 @@
 // multi-portfolio window's editor.
 #include "transactions/ui/balanceimport.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "db/state.h"
 #include "platform/dialogs.h"
@@ -11,7 +12,6 @@
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/weblink.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -261,7 +261,7 @@ void TestBalanceImport::multiPortfolio()
     const QString path = m_dir.filePath(QStringLiteral("multi.dtb"));
     QVERIFY(BalanceFiles::write(path, sablemereFile()));
     Settings::saveSetting(QStringLiteral("ImportPath"), m_dir.path());
-    FuncMode = QStringLiteral("PFMult");
+    FuncMode = Mode::PFMult;
     PortfMult w;
     w.Form_Load();
     w.show();

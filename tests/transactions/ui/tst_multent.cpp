@@ -2,13 +2,13 @@
 // questions of OK, a run from the transaction window and the ways of closing it.
 #include "transactions/ui/multent.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "common/ui/desktoptools.h"
 #include "db/recordhelpers.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -61,7 +61,7 @@ qint64 recordCount()
 // The transaction window on portfolio A, as the Transactions command opens it.
 std::unique_ptr<Portf> openPortf()
 {
-    FuncMode = QStringLiteral("PFSingle");
+    FuncMode = Mode::PFSingle;
     auto w = std::make_unique<Portf>();
     w->Form_Load();
     w->show();

@@ -3,13 +3,13 @@
 // a load that fails.
 #include "transactions/ui/portf.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "common/ui/formtwips.h"
 #include "db/state.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "report/ui/rpttitle.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -32,7 +32,7 @@ namespace {
 // The window opened as the Transactions command opens it.
 std::unique_ptr<Portf> openWindow()
 {
-    FuncMode = QStringLiteral("PFSingle");
+    FuncMode = Mode::PFSingle;
     auto w = std::make_unique<Portf>();
     if (!w->Form_Load())
         return w;
@@ -95,7 +95,7 @@ void TestPortf::emptyDatabase()
 {
     DbFixture db;
     Messages::Test::answer(Messages::Ok, QStringLiteral("Database contains no Portfolio."));
-    FuncMode = QStringLiteral("PFSingle");
+    FuncMode = Mode::PFSingle;
     Portf w;
     QVERIFY(!w.Form_Load());
     QVERIFY(!InSetup);
@@ -294,7 +294,7 @@ void TestPortf::progressDisplay()
         if (window && window->LblLoading->isVisible() && window->Gauge1->isVisible())
             sawLabel = true;
     };
-    FuncMode = QStringLiteral("PFSingle");
+    FuncMode = Mode::PFSingle;
     Portf w;
     window = &w;
     QVERIFY(w.Form_Load());

@@ -3,10 +3,10 @@
 // record box.
 #include "transactions/ui/portf.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "db/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

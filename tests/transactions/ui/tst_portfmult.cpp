@@ -3,10 +3,10 @@
 // date, type, display and order controls, and a store that fails.
 #include "transactions/ui/portfmult.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "db/state.h"
 #include "platform/messages.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -37,7 +37,7 @@ void addPortfolios(DbFixture &db)
 
 std::unique_ptr<PortfMult> openWindow()
 {
-    FuncMode = QStringLiteral("PFMult");
+    FuncMode = Mode::PFMult;
     auto w = std::make_unique<PortfMult>();
     w->Form_Load();
     w->show();

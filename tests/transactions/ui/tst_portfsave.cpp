@@ -7,7 +7,6 @@
 #include "db/state.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "shell/state.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"

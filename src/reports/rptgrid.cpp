@@ -1,6 +1,7 @@
 // Rows, keys and colours of a report window, its fonts, caption, help topics and counters.
-#include "report/rptgrid.h"
+#include "reports/rptgrid.h"
 
+#include "app/state.h"
 #include "common/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
@@ -8,7 +9,6 @@
 #include "platform/textfile.h"
 #include "report/rptcommon.h"
 #include "report/state.h"
-#include "shell/state.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -176,7 +176,7 @@ Report loadReport(const LoadInput &in)
 {
     Report r;
     r.rptPfIDs.assign(size_t(std::max(0, in.numSelPf)) + 2, QString());
-    const bool daz = in.funcMode == QLatin1String("DAZ");
+    const bool daz = in.funcMode == Mode::DAZ;
     r.keyColumn = daz;
     const TextFile::ReadResult file = TextFile::readLines(in.path);
     r.readOk = file.ok;
@@ -192,8 +192,7 @@ Report loadReport(const LoadInput &in)
     }
     r.fixedRows = i;
 
-    const bool colored = in.funcMode == QLatin1String("TranList") ||
-                         in.funcMode == QLatin1String("PfGainLoss") ||
+    const bool colored = in.funcMode == Mode::TranList || in.funcMode == Mode::PfGainLoss ||
                          (daz && in.rptDetail == QLatin1String("D"));
     int balanceCol = 0;
     if (in.hdgLines >= 2 && size_t(in.hdgLines) - 2 < r.rows.size())

@@ -2,7 +2,7 @@
 // kept in the rows' keys ("Grf" on a marked block's first row), worked out without widgets.
 #pragma once
 
-#include "report/rptgrid.h"
+#include "reports/rptgrid.h"
 
 #include <QString>
 #include <vector>

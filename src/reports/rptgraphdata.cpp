@@ -1,5 +1,5 @@
 // The composite graph data of a report window, from each member's Balance dates read once.
-#include "report/rptgraphdata.h"
+#include "reports/rptgraphdata.h"
 
 #include "engine/state.h"
 #include "entry/state.h"

@@ -1,8 +1,7 @@
 // ExtendNoLnk: the Balance of a selected portfolio on an exact date.
-#include "reports/extendnolnk.h"
+#include "engine/balondate.h"
 
 #include "common/assetsum.h"
-
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/state.h"

@@ -1,5 +1,5 @@
 // Marks of a rate-of-return report window, on the rows' keys and highlight flags.
-#include "report/rptmarks.h"
+#include "reports/rptmarks.h"
 
 #include "report/rptcommon.h"
 

@@ -1,8 +1,10 @@
 // Start-up: the data folder, the folders the dialogs offer and the regional formats for the run.
+#include "common/startup.h"
+
 #include "common/regional.h"
+#include "common/state.h"
 #include "db/commondb.h"
 #include "db/state.h"
-#include "entry/state.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
 
@@ -36,9 +38,3 @@ void StartUp()
 }
 
 } // namespace Common
-
-namespace acctTypes {
-
-void MigrateDataFile(const QString &) {}
-
-} // namespace acctTypes

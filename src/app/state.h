@@ -1,11 +1,15 @@
 // Application-wide shared state: the function mode, the flags every window and engine reads, and
-// the window metrics and references the shell measures at start-up.
+// the window metrics the shell measures at start-up. The bottom of the core: it includes nothing
+// of the program's own, so every folder may read it.
 #pragma once
+
+#include "app/modes.h"
 
 #include <QString>
 
-// The mode string that selects what a shared window does ("DAZ", "GraphRet", "TranList", ...).
-extern QString FuncMode;
+// The function mode that selects what a shared window does (Mode::DAZ, Mode::GraphRet, ...; the
+// list is app/modes.h); empty when no command set one.
+extern FuncModeValue FuncMode;
 // The professional edition: fixed for the run, off unless a build turns it on.
 extern bool ProEdition;
 // A dialog or run was cancelled or found nothing. Set by the routine that fails, never cleared by
@@ -43,5 +47,3 @@ extern bool DarkGrf;
 
 // Back to the start-up values (for tests).
 void resetAppState();
-// Every subsystem's shared state back to its start-up values, the database closed (for tests).
-void resetAllState();

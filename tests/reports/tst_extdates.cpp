@@ -3,9 +3,9 @@
 #include "db/state.h"
 #include "engine/state.h"
 #include "entry/designhelp.h"
-#include "entry/extdates.h"
 #include "entry/state.h"
-#include "shell/state.h"
+#include "reports/extdates.h"
+#include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 

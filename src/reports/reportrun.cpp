@@ -1,23 +1,23 @@
 // The Report button's run of the report entry window.
-#include "entry/reportrun.h"
+#include "reports/reportrun.h"
 
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
 #include "engine/periods.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
-#include "entry/extdates.h"
 #include "entry/state.h"
 #include "platform/messages.h"
 #include "report/output.h"
 #include "report/state.h"
+#include "reports/extdates.h"
 #include "reports/extendnolnk.h"
 #include "reports/filelist.h"
 #include "reports/multyrhd.h"
 #include "reports/vncumnonlink.h"
 #include "reports/vngainloss.h"
-#include "shell/state.h"
 
 #include <cmath>
 
@@ -175,14 +175,14 @@ QString typeFilterOf(const QString &entry)
 
 bool returnRequest()
 {
-    return (FuncMode == u"DAZ" || RollAvg || RollGrf) && FuncMode != u"PfGainLoss";
+    return (FuncMode == Mode::DAZ || RollAvg || RollGrf) && FuncMode != Mode::PfGainLoss;
 }
 
 // Step 23.3: a single-period report of several portfolios keeps its pie chart in a free slot.
 int claimChartSlot()
 {
     ChartAvail = false;
-    if (FuncMode != u"DAZ" || NumSelPf < 2 || PerFreq != 0 || EntryCtl.ChkExtended || RollAvg ||
+    if (FuncMode != Mode::DAZ || NumSelPf < 2 || PerFreq != 0 || EntryCtl.ChkExtended || RollAvg ||
         !ChartSlotReq)
         return 0;
     for (int s = 1; s <= 5; ++s) {
@@ -229,7 +229,7 @@ RunEnd endOfRun(const RunHooks &hooks, const QString &emptyMessage, int claimedS
         ChartSlotUsed[claimedSlot] = false;
         ChartAvail = false;
     }
-    if (FuncMode == u"DAZ") {
+    if (FuncMode == Mode::DAZ) {
         LastBegDte = Common::parseRegionalDate(EntryCtl.CboDt[0].trimmed()).value_or(0);
         LastEndDte = Common::parseRegionalDate(EntryCtl.CboDt[1].trimmed()).value_or(0);
     }
@@ -272,29 +272,29 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
         GetExtDts(c.design, RptEndDte);
         GetYTDFDte(c.design, c.selectedIds);
     }
-    if (FuncMode != u"IDList" && VNCOM::ChkDteOrder(RptBegDte, RptEndDte))
+    if (FuncMode != Mode::IDList && VNCOM::ChkDteOrder(RptBegDte, RptEndDte))
         return RunEnd::Stopped;
     ChartAvail = false;
     NoDispersion = !EntryCtl.ChkDisp;
-    if (FuncMode == u"DAZ" || RollAvg || RollGrf)
+    if (FuncMode == Mode::DAZ || RollAvg || RollGrf)
         returnOptions(c);
-    if (FuncMode == u"PfGainLoss")
+    if (FuncMode == Mode::PfGainLoss)
         gainLossOptions(c);
-    if (FuncMode.endsWith(u"List"))
+    if (FuncMode.isListing())
         PrintOpt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
-    if (FuncMode == u"TranList" || FuncMode == u"XPfTran") {
+    if (FuncMode == Mode::TranList || FuncMode == Mode::XPfTran) {
         CurTranType = c.cboTypeText.left(1);
         TypeFilter = typeFilterOf(c.cboTypeText);
     }
-    if (FuncMode == u"XPfID" || FuncMode == u"XPfTran") {
+    if (FuncMode == Mode::XPfID || FuncMode == Mode::XPfTran) {
         ExportFmt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
         PrintOpt = ExportFmt;
         if (hooks.closeWindow)
             hooks.closeWindow();
         return RunEnd::Export;
     }
-    AskRptSetup = PrintOpt == u"Y" && NumSelPf > 1 && FuncMode != u"IDList" &&
-                  !(FuncMode == u"DAZ" && CompFlg);
+    AskRptSetup = PrintOpt == u"Y" && NumSelPf > 1 && FuncMode != Mode::IDList &&
+                  !(FuncMode == Mode::DAZ && CompFlg);
     if (PrintOpt == u"Y" && !preparePrinting(hooks)) {
         // The print set-up may have begun a job: nothing of it is printed.
         ReportOutput::abortOutput();
@@ -316,17 +316,17 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
     sizePeriodArray();
     CompOnly = CompFlg && c.chkComp1;
     QString emptyMessage = QStringLiteral("Insufficient data for selected portfolio(s)");
-    if (FuncMode != u"DAZ" && FuncMode != u"PfGainLoss") {
+    if (FuncMode != Mode::DAZ && FuncMode != Mode::PfGainLoss) {
         // The listing and graph engines join here as they are built.
         NoData = false;
-        if (FuncMode == u"TranList")
+        if (FuncMode == Mode::TranList)
             emptyMessage = QStringLiteral("No records meet entry screen setting requirements.");
-        if (FuncMode == u"TranList" || FuncMode == u"IDList")
+        if (FuncMode == Mode::TranList || FuncMode == Mode::IDList)
             FILELIST::ListRpt();
     }
 
     int claimedSlot = 0;
-    if (FuncMode == u"PfGainLoss") {
+    if (FuncMode == Mode::PfGainLoss) {
         VNROI::runExclusive(VNGainLoss::Main);
         if (OpCancelled) {
             ReportOutput::abortOutput();
@@ -335,12 +335,12 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
             return RunEnd::Cancelled;
         }
     } else if (returnRequest()) {
-        if (FuncMode == u"DAZ" && EntryCtl.ChkMult)
+        if (FuncMode == Mode::DAZ && EntryCtl.ChkMult)
             VNROI::runExclusive(MultYrHD::Main);
         // A composite with cumulative returns is the cumulative report's.
         else if (EntryCtl.ChkExtended)
             ExtendNoLnk::YTDReturn();
-        else if (FuncMode == u"DAZ" && CompFlg && (CumBeg || CumEnd))
+        else if (FuncMode == Mode::DAZ && CompFlg && (CumBeg || CumEnd))
             VNCumNonLink::RunCumReport();
         else
             VNROI::RunDazReport();
@@ -353,7 +353,7 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
         claimedSlot = claimChartSlot();
     }
     CurPf = SelPfKey;
-    if (FuncMode == u"GraphRet" || FuncMode == u"GraphRollRet") {
+    if (FuncMode == Mode::GraphRet || FuncMode == Mode::GraphRollRet) {
         // A graph mode writes no report: its run ends in a graph window.
         ReportOutput::abortOutput();
         GrfHaveData = false;

@@ -1,5 +1,5 @@
 // The extended report's column dates.
-#include "entry/extdates.h"
+#include "reports/extdates.h"
 
 #include "common/typedinput.h"
 #include "db/state.h"

@@ -1,0 +1,3 @@
+#include "high/b.h"
+#include "low/a.h"
+#include "shell/x.h"

@@ -1,0 +1,3 @@
+// A window may include any layer.
+#include "high/b.h"
+#include "shell/x.h"
