@@ -336,10 +336,6 @@ bool DAZEntry::eventFilter(QObject *watched, QEvent *event)
             CmdDel->setEnabled(false);
         } else if (w == TxtBegDte || w == TxtEndDte) {
             TxtDtSav->setText(static_cast<QLineEdit *>(w)->text());
-        } else {
-            for (int i = 0; i < 6; ++i)
-                if (w == TxtTrune[i])
-                    TxtTrune_GotFocus(i);
         }
         break;
     }
@@ -360,11 +356,6 @@ bool DAZEntry::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::MouseButtonPress:
-        for (int i = 0; i < 6; ++i)
-            if (w == TxtTrune[i])
-                TxtTrune_GotFocus(i);
-        break;
     case QEvent::MouseButtonDblClick:
         if (watched == OptPf[2]) {
             OptPf_DblClick(2);

@@ -119,4 +119,7 @@ private:
     int m_helpContext = HelpContext;
     bool m_styled = false;
     bool m_loaded = false;
+    // The editor was just laid over its cell and nothing was typed or clicked in it yet.
+    bool m_editorFresh = false;
+    bool m_opening = false; // Grid1_Click is running
 };
