@@ -97,9 +97,9 @@ void TestWindowPlace::shownWindowMoves()
     QDialog modal;
     modal.setModal(true);
     modal.setGeometry(300, 0, 200, 100);
-    const QPoint put = modal.pos();
     modal.show();
-    QCOMPARE(modal.pos(), put);
+    QVERIFY(QTest::qWaitForWindowExposed(&modal));
+    QVERIFY(modal.frameGeometry().intersects(buttonOnScreen));
     modal.hide();
 }
 

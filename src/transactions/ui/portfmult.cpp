@@ -671,7 +671,7 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
         } else if (type == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                handle([this] { TxtDt_LostFocus(); });
+                handle([this, reason] { TxtDt_LostFocus(reason); });
         }
         return false;
     }
@@ -718,7 +718,7 @@ void PortfMult::TxtDt_Change()
     GridLoad();
 }
 
-void PortfMult::TxtDt_LostFocus()
+void PortfMult::TxtDt_LostFocus(Qt::FocusReason reason)
 {
     if (!txtDay()) {
         Messages::show(QStringLiteral("Invalid Date"), Messages::OkOnly, Messages::Exclamation);
@@ -743,8 +743,17 @@ void PortfMult::TxtDt_LostFocus()
         return;
     Grid1->setRow(1);
     Grid1->setCol(3);
-    Grid1->setFocus();
-    Grid1_Click();
+    // A click left the box: it opens the editor on the cell clicked. Tab or Enter: the editor
+    // opens on the first row once the focus has arrived where the key sent it, so that this
+    // focus change, still under way, cannot take the focus from the editor.
+    if (reason == Qt::MouseFocusReason)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        handle([this] {
+            Grid1->setFocus();
+            Grid1_Click();
+        });
+    });
 }
 
 void PortfMult::OptType_Click(int index)

@@ -107,7 +107,7 @@ private:
     void editorGotFocus();
     void stepDate(int days, bool spinner);
     void TxtDt_Change();
-    void TxtDt_LostFocus();
+    void TxtDt_LostFocus(Qt::FocusReason reason);
     void OptType_Click(int index);
     void OptDisplay_Click(int index);
     void OptOrder_Click(int index);

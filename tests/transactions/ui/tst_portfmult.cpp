@@ -463,7 +463,7 @@ void TestPortfMult::dateBox()
     w->Grid1->setFocus();
     QCOMPARE(w->TxtDt->text(), QStringLiteral("01/01/2026"));
     QCOMPARE(w->TxtDOW->text(), QStringLiteral("Thursday"));
-    QVERIFY(w->Text1->isVisible());
+    QTRY_VERIFY(w->Text1->isVisible()); // once the focus change is over
     QCOMPARE(w->Grid1->Row(), 1);
     QCOMPARE(w->Grid1->Col(), 3);
     w->TxtDt->setFocus();
@@ -598,6 +598,7 @@ void TestPortfMult::clickMovesEditorOnLaterDates()
     for (const QString &date : dates) {
         typeDate(*w, date);
         QTRY_VERIFY(w->Text1->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
         // The window manager's answer to a size the window set itself comes after the editor
         // opened: the editor keeps the focus, the date box does not take it.
         w->resize(w->width(), w->height() + 8);
@@ -673,10 +674,12 @@ void TestPortfMult::editorOpening()
         w->Grid1->setCol(3);
         w->Grid1->setFocus(Qt::BacktabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), w->Grid1);
-        if (how == u"F2")
+        if (how == u"F2") {
             QTest::keyClick(w->Grid1, Qt::Key_F2);
-        else
-            QTest::keyClicks(w->Grid1, keys);
+        } else {
+            QTest::keyClicks(w->Grid1, keys.left(1));
+            typeKeys(keys.mid(1));
+        }
     }
     QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
     QCOMPARE(w->Grid1->Row(), 2);

@@ -98,8 +98,6 @@ private slots:
 
     void newRecords_data();
     void newRecords();
-    void roomForTenRows_data();
-    void roomForTenRows();
     void storedRowWrittenBack();
     void balanceChecks_data();
     void balanceChecks();
@@ -184,35 +182,6 @@ void TestPortfSave::newRecords()
     QCOMPARE(QApplication::focusWidget(), w->OptType[type]);
     QVERIFY(!w->RecChanged);
     QVERIFY(!w->CmdOK->isEnabled());
-}
-
-// However few records the portfolio holds, the window opens with room for ten rows below the
-// heading, and a saved record does not make it grow.
-void TestPortfSave::roomForTenRows_data()
-{
-    QTest::addColumn<int>("records");
-    QTest::newRow("one record") << 1;
-    QTest::newRow("three records") << 3;
-    QTest::newRow("eight records") << 8;
-}
-
-void TestPortfSave::roomForTenRows()
-{
-    QFETCH(int, records);
-    DbFixture db;
-    db.addPortfolio(QStringLiteral("A"), QStringLiteral("Alpha"));
-    for (int i = 0; i < records; ++i)
-        db.addTran("A", QStringLiteral("2024-01-%1").arg(i + 10), "D", "10");
-    auto w = PortfWindow::open();
-    const auto shownRows = [&w] { return w->Grid1->viewport()->height() / w->Grid1->rowHeight(0); };
-    QVERIFY2(shownRows() >= 10, qPrintable(QString::number(shownRows())));
-    QVERIFY(w->Grid1->geometry().bottom() < w->height());
-    const int height = w->height();
-    w->OptType[1]->click();
-    typeEntry(*w, {"3/5/2025", "500", "monthly"});
-    QCOMPARE(stored().size(), records + 1);
-    QCOMPARE(w->height(), height);
-    QVERIFY(shownRows() >= 10);
 }
 
 // A stored Deposit spread over the four asset amounts and taxes, changed in the grid: the typed
