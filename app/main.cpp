@@ -2,6 +2,7 @@
 #include "platform/ui/services.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
+#include "shell/windowplace.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Varnolt"));
     QApplication::setApplicationName(QStringLiteral("Varnolt"));
     Ui::installServices();
+    WindowPlace::keepButtonsClear();
     std::unique_ptr<DAZMain> mainWindow = InitAndRun::Main();
     if (InitAndRun::programEnded())
         return 0;

@@ -97,6 +97,16 @@ void reportRepairFailure(const QString &source, int error)
     OpCancelled = true;
 }
 
+// The folder the Save dialog of the new database opens in: the last folder chosen, or the data
+// folder while that is the per-user work folder (after Load Sample Data), which the user never
+// sees and where the program's own work files lie.
+QString newDbFolder()
+{
+    if (LastDbDir.isEmpty() || FileCopy::sameFile(LastDbDir, Folders::userFolder()))
+        return DataDir;
+    return LastDbDir;
+}
+
 // Deletes a file the command is done with; a failure is told, never passed over.
 void removeOrTell(const QString &path)
 {
@@ -233,11 +243,14 @@ void SaveDbAs()
     if (DataChanged)
         CompactDb(QStringLiteral("Tran"));
 
-    QString proposed = CurDbPath;
+    // The new database's work-file name is never offered: its dialog is the one that names a new
+    // database.
+    const bool naming = isNewDbCurrent();
+    QString proposed = naming ? QStringLiteral("*.mdb") : CurDbPath;
+    const QString folder = naming ? newDbFolder() : QString();
     for (;;) {
-        const std::optional<QString> chosen =
-            showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"), proposed,
-                       QString());
+        const std::optional<QString> chosen = showDialog(
+            MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"), proposed, folder);
         if (!chosen) {
             setBusy(false);
             RestoreCurDb(oldPath, 2);
@@ -289,7 +302,7 @@ void SaveNewDb(int &command)
                        Messages::OkOnly, Messages::Information);
         const std::optional<QString> chosen =
             showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"),
-                       QStringLiteral("*.mdb"), LastDbDir);
+                       QStringLiteral("*.mdb"), newDbFolder());
         if (!chosen) {
             command = command == 0 ? 1 : 0;
             reopenCurrent();

@@ -4,9 +4,13 @@
 #include "app/state.h"
 #include "platform/ui/screen.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace WindowPlace {
 
@@ -27,6 +31,138 @@ double outerWidth(const QWidget *window)
 double outerHeight(const QWidget *window)
 {
     return double(window->height()) * Screen::TppY() + CaptionH + 2.0 * BorderW;
+}
+
+namespace {
+
+int coveredCount(const QRect &frame, const QList<QRect> &buttons)
+{
+    return int(std::count_if(buttons.begin(), buttons.end(),
+                             [&frame](const QRect &b) { return frame.intersects(b); }));
+}
+
+// A window that takes part: shown, a real window, neither a pop-up nor a tool tip.
+bool placedWindow(const QWidget *w)
+{
+    if (!w->isWindow() || !w->isVisible())
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+// The screen rectangles of a window's push buttons the user can reach: shown and not lying under
+// another control (a button kept behind a frame, or placed out of sight, does not count).
+QList<QRect> reachableButtons(QWidget *window)
+{
+    QList<QRect> out;
+    const QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
+    for (QPushButton *b : buttons) {
+        if (!b->isVisible() || b->window() != window)
+            continue;
+        const QRect inWindow(b->mapTo(window, QPoint(0, 0)), b->size());
+        if (!window->rect().contains(inWindow.center()))
+            continue;
+        QWidget *top = window->childAt(inWindow.center());
+        if (top != b && !b->isAncestorOf(top))
+            continue;
+        out.append(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+    }
+    return out;
+}
+
+class ButtonGuard : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            place(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    static void place(QWidget *window)
+    {
+        if (!placedWindow(window) || window->isModal() || window->windowModality() != Qt::NonModal)
+            return;
+        QList<QRect> buttons;
+        QList<QRect> others;
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (QWidget *other : windows) {
+            if (other == window || !placedWindow(other))
+                continue;
+            others.append(other->frameGeometry());
+            buttons.append(reachableButtons(other));
+        }
+        if (buttons.isEmpty())
+            return;
+        const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect frame = window->frameGeometry();
+        const QPoint to = clearOfButtons(frame, buttons, others, screen->availableGeometry());
+        if (to != frame.topLeft())
+            window->move(to);
+    }
+};
+
+} // namespace
+
+QPoint clearOfButtons(const QRect &wanted, const QList<QRect> &buttons, const QList<QRect> &others,
+                      const QRect &screen)
+{
+    if (coveredCount(wanted, buttons) == 0)
+        return wanted.topLeft();
+    const QSize size = wanted.size();
+    // Left edges and top edges that put the window against another window or a button, or
+    // against the screen's edges; every pair of them, moved onto the screen, is a candidate.
+    QList<int> xs{wanted.left(), screen.left(), screen.right() + 1 - size.width()};
+    QList<int> ys{wanted.top(), screen.top(), screen.bottom() + 1 - size.height()};
+    for (const QList<QRect> *rects : {&others, &buttons}) {
+        for (const QRect &r : *rects) {
+            xs << r.right() + 1 << r.left() - size.width();
+            ys << r.bottom() + 1 << r.top() - size.height();
+        }
+    }
+    const auto onScreen = [&screen, &size](int v, bool x) {
+        const int low = x ? screen.left() : screen.top();
+        const int high =
+            x ? screen.right() + 1 - size.width() : screen.bottom() + 1 - size.height();
+        return std::max(low, std::min(v, high));
+    };
+    const auto overlap = [&others](const QRect &frame) {
+        long long area = 0;
+        for (const QRect &o : others) {
+            const QRect common = frame.intersected(o);
+            area += (long long)(common.width()) * common.height();
+        }
+        return area;
+    };
+    // Fewest covered buttons; then the least of the other windows covered; then the nearest.
+    QPoint best = wanted.topLeft();
+    auto bestKey = std::make_tuple(coveredCount(wanted, buttons), overlap(wanted), 0);
+    for (int x : xs) {
+        for (int y : ys) {
+            const QPoint p(onScreen(x, true), onScreen(y, false));
+            const QRect frame(p, size);
+            const auto key = std::make_tuple(coveredCount(frame, buttons), overlap(frame),
+                                             (p - wanted.topLeft()).manhattanLength());
+            if (key < bestKey) {
+                bestKey = key;
+                best = p;
+            }
+        }
+    }
+    return best;
+}
+
+void keepButtonsClear()
+{
+    if (QApplication *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        app->installEventFilter(new ButtonGuard(app));
 }
 
 } // namespace WindowPlace

@@ -368,6 +368,43 @@ private slots:
         QCOMPARE(form->recent, (QStringList{db->path(), named}));
     }
 
+    // Both dialogs that name the new database offer no name (never the work file's) and open in
+    // the folder last chosen, or in the data folder while that was the hidden work folder.
+    void newDatabaseDialogs_data()
+    {
+        QTest::addColumn<bool>("saveAs");
+        QTest::addColumn<bool>("lastWasWorkFolder");
+        QTest::newRow("save as, last folder") << true << false;
+        QTest::newRow("save as, after the sample") << true << true;
+        QTest::newRow("naming before open, last folder") << false << false;
+        QTest::newRow("naming before open, after the sample") << false << true;
+    }
+
+    void newDatabaseDialogs()
+    {
+        QFETCH(bool, saveAs);
+        QFETCH(bool, lastWasWorkFolder);
+        const QString dataDir = pathInDb("data");
+        QVERIFY(QDir().mkpath(dataDir));
+        DataDir = dataDir;
+        makeNewDb();
+        if (lastWasWorkFolder)
+            LastDbDir = Folders::userFolder();
+        if (saveAs) {
+            Dlg::answerCancel("Save File As");
+            Common::SaveDbAs();
+        } else {
+            answer(Messages::Yes, "Save new Database?");
+            answer(Messages::Ok, "In the next window you must assign a file name");
+            Dlg::answerCancel("Save File As");
+            Common::OpenDbDlg();
+        }
+        const Dialogs::Shown save = Dlg::shown().at(0);
+        QCOMPARE(save.file.fileName, QStringLiteral("*.mdb"));
+        QCOMPARE(save.file.folder, lastWasWorkFolder ? dataDir : db->folder());
+        QVERIFY(Common::isNewDbCurrent());
+    }
+
     void saveAsCancelledKeepsTheDatabase()
     {
         DataChanged = true;

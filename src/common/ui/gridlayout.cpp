@@ -32,6 +32,19 @@ bool singlePortfolio()
     return FuncMode == Mode::PFSingle;
 }
 
+// The single-portfolio window keeps room for the heading and this many rows however few records
+// the portfolio holds, so that it opens ready for typing and does not grow a row per saved record.
+constexpr int MinTransactionRows = 10;
+
+// The rows the grid keeps room for: its own, and in the single-portfolio window the minimum above
+// as far as `fit` rows allow.
+int roomRows(const Grid *grid, int fit)
+{
+    if (!singlePortfolio())
+        return grid->Rows();
+    return qMax(grid->Rows(), qMin(fit, grid->FixedRows() + MinTransactionRows));
+}
+
 int px()
 {
     return Screen::TppX();
@@ -136,7 +149,7 @@ void GridFrameHeights(QWidget *form, Grid *grid)
         grid->setScrollBars(Grid::ScrollNone);
         if (singlePortfolio())
             grid->setAllowUserResizing(1);
-        int height = grid->Rows() * grid->RowHeight(0) + 2 * py();
+        int height = roomRows(grid, fit) * grid->RowHeight(0) + 2 * py();
         if (grid->GridLines() > 0)
             height += (grid->FixedRows() + 1) * py();
         grid->setHeight(height);
@@ -168,7 +181,7 @@ void ResizeGridForm(QWidget *form)
                 if (singlePortfolio())
                     grid->setAllowUserResizing(1);
                 grid->setTopRow(fixed);
-                grid->setHeight(grid->Rows() * grid->RowHeight(1) + 15);
+                grid->setHeight(roomRows(grid, fit) * grid->RowHeight(1) + 15);
                 GridScrollFit(grid, true);
                 fitWidth = false;
             } else {

@@ -117,7 +117,7 @@ public:
     void OptDetail_Click();
     void TxtTrune_Change(int Index);
     void TxtTrune_LostFocus(int Index);
-    void TxtTrune_GotFocus(int Index);
+    void TxtTrune_Edited(int Index);
     void CboMac_Change();
     void CboMac_Click();
     void CmdNew_Click();

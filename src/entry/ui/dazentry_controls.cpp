@@ -531,6 +531,7 @@ void DAZEntry::connectHandlers()
     onSelect(OptYearly, [this] { OptPeriod_Click(3); });
     for (int i = 0; i < 6; ++i) {
         connect(TxtTrune[i], &QLineEdit::textChanged, this, [this, i] { TxtTrune_Change(i); });
+        connect(TxtTrune[i], &QLineEdit::textEdited, this, [this, i] { TxtTrune_Edited(i); });
         TxtTrune[i]->installEventFilter(this);
     }
 

@@ -342,10 +342,6 @@ bool DAZEntry::eventFilter(QObject *watched, QEvent *event)
             CmdDel->setEnabled(false);
         } else if (w == TxtBegDte || w == TxtEndDte) {
             TxtDtSav->setText(static_cast<QLineEdit *>(w)->text());
-        } else {
-            for (int i = 0; i < 6; ++i)
-                if (w == TxtTrune[i])
-                    TxtTrune_GotFocus(i);
         }
         break;
     }
@@ -366,11 +362,6 @@ bool DAZEntry::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::MouseButtonPress:
-        for (int i = 0; i < 6; ++i)
-            if (w == TxtTrune[i])
-                TxtTrune_GotFocus(i);
-        break;
     case QEvent::MouseButtonDblClick:
         if (watched == OptPf[2]) {
             OptPf_DblClick(2);

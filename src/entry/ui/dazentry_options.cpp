@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include <optional>
 
@@ -308,13 +309,17 @@ void DAZEntry::OptDetail_Click()
 }
 
 // A rolling length: a group (boxes 0-2 of the report, 3-5 of the graph) holds one length, in
-// years, quarters or months by the box.
-void DAZEntry::TxtTrune_GotFocus(int Index)
+// years, quarters or months by the box. Typing into a box empties the other two; moving through
+// them (Tab, a click) keeps what was typed, and the Report button with it.
+void DAZEntry::TxtTrune_Edited(int Index)
 {
     const int first = Index < 3 ? 0 : 3;
-    for (int i = first; i < first + 3; ++i)
-        if (i != Index)
-            TxtTrune[i]->clear();
+    for (int i = first; i < first + 3; ++i) {
+        if (i == Index)
+            continue;
+        const QSignalBlocker quiet(TxtTrune[i]);
+        TxtTrune[i]->clear();
+    }
 }
 
 void DAZEntry::TxtTrune_Change(int Index)

@@ -4,13 +4,14 @@
 #include "app/state.h"
 #include "common/ui/formlook.h"
 #include "entry/state.h"
-#include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/dialogs.h"
 #include "report/state.h"
 #include "report/ui/lineprinter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -28,6 +29,7 @@ struct SetupState
     QString lastPrinter;
     std::function<QStringList()> names;
     PrinterFactory factory;
+    QString saveFolder; // where the user last saved a report or a PDF
 };
 
 SetupState &st()
@@ -102,9 +104,14 @@ std::optional<QString> askFile(const QString &filter, const QString &ext)
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Print to File");
     request.filter = filter;
-    request.folder = Folders::userFolder();
+    // The user's own folders: the one last chosen here, the home folder first; never the
+    // program's per-user work folder.
+    request.folder = st().saveFolder.isEmpty() ? QDir::homePath() : st().saveFolder;
     request.defaultExt = ext;
-    return Dialogs::saveFile(request);
+    std::optional<QString> path = Dialogs::saveFile(request);
+    if (path)
+        st().saveFolder = QFileInfo(*path).absolutePath();
+    return path;
 }
 
 } // namespace
@@ -156,6 +163,7 @@ void setPrinterFactory(PrinterFactory factory)
 void resetPrtSetup()
 {
     st().lastPrinter.clear();
+    st().saveFolder.clear();
     st().names = nullptr;
     st().factory = nullptr;
     st().device.reset();

@@ -83,6 +83,15 @@ QRgb typeColor(const QString &type)
 
 const char *const TypeLetters = "BDWFT";
 
+// A key that types a character (no Ctrl or Alt shortcut, no control key).
+bool typedCharacter(const QKeyEvent &key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 // "#,##0.00;;\": zero as an empty text.
 Transactions::SectionFormat blankZeroFormat()
 {
@@ -540,9 +549,18 @@ void PortfMult::Form_Resize()
 {
     if (InSetup)
         return;
-    Text1->hide();
-    balanceBtn->setEnabled(false);
+    // An editor that has the focus stays on its cell with what was typed: the window manager
+    // reports a size the program set itself only after the editor was opened, and hiding the
+    // editor then would hand the focus (and the next keys) to the date box.
+    const bool editing = Text1->isVisible() && Text1->hasFocus();
+    if (!editing) {
+        Text1->hide();
+        balanceBtn->setEnabled(false);
+    }
     Common::ResizeGridForm(this);
+    if (editing)
+        setCtlGeometry(Text1, Grid1->Left() + Grid1->CellLeft(), Grid1->Top() + Grid1->CellTop(),
+                       Grid1->CellWidth(), Grid1->CellHeight());
     if (OkFlag) {
         Grid1->setRow(1);
         Grid1->setCol(3);
@@ -577,7 +595,14 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == Text1) {
         if (type == QEvent::FocusIn) {
+            m_editorFresh = true;
             handle([this] { editorGotFocus(); });
+        } else if (type == QEvent::MouseButtonPress && m_editorFresh) {
+            // The editor lies over the cell: a first click on it is a click on the cell, which
+            // selects the whole text (the first key replaces it), never a cursor placed inside.
+            m_editorFresh = false;
+            Text1->selectAll();
+            return true;
         } else if (type == QEvent::FocusOut) {
             // A message box over the window is no leaving.
             if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
@@ -585,6 +610,7 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
                 Text1->hide();
             }
         } else if (type == QEvent::KeyPress) {
+            m_editorFresh = false;
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 handle([this] { editorEnter(); });
@@ -607,17 +633,26 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == Grid1 && type == QEvent::FocusIn && EditPending) {
+        // Cleared first: the editor taking the focus must not lay itself over the cell again.
+        EditPending = false;
         handle([this] {
             Common::PlaceCellEditor(this, Grid1, Text1);
-            EditPending = false;
             Text1->selectAll();
         });
         return false;
     }
     if (watched == Grid1 && type == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+            key->key() == Qt::Key_F2) {
             handle([this] { Grid1_Click(); });
+            return true;
+        }
+        // A character typed on the grid opens the editor on the cell and replaces its text.
+        if (typedCharacter(*key)) {
+            handle([this] { Grid1_Click(); });
+            if (Text1->isVisible() && Text1->hasFocus())
+                QCoreApplication::sendEvent(Text1, key);
             return true;
         }
         return false;
@@ -636,7 +671,7 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
         } else if (type == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-                handle([this] { TxtDt_LostFocus(); });
+                handle([this, reason] { TxtDt_LostFocus(reason); });
         }
         return false;
     }
@@ -683,7 +718,7 @@ void PortfMult::TxtDt_Change()
     GridLoad();
 }
 
-void PortfMult::TxtDt_LostFocus()
+void PortfMult::TxtDt_LostFocus(Qt::FocusReason reason)
 {
     if (!txtDay()) {
         Messages::show(QStringLiteral("Invalid Date"), Messages::OkOnly, Messages::Exclamation);
@@ -708,8 +743,17 @@ void PortfMult::TxtDt_LostFocus()
         return;
     Grid1->setRow(1);
     Grid1->setCol(3);
-    Grid1->setFocus();
-    Grid1_Click();
+    // A click left the box: it opens the editor on the cell clicked. Tab or Enter: the editor
+    // opens on the first row once the focus has arrived where the key sent it, so that this
+    // focus change, still under way, cannot take the focus from the editor.
+    if (reason == Qt::MouseFocusReason)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        handle([this] {
+            Grid1->setFocus();
+            Grid1_Click();
+        });
+    });
 }
 
 void PortfMult::OptType_Click(int index)
@@ -778,8 +822,11 @@ void PortfMult::OptOrder_DblClick()
 
 void PortfMult::Grid1_Click()
 {
-    if (InSetup || HdrClick)
+    // The events let run below never open the editor a second time inside this one.
+    if (InSetup || HdrClick || m_opening)
         return;
+    m_opening = true;
+    const auto opened = qScopeGuard([this] { m_opening = false; });
     Text1->hide();
     balanceBtn->setEnabled(false);
     Common::FitGridColumns(this);
@@ -847,6 +894,7 @@ void PortfMult::editorEnter()
     if (c == memoCol()) {
         if (OpCancelled) {
             OpCancelled = false;
+            EditPending = false;
             return;
         }
         moveRow(1);
@@ -863,8 +911,11 @@ void PortfMult::moveRow(int step)
     int r = Grid1->Row() + step;
     while (r >= 1 && r <= last && rowLocked(r))
         r += step;
-    if (r < 1 || r > last)
+    if (r < 1 || r > last) {
+        // The editor stays in its cell; nothing waits for the grid's focus.
+        EditPending = false;
         return;
+    }
     Grid1->setRow(r);
     Grid1->setCol(3);
     EditPending = true;

@@ -107,7 +107,7 @@ private:
     void editorGotFocus();
     void stepDate(int days, bool spinner);
     void TxtDt_Change();
-    void TxtDt_LostFocus();
+    void TxtDt_LostFocus(Qt::FocusReason reason);
     void OptType_Click(int index);
     void OptDisplay_Click(int index);
     void OptOrder_Click(int index);
@@ -119,4 +119,7 @@ private:
     int m_helpContext = HelpContext;
     bool m_styled = false;
     bool m_loaded = false;
+    // The editor was just laid over its cell and nothing was typed or clicked in it yet.
+    bool m_editorFresh = false;
+    bool m_opening = false; // Grid1_Click is running
 };

@@ -18,6 +18,7 @@
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -74,6 +75,8 @@ private slots:
     void recordTypes_data();
     void recordTypes();
     void rollingLengths();
+    void rollingLengthKeptWhenLeft_data();
+    void rollingLengthKeptWhenLeft();
     void rollingReport();
     void extendedReport();
 };
@@ -367,6 +370,54 @@ void TestEntryOptions::rollingLengths()
     w->TxtTrune[1]->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(w->TxtTrune[1]->hasFocus());
     QVERIFY(!w->CmdOK->isEnabled());
+}
+
+// Years typed, then Tab or a click into another box of the group: the years stay, and so does the
+// Report button; only typing into another box replaces the length.
+void TestEntryOptions::rollingLengthKeptWhenLeft_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("years"); // the group's years box; quarters and months follow it
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("report, Tab") << "DAZ" << 0 << false;
+    QTest::newRow("report, click") << "DAZ" << 0 << true;
+    QTest::newRow("graph, Tab") << "GraphRollRet" << 3 << false;
+    QTest::newRow("graph, click") << "GraphRollRet" << 3 << true;
+}
+
+void TestEntryOptions::rollingLengthKeptWhenLeft()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, years);
+    QFETCH(bool, byClick);
+    const std::unique_ptr<DAZEntry> w = EntryFixture::open(mode);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    if (mode == u"DAZ")
+        w->ChkTrune->click();
+    QLineEdit *const yearsBox = w->TxtTrune[years];
+    QLineEdit *const months = w->TxtTrune[years + 2];
+    yearsBox->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(yearsBox->hasFocus());
+    QTest::keyClicks(yearsBox, QStringLiteral("3"));
+    if (byClick) {
+        QTest::mouseClick(months, Qt::LeftButton);
+        QTRY_VERIFY(months->hasFocus());
+    } else {
+        QTest::keyClick(yearsBox, Qt::Key_Tab);
+        QTRY_VERIFY(!yearsBox->hasFocus());
+    }
+    QCOMPARE(yearsBox->text(), QStringLiteral("3"));
+    QCOMPARE(RollMonths, 36);
+    QVERIFY(w->CmdOK->isEnabled());
+    // Typing into the months box makes the length six months.
+    QTest::mouseClick(months, Qt::LeftButton);
+    QTRY_VERIFY(months->hasFocus());
+    QTest::keyClicks(months, QStringLiteral("6"));
+    QCOMPARE(yearsBox->text(), QString());
+    QCOMPARE(RollMonths, 6);
+    QVERIFY(w->CmdOK->isEnabled());
 }
 
 // "&Rolling Period Average" with six months over 2024 writes the rolling report of the engine's

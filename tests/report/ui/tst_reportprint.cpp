@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -157,7 +158,8 @@ private slots:
         const auto &shown = Dialogs::Test::shown();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].kind, Dialogs::Save);
-        QCOMPARE(shown[1].file.folder, Folders::userFolder());
+        // The first dialog opens in the home folder, never the program's work folder.
+        QCOMPARE(shown[1].file.folder, QDir::homePath());
         QCOMPARE(shown[1].file.filter,
                  QStringLiteral("Report Files (*.rpt)|*.rpt|All Files (*.*)|*.*"));
         QCOMPARE(Settings::getSetting(QStringLiteral("FontSize"), QStringLiteral("none")),
@@ -171,6 +173,8 @@ private slots:
         VNCOM::PrtSetup();
         QVERIFY(OpCancelled);
         QVERIFY(RptFile.isEmpty());
+        // The next one opens where the user saved last.
+        QCOMPARE(Dialogs::Test::shown()[3].file.folder, m_dir.path());
         QVERIFY(Dialogs::Test::shown()[2].printer.offerPrintToFile);
         QCOMPARE(Dialogs::Test::shown()[2].printer.current, QStringLiteral("Office"));
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -84,6 +85,54 @@ void answer(Messages::Answer a, const QString &text)
     Messages::Test::answer(a, text);
 }
 
+// A mouse click where grid cell (row, col) lies on screen, on whatever is there: the grid, or the
+// cell editor when it covers that cell. At the cell's centre, which in an amount cell lies left of
+// the right-aligned text.
+void clickAt(PortfMult &w, int row, int col)
+{
+    const QRect cell =
+        w.Grid1->visualRect(w.Grid1->model()->index(row - w.Grid1->FixedRows(), col));
+    const QPoint inWindow = w.Grid1->viewport()->mapTo(&w, cell.center());
+    QWidget *target = w.childAt(inWindow);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&w, inWindow));
+}
+
+// The date typed into the date box as a user types it, then Enter.
+void typeDate(PortfMult &w, const QString &date)
+{
+    QTest::mouseClick(w.TxtDt, Qt::LeftButton);
+    QTRY_VERIFY(w.TxtDt->hasFocus());
+    w.TxtDt->selectAll();
+    QTest::keyClicks(w.TxtDt, date);
+    QTest::keyClick(w.TxtDt, Qt::Key_Return);
+}
+
+// Keys typed into whatever has the focus.
+void typeKeys(const QString &keys)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClicks(focus, keys);
+}
+
+void pressKey(Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, key);
+}
+
+// Portfolios P1 (with records before the dates the tests type) and P2 (none).
+void addTwoPortfolios(DbFixture &db)
+{
+    db.addPortfolio(QStringLiteral("P1"), QStringLiteral("First"));
+    db.addPortfolio(QStringLiteral("P2"), QStringLiteral("Second"));
+    db.addTran("P1", "2024-11-30", "B", "1000");
+    db.addTran("P1", "2024-12-15", "D", "100");
+    NameInfoTbl.moveFirst();
+}
+
 } // namespace
 
 class TestPortfMult : public QObject
@@ -115,6 +164,10 @@ private slots:
     void typeOptionKeys();
     void feeWidensWindow();
     void storeFails();
+    void typedSequence();
+    void clickMovesEditorOnLaterDates();
+    void editorOpening_data();
+    void editorOpening();
 };
 
 void TestPortfMult::onlyAllocationAssets()
@@ -410,7 +463,7 @@ void TestPortfMult::dateBox()
     w->Grid1->setFocus();
     QCOMPARE(w->TxtDt->text(), QStringLiteral("01/01/2026"));
     QCOMPARE(w->TxtDOW->text(), QStringLiteral("Thursday"));
-    QVERIFY(w->Text1->isVisible());
+    QTRY_VERIFY(w->Text1->isVisible()); // once the focus change is over
     QCOMPARE(w->Grid1->Row(), 1);
     QCOMPARE(w->Grid1->Col(), 3);
     w->TxtDt->setFocus();
@@ -493,6 +546,152 @@ void TestPortfMult::storeFails()
     TranDb.execute(QStringLiteral("DROP TRIGGER refuse"));
     QTest::keyClick(w->Text1, Qt::Key_Return);
     QCOMPARE(StoredRecords::all().size(), 2);
+}
+
+// Typed with keys and clicks only: a date, P2's amount, Down on the last row (the editor stays on
+// the tax), the tax, a click on P2's type cell (the editor opens on the amount), a click on the
+// amount under the editor, a new amount. The window neither recurses nor appends to the amount:
+// one Balance of 5,400.00 with a tax of 5,400.00 (by hand from the keys typed).
+void TestPortfMult::typedSequence()
+{
+    DbFixture db;
+    addTwoPortfolios(db);
+    auto w = openWindow();
+    typeDate(*w, QStringLiteral("12/31/2024"));
+    QTRY_VERIFY(w->Text1->isVisible());
+    QCOMPARE(w->Grid1->Row(), 1);
+    clickAt(*w, 2, 3);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Grid1->Row(), 2);
+    typeKeys(QStringLiteral("5400"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(w->Grid1->TextMatrix(2, 3), QStringLiteral("5,400.00"));
+    QCOMPARE(w->Grid1->Col(), 4);
+    pressKey(Qt::Key_Down);
+    typeKeys(QStringLiteral("5400"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(w->Grid1->TextMatrix(2, 4), QStringLiteral("5,400.00"));
+    clickAt(*w, 2, 2);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Grid1->Col(), 3);
+    clickAt(*w, 2, 3);
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Text1->selectedText(), QStringLiteral("5,400.00"));
+    typeKeys(QStringLiteral("5400"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(w->Grid1->TextMatrix(2, 3), QStringLiteral("5,400.00"));
+    QCOMPARE(StoredRecords::all(),
+             (QStringList{"'P1' B 2024-11-30 1000 null null", "'P1' D 2024-12-15 100 null null",
+                          "'P2 ' B 2024-12-31 5400 5400 others=0 ''"}));
+}
+
+// Dates typed one after the other: after each, a click on P2's amount cell puts the editor there
+// with the focus, and what is typed next is stored for that date.
+void TestPortfMult::clickMovesEditorOnLaterDates()
+{
+    DbFixture db;
+    addTwoPortfolios(db);
+    auto w = openWindow();
+    const QStringList dates{"12/31/2024", "01/31/2025", "02/28/2025"};
+    QStringList expected{"'P1' B 2024-11-30 1000 null null", "'P1' D 2024-12-15 100 null null"};
+    int amount = 100;
+    for (const QString &date : dates) {
+        typeDate(*w, date);
+        QTRY_VERIFY(w->Text1->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+        // The window manager's answer to a size the window set itself comes after the editor
+        // opened: the editor keeps the focus, the date box does not take it.
+        w->resize(w->width(), w->height() + 8);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), w->Text1);
+        QVERIFY(w->Text1->isVisible());
+        clickAt(*w, 2, 3);
+        QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+        QCOMPARE(w->Grid1->Row(), 2);
+        QCOMPARE(w->Grid1->Col(), 3);
+        amount += 100;
+        typeKeys(QString::number(amount));
+        pressKey(Qt::Key_Return);
+        const QDate day = QDate::fromString(date, QStringLiteral("MM/dd/yyyy"));
+        expected.append(QStringLiteral("'P2 ' B %1 %2 0 others=0 ''")
+                            .arg(day.toString(Qt::ISODate))
+                            .arg(amount));
+        QCOMPARE(StoredRecords::all(), expected);
+    }
+}
+
+// How the editor opens on a cell that holds 5,400.00, and what the keys then do: a key typed on
+// the grid replaces the text; F2, a click on the cell, and a click on the editor lying over it
+// select the whole text, so that the first key replaces it.
+void TestPortfMult::editorOpening_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("cell"); // the amount cell after Enter
+    QTest::newRow("typed on the grid") << "type"
+                                       << "7"
+                                       << "7.00";
+    QTest::newRow("typed on the grid, several keys") << "type"
+                                                     << "123.5"
+                                                     << "123.50";
+    QTest::newRow("F2") << "F2"
+                        << ""
+                        << "5,400.00";
+    QTest::newRow("F2 then keys") << "F2"
+                                  << "60"
+                                  << "60.00";
+    QTest::newRow("click on the cell") << "click"
+                                       << "60"
+                                       << "60.00";
+    QTest::newRow("click on the editor over it") << "click editor"
+                                                 << "60"
+                                                 << "60.00";
+}
+
+void TestPortfMult::editorOpening()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, keys);
+    QFETCH(QString, cell);
+    DbFixture db;
+    addTwoPortfolios(db);
+    db.addTran("P2", "2024-12-31", "B", "5400");
+    auto w = openWindow();
+    typeDate(*w, QStringLiteral("12/31/2024"));
+    QTRY_VERIFY(w->Text1->isVisible());
+    QCOMPARE(w->Grid1->TextMatrix(2, 3), QStringLiteral("5,400.00"));
+    if (how == u"click editor") {
+        clickAt(*w, 2, 1); // opens the editor on the amount
+        QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+        clickAt(*w, 2, 3);
+    } else if (how == u"click") {
+        clickAt(*w, 2, 3);
+    } else {
+        // The grid has the focus on P2's amount, no editor open.
+        w->OptDisplay[0]->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!w->Text1->isVisible());
+        w->Grid1->setRow(2);
+        w->Grid1->setCol(3);
+        w->Grid1->setFocus(Qt::BacktabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), w->Grid1);
+        if (how == u"F2") {
+            QTest::keyClick(w->Grid1, Qt::Key_F2);
+        } else {
+            QTest::keyClicks(w->Grid1, keys.left(1));
+            typeKeys(keys.mid(1));
+        }
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Grid1->Row(), 2);
+    QCOMPARE(w->Grid1->Col(), 3);
+    if (how == u"type") {
+        QCOMPARE(w->Text1->text(), keys);
+    } else {
+        QCOMPARE(w->Text1->selectedText(), QStringLiteral("5,400.00"));
+        typeKeys(keys);
+    }
+    pressKey(Qt::Key_Return);
+    QCOMPARE(w->Grid1->TextMatrix(2, 3), cell);
 }
 
 QTEST_MAIN(TestPortfMult)
