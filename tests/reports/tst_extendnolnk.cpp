@@ -470,7 +470,7 @@ void TestExtendNoLnk::headingTextsApart()
     x.fee = true;
     x.ann = 1;
     x.since = QStringLiteral("06/30/2020");
-    ReportFixture::OverlapWatch watch(QString(), true);
+    ReportFixture::OverlapWatch watch(QStringLiteral("Compounding"), true);
     const QStringList lines = ReportFixture::linesOf(runExtended(x));
     QVERIFY(lines.size() > 8);
     QVERIFY2(watch.overlaps().isEmpty(), qPrintable(watch.overlaps().join(u'\n')));

@@ -381,7 +381,7 @@ private slots:
                         return;
                     filters = f->nameFilters();
                     f->selectFile(path);
-                    f->accept();
+                    QMetaObject::invokeMethod(f, "accept");
                 });
                 d->accept();
             });

@@ -108,8 +108,15 @@ bool drawnMarked(Grid *g, const QImage &grab, int y, int height)
     const QColor hl = QApplication::palette().color(QPalette::Highlight);
     const QPoint vp = g->viewport()->pos();
     int marked = 0, all = 0;
-    for (int x = 2; x < g->viewport()->width() - 2; x += 3, ++all)
-        marked += grab.pixelColor(vp + QPoint(x, y + height / 2)) == hl ? 1 : 0;
+    for (int x = 2; x < g->viewport()->width() - 2; x += 3, ++all) {
+        // Near the highlight colour: the row under the pointer is drawn a shade lighter.
+        const QColor c = grab.pixelColor(vp + QPoint(x, y + height / 2));
+        marked += std::abs(c.red() - hl.red()) + std::abs(c.green() - hl.green()) +
+                              std::abs(c.blue() - hl.blue()) <
+                          40
+                      ? 1
+                      : 0;
+    }
     return marked * 2 > all;
 }
 
