@@ -286,4 +286,16 @@ DateAxis dateAxis(int beg, int end)
     return a;
 }
 
+std::vector<DateLabel> spacedLabels(const std::vector<DateLabel> &labels, double lead, double width,
+                                    double gap)
+{
+    std::vector<DateLabel> kept;
+    for (const DateLabel &l : labels) {
+        if (!kept.empty() && l.mid - lead < kept.back().mid - lead + width + gap)
+            continue;
+        kept.push_back(l);
+    }
+    return kept;
+}
+
 } // namespace GraphAxes

@@ -87,6 +87,11 @@ int TickStep(int span);
 int GetScaletDt(int Dt, int Typ);
 // "Jan".."Dec" for 1..12, "" otherwise.
 QString GetMonth(int Mo);
+// The labels that keep at least `gap` between each other when each is drawn from its
+// mid - lead and at most `width` wide: a label that would run into the one kept before it is left
+// out.
+std::vector<DateLabel> spacedLabels(const std::vector<DateLabel> &labels, double lead, double width,
+                                    double gap);
 // The period end on or before beg for the step.
 int startTick(int beg, int step);
 DateAxis dateAxis(int beg, int end);

@@ -48,6 +48,17 @@ void putEndingAt(int lastCol, const QString &text)
     VNCOM::putText(lastCol - int(text.size()) + 1, text);
 }
 
+// The caption of the last column, Since Inception: the longest form that leaves a blank between
+// it and the caption of the column before (all nine columns at 80 characters are 7 wide).
+QString sinceInceptionCaption(bool columnBefore)
+{
+    const int room = Ext.ExtColWid - (columnBefore ? 1 : 0);
+    for (const char *text : {"Inception", "Incept."})
+        if (int(qstrlen(text)) <= room)
+            return QString::fromLatin1(text);
+    return QStringLiteral("Incep.");
+}
+
 QString dateText(int day)
 {
     return Common::formatDay(day, DateFmt);
@@ -170,10 +181,8 @@ void YTDNewPage()
             continue;
         if (col != SinceInception)
             putEndingAt(columnEnd(j), columnCaption(col));
-        else if (RptWidth == 80 && Ext.ExtColCnt > 6)
-            putEndingAt(RptWidth, QStringLiteral("Incept."));
         else
-            putEndingAt(RptWidth, QStringLiteral("Inception"));
+            putEndingAt(RptWidth, sinceInceptionCaption(j > 0));
         ++j;
     }
     // The last row stays in RptLine: the page start prints it with the rule under it.

@@ -270,7 +270,13 @@ void PfEndLoop(int pf)
         LaterPeriod = 1;
         EndVal[0][pf] = spanEnd[0];
         EndVal[1][pf] = spanEnd[1];
+        // Every record of the portfolio again: the span reaches past the report's dates when the
+        // portfolio has no Balance on the Ending Date, and its start is looked up among them all.
+        CurPfID = paddedPfId(SelPfIDs[size_t(pf)]);
+        VNCOM::PFSQL();
         GetBegBal(pf);
+        DietzWgtSum = {};
+        DietzNetFlow = {};
         FlowFirst = 1;
         FlowCnt = 1;
         VNROI::Main(pf);

@@ -89,52 +89,6 @@ void setLayout(int width, bool tax, bool comp, int selected)
 }
 
 // The section's lines as written to a report file; `linesBefore` lines count as already written.
-// Watches the texts put into the report lines of the trend section (from its "Annual DAZ% Trend"
-// heading on) while it lives and keeps, for each output line, the texts that were written over
-// columns another text of the same line already holds.
-class OverlapWatch
-{
-public:
-    OverlapWatch()
-    {
-        VNCOM::setPutTextWatch([this](int col, int len) {
-            if (col == 0) {
-                ++line_;
-                taken_.clear();
-                return;
-            }
-            const QString text = RptLine.mid(col - 1, len);
-            inSection_ = inSection_ || text.contains(QLatin1String("Annual DAZ% Trend"));
-            if (!inSection_)
-                return;
-            for (const auto &[first, last, other] : taken_)
-                if (col <= last && col + len - 1 >= first)
-                    overlaps_ << QStringLiteral("line %1: \"%2\" at %3 over \"%4\" at %5")
-                                     .arg(line_)
-                                     .arg(text)
-                                     .arg(col)
-                                     .arg(other)
-                                     .arg(first);
-            taken_.push_back({col, col + len - 1, text});
-        });
-    }
-    ~OverlapWatch() { VNCOM::setPutTextWatch({}); }
-    OverlapWatch(const OverlapWatch &) = delete;
-    OverlapWatch &operator=(const OverlapWatch &) = delete;
-    QStringList overlaps() const { return overlaps_; }
-
-private:
-    struct Taken
-    {
-        int first;
-        int last;
-        QString text;
-    };
-    std::vector<Taken> taken_;
-    QStringList overlaps_;
-    int line_ = 1;
-    bool inSection_ = false;
-};
 
 QStringList sectionLines(int linesBefore = 8)
 {
@@ -343,7 +297,7 @@ private slots:
         addGrowthFund(db, QStringLiteral("GRO"));
         setRollRequest({QStringLiteral("GRO")}, ymd(2023, 12, 31), ymd(2024, 12, 31), 6, width, tax,
                        false);
-        OverlapWatch watch;
+        ReportFixture::OverlapWatch watch(QStringLiteral("Annual DAZ% Trend"));
         const QStringList lines = runReport();
         QVERIFY2(watch.overlaps().isEmpty(), qPrintable(watch.overlaps().join(u'\n')));
         QVERIFY(matchesGolden(golden, lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
@@ -427,7 +381,7 @@ private slots:
         setRollRequest({QStringLiteral("GRO"), QStringLiteral("LAT"), QStringLiteral("CLS"),
                         QStringLiteral("SHT")},
                        ymd(2023, 12, 31), ymd(2024, 12, 31), 6, width, tax, true);
-        OverlapWatch watch;
+        ReportFixture::OverlapWatch watch(QStringLiteral("Annual DAZ% Trend"));
         const QStringList lines = runReport();
         QVERIFY2(watch.overlaps().isEmpty(), qPrintable(watch.overlaps().join(u'\n')));
         QVERIFY(matchesGolden(golden, lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
@@ -790,7 +744,7 @@ private slots:
                 RollDazSum[1][1] = 0.54;
                 RollAnnSum[1][1] = 0.24;
             }
-            OverlapWatch watch;
+            ReportFixture::OverlapWatch watch(QStringLiteral("Annual DAZ% Trend"));
             out << QStringLiteral("== %1").arg(QLatin1String(c.name)) << sectionLines();
             QVERIFY2(watch.overlaps().isEmpty(), qPrintable(watch.overlaps().join(u'\n')));
         }

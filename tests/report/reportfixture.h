@@ -9,6 +9,7 @@
 #include "report/rptcommon.h"
 #include "report/state.h"
 #include "report/titles.h"
+#include "report/vncom.h"
 #include "report/vndummy.h"
 #include "support/allstate.h"
 #include "support/filehelpers.h"
@@ -131,5 +132,64 @@ inline QStringList linesOf(const QByteArray &text)
 }
 
 using Golden::matchesGolden;
+
+// Watches the texts put into the report lines while it lives, from the line that holds
+// `fromText` on (from the first line when empty), and keeps, for each output line, the texts
+// written over columns another text of the same line already holds; with `touching` also the
+// texts that run into another one without a blank between them (blanks around a text do not
+// count there).
+class OverlapWatch
+{
+public:
+    explicit OverlapWatch(const QString &fromText = QString(), bool touching = false)
+        : inSection_(fromText.isEmpty())
+    {
+        VNCOM::setPutTextWatch([this, fromText, touching](int col, int len) {
+            if (col == 0) {
+                ++line_;
+                taken_.clear();
+                return;
+            }
+            const QString text = RptLine.mid(col - 1, len);
+            inSection_ = inSection_ || (!fromText.isEmpty() && text.contains(fromText));
+            if (!inSection_)
+                return;
+            const QString word = text.trimmed();
+            const int first = word.isEmpty() ? col : col + int(text.indexOf(word));
+            Taken t{col, col + len - 1, first, first + int(word.size()) - 1, text};
+            for (const Taken &o : taken_) {
+                const bool over = t.first <= o.last && t.last >= o.first;
+                const bool touch = touching && !word.isEmpty() && !o.text.trimmed().isEmpty() &&
+                                   t.wordFirst <= o.wordLast + 1 && t.wordLast >= o.wordFirst - 1;
+                if (over || touch)
+                    overlaps_ << QStringLiteral("line %1: \"%2\" at %3 against \"%4\" at %5")
+                                     .arg(line_)
+                                     .arg(text)
+                                     .arg(col)
+                                     .arg(o.text)
+                                     .arg(o.first);
+            }
+            taken_.push_back(t);
+        });
+    }
+    ~OverlapWatch() { VNCOM::setPutTextWatch({}); }
+    OverlapWatch(const OverlapWatch &) = delete;
+    OverlapWatch &operator=(const OverlapWatch &) = delete;
+    QStringList overlaps() const { return overlaps_; }
+
+private:
+    struct Taken
+    {
+        int first;
+        int last;
+        int wordFirst;
+        int wordLast;
+        QString text;
+    };
+    std::vector<Taken> taken_;
+    QStringList overlaps_;
+    int line_ = 1;
+    bool inSection_ = false;
+};
 
 } // namespace ReportFixture

@@ -110,6 +110,8 @@ private slots:
     void annualization();
     void headings_data();
     void headings();
+    void headingTextsApart_data();
+    void headingTextsApart();
     void compositeHeaders_data();
     void compositeHeaders();
     void lateStarterInComposite();
@@ -429,6 +431,49 @@ void TestExtendNoLnk::headings()
     x.ann = 2;
     x.since = QStringLiteral("06/30/2020");
     QVERIFY(ReportFixture::matchesGolden(golden, runExtended(x)));
+}
+
+void TestExtendNoLnk::headingTextsApart_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<AllColumns>("design");
+    // Every column count at both widths, each with the widest captions: the since-date of column
+    // 0 with the first columns, and the last columns up to Since Inception.
+    for (int width : {80, 132}) {
+        for (int n = 1; n <= 9; ++n) {
+            AllColumns first{}, last{};
+            for (int c = 0; c < n - 1; ++c)
+                first[size_t(c)] = true;
+            first[8] = true;
+            for (int c = 9 - n; c < 9; ++c)
+                last[size_t(c)] = true;
+            QTest::addRow("%d columns at %d, first ones", n, width) << width << first;
+            QTest::addRow("%d columns at %d, last ones", n, width) << width << last;
+        }
+    }
+}
+
+// No two texts of the report touch or overlap, whatever the number of columns.
+void TestExtendNoLnk::headingTextsApart()
+{
+    QFETCH(int, width);
+    QFETCH(AllColumns, design);
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("AAA"), QStringLiteral("Growth"));
+    db.addTran("AAA", "2010-06-30", "B", "1000");
+    db.addTran("AAA", "2021-06-30", "B", "1500");
+    ExtRequest x;
+    x.ids = QStringList{"AAA"};
+    x.end = QStringLiteral("2021-06-30");
+    x.design = design;
+    x.width = width;
+    x.fee = true;
+    x.ann = 1;
+    x.since = QStringLiteral("06/30/2020");
+    ReportFixture::OverlapWatch watch(QStringLiteral("Compounding"), true);
+    const QStringList lines = ReportFixture::linesOf(runExtended(x));
+    QVERIFY(lines.size() > 8);
+    QVERIFY2(watch.overlaps().isEmpty(), qPrintable(watch.overlaps().join(u'\n')));
 }
 
 void TestExtendNoLnk::compositeHeaders_data()

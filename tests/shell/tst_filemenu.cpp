@@ -274,6 +274,38 @@ private slots:
         QVERIFY(!w->isVisible());
     }
 
+    // Every way of leaving a database compacts it, keeping the copy of before as ".BAK" beside
+    // it, exactly when records were added since the last compaction (DataChanged); a database
+    // left without added records gets no copy.
+    void backupWhenLeaving_data()
+    {
+        QTest::addColumn<int>("command"); // File menu item; -1 the first recent file
+        QTest::addColumn<bool>("changed");
+        for (bool changed : {true, false}) {
+            const char *how = changed ? "records added" : "nothing added";
+            QTest::addRow("New, %s", how) << 0 << changed;
+            QTest::addRow("Load Sample Data, %s", how) << 13 << changed;
+            QTest::addRow("recent file, %s", how) << -1 << changed;
+            QTest::addRow("Exit, %s", how) << 17 << changed;
+        }
+    }
+    void backupWhenLeaving()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, changed);
+        const QString backup = Common::backupPathOf(db->path());
+        QFile::remove(backup);
+        DataChanged = changed;
+        if (command == 0)
+            answerNewDbNotice(true);
+        if (command < 0)
+            w->mnuFileArray_Click(1);
+        else
+            w->mnuFile_Click(command);
+        QCOMPARE(QFileInfo::exists(backup), changed);
+        QVERIFY(!DataChanged);
+    }
+
     void exitWithTheSaveQuestion_data()
     {
         QTest::addColumn<bool>("save");

@@ -174,6 +174,23 @@ private slots:
         QVERIFY2(anchors.contains(topic), qPrintable(topic));
     }
 
+    // Only a drag with the right button zooms a graph: every passage that speaks of zooming
+    // says so.
+    void zoomNamesTheRightButton()
+    {
+        QTextDocument doc;
+        doc.setHtml(helpText());
+        int passages = 0;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            const QString text = block.text();
+            if (!text.contains(QLatin1String("zoom"), Qt::CaseInsensitive))
+                continue;
+            ++passages;
+            QVERIFY2(text.contains(QLatin1String("right"), Qt::CaseInsensitive), qPrintable(text));
+        }
+        QVERIFY(passages > 0);
+    }
+
     void wholeFile()
     {
         const QString path =

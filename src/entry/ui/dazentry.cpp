@@ -160,6 +160,9 @@ bool DAZEntry::Form_Load()
         Settings::getSetting(QStringLiteral("IDNameAcct"), QStringLiteral("0")));
     OptPf[int(order)]->setChecked(true);
     RollGrf = FuncMode.isRolling();
+    // "Rolling Period Average" starts unchecked: a rolling request of a window closed with the box
+    // ticked would otherwise turn this window's listings into rate-of-return runs.
+    RollAvg = false;
     RptWinCount = 0;
     SelPfKey.clear();
     RptWidth = 80;

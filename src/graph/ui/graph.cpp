@@ -807,8 +807,14 @@ void Graph::SetupMoYr(double ordD)
     const QColor text = Qt::black;
     for (double x : axis.monthSeps)
         PicMo->line(x, 0, x, 1, text);
+    // Months too narrow for their names (a long span in a small window) show every second or
+    // third name instead of names run together.
     const double monthWidth = PicMo->textWidth(QStringLiteral("Mar"));
-    for (const GraphAxes::DateLabel &m : axis.months) {
+    double widest = 0;
+    for (const GraphAxes::DateLabel &m : axis.months)
+        widest = std::max(widest, PicMo->textWidth(m.text));
+    for (const GraphAxes::DateLabel &m : GraphAxes::spacedLabels(
+             axis.months, 0.5 * monthWidth, widest, PicMo->textWidth(QStringLiteral(" ")))) {
         PicMo->pset(m.mid - 0.5 * monthWidth, 0.95, PicMo->backColor());
         PicMo->print(m.text, text);
     }

@@ -35,6 +35,7 @@ void GraphPicture::clear()
 {
     m_image = QImage(contentsRect().size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     m_image.fill(m_back);
+    m_printed.clear();
     m_dotted = false;
     m_penWidth = 1;
     m_pos = {};
@@ -139,6 +140,7 @@ void GraphPicture::print(const QString &text, const QColor &c)
     const QPointF p = toPixel(m_pos.x(), m_pos.y());
     const QFontMetricsF fm(font());
     painter.drawText(QPointF(p.x(), p.y() + fm.ascent()), text);
+    m_printed.push_back({text, QRectF(p, QSizeF(fm.horizontalAdvance(text), fm.height()))});
     update();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <vector>
 
 class GraphPicture : public QFrame
 {
@@ -36,6 +37,13 @@ public:
     void circle(double x, double y, double radius, const QColor &c);
     // Text with its top-left corner at the current position.
     void print(const QString &text, const QColor &c);
+    // The texts printed since the last clear, with the rectangle each took in image pixels.
+    struct Printed
+    {
+        QString text;
+        QRectF rect;
+    };
+    const std::vector<Printed> &printed() const { return m_printed; }
     // Size of a text in user units.
     double textWidth(const QString &text) const;
     double textHeight(const QString &text) const;
@@ -72,4 +80,5 @@ private:
     double m_left = 0, m_top = 1, m_right = 1, m_bottom = 0;
     QPointF m_pos;
     Overlay m_overlays[4];
+    std::vector<Printed> m_printed;
 };

@@ -435,7 +435,15 @@ void Import::InitScrTran()
         place(row.value, LenLeft + LenWidth + 80, top, ValueWidth, 240);
         top += pitch;
     }
-    place(CboDteType, LocLeft + LocWidth, Common::ctlTop(TxtDte), CboTypeWidth, BoxHeight);
+    // Wide enough to show the longest date type whole: "mmddyy" and "mmddyyyy" must read apart.
+    qsizetype longest = 0;
+    for (const QString &name : dateTypeNames())
+        longest = std::max(longest, name.size());
+    CboDteType->setMinimumContentsLength(int(longest));
+    CboDteType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    place(CboDteType, LocLeft + LocWidth, Common::ctlTop(TxtDte),
+          std::max(CboTypeWidth, Screen::pixelsToTwipsX(CboDteType->sizeHint().width())),
+          BoxHeight);
     place(LbLVal, LenLeft + LenWidth + 80, HeadingTop, ValueWidth, 240);
 
     // At the main window's left edge, below its toolbar.

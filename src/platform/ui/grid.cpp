@@ -119,10 +119,14 @@ void Grid::setFrozenRows()
     horizontalHeader()->setVisible(false);
     m_frozenView = new QTableView(this);
     m_frozenView->setObjectName(QStringLiteral("frozenRows"));
+    // The frozen rows keep their own current cell and selection: a cell made current in the
+    // body would otherwise scroll them with it, so that body rows showed twice and the heading
+    // rows scrolled away for good.
     m_frozenView->setModel(model());
-    m_frozenView->setSelectionModel(selectionModel());
     m_frozenView->setItemDelegate(itemDelegate());
     m_frozenView->setFocusPolicy(Qt::NoFocus);
+    m_frozenView->setAutoScroll(false);
+    m_frozenView->setSelectionMode(QAbstractItemView::NoSelection);
     m_frozenView->setFrameStyle(QFrame::NoFrame);
     m_frozenView->horizontalHeader()->hide();
     m_frozenView->verticalHeader()->hide();
@@ -137,6 +141,11 @@ void Grid::setFrozenRows()
     m_frozenView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_frozenView->horizontalScrollBar(),
             &QScrollBar::setValue);
+    connect(m_frozenView->verticalScrollBar(), &QScrollBar::valueChanged, m_frozenView,
+            [this](int value) {
+                if (value != 0)
+                    m_frozenView->verticalScrollBar()->setValue(0);
+            });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int col, int, int size) { m_frozenView->setColumnWidth(col, size); });
     setRows(rows);
@@ -197,6 +206,18 @@ void Grid::syncFrozenView()
     m_frozenView->setGeometry(vp.x(), vp.y(), vp.width(), qMin(height, vp.height()));
     m_frozenView->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
     m_frozenView->raise();
+}
+
+// A body row under the frozen rows is brought into view below them.
+void Grid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (m_frozenView && index.isValid() && index.row() >= m_fixedRows &&
+        rowViewportPosition(index.row()) < m_frozenView->height()) {
+        verticalScrollBar()->setValue(qMax(0, index.row() - m_fixedRows));
+        hint = EnsureVisible;
+    }
+    if (!m_frozenView || index.row() >= m_fixedRows)
+        QTableWidget::scrollTo(index, hint);
 }
 
 int Grid::TopRow() const

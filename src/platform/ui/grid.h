@@ -133,6 +133,8 @@ public:
     Qt::Alignment qtAlignment(int col) const;
     const std::function<QString(const QString &)> &shownText() const { return m_shownText; }
 
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     void updateGeometries() override;
 

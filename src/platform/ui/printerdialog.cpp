@@ -48,6 +48,7 @@ Dialogs::PrinterChoice PrinterDialog::choice() const
     c.printer = CboPrinter->currentText();
     c.copies = SpinCopies->value();
     c.landscape = CboOrient->currentIndex() == 1;
-    c.toFile = ChkToFile->isVisible() && ChkToFile->isChecked();
+    // Read after the dialog has closed: the box counts when it was offered, not when it shows.
+    c.toFile = !ChkToFile->isHidden() && ChkToFile->isChecked();
     return c;
 }

@@ -124,6 +124,8 @@ HdRept::HdRept(QWidget *parent) : QWidget(parent, Qt::Window)
     Grid1->setFixedRows(1);
     Grid1->setGridLines(0);
     Grid1->setScrollBars(Grid::ScrollNone);
+    // A click shows only the focus frame: the highlight colours belong to the graph marks.
+    Grid1->setSelectionMode(QAbstractItemView::NoSelection);
     QPalette pal = Grid1->palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));

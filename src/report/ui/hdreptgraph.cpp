@@ -105,10 +105,11 @@ void HdRept::setupGraphButtons()
 void HdRept::gridMousePress(QMouseEvent *press)
 {
     m_rightBtnDown = press->button() == Qt::RightButton;
-    // The heading rows stay on top of the body: the first body row shown starts below them.
+    // The heading rows stay on top of the body: the first body row shown starts right below
+    // them, and all of it belongs to the body (its upper half too: it is often the first
+    // portfolio's name line).
     const QPoint at = Grid1->viewport()->mapFromGlobal(press->globalPosition().toPoint());
-    const int topRow = Grid1->TopRow();
-    m_mouseInHdg = at.y() < Grid1->rowViewportPosition(topRow) + 0.5 * Grid1->rowHeight(topRow);
+    m_mouseInHdg = at.y() < Grid1->rowViewportPosition(Grid1->TopRow());
 }
 
 void HdRept::GrfRowToggle()

@@ -37,6 +37,13 @@ struct Balance
     Currency amount;
 };
 
+// The caption and tool tip of the button of both transaction windows that takes a balance from
+// such a file: one text, so that the two windows word the same button alike.
+inline const QString ButtonCaption =
+    QStringLiteral("Add Balance Record from Sablemere™ or Dunnockay™");
+inline const QString ButtonTip =
+    QStringLiteral("Import Balance from a Sablemere or Dunnockay file");
+
 // The chosen file's balance; nothing when the user cancelled, closed `splash`, or the file gave
 // no balance (after the messages).
 std::optional<Balance> chooseAndRead(QWidget *parent);

@@ -205,14 +205,15 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     };
     button(CmdOK, QStringLiteral("&Save"), QStringLiteral("CmdOK"), 1300);
     button(CmdUnDo, QStringLiteral("&Undo"), QStringLiteral("CmdUnDo"), 1300);
+    CmdUnDo->setToolTip(QStringLiteral("Clear or restore original record"));
     button(CmdDelete, QStringLiteral("D&elete"), QStringLiteral("CmdDelete"), 1300);
+    CmdDelete->setToolTip(QStringLiteral("Delete this record"));
     button(CmdMult, QStringLiteral("Recurrin&g Entries..."), QStringLiteral("CmdMult"), 1935);
     CmdMult->setToolTip(QStringLiteral("Set up regular recurring deposits or withdrawals"));
     button(CmdScroll, QStringLiteral("&Restore Scroll"), QStringLiteral("CmdScroll"), 1935);
     CmdScroll->hide();
-    button(balanceBtn, QStringLiteral("Add Balance Record from Sablemere™ or Dunnockay™"),
-           QStringLiteral("balanceBtn"), 4200);
-    balanceBtn->setToolTip(QStringLiteral("Import Balance from a Sablemere or Dunnockay file"));
+    button(balanceBtn, BalanceImport::ButtonCaption, QStringLiteral("balanceBtn"), 4200);
+    balanceBtn->setToolTip(BalanceImport::ButtonTip);
     button(CmdExit, QStringLiteral("Exit"), QStringLiteral("CmdExit"), 1000);
     CmdExit->lower();
     CmdExit->hide(); // Esc closes the window; the button would show through the flat frame

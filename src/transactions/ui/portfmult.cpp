@@ -196,10 +196,8 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
     named(CmdExit, QStringLiteral("CmdExit"));
     setCtlGeometry(CmdExit, 7300, 120, 855, 375);
     CmdExit->lower();
-    balanceBtn =
-        new QPushButton(QStringLiteral("Add Balance Record from Sablemere or Dunnockay..."), this);
-    named(balanceBtn, QStringLiteral("balanceBtn"))
-        ->setToolTip(QStringLiteral("Import Balance from a Sablemere or Dunnockay file"));
+    balanceBtn = new QPushButton(BalanceImport::ButtonCaption, this);
+    named(balanceBtn, QStringLiteral("balanceBtn"))->setToolTip(BalanceImport::ButtonTip);
     balanceBtn->setEnabled(false);
     LblSize = new QLabel(this);
     named(LblSize, QStringLiteral("LblSize"))->hide();

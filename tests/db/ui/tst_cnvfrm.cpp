@@ -226,7 +226,7 @@ private slots:
     // anonymous copy's portfolios are blanked): it is shown, and the window stays open.
     void okWhoseDatabaseWorkThrows()
     {
-        FuncMode = "AnonDB";
+        FuncMode = Mode::AnonDB;
         CnvFrm w;
         w.show();
         MODULE1::recordWriteProbe() = [](qint64) { throw std::bad_alloc(); };

@@ -170,6 +170,8 @@ private slots:
     void chartSlotsOverReload();
     void endToEnd();
     void reportWindow();
+    void reportCaptions_data();
+    void reportCaptions();
     void cumulativeComposite();
 };
 
@@ -753,6 +755,48 @@ void TestDAZEntry::reportWindow()
     report->close();
     QTRY_COMPARE(RptWinOpen, 0);
     QVERIFY(!ChartSlotUsed[1]);
+}
+
+void TestDAZEntry::reportCaptions_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("rate of return") << "DAZ"
+                                    << "RATE of RETURN - Internal";
+    QTest::newRow("transaction listing") << "TranList"
+                                         << "Transaction Listing";
+    QTest::newRow("ID listing") << "IDList"
+                                << "Portfolio ID Listing";
+    QTest::newRow("gain/loss") << "PfGainLoss"
+                               << "Portfolio Gain/Loss Report";
+}
+
+// Each report kind's window is captioned with its own heading, also after a rate-of-return
+// entry window was closed with "Rolling Period Average" ticked.
+void TestDAZEntry::reportCaptions()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, heading);
+    {
+        const std::unique_ptr<DAZEntry> ror = open(QStringLiteral("DAZ"));
+        QVERIFY(ror);
+        select(*ror, {"AAA"});
+        ror->ChkTrune->setChecked(true);
+        ror->close();
+    }
+    const std::unique_ptr<DAZEntry> w = open(mode);
+    QVERIFY(w);
+    select(*w, {"AAA", "BBB"});
+    w->CmdOK_Click();
+    QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);
+    QWidget *report = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"HdRept" && top->isVisible())
+            report = top;
+    QVERIFY(report);
+    QCOMPARE(report->windowTitle(), heading + QStringLiteral("  (Press Ctrl+C for calculator)"));
+    report->close();
+    QTRY_COMPARE(RptWinOpen, 0);
 }
 
 // A composite with cumulative returns runs the cumulative report: each member's line, then the

@@ -13,12 +13,17 @@
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/printerdialog.h"
 #include "report/ui/prtsetup.h"
 #include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
+#include "support/ui/modalwait.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -146,6 +151,8 @@ private slots:
     void saveBitmap();
     void saveFailureKeepsTheOldFile();
     void printToPdf();
+    void printToFileOnScreen();
+    void monthNamesApart();
 
 private:
     std::unique_ptr<DbFixture> m_db;
@@ -593,6 +600,62 @@ void TestGraphZoom::printToPdf()
     const auto m = size.match(infoText);
     QVERIFY2(m.hasMatch(), qPrintable(infoText));
     QVERIFY(m.captured(1).toDouble() > m.captured(2).toDouble());
+}
+
+// The print dialog as the user sees it: ticking "Print to file" leads to the save dialog of a
+// picture, which proposes "DAZGraph.bmp" and offers PNG beside BMP.
+void TestGraphZoom::printToFileOnScreen()
+{
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    Dialogs::Test::end();
+    QString title, proposed;
+    QStringList filters;
+    ModalWait::whenShown<PrinterDialog>([&](PrinterDialog *d) {
+        QVERIFY(d);
+        QVERIFY(!d->ChkToFile->isHidden());
+        d->ChkToFile->setChecked(true);
+        ModalWait::whenShown<QFileDialog>([&](QFileDialog *f) {
+            if (!f)
+                return;
+            title = f->windowTitle();
+            filters = f->nameFilters();
+            proposed = QFileInfo(f->selectedFiles().value(0)).fileName();
+            f->reject();
+        });
+        d->accept();
+    });
+    g->cmdPrint->click();
+    Dialogs::Test::begin();
+    QCOMPARE(title, QStringLiteral("Save File As"));
+    QCOMPARE(proposed, QStringLiteral("DAZGraph.bmp"));
+    QCOMPARE(filters, Dialogs::qtNameFilters(
+                          QStringLiteral("Graph Files (*.bmp)|*.bmp|Graph Files (*.png)|*.png")));
+    QVERIFY(g->cmdPrint->isEnabled());
+}
+
+// Nearly three years in a small window: the month strip shows names apart from each other, not
+// run together; at least every third month keeps its name.
+void TestGraphZoom::monthNamesApart()
+{
+    m_db->addPortfolio(QStringLiteral("A"), QStringLiteral("Growth"), QStringLiteral("ACCT-A"));
+    const int beg = DayNum::fromYmd(2003, 1, 1);
+    const int end = DayNum::fromYmd(2005, 11, 30);
+    m_db->addTran(QStringLiteral("A"), iso(beg), QStringLiteral("B"), QStringLiteral("1000"));
+    for (QDate d(2003, 1, 31); d <= QDate(2005, 11, 30); d = d.addDays(1).addMonths(1).addDays(-1))
+        m_db->addTran(QStringLiteral("A"), d.toString(Qt::ISODate), QStringLiteral("B"),
+                      QStringLiteral("1100"));
+    Graph *g = keep(openBdw(beg, end));
+    g->resize(640, g->height());
+    QApplication::processEvents();
+    QVERIFY(g->PicMo->isVisible());
+    auto printed = g->PicMo->printed();
+    std::sort(printed.begin(), printed.end(),
+              [](const auto &a, const auto &b) { return a.rect.left() < b.rect.left(); });
+    QVERIFY(printed.size() >= 35 / 3);
+    for (size_t i = 1; i < printed.size(); ++i)
+        QVERIFY2(printed[i].rect.left() > printed[i - 1].rect.right(),
+                 qPrintable(printed[i - 1].text + QStringLiteral(" runs into ") + printed[i].text));
 }
 
 QTEST_MAIN(TestGraphZoom)

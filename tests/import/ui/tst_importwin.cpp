@@ -23,6 +23,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -200,6 +202,19 @@ private slots:
         QVERIFY(w->CmdImp->geometry().right() < w->width());
         QVERIFY(w->CmdTest->geometry().right() < w->CmdImp->x());
         QCOMPARE(w->CboDteType->x(), w->TxtDte->geometry().right() + 1);
+        // Every date type shows whole in the list's box ("mmddyy" and "mmddyyyy" read apart),
+        // and the value labels start right of the box.
+        QStyleOptionComboBox opt;
+        opt.initFrom(w->CboDteType);
+        const int field = w->CboDteType->style()
+                              ->subControlRect(QStyle::CC_ComboBox, &opt,
+                                               QStyle::SC_ComboBoxEditField, w->CboDteType)
+                              .width();
+        for (int i = 0; i < w->CboDteType->count(); ++i)
+            QVERIFY2(w->CboDteType->fontMetrics().horizontalAdvance(w->CboDteType->itemText(i)) <=
+                         field,
+                     qPrintable(w->CboDteType->itemText(i)));
+        QVERIFY(w->LblDteVal->x() > w->CboDteType->geometry().right());
         // The window's right edge stays on the screen.
         QVERIFY(w->frameGeometry().right() <= ScreenW / 15);
     }

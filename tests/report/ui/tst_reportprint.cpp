@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "platform/textfile.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/printerdialog.h"
 #include "platform/ui/screen.h"
 #include "report/datapath.h"
 #include "report/gridprint.h"
@@ -22,11 +23,13 @@
 #include "report/ui/rpttitle.h"
 #include "shell/newdbnotice.h"
 #include "support/dbfixture.h"
+#include "support/ui/modalwait.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -361,6 +364,42 @@ private slots:
             QCOMPARE(lines[6], listing(4)[6]);
             QFile::remove(path);
         }
+    }
+
+    // The dialogs as the user sees them: ticking "Print to file" in the print dialog leads to the
+    // save dialog of a report file (not to the PDF printer's), and the report is written there.
+    void windowSavesFileOnScreen()
+    {
+        ReportWindowFixture::setReport(QStringLiteral("IDList"), 80, 3, listing(4));
+        HdRept *w = ReportWindowFixture::openReport();
+        QVERIFY(w);
+        const QString path = m_dir.filePath(QStringLiteral("screen.rpt"));
+        VNCOM::setPrinterNames([] { return QStringList{Pdf}; });
+        Dialogs::Test::end();
+        QStringList filters;
+        ModalWait::whenShown<HeaderDlg>([&](HeaderDlg *dlg) {
+            QVERIFY(dlg);
+            ModalWait::whenShown<PrinterDialog>([&](PrinterDialog *d) {
+                QVERIFY(d);
+                d->ChkToFile->setChecked(true);
+                ModalWait::whenShown<QFileDialog>([&](QFileDialog *f) {
+                    if (!f)
+                        return;
+                    filters = f->nameFilters();
+                    f->selectFile(path);
+                    QMetaObject::invokeMethod(f, "accept");
+                });
+                d->accept();
+            });
+            dlg->CmdOK->click();
+        });
+        w->cmdPrint_Click();
+        Dialogs::Test::begin();
+        QCOMPARE(filters, Dialogs::qtNameFilters(
+                              QStringLiteral("Report Files (*.rpt)|*.rpt|All Files (*.*)|*.*")));
+        const QStringList lines = linesOf(readAll(path));
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[6], listing(4)[6]);
     }
 
     void windowKeepsItsOwnWidth()

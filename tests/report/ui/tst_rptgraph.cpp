@@ -21,9 +21,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -80,6 +82,51 @@ void clickRow(HdRept *w, int row, Qt::MouseButton button = Qt::LeftButton)
     // The lower half: the upper half of the first body row shown counts as the heading.
     QTest::mouseClick(w->Grid1->viewport(), button, {},
                       QPoint(cell.center().x(), cell.top() + cell.height() * 3 / 4));
+}
+
+// The grid rows drawn from the top of the grid down, one entry per row band: the frozen heading
+// rows first, then the body rows the view shows below them.
+QList<int> drawnRows(Grid *g)
+{
+    const auto *frozen = g->findChild<QTableView *>(QStringLiteral("frozenRows"));
+    const int frozenH = frozen && frozen->isVisible() ? frozen->height() : 0;
+    QList<int> rows;
+    for (int y = 0; y < g->viewport()->height();) {
+        const QTableView *view = y < frozenH ? frozen : g;
+        const int row = view->rowAt(y);
+        if (row < 0)
+            break;
+        rows << row;
+        y = std::max(y + 1, view->rowViewportPosition(row) + view->rowHeight(row));
+    }
+    return rows;
+}
+
+// Whether the row drawn at band `y` (viewport coordinates) is mostly in the highlight colour.
+bool drawnMarked(Grid *g, const QImage &grab, int y, int height)
+{
+    const QColor hl = QApplication::palette().color(QPalette::Highlight);
+    const QPoint vp = g->viewport()->pos();
+    int marked = 0, all = 0;
+    for (int x = 2; x < g->viewport()->width() - 2; x += 3, ++all) {
+        // Near the highlight colour: the row under the pointer is drawn a shade lighter.
+        const QColor c = grab.pixelColor(vp + QPoint(x, y + height / 2));
+        marked += std::abs(c.red() - hl.red()) + std::abs(c.green() - hl.green()) +
+                              std::abs(c.blue() - hl.blue()) <
+                          40
+                      ? 1
+                      : 0;
+    }
+    return marked * 2 > all;
+}
+
+// Clicks the middle of the row as it is drawn, as a user would.
+void clickDrawn(HdRept *w, int row)
+{
+    Grid *g = w->Grid1;
+    const int y = g->rowViewportPosition(row) + g->rowHeight(row) / 2;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                      QPoint(g->columnViewportPosition(1) + 20, y));
 }
 
 QList<Graph *> graphs()
@@ -162,6 +209,59 @@ private slots:
         QCOMPARE(w->Grid1->item(aa, 1)->background().color(), QColor(Qt::white));
         QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, QPoint(20, 3));
         QCOMPARE(RptMarks::markCount(w->marks()), 0);
+    }
+
+    // Two name lines clicked one after the other, as a user does: after each click every row is
+    // drawn once, in report order, with the heading rows on top; exactly the rows of the marked
+    // blocks are drawn marked; the graph shows the marked portfolios.
+    void clickedBlocksDrawnOnce_data()
+    {
+        QTest::addColumn<bool>("comp");
+        QTest::newRow("each portfolio") << false;
+        QTest::newRow("composite") << true;
+    }
+    void clickedBlocksDrawnOnce()
+    {
+        QFETCH(bool, comp);
+        DbFixture db;
+        fillTwo(db);
+        QPointer<HdRept> w = runTwo(comp);
+        QVERIFY(w);
+        Grid *g = w->Grid1;
+        const int fixed = g->FixedRows();
+        const int aa = blockRow(w, QStringLiteral("AA"));
+        const int bb = blockRow(w, QStringLiteral("BB"));
+        QCOMPARE(aa, fixed); // the first body row: the first portfolio's name line
+        // The blocks by hand: one period over 2023, so each block is its name line and the one
+        // period line below it.
+        const QMap<int, QList<int>> blocks{{aa, {aa, aa + 1}}, {bb, {bb, bb + 1}}};
+        QList<int> marked;
+        for (int clicked : {aa, bb}) {
+            clickDrawn(w, clicked);
+            QApplication::processEvents();
+            marked += blocks.value(clicked);
+            const QList<int> drawn = drawnRows(g);
+            QVERIFY(drawn.size() > fixed);
+            QList<int> expected;
+            for (int r = 0; r < drawn.size(); ++r)
+                expected << (r < fixed ? r : g->TopRow() + r - fixed);
+            QCOMPARE(drawn, expected);
+            QCOMPARE(g->TopRow(), fixed); // nothing scrolled: the window shows the whole report
+            const QImage grab = g->grab().toImage();
+            for (int r : drawn) {
+                const int y = g->rowViewportPosition(r);
+                QVERIFY2(drawnMarked(g, grab, y, g->rowHeight(r)) == marked.contains(r),
+                         qPrintable(QStringLiteral("row %1: %2").arg(r).arg(g->TextMatrix(r, 1))));
+            }
+        }
+        w->CmdGraph->click();
+        QCOMPARE(w->GrfPfIDs(), (std::vector<QString>{"AA", "BB"}));
+        QCOMPARE(graphs().size(), 1);
+        QStringList shown;
+        const GrfIdList &handed = graphs().front()->request().GrfPfPass;
+        for (size_t i = 1; i < handed.size(); ++i)
+            shown << handed[i].trimmed();
+        QCOMPARE(shown, (QStringList{"AA", "BB"}));
     }
 
     // Two marked portfolios: the graph spans their Balances and draws both series.

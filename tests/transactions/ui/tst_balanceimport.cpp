@@ -203,6 +203,10 @@ void TestBalanceImport::balanceAdded()
     auto w = PortfWindow::open();
     QVERIFY(w->balanceBtn->isVisible());
     QVERIFY(w->balanceBtn->isEnabled());
+    QCOMPARE(w->balanceBtn->text(),
+             QStringLiteral("Add Balance Record from Sablemere™ or Dunnockay™"));
+    QCOMPARE(w->balanceBtn->toolTip(),
+             QStringLiteral("Import Balance from a Sablemere or Dunnockay file"));
     DataChanged = false;
     Dialogs::Test::answerPath(path);
     w->balanceBtn->click();
@@ -268,6 +272,11 @@ void TestBalanceImport::multiPortfolio()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(w.balanceBtn->isVisible());
+    // Both transaction windows word the button alike.
+    QCOMPARE(w.balanceBtn->text(),
+             QStringLiteral("Add Balance Record from Sablemere™ or Dunnockay™"));
+    QCOMPARE(w.balanceBtn->toolTip(),
+             QStringLiteral("Import Balance from a Sablemere or Dunnockay file"));
     w.Grid1->setRow(1);
     w.Grid1->setCol(3);
     w.Grid1_Click();

@@ -87,6 +87,8 @@ private slots:
     void progressDisplay();
     void netChangeColumn();
     void layout();
+    void buttonTips_data();
+    void buttonTips();
     void apostropheId();
     void failedLoad();
 };
@@ -327,6 +329,30 @@ void TestPortf::netChangeColumn()
     QCOMPARE(w->Grid1->TextMatrix(0, 3), QStringLiteral("Unrealized Tax"));
     w->close();
     QCOMPARE(Settings::getSetting(QStringLiteral("BalDif")), QStringLiteral("0"));
+}
+
+void TestPortf::buttonTips_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("Delete") << "CmdDelete"
+                            << "Delete this record";
+    QTest::newRow("Undo") << "CmdUnDo"
+                          << "Clear or restore original record";
+    QTest::newRow("Recurring") << "CmdMult"
+                               << "Set up regular recurring deposits or withdrawals";
+}
+
+// The buttons say what they do when the pointer rests on them.
+void TestPortf::buttonTips()
+{
+    QFETCH(QString, button);
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"));
+    auto w = openWindow();
+    auto *b = w->findChild<QPushButton *>(button);
+    QVERIFY(b);
+    QTEST(b->toolTip(), "tip");
 }
 
 void TestPortf::layout()
