@@ -1,6 +1,6 @@
 # make run: install what is missing, build an optimised program and start it.
 # make test: install what is missing, build with sanitizers, run every test, check the formatting.
-# make bench: optimised build with the benchmarks, run them.
+# make bench: optimised build with the benchmarks, run them; lists those above a limit or failing a check.
 # make lint: clang-tidy over the program's sources (.clang-tidy).
 # make format: clang-format over every C++ file (.clang-format).
 JOBS ?= $(shell nproc)
@@ -30,7 +30,16 @@ test: deps
 bench: deps
 	@cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=ON >/dev/null
 	@cmake --build $(RUN_DIR) -j $(JOBS)
-	@for b in $(RUN_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+	@failed=""; \
+	for b in $(RUN_DIR)/bench/bench_*; do \
+		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
+		echo "== $$b"; "$$b" || failed="$$failed $$(basename $$b)"; \
+	done; \
+	if [ -n "$$failed" ]; then \
+		echo; echo "make bench: above a limit or a check failed:"; \
+		for f in $$failed; do echo "  $$f"; done; exit 1; \
+	fi; \
+	echo; echo "make bench: every benchmark within its limits, every check passed"
 
 # Without precompiled headers: clang-tidy cannot read the compiler's.
 lint: deps
