@@ -5,6 +5,7 @@
 #include "common/state.h"
 #include "db/commondb.h"
 #include "db/state.h"
+#include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
 
@@ -29,6 +30,10 @@ void StartUp()
     if (DataDir.size() > 1 && DataDir.endsWith(QLatin1Char('/')))
         DataDir.chop(1);
     LastDbDir = DataDir;
+    // Work files that a run killed before it could finish its copies left behind.
+    FileCopy::removeStaleWorkFiles(programFolder);
+    if (!FileCopy::sameFile(DataDir, programFolder))
+        FileCopy::removeStaleWorkFiles(DataDir);
     QDir::setCurrent(programFolder);
     // The folder right under the root that holds the system's programs, as the system folder's
     // first level gave it on the original platform.

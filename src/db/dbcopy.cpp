@@ -80,35 +80,59 @@ bool keptNamesClash(const QStringList &files)
     return false;
 }
 
+// The fields a blanked portfolio has empty (3 to 12 and 14; 13 is the allocation code).
+bool isBlankedField(int position)
+{
+    return position >= 3 && position <= 14 && position != 13;
+}
+
 // The value a blanked text field gets: empty, or one blank where the field refuses empty text.
 dao::Value blankFor(const dao::FieldDef &field)
 {
     return dao::Value(field.allowZeroLength ? QStringLiteral("") : QStringLiteral(" "));
 }
 
-// Blanks every portfolio of the open database in one transaction; a row that cannot be written
-// undoes them all.
-void blankPortfolios()
+// Blanks every portfolio of db in one transaction; a row that cannot be written undoes them all.
+void blankPortfolios(dao::Database &db)
 {
     // Pages freed or rewritten are overwritten with zeros, not left holding the old values.
-    TranDb.execute(QStringLiteral("PRAGMA secure_delete=ON"));
-    const dao::TableDef def = TranDb.tableDef(NameInfo);
+    db.execute(QStringLiteral("PRAGMA secure_delete=ON"));
+    const dao::TableDef def = db.tableDef(NameInfo);
     const int fields = int(def.fields.size());
-    dao::Transaction transaction(TranDb);
+    dao::Recordset portfolios = db.openTable(NameInfo);
+    portfolios.setIndex(QStringLiteral("NameIDIndex"));
+    dao::Transaction transaction(db);
     qint64 blanked = 0;
-    if (NameInfoTbl.recordCount() > 0) {
-        for (NameInfoTbl.moveFirst(); !NameInfoTbl.eof(); NameInfoTbl.moveNext()) {
-            NameInfoTbl.edit();
-            NameInfoTbl.setField(2, dao::Value(QStringLiteral("Anonymous")));
-            for (int i = 3; i <= 14 && i < fields; ++i) {
-                if (i != 13) // the allocation code stays
-                    NameInfoTbl.setField(i, blankFor(def.fields.at(i)));
+    if (portfolios.recordCount() > 0) {
+        for (portfolios.moveFirst(); !portfolios.eof(); portfolios.moveNext()) {
+            portfolios.edit();
+            portfolios.setField(2, dao::Value(QStringLiteral("Anonymous")));
+            for (int i = 3; i < fields; ++i) {
+                if (isBlankedField(i))
+                    portfolios.setField(i, blankFor(def.fields.at(i)));
             }
-            NameInfoTbl.update();
+            portfolios.update();
             MODULE1::probeRecordWrite(++blanked);
+            FileCopy::Test::step("blanking");
         }
     }
     transaction.commit();
+}
+
+// Every portfolio of the file at path reads as blanked; 75 otherwise.
+void checkBlanked(const QString &path)
+{
+    dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
+    dao::Recordset rows = db.openSnapshot(QStringLiteral("SELECT * FROM [NameInfo]"));
+    for (; !rows.eof(); rows.moveNext()) {
+        bool blanked = rows.fieldText(2) == QStringLiteral("Anonymous");
+        for (int i = 3; blanked && i < rows.fieldCount(); ++i)
+            blanked = !isBlankedField(i) || rows.fieldText(i).trimmed().isEmpty();
+        if (!blanked)
+            throw dao::DaoError(FileCopy::Err::AccessError,
+                                QStringLiteral("The portfolio records of the copy for ") + path +
+                                    QStringLiteral(" are not all blank."));
+    }
 }
 
 } // namespace
@@ -205,6 +229,38 @@ Outcome copyFiles(Mode mode, const QString &sourceDir, const QString &targetDir,
     return Outcome::Ended;
 }
 
+FileCopy::Result makeAnonymousCopy(const QString &source, const QString &target)
+{
+    if (const FileCopy::Result held = Common::refuseHeldTarget(target); !held)
+        return held;
+    // Every step up to the last rename works in a private folder beside the target: the copy
+    // with its personal values, the journal of its blanking and the compacted file never stand
+    // at the target's name or beside it, and a process killed meanwhile leaves only the folder,
+    // which the next clean-up of the folder removes.
+    FileCopy::WorkFolder work(target);
+    if (const FileCopy::Result made = work.create(); !made)
+        return made;
+    const QString copy = work.filePath(QFileInfo(target).fileName());
+    try {
+        dao::copyDatabase(source, copy);
+        FileCopy::Test::step("copied");
+        {
+            dao::Database db = dao::Database::open(copy);
+            blankPortfolios(db);
+        }
+        FileCopy::Test::step("blanked");
+        // A fresh file of the live rows only: no blanked value, nor a row deleted before the
+        // copy, stays behind in free pages. Checked (SQLite's quick check) as it is made.
+        dao::compactInPlace(copy, QString());
+        checkBlanked(copy);
+    } catch (const dao::DaoError &error) {
+        return {error.number(), error.text()};
+    }
+    if (const FileCopy::Result held = Common::refuseHeldTarget(target); !held)
+        return held;
+    return FileCopy::putInPlace(copy, target, FileCopy::PrivateMode);
+}
+
 Outcome Anon(const QString &sourceDir, const QString &fileName, const QString &targetFolder)
 {
     if (isReservedSource(fileName)) {
@@ -257,18 +313,20 @@ Outcome Anon(const QString &sourceDir, const QString &fileName, const QString &t
                 continue;
             }
             MODULE1::CloseDB();
-            const FileCopy::Result copied = Common::copyDatabaseFile(CurDbPath, TgtDbPath);
-            if (!copied) {
+            const FileCopy::Result made = makeAnonymousCopy(CurDbPath, TgtDbPath);
+            if (!made) {
                 setBusy(false);
-                if (isDiskFull(copied.error))
+                if (isDiskFull(made.error))
                     Messages::show(QStringLiteral("Disk Full - cannot copy file  ") + CurDbPath,
                                    Messages::OkOnly, Messages::Exclamation);
                 else
-                    Messages::show(copied.text + CannotComplete, Messages::OkOnly,
+                    Messages::show(made.text + CannotComplete, Messages::OkOnly,
                                    Messages::Exclamation);
                 break;
             }
-            EditAnon(TgtDbPath);
+            // The finished copy is current, as its blanking leaves it.
+            CurDbPath = TgtDbPath;
+            MODULE1::OpenDB();
             break;
         }
     }
@@ -286,37 +344,21 @@ Outcome Anon(const QString &sourceDir, const QString &fileName, const QString &t
 
 bool EditAnon(const QString &path)
 {
+    // The file is replaced by its blanked copy: no handle may go on with the old one.
+    MODULE1::CloseDB();
+    const FileCopy::Result made = makeAnonymousCopy(path, path);
+    if (!made) {
+        setBusy(false);
+        Messages::show(QStringLiteral("The portfolio records of ") + path +
+                           QStringLiteral(" could not be made anonymous: ") + made.text +
+                           CannotComplete,
+                       Messages::OkOnly, Messages::Exclamation);
+        return false;
+    }
     CurDbPath = path;
     OpCancelled = false;
     MODULE1::OpenDB();
-    QString failure;
-    if (OpCancelled) {
-        // The opener has told why.
-        OpCancelled = false;
-    } else {
-        try {
-            blankPortfolios();
-            // A fresh file of the live rows only: no blanked value, nor a row deleted before the
-            // copy, stays behind in free pages or a journal.
-            MODULE1::CloseDB();
-            dao::compactInPlace(path, QString());
-            MODULE1::OpenDB();
-            return true;
-        } catch (const dao::DaoError &error) {
-            failure = error.text();
-        }
-    }
-    // A copy that is not wholly anonymous is never left behind.
-    MODULE1::CloseDB();
-    const FileCopy::Result removed = FileCopy::removeFile(path);
-    setBusy(false);
-    QString text = QStringLiteral("The portfolio records of ") + path +
-                   QStringLiteral(" could not be made anonymous");
-    text += failure.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + failure;
-    text += removed ? QStringLiteral("  The copy was deleted.")
-                    : QStringLiteral("  The copy could not be deleted: ") + removed.text;
-    Messages::show(text + CannotComplete, Messages::OkOnly, Messages::Exclamation);
-    return false;
+    return true;
 }
 
 } // namespace DbCopy

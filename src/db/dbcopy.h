@@ -2,6 +2,8 @@
 // copy window, without widgets.
 #pragma once
 
+#include "platform/filecopy.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,14 +45,21 @@ Outcome copyFiles(Mode mode, const QString &sourceDir, const QString &targetDir,
                   const QStringList &files, const QString &targetWord,
                   const std::function<void()> &afterEach = {});
 
-// OK of the anonymous copy of sourceDir/fileName: asks for the target (proposed in targetFolder),
-// copies the source there and blanks the copy (EditAnon). The database current before is current
-// and open again afterwards.
+// OK of the anonymous copy of sourceDir/fileName: asks for the target (proposed in targetFolder)
+// and makes the anonymous copy there (makeAnonymousCopy), which is current for a moment, as
+// EditAnon leaves it. The database current before is current and open again afterwards.
 Outcome Anon(const QString &sourceDir, const QString &fileName, const QString &targetFolder);
 
-// Makes path the current database and blanks the personal fields of every portfolio in one
-// transaction, then rewrites the file so that nothing blanked survives in its free space. On
-// failure the copy is deleted and the user told; false then, and nothing is current.
+// Writes target as an anonymous copy of the closed database source (the two may be one file):
+// copied, every portfolio blanked in one transaction, compacted so that nothing blanked survives
+// in free pages, checked, all in a private work folder beside target (FileCopy::WorkFolder), and
+// only then renamed over target. A target another program holds is refused (3045). On failure
+// target is as it was and nothing is left beside it. Shows nothing.
+FileCopy::Result makeAnonymousCopy(const QString &source, const QString &target);
+
+// Blanks the personal fields of every portfolio of path (makeAnonymousCopy onto itself) and makes
+// it the current database. On failure the user is told, path stays as it was and false is given;
+// nothing is current then.
 bool EditAnon(const QString &path);
 
 } // namespace DbCopy

@@ -129,10 +129,8 @@ void reportSaveFailure(const FileCopy::Result &result)
 
 } // namespace
 
-FileCopy::Result copyDatabaseFile(const QString &source, const QString &target)
+FileCopy::Result refuseHeldTarget(const QString &target)
 {
-    // A database that another program holds is not replaced: that program would go on writing
-    // into a file nobody can open any more.
     try {
         if (QFileInfo::exists(target))
             dao::Database::open(target, dao::Database::OpenMode::ReadOnly).close();
@@ -140,6 +138,13 @@ FileCopy::Result copyDatabaseFile(const QString &source, const QString &target)
         if (error.number() == dao::Err::InUse)
             return FileCopy::Result{error.number(), error.text()};
     }
+    return {};
+}
+
+FileCopy::Result copyDatabaseFile(const QString &source, const QString &target)
+{
+    if (const FileCopy::Result held = refuseHeldTarget(target); !held)
+        return held;
     try {
         dao::copyDatabase(source, target);
     } catch (const dao::DaoError &error) {

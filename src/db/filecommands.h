@@ -30,6 +30,9 @@ void AddMruEntry();
 // A checked copy of the database source (read under its lock) replaces target, owner-only; a
 // target that another program holds open is refused (3045). The failure, or success.
 FileCopy::Result copyDatabaseFile(const QString &source, const QString &target);
+// A database at target that another program holds open is not to be replaced (that program would
+// go on writing into a file nobody can open any more): its refusal (3045), else success.
+FileCopy::Result refuseHeldTarget(const QString &target);
 
 // The unnamed new database "{TMP}.MDB" is current.
 bool isNewDbCurrent();

@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,9 +25,52 @@ qint64 &writeLimit()
     return limit;
 }
 
+std::function<void(const char *)> &stepHook()
+{
+    static std::function<void(const char *)> hook;
+    return hook;
+}
+
 QByteArray native(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+bool sameInode(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Takes the work lock on fd, open on path, and makes sure that path still names that file: a
+// clean-up may have removed it between its creation and the lock. 0, or the reason as an errno.
+int holdWorkLock(int fd, const QString &path)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? EBUSY : errno;
+    struct stat held;
+    struct stat named;
+    if (::fstat(fd, &held) != 0)
+        return errno;
+    if (::lstat(native(path).constData(), &named) != 0 || !sameInode(held, named))
+        return ESTALE;
+    return 0;
+}
+
+// Removes what a work folder holds (files and links, never anything below a further folder).
+void removeContents(int folderFd)
+{
+    const int listFd = ::dup(folderFd);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 // Flushes the folder that holds path, so that a rename in it survives a crash.
@@ -59,13 +105,56 @@ Result failureOf(int e, const QString &what, const QString &path)
     return {Err::AccessError, QStringLiteral("Cannot %1 '%2' (%3).").arg(what, path, reason)};
 }
 
+bool isWorkName(const QString &fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-z]{13}\\.new$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+int removeStaleWorkFiles(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden |
+                                                     QDir::System | QDir::NoDotAndDotDot);
+    int removed = 0;
+    for (const QString &name : names) {
+        if (!isWorkName(name))
+            continue;
+        const QString path = QDir(folder).filePath(name);
+        struct stat st;
+        if (::lstat(native(path).constData(), &st) != 0 || st.st_uid != ::geteuid())
+            continue;
+        const bool isFolder = S_ISDIR(st.st_mode);
+        if (!isFolder && !S_ISREG(st.st_mode))
+            continue;
+        const int fd =
+            ::open(native(path).constData(),
+                   O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (isFolder ? O_DIRECTORY : 0));
+        if (fd < 0)
+            continue;
+        // A file whose lock is free has no writer any more. It is removed while the lock is
+        // held, so a writer that created it meanwhile finds its name gone and takes another.
+        if (holdWorkLock(fd, path) == 0) {
+            if (isFolder) {
+                removeContents(fd);
+                if (::rmdir(native(path).constData()) == 0)
+                    ++removed;
+            } else if (::unlink(native(path).constData()) == 0) {
+                ++removed;
+            }
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
 QString siblingName(const QString &target)
 {
     const QFileInfo info(target);
     for (;;) {
-        const QString name = QStringLiteral(".%1.%2.new")
-                                 .arg(info.fileName())
-                                 .arg(QRandomGenerator::global()->generate64(), 0, 36);
+        const QString name =
+            QStringLiteral(".%1.%2.new")
+                .arg(info.fileName())
+                .arg(QRandomGenerator::global()->generate64(), 13, 36, QLatin1Char('0'));
         const QString path = QDir(info.absolutePath()).filePath(name);
         struct stat st;
         if (::lstat(native(path).constData(), &st) != 0)
@@ -75,6 +164,7 @@ QString siblingName(const QString &target)
 
 Result putInPlace(const QString &written, const QString &target, mode_t mode, int fd)
 {
+    Test::step("place");
     const int own =
         fd >= 0 ? -1 : ::open(native(written).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     const int handle = fd >= 0 ? fd : own;
@@ -85,6 +175,11 @@ Result putInPlace(const QString &written, const QString &target, mode_t mode, in
     };
     if (handle < 0)
         return failureOf(errno, QStringLiteral("read"), written);
+    // Held from here to the rename, so that no clean-up takes it meanwhile.
+    if (own >= 0) {
+        if (const int e = holdWorkLock(own, written))
+            return done(failureOf(e, QStringLiteral("put in place"), written));
+    }
     struct stat st;
     if (::fstat(handle, &st) != 0)
         return done(failureOf(errno, QStringLiteral("read"), written));
@@ -114,12 +209,19 @@ NewFile::~NewFile()
 Result NewFile::create()
 {
     discard();
+    removeStaleWorkFiles(QFileInfo(m_target).absolutePath());
     for (int tries = 0; tries < 100; ++tries) {
         m_path = siblingName(m_target);
         m_fd = ::open(native(m_path).constData(),
                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, PrivateMode);
-        if (m_fd >= 0)
+        if (m_fd >= 0 && holdWorkLock(m_fd, m_path) == 0)
             break;
+        if (m_fd >= 0) {
+            // A clean-up took the new name before it was locked: another name.
+            ::close(m_fd);
+            m_fd = -1;
+            continue;
+        }
         if (errno != EEXIST) {
             const int e = errno;
             m_path.clear();
@@ -174,6 +276,62 @@ void NewFile::discard()
     m_path.clear();
 }
 
+WorkFolder::WorkFolder(const QString &target) : m_target(target) {}
+
+WorkFolder::~WorkFolder()
+{
+    remove();
+}
+
+Result WorkFolder::create()
+{
+    remove();
+    const QString folder = QFileInfo(m_target).absolutePath();
+    removeStaleWorkFiles(folder);
+    for (int tries = 0; tries < 100; ++tries) {
+        const QString path = siblingName(m_target);
+        if (::mkdir(native(path).constData(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return failureOf(errno, QStringLiteral("create a folder beside"), m_target);
+        }
+        const int fd =
+            ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (holdWorkLock(fd, path) != 0) {
+            ::close(fd);
+            continue;
+        }
+        m_path = path;
+        m_fd = fd;
+        // The umask may only take permissions away, but the mode is made exact all the same.
+        if (::fchmod(fd, 0700) != 0) {
+            const int e = errno;
+            remove();
+            return failureOf(e, QStringLiteral("set the permissions of"), path);
+        }
+        return {};
+    }
+    return failureOf(EEXIST, QStringLiteral("create a folder beside"), m_target);
+}
+
+QString WorkFolder::filePath(const QString &name) const
+{
+    return QDir(m_path).filePath(name);
+}
+
+void WorkFolder::remove()
+{
+    if (m_fd >= 0) {
+        removeContents(m_fd);
+        ::rmdir(native(m_path).constData());
+        ::close(m_fd);
+    }
+    m_fd = -1;
+    m_path.clear();
+}
+
 Result copyReplacing(const QString &source, const QString &target)
 {
     if (!QFileInfo(source).isFile())
@@ -223,6 +381,17 @@ namespace Test {
 void setWriteLimit(qint64 bytes)
 {
     writeLimit() = bytes;
+}
+
+void setStepHook(std::function<void(const char *step)> hook)
+{
+    stepHook() = std::move(hook);
+}
+
+void step(const char *name)
+{
+    if (stepHook())
+        stepHook()(name);
 }
 } // namespace Test
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <sys/types.h>
 
 namespace FileCopy {
@@ -31,10 +32,12 @@ inline constexpr mode_t PrivateMode = 0600;
 Result failureOf(int e, const QString &what, const QString &path);
 
 // A file written under a new name beside its target and put in the target's place only when
-// complete. The name is created exclusively (never a file or link that was there before) with
-// owner-only permissions, whatever the umask. commit() flushes it to disk, renames it over the
-// target and flushes the folder: a link at the target is replaced itself, never followed. The
-// file is removed again unless committed.
+// complete. The name (a work name, below) is created exclusively (never a file or link that was
+// there before) with owner-only permissions, whatever the umask, and the file holds an exclusive
+// advisory lock (flock) until it is committed or discarded, so that no clean-up takes it while it
+// is written. Stale work files of the folder are removed first. commit() flushes it to disk,
+// renames it over the target and flushes the folder: a link at the target is replaced itself,
+// never followed. The file is removed again unless committed.
 class NewFile
 {
 public:
@@ -57,13 +60,46 @@ private:
     int m_fd = -1;
 };
 
+// A private folder beside target, under a work name, for files that must never be seen at the
+// target's name (nor beside it) before they are complete: created 0700 whatever the umask and
+// held by an exclusive advisory lock on the folder for as long as the object lives. SQLite's
+// journals of a database in it stay in it. Removed with everything in it when the object goes
+// (or remove() is called); a file moved out of it by putInPlace goes on to live at its target.
+class WorkFolder
+{
+public:
+    explicit WorkFolder(const QString &target);
+    ~WorkFolder();
+    WorkFolder(const WorkFolder &) = delete;
+    WorkFolder &operator=(const WorkFolder &) = delete;
+
+    Result create();
+    QString path() const { return m_path; }
+    QString filePath(const QString &name) const;
+    void remove();
+
+private:
+    QString m_target;
+    QString m_path;
+    int m_fd = -1;
+};
+
 // Gives the complete file `written` (`fd`: an open handle on it, or -1) `mode`, flushes it and its
 // folder to disk, renames it over `target` (a link there is replaced, not followed) and flushes
-// the folder again. On failure target is unchanged; `written` is left for the caller to remove.
+// the folder again. Without `fd` the file is locked as a work file is while it is put in place
+// (one that another process holds is refused). On failure target is unchanged; `written` is left
+// for the caller to remove.
 Result putInPlace(const QString &written, const QString &target, mode_t mode, int fd = -1);
 
-// A name beside target, in its folder, that no file has at the moment of the call.
+// A work name beside target, in its folder, that no file has at the moment of the call:
+// ".<target's name>.<13 random small letters and digits>.new".
 QString siblingName(const QString &target);
+// The name (no folder) has the form of a work name.
+bool isWorkName(const QString &fileName);
+// Removes the stale work files and work folders in `folder`: entries of this user with a work
+// name that no process holds locked (their writer was killed before it could remove them). Links
+// and other users' files are left alone. Gives the number removed.
+int removeStaleWorkFiles(const QString &folder);
 
 // Copies source to target through a NewFile: a failed copy leaves target as it was (or absent)
 // and never touches source. The copy is owner-only (PrivateMode).
@@ -80,6 +116,11 @@ namespace Test {
 // Files put in place from now on may hold at most `bytes` (negative: no limit); a larger one
 // fails as a full disk would. Stands in for a small file system where none can be mounted.
 void setWriteLimit(qint64 bytes);
+// Runs `hook` with the name of each step that a long file operation passes (putInPlace: "place";
+// other modules name their own steps through step()); an empty hook stops it. Lets a test stop a
+// process at a chosen point.
+void setStepHook(std::function<void(const char *step)> hook);
+void step(const char *name);
 } // namespace Test
 
 } // namespace FileCopy

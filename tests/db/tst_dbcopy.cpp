@@ -9,12 +9,15 @@
 #include "platform/filecopy.h"
 #include "platform/messages.h"
 #include "support/allstate.h"
+#include "support/daohelpers.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -77,6 +80,42 @@ void fillPersonal(const QString &id, const QString &mark)
                    {mark + "Name", mark + "Acct", mark + "Tax", mark + "Street", mark + "Floor",
                     mark + "Suite", mark + "City", "ZZ", mark + "Zip", mark + "Land", mark + "Tel",
                     "A", mark + "Memo", id});
+}
+
+// The personal texts fillPersonal gives with the mark "Zq", and the names the fixture gives.
+const QList<QByteArray> PersonalValues = {"ZqName", "ZqAcct", "ZqTax",  "ZqStreet", "ZqCity",
+                                          "ZqZip",  "ZqTel",  "ZqMemo", "Beta Fund"};
+
+// Every file under folder (hidden files and folders too), with the personal values it holds.
+QHash<QString, QList<QByteArray>> personalValuesUnder(const QString &folder)
+{
+    QHash<QString, QList<QByteArray>> found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileInfo().isDir())
+            continue;
+        QList<QByteArray> values;
+        const QByteArray raw = bytesOf(path);
+        for (const QByteArray &value : PersonalValues) {
+            if (raw.contains(value))
+                values << value;
+        }
+        found.insert(QDir(folder).relativeFilePath(path), values);
+    }
+    return found;
+}
+
+// Job of a child process: the anonymous copy of a source to a target, killed at a step.
+int anonymousCopyJob(const QStringList &arguments)
+{
+    const QString step = arguments.value(2);
+    if (!step.isEmpty())
+        DaoHelpers::ChildProcess::killAt(step, arguments.value(3).toInt());
+    const FileCopy::Result made = DbCopy::makeAnonymousCopy(arguments.value(0), arguments.value(1));
+    DaoHelpers::ChildProcess::tell(made ? "done" : made.text.toUtf8());
+    return 0;
 }
 
 } // namespace
@@ -352,6 +391,85 @@ private slots:
         QCOMPARE(rowsIn(db->path()), before);
     }
 
+    // The anonymous copy killed at any point of its work (a hard kill of its process): the target
+    // folder holds no file of the target's name, and no file with a personal value stands beside
+    // it; what was being worked on is only in a private work folder, which the next clean-up of
+    // the folder (at start-up, or before a copy into it) removes whole. Not killed, the copy is
+    // at the target's name, blanked, and nothing else is left.
+    void anonymousCopyKilledHalfway_data()
+    {
+        QTest::addColumn<QString>("step"); // where the child kills itself; empty: never
+        QTest::addColumn<int>("count");    // at the step's count-th pass
+        QTest::newRow("while the copy is put in its work place") << "place" << 1;
+        QTest::newRow("after the copy") << "copied" << 1;
+        QTest::newRow("inside the blanking, first portfolio") << "blanking" << 1;
+        QTest::newRow("inside the blanking, second portfolio") << "blanking" << 2;
+        QTest::newRow("blanked, before the compaction") << "blanked" << 1;
+        QTest::newRow("inside the compaction") << "place" << 2;
+        QTest::newRow("checked, before the rename into place") << "place" << 3;
+        QTest::newRow("not killed") << "" << 0;
+    }
+    void anonymousCopyKilledHalfway()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, count);
+        fillPersonal("AAA", "Zq");
+        // Enough rows for a journal of several pages.
+        db->addDeposits("AAA", 2000);
+        MODULE1::CloseDB();
+        const QString target = inOther("vnAnon.mdb");
+        QFile notes(inOther("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("a file of the user's own");
+        notes.close();
+
+        DaoHelpers::ChildProcess child;
+        const QByteArray said =
+            child.start("anon", {db->path(), target, step, QString::number(count)});
+        const bool killed = !step.isEmpty();
+        QCOMPARE(said, killed ? QByteArray() : QByteArray("done"));
+        QCOMPARE(child.endedByKill(), killed);
+
+        // Beside the target: no file of its name, no journal, no personal value outside the
+        // private work folder, which nobody else can enter.
+        const QHash<QString, QList<QByteArray>> left = personalValuesUnder(other->path());
+        for (auto it = left.cbegin(); it != left.cend(); ++it) {
+            if (!it.value().isEmpty())
+                QVERIFY2(it.key().contains('/'), qPrintable(it.key()));
+        }
+        const QStringList beside =
+            QDir(other->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &name : beside) {
+            const QFileInfo info(inOther(name));
+            if (info.isDir()) {
+                QVERIFY(FileCopy::isWorkName(name));
+                QCOMPARE(info.permissions() & 0x0077, QFile::Permissions());
+                for (const QFileInfo &inside :
+                     QDir(info.filePath()).entryInfoList(QDir::Files | QDir::Hidden))
+                    QCOMPARE(inside.permissions() & 0x0077, QFile::Permissions());
+            }
+        }
+        QCOMPARE(QFileInfo::exists(target), !killed);
+        QVERIFY(!QFileInfo::exists(target + "-journal"));
+
+        // The next clean-up of the folder leaves the user's file and, when finished, the copy.
+        FileCopy::removeStaleWorkFiles(other->path());
+        QStringList expected = {"notes.txt"};
+        if (!killed)
+            expected << "vnAnon.mdb";
+        QCOMPARE(QDir(other->path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 expected);
+        for (const QList<QByteArray> &values : personalValuesUnder(other->path()))
+            QCOMPARE(values, QList<QByteArray>());
+        if (!killed) {
+            QCOMPARE(rowsIn(target).first()[2], "Anonymous");
+            QCOMPARE(tranCount(target), 2003);
+        }
+        // The source is as it was.
+        QCOMPARE(rowsIn(db->path()).first()[2], "ZqName");
+    }
+
     void fieldsRefusingEmptyTextGetABlank()
     {
         fillPersonal("AAA", "Zq");
@@ -482,5 +600,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDbCopy)
+int main(int argc, char **argv)
+{
+    if (const auto code = DaoHelpers::ChildProcess::runIfChild(
+            argc, argv, {{QStringLiteral("anon"), anonymousCopyJob}}))
+        return *code;
+    QCoreApplication app(argc, argv);
+    TestDbCopy test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_dbcopy.moc"

@@ -447,8 +447,8 @@ private slots:
             QCOMPARE(bytesOf(previous), before);
     }
 
-    // Damage the look at open does not reach is found by the check of a copy: nothing is
-    // replaced, the database stays current.
+    // Damage the look at open does not reach is found by the check of a copy, and the message
+    // names the damaged database, not the copy: nothing is replaced, the database stays current.
     void saveAsOfADamagedDatabase()
     {
         const QByteArray damaged = damageUnseenAtOpen();
@@ -456,7 +456,7 @@ private slots:
         const QString target = pathInDb("copy.mdb");
         answer(Messages::Ok, "The 'Save Database As' function");
         Dlg::answerPath(target, "Save File As");
-        answer(Messages::Ok, "Error 3343.  The copy for '" + target + "' is damaged");
+        answer(Messages::Ok, "Error 3343.  The database '" + db->path() + "' is damaged");
         Common::SaveDbAs();
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(currentIsOpen());
@@ -847,7 +847,8 @@ private slots:
     }
 
     // Damage the look at open does not reach is found before a compaction (the check of the
-    // backup copy): the file is neither compacted nor copied over the backup.
+    // backup copy, whose message names the database itself): the file is neither compacted nor
+    // copied over the backup.
     void compactionRefusesADamagedFile()
     {
         const QString backup = Common::backupPathOf(db->path());
@@ -859,7 +860,7 @@ private slots:
             file.write("the backup of before");
         }
         DataChanged = true;
-        answer(Messages::Ok, "Compact error.  The copy for '" + backup + "' is damaged");
+        answer(Messages::Ok, "Compact error.  The database '" + db->path() + "' is damaged");
         Common::CompactDb(QStringLiteral("Tran"));
         QCOMPARE(bytesOf(db->path()), damaged);
         QCOMPARE(bytesOf(backup), QByteArray("the backup of before"));

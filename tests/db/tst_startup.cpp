@@ -4,12 +4,44 @@
 #include "db/commondb.h"
 #include "db/state.h"
 #include "entry/state.h"
+#include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
+#include "support/daohelpers.h"
 #include "support/testenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Job of a child process: an instance of the program writing a work file (or a work folder with
+// a file in it) for the target, told to the test by its path, until released or killed.
+int writeWorkJob(const QStringList &arguments)
+{
+    const QString target = arguments.value(1);
+    if (arguments.value(0) == QLatin1String("folder")) {
+        FileCopy::WorkFolder folder(target);
+        QFile inside(folder.create() ? folder.filePath(QStringLiteral("copy.mdb")) : QString());
+        if (!inside.open(QIODevice::WriteOnly) || inside.write("half a copy") < 0)
+            return 1;
+        inside.close();
+        DaoHelpers::ChildProcess::tell(QFile::encodeName(folder.path()));
+        DaoHelpers::ChildProcess::waitForRelease();
+        return 0;
+    }
+    FileCopy::NewFile file(target);
+    if (!file.create() || !file.write("half a copy", 11))
+        return 1;
+    DaoHelpers::ChildProcess::tell(QFile::encodeName(file.path()));
+    DaoHelpers::ChildProcess::waitForRelease();
+    return 0;
+}
+
+} // namespace
 
 class TestStartUp : public QObject
 {
@@ -32,6 +64,8 @@ private slots:
     void dataFolder_data();
     void dataFolder();
     void runValues();
+    void staleWorkFilesRemoved_data();
+    void staleWorkFilesRemoved();
 };
 
 void TestStartUp::dataFolder_data()
@@ -91,5 +125,64 @@ void TestStartUp::runValues()
     QVERIFY(tmpDbPath().startsWith(Folders::userFolder()));
 }
 
-QTEST_MAIN(TestStartUp)
+// Work files of copies that a killed run left (in the per-user folder and in the data folder)
+// are gone after the next start; those another running instance is writing stay, and so do a
+// link and files that only look alike.
+void TestStartUp::staleWorkFilesRemoved_data()
+{
+    QTest::addColumn<QString>("kind"); // "file": a work file; "folder": a private work folder
+    QTest::addColumn<bool>("inDataFolder");
+    QTest::newRow("work file, per-user folder") << "file" << false;
+    QTest::newRow("work file, data folder") << "file" << true;
+    QTest::newRow("work folder, data folder") << "folder" << true;
+}
+
+void TestStartUp::staleWorkFilesRemoved()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, inDataFolder);
+    QTemporaryDir data;
+    Settings::saveSetting(QStringLiteral("DataPath"), data.path());
+    const QString folder = inDataFolder ? data.path() : Folders::userFolder();
+    const QString target = QDir(folder).filePath(QStringLiteral("vn.mdb"));
+
+    // The running one first: a new work file clears the folder's stale ones itself.
+    DaoHelpers::ChildProcess running;
+    const QString written = QFile::decodeName(running.start("work", {kind, target}));
+    QVERIFY(QFileInfo::exists(written));
+    DaoHelpers::ChildProcess killed;
+    const QString left = QFile::decodeName(killed.start("work", {kind, target}));
+    QVERIFY(QFileInfo::exists(left));
+    QVERIFY(killed.kill());
+    QVERIFY(QFileInfo::exists(left));
+    // Alike but not ours to remove: a link of the pattern, a name that is not quite one.
+    const QString link = QDir(folder).filePath(QStringLiteral(".vn.mdb.0123456789abc.new"));
+    QVERIFY(QFile::link(target, link));
+    const QString lookalike = QDir(folder).filePath(QStringLiteral(".vn.mdb.new"));
+    QFile alike(lookalike);
+    QVERIFY(alike.open(QIODevice::WriteOnly));
+    alike.close();
+
+    Common::StartUp();
+    QVERIFY(!QFileInfo::exists(left));
+    QVERIFY(QFileInfo::exists(written));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo::exists(lookalike));
+    // Released, the other instance removes its own unfinished work itself.
+    QVERIFY(running.release());
+    QVERIFY(!QFileInfo::exists(written));
+    QFile::remove(link);
+    QFile::remove(lookalike);
+}
+
+int main(int argc, char **argv)
+{
+    if (const auto code = DaoHelpers::ChildProcess::runIfChild(
+            argc, argv, {{QStringLiteral("work"), writeWorkJob}}))
+        return *code;
+    QCoreApplication app(argc, argv);
+    TestStartUp test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startup.moc"

@@ -374,6 +374,64 @@ private slots:
                  Err::DuplicateKey);
     }
 
+    // Junk over the first page of one of the definitions' own tables: the look at open finds it
+    // (the file itself opens), so the user is asked about the damaged file at once.
+    void damagedDefinitionsFoundAtOpen_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("tables") << "vn_sys_tables";
+        QTest::newRow("fields") << "vn_sys_fields";
+        QTest::newRow("indexes") << "vn_sys_indexes";
+    }
+    void damagedDefinitionsFoundAtOpen()
+    {
+        QFETCH(QString, table);
+        const QString path = freshPath();
+        makeFile(path, 300);
+        const auto lookAtOpen = [&path] {
+            Database::open(path).checkDamage(QStringLiteral("NameInfo"),
+                                             QStringLiteral("NameIDIndex"));
+        };
+        // Sound, the look passes.
+        QCOMPARE(errorOf(lookAtOpen), 0);
+        QVERIFY(FileHelpers::junkOverRootPage(path, table));
+        const auto [error, text] = DaoHelpers::errorAndTextOf(lookAtOpen);
+        QCOMPARE(error, Err::Damaged);
+        QVERIFY2(text.contains(path), qPrintable(text));
+    }
+
+    // A copy or compaction of a damaged file fails with a message that names the damaged file
+    // itself, not the backup or copy it was making; nothing is replaced or left beside it.
+    void damagedSourceIsNamed_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("compaction with its backup") << "compact";
+        QTest::newRow("copy") << "copy";
+        QTest::newRow("compaction to another name") << "compactTo";
+    }
+    void damagedSourceIsNamed()
+    {
+        QFETCH(QString, operation);
+        const QString path = freshPath();
+        makeFile(path, 2000);
+        QVERIFY(FileHelpers::damageMiddle(path));
+        const QString folder = QFileInfo(path).absolutePath();
+        const QStringList before = filesIn(folder);
+        const QString other = m_dir.filePath(QStringLiteral("other.BAK"));
+        const auto [error, text] = DaoHelpers::errorAndTextOf([&] {
+            if (operation == QLatin1String("compact"))
+                compactInPlace(path, other);
+            else if (operation == QLatin1String("copy"))
+                copyDatabase(path, other);
+            else
+                compactDatabase(path, other);
+        });
+        QCOMPARE(error, Err::Damaged);
+        QVERIFY2(text.contains(QStringLiteral("'") + path + QStringLiteral("'")), qPrintable(text));
+        QVERIFY2(!text.contains(other), qPrintable(text));
+        QCOMPARE(filesIn(folder), before);
+    }
+
     void unreadableHeader()
     {
         const QString path = freshPath();

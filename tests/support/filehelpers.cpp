@@ -120,10 +120,18 @@ bool writeHoldingData(const QString &path)
 
 } // namespace
 
+bool junkOverRootPage(const QString &path, const QString &name)
+{
+    const QByteArray query =
+        "SELECT rootpage FROM sqlite_schema WHERE name = '" + name.toUtf8() + "'";
+    return junkOverPage(path, pageOf(path, query.constData()));
+}
+
 QList<DamageKind> damageKinds()
 {
     return {{"junk in the header", Damage::HeaderJunk},
             {"junk in a data page", Damage::DataPageJunk},
+            {"junk in the table definitions", Damage::DefinitionJunk},
             {"junk in an index page", Damage::IndexPageJunk},
             {"truncated", Damage::Truncated},
             {"zero length", Damage::ZeroLength},
@@ -166,8 +174,9 @@ bool writeDamagedDatabase(const QString &path, Damage kind)
         return file.open(QIODevice::ReadWrite) &&
                file.write(QByteArray("junk").repeated(25)) == 100;
     case Damage::DataPageJunk:
-        return junkOverPage(path, pageOf(path, "SELECT rootpage FROM sqlite_schema "
-                                               "WHERE name = 'NameInfo'"));
+        return junkOverRootPage(path, QStringLiteral("NameInfo"));
+    case Damage::DefinitionJunk:
+        return junkOverRootPage(path, QStringLiteral("vn_sys_tables"));
     case Damage::IndexPageJunk:
         return junkOverPage(path, pageOf(path, "SELECT pageno FROM dbstat WHERE name = "
                                                "'Portf.PFIndeX' AND pagetype = 'leaf' "

@@ -19,6 +19,9 @@ bool currentIsOpen();
 // Some process (this one included) holds the file's lock, as an open database does.
 bool isLocked(const QString &path);
 
+// Junk over the first page (the root) of a table or index of the file, named as SQLite names it.
+bool junkOverRootPage(const QString &path, const QString &name);
+
 // An SQLite file of some other program: one table of its own, no mark of ours.
 bool writeForeignSqliteFile(const QString &path);
 
@@ -26,6 +29,7 @@ bool writeForeignSqliteFile(const QString &path);
 enum class Damage {
     HeaderJunk,       // junk over the first 100 bytes
     DataPageJunk,     // junk over the page that holds the rows of NameInfo
+    DefinitionJunk,   // junk over the first page of the table definitions (vn_sys_tables)
     IndexPageJunk,    // junk over a leaf page of the index of Portf
     Truncated,        // cut to half its size
     ZeroLength,       // an empty file

@@ -135,14 +135,46 @@ QString quickCheckOf(const QString &path)
     return result;
 }
 
-// Checks the complete copy in `out` and puts it in target's place with `mode`.
-void checkAndPlace(FileCopy::NewFile &out, const QString &target, mode_t mode)
+// Runs the checks one after another; the first damage found ends them with 3343.
+void checkWith(Connection &c, const QStringList &checks)
+{
+    c.parkAll();
+    QString problem;
+    try {
+        for (const QString &sql : checks) {
+            Statement s(c, sql);
+            // The quick check gives "ok" or one line per problem; the index scan gives a count.
+            while (problem.isEmpty() && s.step()) {
+                if (sqlite3_column_type(s.get(), 0) != SQLITE_TEXT)
+                    continue;
+                const QString line = readColumn(s.get(), 0, FieldType::Memo).toString();
+                if (line != QStringLiteral("ok"))
+                    problem = line;
+            }
+        }
+    } catch (const DaoError &e) {
+        if (e.number() != Err::Damaged && e.number() != Err::NotDatabase &&
+            e.number() != Err::DiskIo)
+            throw;
+        problem = e.text();
+    }
+    if (!problem.isEmpty())
+        fail(Err::Damaged, QStringLiteral("The database '") + c.path +
+                               QStringLiteral("' is damaged (") + problem + QStringLiteral(")."));
+}
+
+// Checks the complete copy in `out` and puts it in target's place with `mode`. A copy that fails
+// the check is, as a rule, the copy of a damaged source: the source read on `source` is checked
+// then, and the message names it when it is the damaged one.
+void checkAndPlace(FileCopy::NewFile &out, const QString &target, mode_t mode, Connection &source)
 {
     const QString check = quickCheckOf(out.path());
-    if (check != QStringLiteral("ok"))
+    if (check != QStringLiteral("ok")) {
+        checkWith(source, {QStringLiteral("PRAGMA quick_check")});
         fail(Err::Damaged, QStringLiteral("The copy for '") + target +
                                QStringLiteral("' is damaged (") + check +
                                QStringLiteral("); nothing was replaced."));
+    }
     const FileCopy::Result r = out.commit(mode);
     if (!r)
         failFile(r);
@@ -163,7 +195,14 @@ void writeCompacted(Connection &c, FileCopy::NewFile &out)
     // VACUUM INTO fills the empty file made for it.
     Statement s(c, QStringLiteral("VACUUM INTO ?1"));
     s.bind(1, Value(out.path()));
-    s.step();
+    try {
+        s.step();
+    } catch (const DaoError &e) {
+        // Damage met while reading is the database's: the message names it.
+        if (e.number() == Err::Damaged)
+            checkWith(c, {QStringLiteral("PRAGMA quick_check")});
+        throw;
+    }
 }
 
 // A checked copy of the database on c (SQLite's backup from the open connection, so the source
@@ -201,7 +240,7 @@ void copyFrom(Connection &c, const QString &target)
         failSqlite(nullptr, code, target);
     }
     sqlite3_close_v2(dst);
-    checkAndPlace(out, target, FileCopy::PrivateMode);
+    checkAndPlace(out, target, FileCopy::PrivateMode, c);
 }
 
 // The file's bytes as they are, read through the held lock's descriptor, put in target's place.
@@ -230,34 +269,6 @@ void copyBytes(int fd, const QString &source, const QString &target)
 
 } // namespace
 
-// Runs the checks one after another; the first damage found ends them with 3343.
-static void checkWith(Connection &c, const QStringList &checks)
-{
-    c.parkAll();
-    QString problem;
-    try {
-        for (const QString &sql : checks) {
-            Statement s(c, sql);
-            // The quick check gives "ok" or one line per problem; the index scan gives a count.
-            while (problem.isEmpty() && s.step()) {
-                if (sqlite3_column_type(s.get(), 0) != SQLITE_TEXT)
-                    continue;
-                const QString line = readColumn(s.get(), 0, FieldType::Memo).toString();
-                if (line != QStringLiteral("ok"))
-                    problem = line;
-            }
-        }
-    } catch (const DaoError &e) {
-        if (e.number() != Err::Damaged && e.number() != Err::NotDatabase &&
-            e.number() != Err::DiskIo)
-            throw;
-        problem = e.text();
-    }
-    if (!problem.isEmpty())
-        fail(Err::Damaged, QStringLiteral("The database '") + c.path +
-                               QStringLiteral("' is damaged (") + problem + QStringLiteral(")."));
-}
-
 void Database::checkDamage() const
 {
     checkWith(handle().conn(), {QStringLiteral("PRAGMA quick_check")});
@@ -266,6 +277,20 @@ void Database::checkDamage() const
 void Database::checkDamage(const QString &table, const QString &index) const
 {
     Connection &c = handle().conn();
+    checkWith(c, {QStringLiteral("PRAGMA quick_check('sqlite_schema')")});
+    // The definitions' own tables are a few pages: the quick check of each reads every page of
+    // it and of its indexes, before any definition is read from them.
+    QStringList definitions;
+    {
+        Statement names(c, QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'table' "
+                                          "AND name LIKE 'vn\\_sys\\_%' ESCAPE '\\' "
+                                          "ORDER BY name"));
+        while (names.step())
+            definitions << QStringLiteral("PRAGMA quick_check(") +
+                               quoteName(readColumn(names.get(), 0, FieldType::Memo).toString()) +
+                               u')';
+    }
+    checkWith(c, definitions);
     const TableDef def = c.tableDef(table);
     const auto found =
         std::find_if(def.indexes.cbegin(), def.indexes.cend(), [&](const IndexDef &ix) {
@@ -275,10 +300,8 @@ void Database::checkDamage(const QString &table, const QString &index) const
         fail(Err::NotInCollection,
              QStringLiteral("Item '") + index + QStringLiteral("' not found in this collection."));
     // Counting through the index walks every page of its tree and nothing of the table's.
-    checkWith(c, {QStringLiteral("PRAGMA quick_check('sqlite_schema')"),
-                  QStringLiteral("SELECT count(*) FROM ") + quoteName(def.name) +
-                      QStringLiteral(" INDEXED BY ") +
-                      quoteName(sqlIndexName(def.name, found->name))});
+    checkWith(c, {QStringLiteral("SELECT count(*) FROM ") + quoteName(def.name) +
+                  QStringLiteral(" INDEXED BY ") + quoteName(sqlIndexName(def.name, found->name))});
 }
 
 void compactDatabase(const QString &source, const QString &target)
@@ -290,7 +313,7 @@ void compactDatabase(const QString &source, const QString &target)
     Connection &c = src.conn();
     FileCopy::NewFile out(target);
     writeCompacted(c, out);
-    checkAndPlace(out, target, FileCopy::PrivateMode);
+    checkAndPlace(out, target, FileCopy::PrivateMode, c);
 }
 
 void compactInPlace(const QString &path, const QString &backup)
@@ -309,7 +332,7 @@ void compactInPlace(const QString &path, const QString &backup)
     // Renamed into place while the old file's locks are still held: nobody can change the old
     // file after it was read. The connection has written nothing, so closing it afterwards
     // deletes no journal (one of that name would by then belong to the new file).
-    checkAndPlace(out, path, modeOf(c));
+    checkAndPlace(out, path, modeOf(c), c);
 }
 
 void copyDatabase(const QString &source, const QString &target)
