@@ -194,8 +194,15 @@ void writeEscaped(const char *text, size_t len)
     }
 }
 
-// A value the file keeps as a number, written from its bytes: libmdb's own text of dates fails
-// before 1900, and its text of doubles rounds.
+// Columns written from the bytes the file keeps: libmdb's own text of dates fails before 1900,
+// its text of doubles rounds, and its text of currency is slow.
+bool isNumber(const MdbColumn *col)
+{
+    return col->col_type == MDB_DATETIME || col->col_type == MDB_DOUBLE ||
+           col->col_type == MDB_MONEY;
+}
+
+// The value of such a column in the current row; false when it has none.
 bool writeNumber(MdbHandle *mdb, const MdbColumn *col)
 {
     const unsigned char *at = mdb->pg_buf + col->cur_value_start;
@@ -231,8 +238,12 @@ bool printTable(MdbHandle *mdb, const char *name)
     std::vector<int> lengths(columns, 0);
     std::printf("T %s %u\nC ", name, columns);
     for (unsigned int c = 0; c < columns; ++c) {
-        mdb_bind_column(table, int(c + 1), values[c].data(), &lengths[c]);
         const auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
+        // Numbers are written from their bytes: libmdb need not make text of them.
+        if (isNumber(col))
+            mdb_bind_column(table, int(c + 1), nullptr, nullptr);
+        else
+            mdb_bind_column(table, int(c + 1), values[c].data(), &lengths[c]);
         if (c > 0)
             std::fputc('\t', stdout);
         writeEscaped(col->name, std::strlen(col->name));
@@ -247,11 +258,16 @@ bool printTable(MdbHandle *mdb, const char *name)
             const auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
             if (c > 0)
                 std::fputc('\t', stdout);
+            if (isNumber(col)) {
+                if (!writeNumber(mdb, col))
+                    std::fputs("\\N", stdout);
+                continue;
+            }
             const size_t length = std::strlen(values[c].data());
             cut = cut || length + 1 >= BindSize;
             if (lengths[c] == 0)
                 std::fputs("\\N", stdout);
-            else if (!writeNumber(mdb, col))
+            else
                 writeEscaped(values[c].data(), length);
         }
         std::fputc('\n', stdout);
