@@ -100,10 +100,9 @@ inline qint64 bareCount(sqlite3 *db, const char *table = "Portf")
     return n;
 }
 
-// The imported records inserted straight into Portf in one transaction.
-inline void bareInsert(sqlite3 *db)
+// Records inserted straight into Portf, amount into Cash, within the caller's transaction.
+inline void insertRows(sqlite3 *db, const std::vector<Record> &rows)
 {
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], Equities, "
@@ -112,7 +111,7 @@ inline void bareInsert(sqlite3 *db)
                        "[Fixed Income Tax], [Cash Equivalents Tax], [Cash Tax], Memo) "
                        "VALUES (?, ?, ?, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?)",
                        -1, &st, nullptr);
-    for (const Record &r : records()) {
+    for (const Record &r : rows) {
         const QByteArray id = r.id.toUtf8(), type = r.type.toUtf8(), memo = r.memo.toUtf8();
         sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(st, 2, r.day);
@@ -126,6 +125,13 @@ inline void bareInsert(sqlite3 *db)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
+}
+
+// The imported records inserted straight into Portf in one transaction.
+inline void bareInsert(sqlite3 *db)
+{
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    insertRows(db, records());
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
