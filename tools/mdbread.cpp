@@ -66,8 +66,9 @@ void limitResources()
     limit(RLIMIT_CORE, 0, 0);
 }
 
-// No socket and no file opened for writing or created: the calls fail with EACCES. Only where
-// the system call filter is known (Linux on x86-64 and AArch64).
+// No socket, no file opened for writing, created, removed, renamed, linked or cut, no folder
+// made: the calls fail with EACCES. Only where the system call filter is known (Linux on x86-64
+// and AArch64).
 void forbidNetworkAndWrites()
 {
 #if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
@@ -103,9 +104,14 @@ void forbidNetworkAndWrites()
     refuse(__NR_socketpair);
     refuse(__NR_connect);
     refuseWriting(__NR_openat, 2);
+    for (const unsigned call :
+         {__NR_unlinkat, __NR_renameat, __NR_mkdirat, __NR_linkat, __NR_symlinkat, __NR_truncate})
+        refuse(call);
 #if defined(__NR_open)
     refuseWriting(__NR_open, 1);
-    refuse(__NR_creat);
+    for (const unsigned call :
+         {__NR_creat, __NR_unlink, __NR_rename, __NR_mkdir, __NR_rmdir, __NR_link, __NR_symlink})
+        refuse(call);
 #endif
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
