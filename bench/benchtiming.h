@@ -11,6 +11,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace BenchTiming {
@@ -30,11 +31,19 @@ inline std::map<std::string, Times> &all()
     return t;
 }
 
+// CPU time of the process and of the child processes it has waited for: a helper program that
+// the measured work starts (the reader of a related product's database) counts with the work.
 inline double cpuNow()
 {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto seconds = [](const timeval &t) {
+        return double(t.tv_sec) + double(t.tv_usec) * 1e-6;
+    };
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9 + seconds(children.ru_utime) +
+           seconds(children.ru_stime);
 }
 
 inline double best(const std::vector<double> &v)

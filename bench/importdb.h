@@ -157,6 +157,34 @@ inline const std::vector<int> &postingOrder()
     return order;
 }
 
+// Records inserted straight into Portf, amount into Cash, in the order given, within the caller's
+// transaction (the related product's database benchmark, whose rows are not the file's).
+inline void insertRows(sqlite3 *db, const std::vector<Record> &rows)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], Equities, "
+                       "[Fixed Income], [Cash Equivalents], Cash, [Equities Adj], "
+                       "[Fixed Income Adj], [Cash Equivalents Adj], [Cash Adj], [Equities Tax], "
+                       "[Fixed Income Tax], [Cash Equivalents Tax], [Cash Tax], Memo) "
+                       "VALUES (?, ?, ?, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?)",
+                       -1, &st, nullptr);
+    for (const Record &r : rows) {
+        const QByteArray id = r.id.toUtf8(), type = r.type.toUtf8(), memo = r.memo.toUtf8();
+        sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, r.day);
+        sqlite3_bind_text(st, 3, type.constData(), int(type.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 4, r.amount.raw());
+        if (r.memo.isEmpty())
+            sqlite3_bind_null(st, 5);
+        else
+            sqlite3_bind_text(st, 5, memo.constData(), int(memo.size()), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+
 // The imported records inserted straight into Portf in one transaction, as a plain SQLite program
 // would: one prepared statement, values bound in place, in the posting's order, on a connection
 // opened as the layer opens its files (the same pragmas).

@@ -6,7 +6,7 @@ packages=(
     g++ make cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libsqlite3-dev
-    mdbtools-dev
+    mdbtools-dev mdbtools
     libbenchmark-dev
     clang-format clang-tidy
     fonts-dejavu-core

@@ -32,8 +32,6 @@ namespace SiblingDb {
 namespace {
 // The sizes of NameInfo's Account to Phone (positions 3 to 12).
 constexpr int FieldSizes[] = {15, 11, 20, 20, 20, 20, 2, 10, 20, 12};
-constexpr int PfFields = 18;
-constexpr int TranFields = 6;
 
 // A portfolio ID as the program stores them: one to three characters, no blank inside, no
 // apostrophe and no control character. Empty when the text is none.
@@ -101,29 +99,65 @@ bool tranBefore(const TranRecord &a, const TranRecord &b)
     return Common::compareListText(a.type, b.type) < 0;
 }
 
-// One table of the source: its rows, every value in column order.
+// One table of the source: its column names and its rows, every value in column order.
 struct Table
 {
-    int columns = 0;
+    QStringList names;
     std::vector<std::vector<dao::Value>> rows;
 };
 
-// A table of an SQLite source, with at least `columns` columns.
-Table sqliteTable(dao::Database &db, const QString &name, int columns)
+// A table of an SQLite source.
+Table sqliteTable(dao::Database &db, const QString &name)
 {
     dao::Recordset rs = db.openSnapshot(QStringLiteral("SELECT * FROM [%1]").arg(name));
     Table table;
-    table.columns = rs.fieldCount();
-    if (table.columns < columns)
-        throw dao::DaoError(dao::Err::NotInCollection, name);
+    const int columns = rs.fieldCount();
+    for (int f = 0; f < columns; ++f)
+        table.names << rs.fieldDef(f).name;
     for (; !rs.eof(); rs.moveNext()) {
         std::vector<dao::Value> row;
-        row.reserve(size_t(table.columns));
-        for (int f = 0; f < table.columns; ++f)
+        row.reserve(size_t(columns));
+        for (int f = 0; f < columns; ++f)
             row.push_back(rs.field(f));
         table.rows.push_back(std::move(row));
     }
     return table;
+}
+
+// The columns the import reads, by position: a name the table must give the column, or what
+// the column holds.
+struct Needed
+{
+    int position;
+    const char *name;
+    const char *holds;
+};
+constexpr Needed PfColumns[] = {{0, nullptr, "the portfolio ID"},
+                                {2, nullptr, "the name"},
+                                {3, nullptr, "the account"},
+                                {12, nullptr, "the phone"},
+                                {17, nullptr, "the memo"}};
+constexpr Needed TranColumns[] = {{0, "PF ID", nullptr},          {1, "Date", nullptr},
+                                  {2, "Type", nullptr},           {3, nullptr, "the amount"},
+                                  {4, nullptr, "the tax amount"}, {5, nullptr, "the memo"}};
+
+// Empty when the table has every column the import reads; else what is missing.
+template <size_t N>
+QString missingColumn(const QString &tableName, const Table &table, const Needed (&needed)[N])
+{
+    for (const Needed &n : needed) {
+        const bool present = n.position < table.names.size() &&
+                             (!n.name || table.names[n.position].trimmed().compare(
+                                             QLatin1String(n.name), Qt::CaseInsensitive) == 0);
+        if (present)
+            continue;
+        const QString column = n.name ? QStringLiteral("\"%1\"").arg(QLatin1String(n.name))
+                                      : QStringLiteral("for %1 (column %2)")
+                                            .arg(QLatin1String(n.holds))
+                                            .arg(n.position + 1);
+        return QStringLiteral("its table %1 has no column %2").arg(tableName, column);
+    }
+    return QString();
 }
 
 // The reader program of the original platform's files, its time limit and output cap.
@@ -164,17 +198,14 @@ QString unescaped(QByteArrayView text)
     return QString::fromUtf8(out);
 }
 
-// A value as the reader printed it, typed for the checks: numbers and dates of the Portf table.
+// A value as the reader printed it, typed for the checks: the date (a day number) and the
+// amounts of the Portf table.
 dao::Value readerValue(const QString &table, int column, QByteArrayView text)
 {
     if (text == "\\N")
         return dao::Value();
     const QString value = unescaped(text);
-    if (table == QLatin1String("Portf") && column == 1) {
-        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
-        return date.isValid() ? dao::Value(double(DayNum::fromDate(date))) : dao::Value(value);
-    }
-    if (table == QLatin1String("Portf") && (column == 3 || column == 4)) {
+    if (table == QLatin1String("Portf") && (column == 1 || column == 3 || column == 4)) {
         bool ok = false;
         const double number = value.toDouble(&ok);
         return ok ? dao::Value(number) : dao::Value(value);
@@ -182,9 +213,10 @@ dao::Value readerValue(const QString &table, int column, QByteArrayView text)
     return dao::Value(value);
 }
 
-// The two tables through the reader program; nothing when it fails, takes too long, prints too
-// much or prints anything out of shape.
-std::optional<std::pair<Table, Table>> jetTables(const QString &path)
+// The two tables through the reader program, or why they cannot be had: nothing when it fails,
+// takes too long, prints too much or prints anything out of shape; `protectedFile` set when it
+// found the file protected by a password or encrypted.
+std::optional<std::pair<Table, Table>> jetTables(const QString &path, bool &protectedFile)
 {
     QProcess reader;
     reader.setProcessChannelMode(QProcess::SeparateChannels);
@@ -206,6 +238,10 @@ std::optional<std::pair<Table, Table>> jetTables(const QString &path)
         out += reader.readAllStandardOutput();
     }
     out += reader.readAllStandardOutput();
+    if (reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 3 && out == "P\n") {
+        protectedFile = true;
+        return std::nullopt;
+    }
     if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 ||
         out.size() > readerCapBytes)
         return std::nullopt;
@@ -213,6 +249,7 @@ std::optional<std::pair<Table, Table>> jetTables(const QString &path)
     std::map<QString, Table> tables;
     Table *current = nullptr;
     QString currentName;
+    bool named = false;
     bool ended = false;
     const QList<QByteArray> lines = out.split('\n');
     for (const QByteArray &line : lines) {
@@ -220,9 +257,9 @@ std::optional<std::pair<Table, Table>> jetTables(const QString &path)
             continue;
         if (ended)
             return std::nullopt;
-        if (line == "E") {
+        if (line == "E" && (!current || named)) {
             ended = true;
-        } else if (line.startsWith("T ")) {
+        } else if (line.startsWith("T ") && (!current || named)) {
             const QList<QByteArray> parts = line.split(' ');
             bool ok = false;
             const int columns = parts.value(2).toInt(&ok);
@@ -230,10 +267,21 @@ std::optional<std::pair<Table, Table>> jetTables(const QString &path)
                 return std::nullopt;
             currentName = QString::fromUtf8(parts[1]);
             current = &tables[currentName];
-            current->columns = columns;
-        } else if (line.startsWith("R ") && current) {
+            current->names.clear();
+            current->rows.clear();
+            for (int c = 0; c < columns; ++c)
+                current->names << QString();
+            named = false;
+        } else if (line.startsWith("C ") && current && !named) {
             const QList<QByteArray> cells = line.mid(2).split('\t');
-            if (cells.size() != current->columns)
+            if (cells.size() != current->names.size())
+                return std::nullopt;
+            for (int c = 0; c < int(cells.size()); ++c)
+                current->names[c] = unescaped(cells[c]);
+            named = true;
+        } else if (line.startsWith("R ") && current && named) {
+            const QList<QByteArray> cells = line.mid(2).split('\t');
+            if (cells.size() != current->names.size())
                 return std::nullopt;
             std::vector<dao::Value> row;
             row.reserve(size_t(cells.size()));
@@ -246,8 +294,7 @@ std::optional<std::pair<Table, Table>> jetTables(const QString &path)
     }
     const auto pf = tables.find(QStringLiteral("PortfolioID"));
     const auto tr = tables.find(QStringLiteral("Portf"));
-    if (!ended || pf == tables.end() || tr == tables.end() || pf->second.columns < PfFields ||
-        tr->second.columns < TranFields)
+    if (!ended || pf == tables.end() || tr == tables.end())
         return std::nullopt;
     return std::make_pair(std::move(pf->second), std::move(tr->second));
 }
@@ -310,12 +357,6 @@ void readTransactions(const Table &table, Source &source)
     std::stable_sort(source.trans.begin(), source.trans.end(), tranBefore);
 }
 
-void notReadable(const QString &path)
-{
-    Messages::show(path + QStringLiteral(" could not be read as a database."), Messages::OkOnly,
-                   Messages::Exclamation);
-}
-
 // The source, or nothing after telling the user why it cannot serve.
 std::optional<Source> sourceOrMessage(const QString &path)
 {
@@ -325,9 +366,10 @@ std::optional<Source> sourceOrMessage(const QString &path)
                        Messages::OkOnly, Messages::Exclamation);
         return std::nullopt;
     }
-    std::optional<Source> source = readSource(path);
+    QString why;
+    std::optional<Source> source = readSource(path, &why);
     if (!source)
-        notReadable(path);
+        Messages::show(why, Messages::OkOnly, Messages::Exclamation);
     return source;
 }
 
@@ -387,28 +429,44 @@ ProgressGauge *mainGauge()
 }
 } // namespace
 
-std::optional<Source> readSource(const QString &path)
+std::optional<Source> readSource(const QString &path, QString *why)
 {
-    Source source;
+    const QString unreadable = path + QStringLiteral(" could not be read as a database.");
+    std::optional<std::pair<Table, Table>> tables;
     if (isJetFile(path)) {
-        const auto tables = jetTables(path);
-        if (!tables)
-            return std::nullopt;
-        readPortfolios(tables->first, source);
-        readTransactions(tables->second, source);
-        return source;
+        bool protectedFile = false;
+        tables = jetTables(path, protectedFile);
+        if (protectedFile && why)
+            *why = path + QStringLiteral(" is protected by a password or encrypted, so it cannot "
+                                         "be read. Remove the protection in the program it "
+                                         "belongs to, then import it again.");
+    } else {
+        try {
+            dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
+            tables.emplace(sqliteTable(db, QStringLiteral("PortfolioID")),
+                           sqliteTable(db, QStringLiteral("Portf")));
+            db.close();
+        } catch (const dao::DaoError &) {
+            tables.reset();
+        }
     }
-    try {
-        dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
-        const Table portfolios = sqliteTable(db, QStringLiteral("PortfolioID"), PfFields);
-        const Table trans = sqliteTable(db, QStringLiteral("Portf"), TranFields);
-        db.close();
-        readPortfolios(portfolios, source);
-        readTransactions(trans, source);
-        return source;
-    } catch (const dao::DaoError &) {
+    if (!tables) {
+        if (why && why->isEmpty())
+            *why = unreadable;
         return std::nullopt;
     }
+    QString missing = missingColumn(QStringLiteral("PortfolioID"), tables->first, PfColumns);
+    if (missing.isEmpty())
+        missing = missingColumn(QStringLiteral("Portf"), tables->second, TranColumns);
+    if (!missing.isEmpty()) {
+        if (why)
+            *why = unreadable.chopped(1) + QStringLiteral(": ") + missing + QLatin1Char('.');
+        return std::nullopt;
+    }
+    Source source;
+    readPortfolios(tables->first, source);
+    readTransactions(tables->second, source);
+    return source;
 }
 
 void setReaderForTest(const QString &program, int limitMs, qint64 capBytes)

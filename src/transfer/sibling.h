@@ -41,8 +41,9 @@ struct Source
 // platform's database engine (told by its first bytes) is read by the reader program
 // varnolt-mdbread beside the program, started with an argument list, a time limit and a cap on
 // its output; any other file is opened read-only as an SQLite file with PortfolioID and Portf.
-// Nothing when the file cannot be read so.
-std::optional<Source> readSource(const QString &path);
+// Nothing when the file cannot be read so, with `why` set to the message that says so: not
+// readable, protected by a password or encrypted, or a column the import reads missing (named).
+std::optional<Source> readSource(const QString &path, QString *why = nullptr);
 // Tests: another reader program, time limit (milliseconds) and output cap (bytes); empty or 0
 // for the normal ones.
 void setReaderForTest(const QString &program, int limitMs = 0, qint64 capBytes = 0);

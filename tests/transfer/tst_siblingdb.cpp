@@ -5,9 +5,11 @@
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/messages.h"
+#include "siblingjet.h"
 #include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
+#include "support/filehelpers.h"
 #include "support/testenv.h"
 #include "transfer/sibling.h"
 #include "transfer/state.h"
@@ -65,6 +67,37 @@ QString makeSource(const QString &folder, const QStringList &pfs, const QStringL
     return path;
 }
 
+// The same rows as makeSource's, written as a file of the original platform's format (the
+// columns typed as such databases type them), read by the reader program.
+QString makeJetSource(const QString &folder, const QStringList &pfs, const QStringList &trans,
+                      const JetWriter::Protection &protection = {},
+                      const QString &name = QStringLiteral("pf.mdb"))
+{
+    const auto value = [](const QString &text) {
+        return text == QLatin1String("~") ? QVariant() : QVariant(text);
+    };
+    JetWriter::Table pfTable = SiblingJet::portfolioTable();
+    for (const QString &pf : pfs) {
+        const QStringList f = pf.split('|');
+        pfTable.rows << SiblingJet::portfolioRow(f[0], value(f[1]), value(f.value(2, "~")));
+    }
+    JetWriter::Table tranTable = SiblingJet::transactionTable();
+    for (const QString &t : trans) {
+        const QStringList f = t.split('|');
+        tranTable.rows << QVariantList{f[0], SiblingJet::day(f[1]), f[2],
+                                       f[3], f[4].toDouble(),       value(f[5])};
+    }
+    const QString path = folder + QLatin1Char('/') + name;
+    JetWriter::write(path, {pfTable, tranTable}, protection);
+    return path;
+}
+
+// The reader program of the build.
+void useRealReader()
+{
+    SiblingDb::setReaderForTest(QStringLiteral(VARNOLT_TEST_BIN "/varnolt-mdbread"));
+}
+
 // A file that starts as the original platform's database files do; its reading is the reader
 // program's.
 QString makeJetFile(const QString &folder)
@@ -83,10 +116,16 @@ QString stubReader(const QString &folder, const QString &name, const QByteArray 
     return folder + QLatin1Char('/') + name;
 }
 
-// The reader's lines for the fixture's rows (18 PortfolioID columns, 6 Portf columns).
+// The column lines the reader prints for the two tables (18 PortfolioID columns, 6 Portf
+// columns).
+const QByteArray PfColumnLine = "C PortfolioID\tKind\tName\tF3\tF4\tF5\tF6\tF7\tF8\tF9\tF10\tF11\t"
+                                "F12\tF13\tF14\tF15\tF16\tMemo\n";
+const QByteArray TranColumnLine = "C PF ID\tDate\tType\tAmount\tTax\tMemo\n";
+
+// The reader's lines for the fixture's rows; dates as day numbers, as the reader prints them.
 QByteArray readerOutput(const QStringList &pfs, const QStringList &trans, bool end = true)
 {
-    QByteArray out = "T PortfolioID 18\n";
+    QByteArray out = "T PortfolioID 18\n" + PfColumnLine;
     for (const QString &pf : pfs) {
         const QStringList f = pf.split('|');
         QStringList cells{f[0], "\\N", f[1] == "~" ? "\\N" : f[1], "ACC-" + f[0]};
@@ -95,9 +134,10 @@ QByteArray readerOutput(const QStringList &pfs, const QStringList &trans, bool e
         cells << (f.value(2, "~") == "~" ? QStringLiteral("\\N") : f[2]);
         out += "R " + cells.join('\t').toUtf8() + "\n";
     }
-    out += "T Portf 6\n";
+    out += "T Portf 6\n" + TranColumnLine;
     for (const QString &t : trans) {
         QStringList f = t.split('|');
+        f[1] = QString::number(DbFixture::day(f[1]));
         f[5] = f[5] == "~" ? QStringLiteral("\\N") : QString(f[5]).replace("\t", "\\t");
         out += "R " + f.join('\t').toUtf8() + "\n";
     }
@@ -139,6 +179,12 @@ private slots:
     void readerProgramRoute();
     void readerProgramFailures_data();
     void readerProgramFailures();
+    void realFileImportDuplicateUndo();
+    void realFileValues_data();
+    void realFileValues();
+    void realFileRefused_data();
+    void realFileRefused();
+    void realFileManyRows();
 };
 
 void TestSiblingDb::importsIntoNewDatabase()
@@ -341,9 +387,16 @@ void TestSiblingDb::readerProgramFailures_data()
     QTest::newRow("failure code") << QByteArray("exit 2\n");
     QTest::newRow("no end mark") << QByteArray("cat <<'X'\n") +
                                         readerOutput(SourcePfs, SourceTrans, false) + "X\n";
-    QTest::newRow("missing table") << QByteArray("printf 'T PortfolioID 18\\nE\\n'\n");
-    QTest::newRow("row of the wrong shape")
-        << QByteArray("printf 'T PortfolioID 18\\nR a\\tb\\nT Portf 6\\nE\\n'\n");
+    QTest::newRow("missing table")
+        << QByteArray("cat <<'X'\nT PortfolioID 18\n") + PfColumnLine + "E\nX\n";
+    QTest::newRow("row of the wrong shape") << QByteArray("cat <<'X'\nT PortfolioID 18\n") +
+                                                   PfColumnLine + "R a\tb\nT Portf 6\n" +
+                                                   TranColumnLine + "E\nX\n";
+    QTest::newRow("rows without column names") << QByteArray("cat <<'X'\n") +
+                                                      readerOutput(SourcePfs, SourceTrans)
+                                                          .replace(PfColumnLine, "")
+                                                          .replace(TranColumnLine, "") +
+                                                      "X\n";
     QTest::newRow("not a program") << QByteArray();
 }
 
@@ -366,6 +419,272 @@ void TestSiblingDb::readerProgramFailures()
     SiblingDb::setReaderForTest(QString());
     QCOMPARE(CurDbPath, db.path());
     QCOMPARE(portfRows(), before);
+}
+
+void TestSiblingDb::realFileImportDuplicateUndo()
+{
+    // The fixture's rows from a file of the original platform's format, through the reader
+    // program: the same records as from the SQLite source (whose rows importsIntoNewDatabase
+    // checks by hand), then a second file into the database that is no longer empty, its
+    // duplicate question, and the undo of that second file.
+    DbFixture db;
+    QTemporaryDir dir;
+    answer(Messages::Ok, Confirm);
+    bool empty = true;
+    SiblingDb::CnvSiblingDb(makeSource(dir.path(), SourcePfs, SourceTrans), empty);
+    const QStringList fromSqlite = portfRows();
+    const QStringList namesFromSqlite = nameInfoRows();
+    MODULE1::CloseDB();
+    QFile::remove(CurDbPath);
+    CurDbPath = db.path();
+    MODULE1::OpenDB();
+
+    useRealReader();
+    const QString first = makeJetSource(dir.path(), SourcePfs, SourceTrans, {}, "first.mdb");
+    answer(Messages::Ok, Confirm);
+    SiblingDb::CnvSiblingDb(first, empty);
+    QVERIFY(!empty);
+    QVERIFY(Common::isNewDbCurrent());
+    QCOMPARE(portfRows(), fromSqlite);
+    QCOMPARE(nameInfoRows(), namesFromSqlite);
+
+    const QString second = makeJetSource(
+        dir.path(), {"ef|Echo|~", "Ab|Dup|~"},
+        {"ab|2005-01-15|D|1|0|~", "EF|2006-01-02|D|2|0|~", "EF|2006-01-03|W|0.5|0|back"}, {},
+        "second.mdb");
+    answer(Messages::Ok, "Since Portfolio ID 'Ab' is already in database, data for this "
+                         "Portfolio ID will not be imported. Continue with Import function for "
+                         "other Portfolios?");
+    SiblingDb::CnvSiblingDb(second, empty);
+    QCOMPARE(nameInfoRows().size(), 3);
+    QCOMPARE(portfRows().size(), 6); // 4 + EF's two; AB's row of the second file left out
+    QVERIFY(nameInfoRows().value(0).startsWith("AB|P|Alpha Fund|"));
+
+    FuncMode = QStringLiteral("UndoTLTran");
+    answer(Messages::Ok); // the deleted list
+    // AB's record has rows of its key, none of its amount: listed as not deleted.
+    answer(Messages::Ok);
+    SiblingDb::UndoTLImp(second);
+    SiblingDb::setReaderForTest(QString());
+    QCOMPARE(DelRecs.size(), size_t(2));
+    QCOMPARE(NoDelRecs.size(), size_t(1));
+    QCOMPARE(portfRows(), fromSqlite);
+}
+
+void TestSiblingDb::realFileValues_data()
+{
+    // One portfolio row and one transaction row through the reader program; what lands in the
+    // database, written by hand ("~" Null, amounts exact).
+    QTest::addColumn<QVariantList>("pf");
+    QTest::addColumn<QVariantList>("tran");
+    QTest::addColumn<QString>("name");    // NameInfo's Name
+    QTest::addColumn<QString>("pfMemo");  // NameInfo's Memo
+    QTest::addColumn<QString>("tranRow"); // PF ID|day|type|Cash|Cash Tax|Memo, four decimals
+    QTest::addColumn<QString>("message");
+    using SiblingJet::day;
+    const auto pf = [](const QVariant &name, const QVariant &memo) {
+        return SiblingJet::portfolioRow("AB", name, memo);
+    };
+    const auto tran = [](double date, const QVariant &memo) {
+        return QVariantList{"AB", date, "D", "1234.5678", 0.25, memo};
+    };
+    const QString dayOf1850 = QString::number(DayNum::fromDate(QDate(1850, 6, 30)));
+    QTest::newRow("dated before 1900")
+        << pf("Old", QVariant()) << tran(day("1850-06-30"), QVariant()) << "Old"
+        << "~"
+        << "AB|" + dayOf1850 + "|D|1234.5678|0.2500|~" << QString();
+    QTest::newRow("dated in 9999")
+        << pf("Late", QVariant()) << tran(day("9999-12-31"), QVariant()) << "Late"
+        << "~"
+        << "AB|2958465|D|1234.5678|0.2500|~" << QString();
+    const QString text255 = QStringLiteral("N%1").arg(QString(253, 'x')) + 'Z';
+    QTest::newRow("255-character name, cut to the 30 of Name")
+        << pf(text255, QVariant()) << tran(day("2005-01-03"), text255) << text255.left(30) << "~"
+        << "AB|38355|D|1234.5678|0.2500|" + text255 << QString();
+    const QString memo3k = QString(2990, 'm') + QStringLiteral("0123456789");
+    const QString memo5k = QString::fromUtf8("é").repeated(5000) + QStringLiteral("end");
+    QTest::newRow("memos over 2 KB, one on a chain of pages")
+        << pf("Memo", memo3k) << tran(day("2005-01-03"), memo5k) << "Memo" << memo3k
+        << "AB|38355|D|1234.5678|0.2500|" + memo5k << QString();
+    QTest::newRow("line breaks in a name and in memos")
+        << pf("Two\r\nLines", "a\nb") << tran(day("2005-01-03"), "x\r\ny\tz") << "Two\r\nLines"
+        << "a b"
+        << "AB|38355|D|1234.5678|0.2500|x  y z" << QString();
+    QTest::newRow("Null in every column of a transaction")
+        << pf("Fine", QVariant())
+        << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}
+        << "Fine"
+        << "~" << QString()
+        << "1 rows of the database selected could not be taken and were left out; the first is "
+           "Portf row 1: portfolio ID '' is empty or longer than 3 characters.";
+}
+
+void TestSiblingDb::realFileValues()
+{
+    QFETCH(QVariantList, pf);
+    QFETCH(QVariantList, tran);
+    QFETCH(QString, name);
+    QFETCH(QString, pfMemo);
+    QFETCH(QString, tranRow);
+    QFETCH(QString, message);
+    DbFixture db;
+    QTemporaryDir dir;
+    JetWriter::Table pfTable = SiblingJet::portfolioTable();
+    pfTable.rows << pf;
+    JetWriter::Table tranTable = SiblingJet::transactionTable();
+    // A second, plain transaction keeps the source from being empty.
+    tranTable.rows << tran
+                   << QVariantList{"AB", SiblingJet::day("2005-01-01"), "B", "5", 0.0, QVariant()};
+    const QString source = dir.filePath("pf.mdb");
+    QVERIFY(JetWriter::write(source, {pfTable, tranTable}));
+    useRealReader();
+    answer(Messages::Ok, Confirm);
+    if (!message.isEmpty())
+        answer(Messages::Ok, message);
+    bool empty = true;
+    SiblingDb::CnvSiblingDb(source, empty);
+    SiblingDb::setReaderForTest(QString());
+    const QStringList names = nameInfoRows();
+    QCOMPARE(names.size(), 1);
+    QCOMPARE(names[0].section('|', 2, 2), name);
+    QCOMPARE(names[0].section('|', 14, 14), pfMemo);
+    QStringList trans;
+    for (const QString &row : portfRows()) {
+        const QStringList f = row.split('|');
+        if (f[2] != QLatin1String("B"))
+            trans << QStringList{f[0], f[1], f[2], f[6], f[14], f[15]}.join('|');
+    }
+    QCOMPARE(trans, tranRow.isEmpty() ? QStringList() : QStringList{tranRow});
+}
+
+void TestSiblingDb::realFileRefused_data()
+{
+    // Files the import refuses with a message and no change; `%1` stands for the file's path.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    const QString unreadable = QStringLiteral("%1 could not be read as a database.");
+    const QString locked = QStringLiteral("%1 is protected by a password or encrypted, so it "
+                                          "cannot be read. Remove the protection in the program "
+                                          "it belongs to, then import it again.");
+    QTest::newRow("text file") << "text" << unreadable;
+    QTest::newRow("header of the format, nothing behind it") << "header only" << unreadable;
+    QTest::newRow("truncated at a page") << "truncated at a page" << unreadable;
+    QTest::newRow("truncated inside a page") << "truncated inside a page" << unreadable;
+    QTest::newRow("memo of 64 KB, more than the reader takes whole")
+        << "memo of 64 KB" << unreadable;
+    QTest::newRow("password") << "password" << locked;
+    QTest::newRow("encrypted") << "encrypted" << locked;
+    QTest::newRow("Portf without Date")
+        << "Portf without Date"
+        << "%1 could not be read as a database: its table Portf has no column \"Date\".";
+    QTest::newRow("PortfolioID of 13 columns")
+        << "PortfolioID of 13 columns"
+        << "%1 could not be read as a database: its table PortfolioID has no column for the memo "
+           "(column 18).";
+    QTest::newRow("Portf of 5 columns")
+        << "Portf of 5 columns"
+        << "%1 could not be read as a database: its table Portf has no column for the memo "
+           "(column 6).";
+}
+
+void TestSiblingDb::realFileRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    DbFixture db;
+    db.addTran("AB", "2004-12-31", "D", "1");
+    const QStringList before = portfRows();
+    QTemporaryDir dir;
+    QString source = makeJetSource(dir.path(), SourcePfs, SourceTrans);
+    const QByteArray whole = FileHelpers::bytesOf(source);
+    const auto rewrite = [&source](const QByteArray &bytes) {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    JetWriter::Table pfTable = SiblingJet::portfolioTable();
+    JetWriter::Table tranTable = SiblingJet::transactionTable();
+    pfTable.rows << SiblingJet::portfolioRow("AB", "Alpha", QVariant());
+    tranTable.rows << QVariantList{"AB", 38353.0, "D", "1", 0.0, QVariant()};
+    if (kind == "text") {
+        rewrite("PF ID,Date,Type\nAB,2005-01-01,D\n");
+    } else if (kind == "header only") {
+        rewrite(whole.left(4096));
+    } else if (kind == "truncated at a page") {
+        rewrite(whole.left(whole.size() - 4096));
+    } else if (kind == "truncated inside a page") {
+        rewrite(whole.left(whole.size() - 100));
+    } else if (kind == "memo of 64 KB") {
+        pfTable.rows[0].last() = QString(70000, 'm');
+        QVERIFY(JetWriter::write(source, {pfTable, tranTable}));
+    } else if (kind == "password") {
+        source = makeJetSource(dir.path(), SourcePfs, SourceTrans, {"secret", 0});
+    } else if (kind == "encrypted") {
+        source = makeJetSource(dir.path(), SourcePfs, SourceTrans, {QString(), 0x5a17c3e1});
+    } else if (kind == "Portf without Date") {
+        tranTable.columns[1].name = QStringLiteral("TranDate");
+        QVERIFY(JetWriter::write(source, {pfTable, tranTable}));
+    } else if (kind == "PortfolioID of 13 columns") {
+        pfTable.columns = pfTable.columns.mid(0, 13);
+        pfTable.rows[0] = pfTable.rows[0].mid(0, 13);
+        QVERIFY(JetWriter::write(source, {pfTable, tranTable}));
+    } else if (kind == "Portf of 5 columns") {
+        tranTable.columns.removeLast();
+        tranTable.rows[0].removeLast();
+        QVERIFY(JetWriter::write(source, {pfTable, tranTable}));
+    }
+    useRealReader();
+    answer(Messages::Ok, message.arg(source));
+    bool empty = false;
+    SiblingDb::CnvSiblingDb(source, empty);
+    answer(Messages::Ok, message.arg(source));
+    SiblingDb::UndoTLImp(source);
+    SiblingDb::setReaderForTest(QString());
+    QCOMPARE(CurDbPath, db.path());
+    QCOMPARE(portfRows(), before);
+}
+
+void TestSiblingDb::realFileManyRows()
+{
+    // 100 portfolios and 12,000 transactions over hundreds of pages, through the reader program:
+    // every row arrives, in order of ID, date and type.
+    DbFixture db;
+    QTemporaryDir dir;
+    JetWriter::Table pfTable = SiblingJet::portfolioTable();
+    JetWriter::Table tranTable = SiblingJet::transactionTable();
+    QStringList expected;
+    for (int p = 0; p < 100; ++p) {
+        const QString id = QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'));
+        pfTable.rows << SiblingJet::portfolioRow(id, "Portfolio " + id, QVariant());
+        for (int t = 0; t < 120; ++t) {
+            const int date = 38000 + t;
+            const QString amount = QStringLiteral("%1.%2").arg(p).arg(t, 2, 10, QLatin1Char('0'));
+            tranTable.rows << QVariantList{
+                id,     double(date), t % 10 ? "D" : "B",
+                amount, 0.0,          t % 3 ? QVariant() : QVariant("memo " + amount)};
+            expected << QStringList{id, QString::number(date), t % 10 ? "D" : "B",
+                                    Currency::fromDecimalString(amount).toDecimalString(),
+                                    t % 3 ? "~" : "memo " + amount}
+                            .join('|');
+        }
+    }
+    // The file lists them in another order: the import sorts.
+    std::reverse(tranTable.rows.begin(), tranTable.rows.end());
+    const QString source = dir.filePath("pf.mdb");
+    QVERIFY(JetWriter::write(source, {pfTable, tranTable}));
+    useRealReader();
+    answer(Messages::Ok, Confirm);
+    bool empty = true;
+    SiblingDb::CnvSiblingDb(source, empty);
+    SiblingDb::setReaderForTest(QString());
+    QCOMPARE(nameInfoRows().size(), 100);
+    QStringList rows;
+    for (const QString &row : portfRows()) {
+        const QStringList f = row.split('|');
+        rows << QStringList{f[0], f[1], f[2], f[6], f[15]}.join('|');
+    }
+    QCOMPARE(rows.size(), expected.size());
+    QCOMPARE(rows, expected);
 }
 
 QTEST_GUILESS_MAIN(TestSiblingDb)
