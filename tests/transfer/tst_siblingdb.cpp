@@ -460,7 +460,7 @@ void TestSiblingDb::realFileImportDuplicateUndo()
     QCOMPARE(portfRows().size(), 6); // 4 + EF's two; AB's row of the second file left out
     QVERIFY(nameInfoRows().value(0).startsWith("AB|P|Alpha Fund|"));
 
-    FuncMode = QStringLiteral("UndoTLTran");
+    FuncMode = Mode::UndoTLTran;
     answer(Messages::Ok); // the deleted list
     // AB's record has rows of its key, none of its amount: listed as not deleted.
     answer(Messages::Ok);
