@@ -3,6 +3,7 @@
 // total-return graph of five such portfolios (its rebuild draws the series it keeps). Each
 // iteration resizes the window ten times, one build each: the table's "ten resizes" lines are the
 // time of those ten, Google Benchmark's own line the time of one resize.
+#include "app/state.h"
 #include "benchdb.h"
 #include "benchtiming.h"
 #include "common/regional.h"
@@ -14,7 +15,6 @@
 #include "graph/ui/graph.h"
 #include "graph/ui/graphpicture.h"
 #include "graphdata/state.h"
-#include "app/state.h"
 #include "support/requestfixture.h"
 
 #include <QApplication>

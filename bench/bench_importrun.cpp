@@ -5,10 +5,10 @@
 // bare delete by key; the sides run in turn, and the rows each left are compared by digest.
 #include "importdb.h"
 
+#include "app/state.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "import/run.h"
-#include "app/state.h"
 #include "transfer/staging.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"

@@ -2,6 +2,7 @@
 // that tests every portfolio's Balances; the two sizes in turn, and the larger held to 2.2 times
 // the smaller) and of the balance-date array of 1,000 portfolios, each portfolio with ten years
 // of month-end Balances.
+#include "app/state.h"
 #include "benchdb.h"
 #include "common/baldates.h"
 #include "common/regional.h"
@@ -9,7 +10,6 @@
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/daynum.h"
-#include "app/state.h"
 
 #include <QApplication>
 #include <QComboBox>

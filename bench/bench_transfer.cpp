@@ -5,6 +5,7 @@
 // 100,000 transactions in both styles, against a bare SQLite read writing the same bytes; and the
 // import of a related product's database of 100,000 transactions into a new database, against a
 // bare SQLite read and insert of the same rows.
+#include "app/state.h"
 #include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -17,7 +18,6 @@
 #include "importdb.h"
 #include "platform/daynum.h"
 #include "platform/filecopy.h"
-#include "app/state.h"
 #include "transfer/export.h"
 #include "transfer/sibling.h"
 #include "transfer/staging.h"

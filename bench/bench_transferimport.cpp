@@ -3,6 +3,7 @@
 // each against a bare SQLite insert of the same portfolios and rows in one transaction, in the
 // order the import posts them; and a file of 5,000 portfolio records against bare upserts of the
 // same rows. The sides run in turn; the rows they leave are compared by digest.
+#include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
@@ -12,7 +13,6 @@
 #include "import/portfolioread.h"
 #include "import/transferrun.h"
 #include "importdb.h"
-#include "app/state.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,6 +2,7 @@
 // a recording printer and golden-file comparison.
 #pragma once
 
+#include "app/state.h"
 #include "entry/state.h"
 #include "platform/clock.h"
 #include "platform/messages.h"

@@ -143,7 +143,8 @@ void TestGridLayout::frameHeights_data()
     QTest::addColumn<int>("windowTopPx");
     QTest::addColumn<bool>("scrolls");
     QTest::addColumn<int>("gridHeight");
-    QTest::newRow("rows fit") << 5 << 0 << false << 5 * 300 + 30 + 2 * 15;
+    // Five rows, but the single-portfolio window keeps room for its heading and ten rows.
+    QTest::newRow("rows fit") << 5 << 0 << false << (1 + 10) * 300 + 30 + 2 * 15;
     // 0.95 x (9000 - 0 - 300 - 510) / 300 = 25 rows
     QTest::newRow("rows do not fit") << 40 << 0 << true << 25 * 300;
     QTest::newRow("too low for one row") << 5 << 560 << true << 3 * 300;
