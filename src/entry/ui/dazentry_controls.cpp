@@ -369,10 +369,12 @@ void DAZEntry::placeDesign()
     place(FrmPerfAnnLbl, 105, 0, annW - 210, 240);
     for (int i = 0; i < 3; ++i) {
         place(OptAnn[i], Margin, FrameTopIn + i * RowH, annW - 2 * Margin, RowH);
-        place(TxtTrune[i], 90, FrameTopIn + i * EditH, 450, EditH);
-        place(LblTrune[i], 600, FrameTopIn + i * EditH + 45, annW - 690, RowH);
+        const int boxTop = FrameTopIn + i * (EditH + TruneGap);
+        place(TxtTrune[i], 90, boxTop, 450, EditH);
+        place(LblTrune[i], 600, boxTop + (EditH - RowH) / 2, annW - 690, RowH);
     }
-    place(FrmPerfAnn, 90, bottomOf(ChkTrune) + 60, annW, FrameTopIn + 3 * EditH + 60);
+    place(FrmPerfAnn, 90, bottomOf(ChkTrune) + 60, annW,
+          FrameTopIn + 3 * EditH + 2 * TruneGap + 60);
     place(FrmFormat, ColLeft, bottomOf(FrmType) + 30, leftW, bottomOf(FrmPerfAnn) + 60);
 
     place(OptDFreq, Margin, FrameTopIn, hintWidth(OptDFreq) + 60, RowH);
@@ -450,10 +452,12 @@ void DAZEntry::placeDesign()
     place(CboType, Margin, FrameTopIn, innerW, EditH);
     place(FrmType1, colRight, bottomOf(FrmEndDte), rightW, dateH);
     for (int i = 3; i < 6; ++i) {
-        place(TxtTrune[i], 90, FrameTopIn + (i - 3) * EditH, 450, EditH);
-        place(LblTrune[8 - i], 600, FrameTopIn + (i - 3) * EditH + 45, rightW - 690, RowH);
+        const int boxTop = FrameTopIn + (i - 3) * (EditH + TruneGap);
+        place(TxtTrune[i], 90, boxTop, 450, EditH);
+        place(LblTrune[8 - i], 600, boxTop + (EditH - RowH) / 2, rightW - 690, RowH);
     }
-    place(FrmRoll, colRight, bottomOf(FrmEndDte) + 60, rightW, FrameTopIn + 3 * EditH + 60);
+    place(FrmRoll, colRight, bottomOf(FrmEndDte) + 60, rightW,
+          FrameTopIn + 3 * EditH + 2 * TruneGap + 60);
 
     place(ChkInvest, 0, 0, 100, RowH);
     place(ChkCurrCnv, 0, 0, 100, RowH);

@@ -680,10 +680,16 @@ void DAZEntry::SizePfFrmExt()
     Common::FitListHeight(PfList, ctlTop(FrmPfGrp) - ctlTop(PfList) - 60);
 }
 
+// A stretched window moves the length boxes and their labels apart by different amounts: each
+// box goes back a gap below the one above, and each unit's label onto its box's line.
 void DAZEntry::correctTruneTxtPositions()
 {
     for (int i : {1, 2, 4, 5})
-        setTop(TxtTrune[i], bottomOf(TxtTrune[i - 1]));
+        setTop(TxtTrune[i], bottomOf(TxtTrune[i - 1]) + TruneGap);
+    for (int i = 0; i < 6; ++i) {
+        QLabel *label = LblTrune[i < 3 ? i : 8 - i];
+        setTop(label, ctlTop(TxtTrune[i]) + (ctlHeight(TxtTrune[i]) - ctlHeight(label)) / 2);
+    }
 }
 
 void DAZEntry::resizeEvent(QResizeEvent *event)

@@ -7,6 +7,9 @@
 
 namespace EntryLayout {
 
+// The gap between two rolling-length boxes stacked in their frame (twips).
+constexpr int TruneGap = 60;
+
 using Common::ctlHeight;
 using Common::ctlLeft;
 using Common::ctlTop;

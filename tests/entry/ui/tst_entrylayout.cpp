@@ -97,6 +97,8 @@ private slots:
     void compositeBoxesCleared();
     void typedDates_data();
     void typedDates();
+    void rollingLengthBoxes_data();
+    void rollingLengthBoxes();
 };
 
 void TestEntryLayout::initTestCase()
@@ -588,6 +590,57 @@ void TestEntryLayout::typedDates()
     if (action == u"leave" && message)
         QTRY_VERIFY(edit->hasFocus()); // back in the box, and no second message
     QTest::qWait(20);
+}
+
+void TestEntryLayout::rollingLengthBoxes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("rollingAverage"); // "Rolling Period Average" ticked
+    QTest::addColumn<QStringList>("units");   // the labels from the top
+    QTest::newRow("rate of return") << "DAZ" << true << QStringList{"Years", "Quarters", "Months"};
+    QTest::newRow("rolling return graph")
+        << "GraphRollRet" << false << QStringList{"Years", "Quarters", "Months"};
+}
+
+// The period length boxes and their unit labels: nothing overlaps, every label stands on its
+// box's line to the right of it, and all of them inside the frame.
+void TestEntryLayout::rollingLengthBoxes()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, rollingAverage);
+    QFETCH(QStringList, units);
+    openDatabase(3);
+    const std::unique_ptr<DAZEntry> w = open(mode);
+    QVERIFY(w);
+    if (rollingAverage)
+        QTest::mouseClick(w->ChkTrune, Qt::LeftButton, {}, QPoint(8, w->ChkTrune->height() / 2));
+    QList<const QWidget *> boxes;
+    for (const QLineEdit *box : w->TxtTrune)
+        if (box->isVisibleTo(w.get()))
+            boxes.append(box);
+    QCOMPARE(boxes.size(), 3);
+    const QWidget *frame = boxes.first()->parentWidget();
+    QList<const QWidget *> shown = boxes;
+    for (qsizetype k = 0; k < boxes.size(); ++k) {
+        const QRect box = boxes.at(k)->geometry();
+        const QLabel *label = nullptr;
+        for (const QLabel *l : w->LblTrune)
+            if (l->isVisibleTo(w.get()) && l->parentWidget() == frame &&
+                box.top() <= l->geometry().center().y() &&
+                l->geometry().center().y() <= box.bottom())
+                label = l;
+        QVERIFY2(label, qPrintable(QStringLiteral("no label beside box %1").arg(k)));
+        QCOMPARE(label->text(), units.at(k));
+        QVERIFY(label->geometry().left() > box.right());
+        shown.append(label);
+    }
+    for (qsizetype a = 0; a < shown.size(); ++a) {
+        QVERIFY(frame->rect().contains(shown.at(a)->geometry()));
+        for (qsizetype b = a + 1; b < shown.size(); ++b)
+            QVERIFY2(!shown.at(a)->geometry().intersects(shown.at(b)->geometry()),
+                     qPrintable(shown.at(a)->objectName() + QStringLiteral(" / ") +
+                                shown.at(b)->objectName()));
+    }
 }
 
 QTEST_MAIN(TestEntryLayout)
