@@ -1,8 +1,10 @@
 // Speed of the graph window's rebuild on resize against a 16 ms frame: a balance/deposit/
-// withdrawal graph of 30 years of daily Balances (its rebuild reads the records again) and a
-// total-return graph of five such portfolios (its rebuild draws the series it keeps). Each
-// iteration resizes the window ten times, one build each: the table's "ten resizes" lines are the
-// time of those ten, Google Benchmark's own line the time of one resize.
+// withdrawal graph of 30 years of daily Balances and a total-return graph of five such
+// portfolios. Neither the records nor the range change, so a resize reads no records and
+// computes no series again: it lays out and draws what the window holds (checked: the series
+// are computed once). Each iteration resizes the window ten times, one build each: the table's
+// "ten resizes" lines are the time of those ten, Google Benchmark's own line the time of one
+// resize.
 #include "app/state.h"
 #include "benchdb.h"
 #include "benchtiming.h"
@@ -88,6 +90,11 @@ void resizeLoop(benchmark::State &state, Graph *(*open)(), const char *name)
         for (int i = 0; i < Resizes; ++i)
             g->resize(g->width() + (i % 2 ? -7 : 7), g->height() + (i % 2 ? -5 : 5));
         state.SetIterationTime(it.stop() / Resizes);
+    }
+    if (g->seriesRuns() > 1) {
+        std::printf("%s: a resize computed the series again (%d computations)\n", name,
+                    g->seriesRuns());
+        ++failures();
     }
     g->close();
     QCoreApplication::processEvents();

@@ -596,28 +596,32 @@ bool Graph::returnRoad()
     if (InSetup)
         return false;
     OpCancelled = false;
-    const bool dbOk = databaseMatches();
-    if (!m_seriesBuilt || m_zoomPending) {
-        if (!dbOk) {
-            if (!m_built) {
-                hide();
-                return false;
-            }
-        } else {
-            GrfBegDte = m_req.CurLoDt;
-            GrfEndDte = m_req.CurHiDt;
-            CmpdDays = m_cmpdDays;
-            RollMonths = m_rollMonths;
-            int f = m_req.CurLoDt, l = m_req.CurHiDt;
-            OpCancelled = false;
-            GraphSeries::GetGraphRetROI(m_req, m_kind, f, l);
-            m_req.CurHiDt = l;
-            if (!m_req.Caption.isEmpty())
-                setWindowTitle(m_req.Caption);
-            m_seriesBuilt = true;
-            if (OpCancelled)
-                return false;
+    // The series are computed again only when the records or the range changed since the
+    // computation they came from; a plain resize draws the ones the request holds. With another
+    // database open a built window draws what it has.
+    if (!databaseMatches()) {
+        if (!m_built) {
+            hide();
+            return false;
         }
+    } else if (const SeriesKey key{CurDbPath, TranDb.changeCount(), m_req.CurLoDt, m_req.CurHiDt};
+               m_series != key) {
+        GrfBegDte = m_req.CurLoDt;
+        GrfEndDte = m_req.CurHiDt;
+        CmpdDays = m_cmpdDays;
+        RollMonths = m_rollMonths;
+        int f = m_req.CurLoDt, l = m_req.CurHiDt;
+        OpCancelled = false;
+        ++m_seriesRuns;
+        GraphSeries::GetGraphRetROI(m_req, m_kind, f, l);
+        m_req.CurHiDt = l;
+        if (!m_req.Caption.isEmpty())
+            setWindowTitle(m_req.Caption);
+        // Keyed by the range the computation left (it may move the end) and the writes after
+        // it; a cancelled computation is not repeated by every resize either.
+        m_series = SeriesKey{key.path, TranDb.changeCount(), m_req.CurLoDt, m_req.CurHiDt};
+        if (OpCancelled)
+            return false;
     }
     m_beg = m_req.CurLoDt;
     m_end = m_req.CurHiDt;

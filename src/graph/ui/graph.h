@@ -61,6 +61,8 @@ public:
     int endDay() const { return m_end; }
     QColor gridColor() const { return m_gridColor; }
     QString builtDbPath() const { return m_dbPath; }
+    // How many times this window computed its return series (a resize keeps them).
+    int seriesRuns() const { return m_seriesRuns; }
     // The help topic name of a help id ("" for an id not in the table).
     static QString helpTopic(int id);
 
@@ -171,6 +173,17 @@ private:
         bool operator==(const BdwReadKey &) const = default;
     };
 
+    // What a return graph's series depend on besides the hand-over: the records (file, writes)
+    // and the range computed.
+    struct SeriesKey
+    {
+        QString path;
+        quint64 changes = 0;
+        int beg = 0;
+        int end = 0;
+        bool operator==(const SeriesKey &) const = default;
+    };
+
     void createControls();
     double GetBalTop(double amt) const;
     double rowValue(const BdwRow &r) const;
@@ -221,8 +234,9 @@ private:
     bool m_loaded = false;
     bool m_rolling = false;
     bool m_log = false;
-    bool m_built = false; // a build has completed
-    bool m_seriesBuilt = false;
+    bool m_built = false;              // a build has completed
+    std::optional<SeriesKey> m_series; // the key of the series the request holds
+    int m_seriesRuns = 0;
     bool m_zoomPending = false;
     bool m_closed = false;
     int m_helpId = 0;

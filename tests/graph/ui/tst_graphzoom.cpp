@@ -145,6 +145,7 @@ private slots:
     void zoomsAndUnzooms();
     void zoomOnAnotherDatabase();
     void returnGraphZoom();
+    void returnSeriesKeptOnResize();
     void screenshot();
     void snapping();
     void saveBitmap_data();
@@ -439,6 +440,48 @@ void TestGraphZoom::returnGraphZoom()
     drag(g, 45, 0.2);
     QCOMPARE(g->begDay(), Jan1);
     QCOMPARE(g->endDay(), ymd(2, 28));
+}
+
+void TestGraphZoom::returnSeriesKeptOnResize()
+{
+    monthEnds(*m_db);
+    Graph *g = keep(requestReturn());
+    QVERIFY(g && g->built());
+    QCOMPARE(g->seriesRuns(), 1);
+    // Balances 1,000 .. 1,120 without flows: the year returns 12 % (by hand).
+    QVERIFY(g->LblPf[0]->text().endsWith(u"End Date Return = 12.00"));
+    const GrfPctRows whole = g->request().SerPct;
+    const GrfDateRows wholeDates = g->request().SerDt;
+    // Resizes change neither the records nor the range: the series computed at the first build
+    // are drawn again, not computed again.
+    for (int i = 0; i < 3; ++i)
+        g->resize(g->width() + 30, g->height() + 10 * (i % 2 ? -1 : 1));
+    QCOMPARE(g->seriesRuns(), 1);
+    QCOMPARE(g->request().SerPct, whole);
+    QCOMPARE(g->request().SerDt, wholeDates);
+    QVERIFY(g->LblPf[0]->text().endsWith(u"End Date Return = 12.00"));
+    // A zoom and an unzoom change the range: each computes the series for its range; a resize
+    // in between keeps the zoomed series.
+    drag(g, 100.3, 40.7);
+    QCOMPARE(g->endDay(), ymd(4, 30));
+    QCOMPARE(g->seriesRuns(), 2);
+    const GrfPctRows zoomed = g->request().SerPct;
+    QVERIFY(zoomed != whole);
+    g->resize(g->width() - 20, g->height());
+    QCOMPARE(g->seriesRuns(), 2);
+    QCOMPARE(g->request().SerPct, zoomed);
+    g->cmdZoom->click();
+    QCOMPARE(g->seriesRuns(), 3);
+    QCOMPARE(g->request().SerPct, whole);
+    // A write to the database changes the records: the next resize computes again and draws
+    // the new end return (1,000 .. 1,240: 24 %).
+    TranDb.execute(QStringLiteral("UPDATE [Portf] SET [Cash] = ? WHERE [Tran Date] = ?"),
+                   {dao::Value(Currency::fromUnits(1240)), dao::Value::fromDay(Dec31)});
+    g->resize(g->width() + 20, g->height());
+    QCOMPARE(g->seriesRuns(), 4);
+    QVERIFY(g->LblPf[0]->text().endsWith(u"End Date Return = 24.00"));
+    g->resize(g->width() - 20, g->height());
+    QCOMPARE(g->seriesRuns(), 4);
 }
 
 void TestGraphZoom::screenshot()
