@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 
 namespace Ui {
 using namespace Messages;
@@ -57,8 +56,7 @@ Answer showBox(const Box &box)
         qWarning("Message box without a user interface: %s", qUtf8Printable(box.text));
         return safeAnswer(box.buttons);
     }
-    const QPointer<QWidget> owner = QApplication::activeWindow();
-    QMessageBox dialog(owner);
+    QMessageBox dialog(QApplication::activeWindow());
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowTitle(box.title);
     dialog.setTextFormat(Qt::PlainText);
@@ -76,11 +74,6 @@ Answer showBox(const Box &box)
     const Answer escape = safeAnswer(box.buttons);
     dialog.setEscapeButton(standardButton(escape));
     dialog.exec();
-    // The keys typed next belong to the window the box stood over. A window manager that gives
-    // the keyboard to the window under the pointer leaves it nowhere when the box closes away
-    // from the pointer, so the window asks for it back.
-    if (owner && owner->isVisible())
-        owner->activateWindow();
     const QMessageBox::StandardButton pressed = dialog.standardButton(dialog.clickedButton());
     for (Answer answer : answers)
         if (standardButton(answer) == pressed)

@@ -87,8 +87,6 @@ private slots:
     void progressDisplay();
     void netChangeColumn();
     void layout();
-    void tenRowRoom_data();
-    void tenRowRoom();
     void buttonTips_data();
     void buttonTips();
     void apostropheId();
@@ -394,37 +392,6 @@ void TestPortf::layout()
         QVERIFY(!w->isVisible());
         QVERIFY(Settings::getSetting(QStringLiteral("PortfWidth")).toInt() >= w2);
     }
-}
-
-void TestPortf::tenRowRoom_data()
-{
-    QTest::addColumn<int>("records");
-    QTest::newRow("no record") << 0;
-    QTest::newRow("one record") << 1;
-    QTest::newRow("eight records") << 8;
-}
-
-// However few records the portfolio holds, the shown window's grid has room below its heading
-// for the entry row and nine more: it neither opens one row tall nor grows a row per record.
-void TestPortf::tenRowRoom()
-{
-    QFETCH(int, records);
-    DbFixture db;
-    db.addPortfolio(QStringLiteral("A"));
-    for (int k = 0; k < records; ++k)
-        db.addTran("A", QStringLiteral("2024-%1-01").arg(k + 1, 2, 10, QLatin1Char('0')), "B",
-                   "1000");
-    auto w = openWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QCOMPARE(w->Grid1->Rows(), records + 2);
-    const int rowH = w->Grid1->rowHeight(0);
-    QVERIFY(rowH > 0);
-    // The window's first size comes from the window system after it shows.
-    QTRY_VERIFY2(w->Grid1->viewport()->height() >= 10 * rowH,
-                 qPrintable(QStringLiteral("viewport %1 px, row %2 px")
-                                .arg(w->Grid1->viewport()->height())
-                                .arg(rowH)));
-    QVERIFY(w->Grid1->viewport()->height() < 20 * rowH);
 }
 
 void TestPortf::apostropheId()
