@@ -302,8 +302,9 @@ private slots:
             answer(Messages::Ok, none);
         answer(Messages::Ok, imported.isEmpty() ? Cancelled : Completed);
         w->CmdImp_Click();
-        QCOMPARE(Messages::Test::shownTexts(),
-                 imported.isEmpty() ? QStringList{none, Cancelled} : QStringList{Completed});
+        const QStringList boxes =
+            imported.isEmpty() ? QStringList{none, Cancelled} : QStringList{Completed};
+        QCOMPARE(Messages::Test::shownTexts(), boxes);
         QCOMPARE(shortRows(), imported);
         QVERIFY(!OpCancelled);
         QVERIFY(w->Gauge1->isHidden());
