@@ -1,7 +1,9 @@
 # make run: install what is missing, build an optimised program and start it.
 # make test: install what is missing, build with sanitizers, run every test, check the formatting.
-# make bench: optimised build with the benchmarks, run them.
-# make lint: clang-tidy over the program's sources (.clang-tidy).
+# make bench: optimised build with the benchmarks, run them; lists those above a limit or failing a check.
+# make lint: clang-tidy over the program's sources (.clang-tidy); LINT_BASE=<commit> limits it to
+#   the sources changed since that commit and every header.
+# make headers: compile every header of src/ on its own, without precompiled headers.
 # make format: clang-format over every C++ file (.clang-format).
 JOBS ?= $(shell nproc)
 RUN_DIR := build
@@ -9,7 +11,7 @@ TEST_DIR := build-test
 LINT_DIR := build-lint
 CXX_FILES = git ls-files -- '*.cpp' '*.h'
 
-.PHONY: deps run build test bench lint format format-check clean
+.PHONY: deps run build test bench lint lint-config headers format format-check clean
 
 deps:
 	@bash scripts/deps.sh
@@ -30,14 +32,40 @@ test: deps
 bench: deps
 	@cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=ON >/dev/null
 	@cmake --build $(RUN_DIR) -j $(JOBS)
-	@for b in $(RUN_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
+	@failed=""; \
+	for b in $(RUN_DIR)/bench/bench_*; do \
+		[ -f "$$b" ] && [ -x "$$b" ] || continue; \
+		echo "== $$b"; "$$b" || failed="$$failed $$(basename $$b)"; \
+	done; \
+	if [ -n "$$failed" ]; then \
+		echo; echo "make bench: above a limit or a check failed:"; \
+		for f in $$failed; do echo "  $$f"; done; exit 1; \
+	fi; \
+	echo; echo "make bench: every benchmark within its limits, every check passed"
 
 # Without precompiled headers: clang-tidy cannot read the compiler's.
-lint: deps
+lint-config: deps
 	@cmake -S . -B $(LINT_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF >/dev/null
-	@run-clang-tidy -p $(LINT_DIR) -j $(JOBS) -quiet '$(CURDIR)/(src|app|tools)/' >$(LINT_DIR)/lint.log 2>&1 \
+
+# The files clang-tidy reads: every source of src/, app/ and tools/ (a header through the sources
+# that include it), or with LINT_BASE the sources changed since that commit and every header
+# through its own one-line source of the `varnolt_headers` target.
+ifdef LINT_BASE
+LINT_FILES = $(shell git diff --name-only --diff-filter=d $(LINT_BASE) -- 'src/*.cpp' 'app/*.cpp' 'tools/*.cpp' \
+	| sed 's|^|$(CURDIR)/|; s|[.]|[.]|g; s|$$|$$|') '$(CURDIR)/$(LINT_DIR)/headers/'
+else
+LINT_FILES = '$(CURDIR)/(src|app|tools)/'
+endif
+
+lint: lint-config
+	@run-clang-tidy -p $(LINT_DIR) -j $(JOBS) -quiet $(LINT_FILES) >$(LINT_DIR)/lint.log 2>&1 \
 		|| { grep -E 'warning:|error:' $(LINT_DIR)/lint.log | sort -u; echo "make lint: see $(LINT_DIR)/lint.log"; exit 1; }
 	@echo "lint: clean"
+
+headers: lint-config
+	@cmake --build $(LINT_DIR) --target varnolt_headers -j $(JOBS) >$(LINT_DIR)/headers.log 2>&1 \
+		|| { grep -E 'error' $(LINT_DIR)/headers.log; echo "make headers: see $(LINT_DIR)/headers.log"; exit 1; }
+	@echo "headers: each compiles on its own"
 
 format:
 	@$(CXX_FILES) | xargs -r clang-format -i

@@ -434,5 +434,5 @@ int main(int argc, char **argv)
     }
     BenchTiming::printRatio("(scan through Value)", "scan layer value", "scan bare");
     BenchTiming::printRatio("(scan against raw UTF-8 reads)", "scan layer", "scan bare raw");
-    return failed ? 1 : 0;
+    return BenchTiming::exitStatus(!failed);
 }

@@ -1,7 +1,8 @@
 // Speed of the graph window's rebuild on resize against a 16 ms frame: a balance/deposit/
 // withdrawal graph of 30 years of daily Balances (its rebuild reads the records again) and a
 // total-return graph of five such portfolios (its rebuild draws the series it keeps). Each
-// iteration resizes the window ten times, one build each, and times the builds.
+// iteration resizes the window ten times, one build each: the table's "ten resizes" lines are the
+// time of those ten, Google Benchmark's own line the time of one resize.
 #include "benchdb.h"
 #include "benchtiming.h"
 #include "common/regional.h"
@@ -95,12 +96,12 @@ void resizeLoop(benchmark::State &state, Graph *(*open)(), const char *name)
 
 void BM_BdwRebuild(benchmark::State &state)
 {
-    resizeLoop(state, openBdw, "B/D/W 30 years daily, per build");
+    resizeLoop(state, openBdw, "B/D/W 30 years daily, ten resizes");
 }
 
 void BM_ReturnRebuild(benchmark::State &state)
 {
-    resizeLoop(state, openReturn, "five return series, per build");
+    resizeLoop(state, openReturn, "five return series, ten resizes");
 }
 
 // One mouse move with the button held on the plot: the read-out's texts and lines, the plot

@@ -1,7 +1,8 @@
 // Speed of a whole user-defined import run and its undo: a 100,000-line comma file of 1,000
 // portfolios, and a fixed-length file of the same records, read twice (counting and converting),
 // staged and posted into a database of 1,000,000 rows; the comma file undone. Against a bare
-// SQLite insert of the same rows in one transaction and a bare delete by key.
+// SQLite insert of the same rows in the order the import posts them, in one transaction, and a
+// bare delete by key; the sides run in turn, and the rows each left are compared by digest.
 #include "importdb.h"
 
 #include "db/module1.h"
@@ -86,11 +87,6 @@ void openLayer(const char *funcMode)
     FuncMode = QString::fromLatin1(funcMode);
 }
 
-qint64 layerCount()
-{
-    return TranDb.openSnapshot(QStringLiteral("SELECT count(*) FROM Portf")).field(0).toLongLong();
-}
-
 // Both passes, staging and posting, as the Import button runs them.
 void importRun(const QString &path, const ImportDefs::ImpLayout &layout, int recLen)
 {
@@ -102,75 +98,59 @@ void importRun(const QString &path, const ImportDefs::ImpLayout &layout, int rec
     ImportStaging::CloseImpDB();
 }
 
-void BM_RunBare(benchmark::State &state)
+double timeLayerRun(const char *label, const QString &path, const ImportDefs::ImpLayout &layout,
+                    int recLen)
 {
-    timeBareInsert(state, "run bare");
+    freshCopy();
+    openLayer("ImpUserTranID");
+    BenchTiming::Iteration timing(label);
+    importRun(path, layout, recLen);
+    const double seconds = timing.stop();
+    MODULE1::CloseDB();
+    keepRows(label, workPath());
+    return seconds;
 }
 
-void BM_RunComma(benchmark::State &state)
+// The bare insert and the two runs in turn, iteration by iteration, so that a change in the
+// machine's load falls on all alike.
+void BM_Run(benchmark::State &state)
 {
     for (auto _ : state) {
-        freshCopy();
-        openLayer("ImpUserTranID");
-        BenchTiming::Iteration timing("run comma");
-        importRun(commaPath(), commaLayout(), 0);
-        state.SetIterationTime(timing.stop());
-        rowCounts()["run comma"] = layerCount();
-        MODULE1::CloseDB();
+        state.SetIterationTime(timeBareInsert("run bare") +
+                               timeLayerRun("run comma", commaPath(), commaLayout(), 0) +
+                               timeBareInsert("run bare, fixed-length memos", MemoForm::Field20) +
+                               timeLayerRun("run fixed", fixedPath(), fixedLayout(), 44));
     }
 }
 
-void BM_RunFixed(benchmark::State &state)
+double timeLayerUndo()
+{
+    freshCopy();
+    openLayer("ImpUserTranID");
+    importRun(commaPath(), commaLayout(), 0);
+    FuncMode = QStringLiteral("UndoUserTranID");
+    BenchTiming::Iteration timing("undo comma");
+    ImportUndo::startUndo(commaPath());
+    ImportRun::readFile(commaPath(), commaLayout(), 0, QString(), ImportRun::Pass::Undo);
+    ImportUndo::finishUndo();
+    const double seconds = timing.stop();
+    MODULE1::CloseDB();
+    DelRecs.clear();
+    NoDelRecs.clear();
+    keepRows("undo comma", workPath());
+    return seconds;
+}
+
+// The bare undo and the undo of the comma file in turn.
+void BM_Undo(benchmark::State &state)
 {
     for (auto _ : state) {
-        freshCopy();
-        openLayer("ImpUserTranID");
-        BenchTiming::Iteration timing("run fixed");
-        importRun(fixedPath(), fixedLayout(), 44);
-        state.SetIterationTime(timing.stop());
-        rowCounts()["run fixed"] = layerCount();
-        MODULE1::CloseDB();
+        state.SetIterationTime(timeBareUndo("undo bare") + timeLayerUndo());
     }
 }
 
-void BM_UndoBare(benchmark::State &state)
-{
-    for (auto _ : state) {
-        freshCopy();
-        sqlite3 *db = BareSqlite::open(workPath());
-        bareInsert(db);
-        BenchTiming::Iteration timing("undo bare");
-        bareUndo(db);
-        state.SetIterationTime(timing.stop());
-        rowCounts()["undo bare"] = bareCount(db);
-        sqlite3_close(db);
-    }
-}
-
-void BM_UndoComma(benchmark::State &state)
-{
-    for (auto _ : state) {
-        freshCopy();
-        openLayer("ImpUserTranID");
-        importRun(commaPath(), commaLayout(), 0);
-        FuncMode = QStringLiteral("UndoUserTranID");
-        BenchTiming::Iteration timing("undo comma");
-        ImportUndo::startUndo(commaPath());
-        ImportRun::readFile(commaPath(), commaLayout(), 0, QString(), ImportRun::Pass::Undo);
-        ImportUndo::finishUndo();
-        state.SetIterationTime(timing.stop());
-        rowCounts()["undo comma"] = layerCount();
-        MODULE1::CloseDB();
-        DelRecs.clear();
-        NoDelRecs.clear();
-    }
-}
-
-BENCHMARK(BM_RunBare)->Apply(BenchTiming::timed);
-BENCHMARK(BM_RunComma)->Apply(BenchTiming::timed);
-BENCHMARK(BM_RunFixed)->Apply(BenchTiming::timed);
-BENCHMARK(BM_UndoBare)->Apply(BenchTiming::timed);
-BENCHMARK(BM_UndoComma)->Apply(BenchTiming::timed);
+BENCHMARK(BM_Run)->Apply(BenchTiming::timed);
+BENCHMARK(BM_Undo)->Apply(BenchTiming::timed);
 
 } // namespace
 
@@ -181,16 +161,21 @@ int main(int argc, char **argv)
         return 1;
     BenchTiming::printTable();
     std::printf("\nlayer time / bare time (target: at most 3.00)\n");
-    const bool commaOk = BenchTiming::printRatio("comma file run", "run comma", "run bare", 3.0);
-    const bool fixedOk = BenchTiming::printRatio("fixed-length run", "run fixed", "run bare", 3.0);
-    const bool undoOk =
-        BenchTiming::printRatio("undo of the comma file", "undo comma", "undo bare", 3.0);
+    BenchTiming::printRatio("comma file run", "run comma", "run bare", 3.0);
+    BenchTiming::printRatio("fixed-length run", "run fixed", "run bare, fixed-length memos", 3.0);
+    BenchTiming::printRatio("undo of the comma file", "undo comma", "undo bare", 3.0);
     const qint64 base = qint64(Portfolios) * BaseRowsPerPf;
     const qint64 imported = qint64(records().size());
     const qint64 balances = imported / 5;
     const bool same = reportCounts(
         countIs("run bare", base + imported) && countIs("run comma", base + imported) &&
+        countIs("run bare, fixed-length memos", base + imported) &&
         countIs("run fixed", base + imported) && countIs("undo bare", base + balances) &&
         countIs("undo comma", base + balances));
-    return same && commaOk && fixedOk && undoOk ? 0 : 1;
+    // The fixed-length file's memos keep their field's blanks: its rows are those of a bare
+    // insert of such memos.
+    const bool sameRowsLeft = sameRows({"run bare", "run comma"}) &&
+                              sameRows({"run bare, fixed-length memos", "run fixed"}) &&
+                              sameRows({"undo bare", "undo comma"});
+    return BenchTiming::exitStatus(same && sameRowsLeft);
 }

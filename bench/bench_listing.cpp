@@ -114,5 +114,5 @@ int main(int argc, char **argv)
     BenchTiming::printTable();
     std::printf("\n");
     BenchTiming::printRatio("listing / bare read", "listing", "bare read", 3.0);
-    return ok ? 0 : 1;
+    return BenchTiming::exitStatus(ok);
 }

@@ -168,5 +168,5 @@ int main(int argc, char **argv)
     std::printf("\n");
     BenchTiming::printRatio("multi-year / bare read", "multi-year", "bare read", 3.0);
     BenchTiming::printRatio("gain/loss / bare read", "gain/loss", "bare read", 3.0);
-    return ok ? 0 : 1;
+    return BenchTiming::exitStatus(ok);
 }

@@ -1,6 +1,7 @@
-// Speed of the portfolio picker over 5,000 portfolios (each order, and the graph picker that tests
-// every portfolio's Balances) and of the balance-date array of 1,000 portfolios, each portfolio
-// with ten years of month-end Balances.
+// Speed of the portfolio picker over 5,000 and 10,000 portfolios (each order, and the graph picker
+// that tests every portfolio's Balances; the two sizes in turn, and the larger held to 2.2 times
+// the smaller) and of the balance-date array of 1,000 portfolios, each portfolio with ten years
+// of month-end Balances.
 #include "benchdb.h"
 #include "common/baldates.h"
 #include "common/regional.h"
@@ -16,29 +17,39 @@
 #include <QRadioButton>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <string>
+
 namespace {
 
 constexpr int Portfolios = 5000;
+constexpr int MorePortfolios = 10000;
 constexpr int DatePortfolios = 1000;
 constexpr int Months = 120;
 
 using BenchDb::dbPath;
 using BenchDb::pfId;
 
-// 5,000 portfolios with names and account numbers in another order than their IDs, each with 121
-// month-end Balances; every tenth has only zero Balances before its latest (left out of the graph
-// picker).
-void generate()
+QString largerPath()
 {
-    dao::Database db = BenchDb::create();
+    return BenchDb::workDir().filePath(QStringLiteral("bench10000.mdb"));
+}
+
+// `portfolios` portfolios with names and account numbers in another order than their IDs, each
+// with 121 month-end Balances; every tenth has only zero Balances before its latest (left out of
+// the graph picker).
+void generateAt(const QString &path, int portfolios)
+{
+    dao::Database db = BenchDb::create(path);
     dao::Transaction t(db);
-    for (int p = 0; p < Portfolios; ++p) {
+    for (int p = 0; p < portfolios; ++p) {
         const QString id = pfId(p);
-        const int scrambled = int(qint64(p) * 7919 % Portfolios);
+        const int scrambled = int(qint64(p) * 7919 % portfolios);
         db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name, Account) "
                                   "VALUES (?, 'P', ?, ?)"),
                    {dao::Value(id), dao::Value(QStringLiteral("Portfolio %1").arg(scrambled)),
-                    dao::Value(QStringLiteral("AC-%1").arg(Portfolios - scrambled))});
+                    dao::Value(QStringLiteral("AC-%1").arg(portfolios - scrambled))});
         for (int k = 0; k <= Months; ++k) {
             const bool zero = p % 10 == 0 && k < Months;
             const double value = zero ? 0 : 10000 + 37 * p + 11 * k;
@@ -51,6 +62,12 @@ void generate()
     }
     t.commit();
     db.close();
+}
+
+void generate()
+{
+    generateAt(dbPath(), Portfolios);
+    generateAt(largerPath(), MorePortfolios);
 }
 
 struct Picker
@@ -70,34 +87,51 @@ struct Picker
     Common::PickerForm form;
 };
 
-void fillPicker(benchmark::State &state, int order, const QString &mode)
+// One fill of the picker in `order` over the database at `path`, timed under `name`; the lines.
+int timedFill(const QString &path, int order, const QString &mode, const std::string &name)
 {
-    CurDbPath = dbPath();
+    CurDbPath = path;
     MODULE1::OpenDB();
     Picker picker;
     picker.options[order].setChecked(true);
     FuncMode = mode;
-    for (auto _ : state)
-        Common::FillPfLists(picker.form, &picker.combo, QString(), QString());
-    state.counters["lines"] = picker.combo.count();
+    BenchTiming::Iteration timing(name);
+    Common::FillPfLists(picker.form, &picker.combo, QString(), QString());
+    timing.stop();
+    const int lines = picker.combo.count();
     MODULE1::CloseDB();
+    return lines;
+}
+
+// The picker over 5,000 and over 10,000 portfolios in turn, iteration by iteration.
+void fillPicker(benchmark::State &state, int order, const QString &mode, const char *what)
+{
+    int lines = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        timedFill(dbPath(), order, mode, std::string(what) + ", 5,000");
+        lines = timedFill(largerPath(), order, mode, std::string(what) + ", 10,000");
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["lines of 10,000"] = lines;
 }
 
 void BM_PickerById(benchmark::State &state)
 {
-    fillPicker(state, 0, QStringLiteral("PFChgDel"));
+    fillPicker(state, 0, QStringLiteral("PFChgDel"), "picker, ID order");
 }
 void BM_PickerByName(benchmark::State &state)
 {
-    fillPicker(state, 1, QStringLiteral("PFChgDel"));
+    fillPicker(state, 1, QStringLiteral("PFChgDel"), "picker, name order");
 }
 void BM_PickerByAccount(benchmark::State &state)
 {
-    fillPicker(state, 2, QStringLiteral("PFChgDel"));
+    fillPicker(state, 2, QStringLiteral("PFChgDel"), "picker, account order");
 }
 void BM_PickerGrfPf(benchmark::State &state)
 {
-    fillPicker(state, 0, QStringLiteral("GrfPf"));
+    fillPicker(state, 0, QStringLiteral("GrfPf"), "graph picker");
 }
 
 void openSelectionBalances()
@@ -134,10 +168,10 @@ void BM_BalDtArrayFromOpenQuery(benchmark::State &state)
     balDtArray(state, false);
 }
 
-BENCHMARK(BM_PickerById)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PickerByName)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PickerByAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PickerGrfPf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PickerById)->Apply(BenchTiming::timed);
+BENCHMARK(BM_PickerByName)->Apply(BenchTiming::timed);
+BENCHMARK(BM_PickerByAccount)->Apply(BenchTiming::timed);
+BENCHMARK(BM_PickerGrfPf)->Apply(BenchTiming::timed);
 BENCHMARK(BM_BalDtArray)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BalDtArrayFromOpenQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -145,5 +179,13 @@ BENCHMARK(BM_BalDtArrayFromOpenQuery)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char **argv)
 {
-    return BenchDb::runWindowBenchmarks(argc, argv, generate);
+    if (BenchDb::runWindowBenchmarks(argc, argv, generate) != 0)
+        return 1;
+    BenchTiming::printTable();
+    std::printf("\n10,000 portfolios / 5,000\n");
+    for (const char *what :
+         {"picker, ID order", "picker, name order", "picker, account order", "graph picker"})
+        BenchTiming::printRatio(what, std::string(what) + ", 10,000", std::string(what) + ", 5,000",
+                                2.2);
+    return BenchTiming::exitStatus(true);
 }

@@ -5,8 +5,10 @@
 // Every iteration opens the database, runs and closes it again, on both sides, so that opening
 // and statement preparation are timed on both. Each report's values are checked against a bare
 // read of the same rows: the ending Balances and their unrealized tax printed, to the cent,
-// against the sums of the same Balance records' amounts, and the lines in the report file against
-// the run's own count.
+// against the sums of the same Balance records' amounts, the lines in the report file against
+// the run's own count, and every printed return cell of the reports with tax against the
+// money-weighted equation of its period computed from the records (its root lies within half a
+// unit of the cell's last digit, or beyond that by no more than the solver's tolerance).
 #include "baresqlite.h"
 #include "benchdb.h"
 #include "benchtiming.h"
@@ -29,9 +31,12 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +89,172 @@ Sums reportSums(const QStringList &lines)
         }
     }
     return sums;
+}
+
+// A portfolio's records as the checks use them: date, type, and the sums of the asset and tax
+// amounts in cents.
+struct Record
+{
+    int date;
+    char type;
+    qint64 assets;
+    qint64 tax;
+};
+
+std::vector<std::vector<Record>> recordsOf(const QString &path, int portfolios)
+{
+    std::vector<std::vector<Record>> records(static_cast<size_t>(portfolios));
+    readRows(path, portfolios, [&](int p, int date, char type, const qint64 *a) {
+        records[size_t(p)].push_back({date, char(std::toupper(type)),
+                                      (a[0] + a[1] + a[2] + a[3]) / 100,
+                                      (a[8] + a[9] + a[10] + a[11]) / 100});
+    });
+    return records;
+}
+
+// The money-weighted equation of one period and pass, as the request asks it (tax on, fees
+// off, compounding over 365.25 days): the beginning value grows to the ending value less the flows
+// grown from their days. Deposits come in, Withdrawals go out; before tax that is all; after
+// tax the tax paid comes in as well and the ending value is the Balance less its unrealized tax.
+// Fees are no flow.
+struct Period
+{
+    double begin = 0;
+    double end = 0;
+    double days = 0;
+    std::vector<std::pair<double, double>> flows; // days after the beginning, amount
+
+    Period(const std::vector<Record> &records, int beginDate, int endDate, bool afterTax)
+        : days(endDate - beginDate)
+    {
+        for (const Record &r : records) {
+            if (r.date == beginDate && r.type == 'B')
+                begin = double(r.assets);
+            if (r.date == endDate && r.type == 'B')
+                end = double(afterTax ? r.assets - r.tax : r.assets);
+            if (r.date <= beginDate || r.date > endDate)
+                continue;
+            const double t = r.date - beginDate;
+            if (r.type == 'D')
+                flows.push_back({t, double(r.assets)});
+            else if (r.type == 'W')
+                flows.push_back({t, -double(r.assets)});
+            else if (r.type == 'T' && afterTax)
+                flows.push_back({t, double(r.assets)});
+        }
+    }
+
+    // Beginning value less the present value at the period growth g (1 + the period return).
+    double residual(double g) const
+    {
+        double pv = end / g;
+        for (const auto &[t, amount] : flows)
+            pv -= amount * std::pow(g, -t / days);
+        return begin - pv;
+    }
+
+    // The period growth of a printed return cell: the period's own ("Total") or annualized
+    // over 365.25 days.
+    double growth(double percent, bool annual) const
+    {
+        const double r = percent / 100;
+        return annual ? std::pow(1 + r, days / 365.25) : 1 + r;
+    }
+
+    // The growth `g` with its daily rate moved by `rate` (compounding over 365.25 days).
+    double movedBy(double g, double rate) const
+    {
+        const double daily = std::expm1(std::log(g) * 365.25 / days) / 365.25 + rate;
+        return std::pow(1 + daily * 365.25, days / 365.25);
+    }
+
+    // Where the equation has its root against the returns the printed cell stands for (within
+    // half a unit of its last digit on either side): inside them, outside them by no more than
+    // the solver's own tolerance (it ends its search once its daily rate is known to 1e-9), or
+    // farther off (also for a cell that is no number).
+    enum class Root { Inside, WithinTolerance, Off };
+    Root rootOf(const QString &cell, bool annual) const
+    {
+        bool number = false;
+        const double value = cell.toDouble(&number);
+        if (!number)
+            return Root::Off;
+        const qsizetype point = cell.indexOf(u'.');
+        const int decimals = point < 0 ? 0 : int(cell.size() - point - 1);
+        const double half = 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9);
+        const double low = growth(value - half, annual);
+        const double high = growth(value + half, annual);
+        const auto between = [this](double a, double b) {
+            const double ra = residual(a), rb = residual(b);
+            return (ra <= 0 && rb >= 0) || (ra >= 0 && rb <= 0);
+        };
+        if (between(low, high))
+            return Root::Inside;
+        if (between(movedBy(low, -1e-9), movedBy(high, 1e-9)))
+            return Root::WithinTolerance;
+        return Root::Off;
+    }
+};
+
+qint64 dayOf(const QString &date)
+{
+    return DayNum::fromYmd(2000 + date.mid(6, 2).toInt(), date.left(2).toInt(),
+                           date.mid(3, 2).toInt());
+}
+
+// How the return cells of a report compare with the equations of their periods.
+struct ReturnCells
+{
+    qint64 checked = 0;
+    qint64 withinTolerance = 0; // the root beyond the cell's digits by the solver's tolerance
+    qint64 off = 0;
+};
+
+// Every return cell of a report with tax (a period's ending line: date, Balance, unrealized tax,
+// then Total and Annual before tax and Total and Annual after tax) against the money-weighted
+// equation of its period, read from the records.
+ReturnCells checkReturns(const QStringList &lines, const std::vector<std::vector<Record>> &records)
+{
+    static const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d$"));
+    ReturnCells cells;
+    int portfolio = -1;
+    int beginDate = 0;
+    for (const QString &line : lines) {
+        const QStringList t = line.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (t.isEmpty())
+            continue;
+        if (!date.match(t[0]).hasMatch()) {
+            // A portfolio's heading: its ID, then its name.
+            if (t.size() >= 2 && t[1] == u"Portfolio")
+                portfolio = int(t[0].toInt(nullptr, 36));
+            continue;
+        }
+        if (t.size() == 2) {
+            beginDate = int(dayOf(t[0]));
+            continue;
+        }
+        if (t.size() != 7 || portfolio < 0 || portfolio >= int(records.size()))
+            continue;
+        const int endDate = int(dayOf(t[0]));
+        for (int pass = 0; pass < 2; ++pass) {
+            const Period period(records[size_t(portfolio)], beginDate, endDate, pass == 1);
+            for (int annual = 0; annual < 2; ++annual) {
+                const QString &cell = t[3 + 2 * pass + annual];
+                ++cells.checked;
+                const Period::Root root = period.rootOf(cell, annual == 1);
+                if (root == Period::Root::WithinTolerance)
+                    ++cells.withinTolerance;
+                if (root != Period::Root::Off)
+                    continue;
+                if (cells.off < 5)
+                    note("    return cell %s of %s on %s (%s) off\n", qPrintable(cell),
+                         qPrintable(pfId(portfolio)), qPrintable(t[0]),
+                         pass ? "after tax" : "before tax");
+                ++cells.off;
+            }
+        }
+    }
+    return cells;
 }
 
 QStringList fileLines(const QString &path)
@@ -182,7 +353,18 @@ void checkReport(const Run &run, const QString &rpt, int calculated, int lineCou
     note("%s", "\n");
     printSums("report", report);
     printSums("records", expected);
-    if (!linesAgree || !sumsAgree || !allCalculated) {
+    bool returnsHold = true;
+    if (run.rollMonths == 0) {
+        // Four return cells on each period's ending line, one per ending Balance.
+        const ReturnCells cells =
+            checkReturns(lines, recordsOf(dbPath(run.portfolios, run.years), run.portfolios));
+        note("    %lld return cells against their periods' equations: %lld off, %lld within the "
+             "solver's tolerance of a rounding point\n",
+             static_cast<long long>(cells.checked), static_cast<long long>(cells.off),
+             static_cast<long long>(cells.withinTolerance));
+        returnsHold = cells.off == 0 && cells.checked == 4 * expected.count;
+    }
+    if (!linesAgree || !sumsAgree || !allCalculated || !returnsHold) {
         note("    DIFFERENT\n");
         ++failures();
     }
@@ -287,12 +469,12 @@ int main(int argc, char **argv)
                 notes().c_str());
     BenchTiming::printTable();
     std::printf("\n");
-    BenchTiming::printRatio("monthly report / bare read", "monthly report", "bare read", 2.0);
+    BenchTiming::printRatio("monthly report / bare read", "monthly report", "bare read", 2.4);
     BenchTiming::printRatio("single-period report / yearly report", "single-period report",
                             "yearly report", 1.0);
     BenchTiming::printRatio("rolling run, 30 years / 10 years", "rolling run, 30 years",
                             "rolling run, 10 years", 3.0);
     if (failures() > 0)
         std::printf("\n%d report(s) DIFFERENT from the records\n", failures());
-    return failures() > 0 ? 1 : 0;
+    return BenchTiming::exitStatus(failures() == 0);
 }

@@ -4,6 +4,7 @@
 // beginning value equals the ending value and the flows discounted at the period's growth.
 #include "benchtiming.h"
 #include "engine/calcirr.h"
+#include "engine/enginefixture.h"
 #include "engine/flows.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -94,26 +95,6 @@ void setUp(const Case &c)
     TaxCalc = FeeCalc = false;
 }
 
-// The money-weighted equation at the period growth G = 1 + IrrTot over n days:
-// beginning value = end / G - sum of flow / G^(t / n). Returns the residual relative to the sum of
-// the amounts' sizes (0 exactly solved), or -1 when the solver gave no return.
-double relativeResidual()
-{
-    if (!std::isfinite(IrrTot) || IrrTot >= 999999 || IrrTot <= -1)
-        return -1;
-    const double n = PerEndDte - PerBegDte;
-    const double logG = std::log1p(IrrTot);
-    double pv = IrrEndVal * std::exp(-logG);
-    double size = std::fabs(IrrEndVal) + std::fabs(IrrBegVal);
-    for (int i = FlowFirst + 1; i <= FlowCnt - 1; ++i) {
-        const double t = FlowDte[i] - PerBegDte;
-        const double term = FlowAmt[i].toDouble() * std::exp(-logG * t / n);
-        pv -= term;
-        size += std::fabs(term);
-    }
-    return std::fabs(pv - IrrBegVal) / size;
-}
-
 // Largest relative residual accepted: a return off by far less than its printed 0.01 %.
 constexpr double Tolerance = 1e-7;
 
@@ -139,7 +120,7 @@ void solve(benchmark::State &state, const Case &c)
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["IrrTot"] = IrrTot;
-    const double residual = relativeResidual();
+    const double residual = EngineFixture::relativeResidual();
     state.counters["residual"] = residual;
     checked().push_back({"pattern " + std::to_string(int(c.pattern)) + ", " +
                              std::to_string(c.flows) + " flows, ending " +

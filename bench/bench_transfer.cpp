@@ -1,6 +1,7 @@
 // Speed of the transfer subsystem on a database of 1,000,000 rows of 1,000 portfolios: an
 // import's staging and posting of 100,000 records and its undo, against a bare SQLite insert of
-// the same rows (one transaction) and a bare delete of each row by its key; the export of
+// the same rows in the order the posting writes them (one transaction) and a bare delete of each
+// row by its key, the sides in turn and the rows they left compared by digest; the export of
 // 100,000 transactions in both styles, against a bare SQLite read writing the same bytes; and the
 // import of a related product's database of 100,000 transactions into a new database, against a
 // bare SQLite read and insert of the same rows.
@@ -62,56 +63,52 @@ void stageAndPost()
     ImportStaging::CloseImpDB();
 }
 
-void BM_PostLayer(benchmark::State &state)
+double timePostLayer()
 {
-    for (auto _ : state) {
-        freshCopy();
-        openLayer();
-        BenchTiming::Iteration timing("post layer");
-        stageAndPost();
-        state.SetIterationTime(timing.stop());
-        closeLayer("post layer");
-    }
+    freshCopy();
+    openLayer();
+    BenchTiming::Iteration timing("post layer");
+    stageAndPost();
+    const double seconds = timing.stop();
+    MODULE1::CloseDB();
+    keepRows("post layer", workPath());
+    return seconds;
 }
 
-void BM_PostBare(benchmark::State &state)
+// The bare insert and the layer's staging and posting in turn, iteration by iteration, so that a
+// change in the machine's load falls on both alike.
+void BM_Post(benchmark::State &state)
 {
-    timeBareInsert(state, "post bare");
+    for (auto _ : state)
+        state.SetIterationTime(timeBareInsert("post bare") + timePostLayer());
 }
 
-void BM_UndoLayer(benchmark::State &state)
+double timeUndoLayer()
 {
-    for (auto _ : state) {
-        freshCopy();
-        openLayer();
-        stageAndPost();
-        FuncMode = QStringLiteral("UndoUserTranID");
-        BenchTiming::Iteration timing("undo layer");
-        ImportUndo::startUndo(QStringLiteral("bench.csv"));
-        for (const Record &r : records()) {
-            if (r.type != QLatin1String("B"))
-                ImportUndo::DelMatchTran(r.id, r.day, r.type, r.amount.toDouble(), r.memo);
-        }
-        ImportUndo::finishUndo();
-        state.SetIterationTime(timing.stop());
-        closeLayer("undo layer");
-        rowCounts()["undo layer deleted"] = qint64(DelRecs.size());
-        DelRecs.clear();
+    freshCopy();
+    openLayer();
+    stageAndPost();
+    FuncMode = QStringLiteral("UndoUserTranID");
+    BenchTiming::Iteration timing("undo layer");
+    ImportUndo::startUndo(QStringLiteral("bench.csv"));
+    for (const Record &r : records()) {
+        if (r.type != QLatin1String("B"))
+            ImportUndo::DelMatchTran(r.id, r.day, r.type, r.amount.toDouble(), r.memo);
     }
+    ImportUndo::finishUndo();
+    const double seconds = timing.stop();
+    MODULE1::CloseDB();
+    rowCounts()["undo layer deleted"] = qint64(DelRecs.size());
+    DelRecs.clear();
+    keepRows("undo layer", workPath());
+    return seconds;
 }
 
-void BM_UndoBare(benchmark::State &state)
+// The two undos in turn.
+void BM_Undo(benchmark::State &state)
 {
-    for (auto _ : state) {
-        freshCopy();
-        sqlite3 *db = BareSqlite::open(workPath());
-        bareInsert(db);
-        BenchTiming::Iteration timing("undo bare");
-        bareUndo(db);
-        state.SetIterationTime(timing.stop());
-        rowCounts()["undo bare"] = bareCount(db);
-        sqlite3_close(db);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(timeBareUndo("undo bare") + timeUndoLayer());
 }
 
 // The export: every portfolio's first 100 base rows (1,000 days), in both styles.
@@ -363,10 +360,8 @@ void BM_SiblingBare(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_PostBare)->Apply(BenchTiming::timed);
-BENCHMARK(BM_PostLayer)->Apply(BenchTiming::timed);
-BENCHMARK(BM_UndoBare)->Apply(BenchTiming::timed);
-BENCHMARK(BM_UndoLayer)->Apply(BenchTiming::timed);
+BENCHMARK(BM_Post)->Apply(BenchTiming::timed);
+BENCHMARK(BM_Undo)->Apply(BenchTiming::timed);
 BENCHMARK(BM_ExportDelimitedBare)->Apply(BenchTiming::timed);
 BENCHMARK(BM_ExportDelimitedLayer)->Apply(BenchTiming::timed);
 BENCHMARK(BM_ExportTextBare)->Apply(BenchTiming::timed);
@@ -383,17 +378,15 @@ int main(int argc, char **argv)
         return 1;
     BenchTiming::printTable();
     std::printf("\nlayer time / bare time (target: at most 2.00)\n");
-    const bool postOk = BenchTiming::printRatio("stage and post", "post layer", "post bare", 2.0);
-    const bool undoOk = BenchTiming::printRatio("undo", "undo layer", "undo bare", 2.0);
-    const bool siblingOk = BenchTiming::printRatio(
-        "related database (SQLite)", "related database layer", "related database bare", 2.0);
+    BenchTiming::printRatio("stage and post", "post layer", "post bare", 2.0);
+    BenchTiming::printRatio("undo", "undo layer", "undo bare", 2.0);
+    BenchTiming::printRatio("related database (SQLite)", "related database layer",
+                            "related database bare", 2.0);
     bool exportOk = true;
     for (const char *style : {"delimited", "text"}) {
         const std::string layer = std::string("export ") + style + " layer";
         const std::string bare = std::string("export ") + style + " bare";
-        exportOk =
-            BenchTiming::printRatio(("export, " + std::string(style)).c_str(), layer, bare, 2.0) &&
-            exportOk;
+        BenchTiming::printRatio(("export, " + std::string(style)).c_str(), layer, bare, 2.0);
         const auto &f = exportedFiles();
         if (f.count(layer) && f.count(bare) &&
             (f.at(layer) != f.at(bare) || f.at(layer).count('\n') != 100001)) {
@@ -411,5 +404,7 @@ int main(int argc, char **argv)
         countIs("undo layer", base + balances) && countIs("undo bare", base + balances) &&
         countIs("undo layer deleted", imported - balances) &&
         countIs("related database layer", imported) && countIs("related database bare", imported));
-    return same && postOk && undoOk && exportOk && siblingOk ? 0 : 1;
+    const bool sameRowsLeft =
+        sameRows({"post bare", "post layer"}) && sameRows({"undo bare", "undo layer"});
+    return BenchTiming::exitStatus(same && exportOk && sameRowsLeft);
 }

@@ -1,7 +1,8 @@
 // Speed of the transfer format's imports into an empty database: the 100,000 records of the
 // import benchmarks as a 7-column transaction file and as a 9-column file of the same amounts,
-// each against a bare SQLite insert of the same portfolios and rows in one transaction; and a
-// file of 5,000 portfolio records against bare upserts of the same rows.
+// each against a bare SQLite insert of the same portfolios and rows in one transaction, in the
+// order the import posts them; and a file of 5,000 portfolio records against bare upserts of the
+// same rows. The sides run in turn; the rows they leave are compared by digest.
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
@@ -153,19 +154,18 @@ void bareRecords(sqlite3 *db, int count)
                "' ', ' ', ' ')");
 }
 
-void BM_TransactionsBare(benchmark::State &state)
+double timeTransactionsBare()
 {
-    for (auto _ : state) {
-        freshEmpty();
-        sqlite3 *db = BareSqlite::open(workPath());
-        BenchTiming::Iteration timing("transactions bare");
-        bareUpsert(db, Portfolios);
-        bareInsert(db);
-        state.SetIterationTime(timing.stop());
-        rowCounts()["transactions bare"] = bareCount(db);
-        rowCounts()["transactions bare names"] = bareCount(db, "NameInfo");
-        sqlite3_close(db);
-    }
+    freshEmpty();
+    sqlite3 *db = BareSqlite::open(workPath());
+    BenchTiming::Iteration timing("transactions bare");
+    bareUpsert(db, Portfolios);
+    bareInsert(db);
+    const double seconds = timing.stop();
+    rowCounts()["transactions bare names"] = bareCount(db, "NameInfo");
+    sqlite3_close(db);
+    keepRows("transactions bare", workPath());
+    return seconds;
 }
 
 // The SQLite work of an import that stages its records before posting them, without the
@@ -252,96 +252,84 @@ void stagedBare(sqlite3 *db, const QString &storePath)
     QFile::remove(storePath);
 }
 
-void BM_StagedBare(benchmark::State &state)
+double timeStagedBare()
 {
-    for (auto _ : state) {
-        freshEmpty();
-        sqlite3 *db = BareSqlite::open(workPath());
-        BenchTiming::Iteration timing("staged bare");
-        stagedBare(db, filePath("store.mdb"));
-        state.SetIterationTime(timing.stop());
-        rowCounts()["staged bare"] = bareCount(db);
-        rowCounts()["staged bare names"] = bareCount(db, "NameInfo");
-        sqlite3_close(db);
-    }
+    freshEmpty();
+    sqlite3 *db = BareSqlite::open(workPath());
+    BenchTiming::Iteration timing("staged bare");
+    stagedBare(db, filePath("store.mdb"));
+    const double seconds = timing.stop();
+    rowCounts()["staged bare names"] = bareCount(db, "NameInfo");
+    sqlite3_close(db);
+    keepRows("staged bare", workPath());
+    return seconds;
 }
 
-void transactionsLayer(benchmark::State &state, const char *file, const std::string &name)
+double timeTransactionsLayer(const char *file, const std::string &name)
 {
-    for (auto _ : state) {
-        openLayer();
-        FuncMode = QStringLiteral("ImpJQTran");
-        BenchTiming::Iteration timing(name);
-        TransferRun::runTransactions(filePath(file), false);
-        state.SetIterationTime(timing.stop());
-        rowCounts()[name] = layerCount("Portf");
-        rowCounts()[name + " names"] = layerCount("NameInfo");
-        MODULE1::CloseDB();
-    }
+    openLayer();
+    FuncMode = QStringLiteral("ImpJQTran");
+    BenchTiming::Iteration timing(name);
+    TransferRun::runTransactions(filePath(file), false);
+    const double seconds = timing.stop();
+    rowCounts()[name + " names"] = layerCount("NameInfo");
+    MODULE1::CloseDB();
+    keepRows(name, workPath());
+    return seconds;
 }
 
-void BM_SevenColumns(benchmark::State &state)
+// The bare insert, the bare staged import and the two files' imports in turn, iteration by
+// iteration, so that a change in the machine's load falls on all alike.
+void BM_Transactions(benchmark::State &state)
 {
-    transactionsLayer(state, "seven.csv", "7 columns layer");
-}
-
-void BM_NineColumns(benchmark::State &state)
-{
-    transactionsLayer(state, "nine.csv", "9 columns layer");
+    for (auto _ : state)
+        state.SetIterationTime(timeTransactionsBare() + timeStagedBare() +
+                               timeTransactionsLayer("seven.csv", "7 columns layer") +
+                               timeTransactionsLayer("nine.csv", "9 columns layer"));
 }
 
 // A digest of every NameInfo row, for telling whether two runs left the same rows.
 qint64 nameInfoDigest(sqlite3 *db)
 {
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM NameInfo ORDER BY NmeID", -1, &st, nullptr);
-    QByteArray all;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c) {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-            all.append(text ? text : "(null)").append('|');
-        }
-        all.append('\n');
-    }
-    sqlite3_finalize(st);
-    return qint64(qHash(all));
+    return tableDigest(db, "NameInfo", "NmeID");
 }
 
-void BM_RecordsBare(benchmark::State &state)
+double timeRecordsBare()
 {
-    for (auto _ : state) {
-        freshEmpty();
-        sqlite3 *db = BareSqlite::open(workPath());
-        BenchTiming::Iteration timing("portfolio records bare");
-        bareRecords(db, RecordPortfolios);
-        state.SetIterationTime(timing.stop());
-        rowCounts()["portfolio records bare"] = bareCount(db, "NameInfo");
-        rowCounts()["portfolio records bare digest"] = nameInfoDigest(db);
-        sqlite3_close(db);
-    }
+    freshEmpty();
+    sqlite3 *db = BareSqlite::open(workPath());
+    BenchTiming::Iteration timing("portfolio records bare");
+    bareRecords(db, RecordPortfolios);
+    const double seconds = timing.stop();
+    rowCounts()["portfolio records bare"] = bareCount(db, "NameInfo");
+    rowCounts()["portfolio records bare digest"] = nameInfoDigest(db);
+    sqlite3_close(db);
+    return seconds;
 }
 
-void BM_RecordsLayer(benchmark::State &state)
+double timeRecordsLayer()
 {
-    for (auto _ : state) {
-        openLayer();
-        BenchTiming::Iteration timing("portfolio records layer");
-        const PortfolioRead::Result result = PortfolioRead::ImpJQPfFile(filePath("pf.csv"));
-        state.SetIterationTime(timing.stop());
-        rowCounts()["portfolio records layer"] = result.rejected.isEmpty() ? result.stored : -1;
-        MODULE1::CloseDB();
-        sqlite3 *db = BareSqlite::open(workPath(), true);
-        rowCounts()["portfolio records layer digest"] = nameInfoDigest(db);
-        sqlite3_close(db);
-    }
+    openLayer();
+    BenchTiming::Iteration timing("portfolio records layer");
+    const PortfolioRead::Result result = PortfolioRead::ImpJQPfFile(filePath("pf.csv"));
+    const double seconds = timing.stop();
+    rowCounts()["portfolio records layer"] = result.rejected.isEmpty() ? result.stored : -1;
+    MODULE1::CloseDB();
+    sqlite3 *db = BareSqlite::open(workPath(), true);
+    rowCounts()["portfolio records layer digest"] = nameInfoDigest(db);
+    sqlite3_close(db);
+    return seconds;
 }
 
-BENCHMARK(BM_TransactionsBare)->Apply(BenchTiming::timed);
-BENCHMARK(BM_StagedBare)->Apply(BenchTiming::timed);
-BENCHMARK(BM_SevenColumns)->Apply(BenchTiming::timed);
-BENCHMARK(BM_NineColumns)->Apply(BenchTiming::timed);
-BENCHMARK(BM_RecordsBare)->Apply(BenchTiming::timed);
-BENCHMARK(BM_RecordsLayer)->Apply(BenchTiming::timed);
+// The two sides of the portfolio-record import in turn.
+void BM_Records(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(timeRecordsBare() + timeRecordsLayer());
+}
+
+BENCHMARK(BM_Transactions)->Apply(BenchTiming::timed);
+BENCHMARK(BM_Records)->Apply(BenchTiming::timed);
 
 } // namespace
 
@@ -352,13 +340,11 @@ int main(int argc, char **argv)
         return 1;
     BenchTiming::printTable();
     std::printf("\nlayer time / bare time\n");
-    const bool sevenOk =
-        BenchTiming::printRatio("7-column file", "7 columns layer", "transactions bare", 3.0);
-    const bool nineOk =
-        BenchTiming::printRatio("9-column file", "9 columns layer", "transactions bare", 3.0);
+    BenchTiming::printRatio("7-column file", "7 columns layer", "transactions bare", 3.0);
+    BenchTiming::printRatio("9-column file", "9 columns layer", "transactions bare", 3.0);
     BenchTiming::printRatio("staging alone, in bare SQLite", "staged bare", "transactions bare");
-    const bool recordsOk = BenchTiming::printRatio("portfolio records", "portfolio records layer",
-                                                   "portfolio records bare", 2.0);
+    BenchTiming::printRatio("portfolio records", "portfolio records layer",
+                            "portfolio records bare", 2.0);
     const auto &c = rowCounts();
     const qint64 imported = qint64(records().size());
     const auto digest = [&c](const std::string &side) {
@@ -371,5 +357,7 @@ int main(int argc, char **argv)
     for (const char *side :
          {"transactions bare", "staged bare", "7 columns layer", "9 columns layer"})
         same = same && countIs(side, imported) && countIs(std::string(side) + " names", Portfolios);
-    return reportCounts(same) && sevenOk && nineOk && recordsOk ? 0 : 1;
+    const bool sameRowsLeft =
+        sameRows({"transactions bare", "staged bare", "7 columns layer", "9 columns layer"});
+    return BenchTiming::exitStatus(reportCounts(same) && sameRowsLeft);
 }

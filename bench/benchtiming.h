@@ -104,9 +104,16 @@ inline void printTable()
                     median(t.elapsed), best(t.cpu), median(t.cpu));
 }
 
+// The ratios printed so far that went above their limits, as "what 2.99 > 2.00".
+inline std::vector<std::string> &exceeded()
+{
+    static std::vector<std::string> list;
+    return list;
+}
+
 // Prints `what`: the median CPU time of `numerator` over that of `denominator` (and of the best
 // iterations), with the limit it should stay under when there is one. Returns false when the
-// median ratio is above the limit.
+// median ratio is above the limit, and keeps it in exceeded().
 inline bool printRatio(const char *what, const std::string &numerator,
                        const std::string &denominator, double limit = 0)
 {
@@ -117,10 +124,28 @@ inline bool printRatio(const char *what, const std::string &numerator,
     const double ratio = median(n->second.cpu) / median(d->second.cpu);
     std::printf("%-48s CPU median %.2f  best %.2f", what, ratio,
                 best(n->second.cpu) / best(d->second.cpu));
+    const bool above = limit > 0 && ratio > limit;
     if (limit > 0)
-        std::printf("  (at most %.2f%s)", limit, ratio > limit ? ": ABOVE" : "");
+        std::printf("  (at most %.2f%s)", limit, above ? ": ABOVE" : "");
     std::printf("\n");
-    return limit <= 0 || ratio <= limit;
+    if (above) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s %.2f > %.2f", what, ratio, limit);
+        exceeded().push_back(text);
+    }
+    return !above;
+}
+
+// The exit status of a benchmark program: 0 when its checks passed (`checksPassed`) and no ratio
+// went above its limit, else 1 after naming the limits exceeded.
+inline int exitStatus(bool checksPassed)
+{
+    if (!exceeded().empty()) {
+        std::printf("\nAbove the limit:\n");
+        for (const std::string &e : exceeded())
+            std::printf("  %s\n", e.c_str());
+    }
+    return checksPassed && exceeded().empty() ? 0 : 1;
 }
 
 } // namespace BenchTiming

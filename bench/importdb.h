@@ -1,6 +1,6 @@
 // The data of the import benchmarks: 1,000 portfolios of 1,000 rows each (the database the
 // imports go into) and the 100,000 records of 1,000 portfolios that they import; a fresh copy of
-// the database per run, the bare side's insert and row count.
+// the database per run, the bare side's insert, and the row count and digest of each side.
 #pragma once
 
 #include "baresqlite.h"
@@ -10,7 +10,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -100,8 +102,65 @@ inline qint64 bareCount(sqlite3 *db, const char *table = "Portf")
     return n;
 }
 
-// The imported records inserted straight into Portf in one transaction.
-inline void bareInsert(sqlite3 *db)
+// The imported records as the bare side binds them, in the file's order: UTF-8 bytes made once.
+struct BareRow
+{
+    QByteArray id;
+    int day;
+    QByteArray type;
+    qint64 amount;
+    QByteArray memo; // empty: NULL
+};
+
+// How a file gives the memo: as written (a comma file), or in a fixed-length field of 20
+// characters, whose trailing blanks the import keeps (a blank memo is none, as in the comma file).
+enum class MemoForm { AsWritten, Field20 };
+
+inline const std::vector<BareRow> &bareRows(MemoForm form = MemoForm::AsWritten)
+{
+    static const auto make = [](MemoForm f) {
+        std::vector<BareRow> out;
+        out.reserve(records().size());
+        for (const Record &r : records())
+            out.push_back(
+                {r.id.toUtf8(), r.day, r.type.toUtf8(), r.amount.raw(),
+                 (f == MemoForm::Field20 && !r.memo.isEmpty() ? r.memo.leftJustified(20) : r.memo)
+                     .toUtf8()});
+        return out;
+    };
+    static const std::vector<BareRow> asWritten = make(MemoForm::AsWritten);
+    static const std::vector<BareRow> field20 = make(MemoForm::Field20);
+    return form == MemoForm::Field20 ? field20 : asWritten;
+}
+
+// The order in which an import posts the records (positions in bareRows): portfolio by portfolio
+// in the order the file first names them, each in date and type order.
+inline const std::vector<int> &postingOrder()
+{
+    static const std::vector<int> order = [] {
+        const auto &rows = bareRows();
+        std::map<QByteArray, int> firstNamed;
+        for (const BareRow &r : rows)
+            firstNamed.emplace(r.id, int(firstNamed.size()));
+        std::vector<int> out(rows.size());
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = int(i);
+        std::stable_sort(out.begin(), out.end(), [&](int a, int b) {
+            const BareRow &x = rows[size_t(a)], &y = rows[size_t(b)];
+            const int px = firstNamed.at(x.id), py = firstNamed.at(y.id);
+            if (px != py)
+                return px < py;
+            return x.day != y.day ? x.day < y.day : x.type < y.type;
+        });
+        return out;
+    }();
+    return order;
+}
+
+// The imported records inserted straight into Portf in one transaction, as a plain SQLite program
+// would: one prepared statement, values bound in place, in the posting's order, on a connection
+// opened as the layer opens its files (the same pragmas).
+inline void bareInsert(sqlite3 *db, MemoForm form = MemoForm::AsWritten)
 {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
@@ -112,16 +171,17 @@ inline void bareInsert(sqlite3 *db)
                        "[Fixed Income Tax], [Cash Equivalents Tax], [Cash Tax], Memo) "
                        "VALUES (?, ?, ?, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?)",
                        -1, &st, nullptr);
-    for (const Record &r : records()) {
-        const QByteArray id = r.id.toUtf8(), type = r.type.toUtf8(), memo = r.memo.toUtf8();
-        sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+    const auto &rows = bareRows(form);
+    for (const int i : postingOrder()) {
+        const BareRow &r = rows[size_t(i)];
+        sqlite3_bind_text(st, 1, r.id.constData(), int(r.id.size()), SQLITE_STATIC);
         sqlite3_bind_int64(st, 2, r.day);
-        sqlite3_bind_text(st, 3, type.constData(), int(type.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 4, r.amount.raw());
+        sqlite3_bind_text(st, 3, r.type.constData(), int(r.type.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(st, 4, r.amount);
         if (r.memo.isEmpty())
             sqlite3_bind_null(st, 5);
         else
-            sqlite3_bind_text(st, 5, memo.constData(), int(memo.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 5, r.memo.constData(), int(r.memo.size()), SQLITE_STATIC);
         sqlite3_step(st);
         sqlite3_reset(st);
     }
@@ -129,11 +189,81 @@ inline void bareInsert(sqlite3 *db)
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
+// A digest of every row of `table` in `order`: each value's type and content (64-bit FNV-1a), so
+// that two runs that left the same rows give the same digest and any other difference shows.
+inline qint64 tableDigest(sqlite3 *db, const char *table, const char *order)
+{
+    quint64 h = 14695981039346656037ULL;
+    const auto add = [&h](const void *data, size_t n) {
+        const auto *p = static_cast<const unsigned char *>(data);
+        for (size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ULL;
+    };
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = QByteArray("SELECT * FROM ") + table + " ORDER BY " + order;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const int type = sqlite3_column_type(st, c);
+            add(&type, sizeof type);
+            if (type == SQLITE_INTEGER) {
+                const qint64 v = sqlite3_column_int64(st, c);
+                add(&v, sizeof v);
+            } else if (type == SQLITE_FLOAT) {
+                const double v = sqlite3_column_double(st, c);
+                add(&v, sizeof v);
+            } else if (type != SQLITE_NULL) {
+                const void *v = sqlite3_column_blob(st, c);
+                const int n = sqlite3_column_bytes(st, c);
+                add(&n, sizeof n);
+                add(v, size_t(n));
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    return qint64(h);
+}
+
 // Row counts of each side by label, compared after the runs.
 inline std::map<std::string, qint64> &rowCounts()
 {
     static std::map<std::string, qint64> c;
     return c;
+}
+
+// The digests of Portf left by each side, by label.
+inline std::map<std::string, qint64> &digests()
+{
+    static std::map<std::string, qint64> d;
+    return d;
+}
+
+// Keeps the row count and the digest of Portf in the file at `path` under `label` (not timed).
+inline void keepRows(const std::string &label, const QString &path)
+{
+    sqlite3 *db = BareSqlite::open(path, true);
+    rowCounts()[label] = bareCount(db);
+    digests()[label] = tableDigest(db, "Portf", "[PF ID], [Tran Date], [Tran Type], rowid");
+    sqlite3_close(db);
+}
+
+// Whether the sides `labels` left the same rows in Portf (by their digests); the digests are
+// printed when they do not. Sides a filter left out are not compared.
+inline bool sameRows(std::initializer_list<const char *> labels)
+{
+    std::vector<std::pair<std::string, qint64>> seen;
+    for (const char *label : labels)
+        if (const auto it = digests().find(label); it != digests().end())
+            seen.push_back(*it);
+    const bool same = std::all_of(seen.begin(), seen.end(),
+                                  [&](const auto &d) { return d.second == seen.front().second; });
+    if (!same) {
+        std::printf("the sides left different rows in Portf:\n");
+        for (const auto &[label, digest] : seen)
+            std::printf("  %-28s digest %016llx\n", label.c_str(),
+                        static_cast<unsigned long long>(digest));
+    }
+    return same;
 }
 
 // Whether a run recorded `expected` rows under `name`; a run a filter left out counts as agreeing.
@@ -154,21 +284,22 @@ inline bool reportCounts(bool same)
     return same;
 }
 
-// The bare side of an import: the records inserted into a fresh copy of the database, timed.
-inline void timeBareInsert(benchmark::State &state, const char *label)
+// The bare side of an import: the records inserted into a fresh copy of the database, timed; its
+// rows kept under `label`. The elapsed seconds.
+inline double timeBareInsert(const char *label, MemoForm form = MemoForm::AsWritten)
 {
-    for (auto _ : state) {
-        freshCopy();
-        sqlite3 *db = BareSqlite::open(workPath());
-        BenchTiming::Iteration timing(label);
-        bareInsert(db);
-        state.SetIterationTime(timing.stop());
-        rowCounts()[label] = bareCount(db);
-        sqlite3_close(db);
-    }
+    freshCopy();
+    sqlite3 *db = BareSqlite::open(workPath());
+    BenchTiming::Iteration timing(label);
+    bareInsert(db, form);
+    const double seconds = timing.stop();
+    sqlite3_close(db);
+    keepRows(label, workPath());
+    return seconds;
 }
 
-// The undo's bare side: each non-Balance record's first row deleted by its key, one transaction.
+// The undo's bare side: each non-Balance record's first row deleted by its key, in the file's
+// order as the undo reads it, one transaction.
 inline void bareUndo(sqlite3 *db)
 {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -177,18 +308,32 @@ inline void bareUndo(sqlite3 *db)
                        "DELETE FROM Portf WHERE rowid = (SELECT rowid FROM Portf WHERE "
                        "[PF ID] = ? AND [Tran Date] = ? AND [Tran Type] = ? LIMIT 1)",
                        -1, &st, nullptr);
-    for (const Record &r : records()) {
-        if (r.type == QLatin1String("B"))
+    for (const BareRow &r : bareRows()) {
+        if (r.type == "B")
             continue;
-        const QByteArray id = r.id.toUtf8(), type = r.type.toUtf8();
-        sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 1, r.id.constData(), int(r.id.size()), SQLITE_STATIC);
         sqlite3_bind_int64(st, 2, r.day);
-        sqlite3_bind_text(st, 3, type.constData(), int(type.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, r.type.constData(), int(r.type.size()), SQLITE_STATIC);
         sqlite3_step(st);
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// The bare undo timed under `label`: the records inserted bare into a fresh copy (not timed),
+// then deleted; the rows left kept under `label`. The elapsed seconds.
+inline double timeBareUndo(const char *label)
+{
+    freshCopy();
+    sqlite3 *db = BareSqlite::open(workPath());
+    bareInsert(db);
+    BenchTiming::Iteration timing(label);
+    bareUndo(db);
+    const double seconds = timing.stop();
+    sqlite3_close(db);
+    keepRows(label, workPath());
+    return seconds;
 }
 
 } // namespace ImportBench

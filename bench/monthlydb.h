@@ -90,19 +90,18 @@ struct Sums
 
 // Every row of every portfolio, read the way the run needs them: the database opened as the
 // layer opens it, one prepared query per portfolio by its ID, in date and type order, each
-// column taken out of each row. The Balances whose date `ends` accepts are summed as the report
-// prints them: the four asset amounts and the four tax amounts, in cents.
-template <typename Ends> Sums bareRead(const QString &path, int portfolios, Ends ends)
+// column taken out of each row and handed to `row(portfolio, date, type, amounts)` (the four
+// asset amounts first, the four tax amounts at 8 to 11, as stored). False when the query failed.
+template <typename Row> bool readRows(const QString &path, int portfolios, Row row)
 {
     sqlite3 *db = BareSqlite::open(path, true);
     sqlite3_stmt *stmt = nullptr;
     const char *sql =
         "SELECT * FROM Portf WHERE \"PF ID\" = ? ORDER BY \"Tran Date\", \"Tran Type\"";
-    Sums sums;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         std::printf("bare read: %s\n", sqlite3_errmsg(db));
         sqlite3_close(db);
-        return {-1, 0, 0};
+        return false;
     }
     for (int p = 0; p < portfolios; ++p) {
         const QByteArray id = pfId(p).toUtf8();
@@ -113,17 +112,29 @@ template <typename Ends> Sums bareRead(const QString &path, int portfolios, Ends
             qint64 amounts[12];
             for (int c = 0; c < 12; ++c)
                 amounts[c] = sqlite3_column_int64(stmt, 3 + c);
-            if (type && (type[0] == 'B' || type[0] == 'b') && ends(date)) {
-                ++sums.count;
-                sums.balance += (amounts[0] + amounts[1] + amounts[2] + amounts[3]) / 100;
-                sums.tax += (amounts[8] + amounts[9] + amounts[10] + amounts[11]) / 100;
-            }
+            row(p, date, type ? type[0] : '\0', amounts);
         }
         sqlite3_reset(stmt);
     }
     sqlite3_finalize(stmt);
     sqlite3_close(db);
-    return sums;
+    return true;
+}
+
+// The bare read: every row as readRows takes it out; the Balances whose date `ends` accepts are
+// summed as the report prints them, the four asset amounts and the four tax amounts, in cents.
+template <typename Ends> Sums bareRead(const QString &path, int portfolios, Ends ends)
+{
+    Sums sums;
+    const bool read =
+        readRows(path, portfolios, [&](int, int date, char type, const qint64 *amounts) {
+            if ((type == 'B' || type == 'b') && ends(date)) {
+                ++sums.count;
+                sums.balance += (amounts[0] + amounts[1] + amounts[2] + amounts[3]) / 100;
+                sums.tax += (amounts[8] + amounts[9] + amounts[10] + amounts[11]) / 100;
+            }
+        });
+    return read ? sums : Sums{-1, 0, 0};
 }
 
 // One timed run of a report (`run`) into the file `path`, from opening the database of
@@ -149,8 +160,8 @@ inline qint64 printedCents(QString amount)
 
 // The body of a program that times one report over the database of Portfolios x Years against
 // the bare read, after its application object: the benchmarks, `check` of the report's last
-// iteration, the table and the ratio `what` of `report` to "bare read" (aimed under `limit`).
-// 1 when the benchmarks could not run or the check failed.
+// iteration, the table and the ratio `what` of `report` to "bare read" (held under `limit`).
+// 1 when the benchmarks could not run, the check failed or the ratio is above the limit.
 inline int runAgainstBareRead(int argc, char **argv, bool (*check)(), const char *what,
                               const char *report, double limit)
 {
@@ -160,7 +171,7 @@ inline int runAgainstBareRead(int argc, char **argv, bool (*check)(), const char
     BenchTiming::printTable();
     std::printf("\n");
     BenchTiming::printRatio(what, report, "bare read", limit);
-    return ok ? 0 : 1;
+    return BenchTiming::exitStatus(ok);
 }
 
 } // namespace MonthlyDb

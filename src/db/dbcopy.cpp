@@ -4,6 +4,7 @@
 #include "db/filecommands.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
+#include "db/recordhelpers.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs.h"
@@ -94,6 +95,7 @@ void blankPortfolios()
     const dao::TableDef def = TranDb.tableDef(NameInfo);
     const int fields = int(def.fields.size());
     dao::Transaction transaction(TranDb);
+    qint64 blanked = 0;
     if (NameInfoTbl.recordCount() > 0) {
         for (NameInfoTbl.moveFirst(); !NameInfoTbl.eof(); NameInfoTbl.moveNext()) {
             NameInfoTbl.edit();
@@ -103,6 +105,7 @@ void blankPortfolios()
                     NameInfoTbl.setField(i, blankFor(def.fields.at(i)));
             }
             NameInfoTbl.update();
+            MODULE1::probeRecordWrite(++blanked);
         }
     }
     transaction.commit();

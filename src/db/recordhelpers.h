@@ -29,8 +29,9 @@ QString WriteFailureText(const dao::DaoError &error);
 QString FieldList(const QString &table, int first, int last);
 
 // Tests: called by the runs that write many records as one whole (recurring entries, the copy,
-// rename and merge of portfolios) after each record or statement, with the count written so far;
-// it may throw a DaoError to make the run fail there. Cleared by resetDbState().
+// rename and merge of portfolios, the blanking of an anonymous copy) after each record or
+// statement, with the count written so far; it may throw a DaoError to make the run fail there.
+// Cleared by resetDbState().
 std::function<void(qint64 written)> &recordWriteProbe();
 // Runs the probe, when one is set.
 void probeRecordWrite(qint64 written);

@@ -2,6 +2,8 @@
 //
 // Rounding works on decimal digits, half away from zero: a double contributes the digits of its
 // 15-significant-digit text (so 0.12345 rounds as written), a currency amount its exact digits.
+// Those digits are made only where they can decide: a double away from a rounding tie, and any
+// currency amount, round the same in plain integer arithmetic (Number).
 // A negative value keeps its "-" when it rounds to zero ("-.00", "-0.00"): a small loss never
 // reads as no change. Zero and negative zero have no sign. Forms that blank a zero stay blank.
 #include "engine/formats.h"
@@ -13,6 +15,7 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -139,6 +142,87 @@ Fixed roundFixed(const Digits &in, int decimals)
     return f;
 }
 
+// A finite value to format: a double or an exact currency amount. Rounded to a number of
+// decimals it takes the plain route where that gives the digits the 15-significant-digit text
+// would (a double away from a rounding tie, a currency amount to at most four decimals), and the
+// digits of that text otherwise, made on first need.
+class Number
+{
+public:
+    explicit Number(double value) : m_double(value), m_isDouble(true), m_negative(value < 0) {}
+    explicit Number(Currency value) : m_currency(value), m_negative(value.raw() < 0) {}
+
+    Fixed fixed(int decimals) const
+    {
+        Fixed f;
+        if (plainFixed(std::max(decimals, 0), f))
+            return f;
+        return roundFixed(digits(), decimals);
+    }
+
+    const Digits &digits() const
+    {
+        if (!m_digits)
+            m_digits = m_isDouble ? digitsOf(m_double).value_or(Digits()) : digitsOf(m_currency);
+        return *m_digits;
+    }
+
+private:
+    bool plainFixed(int decimals, Fixed &f) const;
+
+    double m_double = 0;
+    Currency m_currency;
+    bool m_isDouble = false;
+    bool m_negative = false;
+    mutable std::optional<Digits> m_digits;
+};
+
+bool Number::plainFixed(int decimals, Fixed &f) const
+{
+    static constexpr double Scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    static constexpr std::uint64_t Unit[] = {10000, 1000, 100, 10, 1};
+    std::uint64_t units = 0; // the magnitude in units of the last decimal, rounded
+    if (m_isDouble) {
+        if (decimals > 6)
+            return false;
+        const double y = std::fabs(m_double) * Scale[decimals];
+        if (!(y < 1e14)) // beyond 14 digits (or not a number): only the text's digits decide
+            return false;
+        const double whole = std::floor(y);
+        const double fraction = y - whole;
+        // The 15-significant-digit text lies within 5e-15 of the value (relative to it) and the
+        // product within 2e-16: only a value this close to a half may round otherwise by it.
+        if (std::fabs(fraction - 0.5) <= y * 1e-13)
+            return false;
+        units = std::uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
+    } else {
+        if (decimals > 4)
+            return false;
+        const std::int64_t raw = m_currency.raw();
+        const std::uint64_t mag =
+            raw < 0 ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
+        const std::uint64_t unit = Unit[decimals];
+        units = mag / unit + (unit > 1 && mag % unit >= unit / 2 ? 1 : 0);
+    }
+    f.negative = m_negative;
+    f.digits.clear();
+    if (units == 0) {
+        f.whole = 0;
+        f.digits.insert(f.digits.cend(), decimals, '0');
+        return true;
+    }
+    char text[24];
+    const int n = int(std::to_chars(text, text + sizeof text, units).ptr - text);
+    if (n > decimals) {
+        f.whole = n - decimals;
+    } else {
+        f.whole = 0;
+        f.digits.insert(f.digits.cend(), decimals - n, '0');
+    }
+    f.digits.append(text, n);
+    return true;
+}
+
 // A cell text under composition; turned into a QString once.
 using CellText = QVarLengthArray<QChar, 48>;
 
@@ -149,10 +233,10 @@ void appendLatin1(CellText &out, const char *p, qsizetype n)
 }
 
 // Appends the text of a fixed number; false (nothing appended) when blankZero blanks it.
-bool appendFixed(CellText &out, const Digits &d, int decimals, bool group, bool leadingZero,
+bool appendFixed(CellText &out, const Number &d, int decimals, bool group, bool leadingZero,
                  bool blankZero)
 {
-    const Fixed f = roundFixed(d, decimals);
+    const Fixed f = d.fixed(decimals);
     if (blankZero && f.isZero())
         return false;
     // The sign stands before digits: a form that writes none for the value writes no sign either.
@@ -180,7 +264,7 @@ QString toQString(const CellText &t)
     return QString(t.constData(), t.size());
 }
 
-QString fixedText(const Digits &d, int decimals, bool group, bool leadingZero, bool blankZero)
+QString fixedText(const Number &d, int decimals, bool group, bool leadingZero, bool blankZero)
 {
     CellText t;
     appendFixed(t, d, decimals, group, leadingZero, blankZero);
@@ -227,10 +311,10 @@ void appendScientific(CellText &out, const Digits &in)
     appendLatin1(out, exp, res.ptr - exp);
 }
 
-QString scientificText(const Digits &d)
+QString scientificText(const Number &d)
 {
     CellText t;
-    appendScientific(t, d);
+    appendScientific(t, d.digits());
     return toQString(t);
 }
 
@@ -248,7 +332,7 @@ void setFmtOut(const CellText &text, int width)
     std::copy(text.constData(), text.constData() + n, out + (width - n));
 }
 
-void fmtAmtDigits(const Digits &d, double approx, int width, bool showZero)
+void fmtAmtDigits(const Number &d, double approx, int width, bool showZero)
 {
     width = std::max(width, 0);
     CellText s;
@@ -267,7 +351,7 @@ void fmtAmtDigits(const Digits &d, double approx, int width, bool showZero)
     }
     if (s.size() > width) {
         s.clear();
-        appendScientific(s, d);
+        appendScientific(s, d.digits());
     }
     setFmtOut(s, width); // stars when even that is too wide
 }
@@ -288,53 +372,51 @@ QString thousandsSeparator()
 
 QString formatFixed(double value, int decimals, bool group, bool leadingZero, bool blankZero)
 {
-    const auto d = digitsOf(value);
-    return d ? fixedText(*d, decimals, group, leadingZero, blankZero) : QString();
+    return std::isfinite(value) ? fixedText(Number(value), decimals, group, leadingZero, blankZero)
+                                : QString();
 }
 
 QString formatFixed(Currency value, int decimals, bool group, bool leadingZero, bool blankZero)
 {
-    return fixedText(digitsOf(value), decimals, group, leadingZero, blankZero);
+    return fixedText(Number(value), decimals, group, leadingZero, blankZero);
 }
 
 QString formatScientific(double value)
 {
-    const auto d = digitsOf(value);
-    return d ? scientificText(*d) : QString();
+    return std::isfinite(value) ? scientificText(Number(value)) : QString();
 }
 
 void FmtAmt(Currency value, int width, bool showZero)
 {
     // The blank band is open at both ends: ±0.0001 itself is formatted.
-    fmtAmtDigits(digitsOf(value), value.isZero() ? 0.0 : value.toDouble(), width, showZero);
+    fmtAmtDigits(Number(value), value.isZero() ? 0.0 : value.toDouble(), width, showZero);
 }
 
 void FmtAmt(double value, int width, bool showZero)
 {
-    const auto d = digitsOf(value);
-    if (!d) {
+    if (!std::isfinite(value)) {
         FmtOut = QString(std::max(width, 0), QLatin1Char(' '));
         return;
     }
-    fmtAmtDigits(*d, value, width, showZero);
+    fmtAmtDigits(Number(value), value, width, showZero);
 }
 
 void FmtPct(double value, int width, int mode)
 {
     width = std::max(width, 0);
-    const auto d = digitsOf(value * 100);
-    if (!d) {
+    if (!std::isfinite(value * 100)) {
         setFmtOut(CellText(), width);
         return;
     }
+    const Number d(value * 100);
     const int decimals = mode == 1 ? 1 : 2;
     CellText s;
-    appendFixed(s, *d, decimals, false, false, false);
+    appendFixed(s, d, decimals, false, false, false);
     const int len = int(s.size());
     const int whole = len - (decimals + 1);
     auto wholeUnits = [&d](CellText &out) {
         out.clear();
-        appendFixed(out, *d, 0, false, false, true);
+        appendFixed(out, d, 0, false, false, true);
     };
     if (whole == width || whole + 1 == width) {
         wholeUnits(s);
@@ -348,7 +430,7 @@ void FmtPct(double value, int width, int mode)
             bool fits = false;
             for (int k = width - p; k >= 1 && !fits; --k) {
                 s.clear();
-                appendFixed(s, *d, k, false, false, false);
+                appendFixed(s, d, k, false, false, false);
                 fits = s.size() <= width;
             }
             if (!fits)

@@ -71,8 +71,8 @@ void sizeChartSlots(int listRows)
 {
     ChartSlotUsed.fill(false);
     ChartSlot = 1;
-    ChartVals.assign(6, std::vector<std::array<double, 3>>(std::size_t(listRows + 2), {0, 0, 0}));
-    ChartLbls.assign(6, std::vector<QString>(std::size_t(listRows + 1)));
+    ChartVals.assign(6, std::vector<std::array<double, 3>>(std::size_t(listRows) + 2, {0, 0, 0}));
+    ChartLbls.assign(6, std::vector<QString>(std::size_t(listRows) + 1));
 }
 
 void resetRequestState()

@@ -16,7 +16,7 @@ namespace PortfolioRead {
 namespace {
 
 constexpr int OldColumns = 13;
-constexpr qsizetype LineLimit = 64 * 1024;
+constexpr qsizetype LineLimit = qsizetype(64) * 1024;
 
 // The number of items of a comma line: its commas outside double quotes, plus one.
 int itemCount(QStringView line)

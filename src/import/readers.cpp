@@ -10,7 +10,7 @@
 namespace ImportRead {
 namespace {
 
-constexpr qint64 BlockBytes = 64 * 1024;
+constexpr qint64 BlockBytes = qint64(64) * 1024;
 
 // Checks UTF-8 block by block: lead bytes and their continuation bytes, across block borders.
 class Utf8Check

@@ -188,16 +188,16 @@ bool NineColumnReader::line(const QStringList &fields, DateSettler &dates, bool 
         value = Currency();
     const int plain = 3 + column;
     if ((balance || type == u"T") && (type == u"D" || type == u"W"))
-        m_row.amounts[std::size_t(plain + 4)] += type == u"W" ? -value : value;
+        m_row.amounts[std::size_t(plain) + 4] += type == u"W" ? -value : value;
     else if (balance && type == u"T")
-        m_row.amounts[std::size_t(plain + 8)] += value;
+        m_row.amounts[std::size_t(plain) + 8] += value;
     else
         m_row.amounts[std::size_t(plain)] += value;
     if (type == u"B") {
         Currency tax;
         if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(7), u','), &tax))
             tax = Currency();
-        m_row.amounts[std::size_t(plain + 8)] += tax;
+        m_row.amounts[std::size_t(plain) + 8] += tax;
     }
     if (last)
         finish();

@@ -20,4 +20,11 @@ QString messageOf(const std::exception &error);
 // Runs work. An error that escapes it is shown (OK button, exclamation) and false comes back.
 bool run(const std::function<void()> &work);
 
+// A slot that runs work through run(), for connect():
+//     connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdOK_Click(); }));
+template <typename Work> auto guarded(Work work)
+{
+    return [work] { run(work); };
+}
+
 } // namespace EventGuard

@@ -147,8 +147,8 @@ void compositePass(Report &report, const QString &ruleLine, QChar separator)
     const int first = std::max(0, report.fixedRows - 1);
     bool seen = false, stop = false;
     const auto clearBelow = [&](int r) {
-        if (size_t(r + 1) < rows.size())
-            rows[size_t(r + 1)].key.clear();
+        if (size_t(r) + 1 < rows.size())
+            rows[size_t(r) + 1].key.clear();
     };
     for (int r = int(rows.size()) - 1; r >= first; --r) {
         const QString &text = rows[size_t(r)].text;
@@ -175,7 +175,7 @@ void compositePass(Report &report, const QString &ruleLine, QChar separator)
 Report loadReport(const LoadInput &in)
 {
     Report r;
-    r.rptPfIDs.assign(size_t(std::max(0, in.numSelPf) + 2), QString());
+    r.rptPfIDs.assign(size_t(std::max(0, in.numSelPf)) + 2, QString());
     const bool daz = in.funcMode == QLatin1String("DAZ");
     r.keyColumn = daz;
     const TextFile::ReadResult file = TextFile::readLines(in.path);
@@ -196,9 +196,9 @@ Report loadReport(const LoadInput &in)
                          in.funcMode == QLatin1String("PfGainLoss") ||
                          (daz && in.rptDetail == QLatin1String("D"));
     int balanceCol = 0;
-    if (in.hdgLines >= 2 && size_t(in.hdgLines - 2) < r.rows.size())
+    if (in.hdgLines >= 2 && size_t(in.hdgLines) - 2 < r.rows.size())
         balanceCol =
-            int(r.rows[size_t(in.hdgLines - 2)].text.indexOf(QLatin1String("Balance"))) + 1;
+            int(r.rows[size_t(in.hdgLines) - 2].text.indexOf(QLatin1String("Balance"))) + 1;
     RptColor prevColor = RptBlack;
     Tracker tracker(r);
     for (; i < lines.size(); ++i) {

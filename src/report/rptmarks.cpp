@@ -20,9 +20,9 @@ bool indented(const QString &text)
 int balanceColumn(const Rows &r)
 {
     const auto &rows = *r.rows;
-    if (r.hdgLines < 2 || size_t(r.hdgLines - 2) >= rows.size())
+    if (r.hdgLines < 2 || size_t(r.hdgLines) - 2 >= rows.size())
         return 0;
-    return int(rows[size_t(r.hdgLines - 2)].text.indexOf(QLatin1String("Balance"))) + 1;
+    return int(rows[size_t(r.hdgLines) - 2].text.indexOf(QLatin1String("Balance"))) + 1;
 }
 
 } // namespace

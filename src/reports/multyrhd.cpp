@@ -382,7 +382,7 @@ void YearLoop()
 
 template <typename T> void sizeYears(std::vector<std::vector<T>> &a, int years, T value)
 {
-    a.assign(size_t(std::max(years, 0) + 1), std::vector<T>(size_t(NumSelPf) + 1, value));
+    a.assign(size_t(std::max(years, 0)) + 1, std::vector<T>(size_t(NumSelPf) + 1, value));
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHash>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -570,9 +571,8 @@ void DAZMain::MnuHelp_Click(int Index)
         Common::ShowHelp(QString());
     } else if (Index == 2) {
         HelpCommands::showSiteMap({[this](const QString &array, int index) {
-                                       runHandler([&] { runCommand(*this, array, index); });
-                                   },
-                                   &MenuTree::isBuilt});
+            runHandler([&] { runCommand(*this, array, index); });
+        }});
     } else if (Index == 4) {
         HelpCommands::showAbout();
     }

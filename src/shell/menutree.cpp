@@ -14,16 +14,15 @@ namespace {
 
 const QString Sep = QStringLiteral("-");
 
-Entry row(int level, const char *array, int index, const char *caption, bool built,
-          const char *funcMode = "", const char *shortcut = "")
+Entry row(int level, const char *array, int index, const char *caption, const char *funcMode = "",
+          const char *shortcut = "")
 {
     return Entry{level,
                  QString::fromLatin1(array),
                  index,
                  QString::fromUtf8(caption),
                  QString::fromLatin1(shortcut),
-                 QString::fromLatin1(funcMode),
-                 built};
+                 QString::fromLatin1(funcMode)};
 }
 
 } // namespace
@@ -32,83 +31,74 @@ const QList<Entry> &menuEntries()
 {
     // clang-format off
     static const QList<Entry> entries = {
-        row(0, "mnuMenu", 0, "&File", true),
-        row(1, "mnuFile", 0, "Create &New Database", true, "NewFile"),
-        row(1, "mnuFile", 1, "&Open Database...", true),
-        row(1, "mnuFile", 2, "Save  Database &As...", true),
-        row(1, "mnuFile", 3, "&Export", true),
-        row(2, "mnuExport", 0, "&Portfolio Data...", true, "XPfID"),
-        row(2, "mnuExport", 1, "&Transaction Data...", true, "XPfTran"),
-        row(1, "mnuFile", 4, "&Import", true),
-        row(2, "mnuCnv", 0, "&Varnolt format", true),
-        row(3, "mnuVNWin", 0, "&Portfolio ID Data...", true, "ImpJQPf"),
-        row(3, "mnuVNWin", 1, "&Transaction Data...", true, "ImpJQTran"),
-        row(2, "mnuCnv", 1, "&Tessaline Database...", true, "CnvTLWin"),
-        row(2, "mnuCnv", 2, "&Holdarin Database...", true, "CnvHDWin"),
-        row(2, "mnuCnv", 3, "&User Defined...", true, "ImpUserTranID"),
-        row(1, "mnuFile", 5, "&Undo Transaction Data Import", true),
-        row(2, "mnuUndo", 0, "&Varnolt format...", true, "UndoJQTran"),
-        row(2, "mnuUndo", 1, "&Tessaline Database...", true, "UndoTLTran"),
-        row(2, "mnuUndo", 2, "&Holdarin Database...", true, "UndoHDTran"),
-        row(2, "mnuUndo", 3, "&User Defined...", true, "UndoUserTranID"),
-        row(1, "mnuFile", 6, "-", true),
-        row(1, "mnuFile", 7, "&Backup Database...", true, "DbBackup"),
-        row(1, "mnuFile", 8, "&Restore Database...", true, "DbRestore"),
-        row(1, "mnuFile", 9, "&Make Anonymous Database...", true, "AnonDB"),
-        row(1, "mnuFile", 10, "-", true),
-        row(1, "mnuFile", 11, "Set Data Path...", true, "DataPath"),
-        row(1, "mnuFile", 12, "-", true),
-        row(1, "mnuFile", 13, "&Load Sample Data", true),
-        row(1, "mnuFile", 14, "-", true),
-        row(1, "mnuFile", 15, "&Repair Database", true),
-        row(1, "mnuFile", 16, "-", true),
-        row(1, "mnuFile", 17, "E&xit", true),
-        row(0, "mnuMenu", 1, "&Portfolio", true),
-        row(1, "mnuPF", 0, "&Add Portfolio...", true, "PFAdd"),
-        row(1, "mnuPF", 1, "Change/&Delete Portfolio...", true, "PFChgDel"),
-        row(1, "mnuPF", 2, "-", true),
-        row(1, "mnuPF", 3, "&Merge Portfolios...", true, "PFMerge"),
-        row(1, "mnuPF", 4, "&Duplicate Portfolio...", true, "PFDup"),
-        row(1, "mnuPF", 5, "&Change Portfolio ID...", true, "PFReName"),
-        row(0, "mnuMenu", 2, "&Transactions", true),
-        row(1, "mnuTran", 0, "&Single Portfolio - Add/Change/Delete...", true, "PFSingle", "Ctrl+T"),
-        row(1, "mnuTran", 1, "&Multiple Portfolios - Add...", true, "PFMult", "Ctrl+M"),
-        row(0, "mnuMenu", 3, "&Performance", true),
-        row(1, "mnuPerformance", 0, "&Graph...", true),
-        row(2, "mnuGraph", 0, "&Balance-Deposits-Withdrawals...", true, "GrfPf", "Ctrl+G"),
-        row(2, "mnuGraph", 1, "&Total Return...", true, "GraphRet", "Ctrl+R"),
-        row(2, "mnuGraph", 2, "&Rolling Period Return...", true, "GraphRollRet"),
-        row(1, "mnuPerformance", 1, "&Rate of Return...", true, "DAZ", "Ctrl+P"),
-        row(1, "mnuPerformance", 2, "Portfolio Gain/&Loss...", true, "PfGainLoss"),
-        row(0, "mnuMenu", 4, "&Listings", true),
-        row(1, "mnuReports", 0, "&Transaction...", true, "TranList"),
-        row(1, "mnuReports", 1, "&Portfolio ID's...", true, "IDList"),
-        row(1, "mnuReports", 2, "-", true),
-        row(1, "mnuReports", 3, "Report T&itle...", true, "RptTitle"),
-        row(0, "mnuMenu", 5, "&Options", true),
-        row(1, "mnuOptGrf", -1, "Graph &Color", true),
-        row(2, "mnuGrfColor", 0, "&Dark", true),
-        row(2, "mnuGrfColor", 1, "&Light", true),
-        row(0, "mnuMenu", 6, "&Help", true),
-        row(1, "MnuHelp", 0, "&Contents", true),
-        row(1, "MnuHelp", 1, "-", true),
-        row(1, "MnuHelp", 2, "&Site Map", true),
-        row(1, "MnuHelp", 3, "-", true),
-        row(1, "MnuHelp", 4, "&About Varnolt", true),
-        row(1, "", -1, "-", true),
-        row(1, "mnuFeedback", -1, "Submit &Questions or Suggestions...", true),
+        row(0, "mnuMenu", 0, "&File"),
+        row(1, "mnuFile", 0, "Create &New Database", "NewFile"),
+        row(1, "mnuFile", 1, "&Open Database..."),
+        row(1, "mnuFile", 2, "Save  Database &As..."),
+        row(1, "mnuFile", 3, "&Export"),
+        row(2, "mnuExport", 0, "&Portfolio Data...", "XPfID"),
+        row(2, "mnuExport", 1, "&Transaction Data...", "XPfTran"),
+        row(1, "mnuFile", 4, "&Import"),
+        row(2, "mnuCnv", 0, "&Varnolt format"),
+        row(3, "mnuVNWin", 0, "&Portfolio ID Data...", "ImpJQPf"),
+        row(3, "mnuVNWin", 1, "&Transaction Data...", "ImpJQTran"),
+        row(2, "mnuCnv", 1, "&Tessaline Database...", "CnvTLWin"),
+        row(2, "mnuCnv", 2, "&Holdarin Database...", "CnvHDWin"),
+        row(2, "mnuCnv", 3, "&User Defined...", "ImpUserTranID"),
+        row(1, "mnuFile", 5, "&Undo Transaction Data Import"),
+        row(2, "mnuUndo", 0, "&Varnolt format...", "UndoJQTran"),
+        row(2, "mnuUndo", 1, "&Tessaline Database...", "UndoTLTran"),
+        row(2, "mnuUndo", 2, "&Holdarin Database...", "UndoHDTran"),
+        row(2, "mnuUndo", 3, "&User Defined...", "UndoUserTranID"),
+        row(1, "mnuFile", 6, "-"),
+        row(1, "mnuFile", 7, "&Backup Database...", "DbBackup"),
+        row(1, "mnuFile", 8, "&Restore Database...", "DbRestore"),
+        row(1, "mnuFile", 9, "&Make Anonymous Database...", "AnonDB"),
+        row(1, "mnuFile", 10, "-"),
+        row(1, "mnuFile", 11, "Set Data Path...", "DataPath"),
+        row(1, "mnuFile", 12, "-"),
+        row(1, "mnuFile", 13, "&Load Sample Data"),
+        row(1, "mnuFile", 14, "-"),
+        row(1, "mnuFile", 15, "&Repair Database"),
+        row(1, "mnuFile", 16, "-"),
+        row(1, "mnuFile", 17, "E&xit"),
+        row(0, "mnuMenu", 1, "&Portfolio"),
+        row(1, "mnuPF", 0, "&Add Portfolio...", "PFAdd"),
+        row(1, "mnuPF", 1, "Change/&Delete Portfolio...", "PFChgDel"),
+        row(1, "mnuPF", 2, "-"),
+        row(1, "mnuPF", 3, "&Merge Portfolios...", "PFMerge"),
+        row(1, "mnuPF", 4, "&Duplicate Portfolio...", "PFDup"),
+        row(1, "mnuPF", 5, "&Change Portfolio ID...", "PFReName"),
+        row(0, "mnuMenu", 2, "&Transactions"),
+        row(1, "mnuTran", 0, "&Single Portfolio - Add/Change/Delete...", "PFSingle", "Ctrl+T"),
+        row(1, "mnuTran", 1, "&Multiple Portfolios - Add...", "PFMult", "Ctrl+M"),
+        row(0, "mnuMenu", 3, "&Performance"),
+        row(1, "mnuPerformance", 0, "&Graph..."),
+        row(2, "mnuGraph", 0, "&Balance-Deposits-Withdrawals...", "GrfPf", "Ctrl+G"),
+        row(2, "mnuGraph", 1, "&Total Return...", "GraphRet", "Ctrl+R"),
+        row(2, "mnuGraph", 2, "&Rolling Period Return...", "GraphRollRet"),
+        row(1, "mnuPerformance", 1, "&Rate of Return...", "DAZ", "Ctrl+P"),
+        row(1, "mnuPerformance", 2, "Portfolio Gain/&Loss...", "PfGainLoss"),
+        row(0, "mnuMenu", 4, "&Listings"),
+        row(1, "mnuReports", 0, "&Transaction...", "TranList"),
+        row(1, "mnuReports", 1, "&Portfolio ID's...", "IDList"),
+        row(1, "mnuReports", 2, "-"),
+        row(1, "mnuReports", 3, "Report T&itle...", "RptTitle"),
+        row(0, "mnuMenu", 5, "&Options"),
+        row(1, "mnuOptGrf", -1, "Graph &Color"),
+        row(2, "mnuGrfColor", 0, "&Dark"),
+        row(2, "mnuGrfColor", 1, "&Light"),
+        row(0, "mnuMenu", 6, "&Help"),
+        row(1, "MnuHelp", 0, "&Contents"),
+        row(1, "MnuHelp", 1, "-"),
+        row(1, "MnuHelp", 2, "&Site Map"),
+        row(1, "MnuHelp", 3, "-"),
+        row(1, "MnuHelp", 4, "&About Varnolt"),
+        row(1, "", -1, "-"),
+        row(1, "mnuFeedback", -1, "Submit &Questions or Suggestions..."),
     };
     // clang-format on
     return entries;
-}
-
-bool isBuilt(const QString &array, int index)
-{
-    for (const Entry &entry : menuEntries()) {
-        if (entry.array == array && entry.index == index)
-            return entry.built;
-    }
-    return false;
 }
 
 const QList<ToolButton> &toolButtons()
@@ -119,26 +109,26 @@ const QList<ToolButton> &toolButtons()
     };
     // clang-format off
     static const QList<ToolButton> buttons = {
-        {QStringLiteral("Open"), QStringLiteral("Open Database"), QStringLiteral("mnuFile"), 1, {}, true},
+        {QStringLiteral("Open"), QStringLiteral("Open Database"), QStringLiteral("mnuFile"), 1, {}},
         {QStringLiteral("PfAdd"), QStringLiteral("Add Portfolio ID"), QStringLiteral("mnuPF"), 0,
          {entry("Add Portfolio...", "PfAdd", "mnuPF", 0),
           entry("Change/Delete Portfolio...", "PfChange", "mnuPF", 1),
           entry("Merge Portfolios...", "Merge", "mnuPF", 3),
           entry("Duplicate Portfolio...", "Dup", "mnuPF", 4),
-          entry("Change Portfolio ID...", "Rename", "mnuPF", 5)}, true},
+          entry("Change Portfolio ID...", "Rename", "mnuPF", 5)}},
         {QStringLiteral("Trans"), QStringLiteral("Transactions (Ctrl+T)"), QStringLiteral("mnuTran"), 0,
          {entry("Add/Change/Delete Transactions - Single Portfolio...", "TranSing", "mnuTran", 0),
-          entry("Add Transactions - Multiple Portfolios...", "TranMult", "mnuTran", 1)}, true},
+          entry("Add Transactions - Multiple Portfolios...", "TranMult", "mnuTran", 1)}},
         {QStringLiteral("Graph"), QStringLiteral("Graph-Total Return (Ctrl+R)"), QStringLiteral("mnuGraph"), 1,
          {entry("Balance/Deposits/Withdrawals...", "Bal", "mnuGraph", 0),
           entry("Total Return...", "Ret", "mnuGraph", 1),
-          entry("Rolling Period Return...", "Rol", "mnuGraph", 2)}, true},
-        {QStringLiteral("DAZRpt"), QStringLiteral("Rate of Return Report (Ctrl+R)"), QStringLiteral("mnuPerformance"), 1, {}, true},
-        {QStringLiteral("PfList"), QStringLiteral("Portfolio ID Listing"), QStringLiteral("mnuReports"), 1, {}, true},
-        {QStringLiteral("TranList"), QStringLiteral("Transaction Listing"), QStringLiteral("mnuReports"), 0, {}, true},
-        {QStringLiteral("CALC"), QStringLiteral("Calculator"), QStringLiteral("CALC"), 0, {}, true},
-        {QStringLiteral("HELP"), QStringLiteral("Help (F1)"), QStringLiteral("MnuHelp"), 0, {}, true},
-        {QStringLiteral("Site"), QStringLiteral("Site Map"), QStringLiteral("MnuHelp"), 2, {}, true},
+          entry("Rolling Period Return...", "Rol", "mnuGraph", 2)}},
+        {QStringLiteral("DAZRpt"), QStringLiteral("Rate of Return Report (Ctrl+R)"), QStringLiteral("mnuPerformance"), 1, {}},
+        {QStringLiteral("PfList"), QStringLiteral("Portfolio ID Listing"), QStringLiteral("mnuReports"), 1, {}},
+        {QStringLiteral("TranList"), QStringLiteral("Transaction Listing"), QStringLiteral("mnuReports"), 0, {}},
+        {QStringLiteral("CALC"), QStringLiteral("Calculator"), QStringLiteral("CALC"), 0, {}},
+        {QStringLiteral("HELP"), QStringLiteral("Help (F1)"), QStringLiteral("MnuHelp"), 0, {}},
+        {QStringLiteral("Site"), QStringLiteral("Site Map"), QStringLiteral("MnuHelp"), 2, {}},
     };
     // clang-format on
     return buttons;
@@ -213,7 +203,6 @@ Menus buildMenus(QMenuBar *bar, const Dispatch &dispatch, const std::function<vo
         if (isHead) {
             QMenu *sub = parent->addMenu(entry.caption);
             sub->setSeparatorsCollapsible(true);
-            sub->menuAction()->setVisible(entry.built);
             remember(entry, sub->menuAction());
             parents.append(sub);
             continue;
@@ -221,7 +210,6 @@ Menus buildMenus(QMenuBar *bar, const Dispatch &dispatch, const std::function<vo
         QAction *action = parent->addAction(entry.caption);
         if (!entry.shortcut.isEmpty())
             action->setShortcut(QKeySequence(entry.shortcut, QKeySequence::PortableText));
-        action->setVisible(entry.built);
         if (entry.array == QLatin1String("mnuFeedback"))
             menus.feedback = action;
         remember(entry, action);
@@ -232,16 +220,6 @@ Menus buildMenus(QMenuBar *bar, const Dispatch &dispatch, const std::function<vo
     }
     menus.fileMenu = menus.mnuMenu.value(0);
 
-    // A top-level menu whose commands are all hidden would open empty.
-    for (qsizetype i = 0, menu = -1; i < entries.size(); ++i) {
-        if (entries.at(i).level == 0) {
-            ++menu;
-            bool any = false;
-            for (qsizetype j = i + 1; j < entries.size() && entries.at(j).level > 0; ++j)
-                any = any || (entries.at(j).built && entries.at(j).caption != Sep);
-            menus.mnuMenu.at(menu)->menuAction()->setVisible(any);
-        }
-    }
     return menus;
 }
 
@@ -282,7 +260,6 @@ void buildToolBar(QToolBar *toolBar, const std::function<void(const QString &key
         }
         QAction *holder = toolBar->addWidget(tool);
         holder->setObjectName(QStringLiteral("Toolbar1Button_") + button.key);
-        holder->setVisible(button.built);
     }
 }
 

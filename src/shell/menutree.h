@@ -24,13 +24,8 @@ struct Entry
     QString caption;  // "-" is a separator
     QString shortcut; // portable key text ("Ctrl+T"), empty for none
     QString funcMode; // the FuncMode value the command sets; empty when it leaves FuncMode
-    // The window the command opens exists in this build. A command whose window is still missing
-    // is hidden; the task that builds the window turns its rows on here.
-    bool built = false;
 };
 const QList<Entry> &menuEntries();
-// The command of this menu array and index exists in this build (its row is built).
-bool isBuilt(const QString &array, int index);
 
 // A drop-down entry of a toolbar button.
 struct ToolEntry
@@ -48,7 +43,6 @@ struct ToolButton
     QString array; // the handler a click runs, with index; array "CALC" runs the calculator
     int index = 0;
     QList<ToolEntry> dropDown;
-    bool built = false; // as Entry::built
 };
 const QList<ToolButton> &toolButtons();
 
@@ -66,7 +60,7 @@ struct Menus
 };
 
 // Builds the menus into bar. Each command action runs dispatch(array, index); opening a top-level
-// menu runs menuOpened. Rows not built are hidden, and so is a menu with nothing left to show.
+// menu runs menuOpened.
 Menus buildMenus(QMenuBar *bar, const Dispatch &dispatch, const std::function<void()> &menuOpened);
 
 // Builds the toolbar buttons: a click runs onButton(key), a drop-down entry onEntry(key); each

@@ -44,9 +44,6 @@ QIcon printerIcon()
     return QIcon(pixmap);
 }
 
-const QString NotAvailableTip = QStringLiteral(
-    "This command is not part of this version of Varnolt yet; a click does nothing.");
-
 } // namespace
 
 VnSiteFrm::VnSiteFrm(Commands commands, QWidget *parent)
@@ -122,9 +119,6 @@ void VnSiteFrm::addNodes()
         QTreeWidgetItem *item = parents.isEmpty() ? new QTreeWidgetItem(TreeView1)
                                                   : new QTreeWidgetItem(parents.last());
         item->setText(0, node.text);
-        const bool command = !node.array.isEmpty();
-        if (command && m_commands.available && !m_commands.available(node.array, node.index))
-            item->setToolTip(0, NotAvailableTip);
         parents.append(item);
     }
     for (const SiteMap::Node &node : SiteMap::nodes()) {
@@ -161,13 +155,9 @@ void VnSiteFrm::TreeView1_NodeClick(const QString &text)
     const SiteMap::Node *node = SiteMap::nodeOf(text);
     if (!node)
         return;
-    if (!node->array.isEmpty()) {
-        if (m_commands.available && !m_commands.available(node->array, node->index))
-            return;
-        // A command that shows a modal window finishes before the site map closes.
-        if (m_commands.run)
-            m_commands.run(node->array, node->index);
-    }
+    // A command that shows a modal window finishes before the site map closes.
+    if (!node->array.isEmpty() && m_commands.run)
+        m_commands.run(node->array, node->index);
     close();
 }
 

@@ -15,12 +15,9 @@ class VnSiteFrm : public QDialog
     Q_OBJECT
 public:
     // What a command node does. run: the main window's menu handler of array with index.
-    // available: the command's window exists in this build; a node whose command is not
-    // available runs nothing and keeps the window open.
     struct Commands
     {
         std::function<void(const QString &array, int index)> run;
-        std::function<bool(const QString &array, int index)> available;
     };
 
     explicit VnSiteFrm(Commands commands, QWidget *parent = nullptr);

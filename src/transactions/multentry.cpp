@@ -29,13 +29,6 @@ dao::Recordset openMultPortfolios(dao::Database &db, bool accountDisplay, int so
         {dao::Value("Y")});
 }
 
-dao::Recordset openPortfIndex(dao::Database &db)
-{
-    dao::Recordset table = db.openTable(QStringLiteral("Portf"));
-    table.setIndex(QStringLiteral("PFIndeX"));
-    return table;
-}
-
 std::vector<MultStored> multStoredRecords(dao::Recordset &table, const QString &pfId, int day,
                                           const QString &type)
 {
@@ -65,7 +58,7 @@ MultSaveResult saveMultRow(dao::Database &db, MultRow &row)
         record.tax = row.tax;
         dao::Transaction transaction(db);
         dao::Recordset table = openPortfIndex(db);
-        if (table.seek({dao::Value(row.pfId), dao::Value::fromDay(row.day), dao::Value("B")}))
+        if (seekBalance(table, row.pfId, row.day))
             table.edit();
         else
             table.addNew();

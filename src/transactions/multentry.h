@@ -27,9 +27,8 @@ struct MultStored
     Currency tax;           // the four tax amounts
     QString memo;           // trimmed
 };
-// A table recordset of Portf on its index PFIndeX, for multStoredRecords.
-dao::Recordset openPortfIndex(dao::Database &db);
-// The records of portfolio pfId of type on day, found by a seek on the index.
+// The records of portfolio pfId of type on day, found by a seek on the index (a recordset from
+// openPortfIndex, recordsave.h).
 std::vector<MultStored> multStoredRecords(dao::Recordset &portfIndex, const QString &pfId, int day,
                                           const QString &type);
 

@@ -42,13 +42,28 @@ Currency cellAmount(const QString &cellText)
     return Common::regionalNumber(cellText).value_or(Currency());
 }
 
+dao::Recordset openPortfIndex(dao::Database &db)
+{
+    dao::Recordset table = db.openTable(QStringLiteral("Portf"));
+    table.setIndex(QStringLiteral("PFIndeX"));
+    return table;
+}
+
+bool seekBalance(dao::Recordset &portfIndex, const QString &pfId, int day)
+{
+    return portfIndex.seek({dao::Value(pfId), dao::Value::fromDay(day), dao::Value("B")});
+}
+
 bool balanceOnDate(dao::Database &db, const QString &pfId, int day)
 {
-    dao::Recordset rs = db.openSnapshot(
-        QStringLiteral("SELECT [Tran Date] FROM Portf WHERE [PF ID]=? AND [Tran Type]=? "
-                       "AND [Tran Date]=?"),
-        {dao::Value(pfId), dao::Value("B"), dao::Value::fromDay(day)});
-    return !(rs.bof() && rs.eof());
+    dao::Recordset portfIndex = openPortfIndex(db);
+    return seekBalance(portfIndex, pfId, day);
+}
+
+QString multipleBalanceText(const QString &when)
+{
+    return QStringLiteral("Multiple Balance records for ") + when +
+           QStringLiteral(" not permitted.");
 }
 
 void writeRecord(dao::Recordset &rs, const EntryRecord &record)

@@ -1,7 +1,7 @@
 // The records the transaction entry windows write: one typed row as a record of table Portf (the
 // whole amount in Cash, the whole unrealized tax in Cash Tax), the linked Withdrawal or Deposit
-// of a Fee or Tax, the look-up of a Balance on a date, and the texts of a failed store. No
-// widgets: the windows hand their rows over as values.
+// of a Fee or Tax, the one Balance a portfolio may have on a date, and the texts of a failed store.
+// No widgets: the windows hand their rows over as values.
 #pragma once
 
 #include "platform/currency.h"
@@ -38,9 +38,18 @@ QString storedMemo(const QString &cellText);
 // A grid cell's amount: its regional number, 0 when it is blank or no number.
 Currency cellAmount(const QString &cellText);
 
-// Whether portfolio pfId has a Balance on day (ID and date bound; trailing blanks of the ID do
-// not count).
+// A table recordset of Portf on its index PFIndeX (portfolio ID, date, type), for seeks.
+dao::Recordset openPortfIndex(dao::Database &db);
+
+// A portfolio keeps at most one Balance a day. seekBalance makes the Balance of portfolio pfId on
+// day current in portfIndex (from openPortfIndex) and says whether there is one; the ID compares
+// without letter case and trailing blanks.
+bool seekBalance(dao::Recordset &portfIndex, const QString &pfId, int day);
+// Whether portfolio pfId has a Balance on day.
 bool balanceOnDate(dao::Database &db, const QString &pfId, int day);
+// The refusal of a second Balance: "Multiple Balance records for <when> not permitted.", when
+// being the date's text, or "same day" where the date is the one the window shows.
+QString multipleBalanceText(const QString &when = QStringLiteral("same day"));
 
 // Writes the record into the pending row of rs (after addNew or edit) and stores it. Every asset
 // and tax field but Cash and Cash Tax becomes 0 (when zeroOtherFields). A refused store drops the

@@ -10,8 +10,7 @@
 #include "engine/state.h"
 #include "platform/dao/dao.h"
 #include "platform/messages.h"
-
-#include <QSet>
+#include "transactions/recordsave.h"
 
 namespace Recurring {
 
@@ -68,16 +67,10 @@ std::optional<QString> AddRecurRecs(const Request &request)
     const dao::Value zero(Currency{});
     try {
         dao::Transaction transaction(TranDb);
-        // The portfolio's Balance dates, read once: a date among them takes no second Balance.
-        QSet<int> balanceDates;
-        if (balance) {
-            dao::Recordset rs = TranDb.openSnapshot(
-                QStringLiteral("SELECT [Tran Date] FROM [Portf] WHERE [PF ID] = ? AND "
-                               "[Tran Type] = 'B'"),
-                {request.pfId});
-            for (; !rs.eof(); rs.moveNext())
-                balanceDates.insert(rs.fieldDay(0));
-        }
+        // A date with a Balance of the portfolio takes no second one.
+        std::optional<dao::Recordset> portfIndex;
+        if (balance)
+            portfIndex.emplace(Transactions::openPortfIndex(TranDb));
         const QString insert = QStringLiteral("INSERT INTO [Portf] (") +
                                MODULE1::FieldList(QStringLiteral("Portf"), 0, 15) +
                                QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
@@ -85,10 +78,8 @@ std::optional<QString> AddRecurRecs(const Request &request)
         MonAnchor = 0;
         qint64 written = 0;
         for (int d = request.begin; d <= request.end; d += NextDtStep(d, request.frequency)) {
-            if (balance && balanceDates.contains(d)) {
-                Messages::show(QStringLiteral("Multiple Balance records for ") +
-                                   Common::formatDay(d, DateFmt) +
-                                   QStringLiteral(" not permitted."),
+            if (portfIndex && Transactions::seekBalance(*portfIndex, request.pfId, d)) {
+                Messages::show(Transactions::multipleBalanceText(Common::formatDay(d, DateFmt)),
                                Messages::OkOnly, Messages::Exclamation);
                 continue;
             }

@@ -236,6 +236,7 @@ std::optional<std::pair<Table, Table>> jetTables(const QString &path)
             if (cells.size() != current->columns)
                 return std::nullopt;
             std::vector<dao::Value> row;
+            row.reserve(size_t(cells.size()));
             for (int c = 0; c < int(cells.size()); ++c)
                 row.push_back(readerValue(currentName, c, cells[c]));
             current->rows.push_back(std::move(row));
@@ -269,7 +270,7 @@ void readPortfolios(const Table &table, Source &source)
         const QString name = Common::BlankCtrlChars(rs.at(2).toString());
         pf.name = (name.trimmed().isEmpty() ? pf.id : name).left(30);
         for (int i = 0; i < 10; ++i) {
-            const dao::Value value = rs.at(3 + i);
+            const dao::Value &value = rs.at(3 + i);
             pf.fields << (value.isNull()
                               ? QString()
                               : Common::BlankCtrlChars(value.toString()).left(FieldSizes[i]));

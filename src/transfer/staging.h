@@ -6,6 +6,8 @@
 // transaction. The run removes the store at its end (CloseImpDB), completed or not.
 #pragma once
 
+#include <QString>
+
 namespace ImportStaging {
 
 // Creates the run's staging store afresh: removes stores that earlier runs left behind and no

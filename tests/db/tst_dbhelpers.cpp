@@ -1,5 +1,6 @@
 // Tests of the path helper and the gauge steps.
 #include "db/commondb.h"
+#include "db/mainformhost.h"
 #include "db/state.h"
 #include "support/fakemainform.h"
 #include "support/testenv.h"
@@ -74,16 +75,23 @@ void TestDbHelpers::stepGauge()
     QCOMPARE(other.Value, after);
 }
 
+// A window in front without a gauge, or no window in front: a step changes no gauge, not even
+// the main window's own.
 void TestDbHelpers::stepGaugeWithoutGauge()
 {
     {
         FakeMainForm main;
+        main.Gauge1.Max = 100;
+        main.Gauge1.Value = 10;
         main.hasGauge1 = false;
         GaugeStep = 5;
         Common::StepGauge();
         Common::StepGaugeCtl(nullptr);
+        QCOMPARE(main.Gauge1.Value, 10.0);
+        QCOMPARE(main.Gauge1.Max, 100.0);
     }
-    // No window in front at all: nothing happens.
+    // No window in front at all.
+    QVERIFY(!ActiveWindow);
     Common::StepGauge();
 }
 

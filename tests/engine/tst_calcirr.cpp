@@ -186,6 +186,15 @@ private slots:
         };
         check(IrrTot, expTot, "IrrTot");
         check(IrrAnn, expAnn, "IrrAnn");
+
+        // Where a return was found within range, it solves the money-weighted equation of the
+        // period's flows (the expected values above were worked out to ten digits; this check
+        // needs none of them).
+        if (!noConv && std::isfinite(expTot) && expTot > -1 && expTot < 999999) {
+            const double residual = EngineFixture::relativeResidual();
+            QVERIFY2(residual >= 0 && residual <= 1e-7,
+                     qPrintable(QStringLiteral("relative residual %1").arg(residual, 0, 'g', 6)));
+        }
     }
 
     // What the two return cells of a pass show.

@@ -298,6 +298,71 @@ private slots:
         QCOMPARE(FmtOut, expected);
     }
 
+    // Values at and near the rounding ties of each form. The expected texts are the value's
+    // 15-significant-digit text (Python's '%.14e') rounded half away from zero by hand; the
+    // comments give the stored binary value where it lies on the other side of the tie, so
+    // that a rounding of the stored value alone would print another text.
+    void roundingTies_data()
+    {
+        QTest::addColumn<QString>("form"); // pct1, pct3, amount, currency (raw), fixed6, fixed0
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        // value × 100 = 1.00499999999999989..., written 1.00500000000000
+        QTest::newRow("percent below the tie, written at it") << "pct3" << 0.01005 << "    1.01";
+        // value × 100 = -2.67499999999999982...
+        QTest::newRow("negative percent below the tie") << "pct3" << -0.02675 << "   -2.68";
+        // 1.25 and 0.125 exactly: half away from zero, not to even
+        QTest::newRow("exact tie, one decimal") << "pct1" << 0.0125 << "     1.3";
+        QTest::newRow("exact tie, two decimals") << "pct3" << 0.00125 << "     .13";
+        QTest::newRow("just under a tie") << "pct3" << 0.00124999999999999 << "     .12";
+        QTest::newRow("negative tie to a cent") << "pct3" << -0.00005 << "    -.01";
+        QTest::newRow("near zero, under the tie") << "pct3" << 0.000049999999 << "     .00";
+        // 99.9950000000000045...: the carry adds a digit
+        QTest::newRow("tie with a carry") << "pct3" << 0.99995 << "  100.00";
+        // 2.67499999999999982...
+        QTest::newRow("amount below the tie") << "amount" << 2.675 << "        2.68";
+        QTest::newRow("amount, exact binary tie") << "amount" << 1234567.125 << "1,234,567.13";
+        // 12.3449999999999988..., written 12.3450000000000
+        QTest::newRow("amount, 17 digits at the tie")
+            << "amount" << 12.344999999999999 << "       12.35";
+        QTest::newRow("amount, 15 digits under the tie")
+            << "amount" << 12.3449999999999 << "       12.34";
+        // 0.284999999999999975...
+        QTest::newRow("amount below one") << "amount" << 0.285 << "        0.29";
+        // Currency amounts in ten-thousandths: exact digits
+        QTest::newRow("currency tie") << "currency" << 12350.0 << "        1.24";
+        QTest::newRow("negative currency tie") << "currency" << -12350.0 << "       -1.24";
+        QTest::newRow("currency under the tie") << "currency" << 12349.0 << "        1.23";
+        QTest::newRow("negative currency to zero") << "currency" << -49.0 << "       -0.00";
+        // 1.00000049999999984..., written 1.00000050000000
+        QTest::newRow("six decimals at the tie") << "fixed6" << 1.0000004999999998 << "1.000001";
+        QTest::newRow("six decimals under the tie") << "fixed6" << 1.0000004999999 << "1.000000";
+        QTest::newRow("whole units, tie") << "fixed0" << 2.5 << "3";
+        QTest::newRow("whole units, negative tie") << "fixed0" << -0.5 << "-1";
+    }
+    void roundingTies()
+    {
+        QFETCH(QString, form);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        EntryCtl.origin = RequestOrigin::ReportEntry;
+        EntryCtl.ChkCents = true;
+        QString text;
+        if (form == u"pct1" || form == u"pct3") {
+            VNCOM::FmtPct(value, 8, form == u"pct1" ? 1 : 3);
+            text = FmtOut;
+        } else if (form == u"amount") {
+            VNCOM::FmtAmt(value, 12, true);
+            text = FmtOut;
+        } else if (form == u"currency") {
+            VNCOM::FmtAmt(Currency::fromRaw(std::int64_t(value)), 12, true);
+            text = FmtOut;
+        } else {
+            text = VNCOM::formatFixed(value, form == u"fixed6" ? 6 : 0, false, true);
+        }
+        QCOMPARE(text, expected);
+    }
+
     void fmtDaz_data()
     {
         const double inf = std::numeric_limits<double>::infinity();

@@ -265,11 +265,20 @@ private slots:
             QCOMPARE(bytes, existing);
     }
 
+    // Cancel in the Save As dialog ends the command: no question, no file, the page stays.
     void saveCancelled()
     {
-        helpBrowser::navigateTo(helpFile());
-        Dialogs::Test::answerCancel();
-        helpBrowser::instance()->saveFile();
+        helpBrowser::navigateTo(helpFile() + "#Site_Map");
+        helpBrowser *w = helpBrowser::instance();
+        const QStringList before = QDir::current().entryList(QDir::Files);
+        Dialogs::Test::answerCancel("Save As");
+        w->button("Save")->trigger();
+        QCOMPARE(Dialogs::Test::shown().size(), 1);
+        QCOMPARE(Dialogs::Test::shown().last().kind, Dialogs::Save);
+        QVERIFY(Messages::Test::shown().isEmpty());
+        QCOMPARE(QDir::current().entryList(QDir::Files), before);
+        QCOMPARE(w->brwWebBrowser->source().fragment(QUrl::FullyDecoded),
+                 QStringLiteral("Site_Map"));
     }
 
     void print()

@@ -107,7 +107,7 @@ private slots:
         QVERIFY(map && map->isVisible());
         QCOMPARE(map->x() * 15, w->leftTwips());
         QCOMPARE(map->y() * 15, qRound(w->topTwips() + 2.0 * CaptionH + BorderW));
-        // Commands not available are marked; the own-format imports are available.
+        // No command carries a tip of its own.
         const auto item = [&map](const char *text) {
             return map->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
         };

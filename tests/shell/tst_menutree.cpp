@@ -186,23 +186,13 @@ void TestMenuTree::builtMenus()
         }
         QCOMPARE(action->text(), entry.caption);
         QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), entry.shortcut);
-        if (entry.level > 0)
-            QCOMPARE(action->isVisible(), entry.built);
+        // Every command of the tree is shown.
+        QVERIFY2(action->isVisible(), qPrintable(entry.caption));
     }
-
-    // The File commands that work now are shown; those whose windows are missing are hidden.
-    for (int i : {0, 1, 2, 3, 4, 5, 7, 8, 9, 11, 13, 15, 17})
-        QVERIFY(menus.action("mnuFile", i)->isVisible());
-    // A top-level menu with nothing to show is hidden as a whole.
-    QVERIFY(menus.mnuMenu.at(0)->menuAction()->isVisible());
-    QVERIFY(menus.mnuMenu.at(1)->menuAction()->isVisible());
-    QVERIFY(menus.mnuMenu.at(3)->menuAction()->isVisible());
-    // Listings shows for its Report Title item.
-    QVERIFY(menus.mnuMenu.at(4)->menuAction()->isVisible());
 
     menus.action("mnuFile", 13)->trigger();
     menus.action("mnuGrfColor", 1)->trigger();
-    menus.action("mnuTran", 1)->trigger(); // hidden, but still wired to its handler
+    menus.action("mnuTran", 1)->trigger();
     const QList<QPair<QString, int>> expected = {
         {"mnuFile", 13}, {"mnuGrfColor", 1}, {"mnuTran", 1}};
     QCOMPARE(runs, expected);
@@ -310,12 +300,10 @@ void TestMenuTree::toolBarWidgets()
     merge->trigger();
     QCOMPARE(entries, QStringList{"Merge"});
 
-    // Only the buttons whose commands work in this build are shown.
+    // Every button of the table is shown.
     for (QAction *action : toolBar->actions()) {
-        const MenuTree::ToolButton *button =
-            MenuTree::findButton(action->objectName().section(QLatin1Char('_'), 1));
-        QVERIFY(button);
-        QCOMPARE(action->isVisible(), button->built);
+        QVERIFY(MenuTree::findButton(action->objectName().section(QLatin1Char('_'), 1)));
+        QVERIFY(action->isVisible());
     }
 }
 

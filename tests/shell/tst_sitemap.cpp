@@ -23,15 +23,11 @@ namespace {
 struct ScriptedCommands
 {
     QStringList ran;
-    QSet<QString> unavailable; // "array index" of commands that are not built
     VnSiteFrm::Commands commands()
     {
         return {[this](const QString &array, int index) {
-                    ran << QStringLiteral("%1 %2").arg(array).arg(index);
-                },
-                [this](const QString &array, int index) {
-                    return !unavailable.contains(QStringLiteral("%1 %2").arg(array).arg(index));
-                }};
+            ran << QStringLiteral("%1 %2").arg(array).arg(index);
+        }};
     }
 };
 
@@ -158,22 +154,6 @@ private slots:
         QCOMPARE(script.ran, runs.isEmpty() ? QStringList() : QStringList{runs});
         QTRY_COMPARE(!w.isNull() && w->isVisible(), stays);
         QVERIFY(!OpCancelled);
-        delete w;
-    }
-
-    // A command whose window is not built yet runs nothing, keeps the map open and says so.
-    void commandNotBuilt()
-    {
-        ScriptedCommands script;
-        script.unavailable = {QStringLiteral("mnuExport 0")};
-        QPointer<VnSiteFrm> w = new VnSiteFrm(script.commands());
-        w->Form_Load();
-        w->show();
-        QVERIFY(itemOf(*w, "Portfolio Data")->toolTip(0).contains("not part of this version"));
-        QVERIFY(itemOf(*w, "Open Database")->toolTip(0).isEmpty());
-        w->TreeView1_NodeClick(QStringLiteral("Portfolio Data"));
-        QVERIFY(script.ran.isEmpty());
-        QVERIFY(w && w->isVisible());
         delete w;
     }
 

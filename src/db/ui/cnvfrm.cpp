@@ -9,6 +9,7 @@
 #include "db/mainformhost.h"
 #include "db/state.h"
 #include "platform/busy.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
@@ -218,10 +219,12 @@ void CnvFrm::buildControls()
     showDrive(DrvData, m_dataPath);
     showDrive(DrvTarg, m_targPath);
 
-    connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
-    connect(FileData, &QListWidget::itemSelectionChanged, this, [this] { FileData_Click(); });
-    connect(FileData, &QListWidget::itemDoubleClicked, this, [this] { FileData_DblClick(); });
+    connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdOK_Click(); }));
+    connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdExit_Click(); }));
+    connect(FileData, &QListWidget::itemSelectionChanged, this,
+            EventGuard::guarded([this] { FileData_Click(); }));
+    connect(FileData, &QListWidget::itemDoubleClicked, this,
+            EventGuard::guarded([this] { FileData_DblClick(); }));
     const auto followTree = [this](QTreeView *tree, bool source) {
         connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 [this, tree, source](const QModelIndex &current) {
@@ -229,10 +232,12 @@ void CnvFrm::buildControls()
                         return;
                     const auto *filter = static_cast<const QSortFilterProxyModel *>(tree->model());
                     const QString path = m_folders->filePath(filter->mapToSource(current));
-                    if (source)
-                        setDirDataPath(path);
-                    else
-                        setDirTargPath(path);
+                    EventGuard::run([this, source, &path] {
+                        if (source)
+                            setDirDataPath(path);
+                        else
+                            setDirTargPath(path);
+                    });
                 });
     };
     followTree(DirData, true);
@@ -248,10 +253,12 @@ void CnvFrm::buildControls()
         if (onTheWay(m_targPath))
             showFolder(DirTarg, m_targPath);
     });
-    connect(DrvData, &QComboBox::activated, this,
-            [this](int index) { DrvData_Change(DrvData->itemText(index)); });
-    connect(DrvTarg, &QComboBox::activated, this,
-            [this](int index) { DrvTarg_Change(DrvTarg->itemText(index)); });
+    connect(DrvData, &QComboBox::activated, this, [this](int index) {
+        EventGuard::run([this, index] { DrvData_Change(DrvData->itemText(index)); });
+    });
+    connect(DrvTarg, &QComboBox::activated, this, [this](int index) {
+        EventGuard::run([this, index] { DrvTarg_Change(DrvTarg->itemText(index)); });
+    });
 }
 
 void CnvFrm::fillDrives(QComboBox *list)
@@ -492,7 +499,7 @@ void CnvFrm::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && HtmlHelp) {
         event->accept();
-        Common::ShowHelp(helpTopic());
+        EventGuard::run([this] { Common::ShowHelp(helpTopic()); });
         return;
     }
     QDialog::keyPressEvent(event);

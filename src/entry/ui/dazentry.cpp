@@ -218,8 +218,8 @@ bool DAZEntry::Form_Load()
         for (int s = 0; s <= 5; ++s) {
             if (s > 0 && ChartSlotUsed[s])
                 continue;
-            ChartVals[s].assign(std::size_t(rows + 2), {0, 0, 0});
-            ChartLbls[s].assign(std::size_t(rows + 1), QString());
+            ChartVals[s].assign(std::size_t(rows) + 2, {0, 0, 0});
+            ChartLbls[s].assign(std::size_t(rows) + 1, QString());
         }
         ChartSlot = 0;
         for (int s = 5; s >= 1; --s)

@@ -948,7 +948,7 @@ void Graph::LayoutBdw()
 {
     for (int i = 0; i <= 4; ++i) {
         if (i >= 1) {
-            Common::setCtlTop(LblBal[size_t(i)], Common::ctlTop(LblBal[size_t(i - 1)]) +
+            Common::setCtlTop(LblBal[size_t(i)], Common::ctlTop(LblBal[size_t(i) - 1]) +
                                                      int(Common::ctlHeight(Picture1) * 0.25f) -
                                                      4 * Screen::TppY());
             Common::setCtlTop(LblDW[size_t(i)], Common::ctlTop(LblBal[size_t(i)]));

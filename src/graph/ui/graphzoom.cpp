@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QToolButton>

@@ -106,12 +106,6 @@ QLabel *label(QWidget *parent, const char *name, const char *caption)
     return named(new QLabel(QString::fromLatin1(caption), parent), name);
 }
 
-// A user action's handler: an error that escapes it is shown and the window goes on.
-template <typename F> auto guarded(F work)
-{
-    return [work] { EventGuard::run(work); };
-}
-
 void setShown(QWidget *w, bool on)
 {
     if (w)
@@ -310,18 +304,18 @@ void Import::buildControls()
         setTabOrder(order[i], order[i + 1]);
 
     // Events.
-    connect(CboMac, &QComboBox::activated, this, guarded([this] {
+    connect(CboMac, &QComboBox::activated, this, EventGuard::guarded([this] {
                 if (!InSetup)
                     CboMac_Click();
             }));
     connect(CboMac->lineEdit(), &QLineEdit::textEdited, this, [this] { CboMac_Change(); });
-    connect(CmdAdd, &QPushButton::clicked, this, guarded([this] { CmdAdd_Click(); }));
-    connect(CmdSave, &QPushButton::clicked, this, guarded([this] { CmdSave_Click(); }));
-    connect(CmdDel, &QPushButton::clicked, this, guarded([this] { CmdDel_Click(); }));
+    connect(CmdAdd, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdAdd_Click(); }));
+    connect(CmdSave, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdSave_Click(); }));
+    connect(CmdDel, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdDel_Click(); }));
     connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
-    connect(CmdImp, &QPushButton::clicked, this, guarded([this] { CmdImp_Click(); }));
-    connect(CmdTest, &QPushButton::clicked, this, guarded([this] { CmdTest_Click(); }));
-    connect(CmdNext, &QPushButton::clicked, this, guarded([this] { CmdNext_Click(); }));
+    connect(CmdImp, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdImp_Click(); }));
+    connect(CmdTest, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdTest_Click(); }));
+    connect(CmdNext, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdNext_Click(); }));
     connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) { showFromColumn(v); });
     for (int i = 0; i < 2; ++i)
         connect(OptPf[i], &QRadioButton::toggled, this, [this, i](bool on) {

@@ -471,7 +471,8 @@ bool sameBinding(const Value &bound, const Value &next)
     if (bound.kind() != Value::Kind::Double || next.kind() != Value::Kind::Double)
         return bound == next;
     const double a = bound.toDouble(), b = next.toDouble();
-    return std::memcmp(&a, &b, sizeof a) == 0; // -0.0 and 0.0 are two values here
+    // Bit for bit on purpose: -0.0 and 0.0 are two values here, and a double has no padding.
+    return std::memcmp(&a, &b, sizeof a) == 0; // NOLINT(bugprone-suspicious-memory-comparison)
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "db/mainformhost.h"
 #include "entry/state.h"
 #include "platform/clock.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
@@ -137,7 +138,8 @@ HdRept::HdRept(QWidget *parent) : QWidget(parent, Qt::Window)
     cmdPrint->setIconSize(QSize(22, 22));
     cmdPrint->setAutoRaise(true);
     cmdPrint->resize(28, 28);
-    connect(cmdPrint, &QToolButton::clicked, this, &HdRept::cmdPrint_Click);
+    connect(cmdPrint, &QToolButton::clicked, this,
+            EventGuard::guarded([this] { cmdPrint_Click(); }));
 
     cmdChart = new QToolButton(this);
     cmdChart->setObjectName(QStringLiteral("cmdChart"));
@@ -155,13 +157,16 @@ HdRept::HdRept(QWidget *parent) : QWidget(parent, Qt::Window)
     CmdGraphAnn->setToolTip(
         QStringLiteral("Graph Annualized Return (up to 5 selected portfolios/indexes)"));
     CmdGraphAnn->hide();
-    connect(CmdGraph, &QPushButton::clicked, this, &HdRept::CmdGraph_Click);
-    connect(CmdGraphAnn, &QPushButton::clicked, this, &HdRept::CmdGraphAnn_Click);
-    connect(cmdChart, &QToolButton::clicked, this, &HdRept::cmdChart_Click);
-    connect(Grid1, &QTableWidget::cellClicked, this, [this] {
-        if (!CmdGraph->isHidden())
-            GrfRowToggle();
-    });
+    connect(CmdGraph, &QPushButton::clicked, this,
+            EventGuard::guarded([this] { CmdGraph_Click(); }));
+    connect(CmdGraphAnn, &QPushButton::clicked, this,
+            EventGuard::guarded([this] { CmdGraphAnn_Click(); }));
+    connect(cmdChart, &QToolButton::clicked, this,
+            EventGuard::guarded([this] { cmdChart_Click(); }));
+    connect(Grid1, &QTableWidget::cellClicked, this, EventGuard::guarded([this] {
+                if (!CmdGraph->isHidden())
+                    GrfRowToggle();
+            }));
 
     FrmFont = new QGroupBox(QStringLiteral("Report Font"), this);
     FrmFont->setObjectName(QStringLiteral("FrmFont"));
@@ -170,7 +175,8 @@ HdRept::HdRept(QWidget *parent) : QWidget(parent, Qt::Window)
     CboFont->setObjectName(QStringLiteral("CboFont"));
     CboFont->setToolTip(QStringLiteral("Select font to be used in displaying report."));
     Common::setCtlGeometry(CboFont, 120, 240, 3060, 330);
-    connect(CboFont, &QComboBox::currentIndexChanged, this, &HdRept::fontClick);
+    connect(CboFont, &QComboBox::currentIndexChanged, this,
+            [this](int index) { EventGuard::run([this, index] { fontClick(index); }); });
 
     CmdExit = new QPushButton(QStringLiteral("Exit"), this);
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
@@ -622,8 +628,12 @@ bool HdRept::eventFilter(QObject *watched, QEvent *event)
             event->accept();
             return true;
         }
-        if (ours && handleKey(key))
-            return true;
+        if (ours) {
+            bool handled = true;
+            EventGuard::run([&] { handled = handleKey(key); });
+            if (handled)
+                return true;
+        }
     }
     if (event->type() == QEvent::MouseButtonPress &&
         (watched == Grid1->viewport() || Grid1->isAncestorOf(qobject_cast<QWidget *>(watched))))

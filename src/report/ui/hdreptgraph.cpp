@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/waitcursor.h"
 #include "report/rptcommon.h"
 #include "report/ui/chart.h"
 #include "shell/state.h"
@@ -201,7 +202,6 @@ void HdRept::CmdGraph_Click()
         dt0 = m_req.winBegDte;
         dt1 = m_req.winEndDte;
         if (!m_cmpGrfDone) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
             RptGraphData::Options opt;
             opt.wgt = m_req.winCompWgt;
             opt.tax = m_req.winTaxOpt;
@@ -212,9 +212,11 @@ void HdRept::CmdGraph_Click()
             // selection.
             const bool good = std::any_of(m_req.winGoodPfIDs.begin(), m_req.winGoodPfIDs.end(),
                                           [](const QString &id) { return !id.isEmpty(); });
-            m_cmp = RptGraphData::GrfSelPfs(good ? m_req.winGoodPfIDs : m_req.winPfIDs,
-                                            m_req.winBegDte, m_req.winEndDte, opt, m_annGrf);
-            QApplication::restoreOverrideCursor();
+            {
+                const WaitCursor wait;
+                m_cmp = RptGraphData::GrfSelPfs(good ? m_req.winGoodPfIDs : m_req.winPfIDs,
+                                                m_req.winBegDte, m_req.winEndDte, opt, m_annGrf);
+            }
             if (!m_cmp.ok)
                 dt0 = dt1 = 0;
             else

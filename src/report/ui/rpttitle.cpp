@@ -3,6 +3,7 @@
 
 #include "common/ui/desktoptools.h"
 #include "db/state.h"
+#include "platform/eventguard.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -142,7 +143,7 @@ void RptTitle::buildEditor()
     TxtTitle->setPlainText(TitleStore::editorText());
     TxtTitle->installEventFilter(this);
     CmdOK->setDefault(true);
-    connect(CmdOK, &QPushButton::clicked, this, &RptTitle::saveTitles);
+    connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { saveTitles(); }));
     const int lineHeight = QFontMetrics(font).lineSpacing();
     const int rows = int(TitleStore::linesOf(TxtTitle->toPlainText()).size());
     const int textHeight = std::max(1000 / 15, rows * lineHeight + 2 * Gap);
@@ -183,11 +184,13 @@ void RptTitle::SetDataPath()
             DrvData->addItem(volume.rootPath());
     }
     CmdOK->setDefault(true);
-    connect(CmdOK, &QPushButton::clicked, this, &RptTitle::saveDataPath);
+    connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { saveDataPath(); }));
     connect(DirData, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { TxtDataPath->setText(m_dirs->filePath(index)); });
-    connect(TxtDataPath, &QLineEdit::textEdited, this, &RptTitle::showFolder);
-    connect(DrvData, &QComboBox::activated, this, &RptTitle::driveChosen);
+    connect(TxtDataPath, &QLineEdit::textEdited, this,
+            [this](const QString &path) { EventGuard::run([this, &path] { showFolder(path); }); });
+    connect(DrvData, &QComboBox::activated, this,
+            [this](int index) { EventGuard::run([this, index] { driveChosen(index); }); });
     showFolder(DataDir);
     const int drive = DrvData->findText(QStorageInfo(DataDir).rootPath());
     if (drive >= 0)
@@ -357,7 +360,7 @@ void RptTitle::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1) {
         if (HtmlHelp)
-            Common::ShowHelp(helpTopic());
+            EventGuard::run([this] { Common::ShowHelp(helpTopic()); });
         event->accept();
         return;
     }

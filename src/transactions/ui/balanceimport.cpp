@@ -178,7 +178,7 @@ std::optional<Balance> chooseAndRead(QWidget *parent)
     if (!chosen)
         return std::nullopt;
     // The name is used as chosen: file names are case-sensitive here.
-    const QString path = *chosen;
+    const QString &path = *chosen;
     Settings::saveSetting(QStringLiteral("ImportPath"), QFileInfo(path).absolutePath());
     const QString extension = QFileInfo(path).suffix().toLower();
     Balance balance;

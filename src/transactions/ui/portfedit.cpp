@@ -62,8 +62,8 @@ void Portf::installEditing()
         if (row == 1) {
             const QString name = Grid1->TextMatrix(1, 0);
             feeOrTax = name == u"Fee" || name == u"Tax";
-        } else if (row >= 2 && size_t(row - 2) < m_rows.size()) {
-            const QString &type = m_rows[size_t(row - 2)].type;
+        } else if (row >= 2 && size_t(row) - 2 < m_rows.size()) {
+            const QString &type = m_rows[size_t(row) - 2].type;
             feeOrTax = type == u"F" || type == u"T";
         }
         return Transactions::editorKeyMode(Grid1->Col(), cols, feeOrTax);

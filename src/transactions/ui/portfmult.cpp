@@ -375,7 +375,7 @@ void PortfMult::GridInit()
         sum += Grid1->ColWidth(c) + px();
     }
     Common::SaveColProportions(this);
-    Grid1->setWidth(int(sum - 2 * px()));
+    Grid1->setWidth(int(sum - 2LL * px()));
     resize(Screen::twipsToPixelsX(2 * Grid1->Left() + Grid1->Width()), height());
     Grid1->setRow(0);
     Grid1->setCol(0);
@@ -516,14 +516,14 @@ void PortfMult::GridLoad()
 
 QString PortfMult::rowPfId(int row) const
 {
-    return row >= 1 && size_t(row) <= m_rows.size() ? m_rows[size_t(row - 1)].pfId : QString();
+    return row >= 1 && size_t(row) <= m_rows.size() ? m_rows[size_t(row) - 1].pfId : QString();
 }
 
 bool PortfMult::rowLocked(int row) const
 {
     if (balance() || row < 1 || size_t(row) > m_rows.size())
         return false;
-    return m_rows[size_t(row - 1)].record.isValid();
+    return m_rows[size_t(row) - 1].record.isValid();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -726,7 +726,7 @@ void PortfMult::OptType_Click(int index)
     qint64 sum = 0;
     for (int c = 0; c < Grid1->Cols(); ++c)
         sum += Grid1->ColWidth(c) + px();
-    resize(Screen::twipsToPixelsX(int(sum + 2 * Grid1->Left() + 5 * px())), height());
+    resize(Screen::twipsToPixelsX(int(sum + 2LL * Grid1->Left() + 5LL * px())), height());
     if (index == 3 || index == 4) {
         const int e = rightOf(ChkFee) + 4 * px();
         if (e + ctlWidth(CmdScroll) - Grid1->Left() > w) {
@@ -931,7 +931,7 @@ bool PortfMult::AddNewRec()
     const int r = Grid1->Row();
     if (r < 1 || size_t(r) > m_rows.size())
         return true;
-    RowState &state = m_rows[size_t(r - 1)];
+    RowState &state = m_rows[size_t(r) - 1];
     const std::optional<int> day = txtDay();
     if (!day)
         return true;

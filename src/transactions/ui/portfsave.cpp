@@ -89,7 +89,7 @@ void Portf::saveRow(int r)
             Grid1->setCol(1);
             Text1->setText(dateText);
             Common::PlaceCellEditor(this, Grid1, Text1);
-            refuse(QStringLiteral("Multiple Balance records for same day not permitted."));
+            refuse(Transactions::multipleBalanceText());
             CmdOK->setEnabled(false);
             return;
         }
@@ -245,7 +245,7 @@ void Portf::addImportedBalance(int day, Currency balance)
             HighLt(QStringLiteral("off"), r, r);
             Grid1->setCol(1);
             Common::PlaceCellEditor(this, Grid1, Text1);
-            refuse(QStringLiteral("Multiple Balance records for same day not permitted."));
+            refuse(Transactions::multipleBalanceText());
             CmdOK->setEnabled(false);
             return;
         }

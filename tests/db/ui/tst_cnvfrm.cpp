@@ -1,13 +1,17 @@
 // Tests of the database copy window: the set-up of its three modes, the file lists and OK, the
-// backup folder setting, help, and a backup run from the window.
+// backup folder setting, help, a backup run from the window, and an error its database work
+// throws.
 #include "db/ui/cnvfrm.h"
 
 #include "common/ui/desktoptools.h"
 #include "db/dbcopy.h"
 #include "db/module1.h"
+#include "db/recordhelpers.h"
 #include "db/state.h"
+#include "platform/dialogs.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
+#include "platform/messages.h"
 #include "platform/settings.h"
 #include "shell/state.h"
 #include "support/dbfixture.h"
@@ -25,6 +29,7 @@
 #include <QTest>
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -214,6 +219,23 @@ private slots:
         QVERIFY(QFile::exists(QDir(other->path()).filePath("vn.mdb")));
         QVERIFY(FileHelpers::currentIsOpen());
         QCOMPARE(Settings::getSetting(BackupKey), other->path());
+    }
+
+    // An error nothing below the window expects escapes the database work of OK (here while the
+    // anonymous copy's portfolios are blanked): it is shown, and the window stays open.
+    void okWhoseDatabaseWorkThrows()
+    {
+        FuncMode = "AnonDB";
+        CnvFrm w;
+        w.show();
+        MODULE1::recordWriteProbe() = [](qint64) { throw std::bad_alloc(); };
+        w.FileDataAnon->findItems("a.mdb", Qt::MatchExactly).first()->setSelected(true);
+        Dialogs::Test::answerPath(QDir(other->path()).filePath("anon.mdb"), "Save File As");
+        Messages::Test::answer(Messages::Ok, QString::fromUtf8(std::bad_alloc().what()));
+        w.CmdOK->click();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QCOMPARE(Messages::Test::shown().size(), 1);
     }
 };
 

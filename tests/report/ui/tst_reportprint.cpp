@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <new>
 
 using namespace ReportFixture;
 
@@ -615,6 +616,28 @@ private slots:
         Messages::Test::answer(Messages::Ok);
         form.CmdOK->click();
         QCOMPARE(messages(), QStringList{message});
+        QCOMPARE(ReportTitles::rows(), QStringList{pad(QStringLiteral("Old title"), 60)});
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.TxtTitle->toPlainText(), QStringLiteral("New one\nNew two"));
+    }
+
+    // An error the title store does not expect escapes its database work: Save shows it, the
+    // stored titles stay as they were and the editor stays open with the typed text.
+    void titleSaveThrows()
+    {
+        DbFixture db;
+        QVERIFY(TitleStore::save(QStringLiteral("Old title"), nullptr));
+        TitleStore::setRowHook([](int line) {
+            if (line == 1)
+                throw std::bad_alloc();
+        });
+        FuncMode = QStringLiteral("RptTitle");
+        RptTitle form;
+        form.show();
+        form.TxtTitle->setPlainText(QStringLiteral("New one\nNew two"));
+        Messages::Test::answer(Messages::Ok, QString::fromUtf8(std::bad_alloc().what()));
+        form.CmdOK->click();
+        QCOMPARE(messages().size(), 1);
         QCOMPARE(ReportTitles::rows(), QStringList{pad(QStringLiteral("Old title"), 60)});
         QVERIFY(form.isVisible());
         QCOMPARE(form.TxtTitle->toPlainText(), QStringLiteral("New one\nNew two"));
