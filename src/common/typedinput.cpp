@@ -252,11 +252,11 @@ QString StripCtrlChars(const QString &Text)
 
 QString BlankCtrlChars(const QString &Text)
 {
+    const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
+    if (std::none_of(Text.begin(), Text.end(), control))
+        return Text; // the common case: no copy
     QString result = Text;
-    for (QChar &ch : result) {
-        if (ch.unicode() < 32)
-            ch = u' ';
-    }
+    std::replace_if(result.begin(), result.end(), control, QChar(u' '));
     return result;
 }
 
@@ -318,7 +318,7 @@ QString ExportField(const QVariant &Value)
 
 QString ExportField(const QVariant &Value, QChar sep)
 {
-    QString field = Value.isNull() ? QString() : valueText(Value);
+    QString field = Value.isNull() ? QString() : BlankCtrlChars(valueText(Value));
     if (field.isEmpty())
         field = QStringLiteral(" ");
     // A quote inside a quoted value is doubled, and a value holding a quote is quoted, so that

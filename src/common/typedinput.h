@@ -49,8 +49,10 @@ std::optional<Currency> regionalNumber(QStringView text);
 
 // "0".."9" give themselves, "a".."f" give "10".."15"; anything else gives the empty text.
 QString HexDigit(const QString &Code);
-// Characters below code 32 removed, or each replaced by a blank.
+// Characters below code 32 removed.
 QString StripCtrlChars(const QString &Text);
+// Every control character (codes below 32, 127 and 128 to 159) replaced by a blank: what a value
+// that is to be read back line by line holds in place of line ends and Tabs.
 QString BlankCtrlChars(const QString &Text);
 // "Sunday" .. "Saturday", always in English.
 QString WeekdayName(int Date);
@@ -60,7 +62,8 @@ QString DoubleAmp(const QString &Text);
 // One field of an export line. ExportFmt "N" (the text layout): the field in double quotes and no
 // separator; otherwise the field, quoted when it holds the separator or a double quote, then the
 // separator (a Tab when DecSep is ",", else a comma). A quoted field has its quotes doubled. Null
-// and "" are written as one blank.
+// and "" are written as one blank. Control characters are written as blanks (BlankCtrlChars):
+// the imports end a record at every line end and cut a Tab file at every Tab, quoted or not.
 QString ExportField(const QVariant &Value);
 // The same with the separator given (the portfolio-record file is always comma-separated).
 QString ExportField(const QVariant &Value, QChar sep);

@@ -97,15 +97,8 @@ void NewDB()
         }
     }
     if (failure != 0) {
-        if (failure == dao::Err::DiskFull || failure == FileCopy::Err::DiskFull)
-            Messages::show(QStringLiteral("Could not create database.  Disk Full - free up disk "
-                                          "space on ") +
-                               Common::PathOf(TgtDbPath).value_or(TgtDbPath) +
-                               QStringLiteral(" and try again."),
-                           Messages::OkOnly, Messages::Exclamation);
-        else
-            Messages::show(QStringLiteral("Could not create database"), Messages::OkOnly,
-                           Messages::Information);
+        ShowCreateFailure(Common::PathOf(TgtDbPath).value_or(TgtDbPath),
+                          failure == dao::Err::DiskFull || failure == FileCopy::Err::DiskFull);
         // A database that was open stays as it was, untouched. A caller that had a database
         // (open, or closed just before) must learn that no new one came; at start-up, before
         // any database, the flag is left alone.
@@ -117,6 +110,18 @@ void NewDB()
     CurDbPath = TgtDbPath;
     MODULE1::OpenDB();
     setActiveGaugeToFull();
+}
+
+void ShowCreateFailure(const QString &folder, bool diskFull)
+{
+    if (diskFull)
+        Messages::show(QStringLiteral("Could not create database.  Disk Full - free up disk space "
+                                      "on ") +
+                           folder + QStringLiteral(" and try again."),
+                       Messages::OkOnly, Messages::Exclamation);
+    else
+        Messages::show(QStringLiteral("Could not create database"), Messages::OkOnly,
+                       Messages::Information);
 }
 
 void CreateMacroTbls()

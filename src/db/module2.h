@@ -10,6 +10,10 @@ namespace MODULE2 {
 // setting it to 100 at the end. When the file cannot be created it shows "Could not create
 // database"; a database that was open stays open and untouched, and OpCancelled is set then.
 void NewDB();
+// Tells the user that a database could not be made in `folder`: "Could not create database.  Disk
+// Full - free up disk space on <folder> and try again." when the disk is full, else "Could not
+// create database". NewDB and the import's staging store say it alike.
+void ShowCreateFailure(const QString &folder, bool diskFull);
 // Creates whichever of MacroID and MacroFile is missing in TranDb, each with its index. Never
 // throws.
 void CreateMacroTbls();

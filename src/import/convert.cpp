@@ -2,6 +2,7 @@
 #include "import/convert.h"
 
 #include "common/state.h"
+#include "common/typedinput.h"
 #include "platform/daynum.h"
 
 #include <QLocale>
@@ -110,7 +111,7 @@ Conversion finish(const QString &id, QStringView typeText, const QString &dateTe
         if (!tax.trimmed().isEmpty() && !parseAmount(tax, &c.record.tax))
             return invalid(QStringLiteral("tax \"%1\" is not a number").arg(taxText.trimmed()));
     }
-    c.record.memo = cleanMemo(memoText);
+    c.record.memo = Common::BlankCtrlChars(memoText);
     c.verdict = Conversion::Valid;
     return c;
 }
@@ -300,16 +301,6 @@ bool checkId(const QString &raw, bool cutToThree, QString *id, QString *reason)
     }
     *id = text;
     return true;
-}
-
-QString cleanMemo(const QString &text)
-{
-    const auto control = [](QChar c) { return c.category() == QChar::Other_Control; };
-    if (std::none_of(text.begin(), text.end(), control))
-        return text;
-    QString out = text;
-    std::replace_if(out.begin(), out.end(), control, QChar(u' '));
-    return out;
 }
 
 Conversion CnvLim(const QStringList &fields, const ImportDefs::ImpLayout &layout,

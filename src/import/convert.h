@@ -35,9 +35,6 @@ bool parseAmount(const QString &text, Currency *amount);
 // control character. The reason is set when refused.
 bool checkId(const QString &raw, bool cut, QString *id, QString *reason);
 
-// Memo text: control characters become blanks.
-QString cleanMemo(const QString &text);
-
 // One converted record.
 struct ImpRecord
 {

@@ -71,6 +71,11 @@ bool DataFile::open(const QString &path, QString *error)
         return false;
     }
     m_size = m_file.size();
+    const QByteArray mark = m_file.peek(2);
+    if (mark == QByteArrayLiteral("\xFF\xFE") || mark == QByteArrayLiteral("\xFE\xFF")) {
+        m_encoding = mark.at(0) == '\xFF' ? Encoding::Utf16LE : Encoding::Utf16BE;
+        return rewind();
+    }
     // UTF-8 unless some block says otherwise; the scan keeps one block in memory at a time.
     Utf8Check check;
     bool valid = true;
@@ -84,7 +89,7 @@ bool DataFile::open(const QString &path, QString *error)
         }
         valid = check.feed(block);
     }
-    m_windows1252 = !valid || !check.complete();
+    m_encoding = !valid || !check.complete() ? Encoding::Windows1252 : Encoding::Utf8;
     return rewind();
 }
 
@@ -99,7 +104,9 @@ bool DataFile::rewind()
 {
     if (!m_file.seek(0))
         return false;
-    m_utf8 = QStringDecoder(QStringDecoder::Utf8);
+    m_decoder = QStringDecoder(m_encoding == Encoding::Utf16LE   ? QStringDecoder::Utf16LE
+                               : m_encoding == Encoding::Utf16BE ? QStringDecoder::Utf16BE
+                                                                 : QStringDecoder::Utf8);
     m_buf.clear();
     m_pos = 0;
     m_firstBlock = true;
@@ -122,8 +129,9 @@ bool DataFile::fill()
     if (block.isEmpty())
         return false;
     compact();
-    QString text = m_windows1252 ? TextFile::fromWindows1252(block) : m_utf8.decode(block);
-    if (m_firstBlock && !m_windows1252 && text.startsWith(QChar(0xFEFF)))
+    QString text = m_encoding == Encoding::Windows1252 ? TextFile::fromWindows1252(block)
+                                                       : QString(m_decoder.decode(block));
+    if (m_firstBlock && text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     m_firstBlock = false;
     m_buf.append(text);

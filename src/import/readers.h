@@ -1,6 +1,6 @@
-// The record readers of an import: a data file streamed in blocks (UTF-8, else Windows-1252; LF,
-// CR and CR LF end a line) and cut into records by file kind. One reader serves the run's two
-// passes and the record preview.
+// The record readers of an import: a data file streamed in blocks (UTF-16 after its byte-order
+// mark, else UTF-8, else Windows-1252; LF, CR and CR LF end a line) and cut into records by file
+// kind. One reader serves the run's two passes and the record preview.
 #pragma once
 
 #include "import/importdefs.h"
@@ -16,15 +16,16 @@ namespace ImportRead {
 class DataFile
 {
 public:
-    // Opens the file and decides its encoding (a scan of its bytes for valid UTF-8). False with
-    // the reason when it cannot be read.
+    // Opens the file and decides its encoding: UTF-16 (little or big endian) when it begins with
+    // that byte-order mark, as spreadsheet programs write "Unicode text"; otherwise a scan of its
+    // bytes for valid UTF-8, else Windows-1252. False with the reason when it cannot be read.
     bool open(const QString &path, QString *error = nullptr);
     void close();
     bool isOpen() const { return m_file.isOpen(); }
     // Back to the first record.
     bool rewind();
     qint64 size() const { return m_size; }
-    bool wasWindows1252() const { return m_windows1252; }
+    bool wasWindows1252() const { return m_encoding == Encoding::Windows1252; }
     // No character left.
     bool atEnd();
 
@@ -39,10 +40,12 @@ private:
     bool fill(); // decodes the next block into the buffer; false at the end of the file
     void compact();
 
+    enum class Encoding { Utf8, Windows1252, Utf16LE, Utf16BE };
+
     QFile m_file;
     qint64 m_size = 0;
-    bool m_windows1252 = false;
-    QStringDecoder m_utf8;
+    Encoding m_encoding = Encoding::Utf8;
+    QStringDecoder m_decoder; // UTF-8 or UTF-16, kept across blocks
     QString m_buf;
     qsizetype m_pos = 0;
     bool m_firstBlock = true;

@@ -117,6 +117,15 @@ QString invalidDetails(const PassResult &result)
     return lines.join(u'\n');
 }
 
+QString noRecordText(const QString &path, const QString &definition)
+{
+    const QString which = definition.trimmed().isEmpty()
+                              ? QStringLiteral("this definition")
+                              : QStringLiteral("definition ") + definition.trimmed();
+    return QStringLiteral("No records were imported: ") + path +
+           QStringLiteral(" holds no record that ") + which + QStringLiteral(" can read.");
+}
+
 double gaugeInc(double max, qint64 bytes, double previous)
 {
     const double units = double(bytes) * 4.0 / 65.0;

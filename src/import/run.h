@@ -35,6 +35,7 @@ struct PassResult
     int headers = 0; // invalid records before the first valid one
     QList<InvalidLine> firstInvalid;
     bool cancelled = false; // OpCancelled was raised (a converter, staging or the undo)
+    int valid() const { return records - invalid; }
 };
 
 // Stages one converted record (AddTempRec); `name` names a new portfolio (empty: its ID).
@@ -51,6 +52,11 @@ PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, in
 bool needsQuestion(const PassResult &result);
 QString invalidQuestion(const PassResult &result);
 QString invalidDetails(const PassResult &result);
+
+// What an import says when its file holds no record that the definition can read (an empty or
+// binary file, one of headings only, another layout): nothing can be imported, and the run ends
+// cancelled rather than completed. `definition` may be empty (a definition not yet saved).
+QString noRecordText(const QString &path, const QString &definition);
 
 // The progress step: the gauge's maximum over (file bytes x 4 / 65); `previous` for an empty
 // file.

@@ -19,6 +19,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace TransferRun {
 namespace {
 
@@ -38,9 +40,21 @@ void stageNine(const TransferRead::JQRow &row)
     ImportStaging::UpTempDB();
 }
 
-// The undo of one record: Balances are left alone; every other record is matched by ID, date,
-// type, the layout's amount item and memo.
-void undoRecord(const QStringList &f, bool nine, TransferRead::DateSettler &dates)
+// A row of a 9-column file undone: the rows the import posted as Balances (a balance's class
+// lines and its "Bal Adj" lines) are left alone; every other row is matched as it was posted.
+void undoNine(const TransferRead::JQRow &row)
+{
+    if (row.balance)
+        return;
+    Currency amount;
+    for (int i = 3; i <= 6; ++i)
+        amount += row.amounts[std::size_t(i)];
+    ImportUndo::DelMatchTran(row.id, row.day, row.type, amount.toDouble(), row.memo);
+}
+
+// The undo of one 7-column record: Balances are left alone; every other record is matched by ID,
+// date, type, the amount item and memo.
+void undoRecord(const QStringList &f, TransferRead::DateSettler &dates)
 {
     const auto item = [&f](int i) { return i < f.size() ? f.at(i).trimmed() : QString(); };
     const QString type = item(4).toUpper().left(1);
@@ -51,9 +65,9 @@ void undoRecord(const QStringList &f, bool nine, TransferRead::DateSettler &date
     if (!ImportConvert::CnvDte(text, dates.dateType(), &day))
         return;
     Currency amount;
-    if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(nine ? 6 : 5), u','), &amount))
+    if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(5), u','), &amount))
         return;
-    QString memo = item(nine ? 8 : 7);
+    QString memo = item(7);
     if (memo == u"None")
         memo.clear();
     ImportUndo::DelMatchTran(item(1).toUpper(), day, type, amount.toDouble(), memo);
@@ -67,6 +81,21 @@ void unquoteTabItems(QStringList *fields)
             item = item.mid(1, item.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
 }
 
+void notValidFile(const QString &path)
+{
+    Messages::show(path + QStringLiteral(" is not a valid Varnolt Transaction Data Import file."),
+                   Messages::OkOnly, Messages::Critical);
+    OpCancelled = true;
+}
+
+// In a comma file the ID begins each record: one with a lower-case letter or more than three
+// characters means the file is no transfer file (a Tab file counts such a line invalid).
+bool badCommaId(const QStringList &fields)
+{
+    const QString id = fields.size() > 1 ? fields.at(1).trimmed() : QString();
+    return id.size() > 3 || std::any_of(id.begin(), id.end(), [](QChar c) { return c.isLower(); });
+}
+
 ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
 {
     ImportRun::PassResult result;
@@ -77,7 +106,8 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
     }
     ImportDefs::ImpLayout layout = TransferRead::jqLayout(nine);
     layout.NumFlds += 1; // the trailing item the writer leaves after the last separator
-    const bool dropSeventh = nine && layout.FileType == ImportDefs::KindComma;
+    const bool comma = layout.FileType == ImportDefs::KindComma;
+    const bool dropSeventh = nine && comma;
     ImportRead::RecordReader reader(file, layout, 0);
     ImportRead::RawRecord raw;
     TransferRead::DateSettler dates;
@@ -85,13 +115,24 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
         Common::StepGauge();
         if (pass == Pass::Stage)
             stageNine(row);
+        else
+            undoNine(row);
     });
     restartEventTimer();
     while (reader.next(&raw)) {
         if (raw.ok && raw.text.trimmed().isEmpty())
             continue; // a blank line (the file's last) is no record
+        // A comma file's heading was checked before the pass and is no record; a Tab file's
+        // heading is read as one and counted invalid, as a leading line.
+        if (comma && raw.number == 1)
+            continue;
+        if (comma && raw.ok && badCommaId(raw.fields)) {
+            notValidFile(path);
+            result.cancelled = true;
+            return result;
+        }
         ++result.records;
-        if (layout.FileType == ImportDefs::KindTab)
+        if (!comma)
             unquoteTabItems(&raw.fields);
         if (dropSeventh)
             TransferRead::dropEmptySeventh(&raw.fields);
@@ -99,11 +140,13 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
         bool valid = raw.ok;
         if (!valid) {
             reason = raw.reason;
+        } else if (nine) {
+            // The undo reads a 9-column file as the import does, so that it matches the rows
+            // the import posted.
+            valid = nineReader.line(raw.fields, dates, false, &reason);
         } else if (pass == Pass::Undo) {
             if (!TransferRead::isHeading(raw.fields))
-                undoRecord(raw.fields, nine, dates);
-        } else if (nine) {
-            valid = nineReader.line(raw.fields, dates, false, &reason);
+                undoRecord(raw.fields, dates);
         } else {
             const TransferRead::JQConversion c = TransferRead::convertLine(raw.fields, dates);
             valid = c.conversion.verdict == ImportConvert::Conversion::Valid;
@@ -126,7 +169,7 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
         }
         letEventsRunOnTimer();
     }
-    if (nine && pass == Pass::Stage)
+    if (nine)
         nineReader.finish();
     result.cancelled = OpCancelled;
     return result;
@@ -164,10 +207,7 @@ Outcome runTransactions(const QString &path, bool undo)
 {
     bool nine = false;
     if (!readHeading(path, &nine)) {
-        Messages::show(path +
-                           QStringLiteral(" is not a valid Varnolt Transaction Data Import file."),
-                       Messages::OkOnly, Messages::Critical);
-        OpCancelled = true;
+        notValidFile(path);
         Messages::show(QStringLiteral("Import Cancelled"), Messages::OkOnly, Messages::Exclamation);
         return Outcome::Cancelled;
     }

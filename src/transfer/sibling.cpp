@@ -312,11 +312,15 @@ void readPortfolios(const Table &table, Source &source)
             reject(source, QStringLiteral("PortfolioID"), row, why);
             continue;
         }
-        const QString name = rs.at(2).toString();
+        // Names and address fields are shown on one line and written into transfer files:
+        // their control characters are blanked, as the memos' are.
+        const QString name = Common::BlankCtrlChars(rs.at(2).toString());
         pf.name = (name.trimmed().isEmpty() ? pf.id : name).left(30);
         for (int i = 0; i < 10; ++i) {
             const dao::Value &value = rs.at(3 + i);
-            pf.fields << (value.isNull() ? QString() : value.toString().left(FieldSizes[i]));
+            pf.fields << (value.isNull()
+                              ? QString()
+                              : Common::BlankCtrlChars(value.toString()).left(FieldSizes[i]));
         }
         pf.memo = memoOf(rs.at(17));
         source.portfolios.push_back(pf);

@@ -3,6 +3,7 @@
 
 #include "app/state.h"
 #include "db/commondb.h"
+#include "db/module2.h"
 #include "db/schema.h"
 #include "db/state.h"
 #include "entry/state.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
 
 namespace ImportStaging {
 namespace {
@@ -70,8 +73,11 @@ bool MakeImpDB()
     ImpPfList.clear();
     ImpLastPfID.clear();
     removeLeftovers();
-    QTemporaryDir folder(QDir(Folders::userFolder()).filePath(FolderPrefix + "XXXXXX"));
+    const QString user = Folders::userFolder();
+    QTemporaryDir folder(QDir(user).filePath(FolderPrefix + "XXXXXX"));
     bool made = folder.isValid();
+    // A folder that could not be made leaves the reason of its mkdir in errno.
+    bool diskFull = !made && (errno == ENOSPC || errno == EDQUOT);
     if (made) {
         folder.setAutoRemove(false);
         ImpDbPath = QDir(folder.path()).filePath(StoreName);
@@ -85,16 +91,16 @@ bool MakeImpDB()
             // The store is thrown away after the run: its rows are never made durable, and one
             // transaction saves a disk write per row.
             ImpDb.beginTrans();
-        } catch (const dao::DaoError &) {
+        } catch (const dao::DaoError &error) {
             made = false;
+            diskFull = error.number() == dao::Err::DiskFull;
         }
     }
     if (!made) {
         CloseImpDB();
         if (folder.isValid())
             folder.remove();
-        Messages::show(QStringLiteral("Could not create database"), Messages::OkOnly,
-                       Messages::Information);
+        MODULE2::ShowCreateFailure(user, diskFull);
         OpCancelled = true;
         return false;
     }

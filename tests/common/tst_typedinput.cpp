@@ -417,6 +417,9 @@ private slots:
         QVERIFY(Common::HexDigit("10").isEmpty());
         QCOMPARE(Common::StripCtrlChars(QStringLiteral("a\tb\r\nc")), QStringLiteral("abc"));
         QCOMPARE(Common::BlankCtrlChars(QStringLiteral("a\tb\r\nc")), QStringLiteral("a b  c"));
+        QCOMPARE(Common::BlankCtrlChars(QStringLiteral("a\x7f"
+                                                       "b\u0085c\u00e9")),
+                 QStringLiteral("a b c\u00e9"));
         QCOMPARE(Common::WeekdayName(DayNum::fromYmd(2026, 12, 13)), QStringLiteral("Sunday"));
         QCOMPARE(Common::WeekdayName(DayNum::fromYmd(2026, 12, 19)), QStringLiteral("Saturday"));
     }
@@ -470,9 +473,15 @@ private slots:
         QTest::newRow("text layout: inner quotes doubled")
             << "."
             << "N" << QVariant(QStringLiteral("\"q\"")) << "\"\"\"q\"\"\"";
-        QTest::newRow("comma decimals: tab in text is quoted")
+        QTest::newRow("comma decimals: a Tab in the text is a blank")
             << ","
-            << "Y" << QVariant(QStringLiteral("a\tb")) << "\"a\tb\"\t";
+            << "Y" << QVariant(QStringLiteral("a\tb")) << "a b\t";
+        QTest::newRow("line ends are blanks")
+            << "."
+            << "Y" << QVariant(QStringLiteral("a\rb\nc\r\nd")) << "a b c  d,";
+        QTest::newRow("text layout: line ends are blanks")
+            << "."
+            << "N" << QVariant(QStringLiteral("say \"a\r\nb\"")) << "\"say \"\"a  b\"\"\"";
         QTest::newRow("money with regional decimals")
             << ","
             << "Y" << QVariant::fromValue(money("-1234.5")) << "-1234,5\t";

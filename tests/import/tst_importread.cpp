@@ -359,6 +359,22 @@ private slots:
             << QByteArray("\xef\xbb\xbf"
                           "AB,D,123104,2,,Caf\xc3\xa9\n")
             << "C" << 0 << QStringList{QString::fromUtf8("1:AB D 2004-12-31 2 0 Caf\u00e9")};
+        // "Unicode text" of a spreadsheet program: UTF-16 after its byte-order mark (here
+        // written by hand, code unit by code unit).
+        const QString unicode = QString::fromUtf8("AB,D,123104,2,,Caf\u00e9 \u20ac\r\n"
+                                                  "CD,W,123104,3,,\r\n");
+        const QStringList unicodeRecords{
+            QString::fromUtf8("1:AB D 2004-12-31 2 0 Caf\u00e9 \u20ac"), "2:CD W 2004-12-31 3 0 "};
+        QByteArray utf16le("\xff\xfe", 2), utf16be("\xfe\xff", 2);
+        for (const QChar c : unicode) {
+            const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+            utf16le.append(low).append(high);
+            utf16be.append(high).append(low);
+        }
+        QTest::newRow("UTF-16 little endian with a byte-order mark")
+            << utf16le << "C" << 0 << unicodeRecords;
+        QTest::newRow("UTF-16 big endian with a byte-order mark")
+            << utf16be << "C" << 0 << unicodeRecords;
         // Fixed length: two records of 30 characters, then a CR LF shorter than a record.
         const QByteArray fixed = "AB D1231040000012.50Rent      "
                                  "CD F123104     -5.00Fee       \r\n";

@@ -49,7 +49,8 @@ private slots:
         TestEnv::checkUiScripts();
     }
 
-    // The export's portfolio file read into an empty database gives the same rows.
+    // The export's portfolio file read into an empty database gives the same rows; line ends in
+    // a name, account, address or memo come back as blanks.
     void exportReadBack()
     {
         FakeMainForm main;
@@ -60,15 +61,22 @@ private slots:
             DbFixture source;
             source.addPortfolio("ABC", "Alpha Fund", "AC-1");
             source.addPortfolio("QRS", "Smith, \"Jr\"");
+            source.addPortfolio("LBR", "One\rTwo\nThree\r\nFour", "AC\r\n2");
+            TranDb.execute("UPDATE NameInfo SET [Address 1] = ?, Memo = ? WHERE NmeID = 'LBR'",
+                           {QStringLiteral("1 Main St\nApt 2"), QStringLiteral("a\rb")});
             FuncMode = Mode::XPfID;
             ExportFmt = QStringLiteral("Y");
-            TransferFixture::selectIds({"ABC", "QRS"});
+            TransferFixture::selectIds({"ABC", "QRS", "LBR"});
             MODULE1::ExportFile(path);
             rows = TransferFixture::blankedNameInfoRows();
+            for (QString &row : rows)
+                row.replace(u'\r', u' ').replace(u'\n', u' ');
         }
+        for (const char *blanked : {"|One Two Three  Four|AC  2|", "|1 Main St Apt 2|", "|a b|"})
+            QCOMPARE(rows.filter(QLatin1String(blanked)).size(), 1);
         DbFixture target;
         const PortfolioRead::Result result = PortfolioRead::ImpJQPfFile(path);
-        QCOMPARE(result.stored, 2);
+        QCOMPARE(result.stored, 3);
         QVERIFY(result.rejected.isEmpty());
         QCOMPARE(TransferFixture::blankedNameInfoRows(), rows);
     }

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTest>
 
 using TransferFixture::nameInfoRows;
@@ -27,11 +28,15 @@ using TransferFixture::portfRows;
 
 namespace {
 
-// Portfolios with amounts in Cash and taxes on Balances: what the 7-column format carries.
+// Portfolios with amounts in Cash and taxes on Balances: what the 7-column format carries. LBR's
+// name and one memo hold line ends (CR, LF and CR LF).
 void fillDatabase(DbFixture &db)
 {
     db.addPortfolio("ABC", "Alpha Fund");
     db.addPortfolio("QRS", "Smith, \"Jr\"");
+    db.addPortfolio("LBR", "One\rTwo\nThree\r\nFour");
+    db.addTran("LBR", "2004-12-31", "B", "10");
+    db.addTran("LBR", "2005-01-03", "D", "4.5", "", "rent\rfor\nJanuary\r\npaid");
     db.addTran("ABC", "2004-12-31", "B", "1000", "50");
     db.addTran("ABC", "2004-12-31", "D", "125.5", "", "Rent");
     db.addTran("ABC", "2005-01-15", "W", "12.3456");
@@ -48,8 +53,16 @@ void exportAll(const QString &path)
     TypeFilter = QStringLiteral("ALL");
     RptBegDte = DbFixture::day("1990-01-01");
     RptEndDte = DbFixture::day("2010-12-31");
-    TransferFixture::selectIds({"ABC", "QRS"});
+    TransferFixture::selectIds({"ABC", "QRS", "LBR"});
     MODULE1::ExportFile(path);
+}
+
+// Rows as they read back from a file: every CR and LF of a value written as one blank.
+QStringList lineEndsBlanked(QStringList rows)
+{
+    for (QString &row : rows)
+        row.replace(u'\r', u' ').replace(u'\n', u' ');
+    return rows;
 }
 
 // Portf with an amount left Null read as 0, as posting writes it.
@@ -104,13 +117,15 @@ private slots:
 
     void roundTrip_data();
     void roundTrip();
+    void undoLeavesPriorRows_data();
     void undoLeavesPriorRows();
     void nineColumns();
     void nineColumnBalanceClasses();
     void nineColumnEmptySeventh();
     void fileForms_data();
     void fileForms();
-    void badHeading();
+    void badFile_data();
+    void badFile();
     void invalidRecordsQuestion_data();
     void invalidRecordsQuestion();
     void extensionRule_data();
@@ -147,9 +162,11 @@ void TestTransferRun::roundTrip()
         DbFixture source;
         fillDatabase(source);
         exportAll(path);
-        names = TransferFixture::blankedNameInfoRows();
-        rows = zeroedPortf();
+        names = lineEndsBlanked(TransferFixture::blankedNameInfoRows());
+        rows = lineEndsBlanked(zeroedPortf());
     }
+    QCOMPARE(names.filter(QStringLiteral("LBR|P|One Two Three  Four|")).size(), 1);
+    QCOMPARE(rows.filter(QStringLiteral("|rent for January  paid")).size(), 1);
     DbFixture target;
     FuncMode = Mode::ImpJQTran;
     QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
@@ -158,8 +175,35 @@ void TestTransferRun::roundTrip()
     QCOMPARE(zeroedPortf(), rows);
 }
 
+// An import undone leaves the rows that were there before, and the Balances it posted. A
+// 9-column file's "Bal Adj" lines were posted inside their Balance and are passed over, also
+// where a deposit of that day is there to be matched.
+void TestTransferRun::undoLeavesPriorRows_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<int>("balances");
+    QTest::newRow("7 columns") << QByteArray("Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
+                                             "ABC,Alpha Fund,01/15/2005,Deposit,10,0,,\r\n"
+                                             "ABC,Alpha Fund,02/01/2005,Withdrawal,4.5,0,out,\r\n"
+                                             "ABC,Alpha Fund,02/20/2005,Fee,1.25,0,,\r\n"
+                                             "ABC,Alpha Fund,03/01/2005,Tax,2,0,,\r\n"
+                                             "\r\n")
+                               << 4 << 0;
+    QTest::newRow("9 columns, Bal Adj")
+        << QByteArray("Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n"
+                      "ABC,Alpha Fund,01/15/2005,Balance,Cash,1000,0,,N,\r\n"
+                      "ABC,Alpha Fund,01/15/2005,Deposit,Cash,50,,Bal Adj,N,\r\n"
+                      "ABC,Alpha Fund,01/15/2005,Deposit,Cash,10,0,,N,\r\n"
+                      "ABC,Alpha Fund,02/01/2005,Withdrawal,Equity,4.5,0,out,N,\r\n")
+        << 2 << 1;
+}
+
 void TestTransferRun::undoLeavesPriorRows()
 {
+    QFETCH(QByteArray, file);
+    QFETCH(int, deleted);
+    QFETCH(int, balances);
     DecSep = u'.';
     DateFmt = QStringLiteral("MM/DD/YYYY");
     FakeMainForm main;
@@ -169,20 +213,21 @@ void TestTransferRun::undoLeavesPriorRows()
     db.addTran("ABC", "2005-01-10", "D", "10", "", "kept");
     const QStringList prior = portfRows();
     const QString path = db.folder() + "/flows.csv";
-    writeFile(path, "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
-                    "ABC,Alpha Fund,01/15/2005,Deposit,10,0,,\r\n"
-                    "ABC,Alpha Fund,02/01/2005,Withdrawal,4.5,0,out,\r\n"
-                    "ABC,Alpha Fund,02/20/2005,Fee,1.25,0,,\r\n"
-                    "ABC,Alpha Fund,03/01/2005,Tax,2,0,,\r\n"
-                    "\r\n");
+    writeFile(path, file);
     FuncMode = Mode::ImpJQTran;
     QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
-    QCOMPARE(portfRows().size(), prior.size() + 4);
+    QCOMPARE(portfRows().size(), prior.size() + deleted + balances);
     FuncMode = Mode::UndoJQTran;
-    Messages::Test::answer(Messages::Ok, QStringLiteral("4 Deposit, Withdrawal, Fee and/or Tax "
-                                                        "records were deleted"));
+    Messages::Test::answer(Messages::Ok, QStringLiteral("%1 Deposit, Withdrawal, Fee and/or Tax "
+                                                        "records were deleted")
+                                             .arg(deleted));
     QCOMPARE(TransferRun::runTransactions(path, true), TransferRun::Outcome::Completed);
-    QCOMPARE(portfRows(), prior);
+    QStringList left = portfRows();
+    for (const QString &row : prior)
+        QVERIFY2(left.removeOne(row), qPrintable(row));
+    QCOMPARE(left.size(), balances);
+    for (const QString &row : left)
+        QVERIFY2(row.section(u'|', 2, 2) == u"B", qPrintable(row));
 }
 
 // A 9-column file: a Balance with tax, then a deposit of another date; the new portfolio takes
@@ -257,6 +302,12 @@ void TestTransferRun::fileForms_data()
     QTest::newRow("day numbers")
         << "MM/DD/YYYY"
         << head + "ABC,Alpha,38352,Balance,1000,50,,\r\nABC,Alpha,38367,Deposit,25,0,x,\r\n";
+    QStringEncoder unicode(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("UTF-16 text with its byte-order mark")
+        << "MM/DD/YYYY"
+        << QByteArray(unicode.encode(
+               QString::fromLatin1(head + "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\nABC,Alpha,01/"
+                                          "15/2005,Deposit,25,0,x,\r\n")));
     QTest::newRow("DD/MM/YYYY region")
         << "DD/MM/YYYY"
         << head +
@@ -282,51 +333,105 @@ void TestTransferRun::fileForms()
                           "0.0000|0.0000|0.0000|0.0000|0.0000|x"}));
 }
 
-void TestTransferRun::badHeading()
+// A comma file that is no transfer file: no heading, or a record whose ID has a lower-case
+// letter or more than three characters. Both messages, nothing posted or deleted, the run
+// cancelled.
+void TestTransferRun::badFile_data()
 {
-    DecSep = u'.';
-    FakeMainForm main;
-    DbFixture db;
-    const QString path = db.folder() + "/bad.csv";
-    writeFile(path, "ABC,Alpha Fund,01/15/2005,Deposit,10,0,,\r\n");
-    Messages::Test::answer(Messages::Ok,
-                           path + " is not a valid Varnolt Transaction Data Import file.");
-    Messages::Test::answer(Messages::Ok, QStringLiteral("Import Cancelled"));
-    FuncMode = Mode::ImpJQTran;
-    QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Cancelled);
-    QVERIFY(OpCancelled);
-    QVERIFY(portfRows().isEmpty());
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("undo");
+    const QByteArray head = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n";
+    const QByteArray good = "ABC,Alpha Fund,01/15/2005,Deposit,10,0,,\r\n";
+    QTest::newRow("no heading") << good << false;
+    QTest::newRow("lower-case ID") << head + good + "abc,Alpha Fund,01/16/2005,Deposit,5,0,,\r\n"
+                                   << false;
+    QTest::newRow("ID of four characters")
+        << head + good + "ABCD,Alpha Fund,01/16/2005,Deposit,5,0,,\r\n"
+        << false;
+    QTest::newRow("9 columns, lower-case ID")
+        << QByteArray("Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n"
+                      "ABC,Alpha Fund,01/15/2005,Deposit,Cash,10,0,,N,\r\n"
+                      "Abc,Alpha Fund,01/16/2005,Deposit,Cash,5,0,,N,\r\n")
+        << false;
+    QTest::newRow("undo, lower-case ID")
+        << head + good + "abc,Alpha Fund,01/16/2005,Deposit,5,0,,\r\n"
+        << true;
 }
 
-// An invalid line after valid ones brings the question (the heading counts as a leading invalid
-// line): Yes stops the run with nothing more to say and leaves the database and the per-user
-// folder as they were, No posts the valid lines.
-void TestTransferRun::invalidRecordsQuestion_data()
+void TestTransferRun::badFile()
 {
-    QTest::addColumn<bool>("cancel");
-    QTest::newRow("cancelled") << true;
-    QTest::newRow("posted") << false;
-}
-
-void TestTransferRun::invalidRecordsQuestion()
-{
-    QFETCH(bool, cancel);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, undo);
     DecSep = u'.';
     DateFmt = QStringLiteral("MM/DD/YYYY");
     FakeMainForm main;
     DbFixture db;
-    const QString path = db.folder() + "/mixed.csv";
-    writeFile(path, "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
-                    "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\n"
-                    "ABC,Alpha,02/30/2005,Deposit,25,0,,\r\n"
-                    "ABC,Alpha,03/01/2005,Deposit,25,0,x,\r\n");
-    Messages::Test::answer(cancel ? Messages::Yes : Messages::No,
-                           QStringLiteral("2 Invalid records (including 1 headers (?)  out of "
-                                          "total of 4 found - cancel import ?"));
+    db.addPortfolio("ABC", "Alpha Fund");
+    db.addTran("ABC", "2005-01-15", "D", "10"); // what the undo would delete
+    const QStringList before = portfRows();
+    const QString path = db.folder() + "/bad.csv";
+    writeFile(path, body);
+    Messages::Test::answer(Messages::Ok,
+                           path + " is not a valid Varnolt Transaction Data Import file.");
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Import Cancelled"));
+    FuncMode = undo ? QStringLiteral("UndoJQTran") : QStringLiteral("ImpJQTran");
+    QCOMPARE(TransferRun::runTransactions(path, undo), TransferRun::Outcome::Cancelled);
+    QVERIFY(OpCancelled);
+    QCOMPARE(Messages::Test::shownTexts(),
+             (QStringList{path + " is not a valid Varnolt Transaction Data Import file.",
+                          "Import Cancelled"}));
+    QCOMPARE(Messages::Test::shown().first().icon, Messages::Critical);
+    QCOMPARE(portfRows(), before);
+    QCOMPARE(QDir(Folders::userFolder()).entryList({"{IMP}*"}, QDir::AllEntries), QStringList());
+}
+
+// An invalid line after valid ones brings the question: Yes stops the run with nothing more to
+// say and leaves the database and the per-user folder as they were, No posts the valid lines.
+// A comma file's heading is read apart from the records; a Tab file's is counted as a leading
+// invalid line. The details list the invalid lines.
+void TestTransferRun::invalidRecordsQuestion_data()
+{
+    QTest::addColumn<QString>("decSep");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("details");
+    const QString badDate = QStringLiteral("Line 3: date \"02/30/2005\" is not a date");
+    const QString comma =
+        QStringLiteral("1 Invalid records   out of total of 3 found - cancel import ?");
+    QTest::newRow("comma file, cancelled") << "." << true << comma << badDate;
+    QTest::newRow("comma file, posted") << "." << false << comma << badDate;
+    QTest::newRow("Tab file, posted")
+        << "," << false
+        << "2 Invalid records (including 1 headers (?)  out of total of 4 found - cancel import ?"
+        << "Line 1: portfolio ID \"Portfolio\" is longer than 3\n" + badDate;
+}
+
+void TestTransferRun::invalidRecordsQuestion()
+{
+    QFETCH(QString, decSep);
+    QFETCH(bool, cancel);
+    QFETCH(QString, question);
+    QFETCH(QString, details);
+    DecSep = decSep.at(0);
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    QByteArray body = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
+                      "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\n"
+                      "ABC,Alpha,02/30/2005,Deposit,25,0,,\r\n"
+                      "ABC,Alpha,03/01/2005,Deposit,25,0,x,\r\n";
+    if (DecSep == u',')
+        body.replace(',', '\t');
+    const QString path = db.folder() + (DecSep == u',' ? "/mixed.txt" : "/mixed.csv");
+    writeFile(path, body);
+    Messages::Test::answer(cancel ? Messages::Yes : Messages::No, question);
     FuncMode = Mode::ImpJQTran;
     QCOMPARE(TransferRun::runTransactions(path, false),
              cancel ? TransferRun::Outcome::Stopped : TransferRun::Outcome::Completed);
     QVERIFY(!OpCancelled);
+    QCOMPARE(Messages::Test::shown().size(), 1);
+    QCOMPARE(Messages::Test::shown().first().text, question);
+    QCOMPARE(Messages::Test::shown().first().details, details);
     QCOMPARE(QDir(Folders::userFolder()).entryList({"{IMP}*"}, QDir::AllEntries), QStringList());
     if (cancel) {
         QVERIFY(portfRows().isEmpty());

@@ -21,8 +21,9 @@
 #include <unistd.h>
 
 namespace {
-// Portfolios ABC (a Balance with tax, a split Deposit with a memo), Q (a name holding the
-// separator and a quote, odd rows) and E (no name, no transactions).
+// Portfolios ABC (a Balance with tax, a split Deposit with a memo), Q (a name and a memo holding
+// the separator, a quote and a Tab, which is written as a blank; odd rows) and E (no name, no
+// transactions).
 void fillDatabase(DbFixture &db)
 {
     db.addPortfolio("ABC", "Alpha Fund", "AC-1");

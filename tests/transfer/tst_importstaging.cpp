@@ -8,6 +8,7 @@
 #include "support/daohelpers.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
+#include "support/filehelpers.h"
 #include "support/testenv.h"
 #include "transfer/staging.h"
 #include "transfer/state.h"
@@ -16,7 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <optional>
 
 using namespace TransferFixture;
 
@@ -79,6 +83,7 @@ private slots:
     void stagedRowFields();
     void storeLivesForOneRun();
     void leftoverHeldByAnotherProgramStays();
+    void storeThatCannotBeMade_data();
     void storeThatCannotBeMade();
     void postsNewPortfolioAndRows();
     void duplicateQuestion_data();
@@ -235,17 +240,50 @@ void TestImportStaging::leftoverHeldByAnotherProgramStays()
     QVERIFY(!QFileInfo::exists(folder));
 }
 
+// A store that cannot be made ends the run with the reason; on a full disk it says what a new
+// database says there. Nothing is left in the per-user folder.
+void TestImportStaging::storeThatCannotBeMade_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("message"); // "@user" stands for the per-user folder
+    QTest::newRow("no folder") << false << "Could not create database";
+    QTest::newRow("full disk") << true
+                               << "Could not create database.  Disk Full - free up disk space on "
+                                  "@user and try again.";
+}
+
 void TestImportStaging::storeThatCannotBeMade()
 {
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, message);
     DbFixture db;
-    Folders::setUserFolderForTest(QStringLiteral("/dev/null/Varnolt"));
-    Messages::Test::answer(Messages::Ok, QStringLiteral("Could not create database"));
+    // The store goes into the per-user folder: on a small file system that is full, or under a
+    // file (no folder can be made there).
+    std::optional<FileHelpers::SmallDisk> disk;
+    if (fullDisk) {
+        disk.emplace(true, 512 * 1024, QString());
+        if (!disk->isUsable())
+            QSKIP("No file system can be mounted here.");
+        Folders::setUserFolderForTest(QDir(disk->path()).filePath("user"));
+        QVERIFY(QFileInfo(Folders::userFolder()).isDir());
+        QVERIFY(disk->leaveFree(0));
+    } else {
+        Folders::setUserFolderForTest(QStringLiteral("/dev/null/Varnolt"));
+    }
+    const auto restoreUser = qScopeGuard([] { Folders::setUserFolderForTest(QString()); });
+    const QString user = Folders::userFolder();
+    message.replace(QStringLiteral("@user"), user);
+    Messages::Test::answer(Messages::Ok, message);
     QVERIFY(!ImportStaging::MakeImpDB());
-    Folders::setUserFolderForTest(QString());
+    QCOMPARE(Messages::Test::shownTexts(), QStringList{message});
+    QCOMPARE(Messages::Test::shown().first().icon,
+             fullDisk ? Messages::Exclamation : Messages::Information);
     QVERIFY(OpCancelled);
     QVERIFY(!ImpDb.isOpen());
     stage("AB", "2004-12-31", "D", "1");
     QCOMPARE(ImpPfList.count(), 0);
+    if (fullDisk)
+        QCOMPARE(QDir(user).entryList({"{IMP}*"}, QDir::AllEntries), QStringList());
 }
 
 void TestImportStaging::postsNewPortfolioAndRows()

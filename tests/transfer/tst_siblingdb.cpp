@@ -174,6 +174,7 @@ private slots:
     void emptySources_data();
     void emptySources();
     void badRowsLeftOut();
+    void controlCharactersBlanked();
     void unreadableSources();
     void importThenUndo();
     void readerProgramRoute();
@@ -307,6 +308,27 @@ void TestSiblingDb::badRowsLeftOut()
     QCOMPARE(nameInfoRows().size(), 1);
     QCOMPARE(portfRows().size(), 1);
     QCOMPARE(portfRows().value(0).section('|', 2, 2), QStringLiteral("D"));
+}
+
+// Line ends and Tabs in a name, the address fields and a memo are stored as blanks.
+void TestSiblingDb::controlCharactersBlanked()
+{
+    DbFixture db;
+    QTemporaryDir dir;
+    const QString source =
+        makeSource(dir.path(), {"AB|Alpha\r\nFund|a\rmemo"}, {"AB|2005-01-03|D|1|0|x\ny"});
+    {
+        dao::Database src = dao::Database::open(source);
+        src.execute("UPDATE PortfolioID SET F3 = ?, F5 = ?",
+                    {QStringLiteral("AC\t1"), QStringLiteral("1 Main St\r\nApt 2")});
+        src.close();
+    }
+    answer(Messages::Ok, Confirm);
+    bool empty = false;
+    SiblingDb::CnvSiblingDb(source, empty);
+    QCOMPARE(nameInfoRows(),
+             QStringList{"AB|P|Alpha  Fund|AC 1|~|1 Main St  Apt 2|~|~|~|NY|~|~|~|N|a memo|~"});
+    QCOMPARE(portfRows().value(0).section('|', 15), QStringLiteral("x y"));
 }
 
 void TestSiblingDb::unreadableSources()

@@ -4,6 +4,7 @@
 #include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
+#include "common/typedinput.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "import/convert.h"
@@ -235,6 +236,12 @@ void Import::CmdImp_Click()
             finish();
             return;
         }
+        if (count.valid() == 0) {
+            exclamation(ImportRun::noRecordText(ImpFileName, CurMacName));
+            OpCancelled = true;
+            finish();
+            return;
+        }
         if (ImportRun::needsQuestion(count) &&
             Messages::showWithDetails(ImportRun::invalidQuestion(count),
                                       ImportRun::invalidDetails(count), Messages::YesNo,
@@ -360,11 +367,7 @@ void Import::showFromColumn(int scroll)
     scroll = std::clamp(scroll, 0, RulerColumns - 1);
     LblOnes->setText(rulerOnes(scroll + 1));
     LblTens->setText(rulerTens(scroll + 1));
-    QString shown = m_recordText.mid(scroll, RulerColumns);
-    for (QChar &c : shown)
-        if (c.category() == QChar::Other_Control)
-            c = u' ';
-    LblDisp->setText(shown);
+    LblDisp->setText(Common::BlankCtrlChars(m_recordText.mid(scroll, RulerColumns)));
 }
 
 void Import::lowerCaseMessage()
@@ -411,7 +414,7 @@ void Import::showDelimitedValues(const QStringList &fields)
     LblTaxVal[CashCol]->setText(item(ImportLayout.CashTaxLoc));
     const QString memo = item(ImportLayout.MemoLoc);
     if (!memo.trimmed().isEmpty())
-        fitMemo(ImportConvert::cleanMemo(memo));
+        fitMemo(Common::BlankCtrlChars(memo));
 }
 
 void Import::showFixedValues(QStringView record)
@@ -440,5 +443,5 @@ void Import::showFixedValues(QStringView record)
     if (record.trimmed().isEmpty() || ImportLayout.MemoLoc == 0)
         return;
     const int n = int(cut(ImportLayout.MemoLoc, ImportLayout.MemoLen).trimmed().size());
-    fitMemo(ImportConvert::cleanMemo(cut(ImportLayout.MemoLoc, n)));
+    fitMemo(Common::BlankCtrlChars(cut(ImportLayout.MemoLoc, n)));
 }

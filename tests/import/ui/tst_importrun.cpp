@@ -1,6 +1,6 @@
 // The import run from the Import window, dialogs scripted: the example file end to end, the
-// invalid-records question, cancels, a Single definition, import then undo of each file kind,
-// and the record preview.
+// invalid-records question, cancels, files without records, a Single definition, import then
+// undo of each file kind, and the record preview.
 #include "import/ui/importwin.h"
 #include "import/ui/importwinfixture.h"
 
@@ -225,6 +225,9 @@ private slots:
                                 "found - cancel import ?"));
         r.invalid = 1;
         QVERIFY(!ImportRun::needsQuestion(r));
+        QCOMPARE(ImportRun::noRecordText(QStringLiteral("/d/x.csv"), QStringLiteral(" BANK ")),
+                 QStringLiteral("No records were imported: /d/x.csv holds no record that "
+                                "definition BANK can read."));
         QCOMPARE(ImportRun::gaugeInc(1000, 0, 0.25), 0.25);
         QCOMPARE(ImportRun::gaugeInc(1000, 65, 0.25), 250.0);
     }
@@ -256,13 +259,55 @@ private slots:
         answer(Messages::Ok, missing + QStringLiteral(" not found"));
         w->CmdImp_Click();
         QVERIFY(!OpCancelled);
+    }
 
-        // An empty file: nothing posted, completed.
-        w->TxtMemo->setText(QStringLiteral("6"));
-        Dlg::answerPath(writeFile(dir, "empty.csv", ""));
-        answer(Messages::Ok, Completed);
+    // A file with no record the definition can read is no success: the run says so and ends
+    // cancelled, nothing posted. A UTF-16 text file ("Unicode text") is read as text.
+    void filesWithoutRecords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("imported"); // empty: no record
+        QByteArray junk(4096, '\0');
+        for (int i = 0; i < junk.size(); ++i)
+            junk[i] = char((i * 7919 + 13) % 256);
+        QTest::newRow("binary junk") << junk << QStringList{};
+        QTest::newRow("headings only")
+            << QByteArray("ID,Type,Date,Amount,Tax,Memo\r\nPortfolio,Kind,When,Sum,Tax,Note\r\n")
+            << QStringList{};
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        // The example as a spreadsheet program saves "Unicode text": UTF-16, little endian,
+        // after its byte-order mark.
+        QByteArray unicode("\xff\xfe", 2);
+        for (const char c : Example)
+            unicode.append(c).append('\0');
+        QTest::newRow("UTF-16 text")
+            << unicode
+            << QStringList{"AB|" + day("2004-12-31") + "|D|1234.5000|0.0000|Rent",
+                           "AB|" + day("2005-01-15") + "|W|250.0000|0.0000|~",
+                           "CD|" + day("2004-12-31") + "|F|-5.0000|0.0000|Fee"};
+    }
+    void filesWithoutRecords()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, imported);
+        DbFixture db;
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "data.csv", bytes);
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        Dlg::answerPath(path);
+        const QString none =
+            "No records were imported: " + path + " holds no record that this definition can read.";
+        if (imported.isEmpty())
+            answer(Messages::Ok, none);
+        answer(Messages::Ok, imported.isEmpty() ? Cancelled : Completed);
         w->CmdImp_Click();
-        QVERIFY(shortRows().isEmpty());
+        const QStringList boxes =
+            imported.isEmpty() ? QStringList{none, Cancelled} : QStringList{Completed};
+        QCOMPARE(Messages::Test::shownTexts(), boxes);
+        QCOMPARE(shortRows(), imported);
+        QVERIFY(!OpCancelled);
+        QVERIFY(w->Gauge1->isHidden());
     }
 
     // A Single definition asks for the portfolio; closing that window ends the run unread; a
