@@ -374,7 +374,7 @@ void TestTransferRun::badFile()
     Messages::Test::answer(Messages::Ok,
                            path + " is not a valid Varnolt Transaction Data Import file.");
     Messages::Test::answer(Messages::Ok, QStringLiteral("Import Cancelled"));
-    FuncMode = undo ? QStringLiteral("UndoJQTran") : QStringLiteral("ImpJQTran");
+    FuncMode = undo ? Mode::UndoJQTran : Mode::ImpJQTran;
     QCOMPARE(TransferRun::runTransactions(path, undo), TransferRun::Outcome::Cancelled);
     QVERIFY(OpCancelled);
     QCOMPARE(Messages::Test::shownTexts(),

@@ -529,7 +529,7 @@ void TestSiblingDb::realFileValues_data()
         << pf("Memo", memo3k) << tran(day("2005-01-03"), memo5k) << "Memo" << memo3k
         << "AB|38355|D|1234.5678|0.2500|" + memo5k << QString();
     QTest::newRow("line breaks in a name and in memos")
-        << pf("Two\r\nLines", "a\nb") << tran(day("2005-01-03"), "x\r\ny\tz") << "Two\r\nLines"
+        << pf("Two\r\nLines", "a\nb") << tran(day("2005-01-03"), "x\r\ny\tz") << "Two  Lines"
         << "a b"
         << "AB|38355|D|1234.5678|0.2500|x  y z" << QString();
     QTest::newRow("Null in every column of a transaction")
