@@ -157,9 +157,8 @@ inline const std::vector<int> &postingOrder()
     return order;
 }
 
-// Records inserted straight into Portf, amount into Cash, in the order given, within the caller's
-// transaction (the related product's database benchmark, whose rows are not the file's).
-inline void insertRows(sqlite3 *db, const std::vector<Record> &rows)
+// The statement both bare inserts use: the amount into Cash, every other amount 0.
+inline sqlite3_stmt *prepareBareInsert(sqlite3 *db)
 {
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db,
@@ -169,19 +168,31 @@ inline void insertRows(sqlite3 *db, const std::vector<Record> &rows)
                        "[Fixed Income Tax], [Cash Equivalents Tax], [Cash Tax], Memo) "
                        "VALUES (?, ?, ?, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?)",
                        -1, &st, nullptr);
-    for (const Record &r : rows) {
-        const QByteArray id = r.id.toUtf8(), type = r.type.toUtf8(), memo = r.memo.toUtf8();
-        sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 2, r.day);
-        sqlite3_bind_text(st, 3, type.constData(), int(type.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(st, 4, r.amount.raw());
-        if (r.memo.isEmpty())
-            sqlite3_bind_null(st, 5);
-        else
-            sqlite3_bind_text(st, 5, memo.constData(), int(memo.size()), SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
+    return st;
+}
+
+// One row through the statement of prepareBareInsert, its values bound in place.
+inline void insertBareRow(sqlite3_stmt *st, const BareRow &r)
+{
+    sqlite3_bind_text(st, 1, r.id.constData(), int(r.id.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 2, r.day);
+    sqlite3_bind_text(st, 3, r.type.constData(), int(r.type.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 4, r.amount);
+    if (r.memo.isEmpty())
+        sqlite3_bind_null(st, 5);
+    else
+        sqlite3_bind_text(st, 5, r.memo.constData(), int(r.memo.size()), SQLITE_STATIC);
+    sqlite3_step(st);
+    sqlite3_reset(st);
+}
+
+// Records inserted straight into Portf in the order given, within the caller's transaction (the
+// related product's database benchmark, whose rows are not the file's).
+inline void insertRows(sqlite3 *db, const std::vector<Record> &rows)
+{
+    sqlite3_stmt *st = prepareBareInsert(db);
+    for (const Record &r : rows)
+        insertBareRow(st, {r.id.toUtf8(), r.day, r.type.toUtf8(), r.amount.raw(), r.memo.toUtf8()});
     sqlite3_finalize(st);
 }
 
@@ -191,28 +202,10 @@ inline void insertRows(sqlite3 *db, const std::vector<Record> &rows)
 inline void bareInsert(sqlite3 *db, MemoForm form = MemoForm::AsWritten)
 {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], Equities, "
-                       "[Fixed Income], [Cash Equivalents], Cash, [Equities Adj], "
-                       "[Fixed Income Adj], [Cash Equivalents Adj], [Cash Adj], [Equities Tax], "
-                       "[Fixed Income Tax], [Cash Equivalents Tax], [Cash Tax], Memo) "
-                       "VALUES (?, ?, ?, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?)",
-                       -1, &st, nullptr);
+    sqlite3_stmt *st = prepareBareInsert(db);
     const auto &rows = bareRows(form);
-    for (const int i : postingOrder()) {
-        const BareRow &r = rows[size_t(i)];
-        sqlite3_bind_text(st, 1, r.id.constData(), int(r.id.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(st, 2, r.day);
-        sqlite3_bind_text(st, 3, r.type.constData(), int(r.type.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(st, 4, r.amount);
-        if (r.memo.isEmpty())
-            sqlite3_bind_null(st, 5);
-        else
-            sqlite3_bind_text(st, 5, r.memo.constData(), int(r.memo.size()), SQLITE_STATIC);
-        sqlite3_step(st);
-        sqlite3_reset(st);
-    }
+    for (const int i : postingOrder())
+        insertBareRow(st, rows[size_t(i)]);
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
