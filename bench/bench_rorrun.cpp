@@ -22,7 +22,6 @@
 #include "platform/daynum.h"
 #include "report/output.h"
 #include "report/state.h"
-#include "support/requestfixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -60,34 +59,6 @@ void printSums(const char *side, const Sums &s)
     note("    %-8s %lld ending Balances, sum %lld, tax %lld (cents)\n", side,
          static_cast<long long>(s.count), static_cast<long long>(s.balance),
          static_cast<long long>(s.tax));
-}
-
-qint64 cents(const QString &amount)
-{
-    QString digits = amount;
-    digits.remove(u',');
-    return qRound64(digits.toDouble() * 100);
-}
-
-// The ending Balances printed in the report file: in the layout with two dates a line, the
-// second Balance; in the layout with tax, a line of a date, a Balance and more figures.
-Sums reportSums(const QStringList &lines)
-{
-    static const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d$"));
-    Sums sums;
-    for (const QString &line : lines) {
-        const QStringList t = line.simplified().split(u' ', Qt::SkipEmptyParts);
-        if (t.size() < 3 || !date.match(t[0]).hasMatch())
-            continue;
-        ++sums.count;
-        if (t.size() >= 4 && date.match(t[2]).hasMatch()) {
-            sums.balance += cents(t[3]);
-        } else {
-            sums.balance += cents(t[1]);
-            sums.tax += cents(t[2]);
-        }
-    }
-    return sums;
 }
 
 // A portfolio's records as the checks use them: date, type, and the sums of the asset and tax
@@ -287,17 +258,7 @@ struct Run
 // has another layout.
 void setRequest(const Run &run)
 {
-    RequestFixture::resetRunState();
-    RequestFixture::RorRequest r;
-    for (int p = 0; p < run.portfolios; ++p)
-        r.ids.append(pfId(p));
-    r.beg = FirstMonthEnd;
-    r.end = lastMonthEnd(run.years);
-    r.perFreq = run.perFreq;
-    r.tax = run.rollMonths == 0;
-    r.rollMonths = run.rollMonths;
-    r.selPfKey = QStringLiteral("AllPF");
-    RequestFixture::setRorRequest(r);
+    setReportRequest(run.portfolios, run.years, run.perFreq, run.rollMonths == 0, run.rollMonths);
 }
 
 // The Balances at whose dates the report's periods (or windows) end.

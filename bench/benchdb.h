@@ -1,6 +1,7 @@
 // The generated database of the benchmarks: a temporary folder, the file in it, portfolio IDs.
 #pragma once
 
+#include "benchids.h"
 #include "benchtiming.h"
 #include "common/regional.h"
 #include "db/module1.h"
@@ -23,12 +24,6 @@ inline QTemporaryDir &workDir()
 inline QString dbPath()
 {
     return workDir().filePath(QStringLiteral("bench.mdb"));
-}
-
-// Three-character IDs in the order of k: 000, 001, ... 00Z, 010, ...
-inline QString pfId(int k)
-{
-    return QString::number(k, 36).toUpper().rightJustified(3, u'0');
 }
 
 // A new, empty database at `path`, made by the program's own creation, open for generating.

@@ -75,9 +75,15 @@ public:
         const double cpu = cpuNow() - m_cpu;
         const double elapsed =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-        all()[m_name].elapsed.push_back(elapsed);
-        all()[m_name].cpu.push_back(cpu);
+        record(m_name, elapsed, cpu);
         return elapsed;
+    }
+
+    // Records one iteration of `name` measured otherwise (a child process's own times).
+    static void record(const std::string &name, double elapsed, double cpu)
+    {
+        all()[name].elapsed.push_back(elapsed);
+        all()[name].cpu.push_back(cpu);
     }
 
 private:
@@ -120,22 +126,28 @@ inline std::vector<std::string> &exceeded()
     return list;
 }
 
+// Which of the iterations' CPU times a ratio is held to.
+enum class Held { Median, Best };
+
 // Prints `what`: the median CPU time of `numerator` over that of `denominator` (and of the best
-// iterations), with the limit it should stay under when there is one. Returns false when the
-// median ratio is above the limit, and keeps it in exceeded().
+// iterations), with the limit it should stay under when there is one, held by the median or by
+// the best iterations (`held`). Returns false when that ratio is above the limit, and keeps it
+// in exceeded().
 inline bool printRatio(const char *what, const std::string &numerator,
-                       const std::string &denominator, double limit = 0)
+                       const std::string &denominator, double limit = 0, Held held = Held::Median)
 {
     const auto n = all().find(numerator);
     const auto d = all().find(denominator);
     if (n == all().end() || d == all().end())
         return true;
-    const double ratio = median(n->second.cpu) / median(d->second.cpu);
-    std::printf("%-48s CPU median %.2f  best %.2f", what, ratio,
-                best(n->second.cpu) / best(d->second.cpu));
+    const double medianRatio = median(n->second.cpu) / median(d->second.cpu);
+    const double bestRatio = best(n->second.cpu) / best(d->second.cpu);
+    const double ratio = held == Held::Median ? medianRatio : bestRatio;
+    std::printf("%-48s CPU median %.2f  best %.2f", what, medianRatio, bestRatio);
     const bool above = limit > 0 && ratio > limit;
     if (limit > 0)
-        std::printf("  (at most %.2f%s)", limit, above ? ": ABOVE" : "");
+        std::printf("  (%s at most %.2f%s)", held == Held::Median ? "median" : "best", limit,
+                    above ? ": ABOVE" : "");
     std::printf("\n");
     if (above) {
         char text[160];

@@ -2,38 +2,24 @@
 // (or any other size) with month-end Balances and monthly flows, and a bare SQLite read of it.
 #pragma once
 
-#include "baresqlite.h"
 #include "benchdb.h"
 #include "benchtiming.h"
 #include "db/module1.h"
 #include "db/state.h"
+#include "monthlyrequest.h"
+#include "monthlyrows.h"
 #include "platform/dao/dao.h"
 #include "platform/daynum.h"
 #include "report/output.h"
 
+#include <QRegularExpression>
 #include <QString>
-#include <sqlite3.h>
+#include <QStringList>
 
 #include <cstdio>
 
 namespace MonthlyDb {
 
-constexpr int Portfolios = 1000;
-constexpr int Years = 10;
-constexpr int RollPortfolios = 10;
-inline const int FirstMonthEnd = DayNum::fromYmd(2010, 12, 31);
-
-inline int monthEnd(int k)
-{
-    return DayNum::fromYmd(2010, 12 + k + 1, 0);
-}
-
-inline int lastMonthEnd(int years)
-{
-    return monthEnd(12 * years);
-}
-
-using BenchDb::pfId;
 using BenchDb::workDir;
 
 inline QString dbPath(int portfolios, int years)
@@ -79,64 +65,6 @@ inline void generate(int portfolios, int years)
     db.close();
 }
 
-// What a report prints of its periods' ending Balances: their number and sums, in cents.
-struct Sums
-{
-    qint64 count = 0;
-    qint64 balance = 0;
-    qint64 tax = 0;
-    bool operator==(const Sums &) const = default;
-};
-
-// Every row of every portfolio, read the way the run needs them: the database opened as the
-// layer opens it, one prepared query per portfolio by its ID, in date and type order, each
-// column taken out of each row and handed to `row(portfolio, date, type, amounts)` (the four
-// asset amounts first, the four tax amounts at 8 to 11, as stored). False when the query failed.
-template <typename Row> bool readRows(const QString &path, int portfolios, Row row)
-{
-    sqlite3 *db = BareSqlite::open(path, true);
-    sqlite3_stmt *stmt = nullptr;
-    const char *sql =
-        "SELECT * FROM Portf WHERE \"PF ID\" = ? ORDER BY \"Tran Date\", \"Tran Type\"";
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
-        std::printf("bare read: %s\n", sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return false;
-    }
-    for (int p = 0; p < portfolios; ++p) {
-        const QByteArray id = pfId(p).toUtf8();
-        sqlite3_bind_text(stmt, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const int date = sqlite3_column_int(stmt, 1);
-            const char *type = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2));
-            qint64 amounts[12];
-            for (int c = 0; c < 12; ++c)
-                amounts[c] = sqlite3_column_int64(stmt, 3 + c);
-            row(p, date, type ? type[0] : '\0', amounts);
-        }
-        sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return true;
-}
-
-// The bare read: every row as readRows takes it out; the Balances whose date `ends` accepts are
-// summed as the report prints them, the four asset amounts and the four tax amounts, in cents.
-template <typename Ends> Sums bareRead(const QString &path, int portfolios, Ends ends)
-{
-    Sums sums;
-    const bool read =
-        readRows(path, portfolios, [&](int, int date, char type, const qint64 *amounts) {
-            if ((type == 'B' || type == 'b') && ends(date)) {
-                ++sums.count;
-                sums.balance += (amounts[0] + amounts[1] + amounts[2] + amounts[3]) / 100;
-                sums.tax += (amounts[8] + amounts[9] + amounts[10] + amounts[11]) / 100;
-            }
-        });
-    return read ? sums : Sums{-1, 0, 0};
-}
-
 // One timed run of a report (`run`) into the file `path`, from opening the database of
 // Portfolios x Years to closing it again; the elapsed seconds.
 inline double timedReport(const char *name, const QString &path, void (*run)())
@@ -156,6 +84,27 @@ inline qint64 printedCents(QString amount)
 {
     amount.remove(u',');
     return qRound64(amount.toDouble() * 100);
+}
+
+// The ending Balances printed in a report's lines: in the layout with two dates a line, the
+// second Balance; in the layout with tax, a line of a date, a Balance and more figures.
+inline Sums reportSums(const QStringList &lines)
+{
+    static const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d$"));
+    Sums sums;
+    for (const QString &line : lines) {
+        const QStringList t = line.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (t.size() < 3 || !date.match(t[0]).hasMatch())
+            continue;
+        ++sums.count;
+        if (t.size() >= 4 && date.match(t[2]).hasMatch()) {
+            sums.balance += printedCents(t[3]);
+        } else {
+            sums.balance += printedCents(t[1]);
+            sums.tax += printedCents(t[2]);
+        }
+    }
+    return sums;
 }
 
 // The body of a program that times one report over the database of Portfolios x Years against

@@ -7,10 +7,7 @@ namespace Common {
 
 Currency SumAssetFlds(int FirstField, const dao::Recordset &rs)
 {
-    Currency sum;
-    for (int k = FirstField; k < FirstField + 4; ++k)
-        sum += rs.fieldCurrency(k);
-    return sum;
+    return rs.fieldCurrencySum(FirstField, 4);
 }
 
 } // namespace Common

@@ -259,7 +259,8 @@ struct RateHalving
     enum class Step { Moved, Equal, NotAvailable };
 
     // Halving ends at adjacent doubles at the latest; the count is a second bound.
-    bool goesOn(double mid, int k, bool close) const
+    bool goesOn(double mid, int k, bool close) const { return goesOn(low, high, mid, k, close); }
+    static bool goesOn(double low, double high, double mid, int k, bool close)
     {
         return mid != low && mid != high && k < 400 && std::fabs(high - low) >= 1e-18 && !close;
     }
@@ -403,8 +404,29 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
         const double mid = (h.high + h.low) / 2;
         if (h.goesOn(mid, k, pvKnown && std::fabs(beg - h.pv) <= 1e-7)) {
             if (mid <= above || mid >= below) {
-                (mid <= above ? h.low : h.high) = mid;
+                // The run of halvings whose side is certain, walked point by point with the
+                // bracket in registers (most of the search; each point waits on the last, so
+                // both possible next points are computed while the side of this one is decided).
+                // It ends at the first point that is computed or ends the search, which the loop
+                // then takes up at its own count.
+                double low = h.low;
+                double high = h.high;
+                double m = mid;
+                do {
+                    const double ifLowMoves = (high + m) / 2;
+                    const double ifHighMoves = (m + low) / 2;
+                    const bool lowMoves = m <= above;
+                    if (lowMoves)
+                        low = m;
+                    else
+                        high = m;
+                    ++k;
+                    m = lowMoves ? ifLowMoves : ifHighMoves;
+                } while ((m <= above || m >= below) && RateHalving::goesOn(low, high, m, k, false));
+                h.low = low;
+                h.high = high;
                 pvKnown = false;
+                --k;
                 continue;
             }
             const RateHalving::Step step = h.halveAt(mid);

@@ -34,10 +34,14 @@ namespace VNCOM {
 
 int AddMonths(int date, int months)
 {
+    // One conversion of the date for its three parts.
+    int y = 0;
+    int m = 0;
+    int d = 0;
+    DayNum::toDate(date).getDate(&y, &m, &d);
     if (MonAnchor == 0)
-        MonAnchor = DayNum::day(date);
-    int y = DayNum::year(date);
-    int m = DayNum::month(date) + months;
+        MonAnchor = d;
+    m += months;
     if (m > 12) {
         m -= 12;
         ++y;

@@ -133,7 +133,7 @@ void PrtPerResults(int p)
         return;
     }
 
-    RptLine = blankLine(RptWidth);
+    clearRptLine();
     if (TaxOpt) {
         PutBegCells(p);
         if (RptWidth == 80)

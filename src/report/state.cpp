@@ -1,11 +1,14 @@
 // Report-production shared state.
 #include "report/state.h"
 
+#include "entry/state.h"
 #include "platform/textfile.h"
 #include "report/output.h"
 #include "report/titles.h"
 #include "report/vncom.h"
 #include "report/vndummy.h"
+
+#include <algorithm>
 
 QString RptLine;
 int PgLen = 60;
@@ -37,15 +40,34 @@ int DazColA = 0, DazColB = 0, DazColD = 0, DazColE = 0, DazColF = 0, DazColG = 0
 
 std::unique_ptr<ReportPrinter> Printer;
 
-QString blankLine(int width)
+namespace {
+
+// One shared blank line of the width last asked for.
+const QString &sharedBlank(int width)
 {
-    // Copies of one shared blank line (a line per result line was built and filled before);
-    // a line written to gets its own characters then.
     thread_local QString blank;
     width = qMax(0, width);
     if (blank.size() != width)
         blank = QString(width, QLatin1Char(' '));
     return blank;
+}
+
+} // namespace
+
+QString blankLine(int width)
+{
+    // Copies of one shared blank line (a line per result line was built and filled before);
+    // a line written to gets its own characters then.
+    return sharedBlank(width);
+}
+
+void clearRptLine()
+{
+    const QString &blank = sharedBlank(RptWidth);
+    if (RptLine.isDetached() && RptLine.size() == blank.size())
+        std::copy_n(blank.constData(), blank.size(), RptLine.data());
+    else
+        RptLine = blank;
 }
 
 QString ruleLine(int width)

@@ -46,6 +46,9 @@ extern std::unique_ptr<ReportPrinter> Printer;
 
 // `width` blanks: the empty line buffer.
 QString blankLine(int width);
+// RptLine as RptWidth blanks, written over its own characters where it has them to itself (the
+// line just printed hands its storage on to the next instead of each line taking new storage).
+void clearRptLine();
 // `width` rule characters (TextFile::RuleChar), as RuleLine is filled for a run.
 QString ruleLine(int width);
 

@@ -187,7 +187,8 @@ void PrtLine()
         return;
     }
     outputLine(line, blank);
-    RptLine = blankLine(RptWidth);
+    RptLine = std::move(line);
+    clearRptLine();
 }
 
 void NewPage()

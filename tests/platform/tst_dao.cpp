@@ -738,6 +738,12 @@ private slots:
             ok = valueOk = !dayOk;
             QVERIFY2(rs.fieldDay(at, &ok) == day && ok == dayOk, how);
             QVERIFY2(value.toDay(&valueOk) == day && valueOk == dayOk, how);
+            // The four amount fields from Equities to Cash (Cash among them) added as each
+            // field's own read gives it: a Null as 0, a fraction converted.
+            Currency each;
+            for (int k = 3; k < 7; ++k)
+                each += rs.fieldCurrency(k);
+            QVERIFY2(rs.fieldCurrencySum(3, 4) == each, how);
         };
         Recordset table = m_db.openTable(QStringLiteral("Portf"));
         check(table, "table, running scan");
@@ -765,6 +771,30 @@ private slots:
             << FieldRead([](const Recordset &rs, int at) { rs.fieldCurrency(at); });
         QTest::newRow("fieldDay") << FieldRead(
             [](const Recordset &rs, int at) { rs.fieldDay(at); });
+        QTest::newRow("fieldCurrencySum")
+            << FieldRead([](const Recordset &rs, int at) { rs.fieldCurrencySum(at, 1); });
+    }
+
+    // A sum of amounts beyond Currency's range fails as Currency's own sum does, from a
+    // snapshot's kept row as from a running table scan.
+    void currencySumOverflow()
+    {
+        {
+            Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+            addPortf(rs, QStringLiteral("T"), 1, QStringLiteral("B"));
+        }
+        m_db.execute(QStringLiteral("UPDATE Portf SET Equities = ?, Cash = ?"),
+                     {Value(Currency::max()), Value(Currency::fromRaw(1))});
+        const auto overflows = [](const Recordset &rs) {
+            try {
+                rs.fieldCurrencySum(3, 4);
+            } catch (const CurrencyOverflow &) {
+                return true;
+            }
+            return false;
+        };
+        QVERIFY(overflows(m_db.openTable(QStringLiteral("Portf"))));
+        QVERIFY(overflows(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf"))));
     }
     void typedReadErrors()
     {

@@ -294,6 +294,9 @@ public:
     // would convert or read otherwise (Null, a number, a running query): read it there.
     std::optional<QByteArrayView> fieldUtf8(int position) const;
     Currency fieldCurrency(int position, bool *ok = nullptr) const;
+    // Fields `first` to `first` + `count` - 1 read by fieldCurrency and added in turn (Currency's
+    // sum, with its overflow error), the whole amounts a snapshot keeps taken in one pass.
+    Currency fieldCurrencySum(int first, int count) const;
     int fieldDay(int position, bool *ok = nullptr) const;
     // Sets a field during addNew/edit (3020 otherwise). The value is converted to the field's
     // type at once: 3421 when it cannot be, 3349 out of range, 3163 text longer than Text(n).

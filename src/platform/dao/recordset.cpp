@@ -1490,6 +1490,20 @@ Currency Recordset::fieldCurrency(int position, bool *ok) const
     return field(position).toCurrency(ok);
 }
 
+Currency Recordset::fieldCurrencySum(int first, int count) const
+{
+    Currency sum;
+    int k = 0;
+    if (const Cell *c = directCell(m_impl.get(), first);
+        c && count > 0 && directCell(m_impl.get(), first + count - 1)) {
+        for (; k < count && wholeOfType(m_impl.get(), c + k, first + k, FieldType::Currency); ++k)
+            sum += Currency::fromRaw(c[k].i);
+    }
+    for (; k < count; ++k)
+        sum += fieldCurrency(first + k);
+    return sum;
+}
+
 int Recordset::fieldDay(int position, bool *ok) const
 {
     if (const Cell *c = directCell(m_impl.get(), position)) {

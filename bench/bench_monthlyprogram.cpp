@@ -1,0 +1,186 @@
+// Speed of the whole program on the monthly report (1,000 portfolios x 10 years, before and after
+// tax) against a plain program that only reads the same rows, each a process of its own run from
+// start to exit: `monthlyrun` (the report without windows, from the program's start to its exit)
+// and `monthlyread` (the database opened as the program opens it, every row of the report's
+// portfolios read). Each is timed by its own CPU time (user and system, from wait4), the two run
+// in turn, five times each; the ratio of the best runs is held to its limit.
+//
+// After the last iteration (not timed) the report is checked against the records: the ending
+// Balances and their unrealized tax it prints against the reader's sums of the same Balance
+// records, those sums against the same bare read in this process, the report's lines against
+// the run's own count, every portfolio calculated.
+#include "benchdb.h"
+#include "benchtiming.h"
+#include "monthlydb.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using namespace MonthlyDb;
+
+const char *const Program = "monthly report program";
+const char *const Reader = "bare reader program";
+
+std::string built(const char *name)
+{
+    return std::string(VARNOLT_BENCH_BIN) + "/bench/" + name;
+}
+
+QString outPath(const char *side)
+{
+    return workDir().filePath(QStringLiteral("%1.out").arg(QString::fromLatin1(side)));
+}
+
+QString reportPath()
+{
+    return workDir().filePath(QStringLiteral("monthly-program.txt"));
+}
+
+// Problems found while running or checking; main() fails when there are any.
+int &failures()
+{
+    static int n = 0;
+    return n;
+}
+
+// Runs `args` (the program first) from start to exit with its standard output in the file
+// `out`, and records its elapsed and CPU time under `name`; the elapsed seconds, 0 when the
+// program could not be started or failed.
+double runChild(const char *name, const std::vector<std::string> &args, const QString &out)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    const QByteArray outFile = QFile::encodeName(out);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid) {
+        std::printf("%s: could not run %s\n", name, argv[0]);
+        ++failures();
+        return 0;
+    }
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds = [](const timeval &t) {
+        return double(t.tv_sec) + double(t.tv_usec) * 1e-6;
+    };
+    BenchTiming::Iteration::record(name, elapsed,
+                                   seconds(usage.ru_utime) + seconds(usage.ru_stime));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::printf("%s: %s ended with status %d\n", name, argv[0], status);
+        ++failures();
+    }
+    return elapsed;
+}
+
+double runReader()
+{
+    return runChild(Reader, {built("monthlyread"), dbPath(Portfolios, Years).toStdString()},
+                    outPath("reader"));
+}
+
+double runProgram()
+{
+    return runChild(
+        Program,
+        {built("monthlyrun"), dbPath(Portfolios, Years).toStdString(), reportPath().toStdString()},
+        outPath("program"));
+}
+
+// The sides in turn, iteration by iteration, so that a change in the machine's load falls on both.
+void BM_MonthlyProgramAndReader(benchmark::State &state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(runReader() + runProgram());
+}
+
+BENCHMARK(BM_MonthlyProgramAndReader)->Apply(BenchTiming::timed);
+
+// The numbers a side printed on its standard output.
+std::vector<qint64> printed(const char *side)
+{
+    QFile f(outPath(side));
+    std::vector<qint64> numbers;
+    if (!f.open(QIODevice::ReadOnly))
+        return numbers;
+    for (const QByteArray &word : f.readAll().simplified().split(' '))
+        numbers.push_back(word.toLongLong());
+    return numbers;
+}
+
+void check()
+{
+    const Sums expected =
+        bareRead(dbPath(Portfolios, Years), Portfolios, [](int d) { return d > FirstMonthEnd; });
+    const std::vector<qint64> r = printed("reader");
+    const Sums reader = r.size() == 3 ? Sums{r[0], r[1], r[2]} : Sums{-1, 0, 0};
+    const std::vector<qint64> p = printed("program");
+    const qint64 calculated = p.size() == 2 ? p[0] : -1;
+    const qint64 lineCount = p.size() == 2 ? p[1] : -1;
+    QFile f(reportPath());
+    const QByteArray text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const qint64 lines = text.count('\n');
+    const Sums report = reportSums(QString::fromUtf8(text).split(u'\n'));
+    std::printf("\nChecks after the last iteration:\n");
+    std::printf("  the report: %lld lines (the run counted %lld), %lld portfolios calculated\n",
+                static_cast<long long>(lines), static_cast<long long>(lineCount),
+                static_cast<long long>(calculated));
+    const auto print = [](const char *side, const Sums &s) {
+        std::printf("    %-8s %lld ending Balances, sum %lld, tax %lld (cents)\n", side,
+                    static_cast<long long>(s.count), static_cast<long long>(s.balance),
+                    static_cast<long long>(s.tax));
+    };
+    print("report", report);
+    print("reader", reader);
+    print("records", expected);
+    if (report != expected || reader != expected || expected.count <= 0 || lines != lineCount ||
+        calculated != Portfolios) {
+        std::printf("    DIFFERENT\n");
+        ++failures();
+    }
+}
+
+void generateMonthly()
+{
+    generate(Portfolios, Years);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (BenchDb::runBenchmarks(argc, argv, generateMonthly) != 0)
+        return 1;
+    check();
+    BenchTiming::printTable();
+    std::printf("\n");
+    BenchTiming::printRatio("monthly report program / bare reader program", Program, Reader, 2.8,
+                            BenchTiming::Held::Best);
+    if (failures() > 0)
+        std::printf("\n%d problem(s) running or checking the programs\n", failures());
+    return BenchTiming::exitStatus(failures() == 0);
+}

@@ -1,0 +1,44 @@
+// The program side of the whole-program comparison (bench_monthlyprogram): the monthly report
+// of the benchmark database (1,000 portfolios x 10 years, Summary, before and after tax, 80
+// columns) run from start to exit without windows. The program itself has no entry that runs a
+// report without its windows, so this does what its start does for a report run (the application
+// object and its names, the regional settings, the database opened) and then the same run
+// function the report entry calls, writing the report file. It prints the portfolios calculated
+// and the lines written, which the benchmark checks.
+//
+//   monthlyrun DATABASE REPORT
+#include "monthlyrequest.h"
+
+#include "db/module1.h"
+#include "db/state.h"
+#include "engine/rorrun.h"
+#include "engine/state.h"
+#include "report/output.h"
+#include "report/state.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: monthlyrun DATABASE REPORT\n");
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Varnolt"));
+    QCoreApplication::setApplicationName(QStringLiteral("Varnolt"));
+    // The benchmark's checks read the report's figures in United States formats.
+    Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
+    using namespace MonthlyDb;
+    setReportRequest(Portfolios, Years, 1, true);
+    CurDbPath = QString::fromLocal8Bit(argv[1]);
+    MODULE1::OpenDB();
+    ReportOutput::openReportFile(QString::fromLocal8Bit(argv[2]));
+    VNROI::RunDazReport();
+    ReportOutput::endOutput();
+    MODULE1::CloseDB();
+    std::printf("%d %d\n", CalcPfCnt, RecCnt);
+    return CalcPfCnt == Portfolios ? 0 : 1;
+}
