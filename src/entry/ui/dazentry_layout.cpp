@@ -121,7 +121,6 @@ void DAZEntry::SetDAZ()
     below(FrmComp, FrmEndDte, 30);
     below(FrmWidth, FrmComp, 30);
     below(FrmPrt, FrmWidth, 30);
-    below(Gauge1, FrmPrt, 30);
     below(ChkTax, FrmPrt, 30);
     below(ChkFees, ChkTax, 0);
     below(ChkCents, ChkFees, 0);
@@ -144,9 +143,11 @@ void DAZEntry::SetDAZ()
     setLeft(OptPrt[0], rightW - ctlWidth(OptPrt[0]) - 30);
     setHeight(FrmPrt, bottomOf(OptPrt[1]) + 90);
     below(ChkTax, FrmPrt, 30);
-    below(Gauge1, FrmPrt, 30);
     below(ChkFees, ChkTax, 0);
     below(ChkCents, ChkFees, 0);
+    // The gauge goes at the foot of the column, below the check boxes: over "Before/After Tax"
+    // a full bar looked like a selected row on the check box.
+    below(Gauge1, ChkCents, 30);
     setLeft(CmdOK, rightOf(FrmBegDte) - ctlWidth(CmdOK));
     setTop(CmdAbort, ctlTop(CmdOK));
     setLeft(CmdAbort, ctlLeft(FrmBegDte));
