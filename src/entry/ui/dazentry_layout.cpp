@@ -25,6 +25,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <cmath>
 
@@ -755,7 +756,8 @@ void DAZEntry::stepTypedDate(QLineEdit *box, int days)
 }
 
 // Leaving a date box: its text is rewritten as the date it denotes; a text that is no date is
-// refused once, the box gets back what it held and keeps the focus.
+// refused once, the box gets back what it held, selected, and keeps the focus: the next keys
+// replace it.
 bool DAZEntry::TxtDte_LostFocus(QLineEdit *box)
 {
     const std::optional<int> day = Common::parseRegionalDate(box->text().trimmed());
@@ -766,5 +768,7 @@ bool DAZEntry::TxtDte_LostFocus(QLineEdit *box)
     typedDateMessage();
     box->setText(TxtDtSav->text());
     box->setFocus();
+    // Selected once the focus change under way is over: the box leaving would clear it.
+    QTimer::singleShot(0, box, [box] { box->selectAll(); });
     return false;
 }

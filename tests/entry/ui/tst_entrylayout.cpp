@@ -590,8 +590,10 @@ void TestEntryLayout::typedDates()
     else if (action == u"leave")
         w->CboType->setFocus(Qt::TabFocusReason);
     QTEST(edit->text(), "result");
-    if (action == u"leave" && message)
-        QTRY_VERIFY(edit->hasFocus()); // back in the box, and no second message
+    if (action == u"leave" && message) {
+        QTRY_VERIFY(edit->hasFocus());                    // back in the box, and no second message
+        QTRY_COMPARE(edit->selectedText(), edit->text()); // the next keys replace it
+    }
     QTest::qWait(20);
 }
 
