@@ -468,7 +468,7 @@ void DAZEntry::placeDesign()
     place(ChkTax, colRight, bottomOf(FrmPrt) + 30, rightW, RowH);
     place(ChkFees, colRight, bottomOf(ChkTax), rightW, RowH);
     place(ChkCents, colRight, bottomOf(ChkFees), rightW, RowH);
-    place(Gauge1, colRight, ctlTop(ChkTax), rightW, RowH);
+    place(Gauge1, colRight, bottomOf(ChkCents) + 30, rightW, RowH);
     place(CboType, Margin, FrameTopIn, innerW, EditH);
     place(FrmType1, colRight, bottomOf(FrmEndDte), rightW, dateH);
     for (int i = 3; i < 6; ++i) {
