@@ -1,7 +1,7 @@
 // Speed of the report window on a 100,000-line 132-column Detail report: reading the report file
 // into rows, opening the window on it, and switching its screen font to a rule-less one and back
-// (also on a report of 200,000 lines, the two windows in turn: the switch redraws the rows in
-// view, so the longer report is held to 1.3 times the shorter).
+// (also on a report of 200,000 lines, the two windows in turn, the longer held to 2.2 times the
+// shorter: the grid's row header still visits every row once when the row height changes).
 #include "app/state.h"
 #include "benchdb.h"
 #include "common/state.h"

@@ -213,9 +213,15 @@ void Grid::syncFrozenView()
         return;
     m_frozenView->setShowGrid(showGrid());
     // The frozen view shows only the fixed rows, each sized here: its other rows keep whatever
-    // height, so a change of the grid's row height costs no pass over all the rows there.
+    // height, so a change of the grid's row height costs no pass over all the rows there. While
+    // they are sized its row header does not repaint: each repaint would first work out the
+    // positions of all the rows again.
+    QHeaderView *frozenRows = m_frozenView->verticalHeader();
+    const bool repaints = frozenRows->updatesEnabled();
+    frozenRows->setUpdatesEnabled(false);
     for (int r = 0; r < fixed; ++r)
         m_frozenView->setRowHeight(r, rowHeight(r));
+    frozenRows->setUpdatesEnabled(repaints);
     for (int c = 0; c < columnCount(); ++c) {
         m_frozenView->setColumnHidden(c, isColumnHidden(c));
         if (!isColumnHidden(c))
