@@ -23,7 +23,8 @@
 #include <glib.h>
 #include <mdbtools.h>
 
-#include <cinttypes>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -177,25 +178,26 @@ bool readHeader(int fd, Header &header)
     return true;
 }
 
-void writeEscaped(const char *text, size_t len)
+// Appends `text` to `out` with its backslashes, tabs and line ends escaped.
+void appendEscaped(std::string &out, const char *text, size_t len)
 {
     for (size_t i = 0; i < len; ++i) {
         const char ch = text[i];
         switch (ch) {
         case '\\':
-            std::fputs("\\\\", stdout);
+            out += "\\\\";
             break;
         case '\t':
-            std::fputs("\\t", stdout);
+            out += "\\t";
             break;
         case '\n':
-            std::fputs("\\n", stdout);
+            out += "\\n";
             break;
         case '\r':
-            std::fputs("\\r", stdout);
+            out += "\\r";
             break;
         default:
-            std::fputc(ch, stdout);
+            out += ch;
         }
     }
 }
@@ -208,8 +210,8 @@ bool isNumber(const MdbColumn *col)
            col->col_type == MDB_MONEY;
 }
 
-// The value of such a column in the current row; false when it has none.
-bool writeNumber(MdbHandle *mdb, const MdbColumn *col)
+// Appends the value of such a column in the current row to `out`; false when it has none.
+bool appendNumber(std::string &out, MdbHandle *mdb, const MdbColumn *col)
 {
     const unsigned char *at = mdb->pg_buf + col->cur_value_start;
     if (col->cur_value_len != 8)
@@ -217,15 +219,27 @@ bool writeNumber(MdbHandle *mdb, const MdbColumn *col)
     if (col->col_type == MDB_DATETIME || col->col_type == MDB_DOUBLE) {
         double value = 0;
         std::memcpy(&value, at, sizeof value);
-        std::printf("%.17g", value);
+        // The shortest text that reads back as the same double.
+        char text[32];
+        const auto written = std::to_chars(text, text + sizeof text, value);
+        out.append(text, size_t(written.ptr - text));
         return true;
     }
     if (col->col_type == MDB_MONEY) {
         int64_t value = 0;
         std::memcpy(&value, at, sizeof value);
         const uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
-        std::printf("%s%" PRIu64 ".%04" PRIu64, value < 0 ? "-" : "", magnitude / 10000,
-                    magnitude % 10000);
+        // Units, a point and the four decimals the file keeps.
+        char text[32];
+        char *at = text;
+        if (value < 0)
+            *at++ = '-';
+        at = std::to_chars(at, text + sizeof text, magnitude / 10000).ptr;
+        *at++ = '.';
+        const uint64_t fraction = magnitude % 10000;
+        for (uint64_t unit = 1000; unit > 0; unit /= 10)
+            *at++ = char('0' + fraction / unit % 10);
+        out.append(text, size_t(at - text));
         return true;
     }
     return false;
@@ -242,7 +256,7 @@ bool printTable(MdbHandle *mdb, const char *name)
     const unsigned int columns = table->num_cols;
     std::vector<std::vector<char>> values(columns, std::vector<char>(BindSize));
     std::vector<int> lengths(columns, 0);
-    std::printf("T %s %u\nC ", name, columns);
+    std::string line = "T " + tableName + ' ' + std::to_string(columns) + "\nC ";
     for (unsigned int c = 0; c < columns; ++c) {
         const auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
         // Numbers are written from their bytes: libmdb need not make text of them.
@@ -251,32 +265,34 @@ bool printTable(MdbHandle *mdb, const char *name)
         else
             mdb_bind_column(table, int(c + 1), values[c].data(), &lengths[c]);
         if (c > 0)
-            std::fputc('\t', stdout);
-        writeEscaped(col->name, std::strlen(col->name));
+            line += '\t';
+        appendEscaped(line, col->name, std::strlen(col->name));
     }
-    std::fputc('\n', stdout);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
     unsigned int rows = 0;
     bool cut = false;
     while (!cut && mdb_fetch_row(table)) {
         ++rows;
-        std::fputs("R ", stdout);
+        line.assign("R ");
         for (unsigned int c = 0; c < columns; ++c) {
             const auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
             if (c > 0)
-                std::fputc('\t', stdout);
+                line += '\t';
             if (isNumber(col)) {
-                if (!writeNumber(mdb, col))
-                    std::fputs("\\N", stdout);
+                if (!appendNumber(line, mdb, col))
+                    line += "\\N";
                 continue;
             }
             const size_t length = std::strlen(values[c].data());
             cut = cut || length + 1 >= BindSize;
             if (lengths[c] == 0)
-                std::fputs("\\N", stdout);
+                line += "\\N";
             else
-                writeEscaped(values[c].data(), length);
+                appendEscaped(line, values[c].data(), length);
         }
-        std::fputc('\n', stdout);
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stdout);
     }
     // A page that could not be read ends libmdb's scan early and quietly.
     const bool whole = !cut && rows == table->num_rows;

@@ -22,11 +22,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <tuple>
 
 namespace SiblingDb {
 namespace {
@@ -76,7 +80,8 @@ std::optional<int> dayOf(const dao::Value &value)
 {
     bool ok = false;
     const double number = value.toDouble(&ok);
-    if (value.isNull() || !ok || number != std::floor(number))
+    if (value.isNull() || !ok || !std::isfinite(number) || number != std::floor(number) ||
+        std::fabs(number) > 1e7)
         return std::nullopt;
     const QDate date = DayNum::toDate(int(number));
     if (!date.isValid() || date.year() < 100 || date.year() > 9999)
@@ -90,20 +95,64 @@ void reject(Source &source, const QString &table, int row, const QString &why)
         source.firstRejected = QStringLiteral("%1 row %2: %3").arg(table).arg(row).arg(why);
 }
 
-bool tranBefore(const TranRecord &a, const TranRecord &b)
+// The rank of each distinct text of `texts` in list order; texts that compare equal share one.
+QHash<QString, int> listRanks(std::vector<QString> texts)
 {
-    if (const int c = Common::compareListText(a.id, b.id))
-        return c < 0;
-    if (a.day != b.day)
-        return a.day < b.day;
-    return Common::compareListText(a.type, b.type) < 0;
+    std::sort(texts.begin(), texts.end(),
+              [](const QString &a, const QString &b) { return Common::compareListText(a, b) < 0; });
+    QHash<QString, int> ranks;
+    int rank = -1;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (i == 0 || Common::compareListText(texts[i - 1], texts[i]) != 0)
+            ++rank;
+        ranks.insert(texts[i], rank);
+    }
+    return ranks;
 }
 
-// One table of the source: its column names and its rows, every value in column order.
+// Sorts the transactions by ID, date and type, keeping the source's order among equals. The IDs
+// and types are few: each is ranked once, and the rows are sorted by whole numbers.
+void sortTransactions(std::vector<TranRecord> &trans)
+{
+    QSet<QString> ids;
+    QSet<QString> types;
+    for (const TranRecord &t : trans) {
+        ids.insert(t.id);
+        types.insert(t.type);
+    }
+    const QHash<QString, int> idRank = listRanks({ids.cbegin(), ids.cend()});
+    const QHash<QString, int> typeRank = listRanks({types.cbegin(), types.cend()});
+    struct Key
+    {
+        int id;
+        int day;
+        int type;
+        size_t at;
+    };
+    std::vector<Key> keys;
+    keys.reserve(trans.size());
+    for (size_t i = 0; i < trans.size(); ++i)
+        keys.push_back({idRank.value(trans[i].id), trans[i].day, typeRank.value(trans[i].type), i});
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return std::tie(a.id, a.day, a.type, a.at) < std::tie(b.id, b.day, b.type, b.at);
+    });
+    std::vector<TranRecord> sorted;
+    sorted.reserve(trans.size());
+    for (const Key &k : keys)
+        sorted.push_back(std::move(trans[k.at]));
+    trans = std::move(sorted);
+}
+
+// One table of the source: its column names and its rows, every value in column order, row
+// after row in one array (a 100,000-row table is not 100,000 allocations).
 struct Table
 {
     QStringList names;
-    std::vector<std::vector<dao::Value>> rows;
+    std::vector<dao::Value> cells;
+
+    size_t rowCount() const { return names.isEmpty() ? 0 : cells.size() / size_t(names.size()); }
+    // The row's first value; the columns the import reads are there (missingColumn).
+    const dao::Value *row(size_t r) const { return cells.data() + r * size_t(names.size()); }
 };
 
 // A table of an SQLite source.
@@ -115,11 +164,8 @@ Table sqliteTable(dao::Database &db, const QString &name)
     for (int f = 0; f < columns; ++f)
         table.names << rs.fieldDef(f).name;
     for (; !rs.eof(); rs.moveNext()) {
-        std::vector<dao::Value> row;
-        row.reserve(size_t(columns));
         for (int f = 0; f < columns; ++f)
-            row.push_back(rs.field(f));
-        table.rows.push_back(std::move(row));
+            table.cells.push_back(rs.field(f));
     }
     return table;
 }
@@ -185,6 +231,8 @@ bool isJetFile(const QString &path)
 
 QString unescaped(QByteArrayView text)
 {
+    if (!text.contains('\\'))
+        return QString::fromUtf8(text);
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -198,19 +246,68 @@ QString unescaped(QByteArrayView text)
     return QString::fromUtf8(out);
 }
 
-// A value as the reader printed it, typed for the checks: the date (a day number) and the
-// amounts of the Portf table.
-dao::Value readerValue(const QString &table, int column, QByteArrayView text)
+// A value as the reader printed it, typed for the checks: a `number` column (the date as a day
+// number, the amounts of the Portf table) holds a double when its text is one.
+dao::Value readerValue(bool number, QByteArrayView text)
 {
     if (text == "\\N")
         return dao::Value();
+    if (number) {
+        // The reader prints plain decimal numbers; any other form goes the text's way below.
+        double value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec == std::errc() && end == text.data() + text.size())
+            return dao::Value(value);
+    }
     const QString value = unescaped(text);
-    if (table == QLatin1String("Portf") && (column == 1 || column == 3 || column == 4)) {
+    if (number) {
         bool ok = false;
-        const double number = value.toDouble(&ok);
-        return ok ? dao::Value(number) : dao::Value(value);
+        const double parsed = value.toDouble(&ok);
+        if (ok)
+            return dao::Value(parsed);
     }
     return dao::Value(value);
+}
+
+// The cells of one printed line, split at its tabs.
+std::vector<QByteArrayView> cellsOf(QByteArrayView line)
+{
+    std::vector<QByteArrayView> cells;
+    qsizetype from = 0;
+    for (;;) {
+        const auto *tab = static_cast<const char *>(
+            std::memchr(line.data() + from, '\t', size_t(line.size() - from)));
+        const qsizetype end = tab ? qsizetype(tab - line.data()) : line.size();
+        cells.push_back(line.sliced(from, end - from));
+        if (!tab)
+            return cells;
+        from = end + 1;
+    }
+}
+
+// The line of `out` that starts at `from`, without its line end; `from` moves to the next.
+QByteArrayView nextLine(const QByteArray &out, qsizetype &from)
+{
+    const auto *newline = static_cast<const char *>(
+        std::memchr(out.constData() + from, '\n', size_t(out.size() - from)));
+    const qsizetype end = newline ? qsizetype(newline - out.constData()) : out.size();
+    const QByteArrayView line(out.constData() + from, end - from);
+    from = end + 1;
+    return line;
+}
+
+// The number of row lines ("R ...") of the table whose lines start at `from` in `out`.
+qsizetype rowLines(const QByteArray &out, qsizetype from)
+{
+    qsizetype rows = 0;
+    while (from < out.size()) {
+        const QByteArrayView line = nextLine(out, from);
+        if (line.startsWith("R "))
+            ++rows;
+        else if (!line.isEmpty() && !line.startsWith("C "))
+            break;
+    }
+    return rows;
 }
 
 // The two tables through the reader program, or why they cannot be had: nothing when it fails,
@@ -248,11 +345,11 @@ std::optional<std::pair<Table, Table>> jetTables(const QString &path, bool &prot
 
     std::map<QString, Table> tables;
     Table *current = nullptr;
-    QString currentName;
+    bool numbers = false; // the current table is Portf: its date and amounts are numbers
     bool named = false;
     bool ended = false;
-    const QList<QByteArray> lines = out.split('\n');
-    for (const QByteArray &line : lines) {
+    for (qsizetype from = 0; from < out.size();) {
+        const QByteArrayView line = nextLine(out, from);
         if (line.isEmpty())
             continue;
         if (ended)
@@ -260,34 +357,34 @@ std::optional<std::pair<Table, Table>> jetTables(const QString &path, bool &prot
         if (line == "E" && (!current || named)) {
             ended = true;
         } else if (line.startsWith("T ") && (!current || named)) {
-            const QList<QByteArray> parts = line.split(' ');
+            const QList<QByteArray> parts = line.toByteArray().split(' ');
             bool ok = false;
             const int columns = parts.value(2).toInt(&ok);
             if (parts.size() != 3 || !ok || columns < 1)
                 return std::nullopt;
-            currentName = QString::fromUtf8(parts[1]);
-            current = &tables[currentName];
+            const QString name = QString::fromUtf8(parts[1]);
+            numbers = name == QLatin1String("Portf");
+            current = &tables[name];
             current->names.clear();
-            current->rows.clear();
+            current->cells.clear();
             for (int c = 0; c < columns; ++c)
                 current->names << QString();
+            current->cells.reserve(size_t(rowLines(out, from)) * size_t(columns));
             named = false;
         } else if (line.startsWith("C ") && current && !named) {
-            const QList<QByteArray> cells = line.mid(2).split('\t');
-            if (cells.size() != current->names.size())
+            const std::vector<QByteArrayView> cells = cellsOf(line.sliced(2));
+            if (qsizetype(cells.size()) != current->names.size())
                 return std::nullopt;
             for (int c = 0; c < int(cells.size()); ++c)
-                current->names[c] = unescaped(cells[c]);
+                current->names[c] = unescaped(cells[size_t(c)]);
             named = true;
         } else if (line.startsWith("R ") && current && named) {
-            const QList<QByteArray> cells = line.mid(2).split('\t');
-            if (cells.size() != current->names.size())
+            const std::vector<QByteArrayView> cells = cellsOf(line.sliced(2));
+            if (qsizetype(cells.size()) != current->names.size())
                 return std::nullopt;
-            std::vector<dao::Value> row;
-            row.reserve(size_t(cells.size()));
-            for (int c = 0; c < int(cells.size()); ++c)
-                row.push_back(readerValue(currentName, c, cells[c]));
-            current->rows.push_back(std::move(row));
+            for (size_t c = 0; c < cells.size(); ++c)
+                current->cells.push_back(
+                    readerValue(numbers && (c == 1 || c == 3 || c == 4), cells[c]));
         } else {
             return std::nullopt;
         }
@@ -302,11 +399,12 @@ std::optional<std::pair<Table, Table>> jetTables(const QString &path, bool &prot
 void readPortfolios(const Table &table, Source &source)
 {
     int row = 0;
-    for (const std::vector<dao::Value> &rs : table.rows) {
+    for (size_t r = 0; r < table.rowCount(); ++r) {
+        const dao::Value *rs = table.row(r);
         ++row;
         QString why;
         PfRecord pf;
-        pf.sourceId = rs.at(0).toString();
+        pf.sourceId = rs[0].toString();
         pf.id = checkedId(pf.sourceId, &why);
         if (pf.id.isEmpty()) {
             reject(source, QStringLiteral("PortfolioID"), row, why);
@@ -314,15 +412,15 @@ void readPortfolios(const Table &table, Source &source)
         }
         // Names and address fields are shown on one line and written into transfer files:
         // their control characters are blanked, as the memos' are.
-        const QString name = Common::BlankCtrlChars(rs.at(2).toString());
+        const QString name = Common::BlankCtrlChars(rs[2].toString());
         pf.name = (name.trimmed().isEmpty() ? pf.id : name).left(30);
         for (int i = 0; i < 10; ++i) {
-            const dao::Value &value = rs.at(3 + i);
+            const dao::Value &value = rs[3 + i];
             pf.fields << (value.isNull()
                               ? QString()
                               : Common::BlankCtrlChars(value.toString()).left(FieldSizes[i]));
         }
-        pf.memo = memoOf(rs.at(17));
+        pf.memo = memoOf(rs[17]);
         source.portfolios.push_back(pf);
     }
 }
@@ -330,15 +428,17 @@ void readPortfolios(const Table &table, Source &source)
 void readTransactions(const Table &table, Source &source)
 {
     int row = 0;
-    for (const std::vector<dao::Value> &rs : table.rows) {
+    source.trans.reserve(table.rowCount());
+    for (size_t r = 0; r < table.rowCount(); ++r) {
+        const dao::Value *rs = table.row(r);
         ++row;
         QString why;
         TranRecord t;
-        t.id = checkedId(rs.at(0).toString(), &why);
-        const std::optional<int> day = dayOf(rs.at(1));
-        const QString type = rs.at(2).toString().trimmed().toUpper();
-        const std::optional<Currency> amount = amountOf(rs.at(3));
-        const std::optional<Currency> tax = amountOf(rs.at(4));
+        t.id = checkedId(rs[0].toString(), &why);
+        const std::optional<int> day = dayOf(rs[1]);
+        const QString type = rs[2].toString().trimmed().toUpper();
+        const std::optional<Currency> amount = amountOf(rs[3]);
+        const std::optional<Currency> tax = amountOf(rs[4]);
         if (t.id.isEmpty()) {
         } else if (!day) {
             why = QStringLiteral("the date is not a day");
@@ -355,10 +455,10 @@ void readTransactions(const Table &table, Source &source)
         t.type = type;
         t.amount = *amount;
         t.tax = *tax;
-        t.memo = memoOf(rs.at(5));
+        t.memo = memoOf(rs[5]);
         source.trans.push_back(t);
     }
-    std::stable_sort(source.trans.begin(), source.trans.end(), tranBefore);
+    sortTransactions(source.trans);
 }
 
 // The source, or nothing after telling the user why it cannot serve.

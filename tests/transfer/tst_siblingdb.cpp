@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 using namespace TransferFixture;
 using Messages::Test::answer;
@@ -532,6 +533,12 @@ void TestSiblingDb::realFileValues_data()
         << pf("Two\r\nLines", "a\nb") << tran(day("2005-01-03"), "x\r\ny\tz") << "Two  Lines"
         << "a b"
         << "AB|38355|D|1234.5678|0.2500|x  y z" << QString();
+    for (const double date : {1e300, std::numeric_limits<double>::infinity()})
+        QTest::newRow(qPrintable(QStringLiteral("date %1, no day").arg(date)))
+            << pf("Far", QVariant()) << tran(date, QVariant()) << "Far"
+            << "~" << QString()
+            << "1 rows of the database selected could not be taken and were left out; the first "
+               "is Portf row 1: the date is not a day.";
     QTest::newRow("Null in every column of a transaction")
         << pf("Fine", QVariant())
         << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}
