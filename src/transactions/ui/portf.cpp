@@ -752,7 +752,9 @@ void Portf::GridLoad()
         CurPfID = CurPfID.trimmed().leftJustified(3, u' ', true);
         m_datePattern = Common::qtDateFormat(DateFmt);
 
-        // The portfolio's ID is a bound value: any character of it is itself.
+        // The portfolio's ID is a bound value: any character of it is itself. The rows read
+        // before are let go first, so that their room serves the new reading.
+        PfWorkRs.close();
         PfWorkRs = TranDb.openDynaset(QStringLiteral("SELECT * FROM Portf WHERE [PF ID]=?") +
                                           QStringLiteral(" Order By ") +
                                           Transactions::gridOrderText(GridOrder),
