@@ -142,65 +142,75 @@ Read expectedInsert()
     return r;
 }
 
-void BM_InsertLayer(benchmark::State &state)
+// The layer's insert and the bare one: each gives its seconds and keeps the rows it read back.
+double insertLayer()
 {
     const Pools &p = pools();
-    for (auto _ : state) {
-        createPortf(layerFile());
-        BenchTiming::Iteration timing("insert layer");
-        dao::Database db = dao::Database::open(layerFile());
-        dao::Recordset rs = db.openTable(QStringLiteral("Portf"));
-        dao::Transaction t(db);
-        for (int i = 0; i < RowCount; ++i) {
-            rs.addNew();
-            rs.setField(0, p.ids[size_t(Pools::portfolio(i))]);
-            rs.setField(1, dao::Value::fromDay(Pools::day(i)));
-            rs.setField(2, p.types[Pools::type(i)]);
-            for (int f = 0; f < CurrencyFields; ++f)
-                rs.setField(3 + f, Currency::fromRaw(Pools::amount(i, f)));
-            rs.setField(15, p.memos[size_t(Pools::memo(i))]);
-            rs.update();
-        }
-        t.commit();
-        rs.close();
-        db.close();
-        finish(state, "insert layer", RowCount, timing);
-        checksums()["insert layer"] = readBack(layerFile());
+    createPortf(layerFile());
+    BenchTiming::Iteration timing("insert layer");
+    dao::Database db = dao::Database::open(layerFile());
+    dao::Recordset rs = db.openTable(QStringLiteral("Portf"));
+    dao::Transaction t(db);
+    for (int i = 0; i < RowCount; ++i) {
+        rs.addNew();
+        rs.setField(0, p.ids[size_t(Pools::portfolio(i))]);
+        rs.setField(1, dao::Value::fromDay(Pools::day(i)));
+        rs.setField(2, p.types[Pools::type(i)]);
+        for (int f = 0; f < CurrencyFields; ++f)
+            rs.setField(3 + f, Currency::fromRaw(Pools::amount(i, f)));
+        rs.setField(15, p.memos[size_t(Pools::memo(i))]);
+        rs.update();
     }
+    t.commit();
+    rs.close();
+    db.close();
+    const double seconds = timing.stop();
+    checksums()["insert layer"] = readBack(layerFile());
+    return seconds;
 }
 
-void BM_InsertBare(benchmark::State &state)
+double insertBare(benchmark::State &state)
 {
     const Pools &p = pools();
+    createPortf(bareFile());
+    BenchTiming::Iteration timing("insert bare");
+    sqlite3 *db = BareSqlite::open(bareFile());
+    sqlite3_stmt *ins = nullptr;
+    std::string sql = "INSERT INTO Portf VALUES (?";
+    for (int f = 1; f < 16; ++f)
+        sql += ",?";
+    sql += ")";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &ins, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < RowCount; ++i) {
+        const std::string &id = p.idsUtf8[size_t(Pools::portfolio(i))];
+        sqlite3_bind_text(ins, 1, id.data(), int(id.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(ins, 2, Pools::day(i));
+        sqlite3_bind_text(ins, 3, Types[Pools::type(i)], 1, SQLITE_STATIC);
+        for (int f = 0; f < CurrencyFields; ++f)
+            sqlite3_bind_int64(ins, 4 + f, Pools::amount(i, f));
+        const std::string &memo = p.memosUtf8[size_t(Pools::memo(i))];
+        sqlite3_bind_text(ins, 16, memo.data(), int(memo.size()), SQLITE_STATIC);
+        if (sqlite3_step(ins) != SQLITE_DONE)
+            state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_reset(ins);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(ins);
+    sqlite3_close(db);
+    const double seconds = timing.stop();
+    checksums()["insert bare"] = readBack(bareFile());
+    return seconds;
+}
+
+// The two inserts in turn, iteration by iteration, so that a change in the machine's load falls
+// on both alike.
+void BM_Insert(benchmark::State &state)
+{
     for (auto _ : state) {
-        createPortf(bareFile());
-        BenchTiming::Iteration timing("insert bare");
-        sqlite3 *db = BareSqlite::open(bareFile());
-        sqlite3_stmt *ins = nullptr;
-        std::string sql = "INSERT INTO Portf VALUES (?";
-        for (int f = 1; f < 16; ++f)
-            sql += ",?";
-        sql += ")";
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &ins, nullptr);
-        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (int i = 0; i < RowCount; ++i) {
-            const std::string &id = p.idsUtf8[size_t(Pools::portfolio(i))];
-            sqlite3_bind_text(ins, 1, id.data(), int(id.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(ins, 2, Pools::day(i));
-            sqlite3_bind_text(ins, 3, Types[Pools::type(i)], 1, SQLITE_STATIC);
-            for (int f = 0; f < CurrencyFields; ++f)
-                sqlite3_bind_int64(ins, 4 + f, Pools::amount(i, f));
-            const std::string &memo = p.memosUtf8[size_t(Pools::memo(i))];
-            sqlite3_bind_text(ins, 16, memo.data(), int(memo.size()), SQLITE_STATIC);
-            if (sqlite3_step(ins) != SQLITE_DONE)
-                state.SkipWithError(sqlite3_errmsg(db));
-            sqlite3_reset(ins);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_finalize(ins);
-        sqlite3_close(db);
-        finish(state, "insert bare", RowCount, timing);
-        checksums()["insert bare"] = readBack(bareFile());
+        const double seconds = insertBare(state) + insertLayer();
+        state.SetIterationTime(seconds);
+        state.SetItemsProcessed(2 * qint64(RowCount));
     }
 }
 
@@ -394,9 +404,9 @@ void BM_ScanBareRaw(benchmark::State &state)
     scanBare<readBareRowRaw>(state, "scan bare raw");
 }
 
-// Each step runs its bare side first, then the layer; the scans for comparison only come last.
-BENCHMARK(BM_InsertBare)->Apply(BenchTiming::timed);
-BENCHMARK(BM_InsertLayer)->Apply(BenchTiming::timed);
+// The inserts run in turn; each other step runs its bare side first, then the layer; the scans for
+// comparison only come last.
+BENCHMARK(BM_Insert)->Apply(BenchTiming::timed);
 BENCHMARK(BM_SeekBare)->Apply(BenchTiming::timed);
 BENCHMARK(BM_SeekLayer)->Apply(BenchTiming::timed);
 BENCHMARK(BM_ScanBare)->Apply(BenchTiming::timed);

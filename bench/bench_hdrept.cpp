@@ -1,5 +1,7 @@
 // Speed of the report window on a 100,000-line 132-column Detail report: reading the report file
-// into rows, opening the window on it, and switching its screen font to a rule-less one and back.
+// into rows, opening the window on it, and switching its screen font to a rule-less one and back
+// (also on a report of 200,000 lines, the two windows in turn, the longer held to 2.2 times the
+// shorter: the grid's row header still visits every row once when the row height changes).
 #include "app/state.h"
 #include "benchdb.h"
 #include "common/state.h"
@@ -17,9 +19,13 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <utility>
+
 namespace {
 
 constexpr int Lines = 100000;
+constexpr int MoreLines = 200000;
 constexpr int Width = 132;
 constexpr int HeadingLines = 7;
 
@@ -28,14 +34,14 @@ QString pad(const QString &text)
     return text.leftJustified(Width, QLatin1Char(' '), true);
 }
 
-QString reportPath()
+QString reportPath(int lines = Lines)
 {
-    return BenchDb::workDir().filePath(QStringLiteral("report.txt"));
+    return BenchDb::workDir().filePath(QStringLiteral("report-%1.txt").arg(lines));
 }
 
 // Blocks of one portfolio each: its name line, a Balance, a deposit, a withdrawal, a rule under
 // the flows, the period's result line and a blank line.
-QStringList reportLines()
+QStringList reportLines(int count)
 {
     const QString rule(16, TextFile::RuleChar);
     QStringList lines{pad(QStringLiteral("12/14/2026  2:05:09 PM   RATE of RETURN - Internal")),
@@ -46,7 +52,7 @@ QStringList reportLines()
                       pad(QStringLiteral("  Date             Balance        Withdrawal(-)      "
                                          "Gain/Loss   Return%    DAZ%")),
                       QString(Width, TextFile::RuleChar)};
-    for (int p = 0; lines.size() < HeadingLines + Lines; ++p) {
+    for (int p = 0; lines.size() < HeadingLines + count; ++p) {
         const QString id = BenchDb::pfId(p);
         lines << pad(id + QStringLiteral(" Portfolio %1").arg(p))
               << pad(QStringLiteral("01/01/23         10,000.00"))
@@ -57,18 +63,20 @@ QStringList reportLines()
                                     "1,000.00     7.60     7.63"))
               << pad(QString());
     }
-    return lines.mid(0, HeadingLines + Lines);
+    return lines.mid(0, HeadingLines + count);
 }
 
-// The report file, the request a Detail run of it leaves, and settings in the work folder.
+// The two report files and settings in the work folder.
 void generate()
 {
     Folders::setUserFolderForTest(BenchDb::workDir().filePath(QStringLiteral("user")));
     Settings::setStoreFileForTest(BenchDb::workDir().filePath(QStringLiteral("settings.conf")));
-    TextFile::writeLines(reportPath(), reportLines(), TextFile::LineEnd::CrLf);
+    for (const int lines : {Lines, MoreLines})
+        TextFile::writeLines(reportPath(lines), reportLines(lines), TextFile::LineEnd::CrLf);
 }
 
-void setRequest()
+// The request a Detail run of the report of `lines` lines leaves.
+void setRequest(int lines = Lines)
 {
     FuncMode = Mode::DAZ;
     RptDetail = QStringLiteral("D");
@@ -76,8 +84,8 @@ void setRequest()
     HdgLines = HeadingLines;
     RuleLine = ruleLine(Width);
     RptHdg = QStringLiteral("RATE of RETURN - Internal");
-    RptFile = reportPath();
-    NumSelPf = Lines / 7 + 1;
+    RptFile = reportPath(lines);
+    NumSelPf = lines / 7 + 1;
     RptResizeOK = true;
     ScreenW = 1920 * 15;
     ScreenH = 1080 * 15;
@@ -118,30 +126,49 @@ void BM_OpenReportWindow(benchmark::State &state)
     }
 }
 
+// A window on the report of `lines` lines with a rule-less font added to its list; null when none
+// opened.
+HdRept *openWithRuleLessFont(int lines)
+{
+    setRequest(lines);
+    HdRept *w = ReportWindowFixture::openReport();
+    if (w) {
+        w->CboFont->addItem(QStringLiteral("Courier"));
+        QCoreApplication::processEvents();
+    }
+    return w;
+}
+
+// The switch to the rule-less font and back, on the two reports in turn.
 void BM_SwitchFont(benchmark::State &state)
 {
-    setRequest();
-    HdRept *w = ReportWindowFixture::openReport();
-    if (!w) {
-        state.SkipWithError("no window");
+    HdRept *shorter = openWithRuleLessFont(Lines);
+    HdRept *longer = openWithRuleLessFont(MoreLines);
+    if (!shorter || !longer || longer->Grid1->Rows() != HeadingLines + MoreLines) {
+        state.SkipWithError("no window on each report");
         return;
     }
-    w->CboFont->addItem(QStringLiteral("Courier"));
-    const int ruled = w->CboFont->currentIndex();
-    const int ruleLess = w->CboFont->count() - 1;
-    QCoreApplication::processEvents();
-    bool toRuleLess = true;
     for (auto _ : state) {
-        w->CboFont->setCurrentIndex(toRuleLess ? ruleLess : ruled);
-        QCoreApplication::processEvents();
-        toRuleLess = !toRuleLess;
+        double seconds = 0;
+        for (const auto &[w, name] : {std::pair{shorter, "font switch, 100,007 lines"},
+                                      std::pair{longer, "font switch, 200,007 lines"}}) {
+            const int ruled = w->CboFont->currentIndex();
+            BenchTiming::Iteration timing(name);
+            w->CboFont->setCurrentIndex(w->CboFont->count() - 1);
+            QCoreApplication::processEvents();
+            w->CboFont->setCurrentIndex(ruled);
+            QCoreApplication::processEvents();
+            seconds += timing.stop();
+        }
+        state.SetIterationTime(seconds);
     }
-    closeWindow(w);
+    closeWindow(shorter);
+    closeWindow(longer);
 }
 
 BENCHMARK(BM_ReadReportRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenReportWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SwitchFont)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SwitchFont)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 } // namespace
 
@@ -150,5 +177,10 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return BenchDb::runBenchmarks(argc, argv, generate);
+    const int rc = BenchDb::runBenchmarks(argc, argv, generate);
+    BenchTiming::printTable();
+    std::printf("\n200,007 lines / 100,007 lines (at most 2.2 for twice the lines)\n");
+    BenchTiming::printRatio("font switch", "font switch, 200,007 lines",
+                            "font switch, 100,007 lines", 2.2);
+    return rc != 0 ? rc : BenchTiming::exitStatus(true);
 }

@@ -1,7 +1,8 @@
 // Speed of the single-portfolio transaction window on a portfolio of 100,000 records: opening it
-// (the grid load), with the Balance net change, re-sorting, scrolling through the grid, deleting
-// the whole grid as one block; and the net change from one ordered pass against one query per
-// Balance.
+// (the grid load), with the Balance net change, re-sorting (also on a portfolio of 200,000
+// records, the two in turn, the larger held to 2.2 times the smaller), scrolling through the
+// grid, deleting the whole grid as one block; and the net change from one ordered pass against
+// one query per Balance.
 #include "app/state.h"
 #include "benchdb.h"
 #include "db/module1.h"
@@ -19,32 +20,44 @@
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+#include <utility>
+
 namespace {
 
 constexpr int Records = 100000;
+constexpr int MoreRecords = 200000;
 
 using BenchDb::dbPath;
 
-// Portfolio "BIG" with 100,000 records over about 55 years: a Balance every fifth record, the
-// others Deposits, Withdrawals, Fees and Taxes; memos on every third.
+// `records` records of portfolio `id` over about 55 years per 100,000: a Balance every fifth
+// record, the others Deposits, Withdrawals, Fees and Taxes; memos on every third.
+void addPortfolio(dao::Database &db, const QString &id, const QString &name, int records)
+{
+    db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name, Account) "
+                              "VALUES (?, 'P', ?, 'AC-1')"),
+               {id, name});
+    const char *types[] = {"B", "D", "W", "F", "T"};
+    for (int k = 0; k < records; ++k) {
+        const QString type = QString::fromLatin1(types[k % 5]);
+        db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], "
+                                  "Equities, Cash, [Cash Tax], Memo) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                   {id, dao::Value::fromDay(DayNum::fromYmd(1970, 1, 1) + k / 5), dao::Value(type),
+                    dao::Value(Currency::fromDouble(1000 + k * 0.37)),
+                    dao::Value(Currency::fromDouble(k % 97)),
+                    type == u"B" ? dao::Value(Currency::fromDouble(12.5)) : dao::Value(),
+                    k % 3 == 0 ? dao::Value(QStringLiteral("memo %1").arg(k)) : dao::Value()});
+    }
+}
+
+// Portfolio "BIG" with 100,000 records and "HUG" with 200,000.
 void generate()
 {
     dao::Database db = BenchDb::create();
     dao::Transaction t(db);
-    db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name, Account) "
-                              "VALUES ('BIG', 'P', 'Large Portfolio', 'AC-1')"));
-    const char *types[] = {"B", "D", "W", "F", "T"};
-    for (int k = 0; k < Records; ++k) {
-        const QString type = QString::fromLatin1(types[k % 5]);
-        db.execute(
-            QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], "
-                           "Equities, Cash, [Cash Tax], Memo) VALUES ('BIG', ?, ?, ?, ?, ?, ?)"),
-            {dao::Value::fromDay(DayNum::fromYmd(1970, 1, 1) + k / 5), dao::Value(type),
-             dao::Value(Currency::fromDouble(1000 + k * 0.37)),
-             dao::Value(Currency::fromDouble(k % 97)),
-             type == u"B" ? dao::Value(Currency::fromDouble(12.5)) : dao::Value(),
-             k % 3 == 0 ? dao::Value(QStringLiteral("memo %1").arg(k)) : dao::Value()});
-    }
+    addPortfolio(db, QStringLiteral("BIG"), QStringLiteral("Large Portfolio"), Records);
+    addPortfolio(db, QStringLiteral("HUG"), QStringLiteral("Huge Portfolio"), MoreRecords);
     t.commit();
     db.close();
 }
@@ -88,13 +101,29 @@ void BM_OpenWithNetChange(benchmark::State &state)
     state.counters["rows"] = win.w.Grid1->Rows();
 }
 
+// A re-sort to type order and back to date order, on the portfolio of 100,000 records and on the
+// one of 200,000 in turn; each starts from the portfolio loaded in date order (not timed).
 void BM_Resort(benchmark::State &state)
 {
     Window win(false);
     win.w.CboID_Click();
     for (auto _ : state) {
-        win.w.GridOrder = win.w.GridOrder == 1 ? -2 : 1; // type order, then date order again
-        win.w.GridLoad();
+        double seconds = 0;
+        for (const auto &[id, name] : {std::pair{"BIG", "re-sort, 100,000 records"},
+                                       std::pair{"HUG", "re-sort, 200,000 records"}}) {
+            CurPfID = QString::fromLatin1(id);
+            win.w.GridOrder = 1;
+            win.w.GridLoad();
+            if (win.w.Grid1->Rows() != (id == std::string("BIG") ? Records : MoreRecords) + 2)
+                state.SkipWithError("the grid does not hold the portfolio's records");
+            BenchTiming::Iteration timing(name);
+            win.w.GridOrder = -2; // type order, then date order again
+            win.w.GridLoad();
+            win.w.GridOrder = 1;
+            win.w.GridLoad();
+            seconds += timing.stop();
+        }
+        state.SetIterationTime(seconds);
     }
 }
 
@@ -135,7 +164,12 @@ void BM_BlockDeleteWholeGrid(benchmark::State &state)
             state.ResumeTiming();
             win.w.DeleteBlock();
             state.PauseTiming();
-            if (win.w.Grid1->Rows() != 2 || PortfTbl.recordCount() != 0)
+            const qint64 left = TranDb
+                                    .openSnapshot(QStringLiteral("SELECT count(*) FROM Portf "
+                                                                 "WHERE [PF ID] = 'BIG'"))
+                                    .field(0)
+                                    .toLongLong();
+            if (win.w.Grid1->Rows() != 2 || left != 0)
                 state.SkipWithError("the block was not deleted");
         }
         state.ResumeTiming();
@@ -170,7 +204,7 @@ void BM_GetDifPer200Balances(benchmark::State &state)
 
 BENCHMARK(BM_OpenPortfolio)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenWithNetChange)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Resort)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_Resort)->Apply(BenchTiming::timed);
 BENCHMARK(BM_Scroll)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BlockDeleteWholeGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NetChangePass)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -180,5 +214,9 @@ BENCHMARK(BM_GetDifPer200Balances)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 int main(int argc, char **argv)
 {
-    return BenchDb::runWindowBenchmarks(argc, argv, generate);
+    const int rc = BenchDb::runWindowBenchmarks(argc, argv, generate);
+    BenchTiming::printTable();
+    std::printf("\n200,000 records / 100,000 records (at most 2.2 for twice the records)\n");
+    BenchTiming::printRatio("re-sort", "re-sort, 200,000 records", "re-sort, 100,000 records", 2.2);
+    return rc != 0 ? rc : BenchTiming::exitStatus(true);
 }

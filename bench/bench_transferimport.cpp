@@ -1,8 +1,9 @@
 // Speed of the transfer format's imports into an empty database: the 100,000 records of the
 // import benchmarks as a 7-column transaction file and as a 9-column file of the same amounts,
 // each against a bare SQLite insert of the same portfolios and rows in one transaction, in the
-// order the import posts them; and a file of 5,000 portfolio records against bare upserts of the
-// same rows. The sides run in turn; the rows they leave are compared by digest.
+// order the import posts them (a 9-column file's rows as its allocation posting writes them); and a
+// file of 5,000 portfolio records against bare upserts of the same rows. The sides run in turn; the
+// rows they leave are compared by digest.
 #include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -154,17 +155,18 @@ void bareRecords(sqlite3 *db, int count)
                "' ', ' ', ' ')");
 }
 
-double timeTransactionsBare()
+// The bare insert of the portfolios and of the records as `posting` writes them, under `label`.
+double timeTransactionsBare(const std::string &label, Posting posting)
 {
     freshEmpty();
     sqlite3 *db = BareSqlite::open(workPath());
-    BenchTiming::Iteration timing("transactions bare");
+    BenchTiming::Iteration timing(label);
     bareUpsert(db, Portfolios);
-    bareInsert(db);
+    bareInsert(db, MemoForm::AsWritten, posting);
     const double seconds = timing.stop();
-    rowCounts()["transactions bare names"] = bareCount(db, "NameInfo");
+    rowCounts()[label + " names"] = bareCount(db, "NameInfo");
     sqlite3_close(db);
-    keepRows("transactions bare", workPath());
+    keepRows(label, workPath());
     return seconds;
 }
 
@@ -278,13 +280,17 @@ double timeTransactionsLayer(const char *file, const std::string &name)
     return seconds;
 }
 
-// The bare insert, the bare staged import and the two files' imports in turn, iteration by
-// iteration, so that a change in the machine's load falls on all alike.
+// The bare inserts, the bare staged import and the two files' imports in turn, iteration by
+// iteration, so that a change in the machine's load falls on all alike. A 9-column file goes
+// through the allocation posting, which leaves the adjustment and tax amounts of every row but
+// a Balance empty: its bare side writes the same rows.
 void BM_Transactions(benchmark::State &state)
 {
     for (auto _ : state)
-        state.SetIterationTime(timeTransactionsBare() + timeStagedBare() +
+        state.SetIterationTime(timeTransactionsBare("transactions bare", Posting::Plain) +
+                               timeStagedBare() +
                                timeTransactionsLayer("seven.csv", "7 columns layer") +
+                               timeTransactionsBare("9 columns bare", Posting::Allocation) +
                                timeTransactionsLayer("nine.csv", "9 columns layer"));
 }
 
@@ -341,7 +347,7 @@ int main(int argc, char **argv)
     BenchTiming::printTable();
     std::printf("\nlayer time / bare time\n");
     BenchTiming::printRatio("7-column file", "7 columns layer", "transactions bare", 3.0);
-    BenchTiming::printRatio("9-column file", "9 columns layer", "transactions bare", 3.0);
+    BenchTiming::printRatio("9-column file", "9 columns layer", "9 columns bare", 3.0);
     BenchTiming::printRatio("staging alone, in bare SQLite", "staged bare", "transactions bare");
     BenchTiming::printRatio("portfolio records", "portfolio records layer",
                             "portfolio records bare", 2.0);
@@ -354,10 +360,10 @@ int main(int argc, char **argv)
     bool same = countIs("portfolio records bare", RecordPortfolios) &&
                 countIs("portfolio records layer", RecordPortfolios) &&
                 (!digest("bare") || !digest("layer") || digest("bare") == digest("layer"));
-    for (const char *side :
-         {"transactions bare", "staged bare", "7 columns layer", "9 columns layer"})
+    for (const char *side : {"transactions bare", "staged bare", "7 columns layer",
+                             "9 columns bare", "9 columns layer"})
         same = same && countIs(side, imported) && countIs(std::string(side) + " names", Portfolios);
-    const bool sameRowsLeft =
-        sameRows({"transactions bare", "staged bare", "7 columns layer", "9 columns layer"});
+    const bool sameRowsLeft = sameRows({"transactions bare", "staged bare", "7 columns layer"}) &&
+                              sameRows({"9 columns bare", "9 columns layer"});
     return BenchTiming::exitStatus(reportCounts(same) && sameRowsLeft);
 }

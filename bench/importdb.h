@@ -157,7 +157,13 @@ inline const std::vector<int> &postingOrder()
     return order;
 }
 
-// The statement both bare inserts use: the amount into Cash, every other amount 0.
+// How the import posts a record: the plain posting sets every adjustment and tax amount (0 but
+// a Balance's tax); the allocation posting of a 9-column file sets them on Balances only and
+// leaves them empty (NULL) on every other row.
+enum class Posting { Plain, Allocation };
+
+// The statement both bare inserts use: the amount into Cash, the other amounts 0, the adjustment
+// and tax amounts the value bound as 6.
 inline sqlite3_stmt *prepareBareInsert(sqlite3 *db)
 {
     sqlite3_stmt *st = nullptr;
@@ -166,13 +172,13 @@ inline sqlite3_stmt *prepareBareInsert(sqlite3 *db)
                        "[Fixed Income], [Cash Equivalents], Cash, [Equities Adj], "
                        "[Fixed Income Adj], [Cash Equivalents Adj], [Cash Adj], [Equities Tax], "
                        "[Fixed Income Tax], [Cash Equivalents Tax], [Cash Tax], Memo) "
-                       "VALUES (?, ?, ?, 0, 0, 0, ?, 0, 0, 0, 0, 0, 0, 0, 0, ?)",
+                       "VALUES (?1, ?2, ?3, 0, 0, 0, ?4, ?6, ?6, ?6, ?6, ?6, ?6, ?6, ?6, ?5)",
                        -1, &st, nullptr);
     return st;
 }
 
 // One row through the statement of prepareBareInsert, its values bound in place.
-inline void insertBareRow(sqlite3_stmt *st, const BareRow &r)
+inline void insertBareRow(sqlite3_stmt *st, const BareRow &r, Posting posting = Posting::Plain)
 {
     sqlite3_bind_text(st, 1, r.id.constData(), int(r.id.size()), SQLITE_STATIC);
     sqlite3_bind_int64(st, 2, r.day);
@@ -182,6 +188,10 @@ inline void insertBareRow(sqlite3_stmt *st, const BareRow &r)
         sqlite3_bind_null(st, 5);
     else
         sqlite3_bind_text(st, 5, r.memo.constData(), int(r.memo.size()), SQLITE_STATIC);
+    if (posting == Posting::Allocation && r.type != "B")
+        sqlite3_bind_null(st, 6);
+    else
+        sqlite3_bind_int64(st, 6, 0);
     sqlite3_step(st);
     sqlite3_reset(st);
 }
@@ -199,13 +209,14 @@ inline void insertRows(sqlite3 *db, const std::vector<Record> &rows)
 // The imported records inserted straight into Portf in one transaction, as a plain SQLite program
 // would: one prepared statement, values bound in place, in the posting's order, on a connection
 // opened as the layer opens its files (the same pragmas).
-inline void bareInsert(sqlite3 *db, MemoForm form = MemoForm::AsWritten)
+inline void bareInsert(sqlite3 *db, MemoForm form = MemoForm::AsWritten,
+                       Posting posting = Posting::Plain)
 {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = prepareBareInsert(db);
     const auto &rows = bareRows(form);
     for (const int i : postingOrder())
-        insertBareRow(st, rows[size_t(i)]);
+        insertBareRow(st, rows[size_t(i)], posting);
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }

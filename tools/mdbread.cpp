@@ -81,7 +81,7 @@ void forbidNetworkAndWrites()
     constexpr unsigned WriteFlags = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
     constexpr unsigned Refuse = SECCOMP_RET_ERRNO | EACCES;
     const auto nr = offsetof(seccomp_data, nr);
-    const auto arg = [](int n) { return unsigned(offsetof(seccomp_data, args) + 8 * n); };
+    const auto arg = [](int n) { return unsigned(offsetof(seccomp_data, args) + 8 * size_t(n)); };
     std::vector<sock_filter> filter{
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Arch, 1, 0),

@@ -4,6 +4,7 @@
 #include "app/state.h"
 #include "platform/ui/screen.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -50,24 +51,62 @@ bool placedWindow(const QWidget *w)
     return type == Qt::Window || type == Qt::Dialog;
 }
 
-// The screen rectangles of a window's push buttons the user can reach: shown and not lying under
-// another control (a button kept behind a frame, or placed out of sight, does not count).
-QList<QRect> reachableButtons(QWidget *window)
+// A control the placement keeps clear: a push button, or a list or grid a user picks from (one
+// whose rows can be selected, as the portfolio list).
+bool keptClear(const QWidget *w)
+{
+    if (qobject_cast<const QPushButton *>(w))
+        return true;
+    const auto *view = qobject_cast<const QAbstractItemView *>(w);
+    return view && view->selectionMode() != QAbstractItemView::NoSelection;
+}
+
+// The screen rectangles of a window's push buttons, lists and grids the user can reach: shown and
+// not lying under another control (a button kept behind a frame, or placed out of sight, does
+// not count).
+QList<QRect> reachableControls(QWidget *window)
 {
     QList<QRect> out;
-    const QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
-    for (QPushButton *b : buttons) {
-        if (!b->isVisible() || b->window() != window)
+    const QList<QWidget *> controls = window->findChildren<QWidget *>();
+    for (QWidget *c : controls) {
+        if (!keptClear(c) || !c->isVisible() || c->window() != window)
             continue;
-        const QRect inWindow(b->mapTo(window, QPoint(0, 0)), b->size());
+        const QRect inWindow(c->mapTo(window, QPoint(0, 0)), c->size());
         if (!window->rect().contains(inWindow.center()))
             continue;
         QWidget *top = window->childAt(inWindow.center());
-        if (top != b && !b->isAncestorOf(top))
+        if (top != c && !c->isAncestorOf(top))
             continue;
-        out.append(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+        out.append(QRect(c->mapToGlobal(QPoint(0, 0)), c->size()));
     }
     return out;
+}
+
+QMargins frameMargins(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+// The frame margins a window about to show will have. The window manager frames it only once
+// it shows, so until then it has none; it gets those of the other open windows (the largest),
+// whose caption bar would otherwise land on the controls the window had to miss.
+QMargins expectedMargins(const QWidget *window, const QWidgetList &windows)
+{
+    QMargins margins = frameMargins(window);
+    if (!margins.isNull())
+        return margins;
+    for (const QWidget *other : windows) {
+        if (other == window || !placedWindow(other))
+            continue;
+        const QMargins m = frameMargins(other);
+        margins =
+            QMargins(std::max(margins.left(), m.left()), std::max(margins.top(), m.top()),
+                     std::max(margins.right(), m.right()), std::max(margins.bottom(), m.bottom()));
+    }
+    return margins;
 }
 
 class ButtonGuard : public QObject
@@ -95,17 +134,20 @@ private:
             if (other == window || !placedWindow(other))
                 continue;
             others.append(other->frameGeometry());
-            buttons.append(reachableButtons(other));
+            buttons.append(reachableControls(other));
         }
         if (buttons.isEmpty())
             return;
         const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
         if (!screen)
             return;
-        const QRect frame = window->frameGeometry();
+        // A window not framed yet is placed by its client area, the frame standing round it.
+        const bool framed = !frameMargins(window).isNull();
+        const QMargins margins = expectedMargins(window, windows);
+        const QRect frame = window->geometry().marginsAdded(margins);
         const QPoint to = clearOfButtons(frame, buttons, others, screen->availableGeometry());
         if (to != frame.topLeft())
-            window->move(to);
+            window->move(framed ? to : to + QPoint(margins.left(), margins.top()));
     }
 };
 

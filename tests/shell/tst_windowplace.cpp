@@ -1,11 +1,13 @@
-// Windows the program opens kept clear of the buttons of the windows already open: the place
-// chosen for arrangements worked out by hand, and a window shown over another's button.
+// Windows the program opens kept clear of the buttons, lists and grids of the windows already
+// open: the place chosen for arrangements worked out by hand, and a window shown over another's
+// button or list.
 #include "shell/windowplace.h"
 
 #include "support/testenv.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -26,6 +28,18 @@ namespace {
 const QRect Transactions(0, 100, 900, 600);
 const QList<QRect> TransactionButtons{
     {780, 130, 100, 25}, {780, 165, 100, 25}, {780, 200, 100, 25}};
+
+// The report entry window (below the main window's frame) with its Report button at the top
+// right, the group's New, Save and Delete buttons at its foot, and the portfolio list.
+const QRect MainWindow(0, 0, 660, 145);
+const QRect Entry(0, 80, 910, 560);
+const QList<QRect> EntryControls{{850, 115, 50, 25},
+                                 {455, 600, 90, 25},
+                                 {550, 600, 90, 25},
+                                 {640, 600, 90, 25},
+                                 {198, 180, 525, 390}};
+// A report window 590 x 230 where it opens by itself, over the portfolio list.
+const QRect Report(0, 100, 590, 230);
 
 } // namespace
 
@@ -60,6 +74,17 @@ void TestWindowPlace::clearOfButtons_data()
                                                      {100, 750, 20, 20},
                                                      {1200, 750, 20, 20}}
                                      << QList<QRect>{} << QPoint(120, 0);
+    // The report window over the entry window's portfolio list. At 1600 x 1000 the nearest place
+    // that covers no control and no window is below the entry window (0, 640: 540 away; right of
+    // it, 910 away).
+    QTest::newRow("1600x1000: report off the portfolio list")
+        << wide << Report << EntryControls << QList<QRect>{MainWindow, Entry} << QPoint(0, 640);
+    // At 1280 x 800 neither the 370 pixels right of the entry window nor the 160 below it hold
+    // the report: every place covers a control. Against the screen's right and bottom edges
+    // (690, 570) it covers only the Delete button (640 to 729, 600 to 624) and the least of the
+    // entry window (220 x 70); at the left, below the list, it would cover Save and New.
+    QTest::newRow("1280x800: report covers the fewest controls")
+        << narrow << Report << EntryControls << QList<QRect>{MainWindow, Entry} << QPoint(690, 570);
     // As large as the screen: nowhere else to go.
     QTest::newRow("as large as the screen")
         << narrow << QRect(0, 0, 1280, 800) << QList<QRect>{{600, 400, 50, 20}} << QList<QRect>{}
@@ -75,7 +100,8 @@ void TestWindowPlace::clearOfButtons()
     QTEST(WindowPlace::clearOfButtons(wanted, buttons, others, screen), "placed");
 }
 
-// A window shown over another window's button moves off it; a modal box stays where it was put.
+// A window shown over another window's button or list moves off it; a modal box stays where it
+// was put.
 void TestWindowPlace::shownWindowMoves()
 {
     WindowPlace::keepButtonsClear();
@@ -83,9 +109,13 @@ void TestWindowPlace::shownWindowMoves()
     first.setGeometry(0, 0, 500, 300);
     auto *button = new QPushButton(QStringLiteral("Save"), &first);
     button->setGeometry(380, 20, 100, 30);
+    auto *list = new QListWidget(&first);
+    list->addItems({QStringLiteral("BAL"), QStringLiteral("GRO")});
+    list->setGeometry(20, 60, 300, 200);
     first.show();
     QVERIFY(QTest::qWaitForWindowExposed(&first));
     const QRect buttonOnScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+    const QRect listOnScreen(list->mapToGlobal(QPoint(0, 0)), list->size());
 
     QWidget second;
     second.setGeometry(300, 0, 300, 200);
@@ -93,6 +123,14 @@ void TestWindowPlace::shownWindowMoves()
     QVERIFY(QTest::qWaitForWindowExposed(&second));
     QVERIFY2(!second.frameGeometry().intersects(buttonOnScreen),
              qPrintable(QStringLiteral("%1,%2").arg(second.x()).arg(second.y())));
+
+    QWidget third;
+    third.setGeometry(60, 100, 200, 100);
+    third.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&third));
+    QVERIFY2(!third.frameGeometry().intersects(listOnScreen),
+             qPrintable(QStringLiteral("%1,%2").arg(third.x()).arg(third.y())));
+    QVERIFY(!third.frameGeometry().intersects(buttonOnScreen));
 
     QDialog modal;
     modal.setModal(true);

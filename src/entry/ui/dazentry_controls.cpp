@@ -2,6 +2,7 @@
 // their design state, and hooked to their handlers.
 #include "app/state.h"
 #include "common/state.h"
+#include "common/ui/controltable.h"
 #include "common/ui/formlook.h"
 #include "common/ui/keyfilter.h"
 #include "entry/state.h"
@@ -40,38 +41,13 @@ constexpr int RightDesignW = 2000;
 // Characters of the portfolio list's rows that show without scrolling.
 constexpr int ListChars = 66;
 
-template <typename T> T *named(T *control, const QString &name)
-{
-    control->setObjectName(name);
-    return control;
-}
-
-QGroupBox *frame(QWidget *parent, const char *name, const char *caption)
-{
-    auto *f = new QGroupBox(QString::fromLatin1(caption), parent);
-    f->setObjectName(QString::fromLatin1(name));
-    return f;
-}
-
-QRadioButton *option(QWidget *parent, const QString &name, const char *caption)
-{
-    return named(new QRadioButton(QString::fromLatin1(caption), parent), name);
-}
-
-QCheckBox *check(QWidget *parent, const QString &name, const char *caption)
-{
-    return named(new QCheckBox(QString::fromLatin1(caption), parent), name);
-}
-
 // A frame's caption on a label of its own, as the drawn captions of the other frames look.
-QLabel *captionLabel(QGroupBox *frame, const char *name, const char *caption)
+void lookAsFrameCaption(QLabel *label)
 {
-    auto *label = named(new QLabel(QString::fromLatin1(caption), frame), QString::fromLatin1(name));
     QFont f(Common::nearestFamily(QStringLiteral("Arial")));
     f.setPointSizeF(9);
     label->setFont(f);
     label->setAutoFillBackground(true);
-    return label;
 }
 
 int hintWidth(const QWidget *w)
@@ -85,210 +61,254 @@ void DAZEntry::buildControls()
 {
     const QFont fixed = QFont(Common::FixedFontName(), 10);
 
-    CmdOK = named(new QPushButton(QStringLiteral("Report"), this), QStringLiteral("CmdOK"));
+    // The window's controls in their order of creation; placeDesign() places them.
+    using K = Common::ControlKind;
+    Common::buildControls(
+        this,
+        {
+            {CmdOK, "CmdOK", K::Button, "Report", {}, "Click to cause report to be calculated."},
+            {CmdAbort, "CmdAbort", K::Button, "&Refresh Dates"},
+            {CmdExit, "CmdExit", K::Button, "Exit"},
+            {Gauge1, "Gauge1", K::Gauge},
+            {TxtDtSav, "TxtDtSav", K::Text},
+            // Left column: periods, report type, special reports, compounding, report design.
+            {FrmPeriod, "FrmPeriod", K::Frame, "Period Returns"},
+            {OptMonthly, "OptMonthly", K::Option, "&Monthly", {}, {}, "FrmPeriod"},
+            {OptQuarterly, "OptQuarterly", K::Option, "&Quarterly", {}, {}, "FrmPeriod"},
+            {OptYearly, "OptYearly", K::Option, "&Yearly", {}, {}, "FrmPeriod"},
+            {OptSingle, "OptSingle", K::Option, "&Single", {}, {}, "FrmPeriod"},
+            {OptAll, "OptAll", K::Option, "&All", {}, {}, "FrmPeriod"},
+            {ChkCal, "ChkCal", K::Check, "Calendar &Periods", {}, {}, "FrmPeriod"},
+            {FrmCum, "FrmCum", K::Frame, "", {}, {}, "FrmPeriod"},
+            {FrmCumLbl, "FrmCumLbl", K::Label, " Cumulative Returns", {}, {}, "FrmCum"},
+            {ChkCumBeg, "ChkCumBeg", K::Check, "&From Beginning Date", {}, {}, "FrmCum"},
+            {ChkCumEnd, "ChkCumEnd", K::Check, "&To Ending Date", {}, {}, "FrmCum"},
+            {FrmType, "FrmType", K::Frame, "Report Type"},
+            {OptSummary, "OptSummary", K::Option, "&Summary", {}, {}, "FrmType"},
+            {OptDetail, "OptDetail", K::Option, "&Detail", {}, {}, "FrmType"},
+            {FrmFormat, "FrmFormat", K::Frame, "Special Report"},
+            {ChkExtended, "ChkExtended", K::Check, "E&xtended Report", {}, {}, "FrmFormat"},
+            {ChkMult, "ChkMult", K::Check, "M&ulti-Year Report", {}, {}, "FrmFormat"},
+            {ChkTrune, "ChkTrune", K::Check, "&Rolling Period Average", {}, {}, "FrmFormat"},
+            {FrmPerfAnn, "FrmPerfAnn", K::Frame, "", {}, {}, "FrmFormat"},
+            {FrmPerfAnnLbl, "FrmPerfAnnLbl", K::Label, " DAZ Annualization", {}, {}, "FrmPerfAnn"},
+            {OptAnn[0], "OptAnn0", K::Option, "&No Periods", {}, {}, "FrmPerfAnn"},
+            {OptAnn[1], "OptAnn1", K::Option, "Periods &>= 1 Year", {}, {}, "FrmPerfAnn"},
+            {OptAnn[2], "OptAnn2", K::Option, "&All Periods", {}, {}, "FrmPerfAnn"},
+            {FrmFreq, "FrmFreq", K::Frame, "Compound Frequency"},
+            {OptDFreq, "OptDFreq", K::Option, "&Daily", {}, {}, "FrmFreq"},
+            {OptAFreq, "OptAFreq", K::Option, "&Annually", {}, {}, "FrmFreq"},
+            {FrmDesign, "FrmDesign", K::Frame, "Report Design"},
+            {ChkDesign[0], "ChkDesign0", K::Check, "S&ince", {}, {}, "FrmDesign"},
+            {ChkDesign[1], "ChkDesign1", K::Check, "Last &Month", {}, {}, "FrmDesign"},
+            {ChkDesign[2], "ChkDesign2", K::Check, "Last &Quarter", {}, {}, "FrmDesign"},
+            {ChkDesign[3], "ChkDesign3", K::Check, "Year to &Date", {}, {}, "FrmDesign"},
+            {ChkDesign[4], "ChkDesign4", K::Check, "&1 Year", {}, {}, "FrmDesign"},
+            {ChkDesign[5], "ChkDesign5", K::Check, "&3 Year", {}, {}, "FrmDesign"},
+            {ChkDesign[6], "ChkDesign6", K::Check, "&5 Year", {}, {}, "FrmDesign"},
+            {ChkDesign[7], "ChkDesign7", K::Check, "1&0 Year", {}, {}, "FrmDesign"},
+            {ChkDesign[8],
+             "ChkDesign8",
+             K::Check,
+             "&Since Inception",
+             {},
+             "Include performance of portfolio since inception on report.",
+             "FrmDesign"},
+            {CboSinceDt, "CboSinceDt", K::Combo, "", {}, {}, "FrmDesign"},
+            // Middle: the portfolio selection.
+            {FrmPortf,
+             "FrmPortf",
+             K::Frame,
+             "Portfolio Selection",
+             {},
+             "Select Portfolio by clicking on list entry, using Wild Card entry method or "
+             "selecting Portfolio Group"},
+            {OptPf[0], "OptPf0", K::Option, "&ID", {}, {}, "FrmPortf"},
+            {OptPf[1], "OptPf1", K::Option, "Na&me", {}, {}, "FrmPortf"},
+            {OptPf[2], "OptPf2", K::Option, "&Account Number", {}, {}, "FrmPortf"},
+            {LblList, "LblList", K::Label, " ID      Portfolio Name", {}, {}, "FrmPortf"},
+            {PfList,
+             "PfList",
+             K::List,
+             "",
+             {},
+             "Double click any portfolio to select all portfolios; use Ctrl or Shift keys to "
+             "make multiple selections",
+             "FrmPortf"},
+            {FrmWild, "FrmWild", K::Frame, "", {}, {}, "FrmPortf"},
+            {FrmWildLbl, "FrmWildLbl", K::Label, " ID Wild Card Entry", {}, {}, "FrmWild"},
+            {TxtWild,
+             "TxtWild",
+             K::Text,
+             "",
+             {},
+             "Use * to represent multiple characters, ? to represent a single character, # to "
+             "represent a single digit.  Include special characters and character groups or "
+             "ranges in [ ]",
+             "FrmWild"},
+            {FrmPfGrp, "FrmPfGrp", K::Frame, "", {}, {}, "FrmPortf"},
+            {FrmPfGrpLbl, "FrmPfGrpLbl", K::Label, " Portfolio Group", {}, {}, "FrmPfGrp"},
+            {CboMac,
+             "CboMac",
+             K::EditCombo,
+             "",
+             {},
+             "Up to 9 characters may be used for a Portfolio Group ID",
+             "FrmPfGrp"},
+            {CmdNew, "CmdNew", K::Button, "&New", {}, {}, "FrmPfGrp"},
+            {CmdSave, "CmdSave", K::Button, "&Save", {}, {}, "FrmPfGrp"},
+            {CmdDel, "CmdDel", K::Button, "&Delete", {}, {}, "FrmPfGrp"},
+            // The memo screen of the listings, below the portfolio frame.
+            {FrmAmt, "FrmAmt", K::Frame, "Screen by Memo"},
+            {ChkAmt, "ChkAmt", K::Check, "Sc&reen by Memo", {}, {}, "FrmAmt"},
+            {OptMemo[0],
+             "OptMemo0",
+             K::Option,
+             "Total Memo",
+             {},
+             "Memo is same as entry (not case sensitive)",
+             "FrmAmt"},
+            {OptMemo[1],
+             "OptMemo1",
+             K::Option,
+             "One String",
+             {},
+             "Memo includes text string entered (not case sensitive)",
+             "FrmAmt"},
+            {OptMemo[2],
+             "OptMemo2",
+             K::Option,
+             "String(s)",
+             {},
+             "Memo includes each text string entered (not case sensitive)",
+             "FrmAmt"},
+            {TxtAmt[0], "TxtAmt0", K::Text, "", {}, {}, "FrmAmt"},
+            {TxtAmt[1], "TxtAmt1", K::Text, "", {}, {}, "FrmAmt"},
+            // Right column: dates, composite, width, mode, options, listing type, rolling
+            // graph length.
+            {FrmBegDte, "FrmBegDte", K::Frame, "Beginning Date"},
+            {FrmEndDte, "FrmEndDte", K::Frame, "Ending Date"},
+            {CboDt[0],
+             "CboDt0",
+             K::EditCombo,
+             "",
+             {},
+             "List contains dates of non-zero Balance records of selected portfolios, limited "
+             "to dates earlier than selected Ending Date.",
+             "FrmBegDte"},
+            {CboDt[1],
+             "CboDt1",
+             K::EditCombo,
+             "",
+             {},
+             "List contains dates of Balance records of selected portfolios, limited to dates "
+             "later than selected Beginning Date.",
+             "FrmEndDte"},
+            {TxtBegDte, "TxtBegDte", K::Text, "", {}, {}, "FrmBegDte"},
+            {TxtEndDte, "TxtEndDte", K::Text, "", {}, {}, "FrmEndDte"},
+            {VscBegDte, "VscBegDte", K::Own, "", {}, {}, "FrmBegDte"},
+            {VscEndDte, "VscEndDte", K::Own, "", {}, {}, "FrmEndDte"},
+            {FrmComp, "FrmComp", K::Frame, ""},
+            {FrmCompLbl, "FrmCompLbl", K::Label, " Composite Report", {}, {}, "FrmComp"},
+            {ChkComp[0], "ChkComp0", K::Check, "Sho&w Each Portfolio", {}, {}, "FrmComp"},
+            {ChkComp[1], "ChkComp1", K::Check, "Com&posite Only", {}, {}, "FrmComp"},
+            {ChkDisp, "ChkDisp", K::Check, "&Incl. Dispersion Calc", {}, {}, "FrmComp"},
+            {FrmWidth,
+             "FrmWidth",
+             K::Frame,
+             "Report Width",
+             {},
+             "132-column report available for After Tax non-Extended report only."},
+            {Opt80, "Opt80", K::Option, "&80 characters", {}, {}, "FrmWidth"},
+            {Opt132, "Opt132", K::Option, "13&2 characters", {}, {}, "FrmWidth"},
+            {FrmPrt, "FrmPrt", K::Frame, "Report Mode"},
+            {OptPrt[0], "OptPrt0", K::Option, "Displa&y", {}, {}, "FrmPrt"},
+            {OptPrt[1], "OptPrt1", K::Option, "&Print", {}, {}, "FrmPrt"},
+            {ChkTax, "ChkTax", K::Check, "Before/After &Tax"},
+            {ChkFees, "ChkFees", K::Check, "Net of &Fees"},
+            {ChkCents, "ChkCents", K::Check, "&Include Cents"},
+            {FrmType1, "FrmType1", K::Frame, "Type"},
+            {CboType, "CboType", K::Combo, "", {}, "Select record type.", "FrmType1"},
+            {FrmRoll, "FrmRoll", K::Frame, "Period Length"},
+            // The rolling lengths: boxes 0-2 in the annualization frame, 3-5 in the graph's.
+            {TxtTrune[0], "TxtTrune0", K::Text, "Y", {}, {}, "FrmPerfAnn"},
+            {LblTrune[0], "LblTrune0", K::Label, "Years", {}, {}, "FrmPerfAnn"},
+            {TxtTrune[1], "TxtTrune1", K::Text, "Q", {}, {}, "FrmPerfAnn"},
+            {LblTrune[1], "LblTrune1", K::Label, "Quarters", {}, {}, "FrmPerfAnn"},
+            {TxtTrune[2], "TxtTrune2", K::Text, "M", {}, {}, "FrmPerfAnn"},
+            {LblTrune[2], "LblTrune2", K::Label, "Months", {}, {}, "FrmPerfAnn"},
+            {TxtTrune[3], "TxtTrune3", K::Text, "", {}, {}, "FrmRoll"},
+            {LblTrune[3], "LblTrune3", K::Label, "Months", {}, {}, "FrmRoll"},
+            {TxtTrune[4], "TxtTrune4", K::Text, "", {}, {}, "FrmRoll"},
+            {LblTrune[4], "LblTrune4", K::Label, "Quarters", {}, {}, "FrmRoll"},
+            {TxtTrune[5], "TxtTrune5", K::Text, "", {}, {}, "FrmRoll"},
+            {LblTrune[5], "LblTrune5", K::Label, "Years", {}, {}, "FrmRoll"},
+            // Controls other parts read with a fixed state.
+            {ChkInvest, "ChkInvest", K::Check, ""},
+            {ChkCurrCnv, "ChkCurrCnv", K::Check, ""},
+            {CboCurr, "CboCurr", K::Combo},
+        });
+
+    // Their states in the design.
     CmdOK->setDefault(true);
     CmdOK->setAutoDefault(true);
-    CmdOK->setToolTip(QStringLiteral("Click to cause report to be calculated."));
-    CmdAbort =
-        named(new QPushButton(QStringLiteral("&Refresh Dates"), this), QStringLiteral("CmdAbort"));
     CmdAbort->hide();
-    CmdExit = named(new QPushButton(QStringLiteral("Exit"), this), QStringLiteral("CmdExit"));
     CmdExit->setAutoDefault(false);
     CmdExit->hide(); // Esc is its key; a shown button would sit behind the portfolio frame
-    Gauge1 = named(new QProgressBar(this), QStringLiteral("Gauge1"));
     Gauge1->setTextVisible(false);
     Gauge1->setRange(0, 100);
     Gauge1->hide();
-    TxtDtSav = named(new QLineEdit(this), QStringLiteral("TxtDtSav"));
     TxtDtSav->hide();
-
-    // Left column: periods, report type, special reports, compounding, report design.
-    FrmPeriod = frame(this, "FrmPeriod", "Period Returns");
-    OptMonthly = option(FrmPeriod, QStringLiteral("OptMonthly"), "&Monthly");
-    OptQuarterly = option(FrmPeriod, QStringLiteral("OptQuarterly"), "&Quarterly");
-    OptYearly = option(FrmPeriod, QStringLiteral("OptYearly"), "&Yearly");
-    OptSingle = option(FrmPeriod, QStringLiteral("OptSingle"), "&Single");
     OptSingle->setChecked(true);
-    OptAll = option(FrmPeriod, QStringLiteral("OptAll"), "&All");
     OptAll->hide();
-    ChkCal = check(FrmPeriod, QStringLiteral("ChkCal"), "Calendar &Periods");
     ChkCal->setEnabled(false);
-    FrmCum = frame(FrmPeriod, "FrmCum", "");
-    FrmCumLbl = captionLabel(FrmCum, "FrmCumLbl", " Cumulative Returns");
-    ChkCumBeg = check(FrmCum, QStringLiteral("ChkCumBeg"), "&From Beginning Date");
-    ChkCumEnd = check(FrmCum, QStringLiteral("ChkCumEnd"), "&To Ending Date");
     FrmPeriod->hide();
-
-    FrmType = frame(this, "FrmType", "Report Type");
-    OptSummary = option(FrmType, QStringLiteral("OptSummary"), "&Summary");
-    OptDetail = option(FrmType, QStringLiteral("OptDetail"), "&Detail");
     OptSummary->setChecked(true);
-
-    FrmFormat = frame(this, "FrmFormat", "Special Report");
-    ChkExtended = check(FrmFormat, QStringLiteral("ChkExtended"), "E&xtended Report");
-    ChkMult = check(FrmFormat, QStringLiteral("ChkMult"), "M&ulti-Year Report");
-    ChkTrune = check(FrmFormat, QStringLiteral("ChkTrune"), "&Rolling Period Average");
-    FrmPerfAnn = frame(FrmFormat, "FrmPerfAnn", "");
-    FrmPerfAnnLbl = captionLabel(FrmPerfAnn, "FrmPerfAnnLbl", " DAZ Annualization");
-    OptAnn = {option(FrmPerfAnn, QStringLiteral("OptAnn0"), "&No Periods"),
-              option(FrmPerfAnn, QStringLiteral("OptAnn1"), "Periods &>= 1 Year"),
-              option(FrmPerfAnn, QStringLiteral("OptAnn2"), "&All Periods")};
     FrmPerfAnn->setEnabled(false);
     FrmFormat->hide();
-
-    FrmFreq = frame(this, "FrmFreq", "Compound Frequency");
-    OptDFreq = option(FrmFreq, QStringLiteral("OptDFreq"), "&Daily");
-    OptAFreq = option(FrmFreq, QStringLiteral("OptAFreq"), "&Annually");
     OptAFreq->setChecked(true);
-
-    FrmDesign = frame(this, "FrmDesign", "Report Design");
-    static const char *const designCaptions[] = {
-        "S&ince",  "Last &Month", "Last &Quarter", "Year to &Date",   "&1 Year",
-        "&3 Year", "&5 Year",     "1&0 Year",      "&Since Inception"};
-    for (int i = 0; i < 9; ++i) {
-        ChkDesign[i] = check(FrmDesign, QStringLiteral("ChkDesign%1").arg(i), designCaptions[i]);
-        ChkDesign[i]->setChecked(true);
-    }
-    ChkDesign[8]->setToolTip(
-        QStringLiteral("Include performance of portfolio since inception on report."));
-    CboSinceDt = named(new QComboBox(FrmDesign), QStringLiteral("CboSinceDt"));
+    for (QCheckBox *box : ChkDesign)
+        box->setChecked(true);
     CboSinceDt->setEnabled(false);
     FrmDesign->hide();
-
-    // Middle: the portfolio selection.
-    FrmPortf = frame(this, "FrmPortf", "Portfolio Selection");
-    FrmPortf->setToolTip(QStringLiteral("Select Portfolio by clicking on list entry, using Wild "
-                                        "Card entry method or selecting Portfolio Group"));
-    OptPf = {option(FrmPortf, QStringLiteral("OptPf0"), "&ID"),
-             option(FrmPortf, QStringLiteral("OptPf1"), "Na&me"),
-             option(FrmPortf, QStringLiteral("OptPf2"), "&Account Number")};
     OptPf[0]->setChecked(true);
-    LblList = named(new QLabel(QStringLiteral(" ID      Portfolio Name"), FrmPortf),
-                    QStringLiteral("LblList"));
     LblList->setFont(fixed);
-    PfList = named(new QListWidget(FrmPortf), QStringLiteral("PfList"));
     PfList->setFont(fixed);
     PfList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PfList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PfList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PfList->setTextElideMode(Qt::ElideNone);
-    PfList->setToolTip(QStringLiteral("Double click any portfolio to select all portfolios; use "
-                                      "Ctrl or Shift keys to make multiple selections"));
-    FrmWild = frame(FrmPortf, "FrmWild", "");
-    FrmWildLbl = captionLabel(FrmWild, "FrmWildLbl", " ID Wild Card Entry");
-    TxtWild = named(new QLineEdit(FrmWild), QStringLiteral("TxtWild"));
-    TxtWild->setToolTip(
-        QStringLiteral("Use * to represent multiple characters, ? to represent a single "
-                       "character, # to represent a single digit.  Include special characters "
-                       "and character groups or ranges in [ ]"));
-    FrmPfGrp = frame(FrmPortf, "FrmPfGrp", "");
-    FrmPfGrpLbl = captionLabel(FrmPfGrp, "FrmPfGrpLbl", " Portfolio Group");
-    CboMac = named(new QComboBox(FrmPfGrp), QStringLiteral("CboMac"));
-    CboMac->setEditable(true);
-    CboMac->setInsertPolicy(QComboBox::NoInsert);
-    CboMac->setToolTip(QStringLiteral("Up to 9 characters may be used for a Portfolio Group ID"));
-    CmdNew = named(new QPushButton(QStringLiteral("&New"), FrmPfGrp), QStringLiteral("CmdNew"));
-    CmdSave = named(new QPushButton(QStringLiteral("&Save"), FrmPfGrp), QStringLiteral("CmdSave"));
-    CmdDel = named(new QPushButton(QStringLiteral("&Delete"), FrmPfGrp), QStringLiteral("CmdDel"));
     for (QPushButton *b : {CmdNew, CmdSave, CmdDel})
         b->setAutoDefault(false);
     CmdSave->setEnabled(false);
     CmdDel->setEnabled(false);
-
-    // The memo screen of the listings, below the portfolio frame.
-    FrmAmt = frame(this, "FrmAmt", "Screen by Memo");
-    ChkAmt = check(FrmAmt, QStringLiteral("ChkAmt"), "Sc&reen by Memo");
-    OptMemo = {option(FrmAmt, QStringLiteral("OptMemo0"), "Total Memo"),
-               option(FrmAmt, QStringLiteral("OptMemo1"), "One String"),
-               option(FrmAmt, QStringLiteral("OptMemo2"), "String(s)")};
-    OptMemo[0]->setToolTip(QStringLiteral("Memo is same as entry (not case sensitive)"));
-    OptMemo[1]->setToolTip(
-        QStringLiteral("Memo includes text string entered (not case sensitive)"));
-    OptMemo[2]->setToolTip(
-        QStringLiteral("Memo includes each text string entered (not case sensitive)"));
     for (QRadioButton *o : OptMemo) {
         o->hide();
         o->setEnabled(false);
     }
-    TxtAmt = {named(new QLineEdit(FrmAmt), QStringLiteral("TxtAmt0")),
-              named(new QLineEdit(FrmAmt), QStringLiteral("TxtAmt1"))};
     TxtAmt[0]->setEnabled(false);
     FrmAmt->hide();
-
-    // Right column: dates, composite, width, mode, options, listing type, rolling graph length.
-    FrmBegDte = frame(this, "FrmBegDte", "Beginning Date");
-    FrmEndDte = frame(this, "FrmEndDte", "Ending Date");
-    CboDt = {named(new QComboBox(FrmBegDte), QStringLiteral("CboDt0")),
-             named(new QComboBox(FrmEndDte), QStringLiteral("CboDt1"))};
-    CboDt[0]->setToolTip(QStringLiteral("List contains dates of non-zero Balance records of "
-                                        "selected portfolios, limited to dates earlier than "
-                                        "selected Ending Date."));
-    CboDt[1]->setToolTip(QStringLiteral("List contains dates of Balance records of selected "
-                                        "portfolios, limited to dates later than selected "
-                                        "Beginning Date."));
-    for (QComboBox *combo : CboDt) {
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
+    for (QComboBox *combo : CboDt)
         combo->hide();
-    }
-    TxtBegDte = named(new QLineEdit(FrmBegDte), QStringLiteral("TxtBegDte"));
-    TxtEndDte = named(new QLineEdit(FrmEndDte), QStringLiteral("TxtEndDte"));
-    VscBegDte = named(new UpDown(FrmBegDte), QStringLiteral("VscBegDte"));
-    VscEndDte = named(new UpDown(FrmEndDte), QStringLiteral("VscEndDte"));
     for (QWidget *w : std::initializer_list<QWidget *>{TxtBegDte, TxtEndDte, VscBegDte, VscEndDte})
         w->hide();
-
-    FrmComp = frame(this, "FrmComp", "");
-    FrmCompLbl = captionLabel(FrmComp, "FrmCompLbl", " Composite Report");
-    ChkComp = {check(FrmComp, QStringLiteral("ChkComp0"), "Sho&w Each Portfolio"),
-               check(FrmComp, QStringLiteral("ChkComp1"), "Com&posite Only")};
-    ChkDisp = check(FrmComp, QStringLiteral("ChkDisp"), "&Incl. Dispersion Calc");
     for (QCheckBox *c : {ChkComp[0], ChkComp[1], ChkDisp})
         c->setEnabled(false);
     FrmComp->setEnabled(false);
-    FrmWidth = frame(this, "FrmWidth", "Report Width");
-    FrmWidth->setToolTip(
-        QStringLiteral("132-column report available for After Tax non-Extended report only."));
-    Opt80 = option(FrmWidth, QStringLiteral("Opt80"), "&80 characters");
-    Opt132 = option(FrmWidth, QStringLiteral("Opt132"), "13&2 characters");
     Opt80->setChecked(true);
-    FrmPrt = frame(this, "FrmPrt", "Report Mode");
-    OptPrt = {option(FrmPrt, QStringLiteral("OptPrt0"), "Displa&y"),
-              option(FrmPrt, QStringLiteral("OptPrt1"), "&Print")};
     OptPrt[0]->setChecked(true);
-    ChkTax = check(this, QStringLiteral("ChkTax"), "Before/After &Tax");
-    ChkFees = check(this, QStringLiteral("ChkFees"), "Net of &Fees");
-    ChkCents = check(this, QStringLiteral("ChkCents"), "&Include Cents");
     ChkCents->setChecked(true);
-    FrmType1 = frame(this, "FrmType1", "Type");
-    CboType = named(new QComboBox(FrmType1), QStringLiteral("CboType"));
-    CboType->setToolTip(QStringLiteral("Select record type."));
     FrmType1->hide();
-    FrmRoll = frame(this, "FrmRoll", "Period Length");
     FrmRoll->hide();
-
-    // The rolling lengths: boxes 0-2 in the annualization frame, 3-5 in the graph's frame.
-    static const char *const trunes[] = {"Y", "Q", "M", "", "", ""};
-    static const char *const units[] = {"Years",  "Quarters", "Months",
-                                        "Months", "Quarters", "Years"};
-    for (int i = 0; i < 6; ++i) {
-        QGroupBox *holder = i < 3 ? FrmPerfAnn : FrmRoll;
-        TxtTrune[i] = named(new QLineEdit(QString::fromLatin1(trunes[i]), holder),
-                            QStringLiteral("TxtTrune%1").arg(i));
-        LblTrune[i] = named(new QLabel(QString::fromLatin1(units[i]), holder),
-                            QStringLiteral("LblTrune%1").arg(i));
-        if (i < 3) {
-            TxtTrune[i]->hide();
-            LblTrune[i]->hide();
-        }
+    for (int i = 0; i < 3; ++i) {
+        TxtTrune[i]->hide();
+        LblTrune[i]->hide();
     }
-
-    // Controls other parts read with a fixed state.
-    ChkInvest = check(this, QStringLiteral("ChkInvest"), "");
-    ChkCurrCnv = check(this, QStringLiteral("ChkCurrCnv"), "");
-    CboCurr = named(new QComboBox(this), QStringLiteral("CboCurr"));
     for (QWidget *w : std::initializer_list<QWidget *>{ChkInvest, ChkCurrCnv, CboCurr})
         w->hide();
+    // The captions drawn on labels of their own, as the drawn captions of the other frames look.
+    for (QLabel *caption : {FrmCumLbl, FrmPerfAnnLbl, FrmWildLbl, FrmPfGrpLbl, FrmCompLbl})
+        lookAsFrameCaption(caption);
 
     FrmDesign->setAutoFillBackground(true);
     CboMac->lineEdit()->setMaxLength(9);
@@ -448,7 +468,7 @@ void DAZEntry::placeDesign()
     place(ChkTax, colRight, bottomOf(FrmPrt) + 30, rightW, RowH);
     place(ChkFees, colRight, bottomOf(ChkTax), rightW, RowH);
     place(ChkCents, colRight, bottomOf(ChkFees), rightW, RowH);
-    place(Gauge1, colRight, ctlTop(ChkTax), rightW, RowH);
+    place(Gauge1, colRight, bottomOf(ChkCents) + 30, rightW, RowH);
     place(CboType, Margin, FrameTopIn, innerW, EditH);
     place(FrmType1, colRight, bottomOf(FrmEndDte), rightW, dateH);
     for (int i = 3; i < 6; ++i) {

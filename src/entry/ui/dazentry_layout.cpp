@@ -25,6 +25,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <cmath>
 
@@ -121,7 +122,6 @@ void DAZEntry::SetDAZ()
     below(FrmComp, FrmEndDte, 30);
     below(FrmWidth, FrmComp, 30);
     below(FrmPrt, FrmWidth, 30);
-    below(Gauge1, FrmPrt, 30);
     below(ChkTax, FrmPrt, 30);
     below(ChkFees, ChkTax, 0);
     below(ChkCents, ChkFees, 0);
@@ -144,9 +144,11 @@ void DAZEntry::SetDAZ()
     setLeft(OptPrt[0], rightW - ctlWidth(OptPrt[0]) - 30);
     setHeight(FrmPrt, bottomOf(OptPrt[1]) + 90);
     below(ChkTax, FrmPrt, 30);
-    below(Gauge1, FrmPrt, 30);
     below(ChkFees, ChkTax, 0);
     below(ChkCents, ChkFees, 0);
+    // The gauge goes at the foot of the column, below the check boxes: over "Before/After Tax"
+    // a full bar looked like a selected row on the check box.
+    below(Gauge1, ChkCents, 30);
     setLeft(CmdOK, rightOf(FrmBegDte) - ctlWidth(CmdOK));
     setTop(CmdAbort, ctlTop(CmdOK));
     setLeft(CmdAbort, ctlLeft(FrmBegDte));
@@ -754,7 +756,8 @@ void DAZEntry::stepTypedDate(QLineEdit *box, int days)
 }
 
 // Leaving a date box: its text is rewritten as the date it denotes; a text that is no date is
-// refused once, the box gets back what it held and keeps the focus.
+// refused once, the box gets back what it held, selected, and keeps the focus: the next keys
+// replace it.
 bool DAZEntry::TxtDte_LostFocus(QLineEdit *box)
 {
     const std::optional<int> day = Common::parseRegionalDate(box->text().trimmed());
@@ -765,5 +768,7 @@ bool DAZEntry::TxtDte_LostFocus(QLineEdit *box)
     typedDateMessage();
     box->setText(TxtDtSav->text());
     box->setFocus();
+    // Selected once the focus change under way is over: the box leaving would clear it.
+    QTimer::singleShot(0, box, [box] { box->selectAll(); });
     return false;
 }

@@ -1077,13 +1077,17 @@ void Graph::DrawBalLine()
     Picture1->pset(0.01 * span() + (start.date - m_beg), GetBalTop(v), Picture1->backColor());
     Picture1->print(GraphAxes::wholeAmountText(v), col);
     Picture1->pset(start.date - m_beg, v - lo, col);
+    // One polyline through the Balances: one painter for the whole line.
+    QPolygonF line{QPointF(start.date - m_beg, v - lo)};
     for (size_t i = size_t(first) + 1; i < m_bdwRows.size(); ++i) {
         const BdwRow &r = m_bdwRows[i];
         if (r.type != u'B' || r.date <= start.date || r.date > m_end)
             continue;
         v = rowValue(r);
-        Picture1->lineTo(r.date - m_beg, v - lo, col);
+        line.append(QPointF(r.date - m_beg, v - lo));
     }
+    if (line.size() > 1)
+        Picture1->polyline(line, col);
     endLabel(v, col);
 }
 
@@ -1097,6 +1101,7 @@ void Graph::CumGrfRte()
     double total = rowValue(start);
     double level = total;
     Picture1->pset(start.date - m_beg, total - lo, Green);
+    QPolygonF line{QPointF(start.date - m_beg, total - lo)};
     for (size_t i = size_t(first) + 1; i < m_bdwRows.size(); ++i) {
         const BdwRow &r = m_bdwRows[i];
         if ((r.type != u'D' && r.type != u'W') || r.date <= start.date || r.date > m_end)
@@ -1106,11 +1111,12 @@ void Graph::CumGrfRte()
         const bool lastOfDate = i + 1 >= m_bdwRows.size() || m_bdwRows[i + 1].date != r.date;
         if (!lastOfDate)
             continue;
-        Picture1->lineTo(r.date - m_beg, level - lo, Green);
-        Picture1->lineTo(r.date - m_beg, total - lo, Green);
+        line.append(QPointF(r.date - m_beg, level - lo));
+        line.append(QPointF(r.date - m_beg, total - lo));
         level = total;
     }
-    Picture1->lineTo(span(), total - lo, Green);
+    line.append(QPointF(span(), total - lo));
+    Picture1->polyline(line, Green);
     endLabel(total, Green);
 }
 
@@ -1229,6 +1235,11 @@ void Graph::GraphRetDraw()
     };
     const bool logDraw = m_log && !m_rolling;
     const int monthH = span() <= 1095 ? Common::ctlHeight(PicMo) : 0;
+    // The points of the series are worked out once for the series and the scale they are drawn
+    // on; a resize maps the same points to the picture's new pixels.
+    const TraceKey traceKey{m_seriesRuns, m_beg, m_end, m_lo.raw(), logDraw, m_rolling};
+    const bool tracesKept = m_traceKey == traceKey;
+    m_traceKey = traceKey;
     int k = 0;
     for (int s = 1; s <= n && s < int(g.SerDt.size()); ++s) {
         const QColor col = bgr(Common::SeriesColor(k));
@@ -1241,22 +1252,31 @@ void Graph::GraphRetDraw()
         } else {
             Picture1->pset(0, linear(0), col);
         }
-        bool drawn = false;
-        double e = 0;
-        for (int u = 1; u <= last && u < int(dts.size()); ++u) {
-            const int d = dts[size_t(u)];
-            const double v = pcts[size_t(u)];
-            if (!(m_beg < d && d <= m_end))
-                continue;
-            const float x = float(d - m_beg);
-            const float y = logDraw ? logarithmic(v) : linear(v);
-            if (m_rolling)
-                Picture1->circle(x, y, Screen::TppX(), col);
-            else
-                Picture1->lineTo(x, y, col);
-            e = double(linear(v)) + lo;
-            drawn = true;
+        if (size_t(s) >= m_traces.size())
+            m_traces.resize(size_t(s) + 1);
+        Trace &t = m_traces[size_t(s)];
+        if (!tracesKept) {
+            t = Trace();
+            if (!m_rolling)
+                t.points.append(QPointF(0, linear(0)));
+            for (int u = 1; u <= last && u < int(dts.size()); ++u) {
+                const int d = dts[size_t(u)];
+                const double v = pcts[size_t(u)];
+                if (!(m_beg < d && d <= m_end))
+                    continue;
+                t.points.append(QPointF(float(d - m_beg), logDraw ? logarithmic(v) : linear(v)));
+                t.end = double(linear(v)) + lo;
+                t.drawn = true;
+            }
         }
+        if (m_rolling) {
+            for (const QPointF &p : std::as_const(t.points))
+                Picture1->circle(p.x(), p.y(), Screen::TppX(), col);
+        } else if (t.drawn) {
+            Picture1->polyline(t.points, col);
+        }
+        const bool drawn = t.drawn;
+        const double e = t.end;
         if (!drawn)
             continue;
         if (m_rolling && n == 1) {

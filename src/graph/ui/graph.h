@@ -8,6 +8,7 @@
 
 #include <QPalette>
 #include <QPointer>
+#include <QPolygonF>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -184,6 +185,26 @@ private:
         bool operator==(const SeriesKey &) const = default;
     };
 
+    // A return series as the picture draws it: its points in the picture's units (the start at
+    // 0 first for a line) and the value of its last point.
+    struct Trace
+    {
+        QPolygonF points;
+        double end = 0;
+        bool drawn = false;
+    };
+    // What the points of the series depend on: the series computed, the range and the scale.
+    struct TraceKey
+    {
+        int seriesRuns = 0;
+        int beg = 0;
+        int end = 0;
+        qint64 lo = 0;
+        bool log = false;
+        bool rolling = false;
+        bool operator==(const TraceKey &) const = default;
+    };
+
     void createControls();
     double GetBalTop(double amt) const;
     double rowValue(const BdwRow &r) const;
@@ -237,6 +258,8 @@ private:
     bool m_built = false;              // a build has completed
     std::optional<SeriesKey> m_series; // the key of the series the request holds
     int m_seriesRuns = 0;
+    std::vector<Trace> m_traces; // by series, as GraphRetDraw last drew them
+    std::optional<TraceKey> m_traceKey;
     bool m_zoomPending = false;
     bool m_closed = false;
     int m_helpId = 0;

@@ -102,6 +102,22 @@ void GraphPicture::line(double x1, double y1, double x2, double y2, const QColor
     update();
 }
 
+void GraphPicture::polyline(const QPolygonF &points, const QColor &c)
+{
+    if (points.isEmpty())
+        return;
+    ensureImage();
+    m_pixels.resize(points.size());
+    for (qsizetype i = 0; i < points.size(); ++i)
+        m_pixels[i] = toPixel(points[i].x(), points[i].y());
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(pen(c));
+    painter.drawPolyline(m_pixels);
+    m_pos = points.back();
+    update();
+}
+
 void GraphPicture::box(double x1, double y1, double x2, double y2, const QColor &c, bool filled)
 {
     ensureImage();

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QImage>
+#include <QPolygonF>
 #include <vector>
 
 class GraphPicture : public QFrame
@@ -33,6 +34,9 @@ public:
     void pset(double x, double y) { pset(x, y, m_fore); }
     void lineTo(double x, double y, const QColor &c);
     void line(double x1, double y1, double x2, double y2, const QColor &c);
+    // The lines through `points` (user units) in turn, drawn as one polyline with one painter;
+    // the current position moves to the last point.
+    void polyline(const QPolygonF &points, const QColor &c);
     void box(double x1, double y1, double x2, double y2, const QColor &c, bool filled);
     void circle(double x, double y, double radius, const QColor &c);
     // Text with its top-left corner at the current position.
@@ -81,4 +85,5 @@ private:
     QPointF m_pos;
     Overlay m_overlays[4];
     std::vector<Printed> m_printed;
+    QPolygonF m_pixels; // the points of the last polyline in pixels, its storage kept
 };

@@ -2,6 +2,7 @@
 #include "import/ui/importwin.h"
 
 #include "app/state.h"
+#include "common/ui/controltable.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
@@ -76,34 +77,14 @@ int px(int pixels)
     return pixels * Screen::TppX();
 }
 
-template <typename T> T *named(T *w, const char *name)
+// The bold caption of the window's frames.
+void lookAsFrame(QGroupBox *f)
 {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QGroupBox *frame(QWidget *parent, const char *name, const char *caption, int height)
-{
-    auto *f = named(new QGroupBox(QString::fromLatin1(caption), parent), name);
     QFont font = f->font();
     font.setFamily(Common::nearestFamily(QStringLiteral("Microsoft Sans Serif")));
     font.setPointSizeF(8.25);
     font.setBold(true);
     f->setFont(font);
-    place(f, FrameLeft, 0, FrameWidth, height);
-    return f;
-}
-
-QLineEdit *box(QWidget *parent, const char *name, int maxLength)
-{
-    auto *b = named(new QLineEdit(parent), name);
-    b->setMaxLength(maxLength);
-    return b;
-}
-
-QLabel *label(QWidget *parent, const char *name, const char *caption)
-{
-    return named(new QLabel(QString::fromLatin1(caption), parent), name);
 }
 
 void setShown(QWidget *w, bool on)
@@ -150,138 +131,149 @@ Import::Import() : QDialog(nullptr)
 
 void Import::buildControls()
 {
-    // Definition list.
-    FrmImpDesc = frame(this, "FrmImpDesc", "Import Descriptions", 1020);
-    CboMac = named(new QComboBox(FrmImpDesc), "CboMac");
-    CboMac->setEditable(true);
-    CboMac->setInsertPolicy(QComboBox::NoInsert);
+    using K = Common::ControlKind;
+    constexpr int inner = FrameWidth - 240;
+    constexpr int buttonWidth = (FrameWidth - 240 - 2 * 90) / 3;
+    const QString nextTip = QStringLiteral("Click to read next record in data file.");
+    const QString testTip = QStringLiteral("Click to open data file so file description can be "
+                                           "tested for validity.");
+    const QString impTip = QStringLiteral("Click to import data into current database.");
+    Common::buildControls(
+        this,
+        {
+            // Definition list.
+            {FrmImpDesc,
+             "FrmImpDesc",
+             K::Frame,
+             "Import Descriptions",
+             {FrameLeft, 0, FrameWidth, 1020}},
+            {CboMac, "CboMac", K::EditCombo, "", {120, 300, inner, 315}, {}, "FrmImpDesc"},
+            {CmdAdd, "CmdAdd", K::Button, "&Add", {120, 680, buttonWidth, 300}, {}, "FrmImpDesc"},
+            {CmdSave,
+             "CmdSave",
+             K::Button,
+             "&Save",
+             {120 + buttonWidth + 90, 680, buttonWidth, 300},
+             {},
+             "FrmImpDesc"},
+            {CmdDel,
+             "CmdDel",
+             K::Button,
+             "&Delete",
+             {120 + 2 * (buttonWidth + 90), 680, buttonWidth, 300},
+             {},
+             "FrmImpDesc"},
+            // Portfolios.
+            {FrmPrtf, "FrmPrtf", K::Frame, "Portfolio(s)", {FrameLeft, 0, FrameWidth, 600}},
+            {OptPf[0], "OptPf0", K::Option, "&Multiple", {240, 280, 1500, 255}, {}, "FrmPrtf"},
+            {OptPf[1], "OptPf1", K::Option, "Sin&gle", {1900, 280, 1500, 255}, {}, "FrmPrtf"},
+            // Data file and comment.
+            {FrmName, "FrmName", K::Frame, "Datafile Name", {FrameLeft, 0, FrameWidth, 640}},
+            {TxtFile, "TxtFile", K::Text, "", {120, 270, inner, 285}, {}, "FrmName"},
+            {FrmPath, "FrmPath", K::Frame, "Datafile Path", {FrameLeft, 0, FrameWidth, 640}},
+            {TxtPath, "TxtPath", K::Text, "", {120, 270, inner, 285}, {}, "FrmPath"},
+            {FrmComment, "FrmComment", K::Frame, "Comment", {FrameLeft, 0, FrameWidth, 640}},
+            {TxtHelp, "TxtHelp", K::Text, "HelpID", {120, 270, inner, 285}, {}, "FrmComment"},
+            {TxtComment, "TxtComment", K::Text, "", {120, 270, inner, 285}, {}, "FrmComment"},
+            // Separator.
+            {FrmType, "FrmType", K::Frame, "Fields separated by", {FrameLeft, 0, FrameWidth, 900}},
+            {OptComma, "OptComma", K::Option, "&Commas", {240, 280, 1500, 255}, {}, "FrmType"},
+            {OptTabs, "OptTabs", K::Option, "Ta&bs", {1900, 280, 1500, 255}, {}, "FrmType"},
+            {OptNone, "OptNone", K::Option, "Not Se&parated", {240, 580, 1650, 255}, {}, "FrmType"},
+            {ChkNewLine,
+             "ChkNewLine",
+             K::Check,
+             "&1 Rec/Line",
+             {2000, 580, 1500, 255},
+             {},
+             "FrmType"},
+            // Sizes.
+            {LblRecLen, "LblRecLen", K::Label, "Record Length", {FrameLeft + 60, 0, 1700, 240}},
+            {TxtRecLen, "TxtRecLen", K::Text, "", {FrameLeft + 1800, 0, 700, BoxHeight}},
+            {LblNumFlds, "LblNumFlds", K::Label, "Number of Fields"},
+            {TxtNumFlds, "TxtNumFlds", K::Text},
+            // Field rows (the screens of the file kinds place them).
+            {LblLocPos, "LblLocPos", K::Label, "Location"},
+            {LblLength, "LblLength", K::Label, "Length"},
+            {LbLVal, "LbLVal", K::Label, "Field Value"},
+            {LblPf, "LblPf", K::Label, "Portfolio ID"},
+            {TxtPf, "TxtPf", K::Text},
+            {TxtPfLen, "TxtPfLen", K::Text},
+            {LblPfVal, "LblPfVal", K::Label},
+            {LblTy, "LblTy", K::Label, "Type (B,D,W,F,T)"},
+            {TxtCode, "TxtCode", K::Text},
+            {LblTyVal, "LblTyVal", K::Label},
+            {LblDte, "LblDte", K::Label, "Date"},
+            {TxtDte, "TxtDte", K::Text},
+            {CboDteType, "CboDteType", K::Combo},
+            {LblDteVal, "LblDteVal", K::Label},
+            {LblAmt[CashCol], "LblAmt6", K::Label, "Amount"},
+            {TxtAmt[CashCol], "TxtAmt6", K::Text},
+            {TxtAmtLen[CashCol], "TxtAmtLen6", K::Text},
+            {LblAmtVal[CashCol], "LblAmtVal6", K::Label},
+            {LblTax[CashCol], "LblTax6", K::Label, "Tax Amount"},
+            {TxtTax[CashCol], "TxtTax6", K::Text},
+            {TxtTaxLen[CashCol], "TxtTaxLen6", K::Text},
+            {LblTaxVal[CashCol], "LblTaxVal6", K::Label},
+            {LblMem, "LblMem", K::Label, "Memo"},
+            {TxtMemo, "TxtMemo", K::Text},
+            {TxtMemoLen, "TxtMemoLen", K::Text},
+            {LblMemVal, "LblMemVal", K::Label},
+            // Buttons and gauge.
+            {CmdNext, "CmdNext", K::Button, "&Next", {0, 60, ButtonWidth, ButtonHeight}, nextTip},
+            {CmdTest, "CmdTest", K::Button, "&Test", {0, 60, ButtonWidth, ButtonHeight}, testTip},
+            {CmdImp, "CmdImp", K::Button, "&Import", {0, 60, ButtonWidth, ButtonHeight}, impTip},
+            {CmdExit, "CmdExit", K::Button, "Exit"},
+            {Gauge1, "Gauge1", K::Gauge},
+            // Record preview.
+            {LblDisp, "LblDisp", K::Label, "", {RulerLeft, 0, DesignWidth - 2 * RulerLeft, 240}},
+            {LblTens, "LblTens", K::Label, "", {RulerLeft, 0, DesignWidth - 2 * RulerLeft, 240}},
+            {LblOnes, "LblOnes", K::Label, "", {RulerLeft, 0, DesignWidth - 2 * RulerLeft, 240}},
+            {HScroll1, "HScroll1", K::HScroll},
+            {LblNegMsg, "LblNegMsg", K::Label},
+            {LblSize, "LblSize", K::Label},
+        });
+
+    // Their states in the design.
+    for (QGroupBox *frame : {FrmImpDesc, FrmPrtf, FrmName, FrmPath, FrmComment, FrmType})
+        lookAsFrame(frame);
     CboMac->lineEdit()->setMaxLength(9);
-    place(CboMac, 120, 300, FrameWidth - 240, 315);
-    CmdAdd = named(new QPushButton(QStringLiteral("&Add"), FrmImpDesc), "CmdAdd");
-    CmdSave = named(new QPushButton(QStringLiteral("&Save"), FrmImpDesc), "CmdSave");
-    CmdDel = named(new QPushButton(QStringLiteral("&Delete"), FrmImpDesc), "CmdDel");
-    const int buttonWidth = (FrameWidth - 240 - 2 * 90) / 3;
-    for (int i = 0; QPushButton * b : {CmdAdd, CmdSave, CmdDel}) {
+    for (QPushButton *b : {CmdAdd, CmdSave, CmdDel})
         b->setAutoDefault(false);
-        place(b, 120 + i++ * (buttonWidth + 90), 680, buttonWidth, 300);
-    }
-
-    // Portfolios.
-    FrmPrtf = frame(this, "FrmPrtf", "Portfolio(s)", 600);
-    OptPf[0] = named(new QRadioButton(QStringLiteral("&Multiple"), FrmPrtf), "OptPf0");
-    OptPf[1] = named(new QRadioButton(QStringLiteral("Sin&gle"), FrmPrtf), "OptPf1");
-    place(OptPf[0], 240, 280, 1500, 255);
-    place(OptPf[1], 1900, 280, 1500, 255);
     OptPf[0]->setChecked(true);
-
-    // Data file and comment.
-    FrmName = frame(this, "FrmName", "Datafile Name", 640);
-    TxtFile = box(FrmName, "TxtFile", 50);
-    place(TxtFile, 120, 270, FrameWidth - 240, 285);
-    FrmPath = frame(this, "FrmPath", "Datafile Path", 640);
-    TxtPath = box(FrmPath, "TxtPath", 50);
-    place(TxtPath, 120, 270, FrameWidth - 240, 285);
-    FrmComment = frame(this, "FrmComment", "Comment", 640);
-    TxtHelp = box(FrmComment, "TxtHelp", 32767);
-    TxtHelp->setText(QStringLiteral("HelpID"));
-    place(TxtHelp, 120, 270, FrameWidth - 240, 285);
-    TxtComment = box(FrmComment, "TxtComment", 32767);
-    place(TxtComment, 120, 270, FrameWidth - 240, 285);
-
-    // Separator.
-    FrmType = frame(this, "FrmType", "Fields separated by", 900);
-    OptComma = named(new QRadioButton(QStringLiteral("&Commas"), FrmType), "OptComma");
-    OptTabs = named(new QRadioButton(QStringLiteral("Ta&bs"), FrmType), "OptTabs");
-    OptNone = named(new QRadioButton(QStringLiteral("Not Se&parated"), FrmType), "OptNone");
-    ChkNewLine = named(new QCheckBox(QStringLiteral("&1 Rec/Line"), FrmType), "ChkNewLine");
-    place(OptComma, 240, 280, 1500, 255);
-    place(OptTabs, 1900, 280, 1500, 255);
-    place(OptNone, 240, 580, 1650, 255);
-    place(ChkNewLine, 2000, 580, 1500, 255);
+    for (QLineEdit *b : {TxtFile, TxtPath})
+        b->setMaxLength(50);
     OptComma->setChecked(true);
     ChkNewLine->setChecked(true);
-
-    // Sizes.
-    LblRecLen = label(this, "LblRecLen", "Record Length");
-    TxtRecLen = box(this, "TxtRecLen", 5);
-    LblNumFlds = label(this, "LblNumFlds", "Number of Fields");
-    TxtNumFlds = box(this, "TxtNumFlds", 3);
-    place(LblRecLen, FrameLeft + 60, 0, 1700, 240);
-    place(TxtRecLen, FrameLeft + 1800, 0, 700, BoxHeight);
+    TxtRecLen->setMaxLength(5);
+    for (QLineEdit *b :
+         {TxtNumFlds, TxtPf, TxtCode, TxtDte, TxtAmt[CashCol], TxtTax[CashCol], TxtMemo})
+        b->setMaxLength(3);
+    for (QLineEdit *b : {TxtPfLen, TxtAmtLen[CashCol], TxtTaxLen[CashCol], TxtMemoLen})
+        b->setMaxLength(2);
     for (QWidget *w :
-         std::initializer_list<QWidget *>{LblRecLen, TxtRecLen, LblNumFlds, TxtNumFlds})
+         std::initializer_list<QWidget *>{LblRecLen, TxtRecLen, LblNumFlds, TxtNumFlds, LbLVal})
         w->hide();
-
-    // Field rows.
-    LblLocPos = label(this, "LblLocPos", "Location");
-    LblLength = label(this, "LblLength", "Length");
-    LbLVal = label(this, "LbLVal", "Field Value");
-    LbLVal->hide();
-    LblPf = label(this, "LblPf", "Portfolio ID");
-    TxtPf = box(this, "TxtPf", 3);
-    TxtPfLen = box(this, "TxtPfLen", 2);
-    LblPfVal = label(this, "LblPfVal", "");
-    LblTy = label(this, "LblTy", "Type (B,D,W,F,T)");
-    TxtCode = box(this, "TxtCode", 3);
-    LblTyVal = label(this, "LblTyVal", "");
-    LblDte = label(this, "LblDte", "Date");
-    TxtDte = box(this, "TxtDte", 3);
-    CboDteType = named(new QComboBox(this), "CboDteType");
-    LblDteVal = label(this, "LblDteVal", "");
-    LblAmt[CashCol] = label(this, "LblAmt6", "Amount");
-    TxtAmt[CashCol] = box(this, "TxtAmt6", 3);
-    TxtAmtLen[CashCol] = box(this, "TxtAmtLen6", 2);
-    LblAmtVal[CashCol] = label(this, "LblAmtVal6", "");
-    LblTax[CashCol] = label(this, "LblTax6", "Tax Amount");
-    TxtTax[CashCol] = box(this, "TxtTax6", 3);
-    TxtTaxLen[CashCol] = box(this, "TxtTaxLen6", 2);
-    LblTaxVal[CashCol] = label(this, "LblTaxVal6", "");
-    LblMem = label(this, "LblMem", "Memo");
-    TxtMemo = box(this, "TxtMemo", 3);
-    TxtMemoLen = box(this, "TxtMemoLen", 2);
-    LblMemVal = label(this, "LblMemVal", "");
     for (QLabel *value :
          {LblPfVal, LblTyVal, LblDteVal, LblAmtVal[CashCol], LblTaxVal[CashCol], LblMemVal})
         value->hide();
-
-    // Buttons and gauge.
-    CmdNext = named(new QPushButton(QStringLiteral("&Next"), this), "CmdNext");
-    CmdNext->setToolTip(QStringLiteral("Click to read next record in data file."));
     CmdNext->hide();
-    CmdTest = named(new QPushButton(QStringLiteral("&Test"), this), "CmdTest");
-    CmdTest->setToolTip(
-        QStringLiteral("Click to open data file so file description can be tested for validity."));
-    CmdImp = named(new QPushButton(QStringLiteral("&Import"), this), "CmdImp");
-    CmdImp->setToolTip(QStringLiteral("Click to import data into current database."));
     CmdImp->setDefault(true);
-    CmdExit = named(new QPushButton(QStringLiteral("Exit"), this), "CmdExit");
     CmdExit->setAutoDefault(false);
     // Esc reaches Exit; the button would show through the flat frame it sits behind.
     CmdExit->hide();
-    for (QPushButton *b : {CmdNext, CmdTest, CmdImp})
-        place(b, 0, 60, ButtonWidth, ButtonHeight);
     for (QPushButton *b : {CmdNext, CmdTest})
         b->setAutoDefault(false);
-    Gauge1 = named(new QProgressBar(this), "Gauge1");
     Gauge1->setTextVisible(false);
     Gauge1->hide();
-
-    // Record preview.
-    LblDisp = label(this, "LblDisp", "");
-    LblTens = label(this, "LblTens", "");
-    LblOnes = label(this, "LblOnes", "");
-    HScroll1 = named(new QScrollBar(Qt::Horizontal, this), "HScroll1");
     HScroll1->setMaximum(20);
     HScroll1->setPageStep(10);
     HScroll1->hide();
-    LblNegMsg = label(this, "LblNegMsg", "");
     LblNegMsg->hide();
-    LblSize = label(this, "LblSize", "");
     LblSize->hide();
     for (QLabel *l : {LblDisp, LblTens, LblOnes}) {
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(false);
-        place(l, RulerLeft, 0, DesignWidth - 2 * RulerLeft, 240);
     }
 
     // Tab order down the left column, then along the rows.

@@ -209,6 +209,7 @@ struct PreparedQuery
     std::shared_ptr<const QueryShape> shape;
     int reprepared = 0;   // the statement's count of automatic re-preparations when described
     quint64 lastKept = 0; // when it last went back to the cache: the oldest makes room
+    size_t rowsRead = 0;  // the rows a snapshot or dynaset read through it last time
 };
 
 // One SQLite connection on one file, shared by every handle of this process on that file. It owns

@@ -810,13 +810,25 @@ struct RowStore
         return store;
     }
 
+    // One spare may be larger, up to this: the room of one large result (a grid of a long
+    // history reloaded in another order) stays for the next, which would otherwise fault in
+    // fresh pages for every row again.
+    static constexpr size_t LargeSpareBytes = size_t(256) << 20;
+
     // Keeps `store`'s room for the next recordset, unless it is too large or enough is kept.
     static void giveBack(RowStore &&store)
     {
         std::vector<RowStore> &kept = spares();
-        if (store.capacityBytes() == 0 || store.capacityBytes() > SpareBytes ||
-            kept.size() >= SpareCount)
+        const size_t bytes = store.capacityBytes();
+        if (bytes == 0 || bytes > LargeSpareBytes || kept.size() >= SpareCount)
             return;
+        if (bytes > SpareBytes) {
+            const auto large = std::find_if(kept.begin(), kept.end(), [](const RowStore &k) {
+                return k.capacityBytes() > SpareBytes;
+            });
+            if (large != kept.end())
+                kept.erase(large);
+        }
         store.rows.clear();
         store.cells.clear();
         store.texts.clear();
@@ -851,6 +863,10 @@ public:
         const quint64 now = c.epoch;
         const size_t width = size_t(fields.size());
         takeStore();
+        // Room for as many rows as the query gave last time: a large result read again (a grid
+        // reloaded in another order) is not copied over and over while its buffer doubles.
+        rows.reserve(kept.query.rowsRead);
+        cells.reserve(kept.query.rowsRead * width);
         for (; more; more = s.step()) {
             QueryRow row;
             row.epoch = now;
@@ -860,6 +876,7 @@ public:
             for (size_t i = 0; i < width; ++i)
                 cells.push_back(readCell(sqlite3_column_value(s.get(), resultColumn[i]), i));
         }
+        kept.query.rowsRead = rows.size();
         finishOpen();
     }
 

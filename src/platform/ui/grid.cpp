@@ -6,9 +6,27 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 namespace {
+// Every row of `view` takes the height `pixels`. A grid's rows are only ever sized all together,
+// so an unchanged default leaves nothing to do (the header would visit every row to find that
+// out). Otherwise the header resizes its sections without a signal for each (the view would
+// queue every row of a long grid for a repaint, a cost that grows with the rows); the view lays
+// itself out and repaints once after.
+void setDefaultRowHeight(QTableView *view, int pixels)
+{
+    QHeaderView *rows = view->verticalHeader();
+    if (rows->defaultSectionSize() == pixels)
+        return;
+    {
+        const QSignalBlocker quiet(rows);
+        rows->setDefaultSectionSize(pixels);
+    }
+    view->doItemsLayout();
+    rows->viewport()->update();
+}
 
 // Draws a cell through the grid: body cells without a text of their own come from the grid's
 // cell source, and every text passes the grid's shown-text function when one is set.
@@ -194,9 +212,16 @@ void Grid::syncFrozenView()
     if (fixed == 0)
         return;
     m_frozenView->setShowGrid(showGrid());
-    m_frozenView->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    // The frozen view shows only the fixed rows, each sized here: its other rows keep whatever
+    // height, so a change of the grid's row height costs no pass over all the rows there. While
+    // they are sized its row header does not repaint: each repaint would first work out the
+    // positions of all the rows again.
+    QHeaderView *frozenRows = m_frozenView->verticalHeader();
+    const bool repaints = frozenRows->updatesEnabled();
+    frozenRows->setUpdatesEnabled(false);
     for (int r = 0; r < fixed; ++r)
         m_frozenView->setRowHeight(r, rowHeight(r));
+    frozenRows->setUpdatesEnabled(repaints);
     for (int c = 0; c < columnCount(); ++c) {
         m_frozenView->setColumnHidden(c, isColumnHidden(c));
         if (!isColumnHidden(c))
@@ -284,7 +309,7 @@ void Grid::setRowHeight(int i, int twips)
         horizontalHeader()->setFixedHeight(pixels);
         return;
     }
-    verticalHeader()->setDefaultSectionSize(pixels);
+    setDefaultRowHeight(this, pixels);
     if (i - offset() < rowCount())
         QTableWidget::setRowHeight(i - offset(), pixels);
     syncFrozenView();

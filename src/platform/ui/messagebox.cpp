@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 
 namespace Ui {
 using namespace Messages;
@@ -47,6 +49,46 @@ QMessageBox::Icon boxIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The windows shown now, to tell later which ones opened meanwhile.
+QWidgetList shownWindows()
+{
+    QWidgetList out;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows)
+        if (w->isVisible())
+            out.append(w);
+    return out;
+}
+
+// The keys typed after a box belong to the window it stood over, and there to the control that
+// had them (a cell or field editor, most often). A window manager that gives the keyboard to the
+// window under the pointer gives it to no window, or to another one, when the box closes away
+// from the pointer. So once the box is gone (on the next turn of the event loop), the window
+// takes the keyboard back and its focus control the focus, unless another box is up or the
+// program has opened a window meanwhile: that one keeps the keyboard.
+void giveKeyboardBack(QWidget *owner, QWidget *hadFocus, const QWidgetList &shownBefore)
+{
+    if (!owner)
+        return;
+    QTimer::singleShot(0, owner, [owner, hadFocus = QPointer<QWidget>(hadFocus), shownBefore] {
+        if (!owner->isVisible() || QApplication::activeModalWidget() ||
+            QApplication::activePopupWidget())
+            return;
+        const QWidgetList shownNow = shownWindows();
+        for (QWidget *w : shownNow)
+            if (!shownBefore.contains(w) && w->windowType() != Qt::ToolTip)
+                return;
+        owner->raise();
+        owner->activateWindow();
+        QWidget *focus = owner->focusWidget();
+        if ((!focus || !focus->isVisible()) && hadFocus && hadFocus->window() == owner &&
+            hadFocus->isVisible() && hadFocus->isEnabled())
+            focus = hadFocus;
+        if (focus)
+            focus->setFocus(Qt::ActiveWindowFocusReason);
+    });
+}
+
 } // namespace
 
 Answer showBox(const Box &box)
@@ -56,7 +98,10 @@ Answer showBox(const Box &box)
         qWarning("Message box without a user interface: %s", qUtf8Printable(box.text));
         return safeAnswer(box.buttons);
     }
-    QMessageBox dialog(QApplication::activeWindow());
+    QWidget *const owner = QApplication::activeWindow();
+    const QPointer<QWidget> hadFocus = QApplication::focusWidget();
+    const QWidgetList shownBefore = shownWindows();
+    QMessageBox dialog(owner);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowTitle(box.title);
     dialog.setTextFormat(Qt::PlainText);
@@ -74,6 +119,7 @@ Answer showBox(const Box &box)
     const Answer escape = safeAnswer(box.buttons);
     dialog.setEscapeButton(standardButton(escape));
     dialog.exec();
+    giveKeyboardBack(owner, hadFocus, shownBefore);
     const QMessageBox::StandardButton pressed = dialog.standardButton(dialog.clickedButton());
     for (Answer answer : answers)
         if (standardButton(answer) == pressed)

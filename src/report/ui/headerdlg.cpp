@@ -2,6 +2,7 @@
 #include "report/ui/headerdlg.h"
 
 #include "app/state.h"
+#include "common/ui/controltable.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/keyfilter.h"
 #include "entry/state.h"
@@ -41,14 +42,6 @@ int titleRowCount()
     return int(ReportTitles::rows().size());
 }
 
-QLabel *valueLabel(const QString &name, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setToolTip(FontTip);
-    return label;
-}
-
 } // namespace
 
 HeaderDlg::HeaderDlg(int width, QWidget *parent) : QDialog(parent), m_width(width)
@@ -64,109 +57,107 @@ HeaderDlg::HeaderDlg(int width, QWidget *parent) : QDialog(parent), m_width(widt
     if (QWidget *active = QApplication::activeWindow())
         setWindowIcon(active->windowIcon());
 
-    auto spinButtons = [this](const QString &name, QToolButton *&up, QToolButton *&down) {
-        up = new QToolButton(this);
-        up->setObjectName(name + QStringLiteral("Up"));
-        up->setArrowType(Qt::UpArrow);
-        up->setFixedSize(18, 11);
-        down = new QToolButton(this);
-        down->setObjectName(name + QStringLiteral("Down"));
-        down->setArrowType(Qt::DownArrow);
-        down->setFixedSize(18, 11);
-        auto *box = new QVBoxLayout;
-        box->setSpacing(0);
-        box->addWidget(up);
-        box->addWidget(down);
-        return box;
-    };
-    auto numberBox = [this](const QString &name, const QString &tip) {
-        auto *box = new QLineEdit(QStringLiteral("0"), this);
-        box->setObjectName(name);
+    // The controls in their order of creation; the layouts below place them.
+    using K = Common::ControlKind;
+    QLabel *linesCaption = nullptr;
+    QLabel *pagesCaption = nullptr;
+    QLabel *placementCaption = nullptr;
+    QLabel *marginCaption = nullptr;
+    QLabel *fontCaptions[4] = {};
+    Common::buildControls(
+        this,
+        {
+            {FrmRptTitle, "FrmRptTitle", K::Frame, "Report Title"},
+            {TxtLines,
+             "TxtLines",
+             K::Text,
+             "0",
+             {},
+             "Select number of Report Title lines to place on printed report."},
+            {SpinHdrUp, "SpinHdrUp", K::Tool},
+            {SpinHdrDown, "SpinHdrDown", K::Tool},
+            {CboPages, "CboPages", K::Combo},
+            {CboOrient, "CboOrient", K::Combo},
+            {CmdEdit, "CmdEdit", K::Button, "&Edit Report Title"},
+            {linesCaption, "", K::Label, "Lines"},
+            {pagesCaption, "", K::Label, "Pages"},
+            {placementCaption, "", K::Label, "Placement"},
+            {TxtMargin, "TxtMargin", K::Text, "0", {}, "Use to increase width of left margin."},
+            {SpinMarginUp, "SpinMarginUp", K::Tool},
+            {SpinMarginDown, "SpinMarginDown", K::Tool},
+            {marginCaption, "", K::Label, "Left Margin Adjustment"},
+            {ChKPgBrk, "ChKPgBrk", K::Check, "&Page Break on Portfolio"},
+            {FrmFont, "FrmFont", K::Frame, "Printer Font", {}, FontTip},
+            {LblName, "LblName", K::Label, "", {}, FontTip},
+            {LblItalic, "LblItalic", K::Label, "", {}, FontTip},
+            {LblBold, "LblBold", K::Label, "", {}, FontTip},
+            {LblSize, "LblSize", K::Label, "", {}, FontTip},
+            {OptChg[0], "OptChg0", K::Option, "&Change Font Setting", {}, FontTip},
+            {OptChg[1], "OptChg1", K::Option, "&Use Current Font Setting", {}, FontTip},
+            {fontCaptions[0], "", K::Label, "Name", {}, FontTip},
+            {fontCaptions[1], "", K::Label, "Italic/Oblique", {}, FontTip},
+            {fontCaptions[2], "", K::Label, "Bold", {}, FontTip},
+            {fontCaptions[3], "", K::Label, "Size", {}, FontTip},
+            {CmdOK, "CmdOK", K::Button, "&OK"},
+            {CmdCancel, "CmdCancel", K::Button, "&Cancel"},
+        });
+
+    // The two numbers, each with its spin buttons beside it.
+    for (QLineEdit *box : {TxtLines, TxtMargin}) {
         box->setMaxLength(2);
         box->setFixedWidth(34);
-        box->setToolTip(tip);
         Common::installKeyFilter(box, Common::KeyWholeNumber);
         box->installEventFilter(this);
+    }
+    const auto spinButtons = [](QToolButton *up, QToolButton *down) {
+        up->setArrowType(Qt::UpArrow);
+        down->setArrowType(Qt::DownArrow);
+        auto *box = new QVBoxLayout;
+        box->setSpacing(0);
+        for (QToolButton *button : {up, down}) {
+            button->setFixedSize(18, 11);
+            box->addWidget(button);
+        }
         return box;
     };
-
-    FrmRptTitle = new QGroupBox(QStringLiteral("Report Title"), this);
-    FrmRptTitle->setObjectName(QStringLiteral("FrmRptTitle"));
-    TxtLines = numberBox(QStringLiteral("TxtLines"),
-                         QStringLiteral("Select number of Report Title lines to place on printed "
-                                        "report."));
-    QVBoxLayout *hdrSpin = spinButtons(QStringLiteral("SpinHdr"), SpinHdrUp, SpinHdrDown);
-    CboPages = new QComboBox(this);
-    CboPages->setObjectName(QStringLiteral("CboPages"));
     CboPages->addItems({QStringLiteral("All Pages"), QStringLiteral("Even Pages"),
                         QStringLiteral("Odd Pages"), QStringLiteral("First Page")});
-    CboOrient = new QComboBox(this);
-    CboOrient->setObjectName(QStringLiteral("CboOrient"));
     CboOrient->addItems({QStringLiteral("Centered"), QStringLiteral("Left Justified")});
-    CmdEdit = new QPushButton(QStringLiteral("&Edit Report Title"), this);
-    CmdEdit->setObjectName(QStringLiteral("CmdEdit"));
+    ChKPgBrk->setVisible(AskRptSetup);
+    OptChg[1]->setChecked(true);
+    CmdOK->setDefault(true);
+
     auto *titleGrid = new QGridLayout(FrmRptTitle);
     auto *linesRow = new QHBoxLayout;
     linesRow->setSpacing(1);
     linesRow->addWidget(TxtLines);
-    linesRow->addLayout(hdrSpin);
+    linesRow->addLayout(spinButtons(SpinHdrUp, SpinHdrDown));
     linesRow->addStretch();
-    titleGrid->addWidget(new QLabel(QStringLiteral("Lines"), this), 0, 0);
+    titleGrid->addWidget(linesCaption, 0, 0);
     titleGrid->addLayout(linesRow, 0, 1);
-    titleGrid->addWidget(new QLabel(QStringLiteral("Pages"), this), 0, 2);
+    titleGrid->addWidget(pagesCaption, 0, 2);
     titleGrid->addWidget(CboPages, 0, 3);
-    titleGrid->addWidget(new QLabel(QStringLiteral("Placement"), this), 1, 2);
+    titleGrid->addWidget(placementCaption, 1, 2);
     titleGrid->addWidget(CboOrient, 1, 3);
     titleGrid->addWidget(CmdEdit, 1, 0, 1, 2);
 
-    TxtMargin = numberBox(QStringLiteral("TxtMargin"),
-                          QStringLiteral("Use to increase width of left margin."));
-    QVBoxLayout *marginSpin =
-        spinButtons(QStringLiteral("SpinMargin"), SpinMarginUp, SpinMarginDown);
     auto *marginRow = new QHBoxLayout;
     marginRow->setSpacing(1);
-    marginRow->addWidget(new QLabel(QStringLiteral("Left Margin Adjustment"), this));
+    marginRow->addWidget(marginCaption);
     marginRow->addSpacing(6);
     marginRow->addWidget(TxtMargin);
-    marginRow->addLayout(marginSpin);
+    marginRow->addLayout(spinButtons(SpinMarginUp, SpinMarginDown));
     marginRow->addStretch();
 
-    ChKPgBrk = new QCheckBox(QStringLiteral("&Page Break on Portfolio"), this);
-    ChKPgBrk->setObjectName(QStringLiteral("ChKPgBrk"));
-    ChKPgBrk->setVisible(AskRptSetup);
-
-    FrmFont = new QGroupBox(QStringLiteral("Printer Font"), this);
-    FrmFont->setObjectName(QStringLiteral("FrmFont"));
-    FrmFont->setToolTip(FontTip);
-    LblName = valueLabel(QStringLiteral("LblName"), this);
-    LblItalic = valueLabel(QStringLiteral("LblItalic"), this);
-    LblBold = valueLabel(QStringLiteral("LblBold"), this);
-    LblSize = valueLabel(QStringLiteral("LblSize"), this);
-    OptChg[0] = new QRadioButton(QStringLiteral("&Change Font Setting"), this);
-    OptChg[0]->setObjectName(QStringLiteral("OptChg0"));
-    OptChg[1] = new QRadioButton(QStringLiteral("&Use Current Font Setting"), this);
-    OptChg[1]->setObjectName(QStringLiteral("OptChg1"));
-    OptChg[1]->setChecked(true);
     auto *fontGrid = new QGridLayout(FrmFont);
-    const QString captions[] = {QStringLiteral("Name"), QStringLiteral("Italic/Oblique"),
-                                QStringLiteral("Bold"), QStringLiteral("Size")};
     QLabel *values[] = {LblName, LblItalic, LblBold, LblSize};
     for (int i = 0; i < 4; ++i) {
-        auto *caption = new QLabel(captions[i], this);
-        caption->setToolTip(FontTip);
-        fontGrid->addWidget(caption, i, 0);
+        fontGrid->addWidget(fontCaptions[i], i, 0);
         fontGrid->addWidget(values[i], i, 1);
     }
-    for (int i = 0; i < 2; ++i) {
-        OptChg[i]->setToolTip(FontTip);
+    for (int i = 0; i < 2; ++i)
         fontGrid->addWidget(OptChg[i], 4 + i, 0, 1, 2);
-    }
 
-    CmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    CmdOK->setObjectName(QStringLiteral("CmdOK"));
-    CmdOK->setDefault(true);
-    CmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(CmdOK);

@@ -328,7 +328,11 @@ bool MultEnt::leaveDate(QLineEdit *box)
     } else {
         refuseDate();
         box->setText(TxtDtSav->text());
-        QTimer::singleShot(0, box, [box] { box->setFocus(); });
+        // Back in the box with its text selected: the next keys replace it.
+        QTimer::singleShot(0, box, [box] {
+            box->setFocus();
+            box->selectAll();
+        });
     }
     if (box == TxtBegDt)
         setStepFromFrequency();

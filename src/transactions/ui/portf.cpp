@@ -5,6 +5,7 @@
 #include "common/notify.h"
 #include "common/regional.h"
 #include "common/state.h"
+#include "common/ui/controltable.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
@@ -108,130 +109,134 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Transactions - Add/Change/Delete"));
     const QString pfTip = QStringLiteral("Select Portfolio by clicking on list entry or entering "
                                          "Portfolio ID or entering Account No.");
-    const auto named = [](QWidget *w, const QString &name) {
-        w->setObjectName(name);
-        return w;
-    };
+    using K = Common::ControlKind;
+    Common::buildControls(
+        this,
+        {
+            {FrmPf, "FrmPf", K::Frame, "Portfolio Selection", {120, 60, 6555, 1500}, pfTip},
+            {OptPf[0],
+             "OptPf0",
+             K::Option,
+             "&ID",
+             {120, 360, 700, 300},
+             "Portfolio ID list sorted in ID order-displays ID, Name, Account No. & Portfolio "
+             "Type",
+             "FrmPf"},
+            {OptPf[1],
+             "OptPf1",
+             K::Option,
+             "&Name",
+             {900, 360, 1000, 300},
+             "Portfolio ID list sorted in Name order-displays Name, ID, Account No. & Portfolio "
+             "Type",
+             "FrmPf"},
+            {OptPf[2],
+             "OptPf2",
+             K::Option,
+             "&Account Number",
+             {2000, 360, 2000, 300},
+             "Portfolio ID list sorted in Account No. order-displays Account No., Name, ID, & "
+             "Portfolio Type",
+             "FrmPf"},
+            {OptPf[3],
+             "OptPf3",
+             K::Option,
+             "&Portfolio Type",
+             {4100, 360, 2000, 300},
+             "Portfolio ID list sorted in Portfolio Type order-displays  Portfolio Type, Account "
+             "No. & Name",
+             "FrmPf"},
+            {CboID, "CboID", K::Combo, "", {120, 700, 6315, 345}, pfTip, "FrmPf"},
+            {LblID, "LblID", K::Label, "Portfolio ID", {120, 1110, 1000, 300}, {}, "FrmPf"},
+            {TxtID, "TxtID", K::Text, "", {1150, 1080, 700, 330}, pfTip, "FrmPf"},
+            {LblAcct, "LblAcct", K::Label, "Account Number", {2150, 1110, 1700, 300}, {}, "FrmPf"},
+            {TxtAcct, "TxtAcct", K::Text, "", {3900, 1080, 2200, 330}, pfTip, "FrmPf"},
+            {FrmType, "FrmType", K::Frame, "Add Record Type", {120, 1590, 5300, 720}},
+        });
+    // The record types' options come next, from the routine the entry windows share.
+    OptType = TransactionsUi::makeTypeOptions(FrmType);
+    Common::buildControls(
+        this,
+        {
+            {FrmSort, "FrmSort", K::Frame, "Grid Display Order", {5480, 1590, 1900, 720}},
+            {OptOrder[0], "OptOrder0", K::Option, "T&ype", {120, 340, 800, 300}, {}, "FrmSort"},
+            {OptOrder[1], "OptOrder1", K::Option, "Dat&e", {950, 340, 800, 300}, {}, "FrmSort"},
+            {ChkDif,
+             "ChkDif",
+             K::Check,
+             "Include Balance Net Change &Values",
+             {120, 2220, 4000, 300},
+             "If checked, grid includes 'Balance Net Change' column which displays change in "
+             "Balance value since previous Balance value net of Deposits & Withdrawals"},
+            {ChkFee,
+             "ChkFee",
+             K::Check,
+             "&Create Deposit/Withdrawal record in amount of Fee record also",
+             {4300, 2220, 5200, 300}},
+            {Grid1,
+             "Grid1",
+             K::Grid,
+             "",
+             {60, 2610, 9400, 2500},
+             "Use top row of grid to enter a new record. To delete block of records, click top "
+             "row of block then shift-click bottom row of block."},
+            {CmdOK, "CmdOK", K::Button, "&Save", {0, 160, 1300, 375}},
+            {CmdUnDo,
+             "CmdUnDo",
+             K::Button,
+             "&Undo",
+             {0, 160, 1300, 375},
+             "Clear or restore original record"},
+            {CmdDelete,
+             "CmdDelete",
+             K::Button,
+             "D&elete",
+             {0, 160, 1300, 375},
+             "Delete this record"},
+            {CmdMult,
+             "CmdMult",
+             K::Button,
+             "Recurrin&g Entries...",
+             {0, 160, 1935, 375},
+             "Set up regular recurring deposits or withdrawals"},
+            {CmdScroll, "CmdScroll", K::Button, "&Restore Scroll", {0, 160, 1935, 375}},
+            {balanceBtn,
+             "balanceBtn",
+             K::Button,
+             BalanceImport::ButtonCaption,
+             {0, 160, 4200, 375},
+             BalanceImport::ButtonTip},
+            {CmdExit, "CmdExit", K::Button, "Exit", {0, 160, 1000, 375}},
+            {LblSize, "LblSize", K::Label},
+            {LblLoading, "LblLoading", K::Label, "Loading Grid - Please wait."},
+            {Gauge1, "Gauge1", K::Gauge},
+            {Text1, "Text1", K::Text},
+        });
 
-    FrmPf = new QGroupBox(QStringLiteral("Portfolio Selection"), this);
-    named(FrmPf, QStringLiteral("FrmPf"))->setToolTip(pfTip);
-    setCtlGeometry(FrmPf, 120, 60, 6555, 1500);
-    const QStringList pfCaptions{QStringLiteral("&ID"), QStringLiteral("&Name"),
-                                 QStringLiteral("&Account Number"),
-                                 QStringLiteral("&Portfolio Type")};
-    const QStringList pfTips{
-        QStringLiteral("Portfolio ID list sorted in ID order-displays ID, Name, Account No. & "
-                       "Portfolio Type"),
-        QStringLiteral("Portfolio ID list sorted in Name order-displays Name, ID, Account No. & "
-                       "Portfolio Type"),
-        QStringLiteral("Portfolio ID list sorted in Account No. order-displays Account No., "
-                       "Name, ID, & Portfolio Type"),
-        QStringLiteral("Portfolio ID list sorted in Portfolio Type order-displays  Portfolio "
-                       "Type, Account No. & Name")};
-    const int pfLefts[] = {120, 900, 2000, 4100};
-    const int pfWidths[] = {700, 1000, 2000, 2000};
-    for (int i = 0; i < 4; ++i) {
-        OptPf[i] = new QRadioButton(pfCaptions.at(i), FrmPf);
-        named(OptPf[i], QStringLiteral("OptPf%1").arg(i))->setToolTip(pfTips.at(i));
-        setCtlGeometry(OptPf[i], pfLefts[i], 360, pfWidths[i], 300);
-    }
+    // Their states in the design.
     OptPf[0]->setChecked(true);
     OptPf[3]->hide();
-    CboID = new QComboBox(FrmPf);
-    named(CboID, QStringLiteral("CboID"))->setToolTip(pfTip);
     CboID->setStyleSheet(QStringLiteral("QComboBox { background-color: #FFFFE1; }"));
-    setCtlGeometry(CboID, 120, 700, 6315, 345);
-    LblID = new QLabel(QStringLiteral("Portfolio ID"), FrmPf);
-    named(LblID, QStringLiteral("LblID"));
-    setCtlGeometry(LblID, 120, 1110, 1000, 300);
-    TxtID = new QLineEdit(FrmPf);
-    named(TxtID, QStringLiteral("TxtID"))->setToolTip(pfTip);
     TxtID->setMaxLength(3);
-    setCtlGeometry(TxtID, 1150, 1080, 700, 330);
-    LblAcct = new QLabel(QStringLiteral("Account Number"), FrmPf);
-    named(LblAcct, QStringLiteral("LblAcct"));
-    setCtlGeometry(LblAcct, 2150, 1110, 1700, 300);
-    TxtAcct = new QLineEdit(FrmPf);
-    named(TxtAcct, QStringLiteral("TxtAcct"))->setToolTip(pfTip);
     TxtAcct->setMaxLength(15);
-    setCtlGeometry(TxtAcct, 3900, 1080, 2200, 330);
-
-    FrmType = new QGroupBox(QStringLiteral("Add Record Type"), this);
-    named(FrmType, QStringLiteral("FrmType"));
-    setCtlGeometry(FrmType, 120, 1590, 5300, 720);
-    OptType = TransactionsUi::makeTypeOptions(FrmType);
-
-    FrmSort = new QGroupBox(QStringLiteral("Grid Display Order"), this);
-    named(FrmSort, QStringLiteral("FrmSort"));
-    setCtlGeometry(FrmSort, 5480, 1590, 1900, 720);
-    OptOrder[0] = new QRadioButton(QStringLiteral("T&ype"), FrmSort);
-    OptOrder[1] = new QRadioButton(QStringLiteral("Dat&e"), FrmSort);
-    for (int i = 0; i < 2; ++i) {
-        named(OptOrder[i], QStringLiteral("OptOrder%1").arg(i));
-        setCtlGeometry(OptOrder[i], 120 + 830 * i, 340, 800, 300);
-    }
     OptOrder[1]->setChecked(true);
-
-    ChkDif = new QCheckBox(QStringLiteral("Include Balance Net Change &Values"), this);
-    named(ChkDif, QStringLiteral("ChkDif"))
-        ->setToolTip(QStringLiteral("If checked, grid includes 'Balance Net Change' column which "
-                                    "displays change in Balance value since previous Balance "
-                                    "value net of Deposits & Withdrawals"));
-    setCtlGeometry(ChkDif, 120, 2220, 4000, 300);
     ChkDif->hide();
-    ChkFee = new QCheckBox(QStringLiteral("&Create Deposit/Withdrawal record in amount of Fee "
-                                          "record also"),
-                           this);
-    named(ChkFee, QStringLiteral("ChkFee"));
-    setCtlGeometry(ChkFee, 4300, 2220, 5200, 300);
     ChkFee->setChecked(true);
     ChkFee->hide();
-
-    Grid1 = new Grid(this);
-    named(Grid1, QStringLiteral("Grid1"))
-        ->setToolTip(QStringLiteral("Use top row of grid to enter a new record. To delete block "
-                                    "of records, click top row of block then shift-click bottom "
-                                    "row of block."));
-    setCtlGeometry(Grid1, 60, 2610, 9400, 2500);
     Grid1->setCols(5);
     Grid1->setRows(2);
     Grid1->setCellSource(this);
-
-    const auto button = [&](QPushButton *&b, const QString &caption, const QString &name,
-                            int width) {
-        b = new QPushButton(caption, this);
-        named(b, name);
-        setCtlGeometry(b, 0, 160, width, 375);
-    };
-    button(CmdOK, QStringLiteral("&Save"), QStringLiteral("CmdOK"), 1300);
-    button(CmdUnDo, QStringLiteral("&Undo"), QStringLiteral("CmdUnDo"), 1300);
-    CmdUnDo->setToolTip(QStringLiteral("Clear or restore original record"));
-    button(CmdDelete, QStringLiteral("D&elete"), QStringLiteral("CmdDelete"), 1300);
-    CmdDelete->setToolTip(QStringLiteral("Delete this record"));
-    button(CmdMult, QStringLiteral("Recurrin&g Entries..."), QStringLiteral("CmdMult"), 1935);
-    CmdMult->setToolTip(QStringLiteral("Set up regular recurring deposits or withdrawals"));
-    button(CmdScroll, QStringLiteral("&Restore Scroll"), QStringLiteral("CmdScroll"), 1935);
     CmdScroll->hide();
-    button(balanceBtn, BalanceImport::ButtonCaption, QStringLiteral("balanceBtn"), 4200);
-    balanceBtn->setToolTip(BalanceImport::ButtonTip);
-    button(CmdExit, QStringLiteral("Exit"), QStringLiteral("CmdExit"), 1000);
     CmdExit->lower();
     CmdExit->hide(); // Esc closes the window; the button would show through the flat frame
-
-    LblSize = new QLabel(this);
-    named(LblSize, QStringLiteral("LblSize"))->hide();
-    LblLoading = new QLabel(QStringLiteral("Loading Grid - Please wait."), this);
-    named(LblLoading, QStringLiteral("LblLoading"));
+    LblSize->hide();
     QFont loadingFont = LblLoading->font();
     loadingFont.setPointSize(12);
     LblLoading->setFont(loadingFont);
     LblLoading->adjustSize();
     LblLoading->hide();
-    Gauge1 = new QProgressBar(this);
-    named(Gauge1, QStringLiteral("Gauge1"))->hide();
+    Gauge1->hide();
     Gauge1->setTextVisible(false);
-    Text1 = new QLineEdit(this);
-    named(Text1, QStringLiteral("Text1"));
     Text1->setFrame(false);
     Text1->hide();
     setCtlGeometry(this, 0, 0, 9600, 5600);
@@ -747,7 +752,9 @@ void Portf::GridLoad()
         CurPfID = CurPfID.trimmed().leftJustified(3, u' ', true);
         m_datePattern = Common::qtDateFormat(DateFmt);
 
-        // The portfolio's ID is a bound value: any character of it is itself.
+        // The portfolio's ID is a bound value: any character of it is itself. The rows read
+        // before are let go first, so that their room serves the new reading.
+        PfWorkRs.close();
         PfWorkRs = TranDb.openDynaset(QStringLiteral("SELECT * FROM Portf WHERE [PF ID]=?") +
                                           QStringLiteral(" Order By ") +
                                           Transactions::gridOrderText(GridOrder),

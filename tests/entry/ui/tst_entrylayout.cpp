@@ -245,9 +245,9 @@ void TestEntryLayout::stacking_data()
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<QList<int>>("gaps");
     QTest::newRow("DAZ") << "DAZ"
-                         << QStringList{"CmdOK",  "FrmBegDte", "FrmEndDte", "FrmComp", "FrmWidth",
-                                        "FrmPrt", "ChkTax",    "ChkFees",   "ChkCents"}
-                         << QList<int>{-1, -1, -1, -1, -1, -1, -1, -1};
+                         << QStringList{"CmdOK",  "FrmBegDte", "FrmEndDte", "FrmComp",  "FrmWidth",
+                                        "FrmPrt", "ChkTax",    "ChkFees",   "ChkCents", "Gauge1"}
+                         << QList<int>{-1, -1, -1, -1, -1, -1, -1, -1, -1};
     QTest::newRow("PfGainLoss") << "PfGainLoss"
                                 << QStringList{"CmdOK",     "FrmBegDte", "FrmEndDte",
                                                "FrmPeriod", "ChkTax",    "ChkFees",
@@ -291,6 +291,9 @@ void TestEntryLayout::stacking()
         QVERIFY2(std::abs(ctlLeft(here) - w->ColRight) <= tpp || here == w->CmdOK,
                  what.constData());
     }
+    // In "DAZ" the gauge, below the check boxes, lies inside the window.
+    if (mode == Mode::DAZ)
+        QVERIFY(w->Gauge1->geometry().bottom() < w->height());
     const QWidget *column = w->findChild<QWidget *>(order.at(1));
     QVERIFY(std::abs(ctlLeft(w->CmdOK) + Common::ctlWidth(w->CmdOK) -
                      (ctlLeft(column) + Common::ctlWidth(column))) <= tpp);
@@ -587,8 +590,10 @@ void TestEntryLayout::typedDates()
     else if (action == u"leave")
         w->CboType->setFocus(Qt::TabFocusReason);
     QTEST(edit->text(), "result");
-    if (action == u"leave" && message)
-        QTRY_VERIFY(edit->hasFocus()); // back in the box, and no second message
+    if (action == u"leave" && message) {
+        QTRY_VERIFY(edit->hasFocus());                    // back in the box, and no second message
+        QTRY_COMPARE(edit->selectedText(), edit->text()); // the next keys replace it
+    }
     QTest::qWait(20);
 }
 

@@ -4,6 +4,7 @@
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -156,6 +157,52 @@ private slots:
         QCOMPARE(modality, Qt::ApplicationModal);
         QCOMPARE(shownDefault, expectedDefault);
         QCOMPARE(got, answer);
+    }
+
+    // A box closed while the keyboard went to another window (as a window manager that focuses
+    // the window under the pointer hands it on): the window the box stood over takes the
+    // keyboard back, and its editor the focus with its text still selected. A window the
+    // program opens after the box keeps the keyboard instead.
+    void keyboardBack_data()
+    {
+        QTest::addColumn<bool>("opensWindow");
+        QTest::newRow("back to the editor") << false;
+        QTest::newRow("window opened after the box") << true;
+    }
+    void keyboardBack()
+    {
+        QFETCH(bool, opensWindow);
+        Test::end();
+        QWidget elsewhere;
+        elsewhere.setGeometry(500, 100, 200, 100);
+        elsewhere.show();
+        QWidget owner;
+        owner.setGeometry(100, 100, 300, 100);
+        auto *edit = new QLineEdit(QStringLiteral("13/45/2024"), &owner);
+        owner.show();
+        owner.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&owner));
+        edit->setFocus();
+        edit->selectAll();
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                QTest::keyClick(box, Qt::Key_Return);
+                elsewhere.activateWindow();
+            }
+        });
+        QCOMPARE(show("Invalid Date Entry", OkOnly, Exclamation), Ok);
+        QWidget opened;
+        opened.setGeometry(100, 300, 200, 100);
+        if (opensWindow)
+            opened.show();
+        QWidget *const expected = opensWindow ? &opened : &owner;
+        QTRY_VERIFY(expected->isActiveWindow());
+        QTest::qWait(50);
+        QVERIFY(expected->isActiveWindow());
+        if (opensWindow)
+            return;
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->selectedText(), edit->text());
     }
 };
 

@@ -255,6 +255,8 @@ private slots:
         answer(Messages::Ok, "Invalid Date Entry");
         leaveBox(w->TxtBegDt, QStringLiteral("2/30/2023"));
         QCOMPARE(w->TxtBegDt->text(), QStringLiteral("01/31/2023"));
+        // Back in the box with the text selected, so that the next keys replace it.
+        QTRY_COMPARE(w->TxtBegDt->selectedText(), w->TxtBegDt->text());
         w->OptDaily->setChecked(true);
         QCOMPARE(w->stepDays(), 1);
         w->OptQuarterly->setChecked(true);

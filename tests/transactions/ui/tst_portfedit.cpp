@@ -58,6 +58,7 @@ private slots:
     void leavingChangedRow();
     void pressEmptiesEntry();
     void upDown();
+    void badDateKeepsEditor();
     void undo();
     void chkFee_data();
     void chkFee();
@@ -332,6 +333,47 @@ void TestPortfEdit::upDown()
     QVERIFY(!w->Text1->isVisible());
     // Moving rows asks nothing about the record left.
     QCOMPARE(w->EditRow, 2);
+}
+
+// "Invalid Date Entry" as a real box closed with Enter while the keyboard went to another window
+// (a window manager that focuses the window under the pointer hands it on so): the editor stays
+// open on the date cell with the cell's text selected, the window takes the keyboard back, and
+// the next key lands in the editor.
+void TestPortfEdit::badDateKeepsEditor()
+{
+    DbFixture db;
+    PortfWindow::addSampleRecords(db);
+    auto w = PortfWindow::open();
+    clickCell(*w, 2, 1);
+    QCOMPARE(w->Text1->text(), QStringLiteral("09/30/2024"));
+    QWidget underPointer;
+    underPointer.setGeometry(0, 0, 80, 60);
+    underPointer.show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    Messages::Test::end();
+    QString shown;
+    ModalWait::whenShown<QMessageBox>([&](QMessageBox *box) {
+        if (!box)
+            return;
+        shown = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+        underPointer.activateWindow();
+    });
+    QTest::keyClicks(w->Text1, QStringLiteral("13/45/2024"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    Messages::Test::begin();
+    QCOMPARE(shown, QStringLiteral("Invalid Date Entry"));
+    QTRY_VERIFY(w->isActiveWindow());
+    QVERIFY(w->Text1->isVisible());
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Grid1->Row(), 2);
+    QCOMPARE(w->Grid1->Col(), 1);
+    QCOMPARE(w->Text1->text(), QStringLiteral("09/30/2024"));
+    QCOMPARE(w->Text1->selectedText(), w->Text1->text());
+    // The next key goes to the editor and replaces the selected text.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+    QCOMPARE(w->Text1->text(), QStringLiteral("1"));
 }
 
 void TestPortfEdit::undo()

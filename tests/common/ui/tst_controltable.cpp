@@ -1,0 +1,205 @@
+// Tests of the routine that makes a window's controls from its table.
+#include "app/state.h"
+#include "common/ui/controltable.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/screen.h"
+#include "support/testenv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <stdexcept>
+
+using K = Common::ControlKind;
+
+class TestControlTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void kinds_data();
+    void kinds();
+    void placeTipFrame();
+    void tableFaults_data();
+    void tableFaults();
+};
+
+void TestControlTable::initTestCase()
+{
+    TestEnv::isolate();
+}
+
+void TestControlTable::init()
+{
+    resetAppState();
+    Screen::setTwipsPerPixelForTest(15, 15);
+}
+
+void TestControlTable::cleanup()
+{
+    Screen::setTwipsPerPixelForTest(0, 0);
+    TestEnv::checkUiScripts();
+}
+
+// Every kind gives its class, with the caption where the kind shows one (the text of a text box).
+void TestControlTable::kinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("frame") << int(K::Frame) << "Report Type"
+                           << "QGroupBox";
+    QTest::newRow("button") << int(K::Button) << "&Save"
+                            << "QPushButton";
+    QTest::newRow("option") << int(K::Option) << "&Daily"
+                            << "QRadioButton";
+    QTest::newRow("check") << int(K::Check) << "Net of &Fees"
+                           << "QCheckBox";
+    QTest::newRow("label") << int(K::Label) << "Portfolio ID"
+                           << "QLabel";
+    QTest::newRow("text") << int(K::Text) << "HelpID"
+                          << "QLineEdit";
+    QTest::newRow("tool") << int(K::Tool) << "..."
+                          << "QToolButton";
+    QTest::newRow("combo") << int(K::Combo) << ""
+                           << "QComboBox";
+    QTest::newRow("edit combo") << int(K::EditCombo) << ""
+                                << "QComboBox";
+    QTest::newRow("list") << int(K::List) << ""
+                          << "QListWidget";
+    QTest::newRow("gauge") << int(K::Gauge) << ""
+                           << "QProgressBar";
+    QTest::newRow("scroll") << int(K::HScroll) << ""
+                            << "QScrollBar";
+    QTest::newRow("grid") << int(K::Grid) << ""
+                          << "Grid";
+    QTest::newRow("own") << int(K::Own) << ""
+                         << "QToolButton";
+}
+
+void TestControlTable::kinds()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QFETCH(QString, className);
+    QWidget form;
+    // The pointer's class says what Own makes; any widget class takes the other kinds.
+    QWidget *made = nullptr;
+    QToolButton *own = nullptr;
+    if (K(kind) == K::Own)
+        Common::buildControls(&form, {{own, "Ctl1", K::Own}});
+    else
+        Common::buildControls(&form, {{made, "Ctl1", K(kind), caption}});
+    if (own)
+        made = own;
+    QVERIFY(made);
+    QCOMPARE(QString::fromLatin1(made->metaObject()->className()), className);
+    QCOMPARE(made->objectName(), QStringLiteral("Ctl1"));
+    QCOMPARE(made->parentWidget(), &form);
+    QString shown;
+    if (auto *frame = qobject_cast<QGroupBox *>(made))
+        shown = frame->title();
+    else if (auto *button = qobject_cast<QAbstractButton *>(made))
+        shown = button->text();
+    else if (auto *label = qobject_cast<QLabel *>(made))
+        shown = label->text();
+    else if (auto *box = qobject_cast<QLineEdit *>(made))
+        shown = box->text();
+    QCOMPARE(shown, caption);
+    if (auto *combo = qobject_cast<QComboBox *>(made)) {
+        QCOMPARE(combo->isEditable(), K(kind) == K::EditCombo);
+        if (combo->isEditable())
+            QCOMPARE(combo->insertPolicy(), QComboBox::NoInsert);
+    }
+    if (auto *scroll = qobject_cast<QScrollBar *>(made))
+        QCOMPARE(scroll->orientation(), Qt::Horizontal);
+}
+
+// Places in twips at 15 twips a pixel (by hand: 150 / 15 = 10 ...), tips, frames by name, the
+// table's order as the order of creation, and a row without place left where Qt puts it.
+void TestControlTable::placeTipFrame()
+{
+    QWidget form;
+    const QRect unplaced = QWidget(&form).geometry();
+    QGroupBox *frame = nullptr;
+    QGroupBox *inner = nullptr;
+    QRadioButton *first = nullptr;
+    QRadioButton *second = nullptr;
+    QLabel *free = nullptr;
+    Common::buildControls(
+        &form,
+        {
+            {frame,
+             "FrmPf",
+             K::Frame,
+             "Portfolio Selection",
+             {120, 60, 6555, 1500},
+             "Select a portfolio"},
+            {first, "OptPf0", K::Option, "&ID", {150, 300, 1500, 450}, "Sorted by ID", "FrmPf"},
+            {inner, "FrmWild", K::Frame, "", {30, 45, 600, 300}, {}, "FrmPf"},
+            {second, "OptPf1", K::Option, "Na&me", {15, 15, 15, 15}, {}, "FrmWild"},
+            {free, "", K::Label, "Lines"},
+        });
+    QCOMPARE(frame->geometry(), QRect(8, 4, 437, 100));
+    QCOMPARE(frame->toolTip(), QStringLiteral("Select a portfolio"));
+    QCOMPARE(first->parentWidget(), frame);
+    QCOMPARE(first->geometry(), QRect(10, 20, 100, 30));
+    QCOMPARE(first->toolTip(), QStringLiteral("Sorted by ID"));
+    QCOMPARE(inner->parentWidget(), frame);
+    QCOMPARE(second->parentWidget(), inner);
+    QCOMPARE(second->geometry(), QRect(1, 1, 1, 1));
+    QVERIFY(second->toolTip().isEmpty());
+    QCOMPARE(free->parentWidget(), &form);
+    QVERIFY(free->objectName().isEmpty());
+    QCOMPARE(free->geometry(), unplaced);
+    QCOMPARE(frame->children().indexOf(first) < frame->children().indexOf(inner), true);
+    QCOMPARE(form.children().indexOf(frame) < form.children().indexOf(free), true);
+}
+
+// A table that does not hold together is a fault of the window's code, caught when it opens.
+void TestControlTable::tableFaults_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("frame not an earlier row") << 0;
+    QTest::newRow("caption on a combo box") << 1;
+    QTest::newRow("pointer of another class") << 2;
+}
+
+void TestControlTable::tableFaults()
+{
+    QFETCH(int, fault);
+    QWidget form;
+    QGroupBox *frame = nullptr;
+    QComboBox *combo = nullptr;
+    QLabel *label = nullptr;
+    const auto build = [&] {
+        switch (fault) {
+        case 0:
+            Common::buildControls(&form, {{combo, "CboID", K::Combo, "", {}, {}, "FrmPf"},
+                                          {frame, "FrmPf", K::Frame, "Portfolio Selection"}});
+            break;
+        case 1:
+            Common::buildControls(&form, {{combo, "CboID", K::Combo, "Centered"}});
+            break;
+        default:
+            Common::buildControls(&form, {{label, "LblID", K::Button, "Portfolio ID"}});
+            break;
+        }
+    };
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, build());
+}
+
+QTEST_MAIN(TestControlTable)
+#include "tst_controltable.moc"
