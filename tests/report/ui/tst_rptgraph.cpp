@@ -2,6 +2,7 @@
 #include "report/reportfixture.h"
 #include "reportwindowfixture.h"
 
+#include "db/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "graph/ui/graph.h"
@@ -309,6 +310,28 @@ private slots:
         QCOMPARE(w->compositeData().dates[0].back(), day(2023, 12, 31));
         QVERIFY(!w->CmdGraphAnn->isEnabled() || w->CmdGraphAnn->isHidden());
         QCOMPARE(GrfBegDte, day(2023, 1, 1));
+    }
+
+    // The composite's graph data read the database from the button's handler: a read that
+    // fails there (the portfolio records' table closed under the window) is told in the
+    // look-up's own words, once per member, and the report window stays open and usable.
+    void compositeReadFails()
+    {
+        DbFixture db;
+        fillTwo(db);
+        QPointer<HdRept> w = runTwo(true);
+        QVERIFY(w);
+        const int cmp = blockRow(w, QStringLiteral("AA BB - Composite"));
+        if (cmp < 0)
+            QSKIP("no composite block in this report layout");
+        clickRow(w, cmp + 1);
+        NameInfoTbl.close();
+        Messages::Test::answer(Messages::Ok, QStringLiteral("There is no Portfolio ID data"));
+        Messages::Test::answer(Messages::Ok, QStringLiteral("There is no Portfolio ID data"));
+        w->CmdGraph->click();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QVERIFY(w->CmdGraph->isEnabled());
     }
 
     // The professional edition: "Graph &Annual" computes the composite annualised and leaves
