@@ -736,6 +736,16 @@ void TestDAZEntry::endToEnd()
     QVERIFY(fromWindow.join(u'\n').contains(QStringLiteral("AAA Alpha")));
 }
 
+// The report window a run left on screen, if any.
+static QWidget *shownReport()
+{
+    QWidget *report = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"HdRept" && top->isVisible())
+            report = top;
+    return report;
+}
+
 // A displayed report opens its own report window, which takes the chart slot and gives it back
 // when it closes.
 void TestDAZEntry::reportWindow()
@@ -745,10 +755,7 @@ void TestDAZEntry::reportWindow()
     select(*w, {"AAA", "BBB"});
     w->CmdOK_Click();
     QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);
-    QWidget *report = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == u"HdRept" && top->isVisible())
-            report = top;
+    QWidget *report = shownReport();
     QVERIFY(report);
     QCOMPARE(RptWinOpen, 1);
     QVERIFY(ChartSlotUsed[1]);
@@ -789,10 +796,7 @@ void TestDAZEntry::reportCaptions()
     select(*w, {"AAA", "BBB"});
     w->CmdOK_Click();
     QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);
-    QWidget *report = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == u"HdRept" && top->isVisible())
-            report = top;
+    QWidget *report = shownReport();
     QVERIFY(report);
     QCOMPARE(report->windowTitle(), heading + QStringLiteral("  (Press Ctrl+C for calculator)"));
     report->close();

@@ -85,6 +85,16 @@ void clickRow(HdRept *w, int row, Qt::MouseButton button = Qt::LeftButton)
                       QPoint(cell.center().x(), cell.top() + cell.height() * 3 / 4));
 }
 
+// Marks the composite's block of a two-portfolio composite report; false when it has none.
+bool markComposite(HdRept *w)
+{
+    const int cmp = blockRow(w, QStringLiteral("AA BB - Composite"));
+    if (cmp < 0)
+        return false;
+    clickRow(w, cmp + 1);
+    return true;
+}
+
 // The grid rows drawn from the top of the grid down, one entry per row band: the frozen heading
 // rows first, then the body rows the view shows below them.
 QList<int> drawnRows(Grid *g)
@@ -298,10 +308,8 @@ private slots:
         fillTwo(db);
         QPointer<HdRept> w = runTwo(true);
         QVERIFY(w);
-        const int cmp = blockRow(w, QStringLiteral("AA BB - Composite"));
-        if (cmp < 0)
+        if (!markComposite(w))
             QSKIP("no composite block in this report layout");
-        clickRow(w, cmp + 1);
         w->CmdGraph->click();
         QCOMPARE(w->GrfPfIDs(), (std::vector<QString>{"cmp"}));
         QVERIFY(w->CmpGrfDone());
@@ -321,10 +329,8 @@ private slots:
         fillTwo(db);
         QPointer<HdRept> w = runTwo(true);
         QVERIFY(w);
-        const int cmp = blockRow(w, QStringLiteral("AA BB - Composite"));
-        if (cmp < 0)
+        if (!markComposite(w))
             QSKIP("no composite block in this report layout");
-        clickRow(w, cmp + 1);
         NameInfoTbl.close();
         Messages::Test::answer(Messages::Ok, QStringLiteral("There is no Portfolio ID data"));
         Messages::Test::answer(Messages::Ok, QStringLiteral("There is no Portfolio ID data"));
