@@ -37,7 +37,7 @@ void memberBegBal(int i)
 }
 
 // Member i's span, and the composite's span so far.
-void spanMember(int i)
+void spanMember(int i, void (*recordsRead)(int))
 {
     PfFirstBal[size_t(i)] = 0;
     EndBalDte[size_t(i)] = 0;
@@ -47,6 +47,8 @@ void spanMember(int i)
         return;
     PfNames[size_t(i)] = CurPfName;
     VNCOM::GetActiveSpan(i);
+    if (recordsRead)
+        recordsRead(i);
     if (PfStopDte[size_t(i)] <= RptBegDte) {
         CmpExcluded[size_t(i)] = true;
         return;
@@ -185,14 +187,14 @@ void ComposGroup()
         ComposPeriods();
 }
 
-void ComposMembers(void (*singlePortfolios)())
+void ComposMembers(void (*singlePortfolios)(), void (*recordsRead)(int))
 {
     CmpUseCnt = NumSelPf;
     CmpSpanBeg = 0;
     CmpSpanEnd = 0;
     for (int i = 1; i <= NumSelPf; ++i) {
         try {
-            spanMember(i);
+            spanMember(i, recordsRead);
         } catch (const dao::DaoError &) {
             // A portfolio whose records cannot be read is left out of the composite.
             CmpExcluded[size_t(i)] = true;

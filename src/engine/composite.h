@@ -15,8 +15,9 @@ namespace VNROI {
 void ComposGroup();
 // Chooses the members and the span; a selection left with one usable member becomes a report of
 // single portfolios (CompFlg cleared), made by `singlePortfolios` (this run's NonComposGroup when
-// none is given).
-void ComposMembers(void (*singlePortfolios)() = nullptr);
+// none is given). `recordsRead(i)`, when given, is called while TranRecs holds member i's records
+// as GetActiveSpan left them (the member's span was found from them); it may take them.
+void ComposMembers(void (*singlePortfolios)() = nullptr, void (*recordsRead)(int) = nullptr);
 // The second and later sub-periods of a periodic composite.
 void ComposPeriods();
 // Portfolio i is left out of the composite (CmpExcluded); how many of the selection are.

@@ -44,7 +44,8 @@ void growTable(std::vector<int> &dte, std::vector<Currency> &amt, std::vector<Cu
 
 bool keepsCmpFlowList()
 {
-    return RptDetail == QLatin1String("D") && CompOnly;
+    // Asked for every flow Build takes: the flag first, the text only when it is set.
+    return CompOnly && RptDetail == QLatin1String("D");
 }
 
 } // namespace

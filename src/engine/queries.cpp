@@ -35,8 +35,9 @@ QChar tranTypeOf(const dao::Recordset &rs)
     if (const auto bytes = rs.fieldUtf8(PortfField::TranType)) {
         if (bytes->isEmpty())
             return u' ';
-        if (uchar(bytes->front()) < 0x80)
-            return QChar(QLatin1Char(bytes->front())).toUpper();
+        // ASCII: only the letters a to z have another upper case.
+        if (const char c = bytes->front(); uchar(c) < 0x80)
+            return QChar(QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c));
     }
     const QString type = rs.fieldText(PortfField::TranType);
     return type.isEmpty() ? QChar(u' ') : type.at(0).toUpper();

@@ -37,9 +37,10 @@ using namespace VNCumNonLink;
 constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
 constexpr double BeyondRange = 999999;
 
-// Each member's records, read once per run (the first time through the run's kept records) and
-// lent to TranRecs while a step works on that member: swapped in and out, never copied, as a run
-// goes over every member many times.
+// Each member's records, read once per run and lent to TranRecs while a step works on that
+// member: swapped in and out, never copied, as a run goes over every member many times. The
+// member scan leaves them here as it finds each member's span (keepMemberRows); a member it did
+// not read is read the first time a step needs it.
 std::vector<std::optional<std::vector<TranRow>>> MemberRows;
 int LentTo = 0; // the member whose records TranRecs holds (0: none)
 
@@ -50,14 +51,27 @@ void returnLentRows()
     LentTo = 0;
 }
 
+std::optional<std::vector<TranRow>> &memberRowsOf(int p)
+{
+    if (int(MemberRows.size()) <= p)
+        MemberRows.resize(size_t(p) + 1);
+    return MemberRows[size_t(p)];
+}
+
+// The records GetActiveSpan left in TranRecs become member p's.
+void keepMemberRows(int p)
+{
+    returnLentRows();
+    memberRowsOf(p) = std::move(TranRecs.rows);
+    TranRecs = {};
+}
+
 // TranRecs := member p's records, standing on the first.
 void loadMember(int p)
 {
     if (LentTo != p) {
         returnLentRows();
-        if (int(MemberRows.size()) <= p)
-            MemberRows.resize(size_t(p) + 1);
-        auto &kept = MemberRows[size_t(p)];
+        auto &kept = memberRowsOf(p);
         if (!kept) {
             VNROI::loadMember(p);
             kept = std::move(TranRecs.rows);
@@ -301,15 +315,28 @@ bool computeMember(int p)
     return true;
 }
 
+// Which selection rows have their ID in ExclPfIDs[1..CalcPfCnt] already: every pass notes every
+// member again, and searching the list each time grew with the square of the members. The list
+// is searched once per row (two rows may hold the same ID).
+std::vector<char> NotedRows;
+
 void noteReported(int p)
 {
+    if (CalcPfCnt == 0 || int(NotedRows.size()) <= p)
+        NotedRows.assign(size_t(std::max(NumSelPf, p)) + 1, 0);
+    if (NotedRows[size_t(p)])
+        return;
     const QString &id = SelPfIDs[size_t(p)];
     for (int k = 1; k <= CalcPfCnt && k < int(ExclPfIDs.size()); ++k) {
-        if (ExclPfIDs[size_t(k)] == id)
+        if (ExclPfIDs[size_t(k)] == id) {
+            NotedRows[size_t(p)] = 1;
             return;
+        }
     }
-    if (CalcPfCnt + 1 < int(ExclPfIDs.size()))
+    if (CalcPfCnt + 1 < int(ExclPfIDs.size())) {
         ExclPfIDs[size_t(++CalcPfCnt)] = id;
+        NotedRows[size_t(p)] = 1;
+    }
 }
 
 // One basis of the composite's return: the members' gain over their capital, annualized over the
@@ -340,11 +367,10 @@ namespace VNCumNonLink {
 
 void ComposGroup()
 {
-    const KeptRecordsScope keeper;
     const MemberRowsScope memberRows;
     CmpAskDone = false;
     sizeCompositeTables();
-    VNROI::ComposMembers(NonComposGroup);
+    VNROI::ComposMembers(NonComposGroup, keepMemberRows);
     if (!CompFlg)
         return;
     if (CmpExclCnt >= NumSelPf) {
@@ -358,8 +384,12 @@ void ComposGroup()
             CmpSpanBeg = PfFirstDte[size_t(p)];
     }
     storePeriodDateBalances();
-    CalcFlow();
-    CalcCumFlow();
+    // The flow totals are the dispersion's weights and nothing else reads them: a report without
+    // the dispersion leaves them out.
+    if (EntryCtl.ChkDisp) {
+        CalcFlow();
+        CalcCumFlow();
+    }
 
     // The first sub-period; no pass reports Balances after the Ending Date.
     PerEndDte = RptEndDte;

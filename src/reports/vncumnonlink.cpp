@@ -61,11 +61,11 @@ void weighFlow(int pf)
         ws = float(covered) / float(WgtEndDte - WgtBegDte);
     if (covered != 0)
         wd = float(EndBalDte[pf] - RecDte) / float(covered);
-    // Both bases take the same amounts.
-    const Currency dayWeighted = TranAmt * double(wd);
+    // Both bases take the same amounts. Only the span- and day-weighted sum enters the
+    // composite's capital; the day-weighted sum alone (DietzWgtSum) is read by no step of this
+    // report and is not formed.
     const Currency spanWeighted = TranAmt * double(ws * wd);
     for (int b = 0; b <= 1; ++b) {
-        DietzWgtSum[b] += dayWeighted;
         DietzCmpWgt[b] += spanWeighted;
         DietzNetFlow[b] += TranAmt;
     }
