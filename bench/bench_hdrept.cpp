@@ -140,11 +140,26 @@ HdRept *openWithRuleLessFont(int lines)
     return w;
 }
 
+// Counts the font changes of the widget it watches.
+class FontChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            ++count;
+        return false;
+    }
+};
+
 // The switch to the rule-less font and back, on the two reports in turn. A window refits its font
 // to its width only shortly (0.86 s) after its width changed; the clock stands still here, so
 // both windows refit on every switch. With the clock running, the window opened last refitted
-// and the other did not, and the ratio compared two different switches. Both end every round with
-// the same font, as windows of one width doing the same work.
+// and the other did not, and the ratio compared two different switches. Both go through the same
+// font changes in every round (the refit tries its sizes on the grid), as alike switches do.
 void BM_SwitchFont(benchmark::State &state)
 {
     Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9)));
@@ -155,6 +170,9 @@ void BM_SwitchFont(benchmark::State &state)
         Clock::setFixedNow(QDateTime());
         return;
     }
+    FontChanges shorterFonts, longerFonts;
+    shorter->Grid1->installEventFilter(&shorterFonts);
+    longer->Grid1->installEventFilter(&longerFonts);
     for (auto _ : state) {
         double seconds = 0;
         for (const auto &[w, name] : {std::pair{shorter, "font switch, 100,007 lines"},
@@ -168,10 +186,12 @@ void BM_SwitchFont(benchmark::State &state)
             seconds += timing.stop();
         }
         state.SetIterationTime(seconds);
-        if (shorter->Grid1->font() != longer->Grid1->font()) {
+        if (shorterFonts.count != longerFonts.count ||
+            shorter->Grid1->font() != longer->Grid1->font()) {
             state.SkipWithError("the two windows did not switch alike");
             break;
         }
+        shorterFonts.count = longerFonts.count = 0;
     }
     closeWindow(shorter);
     closeWindow(longer);
