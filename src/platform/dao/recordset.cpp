@@ -1513,7 +1513,7 @@ Currency Recordset::fieldCurrencySum(int first, int count) const
     int k = 0;
     if (const Cell *c = directCell(m_impl.get(), first);
         c && count > 0 && directCell(m_impl.get(), first + count - 1)) {
-        // A Null reads as 0 (fieldCurrency's Value gives 0 for it): nothing to add.
+        // A Null amount reads as zero (fieldCurrency's Null) and adds nothing.
         for (; k < count; ++k) {
             if (wholeOfType(m_impl.get(), c + k, first + k, FieldType::Currency))
                 sum += Currency::fromRaw(c[k].i);
