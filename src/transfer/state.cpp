@@ -17,6 +17,7 @@ ImpWorkList ImpPfList;
 dao::Database ImpDb;
 QString ImpDbPath;
 dao::Recordset ImpTbl;
+std::deque<StagedRow> ImpRows;
 bool ImpSingle = false;
 QString JQLayout;
 QString ImpFileName;
@@ -48,13 +49,19 @@ void ImpWorkList::clear()
 
 bool ImpWorkList::contains(const QString &id) const
 {
-    return m_index.find(workListKey(id)) != m_index.end();
+    return indexOf(id) >= 0;
+}
+
+int ImpWorkList::indexOf(const QString &id) const
+{
+    const auto it = m_index.find(workListKey(id));
+    return it == m_index.end() ? -1 : it->second;
 }
 
 const ImpPf *ImpWorkList::find(const QString &id) const
 {
-    const auto it = m_index.find(workListKey(id));
-    return it == m_index.end() ? nullptr : &m_entries[size_t(it->second)];
+    const int at = indexOf(id);
+    return at < 0 ? nullptr : &m_entries[size_t(at)];
 }
 
 void ImpWorkList::append(const ImpPf &entry)
@@ -77,6 +84,7 @@ void resetTransferState()
     RowPfAlloc.clear();
     ImpLastPfID.clear();
     ImpPfList.clear();
+    ImpRows.clear();
     ImpSingle = false;
     JQLayout.clear();
     ImpFileName.clear();

@@ -49,6 +49,10 @@ void bindValue(sqlite3_stmt *stmt, int index, const Value &value);
 // of its own): the caller keeps it unchanged until the parameter is bound again or the statement
 // is finalized.
 void bindValue(sqlite3_stmt *stmt, int index, const Value &value, QByteArray &utf8);
+// Binds `value` as field `field` stores it: converted and checked as convertForField does (with
+// the length check), a text from its UTF-8 form put in `utf8` (kept as bindValue keeps it).
+void bindField(sqlite3_stmt *stmt, int index, const Value &value, const FieldDef &field,
+               QByteArray &utf8);
 // A text read from SQLite (UTF-8, `bytes` long) as a QString that is never null.
 inline QString storedText(const char *utf8, int bytes)
 {
@@ -331,6 +335,7 @@ public:
     void edit();
     virtual void update() = 0;
     void cancelUpdate() { editMode = Recordset::EditMode::None; }
+    virtual void addRow(std::span<const Value>) { fail(Err::NotSupported, notSupportedText()); }
     virtual void deleteRecord() = 0;
 
     virtual std::unique_ptr<RecordsetImpl> reopen() const

@@ -426,6 +426,36 @@ public:
         syncFast();
     }
 
+    void addRow(std::span<const Value> values) override
+    {
+        checkUpdatable();
+        if (values.size() > size_t(fields.size()))
+            fail(Err::InvalidArgument, QStringLiteral("Invalid argument."));
+        dropEdit();
+        fastStmt = nullptr;
+        Connection &c = conn();
+        if (!rowInsert.isValid()) {
+            QStringList marks;
+            for (int i = 1; i <= fields.size(); ++i)
+                marks << u'?' + QString::number(i);
+            rowInsert = Statement(
+                c, QStringLiteral("INSERT INTO ") + qTable + QStringLiteral(" (") + colList +
+                       QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')');
+            rowTexts.resize(size_t(fields.size()));
+        }
+        sqlite3_stmt *s = rowInsert.get();
+        for (int i = 0; i < fields.size(); ++i) {
+            if (size_t(i) < values.size())
+                bindField(s, i + 1, values[size_t(i)], fields[i], rowTexts[size_t(i)]);
+            else
+                bindValue(s, i + 1, Value());
+        }
+        rowInsert.step();
+        rowInsert.reset();
+        lastModified = Bookmark(sqlite3_last_insert_rowid(c.db));
+        ++c.epoch;
+    }
+
     void deleteRecord() override
     {
         checkUpdatable();
@@ -459,6 +489,7 @@ private:
         syncFast();
         statements.clear();
         seekStatements.clear();
+        rowInsert = Statement();
         releaseEditStatements();
     }
 
@@ -748,6 +779,10 @@ private:
     QStringList quotedCols;
     std::map<QString, Statement> statements;
     std::vector<Statement> seekStatements; // by key length - 1, for the current index
+    // addRow's INSERT of every field, and the texts bound to it (by field), which SQLite reads
+    // in place.
+    Statement rowInsert;
+    std::vector<QByteArray> rowTexts;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1622,6 +1657,10 @@ void Recordset::edit()
 void Recordset::update()
 {
     impl().update();
+}
+void Recordset::addRow(std::span<const Value> values)
+{
+    impl().addRow(values);
 }
 void Recordset::cancelUpdate()
 {

@@ -575,6 +575,42 @@ void bindValue(sqlite3_stmt *stmt, int index, const Value &value)
         failSqlite(sqlite3_db_handle(stmt), rc);
 }
 
+void bindField(sqlite3_stmt *stmt, int index, const Value &value, const FieldDef &field,
+               QByteArray &utf8)
+{
+    // The kinds a field stores as they are, bound without a converted copy; a text of ASCII
+    // characters made UTF-8 in the buffer the last row left.
+    int rc = SQLITE_OK;
+    const Value::Kind kind = value.kind();
+    if (kind == Value::Kind::Null) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else if (kind == Value::Kind::Currency && field.type == FieldType::Currency) {
+        rc = sqlite3_bind_int64(stmt, index, value.toCurrency().raw());
+    } else if (kind == Value::Kind::Date && field.type == FieldType::Date) {
+        rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+    } else if (kind == Value::Kind::Text &&
+               (field.type == FieldType::Text || field.type == FieldType::Memo)) {
+        const QString &text = value.toString();
+        if (field.type == FieldType::Text && text.size() > field.size)
+            convertForField(value, field, true); // refuses a text longer than the field
+        const qsizetype n = text.size();
+        utf8.resize(n);
+        char *out = utf8.data();
+        const QChar *in = text.constData();
+        qsizetype i = 0;
+        for (; i < n && in[i].unicode() < 0x80; ++i)
+            out[i] = char(in[i].unicode());
+        if (i < n)
+            utf8 = text.toUtf8();
+        rc = sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+    } else {
+        bindValue(stmt, index, convertForField(value, field, true), utf8);
+        return;
+    }
+    if (rc != SQLITE_OK)
+        failSqlite(sqlite3_db_handle(stmt), rc);
+}
+
 Value numberValue(Cell::Kind kind, qint64 i, double d, FieldType type, bool typed)
 {
     const bool whole = kind == Cell::Int;
