@@ -101,6 +101,12 @@ std::vector<int> stagedRows()
     return rows;
 }
 
+// Whether a staged type is exactly the letter `letter`.
+bool isType(const QString &type, char16_t letter)
+{
+    return type.size() == 1 && type.front() == letter;
+}
+
 // The staged amount of Portf's field `field` (3 to 14).
 Currency amount(const StagedRow &row, int field)
 {
@@ -181,7 +187,7 @@ void alloc(const std::vector<int> &rows)
     for (const int i : rows) {
         const StagedRow &staged = ImpRows[size_t(i)];
         const QString &type = staged.type;
-        const bool flow = type == QLatin1String("D") || type == QLatin1String("W");
+        const bool flow = isType(type, u'D') || isType(type, u'W');
         if (flow && assetSum(staged).isZero()) {
             if (balances.found(staged.day)) {
                 PortfTbl.edit();
@@ -189,7 +195,7 @@ void alloc(const std::vector<int> &rows)
                     PortfTbl.setField(field, amount(staged, field));
                 PortfTbl.update();
             }
-        } else if (type == QLatin1String("B")) {
+        } else if (isType(type, u'B')) {
             std::array<dao::Value, 16> values = keyAndAssets(staged);
             for (int field = 7; field <= 14; ++field)
                 values[size_t(field)] = amount(staged, field);
@@ -217,7 +223,7 @@ void plainPosting(const std::vector<int> &rows)
     BalanceDates balances;
     for (const int i : rows) {
         const StagedRow &staged = ImpRows[size_t(i)];
-        const bool balance = staged.type == QLatin1String("B");
+        const bool balance = isType(staged.type, u'B');
         if (balance && balances.found(staged.day)) {
             // A Balance of a date that has one already replaces its four amounts only.
             PortfTbl.edit();

@@ -4,6 +4,8 @@
 #include "transfer/staging.h"
 #include "transfer/undo.h"
 
+#include <algorithm>
+
 QString StageTyp;
 std::array<Currency, 17> TranAmts{};
 std::array<Currency, 17> TaxAmts{};
@@ -31,7 +33,7 @@ QString workListKey(const QString &id)
 }
 } // namespace
 
-size_t ImpWorkList::IdHash::operator()(const QString &id) const noexcept
+size_t ImpWorkList::IdHash::operator()(QStringView id) const noexcept
 {
     size_t h = 14695981039346656037ULL;
     for (const QChar c : id) {
@@ -54,7 +56,11 @@ bool ImpWorkList::contains(const QString &id) const
 
 int ImpWorkList::indexOf(const QString &id) const
 {
-    const auto it = m_index.find(workListKey(id));
+    const QStringView trimmed = QStringView(id).trimmed();
+    const bool upper = std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) {
+        return c.unicode() < 0x80 && (c.unicode() < u'a' || c.unicode() > u'z');
+    });
+    const auto it = upper ? m_index.find(trimmed) : m_index.find(workListKey(id));
     return it == m_index.end() ? -1 : it->second;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <deque>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -57,12 +58,15 @@ public:
 private:
     // IDs are a few characters and looked up once per staged record: a plain FNV-1a hash of
     // the characters costs a fraction of the string hash of QHash.
+    // An ID already trimmed and in upper case is looked up as it stands, without a key made.
     struct IdHash
     {
-        size_t operator()(const QString &id) const noexcept;
+        using is_transparent = void;
+        size_t operator()(QStringView id) const noexcept;
     };
     std::vector<ImpPf> m_entries;
-    std::unordered_map<QString, int, IdHash> m_index; // ID, upper case and trimmed, to its position
+    // ID, upper case and trimmed, to its position.
+    std::unordered_map<QString, int, IdHash, std::equal_to<>> m_index;
 };
 extern ImpWorkList ImpPfList;
 

@@ -602,7 +602,7 @@ void bindField(sqlite3_stmt *stmt, int index, const Value &value, const FieldDef
             out[i] = char(in[i].unicode());
         if (i < n)
             utf8 = text.toUtf8();
-        rc = sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        rc = sqlite3_bind_text(stmt, index, utf8.constData(), textLength(utf8), SQLITE_STATIC);
     } else {
         bindValue(stmt, index, convertForField(value, field, true), utf8);
         return;
