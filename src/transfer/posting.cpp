@@ -12,6 +12,8 @@
 #include "platform/messages.h"
 #include "transfer/state.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -316,6 +318,7 @@ void PostPfs()
         return;
     }
     sortStagedRows();
+    const auto dropOrder = qScopeGuard([] { std::vector<int>().swap(postingOrder); });
     TranDb.beginTrans();
     try {
         if (ImpSingle) {

@@ -107,8 +107,8 @@ bool MakeImpDB()
         ImpDbPath = QDir(folder.path()).filePath(StoreName);
         try {
             ImpDb = dao::Database::create(ImpDbPath);
-            // Up to 64 MB of the store stay in memory: posting reads the staged rows back by
-            // portfolio, and rows written out to the file would be read from it again.
+            // Up to 64 MB of the store stay in memory: rows written out to the file before the
+            // run ends would cost a write each and are thrown away with the store.
             ImpDb.execute(QStringLiteral("PRAGMA cache_size = -65536"));
             MakeImpTable();
             ImpTbl = ImpDb.openTable(QStringLiteral("Import"));

@@ -636,6 +636,51 @@ private slots:
         }
     }
 
+    // Rows added one after another by addRow, each repeating values of the row before or changing
+    // them (to and from Null, ASCII and other texts, a refused row between): every row stores what
+    // the same rows store added field by field.
+    void addRowAfterRow()
+    {
+        const QList<Params> rows{{"A", Value::fromDay(1), "B", Currency::fromRaw(10000), "m"},
+                                 {"A", Value::fromDay(1), "B", Currency::fromRaw(10000), "m"},
+                                 {"A", Value::fromDay(1), "B", Value(), "m"},
+                                 {"Ä", Value::fromDay(1), "B", Currency::fromRaw(10000), Value()},
+                                 {"Ä", Value::fromDay(2), "D", Currency::fromRaw(10000), "é"},
+                                 {"ABCD", Value::fromDay(2), "D", Currency::fromRaw(1), "x"},
+                                 {"AB", Value::fromDay(2), "D", Currency::fromRaw(1), "é"},
+                                 {"B", Value(), "D", 0.5, "memo, longer"},
+                                 {"B", Value(), "D", Currency::fromRaw(5000), "memo"}};
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        const int cash = rs.fieldIndex(QStringLiteral("Cash"));
+        const int memo = rs.fieldIndex(QStringLiteral("Memo"));
+        const auto stored = [&] {
+            return rowTexts(m_db.openSnapshot(
+                QStringLiteral("SELECT quote([PF ID]), quote([Tran Date]), quote([Tran Type]), "
+                               "quote(Cash), quote(Memo) FROM Portf ORDER BY rowid")));
+        };
+        QList<int> refusals;
+        for (const Params &row : rows) {
+            refusals << errorOf([&] {
+                rs.addNew();
+                for (int i = 0; i < row.size(); ++i)
+                    rs.setField(i < 3 ? i : (i == 3 ? cash : memo), row[i]);
+                rs.update();
+            });
+            rs.cancelUpdate();
+        }
+        const QStringList reference = stored();
+        QCOMPARE(refusals.count(0), rows.size() - 1);
+        m_db.execute(QStringLiteral("DELETE FROM Portf"));
+        for (int r = 0; r < rows.size(); ++r) {
+            const Params &row = rows[r];
+            Params whole(rs.fieldCount());
+            for (int i = 0; i < row.size(); ++i)
+                whole[i < 3 ? i : (i == 3 ? cash : memo)] = row[i];
+            QCOMPARE(errorOf([&] { rs.addRow(whole); }), refusals[r]);
+        }
+        QCOMPARE(stored(), reference);
+    }
+
     // addRow drops a pending edit and refuses more values than fields and recordsets other than
     // tables.
     void addRowLimits()

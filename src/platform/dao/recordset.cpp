@@ -441,14 +441,13 @@ public:
             rowInsert = Statement(
                 c, QStringLiteral("INSERT INTO ") + qTable + QStringLiteral(" (") + colList +
                        QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')');
-            rowTexts.resize(size_t(fields.size()));
+            rowParams.assign(size_t(fields.size()), BoundParam());
         }
         sqlite3_stmt *s = rowInsert.get();
+        static const Value null;
         for (int i = 0; i < fields.size(); ++i) {
-            if (size_t(i) < values.size())
-                bindField(s, i + 1, values[size_t(i)], fields[i], rowTexts[size_t(i)]);
-            else
-                bindValue(s, i + 1, Value());
+            bindField(s, i + 1, size_t(i) < values.size() ? values[size_t(i)] : null, fields[i],
+                      rowParams[size_t(i)]);
         }
         rowInsert.step();
         rowInsert.reset();
@@ -779,10 +778,9 @@ private:
     QStringList quotedCols;
     std::map<QString, Statement> statements;
     std::vector<Statement> seekStatements; // by key length - 1, for the current index
-    // addRow's INSERT of every field, and the texts bound to it (by field), which SQLite reads
-    // in place.
+    // addRow's INSERT of every field, and what each of its parameters holds (by field).
     Statement rowInsert;
-    std::vector<QByteArray> rowTexts;
+    std::vector<BoundParam> rowParams;
 };
 
 // ---------------------------------------------------------------------------------------------
