@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace ImportStaging {
@@ -62,7 +63,14 @@ void refused(const dao::DaoError &error)
 
 QString paddedId(const QString &id)
 {
-    return id.trimmed().leftJustified(3, QLatin1Char(' '));
+    // An ID in that form already (a converter's, as a rule) is kept without a copy.
+    const QStringView kept = QStringView(id).trimmed();
+    const bool padded =
+        kept.data() == id.constData() &&
+        (kept.size() >= 3 ? kept.size() == id.size()
+                          : id.size() == 3 && std::all_of(id.begin() + kept.size(), id.end(),
+                                                          [](QChar c) { return c == u' '; }));
+    return padded ? id : id.trimmed().leftJustified(3, QLatin1Char(' '));
 }
 
 // The position in ImpPfList of the portfolio `id` (one look-up for a run of rows of one ID).
@@ -160,7 +168,7 @@ void ReDimW()
 void AddTempRec()
 {
     CurPfID = paddedId(CurPfID);
-    if (RptBegDte == 0 || CurPfID.trimmed().isEmpty())
+    if (RptBegDte == 0 || QStringView(CurPfID).trimmed().isEmpty())
         return;
     if (!isStagingType(StageTyp))
         return;
@@ -178,7 +186,7 @@ void AddTempRec()
     row.amounts[3] = TranAmts[6];
     row.amounts[11] = TaxAmts[6];
     // A blank memo is staged as an empty text.
-    row.memo = RecMemo.trimmed().isEmpty() ? QString(QLatin1String("")) : RecMemo;
+    row.memo = QStringView(RecMemo).trimmed().isEmpty() ? QString(QLatin1String("")) : RecMemo;
     stageRow(std::move(row));
 }
 
@@ -196,7 +204,7 @@ void UpTempDB()
     for (size_t field = 3; field <= 14; ++field)
         row.amounts[field - 3] = TranAmts[field];
     // A blank memo is staged without a value.
-    if (!GrpMemo.trimmed().isEmpty())
+    if (!QStringView(GrpMemo).trimmed().isEmpty())
         row.memo = GrpMemo;
     stageRow(std::move(row));
 }
