@@ -1,4 +1,5 @@
 // Program entry: creates the application object, runs the start-up and the event loop.
+#include "platform/heap.h"
 #include "platform/ui/services.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    Heap::keepSlack();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Varnolt"));
     QApplication::setApplicationName(QStringLiteral("Varnolt"));

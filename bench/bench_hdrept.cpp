@@ -1,11 +1,12 @@
 // Speed of the report window on a 100,000-line 132-column Detail report: reading the report file
 // into rows, opening the window on it, and switching its screen font to a rule-less one and back
 // (also on a report of 200,000 lines, the two windows in turn, the longer held to 2.2 times the
-// shorter: the grid's row header still visits every row once when the row height changes).
+// shorter).
 #include "app/state.h"
 #include "benchdb.h"
 #include "common/state.h"
 #include "entry/state.h"
+#include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
@@ -139,15 +140,39 @@ HdRept *openWithRuleLessFont(int lines)
     return w;
 }
 
-// The switch to the rule-less font and back, on the two reports in turn.
+// Counts the font changes of the widget it watches.
+class FontChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            ++count;
+        return false;
+    }
+};
+
+// The switch to the rule-less font and back, on the two reports in turn. A window refits its font
+// to its width only shortly (0.86 s) after its width changed; the clock stands still here, so
+// both windows refit on every switch. With the clock running, the window opened last refitted
+// and the other did not, and the ratio compared two different switches. Both go through the same
+// font changes in every round (the refit tries its sizes on the grid), as alike switches do.
 void BM_SwitchFont(benchmark::State &state)
 {
+    Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9)));
     HdRept *shorter = openWithRuleLessFont(Lines);
     HdRept *longer = openWithRuleLessFont(MoreLines);
     if (!shorter || !longer || longer->Grid1->Rows() != HeadingLines + MoreLines) {
         state.SkipWithError("no window on each report");
+        Clock::setFixedNow(QDateTime());
         return;
     }
+    FontChanges shorterFonts, longerFonts;
+    shorter->Grid1->installEventFilter(&shorterFonts);
+    longer->Grid1->installEventFilter(&longerFonts);
     for (auto _ : state) {
         double seconds = 0;
         for (const auto &[w, name] : {std::pair{shorter, "font switch, 100,007 lines"},
@@ -161,9 +186,16 @@ void BM_SwitchFont(benchmark::State &state)
             seconds += timing.stop();
         }
         state.SetIterationTime(seconds);
+        if (shorterFonts.count != longerFonts.count ||
+            shorter->Grid1->font() != longer->Grid1->font()) {
+            state.SkipWithError("the two windows did not switch alike");
+            break;
+        }
+        shorterFonts.count = longerFonts.count = 0;
     }
     closeWindow(shorter);
     closeWindow(longer);
+    Clock::setFixedNow(QDateTime());
 }
 
 BENCHMARK(BM_ReadReportRows)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -8,6 +8,7 @@
 #include "db/module2.h"
 #include "db/state.h"
 #include "platform/folders.h"
+#include "platform/heap.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,6 +42,7 @@ inline dao::Database create(const QString &path = dbPath())
 // database written by generate, then the registered benchmarks (1 for an unknown argument).
 inline int runBenchmarks(int argc, char **argv, void (*generate)())
 {
+    Heap::keepSlack(); // as the program's start does
     Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
     generate();
     return BenchTiming::runBenchmarks(argc, argv) ? 0 : 1;

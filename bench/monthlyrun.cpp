@@ -13,6 +13,7 @@
 #include "db/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
+#include "platform/heap.h"
 #include "report/output.h"
 #include "report/state.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: monthlyrun DATABASE REPORT\n");
         return 2;
     }
+    Heap::keepSlack();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Varnolt"));
     QCoreApplication::setApplicationName(QStringLiteral("Varnolt"));

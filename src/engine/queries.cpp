@@ -19,12 +19,23 @@ void setBalTot(Currency assets, Currency taxes)
     BalTotAT = assets - taxes;
 }
 
+// The query of the run's records `where` (a WHERE and ORDER BY clause): only the columns of Portf
+// the run reads (PortfField: ID, date, type, asset amounts, tax amounts). Leaving the adjustments
+// and the memo out saves about a quarter of the database's work per row.
+QString runRecordsQuery(const char *where)
+{
+    return QLatin1StringView("SELECT [PF ID], [Tran Date], [Tran Type], Equities, [Fixed Income], "
+                             "[Cash Equivalents], Cash, [Equities Tax], [Fixed Income Tax], "
+                             "[Cash Equivalents Tax], [Cash Tax] FROM Portf ") +
+           QLatin1StringView(where);
+}
+
 // All records of a portfolio (by its three-character ID) in date and type order: TranRs's query.
 dao::Recordset openPortfolioRecords(const QString &paddedId)
 {
-    return TranDb.openSnapshot(QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? "
-                                              "ORDER BY [Tran Date], [Tran Type]"),
-                               {dao::Value(paddedId)});
+    return TranDb.openSnapshot(
+        runRecordsQuery("WHERE [PF ID] = ? ORDER BY [Tran Date], [Tran Type]"),
+        {dao::Value(paddedId)});
 }
 
 // The record's type as TranRecords keeps it: its first character in upper case, a blank when
@@ -35,8 +46,9 @@ QChar tranTypeOf(const dao::Recordset &rs)
     if (const auto bytes = rs.fieldUtf8(PortfField::TranType)) {
         if (bytes->isEmpty())
             return u' ';
-        if (uchar(bytes->front()) < 0x80)
-            return QChar(QLatin1Char(bytes->front())).toUpper();
+        // In ASCII only a - z have an upper case.
+        if (const char c = bytes->front(); uchar(c) < 0x80)
+            return QLatin1Char(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
     }
     const QString type = rs.fieldText(PortfField::TranType);
     return type.isEmpty() ? QChar(u' ') : type.at(0).toUpper();
@@ -95,7 +107,7 @@ void TranRecords::load(dao::Recordset &rs)
         row.date = rs.fieldDay(PortfField::TranDate);
         row.type = tranTypeOf(rs);
         row.assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
-        row.taxes = Common::SumAssetFlds(PortfField::FirstTax, rs);
+        row.taxes = Common::SumAssetFlds(PortfField::RunFirstTax, rs);
         rows.push_back(row);
     }
     // The recordset stands on its first record again, as a fresh query leaves it.
@@ -208,8 +220,7 @@ void BalSQL(const QString &id)
         } else {
             // An ID longer than three characters finds no records of a three-character one.
             BalRs = TranDb.openSnapshot(
-                QStringLiteral("SELECT * FROM Portf WHERE [PF ID] = ? AND [Tran Type] = 'B' "
-                               "ORDER BY [Tran Date]"),
+                runRecordsQuery("WHERE [PF ID] = ? AND [Tran Type] = 'B' ORDER BY [Tran Date]"),
                 {dao::Value(id)});
         }
     } catch (const dao::DaoError &) {
@@ -276,7 +287,7 @@ void SumBalRs()
     if (!BalRs.isOpen() || BalRs.eof() || BalRs.bof())
         return;
     setBalTot(Common::SumAssetFlds(PortfField::FirstAsset, BalRs),
-              Common::SumAssetFlds(PortfField::FirstTax, BalRs));
+              Common::SumAssetFlds(PortfField::RunFirstTax, BalRs));
 }
 
 void SumTranRs()

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace TextFile {
@@ -123,29 +125,34 @@ void Writer::flush()
         m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, written.text);
 }
 
-// UTF-8 of `text` after the buffered text; plain ASCII (nearly every report line) is copied
-// without a conversion of its own. The buffer goes to the file in blocks, not per line.
-void Writer::append(QStringView text)
+// UTF-8 of `text` after the buffered text, then `end`; plain ASCII (nearly every report line) is
+// copied without a conversion of its own, tested and narrowed in passes the compiler vectorizes.
+// The buffer goes to the file in blocks, not per line.
+void Writer::append(QStringView text, QByteArrayView end)
 {
-    const qsizetype at = m_buffer.size();
-    m_buffer.resize(at + text.size());
-    char *out = m_buffer.data() + at;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x80) {
-            m_buffer.truncate(at);
-            m_buffer += text.toUtf8();
-            break;
-        }
-        out[i] = char(c);
+    const char16_t *in = text.utf16();
+    const qsizetype n = text.size();
+    char16_t all = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        all |= in[i];
+    if (all >= 0x80) {
+        m_buffer += text.toUtf8();
+        m_buffer += end;
+        return;
     }
+    const qsizetype at = m_buffer.size();
+    m_buffer.resize(at + n + end.size());
+    char *out = m_buffer.data() + at;
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = char(in[i]);
+    std::copy(end.begin(), end.end(), out + n);
 }
 
 void Writer::write(QStringView text)
 {
     if (!m_open)
         return;
-    append(text);
+    append(text, {});
     if (m_buffer.size() >= WriteBlock)
         flush();
 }
@@ -154,8 +161,7 @@ void Writer::writeLine(QStringView line)
 {
     if (!m_open)
         return;
-    append(line);
-    m_buffer += m_lineEnd;
+    append(line, m_lineEnd);
     if (m_buffer.size() >= WriteBlock)
         flush();
 }

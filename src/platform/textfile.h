@@ -51,7 +51,7 @@ public:
 
 private:
     void flush();
-    void append(QStringView text);
+    void append(QStringView text, QByteArrayView end);
 
     QString m_path;
     FileCopy::NewFile m_file;

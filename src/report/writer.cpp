@@ -24,11 +24,15 @@ bool toPrinter()
 
 bool isBlank(const QString &line)
 {
-    for (QChar ch : line) {
-        if (ch != QLatin1Char(' '))
-            return false;
-    }
-    return true;
+    // A line that starts with a date or a name ends the test at once; the others are tested in one
+    // pass without an early end, which the compiler vectorizes.
+    if (!line.isEmpty() && line.front() != u' ')
+        return false;
+    const char16_t *at = QStringView(line).utf16();
+    char16_t other = 0; // the bits in which any character differs from a blank
+    for (qsizetype i = 0; i < line.size(); ++i)
+        other |= at[i] ^ u' ';
+    return other == 0;
 }
 
 QString trimBlanks(const QString &text)
@@ -155,8 +159,10 @@ void PrtLine()
     if (graphOnly())
         return;
 
+    // Paper or file: read once per line (a comparison of texts each time).
+    const bool onPaper = printing();
     int width = RptWidth;
-    if (printing()) {
+    if (onPaper) {
         width += RptMargin;
         line.prepend(blankLine(RptMargin));
     }
@@ -168,12 +174,12 @@ void PrtLine()
 
     if (RecCnt == 0)
         NewPage();
-    if (printing() && blank && PgLineCnt == HdgLines) {
+    if (onPaper && blank && PgLineCnt == HdgLines) {
         PrevLineBlank = true;
         RptLine = blankLine(RptWidth);
         return;
     }
-    if (pageIsFull()) {
+    if (onPaper && pageIsFull()) {
         NewPage();
         if (blank) {
             PrevLineBlank = true;
@@ -181,7 +187,7 @@ void PrtLine()
             return;
         }
     }
-    if (printing() && blank && PgLineCnt == HdgLines + RptTitleLines) {
+    if (onPaper && blank && PgLineCnt == HdgLines + RptTitleLines) {
         PrevLineBlank = true;
         RptLine = blankLine(RptWidth);
         return;

@@ -1546,8 +1546,13 @@ Currency Recordset::fieldCurrencySum(int first, int count) const
     int k = 0;
     if (const Cell *c = directCell(m_impl.get(), first);
         c && count > 0 && directCell(m_impl.get(), first + count - 1)) {
-        for (; k < count && wholeOfType(m_impl.get(), c + k, first + k, FieldType::Currency); ++k)
-            sum += Currency::fromRaw(c[k].i);
+        // A Null amount reads as zero (fieldCurrency's Null) and adds nothing.
+        for (; k < count; ++k) {
+            if (wholeOfType(m_impl.get(), c + k, first + k, FieldType::Currency))
+                sum += Currency::fromRaw(c[k].i);
+            else if (c[k].kind != Cell::Null)
+                break;
+        }
     }
     for (; k < count; ++k)
         sum += fieldCurrency(first + k);

@@ -6,26 +6,32 @@
 #include <QColor>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 namespace {
-// Every row of `view` takes the height `pixels`. A grid's rows are only ever sized all together,
-// so an unchanged default leaves nothing to do (the header would visit every row to find that
-// out). Otherwise the header resizes its sections without a signal for each (the view would
-// queue every row of a long grid for a repaint, a cost that grows with the rows); the view lays
-// itself out and repaints once after.
+// Gives `view` a hidden row header whose rows are all `pixels` high, sized only by the grid.
+void setRowHeader(QTableView *view, int pixels)
+{
+    auto *rows = new QHeaderView(Qt::Vertical, view);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(pixels);
+    view->setVerticalHeader(rows);
+    rows->hide();
+}
+
+// Every row of `view` takes the height `pixels`. A grid's rows are only ever sized all together
+// and never hidden, so an unchanged height leaves nothing to do, and a new one comes with a new
+// row header: it makes all its rows at that height in one go, where the present header would
+// resize its rows one by one with a signal for each (about 40 ns a row). The view then lays
+// itself out and repaints once.
 void setDefaultRowHeight(QTableView *view, int pixels)
 {
-    QHeaderView *rows = view->verticalHeader();
-    if (rows->defaultSectionSize() == pixels)
+    if (view->verticalHeader()->defaultSectionSize() == pixels)
         return;
-    {
-        const QSignalBlocker quiet(rows);
-        rows->setDefaultSectionSize(pixels);
-    }
+    setRowHeader(view, pixels);
     view->doItemsLayout();
-    rows->viewport()->update();
+    view->viewport()->update();
 }
 
 // Draws a cell through the grid: body cells without a text of their own come from the grid's
@@ -74,16 +80,13 @@ Grid::Grid(QWidget *parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setWordWrap(false);
     setCornerButtonEnabled(false);
     // One line of the font with a little room, as a grid row of the desktop's own grids.
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setRowHeader(this, fontMetrics().height() + 6);
     syncHeaderHeight();
     setScrollBars(ScrollBoth);
     setItemDelegate(new GridDelegate(this));

@@ -24,8 +24,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 using ReportWindowFixture::openReport;
 using ReportWindowFixture::setReport;
@@ -54,6 +57,16 @@ QStringList dazHeading()
             pad(QStringLiteral("                                    Deposit(+)       Portfolio")),
             pad(QStringLiteral("  Date             Balance        Withdrawal(-)      Gain/Loss")),
             rule()};
+}
+
+// A window on the heading block and 200 body lines (207 rows): longer than the window.
+HdRept *openLongReport()
+{
+    QStringList lines = dazHeading();
+    for (int i = 0; i < 200; ++i)
+        lines << pad(QStringLiteral("12/31/22  %1").arg(i));
+    setReport(QStringLiteral("DAZ"), 80, 7, lines);
+    return openReport();
 }
 
 QStringList keysOf(const RptGrid::Report &r)
@@ -138,6 +151,8 @@ private slots:
     void keepsItsOwnRequest();
     void fontRoundTripKeepsText();
     void fontList();
+    void fontChangeKeepsPlace_data();
+    void fontChangeKeepsPlace();
 
     void shortReportShrinks();
     void springsBack();
@@ -456,6 +471,75 @@ void TestHdRept::fontRoundTripKeepsText()
         QCOMPARE(w->Grid1->TextMatrix(r, 1), all[r]);
 }
 
+// A change of font (the list, a narrower window that steps the size down) gives every row, heading
+// rows and body, the height of one line of the new font, and keeps the place: the current row,
+// the rows scrolled (no farther than the view now goes) with the first body row shown right below
+// the heading rows, and the arrow keys' steps.
+void TestHdRept::fontChangeKeepsPlace_data()
+{
+    QTest::addColumn<int>("top");     // the first body row shown before the changes
+    QTest::addColumn<int>("current"); // the current row
+    // openLongReport: 7 heading rows and 200 body rows.
+    QTest::newRow("at the top") << 7 << 7;
+    QTest::newRow("scrolled, current row in view") << 100 << 110;
+    QTest::newRow("at the end, current row the last") << 206 << 206;
+}
+
+void TestHdRept::fontChangeKeepsPlace()
+{
+    QFETCH(int, top);
+    QFETCH(int, current);
+    HdRept *w = keep(openLongReport());
+    QVERIFY(w);
+    Grid *g = w->Grid1;
+    const auto *frozen = g->findChild<QTableView *>(QStringLiteral("frozenRows"));
+    QVERIFY(frozen);
+    w->CboFont->addItem(QStringLiteral("Courier"));
+    const int reportFont = w->CboFont->currentIndex();
+    g->setFocus();
+    g->setCol(w->textCol());
+    g->setRow(current);
+    g->setTopRow(top);
+    QVERIFY(g->TopRow() <= current);
+    const QScrollBar *scroll = g->verticalScrollBar();
+
+    QSet<int> heights;
+    const std::function<void()> changes[] = {
+        [&] { w->CboFont->setCurrentIndex(w->CboFont->count() - 1); },
+        [&] { w->resize(w->width() * 2 / 3, w->height()); },
+        [&] { w->CboFont->setCurrentIndex(reportFont); }};
+    for (const auto &change : changes) {
+        const int scrolled = scroll->value();
+        change();
+        const QFontMetrics line(g->font());
+        const int height = g->rowHeight(0);
+        QVERIFY2(height >= line.height() && height <= line.lineSpacing() + 3,
+                 qPrintable(QStringLiteral("row %1, line %2").arg(height).arg(line.height())));
+        for (const int r : {1, 6, 7, current, 100, 206}) {
+            QCOMPARE(g->rowHeight(r), height);
+            if (r < 7)
+                QCOMPARE(frozen->rowHeight(r), height);
+        }
+        heights << height;
+        QCOMPARE(frozen->height(), 7 * height);
+        QCOMPARE(g->Row(), current);
+        // As far down as before, or as far as the view now goes.
+        QCOMPARE(scroll->value(), qMin(scrolled, scroll->maximum()));
+        // At the very end the view puts the last row at its lower edge instead.
+        if (scroll->value() < scroll->maximum())
+            QCOMPARE(g->rowViewportPosition(g->TopRow()), frozen->height());
+        QCOMPARE(g->viewport()->x(), g->frameWidth()); // no row header shown at the left
+    }
+    // The changes gave the rows new heights, not only the same one again.
+    QVERIFY(heights.size() > 1);
+
+    const int below = qMin(current + 1, 206);
+    QTest::keyClick(g, Qt::Key_Down);
+    QCOMPARE(g->Row(), below);
+    QTest::keyClick(g, Qt::Key_Up);
+    QCOMPARE(g->Row(), below - 1);
+}
+
 // The candidates in their order, the narrow-only ones only below 132 columns.
 void TestHdRept::fontList()
 {
@@ -494,11 +578,7 @@ void TestHdRept::shortReportShrinks()
 // Dragged lower than the heading rows and one body row, the window springs back.
 void TestHdRept::springsBack()
 {
-    QStringList lines = dazHeading();
-    for (int i = 0; i < 200; ++i)
-        lines << pad(QStringLiteral("12/31/22  %1").arg(i));
-    setReport(QStringLiteral("DAZ"), 80, 7, lines);
-    HdRept *w = keep(openReport());
+    HdRept *w = keep(openLongReport());
     QCOMPARE(w->Grid1->ScrollBars(), int(Grid::ScrollVertical));
     w->resize(w->width(), 40);
     QTest::qWait(1);
