@@ -170,11 +170,11 @@ double timeTransactionsBare(const std::string &label, Posting posting)
     return seconds;
 }
 
-// The SQLite work of an import that stages its records before posting them, without the
-// program's own: the records written into a fresh store table of Portf's shape, indexed by ID,
-// date and type, read back portfolio by portfolio in date and type order, each Balance looked up
-// in Portf, and every row inserted into Portf. What this costs over the bare insert is the
-// least any staged import adds.
+// The SQLite work of an import that stages its records in a store and reads them back from it
+// before posting them, without the program's own: the records written into a fresh store table
+// of Portf's shape, indexed by ID, date and type, read back portfolio by portfolio in date and
+// type order, each Balance looked up in Portf, and every row inserted into Portf. Printed for
+// comparison: the import keeps the rows it staged and posts them without reading them back.
 void stagedBare(sqlite3 *db, const QString &storePath)
 {
     sqlite3 *store = nullptr;

@@ -2,7 +2,6 @@
 #include "transfer/staging.h"
 
 #include "app/state.h"
-#include "common/assetsum.h"
 #include "db/commondb.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
@@ -13,51 +12,159 @@
 #include "platform/messages.h"
 #include "transfer/state.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <array>
+#include <limits>
 
 namespace ImportStaging {
 namespace {
 // Set once the duplicate question has been dealt with in the current posting.
 bool dupAsked = false;
 
-// The staged rows of CurPf by date, then type letter (a Balance first on its date).
-dao::Recordset stagedRows()
+// The staged rows in posting order (positions in ImpRows): by their portfolio's entry in
+// ImpPfList, then by date and type letter (a Balance first on its date); rows of equal keys in the
+// order they were staged.
+std::vector<int> postingOrder;
+
+// Type letters in the order the store's text collation gives them: trailing blanks and letter
+// case do not count.
+QStringView collated(const QString &type)
 {
-    return ImpDb.openSnapshot(QStringLiteral("SELECT * FROM [Import] WHERE [PF ID] = ? "
-                                             "ORDER BY [Tran Date], [Tran Type]"),
-                              {CurPf.trimmed()});
+    qsizetype n = type.size();
+    while (n > 0 && type[n - 1] == u' ')
+        --n;
+    return QStringView(type).left(n);
 }
 
-// A staged amount as the allocation posting and the Balance replacement take it: a missing value
-// counts as 0.
-Currency nz(const dao::Recordset &rs, int field)
+bool typeBefore(const QString &a, const QString &b)
 {
-    return rs.isNull(field) ? Currency() : rs.fieldCurrency(field);
+    const QStringView x = collated(a);
+    const QStringView y = collated(b);
+    // A type is one letter: compared by its case-folded code unit without a string compare.
+    if (x.size() <= 1 && y.size() <= 1) {
+        const auto unit = [](QStringView t) {
+            return t.isEmpty() ? 0 : t[0].toCaseFolded().unicode() + 1;
+        };
+        return unit(x) < unit(y);
+    }
+    return x.compare(y, Qt::CaseInsensitive) < 0;
 }
 
-// Whether a staged text field holds exactly `text`; read in place where the row allows it.
-bool textIs(const dao::Recordset &rs, int field, QLatin1StringView text)
+void sortStagedRows()
 {
-    if (const auto utf8 = rs.fieldUtf8(field))
-        return *utf8 == QByteArrayView(text.data(), text.size());
-    return rs.fieldText(field) == text;
+    struct Key
+    {
+        int pf;
+        int day;
+        const QString *type;
+        int row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(ImpRows.size());
+    for (StagedRow &row : ImpRows) {
+        if (row.pf < 0)
+            row.pf = ImpPfList.indexOf(row.id);
+        keys.push_back({row.pf, row.day, &row.type, int(keys.size())});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        if (a.pf != b.pf)
+            return a.pf < b.pf;
+        if (a.day != b.day)
+            return a.day < b.day;
+        return typeBefore(*a.type, *b.type);
+    });
+    postingOrder.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        postingOrder[i] = keys[i].row;
+}
+
+// The staged rows of CurPf (its ID without letter case or surrounding blanks) in posting order.
+std::vector<int> stagedRows()
+{
+    const int pf = ImpPfList.indexOf(CurPf);
+    std::vector<int> rows;
+    if (pf >= 0) {
+        const auto first = std::partition_point(postingOrder.begin(), postingOrder.end(),
+                                                [pf](int i) { return ImpRows[size_t(i)].pf < pf; });
+        const auto last = std::partition_point(first, postingOrder.end(),
+                                               [pf](int i) { return ImpRows[size_t(i)].pf == pf; });
+        rows.assign(first, last);
+        return rows;
+    }
+    // An ID the work list does not hold: only rows that none of its entries names can be its.
+    const QString id = CurPf.trimmed().toUpper();
+    for (const int i : postingOrder) {
+        const StagedRow &row = ImpRows[size_t(i)];
+        if (row.pf < 0 && row.id.trimmed().toUpper() == id)
+            rows.push_back(i);
+    }
+    return rows;
+}
+
+// Whether a staged type is exactly the letter `letter`.
+bool isType(const QString &type, char16_t letter)
+{
+    return type.size() == 1 && type.front() == letter;
+}
+
+// The staged amount of Portf's field `field` (3 to 14).
+Currency amount(const StagedRow &row, int field)
+{
+    return row.amounts[size_t(field - 3)];
+}
+
+// The sum of the four asset amounts.
+Currency assetSum(const StagedRow &row)
+{
+    Currency sum;
+    for (int field = 3; field <= 6; ++field)
+        sum += amount(row, field);
+    return sum;
 }
 
 // Whether a staged memo holds more than blanks.
-bool hasMemo(const dao::Recordset &rs)
+bool hasMemo(const StagedRow &row)
 {
-    constexpr int Memo = 15;
-    if (rs.isNull(Memo))
-        return false;
-    if (const auto utf8 = rs.fieldUtf8(Memo)) {
-        const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-        const bool ascii = std::all_of(utf8->begin(), utf8->end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii)
-            return !std::all_of(utf8->begin(), utf8->end(), blank);
-    }
-    return !rs.fieldText(Memo).trimmed().isEmpty();
+    return !row.memo.isNull() && !row.memo.toString().trimmed().isEmpty();
 }
+
+// A Portf row of a staged row's ID, date, type and four asset amounts, its other fields Null.
+std::array<dao::Value, 16> keyAndAssets(const StagedRow &row)
+{
+    std::array<dao::Value, 16> values{row.id, dao::Value::fromDay(row.day), row.type};
+    for (int field = 3; field <= 6; ++field)
+        values[size_t(field)] = amount(row, field);
+    return values;
+}
+
+// Where a Balance of the portfolio in hand can stand: among its rows up to the last date it had
+// before this posting, or on the last date this posting added one (its rows come date by date).
+// A date past both needs no look-up in Portf.
+class BalanceDates
+{
+public:
+    BalanceDates()
+    {
+        const dao::Value last = TranDb
+                                    .openSnapshot(QStringLiteral("SELECT max([Tran Date]) FROM "
+                                                                 "Portf WHERE [PF ID] = ?"),
+                                                  {CurPf.trimmed()})
+                                    .field(0);
+        m_lastBefore = last.isNull() ? std::numeric_limits<int>::min() : last.toInt();
+    }
+    // Whether CurPf has a Balance on `day`; when it has, PortfTbl stands on it (ChkDup).
+    bool found(int day) const
+    {
+        return (day <= m_lastBefore || day == m_lastAdded) && ChkDup(day, QStringLiteral("B"));
+    }
+    void added(int day) { m_lastAdded = day; }
+
+private:
+    int m_lastBefore;
+    int m_lastAdded = std::numeric_limits<int>::min();
+};
 
 void stepPostingGauge()
 {
@@ -76,65 +183,66 @@ bool allocationPosting()
 
 // The allocation posting: adjustment and tax values travel on zero-sum Deposits and Withdrawals
 // onto the Balance of their date.
-void alloc(dao::Recordset &staged)
+void alloc(const std::vector<int> &rows)
 {
-    for (; !staged.eof(); staged.moveNext()) {
-        const QString type = staged.fieldText(2);
-        const int day = staged.fieldDay(1);
-        const bool flow = type == QLatin1String("D") || type == QLatin1String("W");
-        if (flow && Common::SumAssetFlds(3, staged).isZero()) {
-            if (ChkDup(day, QStringLiteral("B"))) {
+    BalanceDates balances;
+    for (const int i : rows) {
+        const StagedRow &staged = ImpRows[size_t(i)];
+        const QString &type = staged.type;
+        const bool flow = isType(type, u'D') || isType(type, u'W');
+        if (flow && assetSum(staged).isZero()) {
+            if (balances.found(staged.day)) {
                 PortfTbl.edit();
                 for (int field = 7; field <= 14; ++field)
-                    PortfTbl.setField(field, nz(staged, field));
+                    PortfTbl.setField(field, amount(staged, field));
                 PortfTbl.update();
             }
-        } else if (type == QLatin1String("B")) {
-            if (ChkDup(day, type))
+        } else if (isType(type, u'B')) {
+            std::array<dao::Value, 16> values = keyAndAssets(staged);
+            for (int field = 7; field <= 14; ++field)
+                values[size_t(field)] = amount(staged, field);
+            values[15] = staged.memo;
+            if (balances.found(staged.day)) {
                 PortfTbl.edit();
-            else
-                PortfTbl.addNew();
-            for (int field = 0; field <= 2; ++field)
-                PortfTbl.setField(field, staged.field(field));
-            for (int field = 3; field <= 14; ++field)
-                PortfTbl.setField(field, nz(staged, field));
-            PortfTbl.setField(15, staged.field(15));
-            PortfTbl.update();
+                for (int field = 0; field <= 15; ++field)
+                    PortfTbl.setField(field, values[size_t(field)]);
+                PortfTbl.update();
+            } else {
+                PortfTbl.addRow(values);
+                balances.added(staged.day);
+            }
         } else {
-            PortfTbl.addNew();
-            for (int field = 0; field <= 2; ++field)
-                PortfTbl.setField(field, staged.field(field));
-            for (int field = 3; field <= 6; ++field)
-                PortfTbl.setField(field, nz(staged, field));
-            PortfTbl.setField(15, staged.field(15));
-            PortfTbl.update();
+            std::array<dao::Value, 16> values = keyAndAssets(staged);
+            values[15] = staged.memo;
+            PortfTbl.addRow(values);
         }
         stepPostingGauge();
     }
 }
 
-void plainPosting(dao::Recordset &staged)
+void plainPosting(const std::vector<int> &rows)
 {
-    for (; !staged.eof(); staged.moveNext()) {
-        const bool balance = textIs(staged, 2, QLatin1StringView("B"));
-        if (balance && ChkDup(staged.fieldDay(1), QStringLiteral("B"))) {
+    BalanceDates balances;
+    for (const int i : rows) {
+        const StagedRow &staged = ImpRows[size_t(i)];
+        const bool balance = isType(staged.type, u'B');
+        if (balance && balances.found(staged.day)) {
             // A Balance of a date that has one already replaces its four amounts only.
             PortfTbl.edit();
             for (int field = 3; field <= 6; ++field)
-                PortfTbl.setField(field, nz(staged, field));
+                PortfTbl.setField(field, amount(staged, field));
             PortfTbl.update();
             continue;
         }
-        PortfTbl.addNew();
-        for (int field = 0; field <= 6; ++field)
-            PortfTbl.setField(field, staged.field(field));
+        std::array<dao::Value, 16> values = keyAndAssets(staged);
         // Tax fields hold the unrealized tax of a Balance; other types post none.
         for (int field = 7; field <= 14; ++field)
-            PortfTbl.setField(field, balance && field >= 11 ? staged.field(field)
-                                                            : dao::Value(Currency()));
+            values[size_t(field)] = balance && field >= 11 ? amount(staged, field) : Currency();
         if (hasMemo(staged))
-            PortfTbl.setField(15, staged.field(15));
-        PortfTbl.update();
+            values[15] = staged.memo;
+        PortfTbl.addRow(values);
+        if (balance)
+            balances.added(staged.day);
     }
 }
 } // namespace
@@ -181,11 +289,12 @@ void OnePf()
         AddNameInfo();
         MODULE1::SeekNameInfo(CurPf);
     }
-    dao::Recordset staged = stagedRows();
-    if (staged.eof())
+    const std::vector<int> staged = stagedRows();
+    if (staged.empty())
         return;
     if (!dupAsked) {
-        const bool dup = ChkDup(staged.fieldDay(1), staged.fieldText(2));
+        const StagedRow &first = ImpRows[size_t(staged.front())];
+        const bool dup = ChkDup(first.day, first.type);
         OpCancelled = false;
         if (dup && Messages::show(QStringLiteral("Duplicate Record found - cancel import ?"),
                                   Messages::YesNo, Messages::Question) == Messages::Yes) {
@@ -208,17 +317,8 @@ void PostPfs()
         OpCancelled = true;
         return;
     }
-    try {
-        // One look-up per portfolio, through the ID, date and type of the staged rows.
-        ImpDb.createIndex(QStringLiteral("Import"),
-                          dao::IndexDef{QStringLiteral("ImportIndex"),
-                                        {QStringLiteral("PF ID"), QStringLiteral("Tran Date"),
-                                         QStringLiteral("Tran Type")},
-                                        false,
-                                        false});
-    } catch (const dao::DaoError &) {
-        // An index that exists already (a second posting of the same store) serves as well.
-    }
+    sortStagedRows();
+    const auto dropOrder = qScopeGuard([] { std::vector<int>().swap(postingOrder); });
     TranDb.beginTrans();
     try {
         if (ImpSingle) {

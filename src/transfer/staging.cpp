@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace ImportStaging {
@@ -54,7 +55,6 @@ void removeLeftovers()
 // A row the store refused: staging ends and the run reports it cancelled.
 void refused(const dao::DaoError &error)
 {
-    ImpTbl.cancelUpdate();
     if (!OpCancelled)
         Messages::show(EventGuard::errorText(error.number(), error.text()), Messages::OkOnly,
                        Messages::Exclamation);
@@ -63,7 +63,38 @@ void refused(const dao::DaoError &error)
 
 QString paddedId(const QString &id)
 {
-    return id.trimmed().leftJustified(3, QLatin1Char(' '));
+    // An ID in that form already (a converter's, as a rule) is kept without a copy.
+    const QStringView kept = QStringView(id).trimmed();
+    const bool padded =
+        kept.data() == id.constData() &&
+        (kept.size() >= 3 ? kept.size() == id.size()
+                          : id.size() == 3 && std::all_of(id.begin() + kept.size(), id.end(),
+                                                          [](QChar c) { return c == u' '; }));
+    return padded ? id : id.trimmed().leftJustified(3, QLatin1Char(' '));
+}
+
+// The position in ImpPfList of the portfolio `id` (one look-up for a run of rows of one ID).
+int workListPosition(const QString &id)
+{
+    if (!ImpRows.empty() && ImpRows.back().pf >= 0 && ImpRows.back().id == id)
+        return ImpRows.back().pf;
+    return ImpPfList.indexOf(id);
+}
+
+// Writes a row into the store and keeps it for the posting; a refused row ends staging.
+void stageRow(StagedRow row)
+{
+    std::array<dao::Value, 16> values{row.id, dao::Value::fromDay(row.day), row.type};
+    for (size_t field = 3; field <= 14; ++field)
+        values[field] = row.amounts[field - 3];
+    values[15] = row.memo;
+    try {
+        ImpTbl.addRow(values);
+    } catch (const dao::DaoError &error) {
+        refused(error);
+        return;
+    }
+    ImpRows.push_back(std::move(row));
 }
 } // namespace
 
@@ -72,6 +103,7 @@ bool MakeImpDB()
     CloseImpDB();
     ImpPfList.clear();
     ImpLastPfID.clear();
+    ImpRows.clear();
     removeLeftovers();
     const QString user = Folders::userFolder();
     QTemporaryDir folder(QDir(user).filePath(FolderPrefix + "XXXXXX"));
@@ -83,8 +115,8 @@ bool MakeImpDB()
         ImpDbPath = QDir(folder.path()).filePath(StoreName);
         try {
             ImpDb = dao::Database::create(ImpDbPath);
-            // Up to 64 MB of the store stay in memory: posting reads the staged rows back by
-            // portfolio, and rows written out to the file would be read from it again.
+            // Up to 64 MB of the store stay in memory: rows written out to the file before the
+            // run ends would cost a write each and are thrown away with the store.
             ImpDb.execute(QStringLiteral("PRAGMA cache_size = -65536"));
             MakeImpTable();
             ImpTbl = ImpDb.openTable(QStringLiteral("Import"));
@@ -116,6 +148,7 @@ void CloseImpDB()
 {
     ImpTbl.close();
     ImpDb.close();
+    ImpRows.clear();
     if (!ImpDbPath.isEmpty()) {
         QDir(QFileInfo(ImpDbPath).path()).removeRecursively();
         ImpDbPath.clear();
@@ -135,52 +168,45 @@ void ReDimW()
 void AddTempRec()
 {
     CurPfID = paddedId(CurPfID);
-    if (RptBegDte == 0 || CurPfID.trimmed().isEmpty())
+    if (RptBegDte == 0 || QStringView(CurPfID).trimmed().isEmpty())
         return;
     if (!isStagingType(StageTyp))
         return;
     if (OpCancelled || !ImpTbl.isOpen())
         return;
     Common::StepGauge();
-    if (CurPfID != ImpLastPfID && !ImpPfList.contains(CurPfID))
+    int pf = workListPosition(CurPfID);
+    if (pf < 0 && CurPfID != ImpLastPfID) {
         ReDimO();
-    ImpLastPfID = CurPfID;
-    try {
-        ImpTbl.addNew();
-        ImpTbl.setField(0, CurPfID);
-        ImpTbl.setField(1, dao::Value::fromDay(RptBegDte));
-        ImpTbl.setField(2, StageTyp);
-        // The record's amount and tax stand in Cash; every other amount is 0.
-        for (int field = 3; field <= 14; ++field)
-            ImpTbl.setField(field, field == 6    ? TranAmts[6]
-                                   : field == 14 ? TaxAmts[6]
-                                                 : Currency());
-        ImpTbl.setField(15, RecMemo.trimmed().isEmpty() ? QString() : RecMemo);
-        ImpTbl.update();
-    } catch (const dao::DaoError &error) {
-        refused(error);
+        pf = ImpPfList.count() - 1;
     }
+    ImpLastPfID = CurPfID;
+    // The record's amount and tax stand in Cash; every other amount is 0.
+    StagedRow row{pf, CurPfID, RptBegDte, StageTyp, {}, dao::Value()};
+    row.amounts[3] = TranAmts[6];
+    row.amounts[11] = TaxAmts[6];
+    // A blank memo is staged as an empty text.
+    row.memo = QStringView(RecMemo).trimmed().isEmpty() ? QString(QLatin1String("")) : RecMemo;
+    stageRow(std::move(row));
 }
 
 void UpTempDB()
 {
     if (OpCancelled || !ImpTbl.isOpen())
         return;
-    if (!ImpPfList.contains(ImpLastPfID))
+    int pf = workListPosition(ImpLastPfID);
+    if (pf < 0) {
         ReDimW();
-    try {
-        ImpTbl.addNew();
-        ImpTbl.setField(0, ImpLastPfID);
-        ImpTbl.setField(1, dao::Value::fromDay(RptEndDte));
-        ImpTbl.setField(2, IsBalRow ? QStringLiteral("B") : StageTyp);
-        for (int field = 3; field <= 14; ++field)
-            ImpTbl.setField(field, TranAmts[size_t(field)]);
-        if (!GrpMemo.trimmed().isEmpty())
-            ImpTbl.setField(15, GrpMemo);
-        ImpTbl.update();
-    } catch (const dao::DaoError &error) {
-        refused(error);
+        pf = ImpPfList.count() - 1;
     }
+    StagedRow row{pf, ImpLastPfID, RptEndDte, IsBalRow ? QStringLiteral("B") : StageTyp,
+                  {}, dao::Value()};
+    for (size_t field = 3; field <= 14; ++field)
+        row.amounts[field - 3] = TranAmts[field];
+    // A blank memo is staged without a value.
+    if (!QStringView(GrpMemo).trimmed().isEmpty())
+        row.memo = GrpMemo;
+    stageRow(std::move(row));
 }
 
 } // namespace ImportStaging

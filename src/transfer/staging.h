@@ -1,9 +1,10 @@
 // The staging of a transaction import and its posting into Portf.
 //
-// A run's converting pass stages every record in a store of its own ("{IMP}.MDB", table Import)
-// and keeps the portfolios it meets in ImpPfList; only when the whole file has been read does
-// PostPfs move the staged rows into the transaction database, portfolio by portfolio, in one
-// transaction. The run removes the store at its end (CloseImpDB), completed or not.
+// A run's converting pass stages every record in a store of its own ("{IMP}.MDB", table Import),
+// which checks it as Portf would, keeps the row in ImpRows and the portfolios it meets in
+// ImpPfList; only when the whole file has been read does PostPfs post the staged rows (from
+// ImpRows) into the transaction database, portfolio by portfolio, in one transaction. The run
+// removes the store at its end (CloseImpDB), completed or not.
 #pragma once
 
 #include <QString>

@@ -4,6 +4,8 @@
 #include "transfer/staging.h"
 #include "transfer/undo.h"
 
+#include <algorithm>
+
 QString StageTyp;
 std::array<Currency, 17> TranAmts{};
 std::array<Currency, 17> TaxAmts{};
@@ -17,6 +19,7 @@ ImpWorkList ImpPfList;
 dao::Database ImpDb;
 QString ImpDbPath;
 dao::Recordset ImpTbl;
+std::deque<StagedRow> ImpRows;
 bool ImpSingle = false;
 QString JQLayout;
 QString ImpFileName;
@@ -30,7 +33,7 @@ QString workListKey(const QString &id)
 }
 } // namespace
 
-size_t ImpWorkList::IdHash::operator()(const QString &id) const noexcept
+size_t ImpWorkList::IdHash::operator()(QStringView id) const noexcept
 {
     size_t h = 14695981039346656037ULL;
     for (const QChar c : id) {
@@ -48,13 +51,23 @@ void ImpWorkList::clear()
 
 bool ImpWorkList::contains(const QString &id) const
 {
-    return m_index.find(workListKey(id)) != m_index.end();
+    return indexOf(id) >= 0;
+}
+
+int ImpWorkList::indexOf(const QString &id) const
+{
+    const QStringView trimmed = QStringView(id).trimmed();
+    const bool upper = std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) {
+        return c.unicode() < 0x80 && (c.unicode() < u'a' || c.unicode() > u'z');
+    });
+    const auto it = upper ? m_index.find(trimmed) : m_index.find(workListKey(id));
+    return it == m_index.end() ? -1 : it->second;
 }
 
 const ImpPf *ImpWorkList::find(const QString &id) const
 {
-    const auto it = m_index.find(workListKey(id));
-    return it == m_index.end() ? nullptr : &m_entries[size_t(it->second)];
+    const int at = indexOf(id);
+    return at < 0 ? nullptr : &m_entries[size_t(at)];
 }
 
 void ImpWorkList::append(const ImpPf &entry)
@@ -77,6 +90,7 @@ void resetTransferState()
     RowPfAlloc.clear();
     ImpLastPfID.clear();
     ImpPfList.clear();
+    ImpRows.clear();
     ImpSingle = false;
     JQLayout.clear();
     ImpFileName.clear();

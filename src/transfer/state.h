@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <array>
+#include <deque>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +49,8 @@ public:
     int count() const { return int(m_entries.size()); }
     const ImpPf &at(int i) const { return m_entries[size_t(i)]; }
     bool contains(const QString &id) const;
+    // The position of an ID's entry (without letter case or surrounding blanks); -1 when none.
+    int indexOf(const QString &id) const;
     // The entry of an ID (without letter case or surrounding blanks); null when none.
     const ImpPf *find(const QString &id) const;
     void append(const ImpPf &entry);
@@ -54,12 +58,15 @@ public:
 private:
     // IDs are a few characters and looked up once per staged record: a plain FNV-1a hash of
     // the characters costs a fraction of the string hash of QHash.
+    // An ID already trimmed and in upper case is looked up as it stands, without a key made.
     struct IdHash
     {
-        size_t operator()(const QString &id) const noexcept;
+        using is_transparent = void;
+        size_t operator()(QStringView id) const noexcept;
     };
     std::vector<ImpPf> m_entries;
-    std::unordered_map<QString, int, IdHash> m_index; // ID, upper case and trimmed, to its position
+    // ID, upper case and trimmed, to its position.
+    std::unordered_map<QString, int, IdHash, std::equal_to<>> m_index;
 };
 extern ImpWorkList ImpPfList;
 
@@ -68,6 +75,21 @@ extern ImpWorkList ImpPfList;
 extern dao::Database ImpDb;
 extern QString ImpDbPath;
 extern dao::Recordset ImpTbl;
+
+// A row the store took, as the posting reads it: the position of its portfolio's entry in
+// ImpPfList, then Portf's fields: ID, day, type, the twelve amounts of fields 3 to 14 and the memo
+// (Null or a text). The posting takes the rows from here, not back from the store.
+struct StagedRow
+{
+    int pf;
+    QString id;
+    int day;
+    QString type;
+    std::array<Currency, 12> amounts;
+    dao::Value memo;
+};
+// The rows of the current store, in the order they were staged.
+extern std::deque<StagedRow> ImpRows;
 
 // Mode of the run, set by the import run before it posts. ImpSingle: the definition is for one
 // portfolio (CurPfID). JQLayout: "DAZ" (7 columns) or "PRO" (9 columns) of a transfer file.

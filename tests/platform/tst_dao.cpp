@@ -565,6 +565,142 @@ private slots:
         }
     }
 
+    // A whole row added at once stores what addNew, setField of each value and update store, and
+    // is refused with the same error; the values are set field by field as the reference.
+    void addRowAsFieldByField_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<Params>("values");
+        QTest::newRow("every kind")
+            << "Portf"
+            << Params{"AB",    Value::fromDay(36526), "D",   Currency(), Currency::fromRaw(-1),
+                      Value(), Currency::fromRaw(5),  "memo"};
+        QTest::newRow("fewer values: the rest Null") << "Portf" << Params{"AB"};
+        QTest::newRow("text from a number, currency and day from texts and doubles")
+            << "Portf" << Params{12, 36526.75, "B", "12.5", 0.1 + 0.2, Value(), Value(), "m"};
+        QTest::newRow("empty memo, blank type")
+            << "Portf"
+            << Params{"A  ", Value::fromDay(1), " ", Value(), Value(), Value(), Value(), ""};
+        QTest::newRow("accents and a NUL inside")
+            << "NameInfo" << Params{"ÄÖÜ", QStringLiteral("n\u0000m"), "Ç", "Y"};
+        QTest::newRow("text too long") << "NameInfo" << Params{"ABCD", "n"};
+        QTest::newRow("accented text too long") << "NameInfo" << Params{"ÄÖÜX", "n"};
+        QTest::newRow("empty text refused") << "NameInfo" << Params{"", "n"};
+        QTest::newRow("bad currency text") << "Portf" << Params{"AB", 1, "D", "12a"};
+        QTest::newRow("text to date") << "Portf" << Params{"AB", "1/1/2000"};
+        QTest::newRow("duplicate key")
+            << "NameInfo" << Params{"K", "first"}; // a row "K" is there already
+    }
+    void addRowAsFieldByField()
+    {
+        QFETCH(QString, table);
+        QFETCH(Params, values);
+        Recordset rs = m_db.openTable(table);
+        const auto stored = [&] {
+            QStringList cells;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                cells << QStringLiteral("quote([") + rs.fieldDef(i).name + QStringLiteral("])");
+            return rowTexts(m_db.openSnapshot(
+                QStringLiteral("SELECT ") + cells.join(QStringLiteral(",")) +
+                QStringLiteral(" FROM ") + table + QStringLiteral(" ORDER BY rowid")));
+        };
+        // One row there before: "K" (NameInfo) or "Z" (Portf).
+        const auto start = [&] {
+            m_db.execute(QStringLiteral("DELETE FROM ") + table);
+            m_db.execute(
+                table == QLatin1String("NameInfo")
+                    ? QStringLiteral("INSERT INTO NameInfo (NmeID, Name) VALUES ('K', 'k')")
+                    : QStringLiteral("INSERT INTO Portf ([PF ID]) VALUES ('Z')"));
+        };
+        start();
+        const int expected = errorOf([&] {
+            rs.addNew();
+            for (int i = 0; i < values.size(); ++i)
+                rs.setField(i, values[i]);
+            rs.update();
+        });
+        rs.cancelUpdate();
+        const QStringList reference = stored();
+
+        start();
+        rs.moveFirst();
+        const Value current = rs.field(0);
+        QCOMPARE(errorOf([&] { rs.addRow(values); }), expected);
+        QCOMPARE(stored(), reference);
+        QCOMPARE(rs.editMode(), Recordset::EditMode::None);
+        // The current record stays; the new row is the last one changed.
+        QCOMPARE(rs.field(0), current);
+        if (!expected) {
+            rs.setBookmark(rs.lastModified());
+            QCOMPARE(rs.field(0).toString(), values[0].toString());
+        }
+    }
+
+    // Rows added one after another by addRow, each repeating values of the row before or changing
+    // them (to and from Null, ASCII and other texts, a refused row between): every row stores what
+    // the same rows store added field by field.
+    void addRowAfterRow()
+    {
+        const QList<Params> rows{{"A", Value::fromDay(1), "B", Currency::fromRaw(10000), "m"},
+                                 {"A", Value::fromDay(1), "B", Currency::fromRaw(10000), "m"},
+                                 {"A", Value::fromDay(1), "B", Value(), "m"},
+                                 {"Ä", Value::fromDay(1), "B", Currency::fromRaw(10000), Value()},
+                                 {"Ä", Value::fromDay(2), "D", Currency::fromRaw(10000), "é"},
+                                 {"ABCD", Value::fromDay(2), "D", Currency::fromRaw(1), "x"},
+                                 {"AB", Value::fromDay(2), "D", Currency::fromRaw(1), "é"},
+                                 {"B", Value(), "D", 0.5, "memo, longer"},
+                                 {"B", Value(), "D", Currency::fromRaw(5000), "memo"}};
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        const int cash = rs.fieldIndex(QStringLiteral("Cash"));
+        const int memo = rs.fieldIndex(QStringLiteral("Memo"));
+        const auto stored = [&] {
+            return rowTexts(m_db.openSnapshot(
+                QStringLiteral("SELECT quote([PF ID]), quote([Tran Date]), quote([Tran Type]), "
+                               "quote(Cash), quote(Memo) FROM Portf ORDER BY rowid")));
+        };
+        QList<int> refusals;
+        for (const Params &row : rows) {
+            refusals << errorOf([&] {
+                rs.addNew();
+                for (int i = 0; i < row.size(); ++i)
+                    rs.setField(i < 3 ? i : (i == 3 ? cash : memo), row[i]);
+                rs.update();
+            });
+            rs.cancelUpdate();
+        }
+        const QStringList reference = stored();
+        QCOMPARE(refusals.count(0), rows.size() - 1);
+        m_db.execute(QStringLiteral("DELETE FROM Portf"));
+        for (int r = 0; r < rows.size(); ++r) {
+            const Params &row = rows[r];
+            Params whole(rs.fieldCount());
+            for (int i = 0; i < row.size(); ++i)
+                whole[i < 3 ? i : (i == 3 ? cash : memo)] = row[i];
+            QCOMPARE(errorOf([&] { rs.addRow(whole); }), refusals[r]);
+        }
+        QCOMPARE(stored(), reference);
+    }
+
+    // addRow drops a pending edit and refuses more values than fields and recordsets other than
+    // tables.
+    void addRowLimits()
+    {
+        Recordset names = m_db.openTable(QStringLiteral("NameInfo"));
+        names.addNew();
+        names.setField(0, QStringLiteral("P"));
+        names.addRow(Params{"Q", "q"});
+        QCOMPARE(names.editMode(), Recordset::EditMode::None);
+        QCOMPARE(rowTexts(m_db.openSnapshot(QStringLiteral("SELECT NmeID FROM NameInfo"))),
+                 QStringList{"Q"});
+        QCOMPARE(errorOf([&] {
+                     names.addRow(Params{"R", "r", "", "", "extra"});
+                 }),
+                 Err::InvalidArgument);
+        Recordset snapshot = m_db.openSnapshot(QStringLiteral("SELECT * FROM NameInfo"));
+        QCOMPARE(errorOf([&] { snapshot.addRow(Params{"S", "s"}); }), Err::NotSupported);
+        QCOMPARE(names.recordCount(), 1);
+    }
+
     // Rows added one after another through one insert statement, each repeating some values of
     // the row before and changing others (to and from Null among them): every row keeps its own.
     void repeatedValuesFromRowToRow()

@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 namespace dao {
@@ -345,6 +346,11 @@ public:
     void update();
     void cancelUpdate();
     EditMode editMode() const;
+    // Adds one row whose fields hold `values` in field order (fields past them Null): what
+    // addNew, setField of each value and update do, with the same conversions, checks and
+    // refusals, for a run that adds many rows (table recordsets only; 3251 otherwise). A pending
+    // addNew or edit is dropped first; the current record stays current.
+    void addRow(std::span<const Value> values);
     // Deletes the current record; afterwards there is no current record until the next move
     // (moveNext goes on with the row that followed it).
     void deleteRecord();

@@ -49,6 +49,20 @@ void bindValue(sqlite3_stmt *stmt, int index, const Value &value);
 // of its own): the caller keeps it unchanged until the parameter is bound again or the statement
 // is finalized.
 void bindValue(sqlite3_stmt *stmt, int index, const Value &value, QByteArray &utf8);
+// What a parameter of a statement run once per row holds, so that a value it holds already is
+// not bound again (bindings stay through a reset): a row repeats most values of the row before.
+struct BoundParam
+{
+    enum Kind : quint8 { Unknown, Null, Number, Text };
+    Kind kind = Unknown;
+    qint64 number = 0;
+    QByteArray utf8; // Text: the bytes SQLite reads in place
+};
+// Binds `value` as field `field` stores it: converted and checked as convertForField does (with
+// the length check), a text from its UTF-8 form kept in `bound`; nothing when `bound` holds the
+// same value already.
+void bindField(sqlite3_stmt *stmt, int index, const Value &value, const FieldDef &field,
+               BoundParam &bound);
 // A text read from SQLite (UTF-8, `bytes` long) as a QString that is never null.
 inline QString storedText(const char *utf8, int bytes)
 {
@@ -331,6 +345,7 @@ public:
     void edit();
     virtual void update() = 0;
     void cancelUpdate() { editMode = Recordset::EditMode::None; }
+    virtual void addRow(std::span<const Value>) { fail(Err::NotSupported, notSupportedText()); }
     virtual void deleteRecord() = 0;
 
     virtual std::unique_ptr<RecordsetImpl> reopen() const

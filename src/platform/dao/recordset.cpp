@@ -426,6 +426,35 @@ public:
         syncFast();
     }
 
+    void addRow(std::span<const Value> values) override
+    {
+        checkUpdatable();
+        if (values.size() > size_t(fields.size()))
+            fail(Err::InvalidArgument, QStringLiteral("Invalid argument."));
+        dropEdit();
+        fastStmt = nullptr;
+        Connection &c = conn();
+        if (!rowInsert.isValid()) {
+            QStringList marks;
+            for (int i = 1; i <= fields.size(); ++i)
+                marks << u'?' + QString::number(i);
+            rowInsert = Statement(
+                c, QStringLiteral("INSERT INTO ") + qTable + QStringLiteral(" (") + colList +
+                       QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')');
+            rowParams.assign(size_t(fields.size()), BoundParam());
+        }
+        sqlite3_stmt *s = rowInsert.get();
+        static const Value null;
+        for (int i = 0; i < fields.size(); ++i) {
+            bindField(s, i + 1, size_t(i) < values.size() ? values[size_t(i)] : null, fields[i],
+                      rowParams[size_t(i)]);
+        }
+        rowInsert.step();
+        rowInsert.reset();
+        lastModified = Bookmark(sqlite3_last_insert_rowid(c.db));
+        ++c.epoch;
+    }
+
     void deleteRecord() override
     {
         checkUpdatable();
@@ -459,6 +488,7 @@ private:
         syncFast();
         statements.clear();
         seekStatements.clear();
+        rowInsert = Statement();
         releaseEditStatements();
     }
 
@@ -748,6 +778,9 @@ private:
     QStringList quotedCols;
     std::map<QString, Statement> statements;
     std::vector<Statement> seekStatements; // by key length - 1, for the current index
+    // addRow's INSERT of every field, and what each of its parameters holds (by field).
+    Statement rowInsert;
+    std::vector<BoundParam> rowParams;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1627,6 +1660,10 @@ void Recordset::edit()
 void Recordset::update()
 {
     impl().update();
+}
+void Recordset::addRow(std::span<const Value> values)
+{
+    impl().addRow(values);
 }
 void Recordset::cancelUpdate()
 {

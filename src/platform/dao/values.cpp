@@ -1,6 +1,7 @@
 // Values, errors and the mapping between field types, stored SQLite values and SQL column text.
 #include "platform/dao/engine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -573,6 +574,63 @@ void bindValue(sqlite3_stmt *stmt, int index, const Value &value)
     }
     if (rc != SQLITE_OK)
         failSqlite(sqlite3_db_handle(stmt), rc);
+}
+
+void bindField(sqlite3_stmt *stmt, int index, const Value &value, const FieldDef &field,
+               BoundParam &bound)
+{
+    // The kinds a field stores as they are, bound without a converted copy; a text of ASCII
+    // characters made UTF-8 in the buffer the last row left.
+    int rc = SQLITE_OK;
+    const Value::Kind kind = value.kind();
+    const auto number = [&](qint64 n) {
+        if (bound.kind == BoundParam::Number && bound.number == n)
+            return SQLITE_OK;
+        bound.kind = BoundParam::Number;
+        bound.number = n;
+        return sqlite3_bind_int64(stmt, index, n);
+    };
+    if (kind == Value::Kind::Null) {
+        if (bound.kind == BoundParam::Null)
+            return;
+        bound.kind = BoundParam::Null;
+        rc = sqlite3_bind_null(stmt, index);
+    } else if (kind == Value::Kind::Currency && field.type == FieldType::Currency) {
+        rc = number(value.toCurrency().raw());
+    } else if (kind == Value::Kind::Date && field.type == FieldType::Date) {
+        rc = number(value.toLongLong());
+    } else if (kind == Value::Kind::Text &&
+               (field.type == FieldType::Text || field.type == FieldType::Memo)) {
+        const QString &text = value.toString();
+        if (field.type == FieldType::Text && text.size() > field.size)
+            convertForField(value, field, true); // refuses a text longer than the field
+        const qsizetype n = text.size();
+        const QChar *in = text.constData();
+        QByteArray &utf8 = bound.utf8;
+        if (bound.kind == BoundParam::Text && utf8.size() == n &&
+            std::equal(in, in + n, utf8.constData(),
+                       [](QChar c, char b) { return c.unicode() == static_cast<uchar>(b); }))
+            return; // the same ASCII text
+        bound.kind = BoundParam::Unknown;
+        utf8.resize(n);
+        char *out = utf8.data();
+        qsizetype i = 0;
+        for (; i < n && in[i].unicode() < 0x80; ++i)
+            out[i] = char(in[i].unicode());
+        if (i < n)
+            utf8 = text.toUtf8();
+        else
+            bound.kind = BoundParam::Text;
+        rc = sqlite3_bind_text(stmt, index, utf8.constData(), textLength(utf8), SQLITE_STATIC);
+    } else {
+        bound.kind = BoundParam::Unknown;
+        bindValue(stmt, index, convertForField(value, field, true), bound.utf8);
+        return;
+    }
+    if (rc != SQLITE_OK) {
+        bound.kind = BoundParam::Unknown;
+        failSqlite(sqlite3_db_handle(stmt), rc);
+    }
 }
 
 Value numberValue(Cell::Kind kind, qint64 i, double d, FieldType type, bool typed)
