@@ -3,11 +3,12 @@
 
 namespace Heap {
 
-// Keeps some slack at the top of the heap (16 MB) when freed memory is handed back to the system,
-// and grows it by that much at a time. Windows that build lists and grids of tens of thousands of
-// rows free and take again megabytes at a time; without the slack each new fill found its pages
-// handed back and faulted them in again, which made a list of twice the rows cost about three
-// times as much. Called once at start, before the first window.
+// Sets glibc's allocator for a program whose windows and runs take and free megabytes at a time:
+// blocks of up to 32 MB come from the heap, freed memory stays in it up to 64 MB, and the heap
+// grows and keeps 16 MB of slack. With the allocator's defaults each fill of a long list or grid,
+// and each import's row arrays, mapped fresh memory and faulted it in page by page, which made a
+// list of twice the rows cost about three times as much. Called once at start, before the first
+// window.
 void keepSlack();
 
 } // namespace Heap

@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -163,6 +164,8 @@ Table sqliteTable(dao::Database &db, const QString &name)
     const int columns = rs.fieldCount();
     for (int f = 0; f < columns; ++f)
         table.names << rs.fieldDef(f).name;
+    // A snapshot knows its rows: the array is made once at its size, not grown and copied.
+    table.cells.reserve(size_t(rs.recordCount()) * size_t(columns));
     for (; !rs.eof(); rs.moveNext()) {
         for (int f = 0; f < columns; ++f)
             table.cells.push_back(rs.field(f));
@@ -509,22 +512,15 @@ void addPortfolio(const PfRecord &pf)
 
 void addTransaction(const TranRecord &t)
 {
-    PortfTbl.addNew();
-    try {
-        PortfTbl.setField(0, t.id);
-        PortfTbl.setField(1, dao::Value::fromDay(t.day));
-        PortfTbl.setField(2, t.type);
-        for (int field = 3; field <= 14; ++field)
-            PortfTbl.setField(field, Currency());
-        PortfTbl.setField(6, t.amount);
-        PortfTbl.setField(14, t.tax);
-        if (t.memo)
-            PortfTbl.setField(15, *t.memo);
-        PortfTbl.update();
-    } catch (const dao::DaoError &) {
-        PortfTbl.cancelUpdate();
-        throw;
-    }
+    // The record's amount and tax stand in Cash; every other amount is 0.
+    std::array<dao::Value, 16> values{t.id, dao::Value::fromDay(t.day), t.type};
+    for (size_t field = 3; field <= 14; ++field)
+        values[field] = Currency();
+    values[6] = t.amount;
+    values[14] = t.tax;
+    if (t.memo)
+        values[15] = *t.memo;
+    PortfTbl.addRow(values);
 }
 
 ProgressGauge *mainGauge()
