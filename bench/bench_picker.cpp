@@ -168,9 +168,10 @@ void BM_BalDtArrayFromOpenQuery(benchmark::State &state)
     balDtArray(state, false);
 }
 
-BENCHMARK(BM_PickerById)->Apply(BenchTiming::timed);
-BENCHMARK(BM_PickerByName)->Apply(BenchTiming::timed);
-BENCHMARK(BM_PickerByAccount)->Apply(BenchTiming::timed);
+// A fill takes milliseconds: fifteen rounds, so that one disturbed round moves no median.
+BENCHMARK(BM_PickerById)->Apply(BenchTiming::timed)->Iterations(15);
+BENCHMARK(BM_PickerByName)->Apply(BenchTiming::timed)->Iterations(15);
+BENCHMARK(BM_PickerByAccount)->Apply(BenchTiming::timed)->Iterations(15);
 BENCHMARK(BM_PickerGrfPf)->Apply(BenchTiming::timed);
 BENCHMARK(BM_BalDtArray)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BalDtArrayFromOpenQuery)->Unit(benchmark::kMillisecond)->Iterations(3);

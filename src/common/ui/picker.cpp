@@ -112,9 +112,13 @@ void FillPfLists(const PickerForm &form, QComboBox *combo, const QString &exclud
         } catch (const dao::DaoError &) {
         }
     }
-    // Appended in ID order, each line after the equal ones already there.
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const QString &a, const QString &b) { return compareListText(a, b) < 0; });
+    // Appended in ID order, each line after the equal ones already there. Lines read in ID order
+    // for the ID order come sorted already: one pass finds that out.
+    const auto before = [](const QString &a, const QString &b) {
+        return compareListText(a, b) < 0;
+    };
+    if (!std::is_sorted(lines.begin(), lines.end(), before))
+        std::stable_sort(lines.begin(), lines.end(), before);
     {
         const QSignalBlocker quiet(combo);
         combo->addItems(lines);
