@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -38,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -216,7 +218,12 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     // Their states in the design.
     OptPf[0]->setChecked(true);
     OptPf[3]->hide();
-    CboID->setStyleSheet(QStringLiteral("QComboBox { background-color: #FFFFE1; }"));
+    // The picker's face is light yellow. Set through the palette, not a style sheet: a sheet's
+    // background on the box also became the highlight of its drop-down list, where the chosen
+    // line's white text then stood unreadable on light yellow.
+    QPalette face = CboID->palette();
+    face.setColor(QPalette::Button, QColor(0xFF, 0xFF, 0xE1));
+    CboID->setPalette(face);
     TxtID->setMaxLength(3);
     TxtAcct->setMaxLength(15);
     OptOrder[1]->setChecked(true);

@@ -15,9 +15,11 @@
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -91,6 +93,7 @@ private slots:
     void buttonTips();
     void apostropheId();
     void failedLoad();
+    void pickerHighlight();
 };
 
 void TestPortf::emptyDatabase()
@@ -432,6 +435,27 @@ void TestPortf::failedLoad()
     OpCancelled = false;
     w->CboID_Click();
     QCOMPARE(w->Grid1->Rows(), 7);
+}
+
+// The chosen line of the picker's drop-down list stands on the style's highlight, where its
+// highlighted text can be read: the box's own light yellow face must not become that highlight.
+void TestPortf::pickerHighlight()
+{
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"), QStringLiteral("Alpha"));
+    db.addPortfolio(QStringLiteral("B"), QStringLiteral("Beta"));
+    auto w = openWindow();
+    w->CboID->showPopup();
+    QAbstractItemView *list = w->CboID->view();
+    QTRY_VERIFY(list->isVisible());
+    const QModelIndex second = list->model()->index(1, 0);
+    list->setCurrentIndex(second);
+    const QRect row = list->visualRect(second);
+    const QImage shot = list->viewport()->grab().toImage();
+    // The row's right end holds no text: there the background shows.
+    const QColor back = shot.pixelColor(qMin(row.right(), shot.width() - 1) - 2, row.center().y());
+    QCOMPARE(back, list->palette().color(QPalette::Highlight));
+    w->CboID->hidePopup();
 }
 
 QTEST_MAIN(TestPortf)
