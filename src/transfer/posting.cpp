@@ -198,10 +198,7 @@ void alloc(const std::vector<int> &rows)
                 PortfTbl.update();
             }
         } else if (isType(type, u'B')) {
-            std::array<dao::Value, 16> values = keyAndAssets(staged);
-            for (int field = 7; field <= 14; ++field)
-                values[size_t(field)] = amount(staged, field);
-            values[15] = staged.memo;
+            const std::array<dao::Value, 16> values = staged.portfValues();
             if (balances.found(staged.day)) {
                 PortfTbl.edit();
                 for (int field = 0; field <= 15; ++field)

@@ -26,7 +26,6 @@
 #include <QProcess>
 #include <QSet>
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -512,15 +511,9 @@ void addPortfolio(const PfRecord &pf)
 
 void addTransaction(const TranRecord &t)
 {
-    // The record's amount and tax stand in Cash; every other amount is 0.
-    std::array<dao::Value, 16> values{t.id, dao::Value::fromDay(t.day), t.type};
-    for (size_t field = 3; field <= 14; ++field)
-        values[field] = Currency();
-    values[6] = t.amount;
-    values[14] = t.tax;
-    if (t.memo)
-        values[15] = *t.memo;
-    PortfTbl.addRow(values);
+    StagedRow row{-1, t.id, t.day, t.type, {}, t.memo ? dao::Value(*t.memo) : dao::Value()};
+    row.setCashAmounts(t.amount, t.tax);
+    PortfTbl.addRow(row.portfValues());
 }
 
 ProgressGauge *mainGauge()

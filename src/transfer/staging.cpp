@@ -84,12 +84,8 @@ int workListPosition(const QString &id)
 // Writes a row into the store and keeps it for the posting; a refused row ends staging.
 void stageRow(StagedRow row)
 {
-    std::array<dao::Value, 16> values{row.id, dao::Value::fromDay(row.day), row.type};
-    for (size_t field = 3; field <= 14; ++field)
-        values[field] = row.amounts[field - 3];
-    values[15] = row.memo;
     try {
-        ImpTbl.addRow(values);
+        ImpTbl.addRow(row.portfValues());
     } catch (const dao::DaoError &error) {
         refused(error);
         return;
@@ -181,10 +177,8 @@ void AddTempRec()
         pf = ImpPfList.count() - 1;
     }
     ImpLastPfID = CurPfID;
-    // The record's amount and tax stand in Cash; every other amount is 0.
     StagedRow row{pf, CurPfID, RptBegDte, StageTyp, {}, dao::Value()};
-    row.amounts[3] = TranAmts[6];
-    row.amounts[11] = TaxAmts[6];
+    row.setCashAmounts(TranAmts[6], TaxAmts[6]);
     // A blank memo is staged as an empty text.
     row.memo = QStringView(RecMemo).trimmed().isEmpty() ? QString(QLatin1String("")) : RecMemo;
     stageRow(std::move(row));

@@ -20,6 +20,15 @@ dao::Database ImpDb;
 QString ImpDbPath;
 dao::Recordset ImpTbl;
 std::deque<StagedRow> ImpRows;
+
+std::array<dao::Value, 16> StagedRow::portfValues() const
+{
+    std::array<dao::Value, 16> values{id, dao::Value::fromDay(day), type};
+    for (size_t field = 3; field <= 14; ++field)
+        values[field] = amounts[field - 3];
+    values[15] = memo;
+    return values;
+}
 bool ImpSingle = false;
 QString JQLayout;
 QString ImpFileName;

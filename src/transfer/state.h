@@ -87,6 +87,17 @@ struct StagedRow
     QString type;
     std::array<Currency, 12> amounts;
     dao::Value memo;
+
+    // The record's amount and tax in Cash and Cash Tax, every other amount 0: the row of a
+    // transaction record with one amount (what AddTempRec stages and a related database posts).
+    void setCashAmounts(Currency amount, Currency tax)
+    {
+        amounts = {};
+        amounts[3] = amount;
+        amounts[11] = tax;
+    }
+    // Portf's sixteen field values in field order.
+    std::array<dao::Value, 16> portfValues() const;
 };
 // The rows of the current store, in the order they were staged.
 extern std::deque<StagedRow> ImpRows;
