@@ -2,7 +2,7 @@
 # make test: install what is missing, build with sanitizers, run every test, check the formatting.
 # make bench: optimised build with the benchmarks, run them; lists those above a limit or failing a check.
 # make lint: clang-tidy over the program's sources (.clang-tidy); LINT_BASE=<commit> limits it to
-#   the sources changed since that commit and every header.
+#   the sources changed since that commit and those that include a changed header.
 # make headers: compile every header of src/ on its own, without precompiled headers.
 # make format: clang-format over every C++ file (.clang-format).
 JOBS ?= $(shell nproc)
@@ -48,19 +48,19 @@ lint-config: deps
 	@cmake -S . -B $(LINT_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=OFF >/dev/null
 
 # The files clang-tidy reads: every source of src/, app/ and tools/ (a header through the sources
-# that include it), or with LINT_BASE the sources changed since that commit and every header
-# through its own one-line source of the `varnolt_headers` target.
+# that include it), or with LINT_BASE the sources changed since that commit and every source that
+# includes a changed header (scripts/lint_files.sh).
 ifdef LINT_BASE
-LINT_FILES = $(shell git diff --name-only --diff-filter=d $(LINT_BASE) -- 'src/*.cpp' 'app/*.cpp' 'tools/*.cpp' \
-	| sed 's|^|$(CURDIR)/|; s|[.]|[.]|g; s|$$|$$|') '$(CURDIR)/$(LINT_DIR)/headers/'
+LINT_FILES = $(shell bash scripts/lint_files.sh $(LINT_BASE) | sed 's|^|$(CURDIR)/|; s|[.]|[.]|g; s|$$|$$|')
 else
 LINT_FILES = '$(CURDIR)/(src|app|tools)/'
 endif
 
 lint: lint-config
-	@run-clang-tidy -p $(LINT_DIR) -j $(JOBS) -quiet $(LINT_FILES) >$(LINT_DIR)/lint.log 2>&1 \
-		|| { grep -E 'warning:|error:' $(LINT_DIR)/lint.log | sort -u; echo "make lint: see $(LINT_DIR)/lint.log"; exit 1; }
-	@echo "lint: clean"
+	@if [ -z "$(strip $(LINT_FILES))" ]; then echo "lint: no source changed since $(LINT_BASE)"; exit 0; fi; \
+	run-clang-tidy -p $(LINT_DIR) -j $(JOBS) -quiet $(LINT_FILES) >$(LINT_DIR)/lint.log 2>&1 \
+		|| { grep -E 'warning:|error:' $(LINT_DIR)/lint.log | sort -u; echo "make lint: see $(LINT_DIR)/lint.log"; exit 1; }; \
+	echo "lint: clean"
 
 headers: lint-config
 	@cmake --build $(LINT_DIR) --target varnolt_headers -j $(JOBS) >$(LINT_DIR)/headers.log 2>&1 \

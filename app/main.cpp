@@ -1,9 +1,9 @@
 // Program entry: creates the application object, runs the start-up and the event loop.
+#include "common/ui/windowplace.h"
 #include "platform/heap.h"
-#include "platform/ui/services.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
-#include "shell/windowplace.h"
+#include "shell/installservices.h"
 
 #include <QApplication>
 

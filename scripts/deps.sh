@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    g++ make cmake ninja-build pkg-config
+    g++ make cmake ninja-build pkg-config lld
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libsqlite3-dev
     mdbtools-dev mdbtools

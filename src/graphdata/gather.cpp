@@ -21,6 +21,20 @@ namespace GraphSeries {
 
 namespace {
 
+// Whether the portfolio's records read for the run hold a Balance on the day.
+bool balanceOn(const TranRecords &records, int day)
+{
+    const std::size_t count = records.rows.size();
+    for (auto k = std::size_t(std::max(records.firstOnOrAfter(day), 0)); k < count; ++k) {
+        const auto &row = records.rows[k];
+        if (row.date != day)
+            break;
+        if (row.type == u'B')
+            return true;
+    }
+    return false;
+}
+
 constexpr double YearDays = 365.25;
 
 // Makes the series arrays rows × points, zeroed.
@@ -246,15 +260,7 @@ void PreCheck(GraphRequest &g, int fDt, int lDt)
         PerEndDte = WgtEndDte = lDt;
         OpCancelled = false;
         VNCOM::PFSQL();
-        const auto &rows = TranRecs.rows;
-        auto balanceOn = [&](int day) {
-            for (int k = TranRecs.firstOnOrAfter(day); k < int(rows.size()) && rows[k].date == day;
-                 ++k)
-                if (rows[k].type == u'B')
-                    return true;
-            return false;
-        };
-        bool in = !PfNotFound && balanceOn(fDt) && balanceOn(lDt);
+        bool in = !PfNotFound && balanceOn(TranRecs, fDt) && balanceOn(TranRecs, lDt);
         if (!in && !PfNotFound) {
             PfInclStat[0][i] = 2;
             PfInclStat[1][i] = 2;

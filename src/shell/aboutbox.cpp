@@ -3,11 +3,11 @@
 
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
+#include "common/ui/windowplace.h"
 #include "platform/ui/screen.h"
 #include "platform/weblink.h"
 #include "shell/abouttext.h"
 #include "shell/dazmain.h"
-#include "shell/windowplace.h"
 
 #include <QLabel>
 #include <QMouseEvent>

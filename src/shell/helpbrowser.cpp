@@ -2,12 +2,12 @@
 #include "shell/helpbrowser.h"
 
 #include "app/state.h"
+#include "common/ui/windowplace.h"
 #include "platform/busy.h"
 #include "platform/messages.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "platform/weblink.h"
-#include "shell/windowplace.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,9 +3,9 @@
 
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
+#include "common/ui/windowplace.h"
 #include "db/mainformhost.h"
 #include "shell/sitemapoutline.h"
-#include "shell/windowplace.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

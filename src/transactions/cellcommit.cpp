@@ -98,7 +98,7 @@ AmountCommit commitAmount(const QString &text, QChar type)
     } else if (const auto e = exponentNumber(bare)) {
         // An exponent form is taken only as far as it lies beyond the range; within it the text
         // is not an amount this window writes.
-        if (qAbs(*e) > double(MaxEntryAmount.raw() / Currency::Scale))
+        if (qAbs(*e) > MaxEntryAmount.toDouble())
             r.tooLarge = true;
         else {
             r.outcome = AmountCommit::Invalid;

@@ -3,10 +3,10 @@
 #include "shell/abouttext.h"
 
 #include "app/state.h"
+#include "common/ui/windowplace.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/weblink.h"
-#include "shell/windowplace.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"

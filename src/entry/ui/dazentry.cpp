@@ -9,6 +9,7 @@
 #include "common/ui/datelists.h"
 #include "common/ui/formlook.h"
 #include "common/ui/groups.h"
+#include "common/ui/prtsetup.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
 #include "engine/state.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/screen.h"
 #include "report/ui/hdrept.h"
 #include "report/ui/headerdlg.h"
-#include "report/ui/prtsetup.h"
 
 #include <QApplication>
 #include <QCheckBox>

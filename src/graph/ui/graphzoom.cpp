@@ -5,6 +5,7 @@
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/ui/formtwips.h"
+#include "common/ui/prtsetup.h"
 #include "db/state.h"
 #include "engine/formats.h"
 #include "entry/state.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/waitcursor.h"
-#include "report/ui/prtsetup.h"
 
 #include <QFileInfo>
 #include <QLabel>

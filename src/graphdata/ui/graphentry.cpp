@@ -9,6 +9,7 @@
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
 #include "common/ui/picker.h"
+#include "common/ui/windowplace.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
 #include "db/state.h"
@@ -23,7 +24,6 @@
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/waitcursor.h"
-#include "shell/windowplace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -646,6 +646,7 @@ void GraphEntry::FillDtArray()
 {
     const BusyFlag busy(DtListBusy);
     std::vector<int> ending;
+    ending.reserve(size_t(CboDt[1]->count()));
     for (int i = 0; i < CboDt[1]->count(); ++i)
         ending.push_back(CboDt[1]->itemData(i).toInt());
     DtArray = BdwEntry::dateArray(shownDay(CboDt[0]), ending, CboDt[1]->currentIndex());

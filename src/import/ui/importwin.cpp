@@ -7,13 +7,13 @@
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
 #include "common/ui/keyfilter.h"
+#include "common/ui/windowplace.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
 #include "import/state.h"
 #include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/windowplace.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,6 +4,7 @@
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
+#include "common/ui/windowplace.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
 #include "db/state.h"
@@ -13,7 +14,6 @@
 #include "portfolios/portfoliorecord.h"
 #include "portfolios/proedition.h"
 #include "portfolios/ui/newpfnotice.h"
-#include "shell/windowplace.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 
 #include "app/state.h"
 #include "common/ui/formlook.h"
+#include "common/ui/windowplace.h"
 #include "platform/ui/screen.h"
-#include "shell/windowplace.h"
 
 #include <QPlainTextEdit>
 

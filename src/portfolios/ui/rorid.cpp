@@ -5,6 +5,7 @@
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/picker.h"
+#include "common/ui/windowplace.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
 #include "db/state.h"
@@ -15,7 +16,6 @@
 #include "portfolios/portfoliorecord.h"
 #include "portfolios/ui/idadd.h"
 #include "portfolios/wholepf.h"
-#include "shell/windowplace.h"
 
 #include <QApplication>
 #include <QComboBox>

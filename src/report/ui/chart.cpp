@@ -3,10 +3,10 @@
 
 #include "app/state.h"
 #include "common/ui/formlook.h"
+#include "common/ui/prtsetup.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "report/ui/hdrept.h"
-#include "report/ui/prtsetup.h"
 
 #include <QKeyEvent>
 #include <QLocale>

@@ -6,6 +6,7 @@
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
 #include "common/ui/gridlayout.h"
+#include "common/ui/prtsetup.h"
 #include "db/mainformhost.h"
 #include "entry/state.h"
 #include "platform/clock.h"
@@ -20,7 +21,6 @@
 #include "report/rptcommon.h"
 #include "report/state.h"
 #include "report/ui/headerdlg.h"
-#include "report/ui/prtsetup.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -5,12 +5,12 @@
 #include "common/ui/controltable.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/keyfilter.h"
+#include "common/ui/prtsetup.h"
 #include "entry/state.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "report/state.h"
 #include "report/titles.h"
-#include "report/ui/prtsetup.h"
 #include "report/ui/rpttitle.h"
 
 #include <QApplication>

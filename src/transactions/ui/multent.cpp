@@ -9,6 +9,7 @@
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
 #include "common/ui/keyfilter.h"
+#include "common/ui/windowplace.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
 #include "engine/state.h"
@@ -16,7 +17,6 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
-#include "shell/windowplace.h"
 #include "transactions/ui/portf.h"
 
 #include <QCloseEvent>

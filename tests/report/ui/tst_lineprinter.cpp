@@ -2,7 +2,7 @@
 #include "app/modes.h"
 #include "report/reportfixture.h"
 
-#include "report/ui/lineprinter.h"
+#include "common/ui/lineprinter.h"
 #include "report/vncom.h"
 
 #include <QFontInfo>

@@ -5,6 +5,8 @@
 #include "reportwindowfixture.h"
 
 #include "common/ui/desktoptools.h"
+#include "common/ui/lineprinter.h"
+#include "common/ui/prtsetup.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
 #include "platform/filecopy.h"
@@ -18,8 +20,6 @@
 #include "report/gridprint.h"
 #include "report/titlestore.h"
 #include "report/ui/headerdlg.h"
-#include "report/ui/lineprinter.h"
-#include "report/ui/prtsetup.h"
 #include "report/ui/rpttitle.h"
 #include "shell/newdbnotice.h"
 #include "support/dbfixture.h"

@@ -2,6 +2,7 @@
 #include "report/reportfixture.h"
 #include "reportwindowfixture.h"
 
+#include "common/ui/prtsetup.h"
 #include "db/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
 #include "report/ui/chart.h"
-#include "report/ui/prtsetup.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"

@@ -1,6 +1,6 @@
 // Every test of windows runs with the Qt side of the services in place, as the program does. This
 // file is linked into each of them as an object, so the set-up below always runs.
-#include "platform/ui/services.h"
+#include "shell/installservices.h"
 
 namespace {
 [[maybe_unused]] const bool installed = (Ui::installServices(), true);

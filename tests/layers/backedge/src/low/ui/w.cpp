@@ -1,3 +1,3 @@
-// A window may include any layer.
+// A window may include any core layer and its own folder.
+#include "low/ui/w.h"
 #include "high/b.h"
-#include "shell/x.h"

@@ -1,7 +1,7 @@
 // Windows the program opens kept clear of the buttons, lists and grids of the windows already
 // open: the place chosen for arrangements worked out by hand, and a window shown over another's
 // button or list.
-#include "shell/windowplace.h"
+#include "common/ui/windowplace.h"
 
 #include "support/testenv.h"
 

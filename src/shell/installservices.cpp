@@ -1,8 +1,9 @@
-// Puts the Qt side of the core's service interfaces in place.
-#include "platform/ui/services.h"
+// Puts the Qt side of the core's service interfaces and the window hosts in place.
+#include "shell/installservices.h"
 
 #include "db/ui/windowhosts.h"
 #include "platform/busy.h"
+#include "platform/ui/services.h"
 #include "platform/weblink.h"
 
 #include <QAction>

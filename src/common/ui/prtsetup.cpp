@@ -1,14 +1,14 @@
 // The print set-up of printed reports.
-#include "report/ui/prtsetup.h"
+#include "common/ui/prtsetup.h"
 
 #include "app/state.h"
 #include "common/ui/formlook.h"
+#include "common/ui/lineprinter.h"
 #include "entry/state.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/dialogs.h"
 #include "report/state.h"
-#include "report/ui/lineprinter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // The report line printer over a QPrinter.
-#include "report/ui/lineprinter.h"
+#include "common/ui/lineprinter.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -1,5 +1,5 @@
 // Outer-frame placement in twips.
-#include "shell/windowplace.h"
+#include "common/ui/windowplace.h"
 
 #include "app/state.h"
 #include "platform/ui/screen.h"
