@@ -171,6 +171,15 @@ void CalcDispersion(const ReturnRows &perDaz, const ReturnRows &annDaz, const As
             }
             if (a.isZero())
                 continue;
+            // A total below zero (members left out of the terms may weigh below zero) turns every
+            // share negative: the weighted sum is no variance, and its root would not exist.
+            if (a < Currency()) {
+                if (p == 1 && !TaxOpt)
+                    continue;
+                NoDispersion = true;
+                DispVal = {};
+                return;
+            }
             const double share = ai.toDouble() / a.toDouble();
             const double dPer = 100 * perDaz[size_t(p)][size_t(i)] - 100 * perDaz[size_t(p)][0];
             const double dAnn = 100 * annDaz[size_t(p)][size_t(i)] - 100 * annDaz[size_t(p)][0];

@@ -28,12 +28,12 @@ bool shown(int col)
     return ExtCols[size_t(col)][1] == 1;
 }
 
-// Width of the number field. Nine columns at 80 characters are 7 wide: the field keeps one blank
-// before it instead of running into the field on its left.
+// Width of the number field. A column as wide as the field (eight at 80 characters) is filled
+// by it; a narrower one (nine columns at 80 characters are 7 wide) gets a field one shorter than
+// the column, which keeps one blank before it instead of running into the field on its left.
 int fieldWidth()
 {
-    return Ext.ExtNumWid >= Ext.ExtColWid ? std::min(Ext.ExtNumWid, Ext.ExtColWid - 1)
-                                          : Ext.ExtNumWid;
+    return Ext.ExtNumWid > Ext.ExtColWid ? Ext.ExtColWid - 1 : Ext.ExtNumWid;
 }
 
 // Last character (1-based) of the j-th shown column.

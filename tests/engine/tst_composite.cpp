@@ -437,6 +437,17 @@ void TestComposite::dispersionOffOrUnavailable()
     QVERIFY(NoDispersion);
     QCOMPARE(DispVal[0][0], 0.0);
 
+    // A composite total below zero while every member's weight is positive (a member outside
+    // the terms weighs far below zero): every share would be negative and the sum's root not a
+    // number, so no dispersion at all.
+    prepare();
+    for (int t = 0; t <= 1; ++t)
+        CmpAssetWgt[t][0][1] = money(-10254);
+    VNROI::CalcDispersion(PerDaz, AnnDaz, CmpAssetWgt);
+    QVERIFY(NoDispersion);
+    QCOMPARE(DispVal[0][0], 0.0);
+    QCOMPARE(DispVal[0][1], 0.0);
+
     // No composite return to spread around.
     prepare();
     PerDaz[0][0] = std::nan("");

@@ -317,6 +317,9 @@ void TestExtendNoLnk::cells_data()
         << na;
     QTest::newRow("year to date on 1 January")
         << "2022-01-01" << QStringList{"2021-12-31 B 1000", "2022-01-01 B 1010"} << 3 << na;
+    // Eight characters fill the eight-character column: two decimals, no blank before them.
+    QTest::newRow("return as wide as the column")
+        << end << QStringList{"2020-12-31 B 1000", "2021-12-31 B 118782.6"} << 4 << 117.7826;
     QTest::newRow("negative ending value")
         << end << QStringList{"2020-12-31 B 1000", "2021-12-31 B -100"} << 4 << na;
 }

@@ -71,6 +71,14 @@ QList<Rec> makeBook()
     // Its first period would end after the Ending Date of the monthly reports.
     add("FUT", day(2021, 3, 15), 'B', 2000);
     add("FUT", day(2021, 4, 15), 'B', 2100);
+    // Quarter-end Balances to June 2021 and none on 30 September 2021; flows in every quarter,
+    // one of them after the last Balance.
+    add("GAP", day(2020, 12, 31), 'B', 2000, 40);
+    add("GAP", day(2021, 2, 15), 'D', 500);
+    add("GAP", day(2021, 3, 31), 'B', 2600, 50);
+    add("GAP", day(2021, 5, 10), 'W', 100);
+    add("GAP", day(2021, 6, 30), 'B', 2550, 45);
+    add("GAP", day(2021, 8, 20), 'D', 300);
     return b;
 }
 
@@ -113,6 +121,8 @@ private slots:
     void earlierRunsSeriesNotHandedOver();
     void compositeSums_data();
     void compositeSums();
+    void toEndingDateWithoutEndingBalance_data();
+    void toEndingDateWithoutEndingBalance();
 };
 
 void TestVNCumNonLink::initTestCase()
@@ -508,6 +518,70 @@ void TestVNCumNonLink::compositeSums()
         QVERIFY(std::isfinite(VNCumNonLink::DlyCmpGain[t]));
         QCOMPARE(VNCumNonLink::DlyCmpGain[t], gain);
     }
+}
+
+void TestVNCumNonLink::toEndingDateWithoutEndingBalance_data()
+{
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<bool>("tax");
+    QTest::addColumn<QStringList>("expected"); // the lines under the portfolio's heading
+    const QString rule(11, QChar(0x2014));
+    // 2,000 on 31 December, 500 in on 15 February, 2,600 on 31 March: the first quarter's own
+    // line, its return against the model below. Without a Balance on the Ending Date the spans
+    // to it end on day 0: one row without an ending date or value (its beginning value is none
+    // either), all its returns "N/A", and no later quarter.
+    QTest::newRow("summary")
+        << "S" << false
+        << QStringList{
+               u"12/31/20          2,000.00     03/31/21         2,600.00           4.46    19.38"_qs,
+               u"12/31/20              0.00                          0.00            N/A      N/A"_qs,
+               QString()};
+    // In detail the span row lists no flow: the first quarter's Deposit stays with its line.
+    QTest::newRow("detail with tax")
+        << "D" << true
+        << QStringList{
+               u"12/31/20     2,000.00"_qs,
+               u"02/15/21                    500.00"_qs,
+               u"                       "_qs + rule,
+               u"03/31/21     2,600.00       500.00                  4.46   19.38    2.23    9.36"_qs,
+               QString(),
+               u"12/31/20         0.00"_qs,
+               u"                 0.00                                N/A     N/A     N/A     N/A"_qs,
+               QString()};
+}
+
+// One portfolio to the Ending Date, which has no Balance there: the first period, then its span
+// to the Ending Date without a result, and the portfolio ends.
+void TestVNCumNonLink::toEndingDateWithoutEndingBalance()
+{
+    QFETCH(QString, detail);
+    QFETCH(bool, tax);
+    QFETCH(QStringList, expected);
+    CumRequest c;
+    c.fromBeginning = false;
+    c.r.ids = {"GAP"};
+    c.r.perFreq = 2;
+    c.r.beg = day(2020, 12, 31);
+    c.r.end = day(2021, 9, 30);
+    c.r.detail = detail;
+    c.r.tax = tax;
+    const QStringList lines = run(c);
+    qsizetype head = 0;
+    while (head < lines.size() && !lines[head].startsWith(u"GAP Portfolio GAP"))
+        ++head;
+    QVERIFY2(head < lines.size(), qPrintable(lines.join(u'\n')));
+    QStringList body;
+    for (QString line : lines.mid(head + 1)) {
+        while (line.endsWith(u' '))
+            line.chop(1);
+        body.append(line);
+    }
+    QCOMPARE(body, expected);
+    // The first quarter's own return, worked out on its own.
+    const RorModel::Returns own =
+        RorModel::periodReturns(m_book, "GAP", day(2020, 12, 31), day(2021, 3, 31), {tax, false});
+    QCOMPARE(QString::number(own.per[0] * 100, 'f', 2), u"4.46"_qs);
+    QVERIFY(!GrfHaveData);
 }
 
 QTEST_MAIN(TestVNCumNonLink)

@@ -1,7 +1,10 @@
 // The help file: an anchor for every topic a window asks for (collected from the program's code,
 // so a later window's new topic is checked too, and the topics the design names), UTF-8, and
-// every contents link leads to an anchor.
+// every contents link leads to an anchor. What the pages name on the screen exists: every menu
+// path (marked <span class="menu">) is a path of the menu table with its shortcut, and every name
+// of a window, control or toolbar button (marked <i>) is a text the widget code shows.
 #include "platform/folders.h"
+#include "shell/menutree.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 
@@ -13,6 +16,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +72,90 @@ QMap<QString, QString> topicsInCode()
         }
     }
     return topics;
+}
+
+// A name as the help writes it: a caption without its accelerator mark, the dots of a command
+// that opens a window, a label's colon or the star of a required field, blanks as one.
+QString screenName(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    text = text.simplified();
+    while (text.endsWith(QLatin1Char('.')) || text.endsWith(QLatin1Char(':')) ||
+           text.endsWith(QLatin1Char('*')))
+        text = text.chopped(1).trimmed();
+    return text;
+}
+
+// The plain text of a piece of the page, entities decoded, blanks as one.
+QString plainText(const QString &html)
+{
+    QString text = QTextDocumentFragment::fromHtml(html).toPlainText();
+    text.replace(QChar::Nbsp, QLatin1Char(' '));
+    return text.simplified();
+}
+
+// The plain texts of every piece of the page that `marked` captures.
+QStringList markedTexts(const QString &html, const QRegularExpression &marked)
+{
+    QStringList texts;
+    for (auto match = marked.globalMatch(html); match.hasNext();) {
+        const QString text = plainText(match.next().captured(1));
+        if (!texts.contains(text))
+            texts.append(text);
+    }
+    return texts;
+}
+
+const QRegularExpression MenuMark(QStringLiteral("<span class=\"menu\">(.*?)</span>"),
+                                  QRegularExpression::DotMatchesEverythingOption);
+const QRegularExpression ScreenMark(QStringLiteral("<i>(.*?)</i>"),
+                                    QRegularExpression::DotMatchesEverythingOption);
+
+// Every text the windows can show: the string literals of the widget code (src/shell/ and every
+// ui/ folder), as screenName() writes them. Captions set per function, tool tips and the texts
+// of the program's own dialogs are literals there too.
+QSet<QString> screenTexts()
+{
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    static const QRegularExpression character(QStringLiteral("'(?:[^'\\\\]|\\\\.)'"));
+    QSet<QString> texts;
+    QDirIterator it(sourceRoot() + QStringLiteral("/src"), {"*.cpp", "*.h"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(QLatin1String("/ui/")) && !path.contains(QLatin1String("/src/shell/")))
+            continue;
+        // Line by line, character literals ('"') taken out first, so that a stray quote cannot
+        // pair the wrong quotes for the rest of a file.
+        const QStringList lines = QString::fromUtf8(FileHelpers::bytesOf(path)).split(u'\n');
+        for (QString line : lines) {
+            line.remove(character);
+            for (auto match = literal.globalMatch(line); match.hasNext();)
+                texts.insert(screenName(match.next().captured(1)));
+        }
+    }
+    return texts;
+}
+
+// A menu path of the table: the captions from the menu bar down, and the command's shortcut.
+struct MenuPath
+{
+    QStringList names;
+    QString shortcut;
+};
+
+QList<MenuPath> menuPaths()
+{
+    QList<MenuPath> paths;
+    QStringList names;
+    for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
+        if (entry.caption == QLatin1String("-"))
+            continue;
+        names.resize(entry.level);
+        names.append(screenName(entry.caption));
+        paths.append({names, entry.shortcut});
+    }
+    return paths;
 }
 
 // The topics the windows of the program ask for by name, windows not built yet included.
@@ -189,6 +279,81 @@ private slots:
             QVERIFY2(text.contains(QLatin1String("right"), Qt::CaseInsensitive), qPrintable(text));
         }
         QVERIFY(passages > 0);
+    }
+
+    void menuPathExists_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QStringList paths = markedTexts(helpText(), MenuMark);
+        QVERIFY(paths.contains(QStringLiteral("Help > Site Map")));
+        for (const QString &path : paths)
+            QTest::addRow("%s", qPrintable(path)) << path;
+    }
+    // The path leads to an item of the menu table, and a shortcut the page gives is that item's.
+    void menuPathExists()
+    {
+        QFETCH(QString, path);
+        static const QRegularExpression withKey(QStringLiteral("^(.*) \\(([^()]+)\\)$"));
+        QString names = path;
+        QString key;
+        if (const auto match = withKey.match(path); match.hasMatch()) {
+            names = match.captured(1);
+            key = match.captured(2);
+        }
+        const QStringList wanted = names.split(QStringLiteral(" > "));
+        static const QList<MenuPath> table = menuPaths();
+        const auto found = std::find_if(table.cbegin(), table.cend(),
+                                        [&](const MenuPath &p) { return p.names == wanted; });
+        QVERIFY2(found != table.cend(), qPrintable(path + QStringLiteral(": no such menu item")));
+        if (!key.isEmpty())
+            QCOMPARE(key, found->shortcut);
+    }
+
+    // A menu path the page writes without its mark would escape the check above.
+    void everyMenuPathMarked()
+    {
+        QString rest = helpText();
+        rest.remove(MenuMark);
+        static const QRegularExpression path(QStringLiteral("\\w\\s*&gt;\\s*\\w"));
+        const QRegularExpressionMatch match = path.match(rest);
+        QVERIFY2(!match.hasMatch(),
+                 qPrintable(rest.mid(std::max<qsizetype>(0, match.capturedStart() - 40), 80)));
+    }
+
+    void namedOnScreen_data()
+    {
+        QTest::addColumn<QString>("name");
+        const QStringList names = markedTexts(helpText(), ScreenMark);
+        QVERIFY(names.contains(QStringLiteral("Recurring Entries")));
+        for (const QString &name : names)
+            QTest::addRow("%s", qPrintable(name)) << name;
+    }
+    // A window, control or button the page names is one the program shows.
+    void namedOnScreen()
+    {
+        QFETCH(QString, name);
+        static const QSet<QString> texts = screenTexts();
+        QVERIFY2(texts.contains(QStringLiteral("Recurring Entries")),
+                 "the code scan finds no text");
+        QVERIFY2(texts.contains(name), qPrintable(name + QStringLiteral(": no window shows it")));
+    }
+
+    // The scan and the table read what they should: a name no window shows and a path no menu
+    // has are refused.
+    void checksRefuseWhatDoesNotExist()
+    {
+        QVERIFY(!screenTexts().contains(QStringLiteral("Allocation Code")));
+        const QList<MenuPath> table = menuPaths();
+        const auto has = [&](const QStringList &names) {
+            return std::any_of(table.cbegin(), table.cend(),
+                               [&](const MenuPath &p) { return p.names == names; });
+        };
+        QVERIFY(has({QStringLiteral("File"), QStringLiteral("Save Database As")}));
+        QVERIFY(has({QStringLiteral("Transactions"),
+                     QStringLiteral("Single Portfolio - Add/Change/Delete")}));
+        QVERIFY(!has({QStringLiteral("File"), QStringLiteral("Open")}));
+        QCOMPARE(screenName(QStringLiteral("Recurrin&g Entries...")),
+                 QStringLiteral("Recurring Entries"));
     }
 
     void wholeFile()

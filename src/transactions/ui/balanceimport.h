@@ -37,10 +37,13 @@ struct Balance
     Currency amount;
 };
 
-// The caption and tool tip of the button of both transaction windows that takes a balance from
-// such a file: one text, so that the two windows word the same button alike.
-inline const QString ButtonCaption =
+// The captions of the button that takes a balance from such a file: each transaction window
+// words it its own way (the multi-portfolio window's opens a file dialog, hence its dots); both
+// share the tool tip.
+inline const QString PortfButtonCaption =
     QStringLiteral("Add Balance Record from Sablemere™ or Dunnockay™");
+inline const QString PortfMultButtonCaption =
+    QStringLiteral("Add Balance Record from Sablemere or Dunnockay...");
 inline const QString ButtonTip =
     QStringLiteral("Import Balance from a Sablemere or Dunnockay file");
 

@@ -205,7 +205,7 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
             {balanceBtn,
              "balanceBtn",
              K::Button,
-             BalanceImport::ButtonCaption,
+             BalanceImport::PortfButtonCaption,
              {0, 160, 4200, 375},
              BalanceImport::ButtonTip},
             {CmdExit, "CmdExit", K::Button, "Exit", {0, 160, 1000, 375}},

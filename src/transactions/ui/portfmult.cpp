@@ -196,7 +196,7 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
     named(CmdExit, QStringLiteral("CmdExit"));
     setCtlGeometry(CmdExit, 7300, 120, 855, 375);
     CmdExit->lower();
-    balanceBtn = new QPushButton(BalanceImport::ButtonCaption, this);
+    balanceBtn = new QPushButton(BalanceImport::PortfMultButtonCaption, this);
     named(balanceBtn, QStringLiteral("balanceBtn"))->setToolTip(BalanceImport::ButtonTip);
     balanceBtn->setEnabled(false);
     LblSize = new QLabel(this);

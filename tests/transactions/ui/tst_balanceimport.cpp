@@ -272,9 +272,9 @@ void TestBalanceImport::multiPortfolio()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(w.balanceBtn->isVisible());
-    // Both transaction windows word the button alike.
+    // This window words the button its own way, not as the single-portfolio window does.
     QCOMPARE(w.balanceBtn->text(),
-             QStringLiteral("Add Balance Record from Sablemere™ or Dunnockay™"));
+             QStringLiteral("Add Balance Record from Sablemere or Dunnockay..."));
     QCOMPARE(w.balanceBtn->toolTip(),
              QStringLiteral("Import Balance from a Sablemere or Dunnockay file"));
     w.Grid1->setRow(1);
