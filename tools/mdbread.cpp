@@ -2,9 +2,11 @@
 // original platform (PortfolioID and Portf), read through libmdb, read-only.
 //
 // The program runs on its own, started by Varnolt with the file as its only argument, so that a
-// fault in reading a damaged or hostile file never reaches Varnolt itself. Before it opens the
-// file it limits itself: address space, CPU time, no file written (not even an empty one), no
-// network socket; the call that tries fails. Output, UTF-8:
+// fault in reading a damaged or hostile file never reaches Varnolt itself. It limits itself
+// first (address space, CPU time, no core file), opens the file and libmdb's handle on it, and
+// then installs a system call filter that allows only reading its open file, memory, writing
+// to its standard output and error, the clock and its own end (confine below); every other call
+// fails. Output, UTF-8:
 //
 //     T <table> <columns>
 //     C <name>\t<name>...          the column names, in column order
@@ -14,11 +16,12 @@
 // In a value a backslash, Tab, line feed and carriage return are written \\, \t, \n and \r; an
 // empty value is written \N when the column has no value. Dates are written as the file keeps
 // them, a day number (day 0 = 30 December 1899) with the time as its fraction; currency as an
-// exact decimal with four places; double numbers with 17 significant digits. A file protected
-// by a password or encrypted prints "P" and ends with exit code 3, unread. A file libmdb cannot
-// open, a missing table, a file that is not a whole number of pages or a table that gives fewer
-// rows than its definition counts, or a value of 64 KB or more, ends the program with exit code 2
-// and no "E".
+// exact decimal with four places; double numbers as the shortest text that reads back as the
+// same double. A file protected by a password or encrypted prints "P" and ends with exit code 3,
+// unread. A file libmdb cannot open, a missing table, a table definition without its column list
+// or with more than 255 columns, a file that is not a whole number of pages or a table that gives
+// fewer rows than its definition counts, or a value of 64 KB or more, ends the program with exit
+// code 2 and no "E"; so does a filter that cannot be installed.
 // glib first: mdbtools.h includes it inside its extern "C" block, where C++ templates fail.
 #include <glib.h>
 #include <mdbtools.h>
@@ -35,12 +38,29 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <cerrno>
 #include <cstddef>
+#include <initializer_list>
 #include <linux/audit.h>
 #include <linux/filter.h>
+#include <linux/io_uring.h>
+#include <linux/openat2.h>
 #include <linux/seccomp.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/xattr.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check of test builds runs at exit in a thread that inspects the process, which the
+// call filter refuses.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=0";
+}
 #endif
 
 namespace {
@@ -48,6 +68,8 @@ namespace {
 // The room for one value: 64 KB of UTF-8. A value that fills it may have been cut, and so ends
 // the reading as a failure (a larger room costs libmdb time on every row).
 constexpr size_t BindSize = size_t(64) << 10;
+// The most columns a table of the format has.
+constexpr unsigned MaxColumns = 255;
 
 // Limits on the reader itself: 1 GB of address space and 60 s of CPU time (the kernel ends the
 // program after that), no core file. Files are kept from writing by the call filter below, not
@@ -67,57 +89,128 @@ void limitResources()
     limit(RLIMIT_CORE, 0, 0);
 }
 
-// No socket, no file opened for writing, created, removed, renamed, linked or cut, no folder
-// made: the calls fail with EACCES. Only where the system call filter is known (Linux on x86-64
-// and AArch64).
-void forbidNetworkAndWrites()
-{
 #if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+#define VARNOLT_CALL_FILTER 1
+#endif
+
+#if defined(VARNOLT_CALL_FILTER)
+// The system call filter: a list of the calls the reader needs once its file is open, each
+// allowed only in the form it needs; every other call fails with EACCES. A call of another
+// architecture's numbering ends the program.
+class CallFilter
+{
+public:
+    // Allowed as it comes.
+    void allow(unsigned call)
+    {
+        load(NrAt);
+        jumpUnless(call, 1);
+        ret(SECCOMP_RET_ALLOW);
+    }
+    // Allowed when argument `n` is one of `values`.
+    void allowWhenArgIn(unsigned call, int n, std::initializer_list<unsigned> values)
+    {
+        const auto m = static_cast<unsigned char>(values.size());
+        load(NrAt);
+        jumpUnless(call, m + 3);
+        load(argAt(n));
+        unsigned char left = m;
+        for (const unsigned value : values)
+            code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, left--, 0));
+        ret(Refuse);
+        ret(SECCOMP_RET_ALLOW);
+    }
+    // Allowed when argument `n` has none of the bits of `mask` (`set` false) or all of them.
+    void allowWhenBits(unsigned call, int n, unsigned mask, bool set)
+    {
+        load(NrAt);
+        jumpUnless(call, 4);
+        load(argAt(n));
+        const unsigned char hit = set ? 1 : 0;
+        const unsigned char miss = set ? 0 : 1;
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, mask, hit, miss));
+        ret(Refuse);
+        ret(SECCOMP_RET_ALLOW);
+    }
+    // Installs the filter, refusing whatever the list does not allow; false when it could not.
+    bool install()
+    {
+        std::vector<sock_filter> program{
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Arch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        };
+        program.insert(program.end(), code.begin(), code.end());
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, Refuse));
+        sock_fprog fprog{static_cast<unsigned short>(program.size()), program.data()};
+        return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+               prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &fprog) == 0;
+    }
+
+private:
 #if defined(__x86_64__)
-    constexpr unsigned Arch = AUDIT_ARCH_X86_64;
+    static constexpr unsigned Arch = AUDIT_ARCH_X86_64;
 #else
-    constexpr unsigned Arch = AUDIT_ARCH_AARCH64;
+    static constexpr unsigned Arch = AUDIT_ARCH_AARCH64;
 #endif
-    constexpr unsigned WriteFlags = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
-    constexpr unsigned Refuse = SECCOMP_RET_ERRNO | EACCES;
-    const auto nr = offsetof(seccomp_data, nr);
-    const auto arg = [](int n) { return unsigned(offsetof(seccomp_data, args) + 8 * size_t(n)); };
-    std::vector<sock_filter> filter{
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Arch, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
-    };
-    // A call refused outright.
-    const auto refuse = [&](unsigned call) {
-        filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, nr));
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, Refuse));
-    };
-    // An open call refused when its flags (argument `flags`) ask for writing or creating.
-    const auto refuseWriting = [&](unsigned call, int flags) {
-        filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, nr));
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, 3));
-        filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, arg(flags)));
-        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, WriteFlags, 0, 1));
-        filter.push_back(BPF_STMT(BPF_RET | BPF_K, Refuse));
-    };
-    refuse(__NR_socket);
-    refuse(__NR_socketpair);
-    refuse(__NR_connect);
-    refuseWriting(__NR_openat, 2);
-    for (const unsigned call :
-         {__NR_unlinkat, __NR_renameat, __NR_mkdirat, __NR_linkat, __NR_symlinkat, __NR_truncate})
-        refuse(call);
-#if defined(__NR_open)
-    refuseWriting(__NR_open, 1);
-    for (const unsigned call :
-         {__NR_creat, __NR_unlink, __NR_rename, __NR_mkdir, __NR_rmdir, __NR_link, __NR_symlink})
-        refuse(call);
+    static constexpr unsigned Refuse = SECCOMP_RET_ERRNO | EACCES;
+    static constexpr unsigned NrAt = offsetof(seccomp_data, nr);
+    // The low 32 bits of argument `n` (both architectures are little-endian).
+    static unsigned argAt(int n)
+    {
+        return unsigned(offsetof(seccomp_data, args) + 8 * size_t(n));
+    }
+    void load(unsigned at)
+    {
+        code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, at));
+    }
+    // Goes on past the next `skip` instructions unless the call number is `call`.
+    void jumpUnless(unsigned call, unsigned char skip)
+    {
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, call, 0, skip));
+    }
+    void ret(unsigned action)
+    {
+        code.push_back(BPF_STMT(BPF_RET | BPF_K, action));
+    }
+
+    std::vector<sock_filter> code;
+};
 #endif
-    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0)
-        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
+
+// Confines the reader once its file is open: from here on it may read (any descriptor it has,
+// which is its file and its standard input), write to its standard output and error, take and
+// give back memory that cannot be run as code, close a descriptor, read the clock, signal itself
+// (an abort) and end. No file is opened, made, changed or removed, no process started, signalled
+// or read, no socket made. False when the filter could not be installed: the reader then reads
+// nothing.
+bool confine()
+{
+#if defined(VARNOLT_CALL_FILTER)
+    const auto self = unsigned(getpid());
+    CallFilter filter;
+    for (const unsigned call : {
+             __NR_read, __NR_pread64, __NR_readv, __NR_lseek, __NR_close, __NR_brk, __NR_munmap,
+                 __NR_mremap, __NR_madvise, __NR_futex, __NR_getpid, __NR_gettid,
+                 __NR_clock_gettime, __NR_gettimeofday, __NR_rt_sigprocmask, __NR_rt_sigaction,
+                 __NR_rt_sigreturn, __NR_exit, __NR_exit_group,
+#if defined(__NR_fstat)
+                 __NR_fstat,
+#endif
+         })
+        filter.allow(call);
+    filter.allowWhenArgIn(__NR_write, 0, {1, 2});
+    filter.allowWhenArgIn(__NR_writev, 0, {1, 2});
+    filter.allowWhenBits(__NR_mmap, 2, PROT_EXEC, false);
+    filter.allowWhenBits(__NR_mprotect, 2, PROT_EXEC, false);
+    // fstat of a descriptor, as the C library asks it.
+    filter.allowWhenBits(__NR_newfstatat, 3, AT_EMPTY_PATH, true);
+    // abort() signals the program itself.
+    filter.allowWhenArgIn(__NR_tgkill, 0, {self});
+    filter.allowWhenArgIn(__NR_kill, 0, {self});
+    return filter.install();
+#else
+    return true;
 #endif
 }
 
@@ -251,7 +344,13 @@ bool printTable(MdbHandle *mdb, const char *name)
     MdbTableDef *table = mdb_read_table_by_name(mdb, tableName.data(), MDB_TABLE);
     if (!table)
         return false;
-    mdb_read_columns(table);
+    // A damaged definition gives no column list, fewer columns than it counts or more than the
+    // format allows.
+    if (table->num_cols > MaxColumns || !mdb_read_columns(table) || !table->columns ||
+        table->columns->len != table->num_cols) {
+        mdb_free_tabledef(table);
+        return false;
+    }
     mdb_rewind_table(table);
     const unsigned int columns = table->num_cols;
     std::vector<std::vector<char>> values(columns, std::vector<char>(BindSize));
@@ -300,32 +399,100 @@ bool printTable(MdbHandle *mdb, const char *name)
     return whole;
 }
 
+#if defined(VARNOLT_CALL_FILTER)
+// The test mode (--try-calls <folder>): in the confinement of a reading, tries each of the calls
+// a hostile file would have the reader make, each in a form that succeeds without the filter,
+// and prints "<call> <errno>" for each (0: it succeeded). <folder> holds the files "existing"
+// and "spare" to work on; `parent` is the program that started the reader, `file` the open database
+// file.
+void tryCalls(const std::string &folder, pid_t parent, int file)
+{
+    const std::string existing = folder + "/existing";
+    const auto made = [&folder](const char *name) { return folder + '/' + name; };
+    const auto report = [](const char *call, long result) {
+        std::printf("%s %d\n", call, result < 0 ? errno : 0);
+        std::fflush(stdout);
+    };
+    open_how how{};
+    how.flags = O_WRONLY | O_CREAT;
+    how.mode = 0600;
+    report("openat2", syscall(__NR_openat2, AT_FDCWD, made("openat2").c_str(), &how, sizeof how));
+    report("openat write", openat(AT_FDCWD, existing.c_str(), O_WRONLY));
+    report("openat create", openat(AT_FDCWD, made("created").c_str(), O_WRONLY | O_CREAT, 0600));
+    report("openat read", openat(AT_FDCWD, existing.c_str(), O_RDONLY));
+    report("mknodat", mknodat(AT_FDCWD, made("node").c_str(), S_IFREG | 0600, 0));
+    report("mkdirat", mkdirat(AT_FDCWD, made("folder").c_str(), 0700));
+    report("linkat", linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, made("link").c_str(), 0));
+    report("symlinkat", symlinkat(existing.c_str(), AT_FDCWD, made("symlink").c_str()));
+    report("truncate", truncate(existing.c_str(), 0));
+    report("chmod", fchmodat(AT_FDCWD, existing.c_str(), 0777, 0));
+    report("utimensat", utimensat(AT_FDCWD, existing.c_str(), nullptr, 0));
+    report("setxattr", setxattr(existing.c_str(), "user.varnolt", "1", 1, 0));
+    report("renameat2", syscall(__NR_renameat2, AT_FDCWD, made("spare").c_str(), AT_FDCWD,
+                                made("renamed").c_str(), 0));
+    report("unlinkat", unlinkat(AT_FDCWD, existing.c_str(), 0));
+    io_uring_params ring{};
+    report("io_uring_setup", syscall(__NR_io_uring_setup, 1, &ring));
+    char byte = 0;
+    const iovec local{&byte, 1};
+    const iovec remote{&byte, 1};
+    report("process_vm_readv", process_vm_readv(parent, &local, 1, &remote, 1, 0));
+    report("kill", kill(parent, 0));
+    report("socket", socket(AF_UNIX, SOCK_STREAM, 0));
+    int pair[2];
+    report("socketpair", socketpair(AF_UNIX, SOCK_STREAM, 0, pair));
+    report("write to another descriptor", write(file, "x", 1));
+    report("mmap executable", reinterpret_cast<long>(mmap(nullptr, 4096, PROT_READ | PROT_EXEC,
+                                                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) ==
+                                      reinterpret_cast<long>(MAP_FAILED)
+                                  ? -1
+                                  : 0);
+    const long child = syscall(__NR_clone, SIGCHLD, 0, 0, 0, 0);
+    if (child == 0)
+        _exit(0);
+    report("clone", child);
+    char *const args[] = {const_cast<char *>("/bin/true"), nullptr};
+    report("execve", execve(args[0], args, environ));
+}
+#endif
+
 } // namespace
 
+// varnolt-mdbread <file>, or varnolt-mdbread --try-calls <folder> <file> (the test mode above).
 int main(int argc, char **argv)
 {
-    if (argc != 2)
+    const bool trying = argc == 4 && std::strcmp(argv[1], "--try-calls") == 0;
+    if (argc != 2 && !trying)
         return 2;
+    const char *path = argv[argc - 1];
     limitResources();
-    forbidNetworkAndWrites();
-    const int fd = open(argv[1], O_RDONLY | O_CLOEXEC);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
     struct stat info
     {
     };
     Header header;
     const bool headerRead = fd >= 0 && fstat(fd, &info) == 0 && readHeader(fd, header);
-    if (fd >= 0)
-        close(fd);
     if (!headerRead || info.st_size % header.pageSize != 0)
         return 2;
     if (header.protectedFile) {
         std::puts("P");
         return 3;
     }
-    MdbHandle *mdb = mdb_open(argv[1], MDB_NOFLAGS);
+    // libmdb opens the file itself, before the filter: afterwards no file can be opened.
+    MdbHandle *mdb = mdb_open(path, MDB_NOFLAGS);
     if (!mdb)
         return 2;
     mdb_set_bind_size(mdb, BindSize);
+    const pid_t parent = getppid();
+    if (!confine())
+        return 2;
+#if defined(VARNOLT_CALL_FILTER)
+    if (trying) {
+        tryCalls(argv[2], parent, fd);
+        return 0;
+    }
+#endif
+    close(fd);
     const bool ok = mdb_read_catalog(mdb, MDB_TABLE) && printTable(mdb, "PortfolioID") &&
                     printTable(mdb, "Portf");
     mdb_close(mdb);

@@ -1,7 +1,11 @@
 // Fixed-point money arithmetic with overflow detection and half-to-even rounding.
 #include "platform/currency.h"
+#include "platform/currencytext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -41,56 +45,118 @@ Currency Currency::fromDouble(double value)
     return fromRaw(roundHalfEven(value * double(Scale)));
 }
 
-Currency Currency::fromDecimalString(QStringView text, bool *ok)
+namespace {
+
+// The ten-thousandths of the number `digits` x 10^`exponent` (digits '0' to '9', most
+// significant first), rounded half to even; false when they leave the range.
+bool scaledExactly(bool negative, std::string_view digits, long exponent, std::int64_t &raw)
 {
-    auto fail = [ok]() {
-        if (ok)
-            *ok = false;
-        return Currency();
-    };
+    while (!digits.empty() && digits.front() == '0')
+        digits.remove_prefix(1);
+    const long shift = exponent + 4; // ten-thousandths
+    // The digits that stay whole: all of them and `shift` zeros, or all but the last -shift.
+    const long whole = long(digits.size()) + shift;
+    if (whole > 20) {
+        raw = 0;
+        return digits.empty();
+    }
+    std::uint64_t magnitude = 0;
+    for (long i = 0; i < whole; ++i) {
+        const unsigned digit = size_t(i) < digits.size() ? unsigned(digits[size_t(i)] - '0') : 0;
+        if (__builtin_mul_overflow(magnitude, 10u, &magnitude) ||
+            __builtin_add_overflow(magnitude, digit, &magnitude))
+            return false;
+    }
+    if (whole < long(digits.size())) {
+        // The first digit cut off decides; at exactly half the even neighbour wins.
+        const size_t first = size_t(std::max(whole, 0L));
+        const int cut = whole < 0 ? 0 : digits[first] - '0';
+        const bool beyondHalf =
+            cut > 5 || (cut == 5 && digits.find_first_not_of('0', first + 1) != digits.npos);
+        if (whole >= 0 && (beyondHalf || (cut == 5 && magnitude % 2 == 1)) &&
+            __builtin_add_overflow(magnitude, 1u, &magnitude))
+            return false;
+    }
+    const std::uint64_t limit = std::uint64_t(INT64_MAX) + (negative ? 1 : 0);
+    if (magnitude > limit)
+        return false;
+    raw = negative ? std::int64_t(0 - magnitude) : std::int64_t(magnitude);
+    return true;
+}
+
+// The parts of "[sign]digits[.digits][e[sign]digits]"; false when `text` is not of that form
+// (`exponentAllowed` false: no exponent, at most four decimals).
+bool numberParts(QStringView text, bool exponentAllowed, bool &negative, std::string &digits,
+                 long &exponent)
+{
     QStringView t = text.trimmed();
-    bool negative = false;
+    negative = false;
     if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
         negative = t.front() == u'-';
         t = t.mid(1);
     }
-    if (t.isEmpty())
-        return fail();
-    std::int64_t whole = 0;
-    std::int64_t frac = 0;
-    int fracDigits = 0;
+    digits.clear();
+    exponent = 0;
     bool seenDot = false;
-    bool seenDigit = false;
-    for (QChar ch : t) {
-        if (ch == u'.') {
-            if (seenDot)
-                return fail();
+    qsizetype i = 0;
+    for (; i < t.size(); ++i) {
+        const QChar ch = t[i];
+        if (ch == u'.' && !seenDot) {
             seenDot = true;
-            continue;
-        }
-        if (!ch.isDigit())
-            return fail();
-        seenDigit = true;
-        const int d = ch.digitValue();
-        if (seenDot) {
-            if (++fracDigits > 4)
-                return fail();
-            frac = frac * 10 + d;
-        } else if (__builtin_mul_overflow(whole, 10, &whole) ||
-                   __builtin_add_overflow(whole, d, &whole)) {
-            return fail();
+        } else if (ch.isDigit()) {
+            digits += char('0' + ch.digitValue());
+            if (seenDot)
+                --exponent;
+        } else {
+            break;
         }
     }
-    if (!seenDigit)
-        return fail();
-    for (int i = fracDigits; i < 4; ++i)
-        frac *= 10;
-    std::int64_t raw;
-    if (__builtin_mul_overflow(whole, Scale, &raw) || __builtin_add_overflow(raw, frac, &raw))
-        return fail();
+    if (digits.empty() || (!exponentAllowed && exponent < -4))
+        return false;
+    if (i == t.size())
+        return true;
+    if (!exponentAllowed || (t[i] != u'e' && t[i] != u'E'))
+        return false;
+    QStringView power = t.mid(i + 1);
+    const bool down = !power.isEmpty() && power.front() == u'-';
+    if (!power.isEmpty() && (power.front() == u'-' || power.front() == u'+'))
+        power = power.mid(1);
+    if (power.isEmpty())
+        return false;
+    long value = 0;
+    for (const QChar ch : power) {
+        if (!ch.isDigit())
+            return false;
+        // Far past any currency value either way; the exact size no longer matters.
+        value = std::min(value * 10 + ch.digitValue(), 1000000L);
+    }
+    exponent += down ? -value : value;
+    return true;
+}
+
+Currency parsed(QStringView text, bool exponentAllowed, bool *ok)
+{
+    bool negative = false;
+    std::string digits;
+    long exponent = 0;
+    std::int64_t raw = 0;
+    const bool good = numberParts(text, exponentAllowed, negative, digits, exponent) &&
+                      scaledExactly(negative, digits, exponent, raw);
     if (ok)
-        *ok = true;
-    return fromRaw(negative ? -raw : raw);
+        *ok = good;
+    return Currency::fromRaw(good ? raw : 0);
+}
+
+} // namespace
+
+Currency Currency::fromDecimalString(QStringView text, bool *ok)
+{
+    return parsed(text, false, ok);
+}
+
+Currency CurrencyText::fromNumber(QStringView text, bool *ok)
+{
+    return parsed(text, true, ok);
 }
 
 QString Currency::toDecimalString() const

@@ -11,6 +11,7 @@
 #include "db/module2.h"
 #include "db/state.h"
 #include "platform/busy.h"
+#include "platform/currencytext.h"
 #include "platform/daynum.h"
 #include "platform/eventguard.h"
 #include "platform/filecopy.h"
@@ -18,6 +19,7 @@
 #include "transfer/state.h"
 #include "transfer/undo.h"
 
+#include <QByteArrayView>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +33,10 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 namespace SiblingDb {
 namespace {
@@ -64,15 +70,14 @@ std::optional<QString> memoOf(const dao::Value &value)
     return Common::BlankCtrlChars(value.toString());
 }
 
+// An amount as the database keeps it. Text (the reader program prints numbers so) is taken as
+// the exact decimal it spells, never through a double, which keeps only about 16 digits.
 std::optional<Currency> amountOf(const dao::Value &value)
 {
-    if (value.isNull())
-        return Currency();
     bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (!ok || !std::isfinite(number))
-        return std::nullopt;
-    const Currency amount = value.toCurrency(&ok);
+    const Currency amount = value.kind() == dao::Value::Kind::Text
+                                ? CurrencyText::fromNumber(value.toString(), &ok)
+                                : value.toCurrency(&ok);
     return ok ? std::optional<Currency>(amount) : std::nullopt;
 }
 
@@ -191,11 +196,11 @@ constexpr Needed TranColumns[] = {{0, "PF ID", nullptr},          {1, "Date", nu
 
 // Empty when the table has every column the import reads; else what is missing.
 template <size_t N>
-QString missingColumn(const QString &tableName, const Table &table, const Needed (&needed)[N])
+QString missingColumn(const QString &tableName, const QStringList &names, const Needed (&needed)[N])
 {
     for (const Needed &n : needed) {
-        const bool present = n.position < table.names.size() &&
-                             (!n.name || table.names[n.position].trimmed().compare(
+        const bool present = n.position < names.size() &&
+                             (!n.name || names[n.position].trimmed().compare(
                                              QLatin1String(n.name), Qt::CaseInsensitive) == 0);
         if (present)
             continue;
@@ -208,10 +213,104 @@ QString missingColumn(const QString &tableName, const Table &table, const Needed
     return QString();
 }
 
-// The reader program of the original platform's files, its time limit and output cap.
+// A PortfolioID row (`rs`, its values in column order; `row` counts from 1) into the source.
+void readPortfolio(const dao::Value *rs, int row, Source &source)
+{
+    QString why;
+    PfRecord pf;
+    pf.sourceId = rs[0].toString();
+    pf.id = checkedId(pf.sourceId, &why);
+    if (pf.id.isEmpty()) {
+        reject(source, QStringLiteral("PortfolioID"), row, why);
+        return;
+    }
+    // Names and address fields are shown on one line and written into transfer files: their
+    // control characters are blanked, as the memos' are.
+    const QString name = Common::BlankCtrlChars(rs[2].toString());
+    pf.name = (name.trimmed().isEmpty() ? pf.id : name).left(30);
+    for (int i = 0; i < 10; ++i) {
+        const dao::Value &value = rs[3 + i];
+        pf.fields << (value.isNull()
+                          ? QString()
+                          : Common::BlankCtrlChars(value.toString()).left(FieldSizes[i]));
+    }
+    pf.memo = memoOf(rs[17]);
+    source.portfolios.push_back(pf);
+}
+
+// A Portf row into the source (unsorted).
+void readTransaction(const dao::Value *rs, int row, Source &source)
+{
+    QString why;
+    TranRecord t;
+    t.id = checkedId(rs[0].toString(), &why);
+    const std::optional<int> day = dayOf(rs[1]);
+    const QString type = rs[2].toString().trimmed().toUpper();
+    const std::optional<Currency> amount = amountOf(rs[3]);
+    const std::optional<Currency> tax = amountOf(rs[4]);
+    if (t.id.isEmpty()) {
+    } else if (!day) {
+        why = QStringLiteral("the date is not a day");
+    } else if (type.size() != 1 || !QStringLiteral("BDWFT").contains(type)) {
+        why = QStringLiteral("type '%1' is none of B, D, W, F, T").arg(type);
+    } else if (!amount || !tax) {
+        why = QStringLiteral("an amount is not a number the database can hold");
+    }
+    if (!why.isEmpty()) {
+        reject(source, QStringLiteral("Portf"), row, why);
+        return;
+    }
+    t.day = *day;
+    t.type = type;
+    t.amount = *amount;
+    t.tax = *tax;
+    t.memo = memoOf(rs[5]);
+    source.trans.push_back(t);
+}
+
+// A source of the SQLite kind.
+std::optional<Source> sqliteSource(const QString &path, QString &why)
+{
+    std::optional<std::pair<Table, Table>> tables;
+    try {
+        dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
+        tables.emplace(sqliteTable(db, QStringLiteral("PortfolioID")),
+                       sqliteTable(db, QStringLiteral("Portf")));
+        db.close();
+    } catch (const dao::DaoError &) {
+        why = path + QStringLiteral(" could not be read as a database.");
+        return std::nullopt;
+    }
+    QString missing = missingColumn(QStringLiteral("PortfolioID"), tables->first.names, PfColumns);
+    if (missing.isEmpty())
+        missing = missingColumn(QStringLiteral("Portf"), tables->second.names, TranColumns);
+    if (!missing.isEmpty()) {
+        why = path + QStringLiteral(" could not be read as a database: ") + missing +
+              QLatin1Char('.');
+        return std::nullopt;
+    }
+    Source source;
+    for (size_t r = 0; r < tables->first.rowCount(); ++r)
+        readPortfolio(tables->first.row(r), int(r + 1), source);
+    source.trans.reserve(tables->second.rowCount());
+    for (size_t r = 0; r < tables->second.rowCount(); ++r)
+        readTransaction(tables->second.row(r), int(r + 1), source);
+    return source;
+}
+
+// The reader program of the original platform's files and the caps on what it hands back: its
+// time, the bytes it prints, the columns of a table (the format's own limit) and the rows of a
+// table. Every row taken costs a few hundred bytes of memory, so the caps bound what a reading
+// can take whatever the reader prints.
+constexpr qint64 ReaderCapBytes = qint64(512) << 20;
+constexpr int ReaderColumnCap = 255;
+constexpr int ReaderRowCap = 1000000;
+// A line holds at most the column cap's values, each under 64 KB with every byte escaped.
+constexpr qsizetype ReaderLineCap = qsizetype(ReaderColumnCap) * (qsizetype(128) << 10);
 QString readerProgram;
 int readerLimitMs = 120000;
-qint64 readerCapBytes = qint64(512) << 20;
+qint64 readerCapBytes = ReaderCapBytes;
+int readerRowCap = ReaderRowCap;
 
 QString readerPath()
 {
@@ -248,219 +347,278 @@ QString unescaped(QByteArrayView text)
     return QString::fromUtf8(out);
 }
 
-// A value as the reader printed it, typed for the checks: a `number` column (the date as a day
-// number, the amounts of the Portf table) holds a double when its text is one.
-dao::Value readerValue(bool number, QByteArrayView text)
+// A value as the reader printed it. A `day` (the date column of Portf) holds a double when its
+// text is one; every other value, the amounts too, is the text (amountOf takes the amounts'
+// decimals exactly).
+dao::Value readerValue(bool day, QByteArrayView text)
 {
     if (text == "\\N")
         return dao::Value();
-    if (number) {
-        // The reader prints plain decimal numbers; any other form goes the text's way below.
+    if (day) {
         double value = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (ec == std::errc() && end == text.data() + text.size())
             return dao::Value(value);
     }
-    const QString value = unescaped(text);
-    if (number) {
-        bool ok = false;
-        const double parsed = value.toDouble(&ok);
-        if (ok)
-            return dao::Value(parsed);
-    }
-    return dao::Value(value);
+    return dao::Value(unescaped(text));
 }
 
-// The cells of one printed line, split at its tabs.
-std::vector<QByteArrayView> cellsOf(QByteArrayView line)
+// Splits `line` at its tabs into `cells`; false when it has more than `most`.
+bool splitCells(QByteArrayView line, qsizetype most, std::vector<QByteArrayView> &cells)
 {
-    std::vector<QByteArrayView> cells;
+    cells.clear();
     qsizetype from = 0;
     for (;;) {
+        if (qsizetype(cells.size()) == most)
+            return false;
         const auto *tab = static_cast<const char *>(
             std::memchr(line.data() + from, '\t', size_t(line.size() - from)));
         const qsizetype end = tab ? qsizetype(tab - line.data()) : line.size();
         cells.push_back(line.sliced(from, end - from));
         if (!tab)
-            return cells;
+            return true;
         from = end + 1;
     }
 }
 
-// The line of `out` that starts at `from`, without its line end; `from` moves to the next.
-QByteArrayView nextLine(const QByteArray &out, qsizetype &from)
+// Makes the program non-dumpable while it lives: no process of the same user (the reader
+// program among them) may read this program's memory or attach to it.
+class NotDumpable
 {
-    const auto *newline = static_cast<const char *>(
-        std::memchr(out.constData() + from, '\n', size_t(out.size() - from)));
-    const qsizetype end = newline ? qsizetype(newline - out.constData()) : out.size();
-    const QByteArrayView line(out.constData() + from, end - from);
-    from = end + 1;
-    return line;
-}
-
-// The number of row lines ("R ...") of the table whose lines start at `from` in `out`.
-qsizetype rowLines(const QByteArray &out, qsizetype from)
-{
-    qsizetype rows = 0;
-    while (from < out.size()) {
-        const QByteArrayView line = nextLine(out, from);
-        if (line.startsWith("R "))
-            ++rows;
-        else if (!line.isEmpty() && !line.startsWith("C "))
-            break;
+public:
+    NotDumpable()
+    {
+#if defined(__linux__)
+        was = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+        prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
     }
-    return rows;
-}
+    ~NotDumpable()
+    {
+#if defined(__linux__)
+        if (was > 0)
+            prctl(PR_SET_DUMPABLE, was, 0, 0, 0);
+#endif
+    }
+    NotDumpable(const NotDumpable &) = delete;
+    NotDumpable &operator=(const NotDumpable &) = delete;
 
-// The two tables through the reader program, or why they cannot be had: nothing when it fails,
-// takes too long, prints too much or prints anything out of shape; `protectedFile` set when it
-// found the file protected by a password or encrypted.
-std::optional<std::pair<Table, Table>> jetTables(const QString &path, bool &protectedFile)
+private:
+    int was = 0;
+};
+
+// The reader's lines, taken one at a time as they arrive: "T <table> <columns>", "C <names>",
+// "R <values>", "E"; or "P" alone (a protected file). Each row goes into the source at once.
+class ReaderLines
 {
+public:
+    explicit ReaderLines(const QString &path) : path(path) {}
+
+    // Takes one line (without its line end); false when the reading must stop, with `why` set.
+    bool take(QByteArrayView line)
+    {
+        if (line.isEmpty())
+            return true;
+        if (ended || protectedFile)
+            return outOfShape();
+        if (line == "P" && !started) {
+            protectedFile = true;
+            return true;
+        }
+        started = true;
+        if (line == "E" && (!table || named)) {
+            ended = true;
+            return true;
+        }
+        if (line.startsWith("T ") && (!table || named))
+            return startTable(line.sliced(2));
+        if (line.startsWith("C ") && table && !named)
+            return nameColumns(line.sliced(2));
+        if (line.startsWith("R ") && table && named)
+            return takeRow(line.sliced(2));
+        return outOfShape();
+    }
+
+    // After the reader ended with `code`: the source, or nothing with `why` set.
+    std::optional<Source> finish(bool normalExit, int code)
+    {
+        if (why.isEmpty() && normalExit && code == 3 && protectedFile)
+            why = path + QStringLiteral(" is protected by a password or encrypted, so it cannot "
+                                        "be read. Remove the protection in the program it "
+                                        "belongs to, then import it again.");
+        if (why.isEmpty() && (!normalExit || code != 0 || !ended || seen != 3))
+            outOfShape();
+        if (!why.isEmpty())
+            return std::nullopt;
+        return std::move(source);
+    }
+
+    // The reading stops: the reader printed more than the cap allows.
+    void tooMuch(qint64 capBytes)
+    {
+        refuse(QStringLiteral("it holds more than %1 MB of data").arg(capBytes >> 20));
+    }
+    bool failed() const { return !why.isEmpty(); }
+    QString message() const { return why; }
+
+    // The reading stops: output out of shape, or the reader took too long.
+    bool outOfShape()
+    {
+        if (why.isEmpty())
+            why = path + QStringLiteral(" could not be read as a database.");
+        return false;
+    }
+
+private:
+    bool refuse(const QString &what)
+    {
+        if (why.isEmpty())
+            why = path + QStringLiteral(" could not be read as a database: ") + what +
+                  QLatin1Char('.');
+        return false;
+    }
+
+    bool startTable(QByteArrayView rest)
+    {
+        const qsizetype blank = rest.lastIndexOf(' ');
+        if (blank <= 0)
+            return outOfShape();
+        const QByteArrayView name = rest.first(blank);
+        const QByteArrayView count = rest.sliced(blank + 1);
+        int columns = 0;
+        const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), columns);
+        if (ec == std::errc::result_out_of_range ||
+            (ec == std::errc() && end == count.data() + count.size() && columns > ReaderColumnCap))
+            return refuse(QStringLiteral("its table %1 has more than %2 columns")
+                              .arg(QString::fromUtf8(name))
+                              .arg(ReaderColumnCap));
+        if (ec != std::errc() || end != count.data() + count.size() || columns < 1)
+            return outOfShape();
+        // Each of the two tables once.
+        const int bit = name == "PortfolioID" ? 1 : name == "Portf" ? 2 : 0;
+        if (bit == 0 || (seen & bit) != 0)
+            return outOfShape();
+        seen |= bit;
+        table = bit;
+        tableName = QString::fromUtf8(name);
+        columnCount = columns;
+        rows = 0;
+        named = false;
+        return true;
+    }
+
+    bool nameColumns(QByteArrayView line)
+    {
+        if (!splitCells(line, columnCount, cells) || qsizetype(cells.size()) != columnCount)
+            return outOfShape();
+        QStringList names;
+        for (const QByteArrayView cell : cells)
+            names << unescaped(cell);
+        const QString missing = table == 1 ? missingColumn(tableName, names, PfColumns)
+                                           : missingColumn(tableName, names, TranColumns);
+        if (!missing.isEmpty())
+            return refuse(missing);
+        // The columns the import reads: PortfolioID's first 18, Portf's first 6.
+        values.assign(size_t(table == 1 ? 18 : 6), dao::Value());
+        named = true;
+        return true;
+    }
+
+    bool takeRow(QByteArrayView line)
+    {
+        if (!splitCells(line, columnCount, cells) || qsizetype(cells.size()) != columnCount)
+            return outOfShape();
+        if (++rows > readerRowCap)
+            return refuse(QStringLiteral("its table %1 has more than %2 rows")
+                              .arg(tableName)
+                              .arg(readerRowCap));
+        for (size_t c = 0; c < values.size(); ++c)
+            values[c] = readerValue(table == 2 && c == 1, cells[c]);
+        if (table == 1)
+            readPortfolio(values.data(), rows, source);
+        else
+            readTransaction(values.data(), rows, source);
+        return true;
+    }
+
+    const QString path;
+    QString why;
+    Source source;
+    int seen = 0;  // the tables begun: 1 PortfolioID, 2 Portf
+    int table = 0; // the table whose lines come
+    QString tableName;
+    int columnCount = 0;
+    int rows = 0;
+    bool named = false;
+    bool started = false;
+    bool ended = false;
+    bool protectedFile = false;
+    std::vector<QByteArrayView> cells;
+    std::vector<dao::Value> values;
+};
+
+// A source of the original platform's kind, through the reader program. The reader's output is
+// read as it comes, line by line; the reading stops, the reader killed, at the first line out of
+// its place, a missing column or a cap passed; nothing is kept of it but the rows taken.
+std::optional<Source> jetSource(const QString &path, QString &why)
+{
+    const NotDumpable notDumpable;
+    ReaderLines lines(path);
     QProcess reader;
     reader.setProcessChannelMode(QProcess::SeparateChannels);
     reader.setStandardErrorFile(QProcess::nullDevice());
     reader.start(readerPath(), {path}, QIODevice::ReadOnly);
-    if (!reader.waitForStarted(readerLimitMs))
+    if (!reader.waitForStarted(readerLimitMs)) {
+        why = path + QStringLiteral(" could not be read as a database.");
         return std::nullopt;
-    QByteArray out;
+    }
+    QByteArray pending;     // the start of a line whose end has not come yet
+    qsizetype searched = 0; // the bytes of `pending` known to hold no line end
+    qint64 total = 0;
     QElapsedTimer clock;
     clock.start();
-    while (reader.state() != QProcess::NotRunning) {
-        const qint64 left = readerLimitMs - clock.elapsed();
-        if (left <= 0 || out.size() > readerCapBytes) {
+    // Takes the whole lines of `pending`; false when the reading must stop.
+    const auto takeLines = [&lines, &pending, &searched](bool last) {
+        qsizetype from = 0;
+        while (const auto *newline = static_cast<const char *>(std::memchr(
+                   pending.constData() + searched, '\n', size_t(pending.size() - searched)))) {
+            const qsizetype end = qsizetype(newline - pending.constData());
+            if (!lines.take(QByteArrayView(pending.constData() + from, end - from)))
+                return false;
+            from = searched = end + 1;
+        }
+        pending.remove(0, from);
+        searched = pending.size();
+        if (last && !pending.isEmpty())
+            return lines.take(pending);
+        return pending.size() <= ReaderLineCap || lines.outOfShape();
+    };
+    for (;;) {
+        const bool running = reader.state() != QProcess::NotRunning;
+        if (running)
+            reader.waitForReadyRead(
+                int(std::clamp<qint64>(readerLimitMs - clock.elapsed(), 0, 200)));
+        const QByteArray chunk = reader.readAllStandardOutput();
+        total += chunk.size();
+        if (total > readerCapBytes)
+            lines.tooMuch(readerCapBytes);
+        pending += chunk;
+        if (lines.failed() || !takeLines(!running) ||
+            (running && clock.elapsed() >= readerLimitMs)) {
             reader.kill();
             reader.waitForFinished();
+            lines.outOfShape();
+            why = lines.message();
             return std::nullopt;
         }
-        reader.waitForReadyRead(int(std::min<qint64>(left, 200)));
-        out += reader.readAllStandardOutput();
+        if (!running)
+            break;
     }
-    out += reader.readAllStandardOutput();
-    if (reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 3 && out == "P\n") {
-        protectedFile = true;
-        return std::nullopt;
-    }
-    if (reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0 ||
-        out.size() > readerCapBytes)
-        return std::nullopt;
-
-    std::map<QString, Table> tables;
-    Table *current = nullptr;
-    bool numbers = false; // the current table is Portf: its date and amounts are numbers
-    bool named = false;
-    bool ended = false;
-    for (qsizetype from = 0; from < out.size();) {
-        const QByteArrayView line = nextLine(out, from);
-        if (line.isEmpty())
-            continue;
-        if (ended)
-            return std::nullopt;
-        if (line == "E" && (!current || named)) {
-            ended = true;
-        } else if (line.startsWith("T ") && (!current || named)) {
-            const QList<QByteArray> parts = line.toByteArray().split(' ');
-            bool ok = false;
-            const int columns = parts.value(2).toInt(&ok);
-            if (parts.size() != 3 || !ok || columns < 1)
-                return std::nullopt;
-            const QString name = QString::fromUtf8(parts[1]);
-            numbers = name == QLatin1String("Portf");
-            current = &tables[name];
-            current->names.clear();
-            current->cells.clear();
-            for (int c = 0; c < columns; ++c)
-                current->names << QString();
-            current->cells.reserve(size_t(rowLines(out, from)) * size_t(columns));
-            named = false;
-        } else if (line.startsWith("C ") && current && !named) {
-            const std::vector<QByteArrayView> cells = cellsOf(line.sliced(2));
-            if (qsizetype(cells.size()) != current->names.size())
-                return std::nullopt;
-            for (int c = 0; c < int(cells.size()); ++c)
-                current->names[c] = unescaped(cells[size_t(c)]);
-            named = true;
-        } else if (line.startsWith("R ") && current && named) {
-            const std::vector<QByteArrayView> cells = cellsOf(line.sliced(2));
-            if (qsizetype(cells.size()) != current->names.size())
-                return std::nullopt;
-            for (size_t c = 0; c < cells.size(); ++c)
-                current->cells.push_back(
-                    readerValue(numbers && (c == 1 || c == 3 || c == 4), cells[c]));
-        } else {
-            return std::nullopt;
-        }
-    }
-    const auto pf = tables.find(QStringLiteral("PortfolioID"));
-    const auto tr = tables.find(QStringLiteral("Portf"));
-    if (!ended || pf == tables.end() || tr == tables.end())
-        return std::nullopt;
-    return std::make_pair(std::move(pf->second), std::move(tr->second));
-}
-
-void readPortfolios(const Table &table, Source &source)
-{
-    int row = 0;
-    for (size_t r = 0; r < table.rowCount(); ++r) {
-        const dao::Value *rs = table.row(r);
-        ++row;
-        QString why;
-        PfRecord pf;
-        pf.sourceId = rs[0].toString();
-        pf.id = checkedId(pf.sourceId, &why);
-        if (pf.id.isEmpty()) {
-            reject(source, QStringLiteral("PortfolioID"), row, why);
-            continue;
-        }
-        // Names and address fields are shown on one line and written into transfer files:
-        // their control characters are blanked, as the memos' are.
-        const QString name = Common::BlankCtrlChars(rs[2].toString());
-        pf.name = (name.trimmed().isEmpty() ? pf.id : name).left(30);
-        for (int i = 0; i < 10; ++i) {
-            const dao::Value &value = rs[3 + i];
-            pf.fields << (value.isNull()
-                              ? QString()
-                              : Common::BlankCtrlChars(value.toString()).left(FieldSizes[i]));
-        }
-        pf.memo = memoOf(rs[17]);
-        source.portfolios.push_back(pf);
-    }
-}
-
-void readTransactions(const Table &table, Source &source)
-{
-    int row = 0;
-    source.trans.reserve(table.rowCount());
-    for (size_t r = 0; r < table.rowCount(); ++r) {
-        const dao::Value *rs = table.row(r);
-        ++row;
-        QString why;
-        TranRecord t;
-        t.id = checkedId(rs[0].toString(), &why);
-        const std::optional<int> day = dayOf(rs[1]);
-        const QString type = rs[2].toString().trimmed().toUpper();
-        const std::optional<Currency> amount = amountOf(rs[3]);
-        const std::optional<Currency> tax = amountOf(rs[4]);
-        if (t.id.isEmpty()) {
-        } else if (!day) {
-            why = QStringLiteral("the date is not a day");
-        } else if (type.size() != 1 || !QStringLiteral("BDWFT").contains(type)) {
-            why = QStringLiteral("type '%1' is none of B, D, W, F, T").arg(type);
-        } else if (!amount || !tax) {
-            why = QStringLiteral("an amount is not a number the database can hold");
-        }
-        if (!why.isEmpty()) {
-            reject(source, QStringLiteral("Portf"), row, why);
-            continue;
-        }
-        t.day = *day;
-        t.type = type;
-        t.amount = *amount;
-        t.tax = *tax;
-        t.memo = memoOf(rs[5]);
-        source.trans.push_back(t);
-    }
-    sortTransactions(source.trans);
+    std::optional<Source> source =
+        lines.finish(reader.exitStatus() == QProcess::NormalExit, reader.exitCode());
+    if (!source)
+        why = lines.message();
+    return source;
 }
 
 // The source, or nothing after telling the user why it cannot serve.
@@ -524,49 +682,22 @@ ProgressGauge *mainGauge()
 
 std::optional<Source> readSource(const QString &path, QString *why)
 {
-    const QString unreadable = path + QStringLiteral(" could not be read as a database.");
-    std::optional<std::pair<Table, Table>> tables;
-    if (isJetFile(path)) {
-        bool protectedFile = false;
-        tables = jetTables(path, protectedFile);
-        if (protectedFile && why)
-            *why = path + QStringLiteral(" is protected by a password or encrypted, so it cannot "
-                                         "be read. Remove the protection in the program it "
-                                         "belongs to, then import it again.");
-    } else {
-        try {
-            dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
-            tables.emplace(sqliteTable(db, QStringLiteral("PortfolioID")),
-                           sqliteTable(db, QStringLiteral("Portf")));
-            db.close();
-        } catch (const dao::DaoError &) {
-            tables.reset();
-        }
-    }
-    if (!tables) {
-        if (why && why->isEmpty())
-            *why = unreadable;
-        return std::nullopt;
-    }
-    QString missing = missingColumn(QStringLiteral("PortfolioID"), tables->first, PfColumns);
-    if (missing.isEmpty())
-        missing = missingColumn(QStringLiteral("Portf"), tables->second, TranColumns);
-    if (!missing.isEmpty()) {
-        if (why)
-            *why = unreadable.chopped(1) + QStringLiteral(": ") + missing + QLatin1Char('.');
-        return std::nullopt;
-    }
-    Source source;
-    readPortfolios(tables->first, source);
-    readTransactions(tables->second, source);
+    QString message;
+    std::optional<Source> source =
+        isJetFile(path) ? jetSource(path, message) : sqliteSource(path, message);
+    if (source)
+        sortTransactions(source->trans);
+    else if (why)
+        *why = message;
     return source;
 }
 
-void setReaderForTest(const QString &program, int limitMs, qint64 capBytes)
+void setReaderForTest(const QString &program, int limitMs, qint64 capBytes, int rowCap)
 {
     readerProgram = program;
     readerLimitMs = limitMs > 0 ? limitMs : 120000;
-    readerCapBytes = capBytes > 0 ? capBytes : qint64(512) << 20;
+    readerCapBytes = capBytes > 0 ? capBytes : ReaderCapBytes;
+    readerRowCap = rowCap > 0 ? rowCap : ReaderRowCap;
 }
 
 void CnvSiblingDb(const QString &path, bool &emptySource)

@@ -39,14 +39,15 @@ struct Source
 
 // Reads the two tables of the database at `path`; every value checked. A file of the original
 // platform's database engine (told by its first bytes) is read by the reader program
-// varnolt-mdbread beside the program, started with an argument list, a time limit and a cap on
-// its output; any other file is opened read-only as an SQLite file with PortfolioID and Portf.
-// Nothing when the file cannot be read so, with `why` set to the message that says so: not
-// readable, protected by a password or encrypted, or a column the import reads missing (named).
+// varnolt-mdbread beside the program, started with an argument list, a time limit and caps on
+// its output (bytes, columns, rows), read as it comes; any other file is opened read-only as an
+// SQLite file with PortfolioID and Portf. Nothing when the file cannot be read so, with `why` set
+// to the message that says so: not readable, protected by a password or encrypted, a column the
+// import reads missing (named), or a cap passed (named).
 std::optional<Source> readSource(const QString &path, QString *why = nullptr);
-// Tests: another reader program, time limit (milliseconds) and output cap (bytes); empty or 0
-// for the normal ones.
-void setReaderForTest(const QString &program, int limitMs = 0, qint64 capBytes = 0);
+// Tests: another reader program, time limit (milliseconds), output cap (bytes) and cap on the
+// rows of a table; empty or 0 for the normal ones.
+void setReaderForTest(const QString &program, int limitMs = 0, qint64 capBytes = 0, int rowCap = 0);
 
 // Imports the database at `path` into the new database ("{TMP}.MDB"), creating it after the
 // user's OK when a named database is current. `emptySource` comes back set when the source has

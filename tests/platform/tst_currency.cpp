@@ -1,5 +1,6 @@
 // Currency: rounding, exact sums and overflow detection.
 #include "platform/currency.h"
+#include "platform/currencytext.h"
 
 #include <QTest>
 #include <cmath>
@@ -33,27 +34,58 @@ private slots:
 
     void decimalText_data()
     {
+        // `number`: read as programs print numbers (exponent, any number of decimals rounded
+        // half to even), else as plain decimal text; the ten-thousandths by hand.
+        QTest::addColumn<bool>("number");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("canonical");
-        QTest::newRow("smallest") << "0.0001" << true << "0.0001";
-        QTest::newRow("large") << "922337203685.4775" << true << "922337203685.4775";
-        QTest::newRow("max") << "922337203685477.5807" << true << "922337203685477.5807";
-        QTest::newRow("negative") << "-42.5" << true << "-42.5000";
-        QTest::newRow("no decimals") << "7" << true << "7.0000";
-        QTest::newRow("five decimals") << "1.23456" << false << "";
-        QTest::newRow("letters") << "12a" << false << "";
-        QTest::newRow("two dots") << "1.2.3" << false << "";
-        QTest::newRow("too large") << "922337203685477.5808" << false << "";
-        QTest::newRow("empty") << "" << false << "";
+        QTest::newRow("smallest") << false << "0.0001" << true << "0.0001";
+        QTest::newRow("large") << false << "922337203685.4775" << true << "922337203685.4775";
+        QTest::newRow("max") << false << "922337203685477.5807" << true << "922337203685477.5807";
+        QTest::newRow("negative") << false << "-42.5" << true << "-42.5000";
+        QTest::newRow("no decimals") << false << "7" << true << "7.0000";
+        QTest::newRow("five decimals") << false << "1.23456" << false << "";
+        QTest::newRow("letters") << false << "12a" << false << "";
+        QTest::newRow("two dots") << false << "1.2.3" << false << "";
+        QTest::newRow("too large") << false << "922337203685477.5808" << false << "";
+        QTest::newRow("min") << false << "-922337203685477.5808" << true << "-922337203685477.5808";
+        QTest::newRow("below min") << false << "-922337203685477.5809" << false << "";
+        QTest::newRow("exponent") << false << "1e3" << false << "";
+        QTest::newRow("empty") << false << "" << false << "";
+        QTest::newRow("number: exponent up") << true << "1e+15" << false << "";
+        QTest::newRow("number: exponent up, in range")
+            << true << "9.2e+14" << true << "920000000000000.0000";
+        QTest::newRow("number: exponent down, half to even") << true << "5e-05" << true << "0.0000";
+        QTest::newRow("number: exponent down, above half")
+            << true << "5.0000001e-05" << true << "0.0001";
+        QTest::newRow("number: exponent down, far") << true << "-3e-400" << true << "0.0000";
+        QTest::newRow("number: many decimals, half to odd neighbour")
+            << true << "2.00015" << true << "2.0002";
+        QTest::newRow("number: many decimals, below half")
+            << true << "2.000149999999999999999" << true << "2.0001";
+        QTest::newRow("number: max and a part of a unit below half")
+            << true << "922337203685477.58074" << true << "922337203685477.5807";
+        QTest::newRow("number: rounds past max") << true << "922337203685477.58075" << false << "";
+        QTest::newRow("number: min")
+            << true << "-922337203685477.5808" << true << "-922337203685477.5808";
+        QTest::newRow("number: zero with a huge exponent")
+            << true << "0e999999999999" << true << "0.0000";
+        QTest::newRow("number: leading zeros")
+            << true << "0000000000000000000000012.5" << true << "12.5000";
+        QTest::newRow("number: exponent without digits") << true << "1e" << false << "";
+        QTest::newRow("number: no digits") << true << ".e5" << false << "";
+        QTest::newRow("number: infinity") << true << "inf" << false << "";
     }
     void decimalText()
     {
+        QFETCH(bool, number);
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(QString, canonical);
         bool parsed = false;
-        const Currency c = Currency::fromDecimalString(text, &parsed);
+        const Currency c = number ? CurrencyText::fromNumber(text, &parsed)
+                                  : Currency::fromDecimalString(text, &parsed);
         QCOMPARE(parsed, ok);
         if (ok)
             QCOMPARE(c.toDecimalString(), canonical);

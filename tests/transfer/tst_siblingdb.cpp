@@ -16,10 +16,19 @@
 #include "transfer/undo.h"
 #include "transferfixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <cerrno>
 #include <limits>
+#include <thread>
+
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 using namespace TransferFixture;
 using Messages::Test::answer;
@@ -181,6 +190,13 @@ private slots:
     void readerProgramRoute();
     void readerProgramFailures_data();
     void readerProgramFailures();
+    void readerCaps_data();
+    void readerCaps();
+    void readerAmounts_data();
+    void readerAmounts();
+    void readerNotDumpable();
+    void readerConfined_data();
+    void readerConfined();
     void realFileImportDuplicateUndo();
     void realFileValues_data();
     void realFileValues();
@@ -444,6 +460,223 @@ void TestSiblingDb::readerProgramFailures()
     QCOMPARE(portfRows(), before);
 }
 
+void TestSiblingDb::readerCaps_data()
+{
+    // Stand-in readers that print more than the import takes; it stops reading, kills the reader
+    // and names the file (`%1`), with nothing posted. "rows" and "wide.txt" are files of the
+    // reader's folder: an 18-column row and a well-formed output of 10,000 empty columns.
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<qint64>("capBytes");
+    QTest::addColumn<int>("rowCap");
+    QTest::addColumn<QString>("message");
+    const QByteArray endless =
+        "cat <<'X'\nT PortfolioID 18\n" + PfColumnLine + "X\nexec yes \"$(cat rows)\"\n";
+    QTest::newRow("rows without end, past the byte cap")
+        << endless << (qint64(1) << 20) << 0
+        << "%1 could not be read as a database: it holds more than 1 MB of data.";
+    QTest::newRow("rows without end, past the row cap")
+        << endless << (qint64(1) << 20) << 1000
+        << "%1 could not be read as a database: its table PortfolioID has more than 1000 rows.";
+    QTest::newRow("10,000 empty columns")
+        << QByteArray("cat wide.txt\nwhile :; do tail -n 1 wide.txt; done\n") << qint64(0) << 0
+        << "%1 could not be read as a database: its table PortfolioID has more than 255 "
+           "columns.";
+    QTest::newRow("a row of 10,000 cells in a table of 18")
+        << QByteArray("cat <<'X'\nT PortfolioID 18\n") + PfColumnLine +
+               "X\nwhile :; do tail -n 1 wide.txt; done\n"
+        << qint64(0) << 0 << "%1 could not be read as a database.";
+    QTest::newRow("a line without end")
+        << QByteArray("echo 'T PortfolioID 18'\nexec cat /dev/zero\n") << (qint64(64) << 20) << 0
+        << "%1 could not be read as a database.";
+}
+
+void TestSiblingDb::readerCaps()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(qint64, capBytes);
+    QFETCH(int, rowCap);
+    QFETCH(QString, message);
+    DbFixture db;
+    db.addTran("AB", "2004-12-31", "D", "1");
+    const QStringList before = portfRows();
+    QTemporaryDir dir;
+    QFile rows(dir.filePath("rows"));
+    QVERIFY(rows.open(QIODevice::WriteOnly));
+    rows.write("R AB" + QByteArray(17, '\t'));
+    rows.close();
+    QFile wide(dir.filePath("wide.txt"));
+    QVERIFY(wide.open(QIODevice::WriteOnly));
+    QByteArrayList names;
+    for (int c = 0; c < 10000; ++c)
+        names << "F" + QByteArray::number(c);
+    wide.write("T PortfolioID 10000\nC " + names.join('\t') + "\nR " + QByteArray(9999, '\t') +
+               "\n");
+    wide.close();
+    const QString reader = stubReader(dir.path(), "reader", "cd \"$(dirname \"$0\")\"\n" + script);
+    SiblingDb::setReaderForTest(reader, 60000, capBytes, rowCap);
+    const QString source = makeJetFile(dir.path());
+    answer(Messages::Ok, message.arg(source));
+    bool empty = false;
+    SiblingDb::CnvSiblingDb(source, empty);
+    SiblingDb::setReaderForTest(QString());
+    QCOMPARE(CurDbPath, db.path());
+    QCOMPARE(portfRows(), before);
+}
+
+void TestSiblingDb::readerAmounts_data()
+{
+    // An amount as the reader prints it, taken as the exact decimal it spells: the Cash stored
+    // (four decimals, rounded half to even by hand), or the row left out.
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("cash"); // empty: the row is left out
+    QTest::newRow("fourth decimal past 1e12") << "5000000000000.0001"
+                                              << "5000000000000.0001";
+    QTest::newRow("largest") << "922337203685477.5807"
+                             << "922337203685477.5807";
+    QTest::newRow("smallest") << "-922337203685477.5808"
+                              << "-922337203685477.5808";
+    QTest::newRow("fifth decimal, half to even down") << "5000000000000.00005"
+                                                      << "5000000000000.0000";
+    QTest::newRow("fifth decimal, half to even up") << "5000000000000.00015"
+                                                    << "5000000000000.0002";
+    QTest::newRow("rounds to the largest") << "922337203685477.58074"
+                                           << "922337203685477.5807";
+    QTest::newRow("exponent") << "1.5e+12"
+                              << "1500000000000.0000";
+    QTest::newRow("one past the largest") << "922337203685477.5808" << QString();
+    QTest::newRow("one past the smallest") << "-922337203685477.5809" << QString();
+    QTest::newRow("rounds past the largest") << "922337203685477.58075" << QString();
+    QTest::newRow("exponent past the range") << "1e+15" << QString();
+}
+
+void TestSiblingDb::readerAmounts()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, cash);
+    DbFixture db;
+    QTemporaryDir dir;
+    const QStringList trans{"AB|2005-01-03|D|" + amount + "|0|~", "AB|2005-01-04|D|1|0|~"};
+    SiblingDb::setReaderForTest(stubReader(
+        dir.path(), "reader", "cat <<'X'\n" + readerOutput({"AB|Alpha|~"}, trans) + "X\n"));
+    answer(Messages::Ok, Confirm);
+    if (cash.isEmpty())
+        answer(Messages::Ok, "1 rows of the database selected could not be taken and were left "
+                             "out; the first is Portf row 1: an amount is not a number the "
+                             "database can hold.");
+    bool empty = true;
+    SiblingDb::CnvSiblingDb(makeJetFile(dir.path()), empty);
+    SiblingDb::setReaderForTest(QString());
+    QStringList stored;
+    for (const QString &row : portfRows())
+        stored << row.section('|', 6, 6);
+    const QStringList expected =
+        cash.isEmpty() ? QStringList{"1.0000"} : QStringList{cash, "1.0000"};
+    QCOMPARE(stored, expected);
+}
+
+void TestSiblingDb::readerNotDumpable()
+{
+#if defined(__linux__)
+    // While a reader runs the program is not dumpable (no process of its user may read its
+    // memory), and afterwards it is again. The stand-in reader waits until a watcher has seen
+    // the flag cleared.
+    QCOMPARE(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 1);
+    DbFixture db;
+    QTemporaryDir dir;
+    const QString seen = dir.filePath("seen");
+    std::atomic<bool> stop = false;
+    std::thread watcher([&stop, seen] {
+        while (!stop && prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) != 0)
+            std::this_thread::yield();
+        if (!stop)
+            QFile(seen).open(QIODevice::WriteOnly);
+    });
+    const QString reader =
+        stubReader(dir.path(), "reader",
+                   "while [ ! -e '" + seen.toUtf8() + "' ]; do sleep 0.02; done\nexit 2\n");
+    SiblingDb::setReaderForTest(reader, 20000);
+    const QString source = makeJetFile(dir.path());
+    answer(Messages::Ok, source + " could not be read as a database.");
+    bool empty = false;
+    SiblingDb::CnvSiblingDb(source, empty);
+    SiblingDb::setReaderForTest(QString());
+    stop = true;
+    watcher.join();
+    QVERIFY(QFile::exists(seen));
+    QCOMPARE(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 1);
+#else
+    QSKIP("Linux only");
+#endif
+}
+
+void TestSiblingDb::readerConfined_data()
+{
+    // The calls a hostile file could have the reader make; its test mode tries each in a form
+    // that succeeds unconfined (a file made, changed, renamed or removed in its folder, the
+    // parent signalled or read, a socket, a ring, a process) and each must fail with EACCES.
+    QTest::addColumn<QString>("call");
+    for (const char *call : {"openat2",
+                             "openat write",
+                             "openat create",
+                             "openat read",
+                             "mknodat",
+                             "mkdirat",
+                             "linkat",
+                             "symlinkat",
+                             "truncate",
+                             "chmod",
+                             "utimensat",
+                             "setxattr",
+                             "renameat2",
+                             "unlinkat",
+                             "io_uring_setup",
+                             "process_vm_readv",
+                             "kill",
+                             "socket",
+                             "socketpair",
+                             "write to another descriptor",
+                             "mmap executable",
+                             "clone",
+                             "execve"})
+        QTest::newRow(call) << QString::fromLatin1(call);
+}
+
+void TestSiblingDb::readerConfined()
+{
+#if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
+    QFETCH(QString, call);
+    QTemporaryDir dir;
+    QTemporaryDir work;
+    for (const char *name : {"existing", "spare"}) {
+        QFile file(work.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    const QFile::Permissions mode = QFile::permissions(work.filePath("existing"));
+    QProcess reader;
+    reader.start(QStringLiteral(VARNOLT_TEST_BIN "/varnolt-mdbread"),
+                 {"--try-calls", work.path(), makeJetSource(dir.path(), SourcePfs, SourceTrans)});
+    QVERIFY(reader.waitForFinished(30000));
+    QCOMPARE(reader.exitCode(), 0);
+    QMap<QString, int> results;
+    for (const QByteArray &line : reader.readAllStandardOutput().split('\n')) {
+        const qsizetype blank = line.lastIndexOf(' ');
+        if (blank > 0)
+            results.insert(QString::fromUtf8(line.first(blank)), line.mid(blank + 1).toInt());
+    }
+    QVERIFY2(results.contains(call), qPrintable(call + " was not tried"));
+    QCOMPARE(results.value(call), EACCES);
+    // The folder as it was.
+    QCOMPARE(QDir(work.path())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             (QStringList{"existing", "spare"}));
+    QCOMPARE(FileHelpers::bytesOf(work.filePath("existing")), QByteArray("keep"));
+    QCOMPARE(QFile::permissions(work.filePath("existing")), mode);
+#else
+    QSKIP("the call filter is for Linux on x86-64 and AArch64");
+#endif
+}
+
 void TestSiblingDb::realFileImportDuplicateUndo()
 {
     // The fixture's rows from a file of the original platform's format, through the reader
@@ -539,6 +772,27 @@ void TestSiblingDb::realFileValues_data()
             << "~" << QString()
             << "1 rows of the database selected could not be taken and were left out; the first "
                "is Portf row 1: the date is not a day.";
+    // Amounts (a currency column) and tax amounts (a double column) exactly as the file keeps
+    // them; a double rounded half to even at the fourth decimal.
+    const auto amounts = [](const QString &amount, double tax) {
+        return QVariantList{"AB", SiblingJet::day("2005-01-03"), "D", amount, tax, QVariant()};
+    };
+    // A fourth decimal past 1e12, the largest and the smallest currency value.
+    for (const char *amount :
+         {"5000000000000.0001", "922337203685477.5807", "-922337203685477.5808"})
+        QTest::newRow(qPrintable(QStringLiteral("amount %1").arg(QLatin1String(amount))))
+            << pf("Big", QVariant()) << amounts(amount, 0.25) << "Big"
+            << "~" << QStringLiteral("AB|38355|D|%1|0.2500|~").arg(QLatin1String(amount))
+            << QString();
+    QTest::newRow("tax 0.00005, half to even")
+        << pf("Half", QVariant()) << amounts("1", 0.00005) << "Half"
+        << "~"
+        << "AB|38355|D|1.0000|0.0000|~" << QString();
+    QTest::newRow("tax past the currency range")
+        << pf("Far", QVariant()) << amounts("1", 1e15) << "Far"
+        << "~" << QString()
+        << "1 rows of the database selected could not be taken and were left out; the first is "
+           "Portf row 1: an amount is not a number the database can hold.";
     QTest::newRow("Null in every column of a transaction")
         << pf("Fine", QVariant())
         << QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}
@@ -601,6 +855,8 @@ void TestSiblingDb::realFileRefused_data()
     QTest::newRow("truncated inside a page") << "truncated inside a page" << unreadable;
     QTest::newRow("memo of 64 KB, more than the reader takes whole")
         << "memo of 64 KB" << unreadable;
+    QTest::newRow("table definition counting more columns than it holds")
+        << "damaged definition" << unreadable;
     QTest::newRow("password") << "password" << locked;
     QTest::newRow("encrypted") << "encrypted" << locked;
     QTest::newRow("Portf without Date")
@@ -646,6 +902,25 @@ void TestSiblingDb::realFileRefused()
     } else if (kind == "memo of 64 KB") {
         pfTable.rows[0].last() = QString(70000, 'm');
         QVERIFY(JetWriter::write(source, {pfTable, tranTable}));
+    } else if (kind == "damaged definition") {
+        // Portf's definition (the last definition page) counts 1,000 columns: libmdb finds no
+        // column list.
+        QByteArray bytes = whole;
+        qsizetype definition = -1;
+        for (qsizetype page = 0; page < bytes.size(); page += 4096) {
+            if (bytes[page] == 0x02 && bytes[page + 1] == 0x01)
+                definition = page;
+        }
+        QVERIFY(definition > 0);
+        bytes[definition + 45] = char(1000 & 0xff);
+        bytes[definition + 46] = char(1000 >> 8);
+        rewrite(bytes);
+        // The reader refuses it as it refuses any damage: exit code 2, no crash.
+        QProcess reader;
+        reader.start(QStringLiteral(VARNOLT_TEST_BIN "/varnolt-mdbread"), {source});
+        QVERIFY(reader.waitForFinished(30000));
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(reader.exitCode(), 2);
     } else if (kind == "password") {
         source = makeJetSource(dir.path(), SourcePfs, SourceTrans, {"secret", 0});
     } else if (kind == "encrypted") {
