@@ -6,8 +6,10 @@
 #pragma once
 
 #include <QString>
+#include <concepts>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace EventGuard {
 
@@ -20,11 +22,16 @@ QString messageOf(const std::exception &error);
 // Runs work. An error that escapes it is shown (OK button, exclamation) and false comes back.
 bool run(const std::function<void()> &work);
 
-// A slot that runs work through run(), for connect():
+// A slot that runs work through run(), for connect(); work takes as many of the signal's
+// arguments as it declares, as a slot would:
 //     connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdOK_Click(); }));
+//     connect(Opt, &QRadioButton::toggled, this, EventGuard::guarded([this](bool on) { ... }));
 template <typename Work> auto guarded(Work work)
 {
-    return [work] { run(work); };
+    return [work]<typename... Args>(Args && ...args) requires std::invocable<const Work &, Args...>
+    {
+        run([&] { work(std::forward<Args>(args)...); });
+    };
 }
 
 } // namespace EventGuard

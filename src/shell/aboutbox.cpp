@@ -4,6 +4,7 @@
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/windowplace.h"
+#include "platform/eventguard.h"
 #include "platform/ui/screen.h"
 #include "platform/weblink.h"
 #include "shell/abouttext.h"
@@ -64,8 +65,8 @@ AboutFrm::AboutFrm(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::MSWindows
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     for (QPushButton *button : {CmdSys, CmdWeb, CmdExit})
         button->setAutoDefault(false);
-    connect(CmdSys, &QPushButton::clicked, this, &AboutFrm::CmdSys_Click);
-    connect(CmdWeb, &QPushButton::clicked, this, &AboutFrm::CmdWeb_Click);
+    connect(CmdSys, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdSys_Click(); }));
+    connect(CmdWeb, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdWeb_Click(); }));
     // The Cancel button: out of sight, so only Escape reaches it.
     connect(CmdExit, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -4,6 +4,7 @@
 #include "app/state.h"
 #include "common/ui/windowplace.h"
 #include "platform/busy.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
@@ -46,12 +47,13 @@ helpBrowser::helpBrowser(QWidget *parent) : QMainWindow(parent)
     brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
     brwWebBrowser->setOpenLinks(false);
     brwWebBrowser->setOpenExternalLinks(false);
-    connect(brwWebBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
-        if (WebLink::isWebAddress(url.toString()))
-            WebLink::open(url.toString());
-        else
-            brwWebBrowser->setSource(brwWebBrowser->source().resolved(url));
-    });
+    connect(brwWebBrowser, &QTextBrowser::anchorClicked, this,
+            EventGuard::guarded([this](const QUrl &url) {
+                if (WebLink::isWebAddress(url.toString()))
+                    WebLink::open(url.toString());
+                else
+                    brwWebBrowser->setSource(brwWebBrowser->source().resolved(url));
+            }));
     setCentralWidget(brwWebBrowser);
 
     tbToolBar = new QToolBar(this);
@@ -80,7 +82,8 @@ helpBrowser::helpBrowser(QWidget *parent) : QMainWindow(parent)
         action->setObjectName(QLatin1String("tbToolBar_") + QLatin1String(b.key));
         action->setToolTip(QLatin1String(b.tip));
         const QString key = QLatin1String(b.key);
-        connect(action, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
+        connect(action, &QAction::triggered, this,
+                EventGuard::guarded([this, key] { tbToolBar_ButtonClick(key); }));
     }
     // The find bar: a row of its own under the buttons, shown by the Search button.
     FindBar = new QToolBar(this);
@@ -97,8 +100,8 @@ helpBrowser::helpBrowser(QWidget *parent) : QMainWindow(parent)
     FindBar->addWidget(TxtFind);
     QAction *next = FindBar->addAction(QStringLiteral("Find Next"));
     next->setObjectName(QStringLiteral("FindBar_Next"));
-    connect(next, &QAction::triggered, this, &helpBrowser::findNext);
-    connect(TxtFind, &QLineEdit::returnPressed, this, &helpBrowser::findNext);
+    connect(next, &QAction::triggered, this, EventGuard::guarded([this] { findNext(); }));
+    connect(TxtFind, &QLineEdit::returnPressed, this, EventGuard::guarded([this] { findNext(); }));
     // Esc in the find box closes the find bar.
     TxtFind->installEventFilter(this);
     FindBar->hide();

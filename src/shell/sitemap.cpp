@@ -5,6 +5,7 @@
 #include "common/ui/desktoptools.h"
 #include "common/ui/windowplace.h"
 #include "db/mainformhost.h"
+#include "platform/eventguard.h"
 #include "shell/sitemapoutline.h"
 
 #include <QCloseEvent>
@@ -57,7 +58,7 @@ VnSiteFrm::VnSiteFrm(Commands commands, QWidget *parent)
     CmdExit = new QPushButton(QStringLiteral("Exit"), this);
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     CmdExit->setAutoDefault(false);
-    connect(CmdExit, &QPushButton::clicked, this, &VnSiteFrm::CmdExit_Click);
+    connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdExit_Click(); }));
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
@@ -67,23 +68,25 @@ VnSiteFrm::VnSiteFrm(Commands commands, QWidget *parent)
     TreeView1->setRootIsDecorated(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setExpandsOnDoubleClick(true);
-    connect(TreeView1, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { TreeView1_NodeClick(item->text(0)); });
+    connect(
+        TreeView1, &QTreeWidget::itemClicked, this,
+        EventGuard::guarded([this](QTreeWidgetItem *item) { TreeView1_NodeClick(item->text(0)); }));
 
     CmdPrint = new QToolButton(this);
     CmdPrint->setObjectName(QStringLiteral("CmdPrint"));
     CmdPrint->setIcon(printerIcon());
     CmdPrint->setToolTip(QStringLiteral("Print complete Site Map"));
     CmdPrint->setAutoRaise(true);
-    connect(CmdPrint, &QToolButton::clicked, this, &VnSiteFrm::CmdPrint_Click);
+    connect(CmdPrint, &QToolButton::clicked, this,
+            EventGuard::guarded([this] { CmdPrint_Click(); }));
 
     // The window sees F1 before its controls.
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, [] {
-        if (HtmlHelp)
-            Common::ShowHelp(QStringLiteral("Site_Map"));
-    });
+    connect(f1, &QShortcut::activated, this, EventGuard::guarded([] {
+                if (HtmlHelp)
+                    Common::ShowHelp(QStringLiteral("Site_Map"));
+            }));
 
     theSiteMap() = this;
 }

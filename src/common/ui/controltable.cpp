@@ -4,6 +4,7 @@
 #include "common/ui/formtwips.h"
 #include "platform/ui/grid.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,6 +23,9 @@
 namespace Common {
 
 namespace {
+
+// The dynamic property that holds a control's own help context id.
+constexpr const char *HelpProperty = "controlHelp";
 
 [[noreturn]] void tableFault(const Control &row, const char *what)
 {
@@ -81,7 +85,37 @@ QWidget *make(const Control &row, QWidget *parent)
     return own;
 }
 
+// The row's starting state on its control.
+void start(const Control &row, QWidget *control)
+{
+    const ControlStart &s = row.start;
+    if (!s.enabled)
+        control->setEnabled(false);
+    if (!s.visible)
+        control->hide();
+    if (s.checked) {
+        auto *button = qobject_cast<QAbstractButton *>(control);
+        if (!button || !button->isCheckable())
+            tableFault(row, "this kind cannot be checked");
+        button->setChecked(true);
+    }
+    if (s.maxLength > 0) {
+        auto *combo = qobject_cast<QComboBox *>(control);
+        QLineEdit *edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit *>(control);
+        if (!edit)
+            tableFault(row, "this kind takes no typed text");
+        edit->setMaxLength(s.maxLength);
+    }
+    if (row.help != 0)
+        control->setProperty(HelpProperty, row.help);
+}
+
 } // namespace
+
+int controlHelp(const QWidget *control)
+{
+    return control ? control->property(HelpProperty).toInt() : 0;
+}
 
 void buildControls(QWidget *form, std::initializer_list<Control> table)
 {
@@ -101,6 +135,7 @@ void buildControls(QWidget *form, std::initializer_list<Control> table)
         const ControlPlace &p = row.place;
         if (p.left != 0 || p.top != 0 || p.width != 0 || p.height != 0)
             setCtlGeometry(control, p.left, p.top, p.width, p.height);
+        start(row, control);
         if (!row.into.receive(control))
             tableFault(row, "its pointer is of another class");
         if (!name.isEmpty())

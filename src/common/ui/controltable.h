@@ -74,25 +74,61 @@ struct ControlPlace
     int height = 0;
 };
 
+// How a control starts, before the window's load code runs: enabled or not, shown or hidden,
+// checked (a check box, option button or tool button), and the most characters a text box or a
+// combo box's typed text takes (0: no limit of its own). A text box's first text is its caption.
+struct ControlStart
+{
+    bool enabled = true;
+    bool visible = true;
+    bool checked = false;
+    int maxLength = 0;
+};
+
+// The starting states a row names, combined with |: Start::Hidden | Start::maxLength(5).
+struct Start
+{
+    static constexpr ControlStart Disabled{.enabled = false};
+    static constexpr ControlStart Hidden{.visible = false};
+    static constexpr ControlStart Checked{.checked = true};
+    static constexpr ControlStart maxLength(int characters) { return {.maxLength = characters}; }
+};
+
+constexpr ControlStart operator|(ControlStart a, ControlStart b)
+{
+    return {.enabled = a.enabled && b.enabled,
+            .visible = a.visible && b.visible,
+            .checked = a.checked || b.checked,
+            .maxLength = a.maxLength != 0 ? a.maxLength : b.maxLength};
+}
+
 // One row of a window's control table. The caption is the text of a frame, button, option,
 // check box, label, tool button, or the first text of a text box (empty for the other kinds); the
-// frame is the name of a control of an earlier row, empty for the window itself.
+// frame is the name of a control of an earlier row, empty for the window itself; help is the
+// control's own help context id (0: the window's). Every field after the kind has its default,
+// so a row names only what its control has of its own.
 struct Control
 {
     ControlSlot into;
     const char *name;
     ControlKind kind;
-    QString caption;
-    ControlPlace place;
-    QString tip;
+    QString caption = {};
+    ControlPlace place = {};
+    QString tip = {};
     const char *frame = "";
+    ControlStart start = {};
+    int help = 0;
 };
 
 // Makes the table's controls in its order (their order of creation, hence their tab order and
-// stacking among siblings), each with its name as objectName, its caption, tip and place, in its
-// frame, and hands each to its pointer. A frame name no earlier row has, a caption on a kind
-// without one, or a pointer of another class is a fault of the table: it throws
+// stacking among siblings), each with its name as objectName, its caption, tip, place and
+// starting state, in its frame, and hands each to its pointer. A frame name no earlier row has, a
+// caption on a kind without one, a check on a kind that cannot be checked, a length on a kind
+// without typed text, or a pointer of another class is a fault of the table: it throws
 // std::logic_error.
 void buildControls(QWidget *form, std::initializer_list<Control> table);
+
+// The help context id a row gave its control; 0 when it gave none.
+int controlHelp(const QWidget *control);
 
 } // namespace Common

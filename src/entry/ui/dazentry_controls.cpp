@@ -8,6 +8,7 @@
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
 #include "entry/ui/dazentry_p.h"
+#include "platform/eventguard.h"
 #include "platform/ui/screen.h"
 
 #include <QCheckBox>
@@ -63,58 +64,134 @@ void DAZEntry::buildControls()
 
     // The window's controls in their order of creation; placeDesign() places them.
     using K = Common::ControlKind;
+    using S = Common::Start;
     Common::buildControls(
         this,
         {
             {CmdOK, "CmdOK", K::Button, "Report", {}, "Click to cause report to be calculated."},
-            {CmdAbort, "CmdAbort", K::Button, "&Refresh Dates"},
-            {CmdExit, "CmdExit", K::Button, "Exit"},
-            {Gauge1, "Gauge1", K::Gauge},
-            {TxtDtSav, "TxtDtSav", K::Text},
+            {CmdAbort, "CmdAbort", K::Button, "&Refresh Dates", {}, {}, "", S::Hidden},
+            // Esc is its key; a shown button would sit behind the portfolio frame.
+            {CmdExit, "CmdExit", K::Button, "Exit", {}, {}, "", S::Hidden},
+            {Gauge1, "Gauge1", K::Gauge, "", {}, {}, "", S::Hidden},
+            {TxtDtSav, "TxtDtSav", K::Text, "", {}, {}, "", S::Hidden},
             // Left column: periods, report type, special reports, compounding, report design.
-            {FrmPeriod, "FrmPeriod", K::Frame, "Period Returns"},
+            {FrmPeriod, "FrmPeriod", K::Frame, "Period Returns", {}, {}, "", S::Hidden},
             {OptMonthly, "OptMonthly", K::Option, "&Monthly", {}, {}, "FrmPeriod"},
             {OptQuarterly, "OptQuarterly", K::Option, "&Quarterly", {}, {}, "FrmPeriod"},
             {OptYearly, "OptYearly", K::Option, "&Yearly", {}, {}, "FrmPeriod"},
-            {OptSingle, "OptSingle", K::Option, "&Single", {}, {}, "FrmPeriod"},
-            {OptAll, "OptAll", K::Option, "&All", {}, {}, "FrmPeriod"},
-            {ChkCal, "ChkCal", K::Check, "Calendar &Periods", {}, {}, "FrmPeriod"},
+            {OptSingle, "OptSingle", K::Option, "&Single", {}, {}, "FrmPeriod", S::Checked},
+            {OptAll, "OptAll", K::Option, "&All", {}, {}, "FrmPeriod", S::Hidden},
+            {ChkCal, "ChkCal", K::Check, "Calendar &Periods", {}, {}, "FrmPeriod", S::Disabled, 3},
             {FrmCum, "FrmCum", K::Frame, "", {}, {}, "FrmPeriod"},
             {FrmCumLbl, "FrmCumLbl", K::Label, " Cumulative Returns", {}, {}, "FrmCum"},
-            {ChkCumBeg, "ChkCumBeg", K::Check, "&From Beginning Date", {}, {}, "FrmCum"},
-            {ChkCumEnd, "ChkCumEnd", K::Check, "&To Ending Date", {}, {}, "FrmCum"},
+            {ChkCumBeg, "ChkCumBeg", K::Check, "&From Beginning Date", {}, {}, "FrmCum", {}, 3026},
+            {ChkCumEnd, "ChkCumEnd", K::Check, "&To Ending Date", {}, {}, "FrmCum", {}, 3027},
             {FrmType, "FrmType", K::Frame, "Report Type"},
-            {OptSummary, "OptSummary", K::Option, "&Summary", {}, {}, "FrmType"},
+            {OptSummary, "OptSummary", K::Option, "&Summary", {}, {}, "FrmType", S::Checked},
             {OptDetail, "OptDetail", K::Option, "&Detail", {}, {}, "FrmType"},
-            {FrmFormat, "FrmFormat", K::Frame, "Special Report"},
-            {ChkExtended, "ChkExtended", K::Check, "E&xtended Report", {}, {}, "FrmFormat"},
-            {ChkMult, "ChkMult", K::Check, "M&ulti-Year Report", {}, {}, "FrmFormat"},
-            {ChkTrune, "ChkTrune", K::Check, "&Rolling Period Average", {}, {}, "FrmFormat"},
-            {FrmPerfAnn, "FrmPerfAnn", K::Frame, "", {}, {}, "FrmFormat"},
+            {FrmFormat, "FrmFormat", K::Frame, "Special Report", {}, {}, "", S::Hidden},
+            {ChkExtended,
+             "ChkExtended",
+             K::Check,
+             "E&xtended Report",
+             {},
+             {},
+             "FrmFormat",
+             {},
+             3002},
+            {ChkMult, "ChkMult", K::Check, "M&ulti-Year Report", {}, {}, "FrmFormat", {}, 3302},
+            {ChkTrune,
+             "ChkTrune",
+             K::Check,
+             "&Rolling Period Average",
+             {},
+             {},
+             "FrmFormat",
+             {},
+             3090},
+            {FrmPerfAnn, "FrmPerfAnn", K::Frame, "", {}, {}, "FrmFormat", S::Disabled},
             {FrmPerfAnnLbl, "FrmPerfAnnLbl", K::Label, " DAZ Annualization", {}, {}, "FrmPerfAnn"},
-            {OptAnn[0], "OptAnn0", K::Option, "&No Periods", {}, {}, "FrmPerfAnn"},
-            {OptAnn[1], "OptAnn1", K::Option, "Periods &>= 1 Year", {}, {}, "FrmPerfAnn"},
-            {OptAnn[2], "OptAnn2", K::Option, "&All Periods", {}, {}, "FrmPerfAnn"},
+            {OptAnn[0], "OptAnn0", K::Option, "&No Periods", {}, {}, "FrmPerfAnn", {}, 3002},
+            {OptAnn[1], "OptAnn1", K::Option, "Periods &>= 1 Year", {}, {}, "FrmPerfAnn", {}, 3002},
+            {OptAnn[2], "OptAnn2", K::Option, "&All Periods", {}, {}, "FrmPerfAnn", {}, 3002},
             {FrmFreq, "FrmFreq", K::Frame, "Compound Frequency"},
-            {OptDFreq, "OptDFreq", K::Option, "&Daily", {}, {}, "FrmFreq"},
-            {OptAFreq, "OptAFreq", K::Option, "&Annually", {}, {}, "FrmFreq"},
-            {FrmDesign, "FrmDesign", K::Frame, "Report Design"},
-            {ChkDesign[0], "ChkDesign0", K::Check, "S&ince", {}, {}, "FrmDesign"},
-            {ChkDesign[1], "ChkDesign1", K::Check, "Last &Month", {}, {}, "FrmDesign"},
-            {ChkDesign[2], "ChkDesign2", K::Check, "Last &Quarter", {}, {}, "FrmDesign"},
-            {ChkDesign[3], "ChkDesign3", K::Check, "Year to &Date", {}, {}, "FrmDesign"},
-            {ChkDesign[4], "ChkDesign4", K::Check, "&1 Year", {}, {}, "FrmDesign"},
-            {ChkDesign[5], "ChkDesign5", K::Check, "&3 Year", {}, {}, "FrmDesign"},
-            {ChkDesign[6], "ChkDesign6", K::Check, "&5 Year", {}, {}, "FrmDesign"},
-            {ChkDesign[7], "ChkDesign7", K::Check, "1&0 Year", {}, {}, "FrmDesign"},
+            {OptDFreq, "OptDFreq", K::Option, "&Daily", {}, {}, "FrmFreq", {}, 3080},
+            {OptAFreq, "OptAFreq", K::Option, "&Annually", {}, {}, "FrmFreq", S::Checked, 3080},
+            {FrmDesign, "FrmDesign", K::Frame, "Report Design", {}, {}, "", S::Hidden},
+            {ChkDesign[0], "ChkDesign0", K::Check, "S&ince", {}, {}, "FrmDesign", S::Checked, 3003},
+            {ChkDesign[1],
+             "ChkDesign1",
+             K::Check,
+             "Last &Month",
+             {},
+             {},
+             "FrmDesign",
+             S::Checked,
+             3003},
+            {ChkDesign[2],
+             "ChkDesign2",
+             K::Check,
+             "Last &Quarter",
+             {},
+             {},
+             "FrmDesign",
+             S::Checked,
+             3003},
+            {ChkDesign[3],
+             "ChkDesign3",
+             K::Check,
+             "Year to &Date",
+             {},
+             {},
+             "FrmDesign",
+             S::Checked,
+             3003},
+            {ChkDesign[4],
+             "ChkDesign4",
+             K::Check,
+             "&1 Year",
+             {},
+             {},
+             "FrmDesign",
+             S::Checked,
+             3003},
+            {ChkDesign[5],
+             "ChkDesign5",
+             K::Check,
+             "&3 Year",
+             {},
+             {},
+             "FrmDesign",
+             S::Checked,
+             3003},
+            {ChkDesign[6],
+             "ChkDesign6",
+             K::Check,
+             "&5 Year",
+             {},
+             {},
+             "FrmDesign",
+             S::Checked,
+             3003},
+            {ChkDesign[7],
+             "ChkDesign7",
+             K::Check,
+             "1&0 Year",
+             {},
+             {},
+             "FrmDesign",
+             S::Checked,
+             3003},
             {ChkDesign[8],
              "ChkDesign8",
              K::Check,
              "&Since Inception",
              {},
              "Include performance of portfolio since inception on report.",
-             "FrmDesign"},
-            {CboSinceDt, "CboSinceDt", K::Combo, "", {}, {}, "FrmDesign"},
+             "FrmDesign",
+             S::Checked,
+             3003},
+            {CboSinceDt, "CboSinceDt", K::Combo, "", {}, {}, "FrmDesign", S::Disabled},
             // Middle: the portfolio selection.
             {FrmPortf,
              "FrmPortf",
@@ -123,7 +200,7 @@ void DAZEntry::buildControls()
              {},
              "Select Portfolio by clicking on list entry, using Wild Card entry method or "
              "selecting Portfolio Group"},
-            {OptPf[0], "OptPf0", K::Option, "&ID", {}, {}, "FrmPortf"},
+            {OptPf[0], "OptPf0", K::Option, "&ID", {}, {}, "FrmPortf", S::Checked},
             {OptPf[1], "OptPf1", K::Option, "Na&me", {}, {}, "FrmPortf"},
             {OptPf[2], "OptPf2", K::Option, "&Account Number", {}, {}, "FrmPortf"},
             {LblList, "LblList", K::Label, " ID      Portfolio Name", {}, {}, "FrmPortf"},
@@ -145,7 +222,9 @@ void DAZEntry::buildControls()
              "Use * to represent multiple characters, ? to represent a single character, # to "
              "represent a single digit.  Include special characters and character groups or "
              "ranges in [ ]",
-             "FrmWild"},
+             "FrmWild",
+             {},
+             3101},
             {FrmPfGrp, "FrmPfGrp", K::Frame, "", {}, {}, "FrmPortf"},
             {FrmPfGrpLbl, "FrmPfGrpLbl", K::Label, " Portfolio Group", {}, {}, "FrmPfGrp"},
             {CboMac,
@@ -154,12 +233,14 @@ void DAZEntry::buildControls()
              "",
              {},
              "Up to 9 characters may be used for a Portfolio Group ID",
-             "FrmPfGrp"},
-            {CmdNew, "CmdNew", K::Button, "&New", {}, {}, "FrmPfGrp"},
-            {CmdSave, "CmdSave", K::Button, "&Save", {}, {}, "FrmPfGrp"},
-            {CmdDel, "CmdDel", K::Button, "&Delete", {}, {}, "FrmPfGrp"},
+             "FrmPfGrp",
+             S::maxLength(9),
+             3102},
+            {CmdNew, "CmdNew", K::Button, "&New", {}, {}, "FrmPfGrp", {}, 3102},
+            {CmdSave, "CmdSave", K::Button, "&Save", {}, {}, "FrmPfGrp", S::Disabled, 3102},
+            {CmdDel, "CmdDel", K::Button, "&Delete", {}, {}, "FrmPfGrp", S::Disabled, 3102},
             // The memo screen of the listings, below the portfolio frame.
-            {FrmAmt, "FrmAmt", K::Frame, "Screen by Memo"},
+            {FrmAmt, "FrmAmt", K::Frame, "Screen by Memo", {}, {}, "", S::Hidden},
             {ChkAmt, "ChkAmt", K::Check, "Sc&reen by Memo", {}, {}, "FrmAmt"},
             {OptMemo[0],
              "OptMemo0",
@@ -167,22 +248,25 @@ void DAZEntry::buildControls()
              "Total Memo",
              {},
              "Memo is same as entry (not case sensitive)",
-             "FrmAmt"},
+             "FrmAmt",
+             S::Disabled | S::Hidden},
             {OptMemo[1],
              "OptMemo1",
              K::Option,
              "One String",
              {},
              "Memo includes text string entered (not case sensitive)",
-             "FrmAmt"},
+             "FrmAmt",
+             S::Disabled | S::Hidden},
             {OptMemo[2],
              "OptMemo2",
              K::Option,
              "String(s)",
              {},
              "Memo includes each text string entered (not case sensitive)",
-             "FrmAmt"},
-            {TxtAmt[0], "TxtAmt0", K::Text, "", {}, {}, "FrmAmt"},
+             "FrmAmt",
+             S::Disabled | S::Hidden},
+            {TxtAmt[0], "TxtAmt0", K::Text, "", {}, {}, "FrmAmt", S::Disabled},
             {TxtAmt[1], "TxtAmt1", K::Text, "", {}, {}, "FrmAmt"},
             // Right column: dates, composite, width, mode, options, listing type, rolling
             // graph length.
@@ -195,7 +279,8 @@ void DAZEntry::buildControls()
              {},
              "List contains dates of non-zero Balance records of selected portfolios, limited "
              "to dates earlier than selected Ending Date.",
-             "FrmBegDte"},
+             "FrmBegDte",
+             S::Hidden},
             {CboDt[1],
              "CboDt1",
              K::EditCombo,
@@ -203,40 +288,64 @@ void DAZEntry::buildControls()
              {},
              "List contains dates of Balance records of selected portfolios, limited to dates "
              "later than selected Beginning Date.",
-             "FrmEndDte"},
-            {TxtBegDte, "TxtBegDte", K::Text, "", {}, {}, "FrmBegDte"},
-            {TxtEndDte, "TxtEndDte", K::Text, "", {}, {}, "FrmEndDte"},
-            {VscBegDte, "VscBegDte", K::Own, "", {}, {}, "FrmBegDte"},
-            {VscEndDte, "VscEndDte", K::Own, "", {}, {}, "FrmEndDte"},
-            {FrmComp, "FrmComp", K::Frame, ""},
+             "FrmEndDte",
+             S::Hidden},
+            {TxtBegDte, "TxtBegDte", K::Text, "", {}, {}, "FrmBegDte", S::Hidden},
+            {TxtEndDte, "TxtEndDte", K::Text, "", {}, {}, "FrmEndDte", S::Hidden},
+            {VscBegDte, "VscBegDte", K::Own, "", {}, {}, "FrmBegDte", S::Hidden},
+            {VscEndDte, "VscEndDte", K::Own, "", {}, {}, "FrmEndDte", S::Hidden},
+            {FrmComp, "FrmComp", K::Frame, "", {}, {}, "", S::Disabled},
             {FrmCompLbl, "FrmCompLbl", K::Label, " Composite Report", {}, {}, "FrmComp"},
-            {ChkComp[0], "ChkComp0", K::Check, "Sho&w Each Portfolio", {}, {}, "FrmComp"},
-            {ChkComp[1], "ChkComp1", K::Check, "Com&posite Only", {}, {}, "FrmComp"},
-            {ChkDisp, "ChkDisp", K::Check, "&Incl. Dispersion Calc", {}, {}, "FrmComp"},
+            {ChkComp[0],
+             "ChkComp0",
+             K::Check,
+             "Sho&w Each Portfolio",
+             {},
+             {},
+             "FrmComp",
+             S::Disabled,
+             3025},
+            {ChkComp[1],
+             "ChkComp1",
+             K::Check,
+             "Com&posite Only",
+             {},
+             {},
+             "FrmComp",
+             S::Disabled,
+             3025},
+            {ChkDisp,
+             "ChkDisp",
+             K::Check,
+             "&Incl. Dispersion Calc",
+             {},
+             {},
+             "FrmComp",
+             S::Disabled},
             {FrmWidth,
              "FrmWidth",
              K::Frame,
              "Report Width",
              {},
              "132-column report available for After Tax non-Extended report only."},
-            {Opt80, "Opt80", K::Option, "&80 characters", {}, {}, "FrmWidth"},
-            {Opt132, "Opt132", K::Option, "13&2 characters", {}, {}, "FrmWidth"},
+            {Opt80, "Opt80", K::Option, "&80 characters", {}, {}, "FrmWidth", S::Checked, 3050},
+            {Opt132, "Opt132", K::Option, "13&2 characters", {}, {}, "FrmWidth", {}, 3050},
             {FrmPrt, "FrmPrt", K::Frame, "Report Mode"},
-            {OptPrt[0], "OptPrt0", K::Option, "Displa&y", {}, {}, "FrmPrt"},
+            {OptPrt[0], "OptPrt0", K::Option, "Displa&y", {}, {}, "FrmPrt", S::Checked},
             {OptPrt[1], "OptPrt1", K::Option, "&Print", {}, {}, "FrmPrt"},
-            {ChkTax, "ChkTax", K::Check, "Before/After &Tax"},
-            {ChkFees, "ChkFees", K::Check, "Net of &Fees"},
-            {ChkCents, "ChkCents", K::Check, "&Include Cents"},
-            {FrmType1, "FrmType1", K::Frame, "Type"},
+            {ChkTax, "ChkTax", K::Check, "Before/After &Tax", {}, {}, "", {}, 3060},
+            {ChkFees, "ChkFees", K::Check, "Net of &Fees", {}, {}, "", {}, 3070},
+            {ChkCents, "ChkCents", K::Check, "&Include Cents", {}, {}, "", S::Checked, 3071},
+            {FrmType1, "FrmType1", K::Frame, "Type", {}, {}, "", S::Hidden},
             {CboType, "CboType", K::Combo, "", {}, "Select record type.", "FrmType1"},
-            {FrmRoll, "FrmRoll", K::Frame, "Period Length"},
+            {FrmRoll, "FrmRoll", K::Frame, "Period Length", {}, {}, "", S::Hidden},
             // The rolling lengths: boxes 0-2 in the annualization frame, 3-5 in the graph's.
-            {TxtTrune[0], "TxtTrune0", K::Text, "Y", {}, {}, "FrmPerfAnn"},
-            {LblTrune[0], "LblTrune0", K::Label, "Years", {}, {}, "FrmPerfAnn"},
-            {TxtTrune[1], "TxtTrune1", K::Text, "Q", {}, {}, "FrmPerfAnn"},
-            {LblTrune[1], "LblTrune1", K::Label, "Quarters", {}, {}, "FrmPerfAnn"},
-            {TxtTrune[2], "TxtTrune2", K::Text, "M", {}, {}, "FrmPerfAnn"},
-            {LblTrune[2], "LblTrune2", K::Label, "Months", {}, {}, "FrmPerfAnn"},
+            {TxtTrune[0], "TxtTrune0", K::Text, "Y", {}, {}, "FrmPerfAnn", S::Hidden},
+            {LblTrune[0], "LblTrune0", K::Label, "Years", {}, {}, "FrmPerfAnn", S::Hidden},
+            {TxtTrune[1], "TxtTrune1", K::Text, "Q", {}, {}, "FrmPerfAnn", S::Hidden},
+            {LblTrune[1], "LblTrune1", K::Label, "Quarters", {}, {}, "FrmPerfAnn", S::Hidden},
+            {TxtTrune[2], "TxtTrune2", K::Text, "M", {}, {}, "FrmPerfAnn", S::Hidden},
+            {LblTrune[2], "LblTrune2", K::Label, "Months", {}, {}, "FrmPerfAnn", S::Hidden},
             {TxtTrune[3], "TxtTrune3", K::Text, "", {}, {}, "FrmRoll"},
             {LblTrune[3], "LblTrune3", K::Label, "Months", {}, {}, "FrmRoll"},
             {TxtTrune[4], "TxtTrune4", K::Text, "", {}, {}, "FrmRoll"},
@@ -244,34 +353,16 @@ void DAZEntry::buildControls()
             {TxtTrune[5], "TxtTrune5", K::Text, "", {}, {}, "FrmRoll"},
             {LblTrune[5], "LblTrune5", K::Label, "Years", {}, {}, "FrmRoll"},
             // Controls other parts read with a fixed state.
-            {ChkInvest, "ChkInvest", K::Check, ""},
-            {ChkCurrCnv, "ChkCurrCnv", K::Check, ""},
-            {CboCurr, "CboCurr", K::Combo},
+            {ChkInvest, "ChkInvest", K::Check, "", {}, {}, "", S::Hidden},
+            {ChkCurrCnv, "ChkCurrCnv", K::Check, "", {}, {}, "", S::Hidden},
+            {CboCurr, "CboCurr", K::Combo, "", {}, {}, "", S::Hidden},
         });
 
-    // Their states in the design.
+    // The rest of their design states.
     CmdOK->setDefault(true);
     CmdOK->setAutoDefault(true);
-    CmdAbort->hide();
     CmdExit->setAutoDefault(false);
-    CmdExit->hide(); // Esc is its key; a shown button would sit behind the portfolio frame
     Gauge1->setTextVisible(false);
-    Gauge1->setRange(0, 100);
-    Gauge1->hide();
-    TxtDtSav->hide();
-    OptSingle->setChecked(true);
-    OptAll->hide();
-    ChkCal->setEnabled(false);
-    FrmPeriod->hide();
-    OptSummary->setChecked(true);
-    FrmPerfAnn->setEnabled(false);
-    FrmFormat->hide();
-    OptAFreq->setChecked(true);
-    for (QCheckBox *box : ChkDesign)
-        box->setChecked(true);
-    CboSinceDt->setEnabled(false);
-    FrmDesign->hide();
-    OptPf[0]->setChecked(true);
     LblList->setFont(fixed);
     PfList->setFont(fixed);
     PfList->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -280,63 +371,21 @@ void DAZEntry::buildControls()
     PfList->setTextElideMode(Qt::ElideNone);
     for (QPushButton *b : {CmdNew, CmdSave, CmdDel})
         b->setAutoDefault(false);
-    CmdSave->setEnabled(false);
-    CmdDel->setEnabled(false);
-    for (QRadioButton *o : OptMemo) {
-        o->hide();
-        o->setEnabled(false);
-    }
-    TxtAmt[0]->setEnabled(false);
-    FrmAmt->hide();
-    for (QComboBox *combo : CboDt)
-        combo->hide();
-    for (QWidget *w : std::initializer_list<QWidget *>{TxtBegDte, TxtEndDte, VscBegDte, VscEndDte})
-        w->hide();
-    for (QCheckBox *c : {ChkComp[0], ChkComp[1], ChkDisp})
-        c->setEnabled(false);
-    FrmComp->setEnabled(false);
-    Opt80->setChecked(true);
-    OptPrt[0]->setChecked(true);
-    ChkCents->setChecked(true);
-    FrmType1->hide();
-    FrmRoll->hide();
-    for (int i = 0; i < 3; ++i) {
-        TxtTrune[i]->hide();
-        LblTrune[i]->hide();
-    }
-    for (QWidget *w : std::initializer_list<QWidget *>{ChkInvest, ChkCurrCnv, CboCurr})
-        w->hide();
     // The captions drawn on labels of their own, as the drawn captions of the other frames look.
     for (QLabel *caption : {FrmCumLbl, FrmPerfAnnLbl, FrmWildLbl, FrmPfGrpLbl, FrmCompLbl})
         lookAsFrameCaption(caption);
 
     FrmDesign->setAutoFillBackground(true);
-    CboMac->lineEdit()->setMaxLength(9);
     for (QLineEdit *box : {TxtBegDte, TxtEndDte})
         Common::installKeyFilter(box, Common::KeyDate);
     for (QLineEdit *box : TxtTrune)
         Common::installKeyFilter(box, Common::KeyWholeNumber);
 
-    // Each control's own help context id; the layouts of the modes change several.
-    m_ownHelp[ChkCal] = 3;
-    m_ownHelp[ChkComp[0]] = m_ownHelp[ChkComp[1]] = 3025;
-    m_ownHelp[ChkCumBeg] = 3026;
-    m_ownHelp[ChkCumEnd] = 3027;
-    for (QCheckBox *box : ChkDesign)
-        m_ownHelp[box] = 3003;
-    m_ownHelp[ChkExtended] = 3002;
-    for (QRadioButton *o : OptAnn)
-        m_ownHelp[o] = 3002;
-    m_ownHelp[ChkFees] = 3070;
-    m_ownHelp[ChkCents] = 3071;
-    m_ownHelp[ChkTax] = 3060;
-    m_ownHelp[ChkMult] = 3302;
-    m_ownHelp[ChkTrune] = 3090;
-    m_ownHelp[Opt80] = m_ownHelp[Opt132] = 3050;
-    m_ownHelp[OptDFreq] = m_ownHelp[OptAFreq] = 3080;
-    for (QWidget *w : std::initializer_list<QWidget *>{CboMac, CmdNew, CmdSave, CmdDel})
-        m_ownHelp[w] = 3102;
-    m_ownHelp[TxtWild] = 3101;
+    // Each control's own help context id, as its row gives it; the layouts of the modes change
+    // several.
+    for (QWidget *control : findChildren<QWidget *>())
+        if (const int help = Common::controlHelp(control))
+            m_ownHelp[control] = help;
 
     // What the texts of the two outer columns need, so that no caption is cut.
     for (QWidget *w :
@@ -493,45 +542,57 @@ int DAZEntry::rightColumnNeed() const
 
 void DAZEntry::connectHandlers()
 {
-    connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
-    connect(CmdAbort, &QPushButton::clicked, this, [this] { CmdAbort_Click(); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
-    connect(PfList, &QListWidget::itemSelectionChanged, this, [this] { PfList_Click(); });
-    connect(PfList, &QListWidget::itemDoubleClicked, this, [this] { PfList_DblClick(); });
+    connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdOK_Click(); }));
+    connect(CmdAbort, &QPushButton::clicked, this,
+            EventGuard::guarded([this] { CmdAbort_Click(); }));
+    connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdExit_Click(); }));
+    connect(PfList, &QListWidget::itemSelectionChanged, this,
+            EventGuard::guarded([this] { PfList_Click(); }));
+    connect(PfList, &QListWidget::itemDoubleClicked, this,
+            EventGuard::guarded([this] { PfList_DblClick(); }));
     for (int i = 0; i < 2; ++i)
-        connect(CboDt[i], &QComboBox::activated, this, [this, i] { CboDt_Click(i); });
+        connect(CboDt[i], &QComboBox::activated, this,
+                EventGuard::guarded([this, i] { CboDt_Click(i); }));
     for (int i = 0; i < 3; ++i)
-        connect(OptPf[i], &QRadioButton::clicked, this, [this, i] { OptPf_Click(i); });
-    connect(TxtWild, &QLineEdit::textChanged, this, [this] { TxtWild_Change(); });
+        connect(OptPf[i], &QRadioButton::clicked, this,
+                EventGuard::guarded([this, i] { OptPf_Click(i); }));
+    connect(TxtWild, &QLineEdit::textChanged, this,
+            EventGuard::guarded([this] { TxtWild_Change(); }));
 
     // Check boxes and option buttons run their handler on every change of their value, by the
     // user or by code, once per change.
     const auto onCheck = [this](QAbstractButton *box, void (DAZEntry::*handler)()) {
-        connect(box, &QAbstractButton::toggled, this, [this, handler] { (this->*handler)(); });
+        connect(box, &QAbstractButton::toggled, this,
+                EventGuard::guarded([this, handler] { (this->*handler)(); }));
     };
     const auto onSelect = [this](QAbstractButton *button, const std::function<void()> &handler) {
-        connect(button, &QAbstractButton::toggled, this, [handler](bool on) {
-            if (on)
-                handler();
-        });
+        connect(button, &QAbstractButton::toggled, this, EventGuard::guarded([handler](bool on) {
+                    if (on)
+                        handler();
+                }));
     };
     onCheck(ChkTax, &DAZEntry::ChkTax_Click);
-    connect(ChkFees, &QAbstractButton::toggled, this, [this] {
-        if (FuncMode == Mode::DAZ)
-            helpContext = 3070;
-        else if (FuncMode == Mode::PfGainLoss)
-            helpContext = 2905;
-    });
-    connect(ChkCents, &QAbstractButton::toggled, this, [](bool on) { InclCents = on; });
+    connect(ChkFees, &QAbstractButton::toggled, this, EventGuard::guarded([this] {
+                if (FuncMode == Mode::DAZ)
+                    helpContext = 3070;
+                else if (FuncMode == Mode::PfGainLoss)
+                    helpContext = 2905;
+            }));
+    connect(ChkCents, &QAbstractButton::toggled, this,
+            EventGuard::guarded([](bool on) { InclCents = on; }));
     for (int i = 0; i < 2; ++i)
-        connect(ChkComp[i], &QAbstractButton::toggled, this, [this, i] { ChkComp_Click(i); });
-    connect(ChkCumBeg, &QAbstractButton::toggled, this, [this] { ChkCum_Click(ChkCumEnd); });
-    connect(ChkCumEnd, &QAbstractButton::toggled, this, [this] { ChkCum_Click(ChkCumBeg); });
+        connect(ChkComp[i], &QAbstractButton::toggled, this,
+                EventGuard::guarded([this, i] { ChkComp_Click(i); }));
+    connect(ChkCumBeg, &QAbstractButton::toggled, this,
+            EventGuard::guarded([this] { ChkCum_Click(ChkCumEnd); }));
+    connect(ChkCumEnd, &QAbstractButton::toggled, this,
+            EventGuard::guarded([this] { ChkCum_Click(ChkCumBeg); }));
     onCheck(ChkExtended, &DAZEntry::ChkExtended_Click);
     onCheck(ChkMult, &DAZEntry::ChkMult_Click);
     onCheck(ChkTrune, &DAZEntry::ChkTrune_Click);
     onCheck(ChkAmt, &DAZEntry::ChkAmt_Click);
-    connect(CboType, &QComboBox::currentIndexChanged, this, [this] { CboType_Click(); });
+    connect(CboType, &QComboBox::currentIndexChanged, this,
+            EventGuard::guarded([this] { CboType_Click(); }));
     onSelect(OptAll, [] { PerFreq = 4; });
     onSelect(Opt80, [] { RptWidth = 80; });
     onSelect(Opt132, [] { RptWidth = 132; });
@@ -554,24 +615,30 @@ void DAZEntry::connectHandlers()
     onSelect(OptQuarterly, [this] { OptPeriod_Click(2); });
     onSelect(OptYearly, [this] { OptPeriod_Click(3); });
     for (int i = 0; i < 6; ++i) {
-        connect(TxtTrune[i], &QLineEdit::textChanged, this, [this, i] { TxtTrune_Change(i); });
-        connect(TxtTrune[i], &QLineEdit::textEdited, this, [this, i] { TxtTrune_Edited(i); });
+        connect(TxtTrune[i], &QLineEdit::textChanged, this,
+                EventGuard::guarded([this, i] { TxtTrune_Change(i); }));
+        connect(TxtTrune[i], &QLineEdit::textEdited, this,
+                EventGuard::guarded([this, i] { TxtTrune_Edited(i); }));
         TxtTrune[i]->installEventFilter(this);
     }
 
-    connect(CboMac, &QComboBox::editTextChanged, this, [this] { CboMac_Change(); });
-    connect(CboMac, &QComboBox::activated, this, [this] { CboMac_Click(); });
-    connect(CmdNew, &QPushButton::clicked, this, [this] { CmdNew_Click(); });
-    connect(CmdSave, &QPushButton::clicked, this, [this] { CmdSave_Click(); });
-    connect(CmdDel, &QPushButton::clicked, this, [this] { CmdDel_Click(); });
+    connect(CboMac, &QComboBox::editTextChanged, this,
+            EventGuard::guarded([this] { CboMac_Change(); }));
+    connect(CboMac, &QComboBox::activated, this, EventGuard::guarded([this] { CboMac_Click(); }));
+    connect(CmdNew, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdNew_Click(); }));
+    connect(CmdSave, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdSave_Click(); }));
+    connect(CmdDel, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdDel_Click(); }));
 
-    connect(VscBegDte, &UpDown::upClick, this, [this] {
-        if (!InSetup)
-            stepTypedDate(TxtBegDte, 1);
-    });
-    connect(VscBegDte, &UpDown::downClick, this, [this] { stepTypedDate(TxtBegDte, -1); });
-    connect(VscEndDte, &UpDown::upClick, this, [this] { stepTypedDate(TxtEndDte, 1); });
-    connect(VscEndDte, &UpDown::downClick, this, [this] { stepTypedDate(TxtEndDte, -1); });
+    connect(VscBegDte, &UpDown::upClick, this, EventGuard::guarded([this] {
+                if (!InSetup)
+                    stepTypedDate(TxtBegDte, 1);
+            }));
+    connect(VscBegDte, &UpDown::downClick, this,
+            EventGuard::guarded([this] { stepTypedDate(TxtBegDte, -1); }));
+    connect(VscEndDte, &UpDown::upClick, this,
+            EventGuard::guarded([this] { stepTypedDate(TxtEndDte, 1); }));
+    connect(VscEndDte, &UpDown::downClick, this,
+            EventGuard::guarded([this] { stepTypedDate(TxtEndDte, -1); }));
 
     // Focus changes keep the help context; a few controls have more to do on focus and keys.
     for (QWidget *control : Common::formControls(this))

@@ -19,6 +19,7 @@
 #include "graphdata/readout.h"
 #include "graphdata/state.h"
 #include "platform/busy.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 
@@ -190,9 +191,11 @@ void Graph::createControls()
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     CmdExit->hide();
     connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(HScroll1, &QScrollBar::valueChanged, this, &Graph::markerMoved);
-    connect(HScroll1, &QScrollBar::sliderMoved, this, &Graph::markerMoved);
-    connect(CmdMkrDte, &QPushButton::clicked, this, &Graph::pinMarker);
+    connect(HScroll1, &QScrollBar::valueChanged, this,
+            EventGuard::guarded([this](int value) { markerMoved(value); }));
+    connect(HScroll1, &QScrollBar::sliderMoved, this,
+            EventGuard::guarded([this](int value) { markerMoved(value); }));
+    connect(CmdMkrDte, &QPushButton::clicked, this, EventGuard::guarded([this] { pinMarker(); }));
     cmdPrint = new QToolButton(this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     cmdPrint->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
@@ -202,8 +205,8 @@ void Graph::createControls()
     cmdZoom->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     cmdZoom->setToolTip(QStringLiteral("Unzoom to previous range"));
     cmdZoom->hide();
-    connect(cmdZoom, &QToolButton::clicked, this, [this] { unzoom(); });
-    connect(cmdPrint, &QToolButton::clicked, this, [this] { printGraph(); });
+    connect(cmdZoom, &QToolButton::clicked, this, EventGuard::guarded([this] { unzoom(); }));
+    connect(cmdPrint, &QToolButton::clicked, this, EventGuard::guarded([this] { printGraph(); }));
     for (QToolButton *b : {cmdPrint, cmdZoom}) {
         b->setAutoRaise(true);
         Common::setCtlGeometry(b, 0, 0, 240, 240);

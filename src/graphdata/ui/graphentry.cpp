@@ -20,6 +20,7 @@
 #include "graphdata/bdwentry.h"
 #include "graphdata/state.h"
 #include "platform/busy.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
@@ -195,10 +196,10 @@ GraphEntry::GraphEntry() : QWidget(nullptr, Qt::Window)
             named(new QRadioButton(captions.at(i), FrmPf), QStringLiteral("OptPf%1").arg(i));
         OptPf[size_t(i)]->setToolTip(tips.at(i));
         Common::setCtlGeometry(OptPf[size_t(i)], optPlace[i][0], 240, optPlace[i][1], 255);
-        connect(OptPf[size_t(i)], &QRadioButton::clicked, this, [this, i] {
-            if (!InSetup)
-                OptPf_Click(i);
-        });
+        connect(OptPf[size_t(i)], &QRadioButton::clicked, this, EventGuard::guarded([this, i] {
+                    if (!InSetup)
+                        OptPf_Click(i);
+                }));
     }
     OptPf[0]->setChecked(true);
     OptPf[3]->hide();
@@ -231,7 +232,7 @@ GraphEntry::GraphEntry() : QWidget(nullptr, Qt::Window)
         CboDt[size_t(i)] = dropDown(dateFrames[size_t(i)], QStringLiteral("CboDt%1").arg(i));
         Common::setCtlGeometry(CboDt[size_t(i)], 120, 240, 1620, 315);
         connect(CboDt[size_t(i)], &QComboBox::currentIndexChanged, this,
-                [this, i] { CboDt_Click(i); });
+                EventGuard::guarded([this, i] { CboDt_Click(i); }));
     }
     CboAsset = dropDown(FrmAsset, QStringLiteral("CboAsset"));
     CboAsset->setToolTip(QStringLiteral("Select Asset category to be plotted."));
@@ -257,22 +258,22 @@ GraphEntry::GraphEntry() : QWidget(nullptr, Qt::Window)
     CmdExit->setAutoDefault(false);
     Common::setCtlGeometry(CmdExit, 6390, 570, 885, 330);
 
-    connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
-    connect(CboID, &QComboBox::currentIndexChanged, this, [this] {
-        if (!InSetup)
-            CboID_Click();
-    });
-    connect(TxtID, &QLineEdit::textChanged, this, [this] { TxtID_Change(); });
+    connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdOK_Click(); }));
+    connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdExit_Click(); }));
+    connect(CboID, &QComboBox::currentIndexChanged, this, EventGuard::guarded([this] {
+                if (!InSetup)
+                    CboID_Click();
+            }));
+    connect(TxtID, &QLineEdit::textChanged, this, EventGuard::guarded([this] { TxtID_Change(); }));
     // Every key typed into the ID box is its upper-case letter.
-    connect(TxtID, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int at = TxtID->cursorPosition();
-            TxtID->setText(upper);
-            TxtID->setCursorPosition(at);
-        }
-    });
+    connect(TxtID, &QLineEdit::textEdited, this, EventGuard::guarded([this](const QString &text) {
+                const QString upper = text.toUpper();
+                if (upper != text) {
+                    const int at = TxtID->cursorPosition();
+                    TxtID->setText(upper);
+                    TxtID->setCursorPosition(at);
+                }
+            }));
     for (QWidget *w : std::initializer_list<QWidget *>{CboID, TxtID, TxtAcct, CboDt[0], CboDt[1]})
         w->installEventFilter(this);
 }

@@ -132,6 +132,7 @@ Import::Import() : QDialog(nullptr)
 void Import::buildControls()
 {
     using K = Common::ControlKind;
+    using S = Common::Start;
     constexpr int inner = FrameWidth - 240;
     constexpr int buttonWidth = (FrameWidth - 240 - 2 * 90) / 3;
     const QString nextTip = QStringLiteral("Click to read next record in data file.");
@@ -147,7 +148,14 @@ void Import::buildControls()
              K::Frame,
              "Import Descriptions",
              {FrameLeft, 0, FrameWidth, 1020}},
-            {CboMac, "CboMac", K::EditCombo, "", {120, 300, inner, 315}, {}, "FrmImpDesc"},
+            {CboMac,
+             "CboMac",
+             K::EditCombo,
+             "",
+             {120, 300, inner, 315},
+             {},
+             "FrmImpDesc",
+             S::maxLength(9)},
             {CmdAdd, "CmdAdd", K::Button, "&Add", {120, 680, buttonWidth, 300}, {}, "FrmImpDesc"},
             {CmdSave,
              "CmdSave",
@@ -165,19 +173,47 @@ void Import::buildControls()
              "FrmImpDesc"},
             // Portfolios.
             {FrmPrtf, "FrmPrtf", K::Frame, "Portfolio(s)", {FrameLeft, 0, FrameWidth, 600}},
-            {OptPf[0], "OptPf0", K::Option, "&Multiple", {240, 280, 1500, 255}, {}, "FrmPrtf"},
+            {OptPf[0],
+             "OptPf0",
+             K::Option,
+             "&Multiple",
+             {240, 280, 1500, 255},
+             {},
+             "FrmPrtf",
+             S::Checked},
             {OptPf[1], "OptPf1", K::Option, "Sin&gle", {1900, 280, 1500, 255}, {}, "FrmPrtf"},
             // Data file and comment.
             {FrmName, "FrmName", K::Frame, "Datafile Name", {FrameLeft, 0, FrameWidth, 640}},
-            {TxtFile, "TxtFile", K::Text, "", {120, 270, inner, 285}, {}, "FrmName"},
+            {TxtFile,
+             "TxtFile",
+             K::Text,
+             "",
+             {120, 270, inner, 285},
+             {},
+             "FrmName",
+             S::maxLength(50)},
             {FrmPath, "FrmPath", K::Frame, "Datafile Path", {FrameLeft, 0, FrameWidth, 640}},
-            {TxtPath, "TxtPath", K::Text, "", {120, 270, inner, 285}, {}, "FrmPath"},
+            {TxtPath,
+             "TxtPath",
+             K::Text,
+             "",
+             {120, 270, inner, 285},
+             {},
+             "FrmPath",
+             S::maxLength(50)},
             {FrmComment, "FrmComment", K::Frame, "Comment", {FrameLeft, 0, FrameWidth, 640}},
             {TxtHelp, "TxtHelp", K::Text, "HelpID", {120, 270, inner, 285}, {}, "FrmComment"},
             {TxtComment, "TxtComment", K::Text, "", {120, 270, inner, 285}, {}, "FrmComment"},
             // Separator.
             {FrmType, "FrmType", K::Frame, "Fields separated by", {FrameLeft, 0, FrameWidth, 900}},
-            {OptComma, "OptComma", K::Option, "&Commas", {240, 280, 1500, 255}, {}, "FrmType"},
+            {OptComma,
+             "OptComma",
+             K::Option,
+             "&Commas",
+             {240, 280, 1500, 255},
+             {},
+             "FrmType",
+             S::Checked},
             {OptTabs, "OptTabs", K::Option, "Ta&bs", {1900, 280, 1500, 255}, {}, "FrmType"},
             {OptNone, "OptNone", K::Option, "Not Se&parated", {240, 580, 1650, 255}, {}, "FrmType"},
             {ChkNewLine,
@@ -186,91 +222,89 @@ void Import::buildControls()
              "&1 Rec/Line",
              {2000, 580, 1500, 255},
              {},
-             "FrmType"},
+             "FrmType",
+             S::Checked},
             // Sizes.
-            {LblRecLen, "LblRecLen", K::Label, "Record Length", {FrameLeft + 60, 0, 1700, 240}},
-            {TxtRecLen, "TxtRecLen", K::Text, "", {FrameLeft + 1800, 0, 700, BoxHeight}},
-            {LblNumFlds, "LblNumFlds", K::Label, "Number of Fields"},
-            {TxtNumFlds, "TxtNumFlds", K::Text},
+            {LblRecLen,
+             "LblRecLen",
+             K::Label,
+             "Record Length",
+             {FrameLeft + 60, 0, 1700, 240},
+             {},
+             "",
+             S::Hidden},
+            {TxtRecLen,
+             "TxtRecLen",
+             K::Text,
+             "",
+             {FrameLeft + 1800, 0, 700, BoxHeight},
+             {},
+             "",
+             S::Hidden | S::maxLength(5)},
+            {LblNumFlds, "LblNumFlds", K::Label, "Number of Fields", {}, {}, "", S::Hidden},
+            {TxtNumFlds, "TxtNumFlds", K::Text, "", {}, {}, "", S::Hidden | S::maxLength(3)},
             // Field rows (the screens of the file kinds place them).
             {LblLocPos, "LblLocPos", K::Label, "Location"},
             {LblLength, "LblLength", K::Label, "Length"},
-            {LbLVal, "LbLVal", K::Label, "Field Value"},
+            {LbLVal, "LbLVal", K::Label, "Field Value", {}, {}, "", S::Hidden},
             {LblPf, "LblPf", K::Label, "Portfolio ID"},
-            {TxtPf, "TxtPf", K::Text},
-            {TxtPfLen, "TxtPfLen", K::Text},
-            {LblPfVal, "LblPfVal", K::Label},
+            {TxtPf, "TxtPf", K::Text, "", {}, {}, "", S::maxLength(3)},
+            {TxtPfLen, "TxtPfLen", K::Text, "", {}, {}, "", S::maxLength(2)},
+            {LblPfVal, "LblPfVal", K::Label, "", {}, {}, "", S::Hidden},
             {LblTy, "LblTy", K::Label, "Type (B,D,W,F,T)"},
-            {TxtCode, "TxtCode", K::Text},
-            {LblTyVal, "LblTyVal", K::Label},
+            {TxtCode, "TxtCode", K::Text, "", {}, {}, "", S::maxLength(3)},
+            {LblTyVal, "LblTyVal", K::Label, "", {}, {}, "", S::Hidden},
             {LblDte, "LblDte", K::Label, "Date"},
-            {TxtDte, "TxtDte", K::Text},
+            {TxtDte, "TxtDte", K::Text, "", {}, {}, "", S::maxLength(3)},
             {CboDteType, "CboDteType", K::Combo},
-            {LblDteVal, "LblDteVal", K::Label},
+            {LblDteVal, "LblDteVal", K::Label, "", {}, {}, "", S::Hidden},
             {LblAmt[CashCol], "LblAmt6", K::Label, "Amount"},
-            {TxtAmt[CashCol], "TxtAmt6", K::Text},
-            {TxtAmtLen[CashCol], "TxtAmtLen6", K::Text},
-            {LblAmtVal[CashCol], "LblAmtVal6", K::Label},
+            {TxtAmt[CashCol], "TxtAmt6", K::Text, "", {}, {}, "", S::maxLength(3)},
+            {TxtAmtLen[CashCol], "TxtAmtLen6", K::Text, "", {}, {}, "", S::maxLength(2)},
+            {LblAmtVal[CashCol], "LblAmtVal6", K::Label, "", {}, {}, "", S::Hidden},
             {LblTax[CashCol], "LblTax6", K::Label, "Tax Amount"},
-            {TxtTax[CashCol], "TxtTax6", K::Text},
-            {TxtTaxLen[CashCol], "TxtTaxLen6", K::Text},
-            {LblTaxVal[CashCol], "LblTaxVal6", K::Label},
+            {TxtTax[CashCol], "TxtTax6", K::Text, "", {}, {}, "", S::maxLength(3)},
+            {TxtTaxLen[CashCol], "TxtTaxLen6", K::Text, "", {}, {}, "", S::maxLength(2)},
+            {LblTaxVal[CashCol], "LblTaxVal6", K::Label, "", {}, {}, "", S::Hidden},
             {LblMem, "LblMem", K::Label, "Memo"},
-            {TxtMemo, "TxtMemo", K::Text},
-            {TxtMemoLen, "TxtMemoLen", K::Text},
-            {LblMemVal, "LblMemVal", K::Label},
+            {TxtMemo, "TxtMemo", K::Text, "", {}, {}, "", S::maxLength(3)},
+            {TxtMemoLen, "TxtMemoLen", K::Text, "", {}, {}, "", S::maxLength(2)},
+            {LblMemVal, "LblMemVal", K::Label, "", {}, {}, "", S::Hidden},
             // Buttons and gauge.
-            {CmdNext, "CmdNext", K::Button, "&Next", {0, 60, ButtonWidth, ButtonHeight}, nextTip},
+            {CmdNext,
+             "CmdNext",
+             K::Button,
+             "&Next",
+             {0, 60, ButtonWidth, ButtonHeight},
+             nextTip,
+             "",
+             S::Hidden},
             {CmdTest, "CmdTest", K::Button, "&Test", {0, 60, ButtonWidth, ButtonHeight}, testTip},
             {CmdImp, "CmdImp", K::Button, "&Import", {0, 60, ButtonWidth, ButtonHeight}, impTip},
-            {CmdExit, "CmdExit", K::Button, "Exit"},
-            {Gauge1, "Gauge1", K::Gauge},
+            // Esc reaches Exit; the button would show through the flat frame it sits behind.
+            {CmdExit, "CmdExit", K::Button, "Exit", {}, {}, "", S::Hidden},
+            {Gauge1, "Gauge1", K::Gauge, "", {}, {}, "", S::Hidden},
             // Record preview.
             {LblDisp, "LblDisp", K::Label, "", {RulerLeft, 0, DesignWidth - 2 * RulerLeft, 240}},
             {LblTens, "LblTens", K::Label, "", {RulerLeft, 0, DesignWidth - 2 * RulerLeft, 240}},
             {LblOnes, "LblOnes", K::Label, "", {RulerLeft, 0, DesignWidth - 2 * RulerLeft, 240}},
-            {HScroll1, "HScroll1", K::HScroll},
-            {LblNegMsg, "LblNegMsg", K::Label},
-            {LblSize, "LblSize", K::Label},
+            {HScroll1, "HScroll1", K::HScroll, "", {}, {}, "", S::Hidden},
+            {LblNegMsg, "LblNegMsg", K::Label, "", {}, {}, "", S::Hidden},
+            {LblSize, "LblSize", K::Label, "", {}, {}, "", S::Hidden},
         });
 
-    // Their states in the design.
+    // The rest of their design states.
     for (QGroupBox *frame : {FrmImpDesc, FrmPrtf, FrmName, FrmPath, FrmComment, FrmType})
         lookAsFrame(frame);
-    CboMac->lineEdit()->setMaxLength(9);
     for (QPushButton *b : {CmdAdd, CmdSave, CmdDel})
         b->setAutoDefault(false);
-    OptPf[0]->setChecked(true);
-    for (QLineEdit *b : {TxtFile, TxtPath})
-        b->setMaxLength(50);
-    OptComma->setChecked(true);
-    ChkNewLine->setChecked(true);
-    TxtRecLen->setMaxLength(5);
-    for (QLineEdit *b :
-         {TxtNumFlds, TxtPf, TxtCode, TxtDte, TxtAmt[CashCol], TxtTax[CashCol], TxtMemo})
-        b->setMaxLength(3);
-    for (QLineEdit *b : {TxtPfLen, TxtAmtLen[CashCol], TxtTaxLen[CashCol], TxtMemoLen})
-        b->setMaxLength(2);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{LblRecLen, TxtRecLen, LblNumFlds, TxtNumFlds, LbLVal})
-        w->hide();
-    for (QLabel *value :
-         {LblPfVal, LblTyVal, LblDteVal, LblAmtVal[CashCol], LblTaxVal[CashCol], LblMemVal})
-        value->hide();
-    CmdNext->hide();
     CmdImp->setDefault(true);
     CmdExit->setAutoDefault(false);
-    // Esc reaches Exit; the button would show through the flat frame it sits behind.
-    CmdExit->hide();
     for (QPushButton *b : {CmdNext, CmdTest})
         b->setAutoDefault(false);
     Gauge1->setTextVisible(false);
-    Gauge1->hide();
     HScroll1->setMaximum(20);
     HScroll1->setPageStep(10);
-    HScroll1->hide();
-    LblNegMsg->hide();
-    LblSize->hide();
     for (QLabel *l : {LblDisp, LblTens, LblOnes}) {
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(false);
@@ -300,40 +334,43 @@ void Import::buildControls()
                 if (!InSetup)
                     CboMac_Click();
             }));
-    connect(CboMac->lineEdit(), &QLineEdit::textEdited, this, [this] { CboMac_Change(); });
+    connect(CboMac->lineEdit(), &QLineEdit::textEdited, this,
+            EventGuard::guarded([this] { CboMac_Change(); }));
     connect(CmdAdd, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdAdd_Click(); }));
     connect(CmdSave, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdSave_Click(); }));
     connect(CmdDel, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdDel_Click(); }));
-    connect(CmdExit, &QPushButton::clicked, this, [this] { CmdExit_Click(); });
+    connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdExit_Click(); }));
     connect(CmdImp, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdImp_Click(); }));
     connect(CmdTest, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdTest_Click(); }));
     connect(CmdNext, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdNext_Click(); }));
-    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) { showFromColumn(v); });
+    connect(HScroll1, &QScrollBar::valueChanged, this,
+            EventGuard::guarded([this](int v) { showFromColumn(v); }));
     for (int i = 0; i < 2; ++i)
-        connect(OptPf[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on)
-                OptPf_Click(i);
-        });
-    connect(OptComma, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            OptComma_Click();
-    });
-    connect(OptTabs, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            OptTabs_Click();
-    });
-    connect(OptNone, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            OptNone_Click();
-    });
-    connect(ChkNewLine, &QCheckBox::toggled, this, [this] { ChkNewLine_Click(); });
+        connect(OptPf[i], &QRadioButton::toggled, this, EventGuard::guarded([this, i](bool on) {
+                    if (on)
+                        OptPf_Click(i);
+                }));
+    connect(OptComma, &QRadioButton::toggled, this, EventGuard::guarded([this](bool on) {
+                if (on)
+                    OptComma_Click();
+            }));
+    connect(OptTabs, &QRadioButton::toggled, this, EventGuard::guarded([this](bool on) {
+                if (on)
+                    OptTabs_Click();
+            }));
+    connect(OptNone, &QRadioButton::toggled, this, EventGuard::guarded([this](bool on) {
+                if (on)
+                    OptNone_Click();
+            }));
+    connect(ChkNewLine, &QCheckBox::toggled, this,
+            EventGuard::guarded([this] { ChkNewLine_Click(); }));
     connect(CboDteType, &QComboBox::currentIndexChanged, this,
-            [this] { MacroSaved = QStringLiteral("N"); });
+            EventGuard::guarded([this] { MacroSaved = QStringLiteral("N"); }));
     for (QLineEdit *b :
          {TxtPf, TxtPfLen, TxtCode, TxtDte, TxtMemo, TxtMemoLen, TxtAmt[CashCol],
           TxtAmtLen[CashCol], TxtTax[CashCol], TxtTaxLen[CashCol], TxtNumFlds, TxtRecLen}) {
         Common::installKeyFilter(b, Common::KeyWholeNumber);
-        connect(b, &QLineEdit::textChanged, this, [this] { boxChanged(); });
+        connect(b, &QLineEdit::textChanged, this, EventGuard::guarded([this] { boxChanged(); }));
         b->installEventFilter(this);
     }
     for (QWidget *w : std::initializer_list<QWidget *>{CboMac, OptPf[0], OptPf[1], TxtFile, TxtPath,

@@ -9,6 +9,7 @@
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/busy.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "portfolios/portfoliorecord.h"
@@ -224,22 +225,22 @@ IDAdd::IDAdd() : QDialog(mainWindow())
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
 
-    connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
-    connect(CmdDel, &QPushButton::clicked, this, [this] { CmdDel_Click(); });
+    connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdOK_Click(); }));
+    connect(CmdDel, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdDel_Click(); }));
     connect(CmdExit, &QPushButton::clicked, this, &QWidget::close);
     for (QLineEdit *box : {TxtID, TxtName, TxtAcct})
-        connect(box, &QLineEdit::textChanged, this, [this] { enableSave(); });
+        connect(box, &QLineEdit::textChanged, this, EventGuard::guarded([this] { enableSave(); }));
     // An ID typed once the type row shows puts the type back to " None" (none while blank).
-    connect(TxtID, &QLineEdit::textChanged, this, [this](const QString &id) {
-        if (ProEdition && m_typeRowShown)
-            CboPfType->setCurrentIndex(id.trimmed().isEmpty() ? -1 : 0);
-    });
+    connect(TxtID, &QLineEdit::textChanged, this, EventGuard::guarded([this](const QString &id) {
+                if (ProEdition && m_typeRowShown)
+                    CboPfType->setCurrentIndex(id.trimmed().isEmpty() ? -1 : 0);
+            }));
     // Pasted or dropped text follows the typing rules too (without the apostrophe message).
-    connect(TxtID, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString id = Portfolios::typedId(text);
-        if (id != text)
-            TxtID->setText(id);
-    });
+    connect(TxtID, &QLineEdit::textEdited, this, EventGuard::guarded([this](const QString &text) {
+                const QString id = Portfolios::typedId(text);
+                if (id != text)
+                    TxtID->setText(id);
+            }));
 }
 
 void IDAdd::Form_Load()

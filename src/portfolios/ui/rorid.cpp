@@ -9,6 +9,7 @@
 #include "db/mainformhost.h"
 #include "db/module1.h"
 #include "db/state.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
@@ -105,10 +106,10 @@ RORID::RORID() : QDialog(nullptr)
             opt->setToolTip(tips.at(k));
             place(opt, 150 + k * 1500, 300, k == 2 ? 2200 : 1400, 285);
             OptPf[base + k] = opt;
-            connect(opt, &QRadioButton::clicked, this, [this, base, k] {
-                if (!InSetup)
-                    OptPf_Click(base + k);
-            });
+            connect(opt, &QRadioButton::clicked, this, EventGuard::guarded([this, base, k] {
+                        if (!InSetup)
+                            OptPf_Click(base + k);
+                    }));
         }
         OptPf[base]->setChecked(true);
         combo = new QComboBox(frame);
@@ -169,37 +170,39 @@ RORID::RORID() : QDialog(nullptr)
     CmdExit->setAutoDefault(false);
     CmdExit->hide(); // Esc unloads the window; the button would show through the flat frame
 
-    connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
-    connect(CmdExit, &QPushButton::clicked, this, [] { unload(); });
-    connect(CboID, &QComboBox::currentIndexChanged, this, [this] {
-        if (!InSetup)
-            CboID_Click();
-    });
+    connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdOK_Click(); }));
+    connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([] { unload(); }));
+    connect(CboID, &QComboBox::currentIndexChanged, this, EventGuard::guarded([this] {
+                if (!InSetup)
+                    CboID_Click();
+            }));
     // A choice with the mouse counts as OK, also when it is the line already chosen.
-    connect(CboID, &QComboBox::activated, this, [this] {
-        if (!InSetup && pickMode() && ClickPicks)
-            CmdOK_Click();
-    });
-    connect(CboID2, &QComboBox::currentIndexChanged, this, [this] {
-        if (!InSetup)
-            Common::SetPfControls2(form());
-    });
-    connect(TxtID, &QLineEdit::textChanged, this, [this] { TxtID_Change(); });
-    connect(TxtID2, &QLineEdit::textChanged, this, [this] { TxtID2_Change(); });
-    connect(TxtAcct, &QLineEdit::textChanged, this, [this] {
-        if (CboID->count() == 0 && !TxtAcct->text().isEmpty())
-            TxtAcct->clear();
-    });
-    connect(TxtNew, &QLineEdit::textChanged, this, [this] { TxtNew_Change(); });
+    connect(CboID, &QComboBox::activated, this, EventGuard::guarded([this] {
+                if (!InSetup && pickMode() && ClickPicks)
+                    CmdOK_Click();
+            }));
+    connect(CboID2, &QComboBox::currentIndexChanged, this, EventGuard::guarded([this] {
+                if (!InSetup)
+                    Common::SetPfControls2(form());
+            }));
+    connect(TxtID, &QLineEdit::textChanged, this, EventGuard::guarded([this] { TxtID_Change(); }));
+    connect(TxtID2, &QLineEdit::textChanged, this,
+            EventGuard::guarded([this] { TxtID2_Change(); }));
+    connect(TxtAcct, &QLineEdit::textChanged, this, EventGuard::guarded([this] {
+                if (CboID->count() == 0 && !TxtAcct->text().isEmpty())
+                    TxtAcct->clear();
+            }));
+    connect(TxtNew, &QLineEdit::textChanged, this,
+            EventGuard::guarded([this] { TxtNew_Change(); }));
     // Typed IDs: upper case; blanks dropped in the first ID box and the new ID box.
     for (QLineEdit *box : {TxtID, TxtID2}) {
-        connect(box, &QLineEdit::textEdited, this, [box](const QString &text) {
-            QString id = text.toUpper();
-            if (box->objectName() == QLatin1String("TxtID"))
-                id.remove(QLatin1Char(' '));
-            if (id != text)
-                box->setText(id);
-        });
+        connect(box, &QLineEdit::textEdited, this, EventGuard::guarded([box](const QString &text) {
+                    QString id = text.toUpper();
+                    if (box->objectName() == QLatin1String("TxtID"))
+                        id.remove(QLatin1Char(' '));
+                    if (id != text)
+                        box->setText(id);
+                }));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/state.h"
 #include "common/ui/formlook.h"
 #include "common/ui/prtsetup.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "report/ui/hdrept.h"
@@ -175,7 +176,7 @@ Chart::Chart(QWidget *parent) : QWidget(parent, Qt::Window)
     OptTax[0]->setChecked(true);
     for (QRadioButton *opt : OptTax) {
         opt->hide();
-        connect(opt, &QRadioButton::clicked, this, &Chart::MakeChart);
+        connect(opt, &QRadioButton::clicked, this, EventGuard::guarded([this] { MakeChart(); }));
     }
     CmdExit = new QPushButton(QStringLiteral("Exit"), this);
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
@@ -187,7 +188,8 @@ Chart::Chart(QWidget *parent) : QWidget(parent, Qt::Window)
     cmdPrint->setIconSize(QSize(22, 22));
     cmdPrint->setAutoRaise(true);
     cmdPrint->resize(28, 28);
-    connect(cmdPrint, &QToolButton::clicked, this, &Chart::cmdPrint_Click);
+    connect(cmdPrint, &QToolButton::clicked, this,
+            EventGuard::guarded([this] { cmdPrint_Click(); }));
 }
 
 void Chart::PassChtRptNum(int RNum, int PONum, bool PTax,

@@ -7,6 +7,7 @@
 #include "common/ui/keyfilter.h"
 #include "common/ui/prtsetup.h"
 #include "entry/state.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "report/state.h"
@@ -29,6 +30,9 @@
 
 namespace {
 
+const QString LinesTip =
+    QStringLiteral("Select number of Report Title lines to place on printed report.");
+const QString MarginTip = QStringLiteral("Use to increase width of left margin.");
 const QString FontTip = QStringLiteral("Printer Font settings and options do not apply if  'Print "
                                        "to file' is selected on Print window.");
 
@@ -68,12 +72,7 @@ HeaderDlg::HeaderDlg(int width, QWidget *parent) : QDialog(parent), m_width(widt
         this,
         {
             {FrmRptTitle, "FrmRptTitle", K::Frame, "Report Title"},
-            {TxtLines,
-             "TxtLines",
-             K::Text,
-             "0",
-             {},
-             "Select number of Report Title lines to place on printed report."},
+            {TxtLines, "TxtLines", K::Text, "0", {}, LinesTip, "", Common::Start::maxLength(2)},
             {SpinHdrUp, "SpinHdrUp", K::Tool},
             {SpinHdrDown, "SpinHdrDown", K::Tool},
             {CboPages, "CboPages", K::Combo},
@@ -82,7 +81,7 @@ HeaderDlg::HeaderDlg(int width, QWidget *parent) : QDialog(parent), m_width(widt
             {linesCaption, "", K::Label, "Lines"},
             {pagesCaption, "", K::Label, "Pages"},
             {placementCaption, "", K::Label, "Placement"},
-            {TxtMargin, "TxtMargin", K::Text, "0", {}, "Use to increase width of left margin."},
+            {TxtMargin, "TxtMargin", K::Text, "0", {}, MarginTip, "", Common::Start::maxLength(2)},
             {SpinMarginUp, "SpinMarginUp", K::Tool},
             {SpinMarginDown, "SpinMarginDown", K::Tool},
             {marginCaption, "", K::Label, "Left Margin Adjustment"},
@@ -93,7 +92,14 @@ HeaderDlg::HeaderDlg(int width, QWidget *parent) : QDialog(parent), m_width(widt
             {LblBold, "LblBold", K::Label, "", {}, FontTip},
             {LblSize, "LblSize", K::Label, "", {}, FontTip},
             {OptChg[0], "OptChg0", K::Option, "&Change Font Setting", {}, FontTip},
-            {OptChg[1], "OptChg1", K::Option, "&Use Current Font Setting", {}, FontTip},
+            {OptChg[1],
+             "OptChg1",
+             K::Option,
+             "&Use Current Font Setting",
+             {},
+             FontTip,
+             "",
+             Common::Start::Checked},
             {fontCaptions[0], "", K::Label, "Name", {}, FontTip},
             {fontCaptions[1], "", K::Label, "Italic/Oblique", {}, FontTip},
             {fontCaptions[2], "", K::Label, "Bold", {}, FontTip},
@@ -104,7 +110,6 @@ HeaderDlg::HeaderDlg(int width, QWidget *parent) : QDialog(parent), m_width(widt
 
     // The two numbers, each with its spin buttons beside it.
     for (QLineEdit *box : {TxtLines, TxtMargin}) {
-        box->setMaxLength(2);
         box->setFixedWidth(34);
         Common::installKeyFilter(box, Common::KeyWholeNumber);
         box->installEventFilter(this);
@@ -124,7 +129,6 @@ HeaderDlg::HeaderDlg(int width, QWidget *parent) : QDialog(parent), m_width(widt
                         QStringLiteral("Odd Pages"), QStringLiteral("First Page")});
     CboOrient->addItems({QStringLiteral("Centered"), QStringLiteral("Left Justified")});
     ChKPgBrk->setVisible(AskRptSetup);
-    OptChg[1]->setChecked(true);
     CmdOK->setDefault(true);
 
     auto *titleGrid = new QGridLayout(FrmRptTitle);
@@ -196,17 +200,23 @@ HeaderDlg::HeaderDlg(int width, QWidget *parent) : QDialog(parent), m_width(widt
     LblBold->setText(font.bold() ? QStringLiteral("True") : QStringLiteral("False"));
     LblSize->setText(QString::number(font.pointSizeF()));
 
-    connect(TxtLines, &QLineEdit::textChanged, this, &HeaderDlg::linesChanged);
-    connect(TxtMargin, &QLineEdit::textChanged, this, &HeaderDlg::marginChanged);
-    connect(SpinHdrUp, &QToolButton::clicked, this, [this] { step(TxtLines, 1); });
-    connect(SpinHdrDown, &QToolButton::clicked, this, [this] { step(TxtLines, -1); });
-    connect(SpinMarginUp, &QToolButton::clicked, this, [this] { step(TxtMargin, 1); });
-    connect(SpinMarginDown, &QToolButton::clicked, this, [this] { step(TxtMargin, -1); });
-    connect(CmdEdit, &QPushButton::clicked, this, &HeaderDlg::editTitles);
-    connect(CmdOK, &QPushButton::clicked, this, [this] {
-        m_ok = true;
-        accept();
-    });
+    connect(TxtLines, &QLineEdit::textChanged, this,
+            EventGuard::guarded([this] { linesChanged(); }));
+    connect(TxtMargin, &QLineEdit::textChanged, this,
+            EventGuard::guarded([this] { marginChanged(); }));
+    connect(SpinHdrUp, &QToolButton::clicked, this,
+            EventGuard::guarded([this] { step(TxtLines, 1); }));
+    connect(SpinHdrDown, &QToolButton::clicked, this,
+            EventGuard::guarded([this] { step(TxtLines, -1); }));
+    connect(SpinMarginUp, &QToolButton::clicked, this,
+            EventGuard::guarded([this] { step(TxtMargin, 1); }));
+    connect(SpinMarginDown, &QToolButton::clicked, this,
+            EventGuard::guarded([this] { step(TxtMargin, -1); }));
+    connect(CmdEdit, &QPushButton::clicked, this, EventGuard::guarded([this] { editTitles(); }));
+    connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] {
+                m_ok = true;
+                accept();
+            }));
     connect(CmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -185,7 +185,9 @@ void RptTitle::SetDataPath()
     CmdOK->setDefault(true);
     connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { saveDataPath(); }));
     connect(DirData, &QTreeView::clicked, this,
-            [this](const QModelIndex &index) { TxtDataPath->setText(m_dirs->filePath(index)); });
+            EventGuard::guarded([this](const QModelIndex &index) {
+                TxtDataPath->setText(m_dirs->filePath(index));
+            }));
     connect(TxtDataPath, &QLineEdit::textEdited, this,
             [this](const QString &path) { EventGuard::run([this, &path] { showFolder(path); }); });
     connect(DrvData, &QComboBox::activated, this,

@@ -15,6 +15,7 @@
 #include "engine/state.h"
 #include "platform/busy.h"
 #include "platform/clock.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "transactions/ui/portf.h"
@@ -157,10 +158,10 @@ MultEnt::MultEnt(QWidget *opener) : QDialog(opener)
         *o.option = new QRadioButton(QString::fromLatin1(o.caption), FrmPeriod);
         named(*o.option, o.name);
         setCtlGeometry(*o.option, k < 3 ? 150 : 1400, 300 + (k % 3) * 300, 1250, 285);
-        connect(*o.option, &QRadioButton::toggled, this, [this](bool on) {
+        connect(*o.option, &QRadioButton::toggled, this, EventGuard::guarded([this](bool on) {
             if (on && !InSetup)
                 setStepFromFrequency();
-        });
+        }));
         ++k;
     }
     OptMonthly->setChecked(true);
@@ -212,20 +213,24 @@ MultEnt::MultEnt(QWidget *opener) : QDialog(opener)
     setTabOrder(TxtTax, TxtMemo);
     setTabOrder(TxtMemo, CmdOK);
 
-    connect(CmdOK, &QPushButton::clicked, this, [this] { CmdOK_Click(); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { unload(); });
-    connect(CboType, &QComboBox::currentIndexChanged, this, [this] {
-        if (!InSetup)
-            CboType_Click();
-    });
-    connect(TxtBegDt, &QLineEdit::textChanged, this, [this] { SetOKEnabled(); });
-    connect(TxtEndDt, &QLineEdit::textChanged, this, [this] { SetOKEnabled(); });
-    connect(TxtAmt, &QLineEdit::textChanged, this, [this] { amountChanged(TxtAmt); });
-    connect(TxtTax, &QLineEdit::textChanged, this, [this] { amountChanged(TxtTax); });
+    connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { CmdOK_Click(); }));
+    connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([this] { unload(); }));
+    connect(CboType, &QComboBox::currentIndexChanged, this, EventGuard::guarded([this] {
+                if (!InSetup)
+                    CboType_Click();
+            }));
+    connect(TxtBegDt, &QLineEdit::textChanged, this,
+            EventGuard::guarded([this] { SetOKEnabled(); }));
+    connect(TxtEndDt, &QLineEdit::textChanged, this,
+            EventGuard::guarded([this] { SetOKEnabled(); }));
+    connect(TxtAmt, &QLineEdit::textChanged, this,
+            EventGuard::guarded([this] { amountChanged(TxtAmt); }));
+    connect(TxtTax, &QLineEdit::textChanged, this,
+            EventGuard::guarded([this] { amountChanged(TxtTax); }));
     connect(VscBegDt, &QScrollBar::valueChanged, this,
-            [this](int value) { scrolled(VscBegDt, value); });
+            EventGuard::guarded([this](int value) { scrolled(VscBegDt, value); }));
     connect(VscEndDt, &QScrollBar::valueChanged, this,
-            [this](int value) { scrolled(VscEndDt, value); });
+            EventGuard::guarded([this](int value) { scrolled(VscEndDt, value); }));
 
     Form_Load(opener);
 }

@@ -112,6 +112,7 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     const QString pfTip = QStringLiteral("Select Portfolio by clicking on list entry or entering "
                                          "Portfolio ID or entering Account No.");
     using K = Common::ControlKind;
+    using S = Common::Start;
     Common::buildControls(
         this,
         {
@@ -123,7 +124,8 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
              {120, 360, 700, 300},
              "Portfolio ID list sorted in ID order-displays ID, Name, Account No. & Portfolio "
              "Type",
-             "FrmPf"},
+             "FrmPf",
+             S::Checked},
             {OptPf[1],
              "OptPf1",
              K::Option,
@@ -147,12 +149,20 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
              {4100, 360, 2000, 300},
              "Portfolio ID list sorted in Portfolio Type order-displays  Portfolio Type, Account "
              "No. & Name",
-             "FrmPf"},
+             "FrmPf",
+             S::Hidden},
             {CboID, "CboID", K::Combo, "", {120, 700, 6315, 345}, pfTip, "FrmPf"},
             {LblID, "LblID", K::Label, "Portfolio ID", {120, 1110, 1000, 300}, {}, "FrmPf"},
-            {TxtID, "TxtID", K::Text, "", {1150, 1080, 700, 330}, pfTip, "FrmPf"},
+            {TxtID, "TxtID", K::Text, "", {1150, 1080, 700, 330}, pfTip, "FrmPf", S::maxLength(3)},
             {LblAcct, "LblAcct", K::Label, "Account Number", {2150, 1110, 1700, 300}, {}, "FrmPf"},
-            {TxtAcct, "TxtAcct", K::Text, "", {3900, 1080, 2200, 330}, pfTip, "FrmPf"},
+            {TxtAcct,
+             "TxtAcct",
+             K::Text,
+             "",
+             {3900, 1080, 2200, 330},
+             pfTip,
+             "FrmPf",
+             S::maxLength(15)},
             {FrmType, "FrmType", K::Frame, "Add Record Type", {120, 1590, 5300, 720}},
         });
     // The record types' options come next, from the routine the entry windows share.
@@ -162,19 +172,31 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
         {
             {FrmSort, "FrmSort", K::Frame, "Grid Display Order", {5480, 1590, 1900, 720}},
             {OptOrder[0], "OptOrder0", K::Option, "T&ype", {120, 340, 800, 300}, {}, "FrmSort"},
-            {OptOrder[1], "OptOrder1", K::Option, "Dat&e", {950, 340, 800, 300}, {}, "FrmSort"},
+            {OptOrder[1],
+             "OptOrder1",
+             K::Option,
+             "Dat&e",
+             {950, 340, 800, 300},
+             {},
+             "FrmSort",
+             S::Checked},
             {ChkDif,
              "ChkDif",
              K::Check,
              "Include Balance Net Change &Values",
              {120, 2220, 4000, 300},
              "If checked, grid includes 'Balance Net Change' column which displays change in "
-             "Balance value since previous Balance value net of Deposits & Withdrawals"},
+             "Balance value since previous Balance value net of Deposits & Withdrawals",
+             "",
+             S::Hidden},
             {ChkFee,
              "ChkFee",
              K::Check,
              "&Create Deposit/Withdrawal record in amount of Fee record also",
-             {4300, 2220, 5200, 300}},
+             {4300, 2220, 5200, 300},
+             {},
+             "",
+             S::Hidden | S::Checked},
             {Grid1,
              "Grid1",
              K::Grid,
@@ -201,51 +223,52 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
              "Recurrin&g Entries...",
              {0, 160, 1935, 375},
              "Set up regular recurring deposits or withdrawals"},
-            {CmdScroll, "CmdScroll", K::Button, "&Restore Scroll", {0, 160, 1935, 375}},
+            {CmdScroll,
+             "CmdScroll",
+             K::Button,
+             "&Restore Scroll",
+             {0, 160, 1935, 375},
+             {},
+             "",
+             S::Hidden},
             {balanceBtn,
              "balanceBtn",
              K::Button,
              BalanceImport::PortfButtonCaption,
              {0, 160, 4200, 375},
              BalanceImport::ButtonTip},
-            {CmdExit, "CmdExit", K::Button, "Exit", {0, 160, 1000, 375}},
-            {LblSize, "LblSize", K::Label},
-            {LblLoading, "LblLoading", K::Label, "Loading Grid - Please wait."},
-            {Gauge1, "Gauge1", K::Gauge},
-            {Text1, "Text1", K::Text},
+            // Esc closes the window; the button would show through the flat frame.
+            {CmdExit, "CmdExit", K::Button, "Exit", {0, 160, 1000, 375}, {}, "", S::Hidden},
+            {LblSize, "LblSize", K::Label, "", {}, {}, "", S::Hidden},
+            {LblLoading,
+             "LblLoading",
+             K::Label,
+             "Loading Grid - Please wait.",
+             {},
+             {},
+             "",
+             S::Hidden},
+            {Gauge1, "Gauge1", K::Gauge, "", {}, {}, "", S::Hidden},
+            {Text1, "Text1", K::Text, "", {}, {}, "", S::Hidden},
         });
 
-    // Their states in the design.
-    OptPf[0]->setChecked(true);
-    OptPf[3]->hide();
+    // The rest of their design states.
     // The picker's face is light yellow. Set through the palette, not a style sheet: a sheet's
     // background on the box also became the highlight of its drop-down list, where the chosen
     // line's white text then stood unreadable on light yellow.
     QPalette face = CboID->palette();
     face.setColor(QPalette::Button, QColor(0xFF, 0xFF, 0xE1));
     CboID->setPalette(face);
-    TxtID->setMaxLength(3);
-    TxtAcct->setMaxLength(15);
-    OptOrder[1]->setChecked(true);
-    ChkDif->hide();
-    ChkFee->setChecked(true);
-    ChkFee->hide();
     Grid1->setCols(5);
     Grid1->setRows(2);
     Grid1->setCellSource(this);
-    CmdScroll->hide();
     CmdExit->lower();
-    CmdExit->hide(); // Esc closes the window; the button would show through the flat frame
-    LblSize->hide();
     QFont loadingFont = LblLoading->font();
     loadingFont.setPointSize(12);
     LblLoading->setFont(loadingFont);
     LblLoading->adjustSize();
-    LblLoading->hide();
-    Gauge1->hide();
     Gauge1->setTextVisible(false);
     Text1->setFrame(false);
-    Text1->hide();
     setCtlGeometry(this, 0, 0, 9600, 5600);
 
     // Handlers.
@@ -269,24 +292,27 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(ChkDif, &QCheckBox::clicked, this, [this] { handle([this] { ChkDif_Click(); }); });
     connect(CmdScroll, &QPushButton::clicked, this,
             [this] { handle([this] { CmdScroll_Click(); }); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { close(); });
+    connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([this] { close(); }));
     connect(balanceBtn, &QPushButton::clicked, this, [this] {
         handle([this] {
             if (const auto balance = BalanceImport::chooseAndRead(this))
                 addImportedBalance(balance->day, balance->amount);
         });
     });
-    connect(CmdMult, &QPushButton::clicked, this, [this] { MultEnt::openFrom(this); });
-    connect(TxtID, &QLineEdit::textEdited, this, [this](const QString &text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int pos = TxtID->cursorPosition();
-            TxtID->setText(upper);
-            TxtID->setCursorPosition(pos);
-        }
-    });
-    connect(TxtID, &QLineEdit::textChanged, this, [this] { TxtAcct->clear(); });
-    connect(Grid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Text1->hide(); });
+    connect(CmdMult, &QPushButton::clicked, this,
+            EventGuard::guarded([this] { MultEnt::openFrom(this); }));
+    connect(TxtID, &QLineEdit::textEdited, this, EventGuard::guarded([this](const QString &text) {
+                const QString upper = text.toUpper();
+                if (upper != text) {
+                    const int pos = TxtID->cursorPosition();
+                    TxtID->setText(upper);
+                    TxtID->setCursorPosition(pos);
+                }
+            }));
+    connect(TxtID, &QLineEdit::textChanged, this,
+            EventGuard::guarded([this] { TxtAcct->clear(); }));
+    connect(Grid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            EventGuard::guarded([this] { Text1->hide(); }));
     for (QWidget *w : {static_cast<QWidget *>(TxtID), static_cast<QWidget *>(TxtAcct),
                        static_cast<QWidget *>(CboID)})
         w->installEventFilter(this);

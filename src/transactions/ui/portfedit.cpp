@@ -12,6 +12,7 @@
 #include "common/ui/keyfilter.h"
 #include "db/recordhelpers.h"
 #include "platform/busy.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "transactions/cellcommit.h"
@@ -72,7 +73,7 @@ void Portf::installEditing()
     Text1->installEventFilter(this);
     Grid1->installEventFilter(this);
     Grid1->viewport()->installEventFilter(this);
-    connect(Text1, &QLineEdit::textChanged, this, [this] { editorChanged(); });
+    connect(Text1, &QLineEdit::textChanged, this, EventGuard::guarded([this] { editorChanged(); }));
     connect(CmdOK, &QPushButton::clicked, this, [this] { handle([this] { CmdOK_Click(); }); });
     connect(CmdUnDo, &QPushButton::clicked, this, [this] { handle([this] { CmdUnDo_Click(); }); });
     connect(CmdDelete, &QPushButton::clicked, this,

@@ -223,7 +223,7 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
         option->installEventFilter(this);
     for (QRadioButton *option : OptOrder)
         option->installEventFilter(this);
-    connect(TxtDt, &QLineEdit::textEdited, this, [this] { DtTyped = true; });
+    connect(TxtDt, &QLineEdit::textEdited, this, EventGuard::guarded([this] { DtTyped = true; }));
     connect(TxtDt, &QLineEdit::textChanged, this, [this] { handle([this] { TxtDt_Change(); }); });
     connect(UpDownUp, &QToolButton::clicked, this,
             [this] { handle([this] { stepDate(1, true); }); });
@@ -243,14 +243,16 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
                 [this, i] { handle([this, i] { OptOrder_Click(i); }); });
     }
     connect(Grid1, &QTableWidget::cellClicked, this, [this] { handle([this] { Grid1_Click(); }); });
-    connect(Grid1->horizontalHeader(), &QHeaderView::sectionPressed, this, [this] {
-        HdrClick = true;
-        SavedTopRow = Grid1->TopRow();
-    });
-    connect(Grid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { Text1->hide(); });
+    connect(Grid1->horizontalHeader(), &QHeaderView::sectionPressed, this,
+            EventGuard::guarded([this] {
+                HdrClick = true;
+                SavedTopRow = Grid1->TopRow();
+            }));
+    connect(Grid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            EventGuard::guarded([this] { Text1->hide(); }));
     connect(CmdScroll, &QPushButton::clicked, this,
             [this] { handle([this] { Common::GridScrollFit(Grid1, true); }); });
-    connect(CmdExit, &QPushButton::clicked, this, [this] { close(); });
+    connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([this] { close(); }));
     connect(balanceBtn, &QPushButton::clicked, this,
             [this] { handle([this] { importBalance(); }); });
 }

@@ -21,6 +21,7 @@
 #include <stdexcept>
 
 using K = Common::ControlKind;
+using S = Common::Start;
 
 class TestControlTable : public QObject
 {
@@ -32,6 +33,7 @@ private slots:
     void kinds_data();
     void kinds();
     void placeTipFrame();
+    void startAndHelp();
     void tableFaults_data();
     void tableFaults();
 };
@@ -168,6 +170,49 @@ void TestControlTable::placeTipFrame()
     QCOMPARE(form.children().indexOf(frame) < form.children().indexOf(free), true);
 }
 
+// Each row's starting state and help id on its control; a row that names none leaves the
+// control as Qt makes it.
+void TestControlTable::startAndHelp()
+{
+    QWidget form;
+    QGroupBox *frame = nullptr;
+    QRadioButton *first = nullptr;
+    QRadioButton *second = nullptr;
+    QCheckBox *check = nullptr;
+    QPushButton *save = nullptr;
+    QLineEdit *box = nullptr;
+    QComboBox *group = nullptr;
+    QLabel *plain = nullptr;
+    Common::buildControls(
+        &form, {
+                   {frame, "FrmAnn", K::Frame, "Annualization", {}, {}, "", S::Hidden},
+                   {first, "OptAnn0", K::Option, "&No Periods", {}, {}, "FrmAnn", {}, 3002},
+                   {second, "OptAnn1", K::Option, "&All Periods", {}, {}, "FrmAnn", S::Checked},
+                   {check, "ChkCal", K::Check, "Calendar", {}, {}, "", S::Disabled | S::Checked},
+                   {save, "CmdSave", K::Button, "&Save", {}, {}, "", S::Disabled, 3102},
+                   {box, "TxtLines", K::Text, "0", {}, {}, "", S::maxLength(2)},
+                   {group, "CboMac", K::EditCombo, "", {}, {}, "", S::maxLength(9)},
+                   {plain, "LblID", K::Label, "ID"},
+               });
+    form.show();
+    QVERIFY(frame->isHidden());
+    QVERIFY(!first->isChecked());
+    QVERIFY(second->isChecked());
+    QVERIFY(!check->isEnabled());
+    QVERIFY(check->isChecked());
+    QVERIFY(!save->isEnabled());
+    QVERIFY(!save->isHidden());
+    QCOMPARE(box->maxLength(), 2);
+    QCOMPARE(box->text(), QStringLiteral("0"));
+    QCOMPARE(group->lineEdit()->maxLength(), 9);
+    QVERIFY(plain->isVisible());
+    QVERIFY(plain->isEnabled());
+    QCOMPARE(Common::controlHelp(first), 3002);
+    QCOMPARE(Common::controlHelp(save), 3102);
+    QCOMPARE(Common::controlHelp(second), 0);
+    QCOMPARE(Common::controlHelp(nullptr), 0);
+}
+
 // A table that does not hold together is a fault of the window's code, caught when it opens.
 void TestControlTable::tableFaults_data()
 {
@@ -175,6 +220,8 @@ void TestControlTable::tableFaults_data()
     QTest::newRow("frame not an earlier row") << 0;
     QTest::newRow("caption on a combo box") << 1;
     QTest::newRow("pointer of another class") << 2;
+    QTest::newRow("check on a label") << 3;
+    QTest::newRow("typed length on a list") << 4;
 }
 
 void TestControlTable::tableFaults()
@@ -184,6 +231,7 @@ void TestControlTable::tableFaults()
     QGroupBox *frame = nullptr;
     QComboBox *combo = nullptr;
     QLabel *label = nullptr;
+    QListWidget *list = nullptr;
     const auto build = [&] {
         switch (fault) {
         case 0:
@@ -193,8 +241,16 @@ void TestControlTable::tableFaults()
         case 1:
             Common::buildControls(&form, {{combo, "CboID", K::Combo, "Centered"}});
             break;
-        default:
+        case 2:
             Common::buildControls(&form, {{label, "LblID", K::Button, "Portfolio ID"}});
+            break;
+        case 3:
+            Common::buildControls(&form,
+                                  {{label, "LblID", K::Label, "ID", {}, {}, "", S::Checked}});
+            break;
+        default:
+            Common::buildControls(&form,
+                                  {{list, "PfList", K::List, "", {}, {}, "", S::maxLength(9)}});
             break;
         }
     };
