@@ -115,11 +115,11 @@ QMargins expectedMargins(const QWidget *window, const QWidgetList &windows)
     return margins;
 }
 
-// The main window's banner on the screen; empty while no main window shows one.
-QRect bannerOnScreen(const QWidgetList &windows)
+// The main window's banner on the screen; empty while no other window shows one.
+QRect bannerOnScreen(const QWidget *window, const QWidgetList &windows)
 {
     for (const QWidget *w : windows) {
-        if (!placedWindow(w))
+        if (w == window || !placedWindow(w))
             continue;
         if (const auto *banner = w->findChild<QWidget *>(QStringLiteral("ImageApp"))) {
             if (banner->isVisible())
@@ -189,7 +189,7 @@ private:
                 0)
                 sameKind.append(other->frameGeometry().topLeft());
         }
-        const QRect banner = bannerOnScreen(windows);
+        const QRect banner = bannerOnScreen(window, windows);
         const int step = margins.top() > 0 ? margins.top() : 24;
         frame = settled(frame, available, banner, sameKind, step);
         if (!buttons.isEmpty()) {

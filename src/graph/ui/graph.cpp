@@ -896,9 +896,10 @@ int Graph::legendRows() const
 {
     int r = 0;
     if (m_kind != Mode::GrfPf) {
+        // The rows drawn are LblPf rows: their height, so that the room kept is the room used.
         for (QLabel *l : LblPf)
             if (!l->isHidden())
-                r += Common::ctlHeight(LblInd[0]);
+                r += Common::ctlHeight(LblPf[0]);
     } else {
         r += Common::ctlHeight(LblPf[0]);
     }

@@ -235,7 +235,7 @@ void Graph::keepReadoutOffLegend(double pointerX)
     const int roomLeft = FrmIRR->isHidden() ? Picture1->x() : FrmIRR->geometry().right() + gap;
     const int roomRight = frmLegend->x() - gap;
     QPoint to(roomRight - block.width(), block.top());
-    if (to.x() < roomLeft) {
+    if (block.intersects(Picture1->geometry()) || to.x() < roomLeft) {
         const QRect plot = Picture1->geometry();
         const bool pointerRight = pointerX > span() / 2.0;
         to = QPoint(pointerRight ? plot.left() + gap : plot.right() - gap - block.width(),
