@@ -8,6 +8,7 @@
 #include "platform/daynum.h"
 #include "platform/messages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -296,6 +297,33 @@ std::vector<DateLabel> spacedLabels(const std::vector<DateLabel> &labels, double
         kept.push_back(l);
     }
     return kept;
+}
+
+std::vector<DateLabel> stripLabels(const std::vector<DateLabel> &labels, double lead, double width,
+                                   double gap, double span)
+{
+    std::vector<DateLabel> inside = labels;
+    for (DateLabel &l : inside)
+        l.mid = std::max(lead, std::min(l.mid, span - width + lead));
+    return spacedLabels(inside, lead, width, gap);
+}
+
+std::pair<double, double> apartTops(double a, double b, double line, double low, double high)
+{
+    if (std::abs(a - b) >= line)
+        return {a, b};
+    const double mid = (a + b) / 2;
+    double upper = mid + line / 2;
+    double lower = mid - line / 2;
+    if (upper > high) {
+        lower -= upper - high;
+        upper = high;
+    }
+    if (lower < low) {
+        upper += low - lower;
+        lower = low;
+    }
+    return a >= b ? std::pair{upper, lower} : std::pair{lower, upper};
 }
 
 } // namespace GraphAxes

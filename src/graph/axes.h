@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace GraphAxes {
@@ -59,6 +60,11 @@ struct BarMarks
 };
 BarMarks barMarks(double net, double fee, double tax);
 
+// The tops of the two end labels of a balance graph (text `line` high, heights upwards), `a` and
+// `b` as each label's own place gives them: where they would overlap they are moved apart
+// evenly to one line between them, kept within low..high (the tops the plot allows).
+std::pair<double, double> apartTops(double a, double b, double line, double low, double high);
+
 // Where a pinned date's text starts: x clamped into the plot (span s, offsets halved when the
 // window is maximised), y the text row n of plot height m.
 double pinTextX(double v, double s, bool maximized);
@@ -92,6 +98,11 @@ QString GetMonth(int Mo);
 // out.
 std::vector<DateLabel> spacedLabels(const std::vector<DateLabel> &labels, double lead, double width,
                                     double gap);
+// The labels of a strip `span` wide, each drawn from mid - lead and at most `width` wide: a label
+// whose text would run past an end of the strip (the last year of a range ending in January) is
+// moved inside it, then spaced as spacedLabels() does.
+std::vector<DateLabel> stripLabels(const std::vector<DateLabel> &labels, double lead, double width,
+                                   double gap, double span);
 // The period end on or before beg for the step.
 int startTick(int beg, int step);
 DateAxis dateAxis(int beg, int end);

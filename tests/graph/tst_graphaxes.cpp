@@ -66,6 +66,10 @@ private slots:
     void tickSteps();
     void dateAxis_data();
     void dateAxis();
+    void stripLabels_data();
+    void stripLabels();
+    void endLabelsApart_data();
+    void endLabelsApart();
 };
 
 void TestGraphAxes::valueScale_data()
@@ -377,6 +381,68 @@ void TestGraphAxes::dateAxis()
     QCOMPARE(gotMonths, months);
     QCOMPARE(gotMids, monthMids);
     QCOMPARE(gotYears, years);
+}
+
+// Labels of a strip 100 wide, each 10 wide and drawn from mid - 6: none runs past an end, and
+// one moved inside onto its neighbour is left out.
+void TestGraphAxes::stripLabels_data()
+{
+    QTest::addColumn<QList<double>>("mids");
+    QTest::addColumn<QList<double>>("kept");
+    QTest::newRow("all inside: unchanged")
+        << QList<double>{20, 50, 80} << QList<double>{20, 50, 80};
+    // A range ending a few days into a year: that year's label (mid 98) would end at 102; it
+    // moves to mid 96 (96 - 6 + 10 = 100), clear of the one before (ending at 84 + 1).
+    QTest::newRow("last past the right edge")
+        << QList<double>{50, 80, 98} << QList<double>{50, 80, 96};
+    // A range starting late in a year: mid 2 would start at -4; it moves to 6.
+    QTest::newRow("first past the left edge") << QList<double>{2, 40} << QList<double>{6, 40};
+    // The last label, moved in to 96 (from 90), would run into the one at 89 (ending at 93 + 1):
+    // it is left out rather than drawn over it.
+    QTest::newRow("moved onto its neighbour") << QList<double>{50, 89, 99} << QList<double>{50, 89};
+}
+
+void TestGraphAxes::stripLabels()
+{
+    QFETCH(QList<double>, mids);
+    QFETCH(QList<double>, kept);
+    std::vector<GraphAxes::DateLabel> labels;
+    for (double m : mids)
+        labels.push_back({0, m, QStringLiteral("2025")});
+    QList<double> got;
+    for (const auto &l : GraphAxes::stripLabels(labels, 6, 10, 1, 100))
+        got << l.mid;
+    QCOMPARE(got, kept);
+}
+
+// The balance and cumulative-investment labels at the right end, a line 10 high, tops allowed
+// from 10 to 100: labels closer than a line move apart evenly about their middle.
+void TestGraphAxes::endLabelsApart_data()
+{
+    QTest::addColumn<double>("a");
+    QTest::addColumn<double>("b");
+    QTest::addColumn<double>("wantA");
+    QTest::addColumn<double>("wantB");
+    QTest::newRow("a line apart: unchanged") << 60.0 << 50.0 << 60.0 << 50.0;
+    QTest::newRow("far apart: unchanged") << 20.0 << 90.0 << 20.0 << 90.0;
+    // 52 and 48 meet at 50: 55 and 45.
+    QTest::newRow("overlapping") << 52.0 << 48.0 << 55.0 << 45.0;
+    QTest::newRow("overlapping, the other way") << 48.0 << 52.0 << 45.0 << 55.0;
+    // Equal (a balance equal to the money put in): the balance above.
+    QTest::newRow("equal") << 40.0 << 40.0 << 45.0 << 35.0;
+    // Both at the top (100): the lower one goes a line down.
+    QTest::newRow("at the top") << 100.0 << 98.0 << 100.0 << 90.0;
+    // Both at the bottom (10): the upper one goes a line up.
+    QTest::newRow("at the bottom") << 10.0 << 10.0 << 20.0 << 10.0;
+}
+
+void TestGraphAxes::endLabelsApart()
+{
+    QFETCH(double, a);
+    QFETCH(double, b);
+    const auto [gotA, gotB] = GraphAxes::apartTops(a, b, 10, 10, 100);
+    QTEST(gotA, "wantA");
+    QTEST(gotB, "wantB");
 }
 
 QTEST_GUILESS_MAIN(TestGraphAxes)

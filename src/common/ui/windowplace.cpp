@@ -5,12 +5,15 @@
 #include "platform/ui/screen.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 namespace WindowPlace {
@@ -51,12 +54,15 @@ bool placedWindow(const QWidget *w)
     return type == Qt::Window || type == Qt::Dialog;
 }
 
-// A control the placement keeps clear: a push button, or a list or grid a user picks from (one
-// whose rows can be selected, as the portfolio list).
+// A control the placement keeps clear: a push button, a box the user types into (the report
+// entry's date boxes), or a list or grid a user picks from (one whose rows can be selected, as
+// the portfolio list).
 bool keptClear(const QWidget *w)
 {
-    if (qobject_cast<const QPushButton *>(w))
+    if (qobject_cast<const QPushButton *>(w) || qobject_cast<const QAbstractSpinBox *>(w))
         return true;
+    if (const auto *edit = qobject_cast<const QLineEdit *>(w))
+        return !edit->isReadOnly() && !qobject_cast<const QAbstractSpinBox *>(w->parentWidget());
     const auto *view = qobject_cast<const QAbstractItemView *>(w);
     return view && view->selectionMode() != QAbstractItemView::NoSelection;
 }
@@ -109,6 +115,29 @@ QMargins expectedMargins(const QWidget *window, const QWidgetList &windows)
     return margins;
 }
 
+// The main window's banner on the screen; empty while no other window shows one.
+QRect bannerOnScreen(const QWidget *window, const QWidgetList &windows)
+{
+    for (const QWidget *w : windows) {
+        if (w == window || !placedWindow(w))
+            continue;
+        if (const auto *banner = w->findChild<QWidget *>(QStringLiteral("ImageApp"))) {
+            if (banner->isVisible())
+                return {banner->mapToGlobal(QPoint(0, 0)), banner->size()};
+        }
+    }
+    return {};
+}
+
+// The window a dialog belongs to: its parent's window, else the active window.
+const QWidget *ownerOf(const QWidget *dialog)
+{
+    if (const QWidget *parent = dialog->parentWidget())
+        return parent->window();
+    const QWidget *active = QApplication::activeWindow();
+    return active != dialog && active && placedWindow(active) ? active : nullptr;
+}
+
 class ButtonGuard : public QObject
 {
 public:
@@ -125,29 +154,53 @@ protected:
 private:
     static void place(QWidget *window)
     {
-        if (!placedWindow(window) || window->isModal() || window->windowModality() != Qt::NonModal)
+        if (!placedWindow(window))
             return;
+        const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect available = screen->availableGeometry();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        // A window not framed yet is placed by its client area, the frame standing round it.
+        const bool framed = !frameMargins(window).isNull();
+        const QMargins margins = expectedMargins(window, windows);
+        const QPoint clientOffset = framed ? QPoint() : QPoint(margins.left(), margins.top());
+        QRect frame = window->geometry().marginsAdded(margins);
+        if (window->isModal() || window->windowModality() != Qt::NonModal) {
+            // A modal window the program placed itself keeps its place; a dialog (a message box,
+            // a file, print or font dialog) goes to the middle of its owner.
+            if (window->testAttribute(Qt::WA_Moved))
+                return;
+            if (const QWidget *owner = ownerOf(window)) {
+                frame = centred(frame.size(), owner->frameGeometry(), available);
+                window->move(frame.topLeft() + clientOffset);
+            }
+            return;
+        }
         QList<QRect> buttons;
         QList<QRect> others;
-        const QWidgetList windows = QApplication::topLevelWidgets();
+        QList<QPoint> sameKind;
         for (QWidget *other : windows) {
             if (other == window || !placedWindow(other))
                 continue;
             others.append(other->frameGeometry());
             buttons.append(reachableControls(other));
+            if (std::strcmp(other->metaObject()->className(), window->metaObject()->className()) ==
+                0)
+                sameKind.append(other->frameGeometry().topLeft());
         }
-        if (buttons.isEmpty())
-            return;
-        const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
-        if (!screen)
-            return;
-        // A window not framed yet is placed by its client area, the frame standing round it.
-        const bool framed = !frameMargins(window).isNull();
-        const QMargins margins = expectedMargins(window, windows);
-        const QRect frame = window->geometry().marginsAdded(margins);
-        const QPoint to = clearOfButtons(frame, buttons, others, screen->availableGeometry());
-        if (to != frame.topLeft())
-            window->move(framed ? to : to + QPoint(margins.left(), margins.top()));
+        const QRect banner = bannerOnScreen(window, windows);
+        const int step = margins.top() > 0 ? margins.top() : 24;
+        frame = settled(frame, available, banner, sameKind, step);
+        if (!buttons.isEmpty()) {
+            // Candidates below the banner while the window fits there.
+            QRect area = available;
+            if (!banner.isEmpty() && frame.top() > banner.bottom())
+                area.setTop(banner.bottom() + 1);
+            frame.moveTopLeft(clearOfButtons(frame, buttons, others, area));
+        }
+        if (frame.topLeft() + clientOffset != window->pos())
+            window->move(frame.topLeft() + clientOffset);
     }
 };
 
@@ -199,6 +252,48 @@ QPoint clearOfButtons(const QRect &wanted, const QList<QRect> &buttons, const QL
         }
     }
     return best;
+}
+
+namespace {
+
+// The frame moved onto the screen: right and bottom edges first, so that a frame larger than the
+// screen keeps its top-left corner on it.
+QRect onScreen(QRect frame, const QRect &screen)
+{
+    frame.moveRight(std::min(frame.right(), screen.right()));
+    frame.moveBottom(std::min(frame.bottom(), screen.bottom()));
+    frame.moveLeft(std::max(frame.left(), screen.left()));
+    frame.moveTop(std::max(frame.top(), screen.top()));
+    return frame;
+}
+
+} // namespace
+
+QRect settled(const QRect &frame, const QRect &screen, const QRect &banner,
+              const QList<QPoint> &sameKind, int step)
+{
+    QRect f = frame;
+    const auto onCorner = [&sameKind](const QPoint &p) {
+        return std::any_of(sameKind.begin(), sameKind.end(), [&p](const QPoint &c) {
+            return std::abs(c.x() - p.x()) < 4 && std::abs(c.y() - p.y()) < 4;
+        });
+    };
+    if (!banner.isEmpty() && f.intersects(banner)) {
+        if (banner.bottom() + f.height() <= screen.bottom())
+            f.moveTop(banner.bottom() + 1);
+        else if (f.top() < banner.top() && banner.top() + f.height() - 1 <= screen.bottom())
+            f.moveTop(banner.top()); // too tall for that: it covers the banner, not the toolbar
+    }
+    for (int i = 0; i <= int(sameKind.size()) && onCorner(onScreen(f, screen).topLeft()); ++i)
+        f.translate(step, step);
+    return onScreen(f, screen);
+}
+
+QRect centred(const QSize &frame, const QRect &owner, const QRect &screen)
+{
+    QRect f(QPoint(), frame);
+    f.moveCenter(owner.center());
+    return onScreen(f, screen);
 }
 
 void keepButtonsClear()

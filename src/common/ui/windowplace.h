@@ -27,10 +27,21 @@ double outerHeight(const QWidget *window);
 QPoint clearOfButtons(const QRect &wanted, const QList<QRect> &buttons, const QList<QRect> &others,
                       const QRect &screen);
 
+// Where a window whose outer frame would be `frame` goes on `screen` (the screen's available
+// area): moved `step` right and down while its top-left corner falls on one of `sameKind` (the
+// corners of the other open windows of its kind), so that such windows cascade; below `banner`
+// (the main window's banner, in screen pixels; empty for none) when it would cover it and there
+// is room below it, else at least below the toolbar above the banner when there is room for
+// that; and wholly on the screen. Returns the new frame, of the same size.
+QRect settled(const QRect &frame, const QRect &screen, const QRect &banner,
+              const QList<QPoint> &sameKind, int step);
+// A dialog's frame of this size centred on its owner's frame and kept on the screen.
+QRect centred(const QSize &frame, const QRect &owner, const QRect &screen);
+
 // From now on every window the program shows beside others (not a modal box, not a pop-up) is
-// moved by clearOfButtons() off the push buttons, lists and grids of the windows open at that
-// moment. The program
-// calls it once at start-up.
+// placed by settled() and moved by clearOfButtons() off the push buttons, lists and grids of the
+// windows open at that moment, and every dialog with an owner is centred on it (centred()). The
+// program calls it once at start-up.
 void keepButtonsClear();
 
 } // namespace WindowPlace

@@ -81,16 +81,18 @@ QString messageText()
         QStringLiteral("The {benchmark}.mdb file contains all Benchmark symbol, name and value "
                        "records.")};
     QStringList lines = ProEdition ? pro : standard;
+    // The note on the copy is one sentence: the label wraps it at its own width, never at a
+    // break in mid-sentence.
     if (FuncMode == Mode::AnonDB) {
         if (ProEdition)
             lines << QStringLiteral("The resulting database will be identical to the selected "
-                                    "Transaction Database except that the Portfolio ID ")
-                  << QStringLiteral("records will contain only the Portfolio ID and Portfolio "
-                                    "Type values.");
+                                    "Transaction Database except that the Portfolio ID ") +
+                         QStringLiteral("records will contain only the Portfolio ID and Portfolio "
+                                        "Type values.");
         else
             lines << QStringLiteral("The resulting database will be identical to the selected "
-                                    "database except that the Portfolio ID records will")
-                  << QStringLiteral("contain only the Portfolio ID.");
+                                    "database except that the Portfolio ID records will") +
+                         QStringLiteral(" contain only the Portfolio ID.");
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -450,12 +450,14 @@ void Graph::build()
     } depth{m_buildDepth};
     m_warned = false;
     placeReadout();
-    const bool done =
-        m_kind == Mode::GrfPf || (m_kind != Mode::GraphRet && m_kind != Mode::DAZ && !m_rolling)
-            ? bdwRoad()
-            : returnRoad();
+    const bool done = returnKind() ? returnRoad() : bdwRoad();
     if (done)
         tail();
+}
+
+bool Graph::returnKind() const
+{
+    return m_kind != Mode::GrfPf && (m_kind == Mode::GraphRet || m_kind == Mode::DAZ || m_rolling);
 }
 
 bool Graph::databaseMatches()
@@ -815,22 +817,24 @@ void Graph::SetupMoYr(double ordD)
     for (double x : axis.monthSeps)
         PicMo->line(x, 0, x, 1, text);
     // Months too narrow for their names (a long span in a small window) show every second or
-    // third name instead of names run together.
+    // third name instead of names run together; a name at either end of the strip stays whole.
     const double monthWidth = PicMo->textWidth(QStringLiteral("Mar"));
-    double widest = 0;
-    for (const GraphAxes::DateLabel &m : axis.months)
-        widest = std::max(widest, PicMo->textWidth(m.text));
-    for (const GraphAxes::DateLabel &m : GraphAxes::spacedLabels(
-             axis.months, 0.5 * monthWidth, widest, PicMo->textWidth(QStringLiteral(" ")))) {
-        PicMo->pset(m.mid - 0.5 * monthWidth, 0.95, PicMo->backColor());
-        PicMo->print(m.text, text);
-    }
+    printStripLabels(PicMo, axis.months, 0.5 * monthWidth, text);
     for (double x : axis.yearSeps)
         PicYr->line(x, 0, x, 1, text);
-    const double yearWidth = PicYr->textWidth(QStringLiteral("2002"));
-    for (const GraphAxes::DateLabel &y : axis.years) {
-        PicYr->pset(y.mid - 0.6 * yearWidth, 0.95, PicYr->backColor());
-        PicYr->print(y.text, text);
+    printStripLabels(PicYr, axis.years, 0.6 * PicYr->textWidth(QStringLiteral("2002")), text);
+}
+
+void Graph::printStripLabels(GraphPicture *strip, const std::vector<GraphAxes::DateLabel> &labels,
+                             double lead, const QColor &color)
+{
+    double widest = 0;
+    for (const GraphAxes::DateLabel &l : labels)
+        widest = std::max(widest, strip->textWidth(l.text));
+    for (const GraphAxes::DateLabel &l : GraphAxes::stripLabels(
+             labels, lead, widest, strip->textWidth(QStringLiteral(" ")), span())) {
+        strip->pset(l.mid - lead, 0.95, strip->backColor());
+        strip->print(l.text, color);
     }
 }
 
@@ -895,9 +899,10 @@ int Graph::legendRows() const
 {
     int r = 0;
     if (m_kind != Mode::GrfPf) {
+        // The rows drawn are LblPf rows: their height, so that the room kept is the room used.
         for (QLabel *l : LblPf)
             if (!l->isHidden())
-                r += Common::ctlHeight(LblInd[0]);
+                r += Common::ctlHeight(LblPf[0]);
     } else {
         r += Common::ctlHeight(LblPf[0]);
     }
@@ -929,6 +934,11 @@ void Graph::LayoutHeight()
             Common::ctlHeight(PicYr) - r - CaptionH - BorderW;
     if (span() <= 1095)
         h -= Common::ctlHeight(PicMo);
+    // A return graph's legend rows set the window's height with room below the last row (a
+    // border, two pixels and 120 twips); the picture leaves that room too, or the window would
+    // grow by it with every build (each print builds twice).
+    if (returnKind())
+        h -= BorderW + 2 * Screen::TppX() + 120;
     if (h > 0)
         Common::setCtlHeight(Picture1, h);
 }
@@ -1059,13 +1069,27 @@ int Graph::firstBalance() const
     return -1;
 }
 
-void Graph::endLabel(double v, const QColor &c)
+// The end labels of the balance line and the cumulative investment line, each at the height of
+// its amount and ending at 99 % of the plot's width; two that would overlap (a balance near the
+// money put in) move apart to a line between them.
+void Graph::endLabels(double balance, double total)
 {
-    const QString text = GraphAxes::wholeAmountText(v);
-    const double w = QFontMetrics(Picture1->font()).horizontalAdvance(text);
+    const QFontMetrics fm(Picture1->font());
     const double pw = std::max(Picture1->contentsRect().width(), 1);
-    Picture1->pset((0.99 - w / pw) * span(), GetBalTop(v), Picture1->backColor());
-    Picture1->print(text, c);
+    const double r = (m_hi - m_lo).toDouble();
+    const double h = Common::ctlHeight(Picture1);
+    const double line = h > 0 ? r * ty(fm.height()) / h : 0;
+    const auto [balTop, totalTop] = GraphAxes::apartTops(GetBalTop(balance), GetBalTop(total), line,
+                                                         1.01 * line, r - 0.4 * line);
+    const std::pair<double, const QColor> labels[] = {{balance, bgr(Common::SeriesColor(3))},
+                                                      {total, Green}};
+    const double tops[] = {balTop, totalTop};
+    for (size_t i = 0; i < 2; ++i) {
+        const QString text = GraphAxes::wholeAmountText(labels[i].first);
+        Picture1->pset((0.99 - fm.horizontalAdvance(text) / pw) * span(), tops[i],
+                       Picture1->backColor());
+        Picture1->print(text, labels[i].second);
+    }
 }
 
 void Graph::DrawBalLine()
@@ -1091,7 +1115,7 @@ void Graph::DrawBalLine()
     }
     if (line.size() > 1)
         Picture1->polyline(line, col);
-    endLabel(v, col);
+    m_endBalance = v;
 }
 
 void Graph::CumGrfRte()
@@ -1120,7 +1144,7 @@ void Graph::CumGrfRte()
     }
     line.append(QPointF(span(), total - lo));
     Picture1->polyline(line, Green);
-    endLabel(total, Green);
+    endLabels(m_endBalance, total);
 }
 
 void Graph::DrawBar(double mid, int date, Currency net, Currency fee, Currency tax)

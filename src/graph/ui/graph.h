@@ -209,7 +209,7 @@ private:
     double GetBalTop(double amt) const;
     double rowValue(const BdwRow &r) const;
     int firstBalance() const;
-    void endLabel(double v, const QColor &c);
+    void endLabels(double balance, double total);
     void DrawBalLine();
     void CumGrfRte();
     void DrawDWBarsVn();
@@ -217,6 +217,8 @@ private:
     double markerHeight() const;
     double pinRowHeight() const;
     void cascade(QWidget *active);
+    // Drawn as return lines (total return, rolling, a report's graph), else as a balance graph.
+    bool returnKind() const;
     bool bdwRoad();
     bool returnRoad();
     void tail();
@@ -230,6 +232,9 @@ private:
     void scalePictures();
     void DrawGrid();
     void SetupMoYr(double ordD);
+    // Prints a date strip's labels drawn from mid - lead, whole and apart.
+    void printStripLabels(GraphPicture *strip, const std::vector<GraphAxes::DateLabel> &labels,
+                          double lead, const QColor &color);
     void setColors();
     void SetPctAxis();
     void LayoutHeight();
@@ -237,6 +242,7 @@ private:
     void LayoutBdw();
     void SetMoYr();
     void placeReadout();
+    void keepReadoutOffLegend(double pointerX);
     void placeButtons();
     void closing();
     int legendRows() const;
@@ -290,6 +296,7 @@ private:
     QColor m_gridColor;
     std::vector<int> m_pins;
     bool m_nameRead = false;
+    double m_endBalance = 0; // the balance line's last value, for its end label
     QString m_pfName;
     QString m_pfAccount;
     double m_dwMidVal = 0;

@@ -212,13 +212,40 @@ void Graph::readout(double x, double y, Qt::MouseButtons buttons, bool press)
         for (QLabel *l : {LblDt, LblEq, LblPrcY, LblInvY, LblDWY})
             l->raise();
     }
-    // On a window too small for both, a read-out row covers the legend to its right edge
-    // rather than leaving pieces of legend words beside it.
-    for (QLabel *l : {LblDt, LblEq, LblDWY})
-        if (l->geometry().intersects(frmLegend->geometry()))
-            l->resize(std::max(l->width(), frmLegend->geometry().right() + 1 - l->x()),
-                      l->height());
+    keepReadoutOffLegend(x);
     Picture1->update();
+}
+
+// The read-out's place by the layout runs into the legend when the room between the IRR frame
+// and the legend is narrower than the read-out (the usual window size): it then moves left into
+// that room when it fits there, else into the plot's top corner away from the pointer, so the
+// legend stays readable and the read-out hides no line under the pointer.
+void Graph::keepReadoutOffLegend(double pointerX)
+{
+    const QList<QLabel *> labels{LblDt, LblPrcY, LblInvY, LblEq, LblDWY};
+    QRect block;
+    for (QLabel *l : labels)
+        if (!l->isHidden())
+            block |= l->geometry();
+    // Once in the plot's corner it follows the pointer's side of the plot as the pointer moves.
+    if (block.isEmpty() || frmLegend->isHidden() ||
+        (!block.intersects(frmLegend->geometry()) && !block.intersects(Picture1->geometry())))
+        return;
+    const int gap = 4;
+    const int roomLeft = FrmIRR->isHidden() ? Picture1->x() : FrmIRR->geometry().right() + gap;
+    const int roomRight = frmLegend->x() - gap;
+    QPoint to(roomRight - block.width(), block.top());
+    if (block.intersects(Picture1->geometry()) || to.x() < roomLeft) {
+        const QRect plot = Picture1->geometry();
+        const bool pointerRight = pointerX > span() / 2.0;
+        to = QPoint(pointerRight ? plot.left() + gap : plot.right() - gap - block.width(),
+                    plot.top() + gap);
+    }
+    const QPoint by = to - block.topLeft();
+    for (QLabel *l : labels) {
+        l->move(l->pos() + by);
+        l->raise();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,9 +2,13 @@
 #include "platform/ui/services.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace Ui {
 using namespace Messages;
@@ -89,6 +93,24 @@ void giveKeyboardBack(QWidget *owner, QWidget *hadFocus, const QWidgetList &show
     });
 }
 
+// A message of a line or so stays on one line: the box's own rule wraps any text wider than
+// half the screen (at most 500 pixels), which leaves a word or two alone on a second line
+// ("... new features in version" / "1?"). The label is as wide as its longest line up to
+// 640 pixels (less on a narrow screen); longer texts wrap at that width.
+void keepShortLinesWhole(QMessageBox &dialog, const QString &text)
+{
+    auto *label = dialog.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics fm(label->font());
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const QScreen *screen = dialog.screen();
+    const int cap = std::min(640, screen ? screen->availableGeometry().width() * 3 / 4 : 640);
+    label->setMinimumWidth(std::min(widest + 2 * label->margin() + 1, cap));
+}
+
 } // namespace
 
 Answer showBox(const Box &box)
@@ -106,6 +128,7 @@ Answer showBox(const Box &box)
     dialog.setWindowTitle(box.title);
     dialog.setTextFormat(Qt::PlainText);
     dialog.setText(box.text);
+    keepShortLinesWhole(dialog, box.text);
     dialog.setIcon(boxIcon(box.icon));
     if (!box.details.isEmpty())
         dialog.setDetailedText(box.details);

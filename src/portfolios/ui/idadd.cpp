@@ -254,8 +254,15 @@ void IDAdd::Form_Load()
     LblStar->setFont(arial(6.75, true));
     if (ProEdition)
         proEditionLook();
+    // A label wider than its column in the installed font ("Portfolio Name*" in bold) widens
+    // the column: the boxes and buttons move right rather than the label losing its first
+    // letters.
+    int widest = 0;
+    for (QLabel *label : m_labels)
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+    m_shift = std::max(0, widest * Screen::TppX() - LabelWidth);
 
-    const int width = ButtonLeft + ButtonWidth + 2 * BorderW + 2 * LabelLeft;
+    const int width = ButtonLeft + m_shift + ButtonWidth + 2 * BorderW + 2 * LabelLeft;
     int left = MainForm ? MainForm->leftTwips() : 0;
     int outer = width;
     if (left + outer > ScreenW)
@@ -313,8 +320,8 @@ void IDAdd::SetIDLayout()
         QWidget *box = boxes.at(i);
         // The type row directly below the account box; Address 1 60 twips below it.
         if (box == TxtAddr1 && ProEdition) {
-            place(CboPfType, BoxLeft, top, BoxWidth, BoxHeight + 30);
-            place(LblPfType, LabelLeft, top, LabelWidth, BoxHeight);
+            place(CboPfType, BoxLeft + m_shift, top, BoxWidth, BoxHeight + 30);
+            place(LblPfType, LabelLeft, top, LabelWidth + m_shift, BoxHeight);
             LblPfType->show();
             CboPfType->show();
             top += BoxHeight + 60;
@@ -331,18 +338,18 @@ void IDAdd::SetIDLayout()
             width = 1935;
         else if (box == TxtMemo)
             width = 3735, height = 1320;
-        place(box, BoxLeft, top, width, height);
-        place(m_labels[i], LabelLeft, top, LabelWidth, BoxHeight);
+        place(box, BoxLeft + m_shift, top, width, height);
+        place(m_labels[i], LabelLeft, top, LabelWidth + m_shift, BoxHeight);
         top += height;
     }
     const int memoTop = top - 1320;
     if (ProEdition) // the four lines 30 twips below the memo label, wrapped where a font is wider
-        place(LblStar, 30, memoTop + BoxHeight + 30, BoxLeft - 60, 1000);
+        place(LblStar, 30, memoTop + BoxHeight + 30, BoxLeft + m_shift - 60, 1000);
     else // "* Required Entries" 500 twips below the Taxpayer ID label, beside the memo box
         place(LblStar, 195, memoTop + 500, LabelWidth - 135, 240);
-    place(CmdOK, ButtonLeft, 105, ButtonWidth, ButtonHeight);
-    place(CmdDel, ButtonLeft, 540, ButtonWidth, ButtonHeight);
-    const int clientW = ButtonLeft + ButtonWidth + 2 * LabelLeft;
+    place(CmdOK, ButtonLeft + m_shift, 105, ButtonWidth, ButtonHeight);
+    place(CmdDel, ButtonLeft + m_shift, 540, ButtonWidth, ButtonHeight);
+    const int clientW = ButtonLeft + m_shift + ButtonWidth + 2 * LabelLeft;
     const int clientH = top + 2 * LabelLeft;
     WindowPlace::placeOuter(this, m_placeLeft, m_placeTop,
                             std::min(m_placeWidth, clientW + 2 * BorderW),

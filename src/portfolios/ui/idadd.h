@@ -78,6 +78,7 @@ private:
     bool m_closing = false;
     bool m_typeRowShown = false;
     int m_placeLeft = 0, m_placeTop = 0, m_placeWidth = 0;
+    int m_shift = 0; // twips the label column grew by for its widest label
     int m_helpId = 2000;
     std::array<QLabel *, 13> m_labels{};
 };

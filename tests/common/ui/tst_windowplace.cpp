@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 class TestWindowPlace : public QObject
@@ -20,6 +22,12 @@ private slots:
     void clearOfButtons_data();
     void clearOfButtons();
     void shownWindowMoves();
+    void settled_data();
+    void settled();
+    void centred_data();
+    void centred();
+    void shownWindowSettles();
+    void typedBoxKeptClear();
 };
 
 namespace {
@@ -132,6 +140,7 @@ void TestWindowPlace::shownWindowMoves()
              qPrintable(QStringLiteral("%1,%2").arg(third.x()).arg(third.y())));
     QVERIFY(!third.frameGeometry().intersects(buttonOnScreen));
 
+    // A modal window placed by the program stays where it was put, over the button.
     QDialog modal;
     modal.setModal(true);
     modal.setGeometry(300, 0, 200, 100);
@@ -139,6 +148,164 @@ void TestWindowPlace::shownWindowMoves()
     QVERIFY(QTest::qWaitForWindowExposed(&modal));
     QVERIFY(modal.frameGeometry().intersects(buttonOnScreen));
     modal.hide();
+
+    // A dialog nobody placed stands in the middle of its owner (the owner 500 x 300 at 0, 0: the
+    // box 200 x 100 at 150, 100).
+    QDialog box(&first);
+    box.setModal(true);
+    box.resize(200, 100);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(box.frameGeometry().topLeft() - first.frameGeometry().topLeft(), QPoint(150, 100));
+    box.hide();
+}
+
+namespace {
+
+// The main window's banner at 1600 x 1000: 760 wide, from 70 to 105.
+const QRect Banner(0, 70, 760, 36);
+
+} // namespace
+
+void TestWindowPlace::settled_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QList<QPoint>>("sameKind");
+    QTest::addColumn<QPoint>("placed");
+    const QRect wide(0, 0, 1600, 1000);
+    const QRect small(0, 0, 1024, 768);
+    QTest::newRow("over the banner: below it")
+        << wide << QRect(0, 60, 600, 400) << QList<QPoint>{} << QPoint(0, 106);
+    QTest::newRow("beside the banner: stays")
+        << wide << QRect(800, 60, 400, 300) << QList<QPoint>{} << QPoint(800, 60);
+    // 700 high below the banner would end at 805, past 767, and from the banner's top at 769:
+    // it stays where it is.
+    QTest::newRow("no room below the banner")
+        << small << QRect(0, 60, 600, 700) << QList<QPoint>{} << QPoint(0, 60);
+    // 690 high from 20 covers the toolbar above the banner; from the banner's top (70) it ends at
+    // 759: it covers the banner only.
+    QTest::newRow("room below the toolbar only")
+        << small << QRect(0, 20, 600, 690) << QList<QPoint>{} << QPoint(0, 70);
+    // Ending at 1016, 17 below the screen: up to end at 999.
+    QTest::newRow("past the bottom: up")
+        << wide << QRect(200, 317, 600, 700) << QList<QPoint>{} << QPoint(200, 300);
+    QTest::newRow("past the right edge: left")
+        << wide << QRect(1300, 200, 500, 300) << QList<QPoint>{} << QPoint(1100, 200);
+    QTest::newRow("caption above the screen: down")
+        << wide << QRect(800, -20, 400, 300) << QList<QPoint>{} << QPoint(800, 0);
+    QTest::newRow("larger than the screen: its corner on it")
+        << small << QRect(50, 50, 1100, 800) << QList<QPoint>{} << QPoint(0, 0);
+    // Placed below the banner at 0, 106 where one of its kind stands: one step (24) further.
+    QTest::newRow("one of its kind there: cascades")
+        << wide << QRect(0, 60, 600, 400) << QList<QPoint>{{0, 106}} << QPoint(24, 130);
+    QTest::newRow("two of its kind: two steps")
+        << wide << QRect(0, 60, 600, 400) << QList<QPoint>{{0, 106}, {24, 130}} << QPoint(48, 154);
+    QTest::newRow("one of its kind elsewhere: stays")
+        << wide << QRect(900, 200, 600, 400) << QList<QPoint>{{0, 106}} << QPoint(900, 200);
+}
+
+void TestWindowPlace::settled()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, frame);
+    QFETCH(QList<QPoint>, sameKind);
+    QFETCH(QPoint, placed);
+    const QRect got = WindowPlace::settled(frame, screen, Banner, sameKind, 24);
+    QCOMPARE(got.topLeft(), placed);
+    QCOMPARE(got.size(), frame.size());
+}
+
+void TestWindowPlace::centred_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("placed");
+    // Owner 800 x 600 from 100, 100 (centre 500, 400): a 400 x 200 box from 300, 300.
+    QTest::newRow("inside its owner")
+        << QRect(100, 100, 800, 600) << QSize(400, 200) << QPoint(300, 300);
+    // Owner at the top (centre 300, 50): a 400 x 300 box would start at -100; its caption stays
+    // on the screen.
+    QTest::newRow("owner at the top") << QRect(0, 0, 600, 100) << QSize(400, 300) << QPoint(100, 0);
+    // Owner at the right edge (centre 1500, 600): a 500 wide box would end at 1750; it ends at
+    // 1599.
+    QTest::newRow("owner at the right edge")
+        << QRect(1400, 500, 200, 200) << QSize(500, 300) << QPoint(1100, 450);
+}
+
+void TestWindowPlace::centred()
+{
+    QFETCH(QRect, owner);
+    QFETCH(QSize, size);
+    QTEST(WindowPlace::centred(size, owner, QRect(0, 0, 1600, 1000)).topLeft(), "placed");
+}
+
+// Shown windows: one over the main window's banner goes below it, a second of its kind cascades
+// from the first, and one running past the screen's bottom comes up onto it.
+void TestWindowPlace::shownWindowSettles()
+{
+    WindowPlace::keepButtonsClear();
+    QWidget main;
+    main.setGeometry(0, 0, 400, 120);
+    auto *banner = new QWidget(&main);
+    banner->setObjectName(QStringLiteral("ImageApp"));
+    banner->setGeometry(0, 30, 400, 36);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const int below = banner->mapToGlobal(QPoint(0, 0)).y() + 36;
+
+    QDialog first;
+    first.setGeometry(0, 40, 200, 100);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QCOMPARE(first.frameGeometry().top(), below);
+
+    QDialog second;
+    second.setGeometry(0, 40, 200, 100);
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QVERIFY2(second.frameGeometry().topLeft() != first.frameGeometry().topLeft(),
+             qPrintable(QStringLiteral("%1,%2").arg(second.x()).arg(second.y())));
+    QVERIFY(second.frameGeometry().top() > below);
+
+    const QRect screen = main.screen()->availableGeometry();
+    QWidget low;
+    low.setGeometry(500, screen.bottom() - 50, 200, 100);
+    low.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&low));
+    QVERIFY2(screen.contains(low.frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2").arg(low.x()).arg(low.y())));
+}
+
+// A window shown over a box the user types into (the report entry's date boxes) moves off it; a
+// read-only box does not count.
+void TestWindowPlace::typedBoxKeptClear()
+{
+    WindowPlace::keepButtonsClear();
+    QWidget entry;
+    entry.setGeometry(0, 0, 500, 300);
+    auto *date = new QLineEdit(&entry);
+    date->setGeometry(300, 150, 150, 24);
+    auto *shown = new QLineEdit(&entry);
+    shown->setReadOnly(true);
+    shown->setGeometry(20, 150, 150, 24);
+    entry.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&entry));
+    const QRect dateOnScreen(date->mapToGlobal(QPoint(0, 0)), date->size());
+    const QRect shownOnScreen(shown->mapToGlobal(QPoint(0, 0)), shown->size());
+
+    QWidget report;
+    report.setGeometry(250, 120, 200, 80);
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QVERIFY2(!report.frameGeometry().intersects(dateOnScreen),
+             qPrintable(QStringLiteral("%1,%2").arg(report.x()).arg(report.y())));
+
+    QWidget other;
+    other.setGeometry(0, 140, 120, 50);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QVERIFY(other.frameGeometry().intersects(shownOnScreen));
 }
 
 QTEST_MAIN(TestWindowPlace)

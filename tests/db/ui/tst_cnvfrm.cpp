@@ -134,8 +134,11 @@ private slots:
         QCOMPARE(w.LblSrce->text(), w.dirDataPath());
         QCOMPARE(w.LblTarg->text(), w.dirTargPath());
         QCOMPARE(w.TargetWord, mode == "DbRestore" ? " Backup " : " Target ");
+        // The note on the copy is one sentence, wrapped by the label alone.
         if (anon)
-            QVERIFY(w.LblMsg->text().endsWith("contain only the Portfolio ID."));
+            QVERIFY(w.LblMsg->text().endsWith(
+                "\nThe resulting database will be identical to the selected database except that "
+                "the Portfolio ID records will contain only the Portfolio ID."));
 
         w.show();
         QTest::keyClick(&w, Qt::Key_F1);

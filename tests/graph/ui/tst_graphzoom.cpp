@@ -139,6 +139,8 @@ private slots:
     void readoutValueAndLeaving();
     void depositWithdrawal_data();
     void depositWithdrawal();
+    void readoutClearOfLegend_data();
+    void readoutClearOfLegend();
     void arrowKeysGoToTheScrollBar();
     void zoom_data();
     void zoom();
@@ -153,6 +155,8 @@ private slots:
     void saveBitmap();
     void saveFailureKeepsTheOldFile();
     void printToPdf();
+    void printKeepsTheSize_data();
+    void printKeepsTheSize();
     void printToFileOnScreen();
     void monthNamesApart();
 
@@ -298,6 +302,45 @@ void TestGraphZoom::depositWithdrawal()
         QCOMPARE(g->LblDWY->palette().color(QPalette::WindowText), color);
     QVERIFY(g->LblEq->text().startsWith(u" = "));
     mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, 50, y);
+}
+
+// The read-out of a balance graph with deposits covers no word of the legend, at the window's
+// first size and narrowed; where it has to stand on the plot it keeps away from the pointer.
+void TestGraphZoom::readoutClearOfLegend_data()
+{
+    QTest::addColumn<int>("narrowBy");
+    QTest::addColumn<double>("x");
+    QTest::newRow("first size, pointer left") << 0 << 20.0;
+    QTest::newRow("first size, pointer right") << 0 << 340.0;
+    QTest::newRow("narrowed, pointer left") << 150 << 20.0;
+    QTest::newRow("narrowed, pointer right") << 150 << 340.0;
+}
+
+void TestGraphZoom::readoutClearOfLegend()
+{
+    QFETCH(int, narrowBy);
+    QFETCH(double, x);
+    monthEnds(*m_db, 700);
+    Graph *g = keep(openYear());
+    if (narrowBy)
+        g->resize(g->width() - narrowBy, g->height());
+    QVERIFY(g->frmLegend->isVisible());
+    const double y = g->Picture1->scaleHeight() / 2;
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseMove}) {
+        mouse(g, type, Qt::LeftButton, x, y);
+        const QPoint pointer = g->Picture1->mapTo(
+            g, (g->Picture1->toPixel(x, y) + g->Picture1->contentsRect().topLeft()).toPoint());
+        for (QLabel *l : {g->LblDt, g->LblPrcY, g->LblInvY, g->LblEq, g->LblDWY}) {
+            QVERIFY(l->isVisible());
+            QVERIFY2(!l->geometry().intersects(g->frmLegend->geometry()),
+                     qPrintable(l->objectName()));
+            if (l->geometry().intersects(g->Picture1->geometry()))
+                QVERIFY2(l->x() > pointer.x() || l->geometry().right() < pointer.x(),
+                         qPrintable(l->objectName()));
+            QVERIFY(g->rect().contains(l->geometry()));
+        }
+    }
+    mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, x, y);
 }
 
 void TestGraphZoom::arrowKeysGoToTheScrollBar()
@@ -644,6 +687,41 @@ void TestGraphZoom::printToPdf()
     const auto m = size.match(infoText);
     QVERIFY2(m.hasMatch(), qPrintable(infoText));
     QVERIFY(m.captured(1).toDouble() > m.captured(2).toDouble());
+}
+
+// Printing or saving twice, and a resize to the size the window has, leave the window's size as
+// it was, and each saved picture has that size (a return graph grew by its legend's spare room,
+// about 16 pixels, with every build, so twice for every print).
+void TestGraphZoom::printKeepsTheSize_data()
+{
+    QTest::addColumn<bool>("returnGraph");
+    QTest::newRow("balance/deposit/withdrawal") << false;
+    QTest::newRow("total return") << true;
+}
+
+void TestGraphZoom::printKeepsTheSize()
+{
+    QFETCH(bool, returnGraph);
+    monthEnds(*m_db, 700);
+    Graph *g = keep(returnGraph ? requestReturn() : openYear());
+    QVERIFY(g && g->built());
+    const QSize before = g->size();
+    QTemporaryDir dir;
+    for (int i = 0; i < 2; ++i) {
+        const QString path = dir.filePath(QStringLiteral("g%1.bmp").arg(i));
+        Dialogs::Test::answerPrinter(choosePrinter(true), QStringLiteral("Print"));
+        Dialogs::Test::answerPath(path, QStringLiteral("Save File As"));
+        g->cmdPrint->click();
+        QCOMPARE(g->size(), before);
+        QCOMPARE(QImage(path).size(), before);
+    }
+    Dialogs::Test::answerPrinter(choosePrinter(false), QStringLiteral("Print"));
+    Dialogs::Test::answerPath(dir.filePath(QStringLiteral("g.pdf")));
+    g->cmdPrint->click();
+    QCOMPARE(g->size(), before);
+    g->resize(before.width() + 1, before.height());
+    g->resize(before);
+    QCOMPARE(g->size(), before);
 }
 
 // The print dialog as the user sees it: ticking "Print to file" leads to the save dialog of a

@@ -4,6 +4,7 @@
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -157,6 +158,38 @@ private slots:
         QCOMPARE(modality, Qt::ApplicationModal);
         QCOMPARE(shownDefault, expectedDefault);
         QCOMPARE(got, answer);
+    }
+
+    // A question of one line is shown on one line, not with its last word alone below it; a
+    // long text still wraps.
+    void shortTextOnOneLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("version question")
+            << "Do you want to review a summary of changes and new features in version 1?" << true;
+        QTest::newRow("long text wraps") << QString(60, u'x').append(u' ').repeated(4) << false;
+    }
+    void shortTextOnOneLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, oneLine);
+        Test::end();
+        int labelHeight = 0, lineHeight = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            if (label) {
+                labelHeight = label->height();
+                lineHeight = label->fontMetrics().lineSpacing();
+            }
+            box->button(QMessageBox::Yes)->click();
+        });
+        show(text, YesNo);
+        QVERIFY(lineHeight > 0);
+        QCOMPARE(labelHeight < 2 * lineHeight, oneLine);
     }
 
     // A box closed while the keyboard went to another window (as a window manager that focuses

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -93,6 +94,30 @@ private slots:
             delete w;
         IDAdd::setHandOver({});
         WindowTest::cleanupTest();
+    }
+
+    // Every field label shows its whole text, the bold "Portfolio Name*" too, and ends before
+    // its box.
+    void labelsWhole()
+    {
+        DbFixture db;
+        db.addPortfolio("Z");
+        IDAdd *w = openAdd();
+        const QList<QLabel *> labels = w->findChildren<QLabel *>();
+        int checked = 0;
+        for (const QLabel *label : labels) {
+            if (!label->objectName().startsWith(u"Lbl") || label->isHidden() || label->wordWrap() ||
+                label->text().isEmpty())
+                continue;
+            ++checked;
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <=
+                         label->contentsRect().width(),
+                     qPrintable(label->text()));
+            QVERIFY2(label->x() >= 0, qPrintable(label->text()));
+        }
+        QVERIFY(checked >= 12);
+        QVERIFY(w->findChild<QLabel *>(QStringLiteral("LblName"))->geometry().right() <
+                w->TxtName->x());
     }
 
     void typingRules()
