@@ -10,6 +10,7 @@
 #include "entry/state.h"
 #include "platform/clock.h"
 #include "platform/eventguard.h"
+#include "platform/heap.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
@@ -658,6 +659,13 @@ bool HdRept::handleKey(QKeyEvent *key)
     }
     Common::RunCalculator();
     return true;
+}
+
+HdRept::~HdRept()
+{
+    // A long report's rows and cells are freed after this body (members, then the grid); the
+    // allocator would keep those megabytes for good.
+    Heap::giveBackLater();
 }
 
 void HdRept::closeEvent(QCloseEvent *event)
