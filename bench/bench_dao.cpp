@@ -344,9 +344,8 @@ double seekBare(benchmark::State &state)
 }
 
 // The two sides in turn within each round (bare, then layer), so that a change in the machine's
-// load falls on both: a seek is about 0.1 s, short enough for the load to change the next one by
-// half, so the ratio is the median of many pairs (25 rounds; at load 15 - 25 the median of 25
-// pairs moved by less than 0.05 between runs where that of five moved by 0.3).
+// load falls on both. 25 rounds (a side about 0.5 - 0.9 s): at load 25 single pairs ranged from
+// 0.74 to 1.42 around a median of 1.12, so the limit of 1.3 needs the median of many pairs.
 void BM_Seek(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -400,8 +399,8 @@ double scanBare(benchmark::State &state, const char *name)
 }
 
 // The scans in turn within each round: bare, layer, and for comparison only the layer through
-// Value and the bare side's raw reads. A scan is about a second; nine rounds keep the median of
-// the pairs' ratios within 0.05 at load 15 - 25.
+// Value and the bare side's raw reads. Nine rounds (a scan about 0.6 - 0.9 s): at load 25 single
+// pairs ranged from 0.73 to 1.50 around a median of 1.15.
 void BM_Scan(benchmark::State &state)
 {
     for (auto _ : state) {
