@@ -421,10 +421,10 @@ void BM_RollingRun10And30Years(benchmark::State &state)
     checkLast(Rolling30);
 }
 
-// Rounds: eleven of the monthly report and of the yearly and single-period reports. At load 29
-// (eight developers building) single pairs' ratios ranged from 2.0 to 4.1 (monthly report / bare
-// read) and 0.71 to 1.05 (single-period / yearly): one pair in three or four is disturbed, and
-// the median of eleven stays among the undisturbed ones. The rolling runs (tenths of a second,
+// Rounds: eleven of the monthly report and of the yearly and single-period reports. At load 22 -
+// 30 (eight developers building) single pairs' ratios ranged from 2.0 to 4.1 (monthly report /
+// bare read) and 0.71 to 1.23 (single-period / yearly), while the medians of eleven moved by 0.09
+// and 0.02 between two runs. The rolling runs (tenths of a second,
 // their limit far from their ratio) seven.
 BENCHMARK(BM_MonthlyReportAndBareRead)->Apply(BenchTiming::timedRounds<11>);
 BENCHMARK(BM_YearlyAndSinglePeriodReport)->Apply(BenchTiming::timedRounds<11>);
@@ -452,8 +452,8 @@ int main(int argc, char **argv)
     BenchTiming::printRatio("(against a read of every column)", "monthly report",
                             "bare read, every column");
     // The single-period report does the yearly report's reads with fewer periods: at most as
-    // much. Held at 1.1: at load 29 its pairs ranged from 0.71 to 1.05 with a median of 0.93, so
-    // a limit of 1.0 sat within the pairs' spread.
+    // much. Held at 1.1: at load 22 - 30 its pairs ranged from 0.71 to 1.23 with medians of 0.93
+    // and 0.95, so a limit of 1.0 sat within the pairs' spread.
     BenchTiming::printRatio("single-period report / yearly report", "single-period report",
                             "yearly report", 1.1);
     BenchTiming::printRatio("rolling run, 30 years / 10 years", "rolling run, 30 years",
