@@ -424,8 +424,8 @@ void BM_RollingRun10And30Years(benchmark::State &state)
 // Rounds: eleven of the monthly report and of the yearly and single-period reports. At load 22 -
 // 30 (eight developers building) single pairs' ratios ranged from 2.0 to 4.1 (monthly report /
 // bare read) and 0.71 to 1.23 (single-period / yearly), while the medians of eleven moved by 0.09
-// and 0.02 between two runs. The rolling runs (tenths of a second,
-// their limit far from their ratio) seven.
+// and 0.02 between two runs. The rolling runs (tenths of a second, their limit far from their
+// ratio) seven.
 BENCHMARK(BM_MonthlyReportAndBareRead)->Apply(BenchTiming::timedRounds<11>);
 BENCHMARK(BM_YearlyAndSinglePeriodReport)->Apply(BenchTiming::timedRounds<11>);
 BENCHMARK(BM_RollingRun10And30Years)->Apply(BenchTiming::timedRounds<7>);
