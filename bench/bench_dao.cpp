@@ -108,14 +108,15 @@ std::map<std::string, Read> &checksums()
 }
 
 // Ends the iteration `timing` measures.
-void finish(benchmark::State &state, const char *name, qint64 rows, BenchTiming::Iteration &timing,
-            quint64 sum = 0)
+double finish(benchmark::State &state, const char *name, qint64 rows,
+              BenchTiming::Iteration &timing, quint64 sum = 0)
 {
     const double seconds = timing.stop();
     state.SetIterationTime(seconds);
     state.SetItemsProcessed(rows);
     state.counters["rows/s"] = benchmark::Counter(double(rows) / seconds);
     checksums()[name] = {rows, sum};
+    return seconds;
 }
 
 // A text's contents as a number, the same for the same characters on both sides.
@@ -286,10 +287,10 @@ Read readBack(const QString &path)
 // Portfolios read by the seek benchmarks: every tenth, so the reads spread over the file.
 constexpr int SeekEvery = 10;
 
-void BM_SeekLayer(benchmark::State &state)
+double seekLayer(benchmark::State &state)
 {
     const Pools &p = pools();
-    for (auto _ : state) {
+    {
         BenchTiming::Iteration timing("seek layer");
         dao::Database db = dao::Database::open(layerFile());
         dao::Recordset rs = db.openTable(QStringLiteral("Portf"));
@@ -309,14 +310,14 @@ void BM_SeekLayer(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         rs.close();
         db.close();
-        finish(state, "seek layer", rows, timing, sum);
+        return finish(state, "seek layer", rows, timing, sum);
     }
 }
 
-void BM_SeekBare(benchmark::State &state)
+double seekBare(benchmark::State &state)
 {
     const Pools &p = pools();
-    for (auto _ : state) {
+    {
         BenchTiming::Iteration timing("seek bare");
         sqlite3 *db = BareSqlite::open(layerFile());
         sqlite3_stmt *q = nullptr;
@@ -338,15 +339,26 @@ void BM_SeekBare(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
         sqlite3_finalize(q);
         sqlite3_close(db);
-        finish(state, "seek bare", rows, timing, sum);
+        return finish(state, "seek bare", rows, timing, sum);
+    }
+}
+
+// The two sides in turn within each round (bare, then layer), so that a change in the machine's
+// load falls on both. 25 rounds (a side about 0.5 - 0.9 s): at load 25 single pairs ranged from
+// 0.74 to 1.42 around a median of 1.12, so the limit of 1.3 needs the median of many pairs.
+void BM_Seek(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const double seconds = seekBare(state) + seekLayer(state);
+        state.SetIterationTime(seconds);
     }
 }
 
 // The layer's scan with the given row reader.
 template <quint64 (*readRow)(const dao::Recordset &)>
-void scanLayer(benchmark::State &state, const char *name)
+double scanLayer(benchmark::State &state, const char *name)
 {
-    for (auto _ : state) {
+    {
         BenchTiming::Iteration timing(name);
         dao::Database db = dao::Database::open(layerFile());
         dao::Recordset rs = db.openTable(QStringLiteral("Portf"));
@@ -359,25 +371,16 @@ void scanLayer(benchmark::State &state, const char *name)
         benchmark::DoNotOptimize(sum);
         rs.close();
         db.close();
-        finish(state, name, rows, timing, sum);
+        return finish(state, name, rows, timing, sum);
     }
-}
-
-void BM_ScanLayer(benchmark::State &state)
-{
-    scanLayer<readLayerRow>(state, "scan layer");
-}
-void BM_ScanLayerValue(benchmark::State &state)
-{
-    scanLayer<readLayerRowValue>(state, "scan layer value");
 }
 
 // The bare scan with the given row reader (a template argument, so that it is inlined as the
 // layer's reads are).
 template <quint64 (*readRow)(sqlite3_stmt *)>
-void scanBare(benchmark::State &state, const char *name)
+double scanBare(benchmark::State &state, const char *name)
 {
-    for (auto _ : state) {
+    {
         BenchTiming::Iteration timing(name);
         sqlite3 *db = BareSqlite::open(layerFile());
         sqlite3_stmt *q = nullptr;
@@ -391,28 +394,29 @@ void scanBare(benchmark::State &state, const char *name)
         benchmark::DoNotOptimize(sum);
         sqlite3_finalize(q);
         sqlite3_close(db);
-        finish(state, name, rows, timing, sum);
+        return finish(state, name, rows, timing, sum);
     }
 }
 
-void BM_ScanBare(benchmark::State &state)
+// The scans in turn within each round: bare, layer, and for comparison only the layer through
+// Value and the bare side's raw reads. Nine rounds (a scan about 0.6 - 0.9 s): at load 25 single
+// pairs ranged from 0.73 to 1.50 around a median of 1.15.
+void BM_Scan(benchmark::State &state)
 {
-    scanBare<readBareRow>(state, "scan bare");
-}
-void BM_ScanBareRaw(benchmark::State &state)
-{
-    scanBare<readBareRowRaw>(state, "scan bare raw");
+    for (auto _ : state) {
+        const double seconds = scanBare<readBareRow>(state, "scan bare") +
+                               scanLayer<readLayerRow>(state, "scan layer") +
+                               scanLayer<readLayerRowValue>(state, "scan layer value") +
+                               scanBare<readBareRowRaw>(state, "scan bare raw");
+        state.SetIterationTime(seconds);
+    }
 }
 
-// The inserts run in turn; each other step runs its bare side first, then the layer; the scans for
-// comparison only come last.
+// Each step runs its sides in turn within every round: the inserts, the seeks (bare, then layer),
+// the scans. The inserts (several seconds each) keep the usual rounds.
 BENCHMARK(BM_Insert)->Apply(BenchTiming::timed);
-BENCHMARK(BM_SeekBare)->Apply(BenchTiming::timed);
-BENCHMARK(BM_SeekLayer)->Apply(BenchTiming::timed);
-BENCHMARK(BM_ScanBare)->Apply(BenchTiming::timed);
-BENCHMARK(BM_ScanLayer)->Apply(BenchTiming::timed);
-BENCHMARK(BM_ScanLayerValue)->Apply(BenchTiming::timed);
-BENCHMARK(BM_ScanBareRaw)->Apply(BenchTiming::timed);
+BENCHMARK(BM_Seek)->Apply(BenchTiming::timedRounds<25>);
+BENCHMARK(BM_Scan)->Apply(BenchTiming::timedRounds<9>);
 
 } // namespace
 

@@ -1,13 +1,17 @@
 // Speed of the report window on a 100,000-line 132-column Detail report: reading the report file
-// into rows, opening the window on it, and switching its screen font to a rule-less one and back
-// (also on a report of 200,000 lines, the two windows in turn, the longer held to 2.2 times the
-// shorter).
+// into rows, opening the window on it, and switching its screen font to a rule-less one and back.
+// Opening and the font switch are timed on a report of 200,000 lines as well, the two sizes in
+// turn within each round, the longer held to 2.2 times the shorter (the median of the rounds'
+// ratios). Last, the memory a closed window leaves: the process's resident size after a window
+// on the 100,000-line report closed, against its size before that window opened (at most 20 MB
+// more).
 #include "app/state.h"
 #include "benchdb.h"
 #include "common/state.h"
 #include "entry/state.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/heap.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
 #include "platform/ui/grid.h"
@@ -112,18 +116,33 @@ void BM_ReadReportRows(benchmark::State &state)
     }
 }
 
+// Opens a window on the report of `lines` lines, timed under `name`, and closes it again (not
+// timed); the elapsed seconds, or -1 when the window did not show every line.
+double timedOpen(int lines, const char *name)
+{
+    setRequest(lines);
+    BenchTiming::Iteration timing(name);
+    HdRept *w = ReportWindowFixture::openReport();
+    QCoreApplication::processEvents();
+    const double seconds = timing.stop();
+    const bool complete = w && w->Grid1->Rows() == HeadingLines + lines;
+    if (w)
+        closeWindow(w);
+    return complete ? seconds : -1;
+}
+
+// The two sizes in turn, so that a change in the machine's load falls on both. Seven rounds (each
+// round several seconds): at load 29 the pairs' ratios ranged over about a third of their median.
 void BM_OpenReportWindow(benchmark::State &state)
 {
-    setRequest();
     for (auto _ : state) {
-        HdRept *w = ReportWindowFixture::openReport();
-        QCoreApplication::processEvents();
-        state.PauseTiming();
-        if (!w || w->Grid1->Rows() != HeadingLines + Lines)
+        const double shorter = timedOpen(Lines, "open, 100,007 lines");
+        const double longer = timedOpen(MoreLines, "open, 200,007 lines");
+        if (shorter < 0 || longer < 0) {
             state.SkipWithError("the window did not show every line");
-        if (w)
-            closeWindow(w);
-        state.ResumeTiming();
+            break;
+        }
+        state.SetIterationTime(shorter + longer);
     }
 }
 
@@ -199,8 +218,44 @@ void BM_SwitchFont(benchmark::State &state)
 }
 
 BENCHMARK(BM_ReadReportRows)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_OpenReportWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenReportWindow)->Apply(BenchTiming::timedRounds<7>);
 BENCHMARK(BM_SwitchFont)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+constexpr double MB = 1024.0 * 1024.0;
+
+// The resident size once the events waiting (a window's deferred deletion, the memory it gives
+// back after) are handled.
+double residentMbAfterEvents()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return double(Heap::residentBytes()) / MB;
+}
+
+// The memory a window on the 100,000-line report keeps after it closed: the resident size before
+// it opened and after it closed, at most 20 MB apart. The first window of the process loads the
+// fonts and styles that stay loaded for the next; one is opened and closed first so that the
+// comparison holds only the window's own data. False when it kept more.
+bool memoryGivenBack()
+{
+    timedOpen(Lines, "open before the memory check");
+    const double before = residentMbAfterEvents();
+    setRequest(Lines);
+    HdRept *w = ReportWindowFixture::openReport();
+    QCoreApplication::processEvents();
+    const double open = double(Heap::residentBytes()) / MB;
+    // Deleted, but what it freed not yet given back (that waits for the next events).
+    if (w)
+        closeWindow(w);
+    const double kept = double(Heap::residentBytes()) / MB;
+    const double after = residentMbAfterEvents();
+    const bool ok = w && after - before <= 20;
+    std::printf("\nresident size around a window on 100,007 lines: %.0f MB before it opened, "
+                "%.0f MB open, %.0f MB once it was deleted, %.0f MB after the memory went back "
+                "(%+.0f MB; at most +20)%s\n",
+                before, open, kept, after, after - before, ok ? "" : ": ABOVE");
+    return ok;
+}
 
 } // namespace
 
@@ -208,11 +263,16 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The allocator set as the program sets it.
+    Heap::keepSlack();
     QApplication app(argc, argv);
     const int rc = BenchDb::runBenchmarks(argc, argv, generate);
     BenchTiming::printTable();
     std::printf("\n200,007 lines / 100,007 lines (at most 2.2 for twice the lines)\n");
+    BenchTiming::printRatio("opening the window", "open, 200,007 lines", "open, 100,007 lines",
+                            2.2);
     BenchTiming::printRatio("font switch", "font switch, 200,007 lines",
                             "font switch, 100,007 lines", 2.2);
-    return rc != 0 ? rc : BenchTiming::exitStatus(true);
+    const bool memory = memoryGivenBack();
+    return rc != 0 ? rc : BenchTiming::exitStatus(memory);
 }

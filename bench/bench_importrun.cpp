@@ -3,6 +3,8 @@
 // staged and posted into a database of 1,000,000 rows; the comma file undone. Against a bare
 // SQLite insert of the same rows in the order the import posts them, in one transaction, and a
 // bare delete by key; the sides run in turn, and the rows each left are compared by digest.
+// The undo is also timed on the first half of the file's lines (50,000) after the same import,
+// in turn with the whole file's, the whole held to 2.2 times the half.
 #include "importdb.h"
 
 #include "app/state.h"
@@ -26,6 +28,12 @@ QString commaPath()
     return BenchDb::workDir().filePath(QStringLiteral("import.csv"));
 }
 
+// The comma file's first half: the records of its first ImportPerPf / 2 days.
+QString halfPath()
+{
+    return BenchDb::workDir().filePath(QStringLiteral("import-half.csv"));
+}
+
 QString fixedPath()
 {
     return BenchDb::workDir().filePath(QStringLiteral("import.dat"));
@@ -41,15 +49,23 @@ QString ymd(int day)
 void writeFiles()
 {
     QFile comma(commaPath());
+    QFile half(halfPath());
     QFile fixed(fixedPath());
-    if (!comma.open(QIODevice::WriteOnly) || !fixed.open(QIODevice::WriteOnly))
+    if (!comma.open(QIODevice::WriteOnly) || !half.open(QIODevice::WriteOnly) ||
+        !fixed.open(QIODevice::WriteOnly))
         return;
     comma.write("ID,Type,Date,Amount,Tax,Memo\r\n");
-    for (const Record &r : records()) {
+    half.write("ID,Type,Date,Amount,Tax,Memo\r\n");
+    const size_t halfCount = records().size() / 2;
+    for (size_t n = 0; n < records().size(); ++n) {
+        const Record &r = records()[n];
         const QString amount = r.amount.toDecimalString();
-        comma.write(QStringLiteral("%1,%2,%3,%4,,%5\r\n")
-                        .arg(r.id, r.type, ymd(r.day), amount, r.memo)
-                        .toUtf8());
+        const QByteArray line = QStringLiteral("%1,%2,%3,%4,,%5\r\n")
+                                    .arg(r.id, r.type, ymd(r.day), amount, r.memo)
+                                    .toUtf8();
+        comma.write(line);
+        if (n < halfCount)
+            half.write(line);
         fixed.write((r.id.leftJustified(3) + r.type + ymd(r.day) + amount.rightJustified(12) +
                      r.memo.leftJustified(20))
                         .toUtf8());
@@ -123,34 +139,40 @@ void BM_Run(benchmark::State &state)
     }
 }
 
-double timeLayerUndo()
+// The undo of the comma file `path` after the whole comma file was imported (not timed), timed
+// under `label`.
+double timeLayerUndo(const char *label, const QString &path)
 {
     freshCopy();
     openLayer("ImpUserTranID");
     importRun(commaPath(), commaLayout(), 0);
     FuncMode = Mode::UndoUserTranID;
-    BenchTiming::Iteration timing("undo comma");
-    ImportUndo::startUndo(commaPath());
-    ImportRun::readFile(commaPath(), commaLayout(), 0, QString(), ImportRun::Pass::Undo);
+    BenchTiming::Iteration timing(label);
+    ImportUndo::startUndo(path);
+    ImportRun::readFile(path, commaLayout(), 0, QString(), ImportRun::Pass::Undo);
     ImportUndo::finishUndo();
     const double seconds = timing.stop();
     MODULE1::CloseDB();
     DelRecs.clear();
     NoDelRecs.clear();
-    keepRows("undo comma", workPath());
+    keepRows(label, workPath());
     return seconds;
 }
 
-// The bare undo and the undo of the comma file in turn.
+// The bare undo and the undo of the comma file in turn; then the undo of the file's first half.
+// Seven rounds (each round about 15 s with the imports before the undos): at load 29 the pairs'
+// ratios ranged from 1.7 to 2.6 (whole file / first half) and 1.1 to 1.5 (layer / bare).
 void BM_Undo(benchmark::State &state)
 {
     for (auto _ : state) {
-        state.SetIterationTime(timeBareUndo("undo bare") + timeLayerUndo());
+        state.SetIterationTime(timeBareUndo("undo bare") +
+                               timeLayerUndo("undo comma", commaPath()) +
+                               timeLayerUndo("undo comma, first half", halfPath()));
     }
 }
 
 BENCHMARK(BM_Run)->Apply(BenchTiming::timed);
-BENCHMARK(BM_Undo)->Apply(BenchTiming::timed);
+BENCHMARK(BM_Undo)->Apply(BenchTiming::timedRounds<7>);
 
 } // namespace
 
@@ -164,6 +186,8 @@ int main(int argc, char **argv)
     BenchTiming::printRatio("comma file run", "run comma", "run bare", 3.0);
     BenchTiming::printRatio("fixed-length run", "run fixed", "run bare, fixed-length memos", 3.0);
     BenchTiming::printRatio("undo of the comma file", "undo comma", "undo bare", 3.0);
+    std::printf("\nthe whole file / its first half (at most 2.2 for twice the lines)\n");
+    BenchTiming::printRatio("undo", "undo comma", "undo comma, first half", 2.2);
     const qint64 base = qint64(Portfolios) * BaseRowsPerPf;
     const qint64 imported = qint64(records().size());
     const qint64 balances = imported / 5;
@@ -171,7 +195,9 @@ int main(int argc, char **argv)
         countIs("run bare", base + imported) && countIs("run comma", base + imported) &&
         countIs("run bare, fixed-length memos", base + imported) &&
         countIs("run fixed", base + imported) && countIs("undo bare", base + balances) &&
-        countIs("undo comma", base + balances));
+        countIs("undo comma", base + balances) &&
+        // The first half's 50 days hold 10 of Balances, which stay: 40,000 rows go.
+        countIs("undo comma, first half", base + imported - (imported / 2 - balances / 2)));
     // The fixed-length file's memos keep their field's blanks: its rows are those of a bare
     // insert of such memos.
     const bool sameRowsLeft = sameRows({"run bare", "run comma"}) &&

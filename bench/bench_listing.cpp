@@ -33,7 +33,8 @@ QString reportPath()
 double timedBareRead()
 {
     BenchTiming::Iteration timing("bare read");
-    Sums s = bareRead(dbPath(Portfolios, Years), Portfolios, [](int) { return true; });
+    Sums s = bareRead(
+        dbPath(Portfolios, Years), Portfolios, [](int) { return true; }, Columns::All);
     benchmark::DoNotOptimize(s);
     return timing.stop();
 }
@@ -79,7 +80,8 @@ bool checkReport()
         amount.remove(u',');
         balance += qRound64(amount.toDouble() * 100);
     }
-    const Sums bare = bareRead(dbPath(Portfolios, Years), Portfolios, [](int) { return true; });
+    const Sums bare = bareRead(
+        dbPath(Portfolios, Years), Portfolios, [](int) { return true; }, Columns::All);
     std::printf("\nChecks after the last iteration:\n  %lld Balance lines summing to %lld; "
                 "read bare: %lld Balances, %lld (cents)\n",
                 static_cast<long long>(count), static_cast<long long>(balance),

@@ -3,7 +3,8 @@
 // start to exit: `monthlyrun` (the report without windows, from the program's start to its exit)
 // and `monthlyread` (the database opened as the program opens it, every row of the report's
 // portfolios read). Each is timed by its own CPU time (user and system, from wait4), the two run
-// in turn, five times each; the ratio of the best runs is held to its limit.
+// in turn (reader, then program) in every round; the median of the rounds' ratios is held to its
+// limit.
 //
 // After the last iteration (not timed) the report is checked against the records: the ending
 // Balances and their unrealized tax it prints against the reader's sums of the same Balance
@@ -34,6 +35,7 @@ using namespace MonthlyDb;
 
 const char *const Program = "monthly report program";
 const char *const Reader = "bare reader program";
+const char *const ReaderAll = "bare reader program, every column";
 
 std::string built(const char *name)
 {
@@ -102,6 +104,15 @@ double runReader()
                     outPath("reader"));
 }
 
+// The reader of every column, as the bare side read before it read the report's columns only;
+// for comparison.
+double runReaderAll()
+{
+    return runChild(ReaderAll,
+                    {built("monthlyread"), dbPath(Portfolios, Years).toStdString(), "all"},
+                    outPath("reader-all"));
+}
+
 double runProgram()
 {
     return runChild(
@@ -110,14 +121,18 @@ double runProgram()
         outPath("program"));
 }
 
-// The sides in turn, iteration by iteration, so that a change in the machine's load falls on both.
+// The sides in turn, iteration by iteration, so that a change in the machine's load falls on both;
+// the reader of every column first, so that the reader and the program are adjacent.
 void BM_MonthlyProgramAndReader(benchmark::State &state)
 {
     for (auto _ : state)
-        state.SetIterationTime(runReader() + runProgram());
+        state.SetIterationTime(runReaderAll() + runReader() + runProgram());
 }
 
-BENCHMARK(BM_MonthlyProgramAndReader)->Apply(BenchTiming::timed);
+// Eleven rounds: at load 29 single pairs' ratios ranged from 1.55 to 4.43 (each side a process
+// of its own, started and waited for, so the load hits each run on its own), and the median of
+// eleven stays among the undisturbed pairs.
+BENCHMARK(BM_MonthlyProgramAndReader)->Apply(BenchTiming::timedRounds<11>);
 
 // The numbers a side printed on its standard output.
 std::vector<qint64> printed(const char *side)
@@ -135,8 +150,11 @@ void check()
 {
     const Sums expected =
         bareRead(dbPath(Portfolios, Years), Portfolios, [](int d) { return d > FirstMonthEnd; });
-    const std::vector<qint64> r = printed("reader");
-    const Sums reader = r.size() == 3 ? Sums{r[0], r[1], r[2]} : Sums{-1, 0, 0};
+    const auto sumsOf = [](const std::vector<qint64> &r) {
+        return r.size() == 3 ? Sums{r[0], r[1], r[2]} : Sums{-1, 0, 0};
+    };
+    const Sums reader = sumsOf(printed("reader"));
+    const Sums readerAll = sumsOf(printed("reader-all"));
     const std::vector<qint64> p = printed("program");
     const qint64 calculated = p.size() == 2 ? p[0] : -1;
     const qint64 lineCount = p.size() == 2 ? p[1] : -1;
@@ -155,9 +173,10 @@ void check()
     };
     print("report", report);
     print("reader", reader);
+    print("reader, every column", readerAll);
     print("records", expected);
-    if (report != expected || reader != expected || expected.count <= 0 || lines != lineCount ||
-        calculated != Portfolios) {
+    if (report != expected || reader != expected || readerAll != expected || expected.count <= 0 ||
+        lines != lineCount || calculated != Portfolios) {
         std::printf("    DIFFERENT\n");
         ++failures();
     }
@@ -178,8 +197,8 @@ int main(int argc, char **argv)
     check();
     BenchTiming::printTable();
     std::printf("\n");
-    BenchTiming::printRatio("monthly report program / bare reader program", Program, Reader, 2.8,
-                            BenchTiming::Held::Best);
+    BenchTiming::printRatio("monthly report program / bare reader program", Program, Reader, 2.8);
+    BenchTiming::printRatio("(against a reader of every column)", Program, ReaderAll);
     if (failures() > 0)
         std::printf("\n%d problem(s) running or checking the programs\n", failures());
     return BenchTiming::exitStatus(failures() == 0);

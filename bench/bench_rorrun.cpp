@@ -74,11 +74,12 @@ struct Record
 std::vector<std::vector<Record>> recordsOf(const QString &path, int portfolios)
 {
     std::vector<std::vector<Record>> records(static_cast<size_t>(portfolios));
-    readRows(path, portfolios, [&](int p, int date, char type, const qint64 *a) {
-        records[size_t(p)].push_back({date, char(std::toupper(type)),
-                                      (a[0] + a[1] + a[2] + a[3]) / 100,
-                                      (a[8] + a[9] + a[10] + a[11]) / 100});
-    });
+    readRows(path, portfolios, Columns::Run,
+             [&](int p, int date, char type, const qint64 *a, const qint64 *t) {
+                 records[size_t(p)].push_back({date, char(std::toupper(type)),
+                                               (a[0] + a[1] + a[2] + a[3]) / 100,
+                                               (t[0] + t[1] + t[2] + t[3]) / 100});
+             });
     return records;
 }
 
@@ -382,12 +383,25 @@ double timedBareRead()
     return timing.stop();
 }
 
+// The same rows with every column of Portf, as the bare side read them before it read the run's
+// columns only; for comparison.
+double timedBareReadAllColumns()
+{
+    BenchTiming::Iteration timing("bare read, every column");
+    const Sums s = bareRead(
+        dbPath(Portfolios, Years), Portfolios, [](int d) { return d > FirstMonthEnd; },
+        Columns::All);
+    benchmark::DoNotOptimize(s);
+    return timing.stop();
+}
+
 // The two sides of each comparison run in turn, iteration by iteration, so that a change in the
-// machine's load falls on both alike.
+// machine's load falls on both alike; the read of every column comes first, so that the bare read
+// and the report are adjacent.
 void BM_MonthlyReportAndBareRead(benchmark::State &state)
 {
     for (auto _ : state)
-        state.SetIterationTime(timedBareRead() + runReport(Monthly));
+        state.SetIterationTime(timedBareReadAllColumns() + timedBareRead() + runReport(Monthly));
     checkLast(Monthly);
 }
 
@@ -407,9 +421,14 @@ void BM_RollingRun10And30Years(benchmark::State &state)
     checkLast(Rolling30);
 }
 
-BENCHMARK(BM_MonthlyReportAndBareRead)->Apply(BenchTiming::timed);
-BENCHMARK(BM_YearlyAndSinglePeriodReport)->Apply(BenchTiming::timed);
-BENCHMARK(BM_RollingRun10And30Years)->Apply(BenchTiming::timed);
+// Rounds: eleven of the monthly report and of the yearly and single-period reports. At load 22 -
+// 30 (eight developers building) single pairs' ratios ranged from 2.0 to 4.1 (monthly report /
+// bare read) and 0.71 to 1.23 (single-period / yearly), while the medians of eleven moved by 0.09
+// and 0.02 between two runs. The rolling runs (tenths of a second, their limit far from their
+// ratio) seven.
+BENCHMARK(BM_MonthlyReportAndBareRead)->Apply(BenchTiming::timedRounds<11>);
+BENCHMARK(BM_YearlyAndSinglePeriodReport)->Apply(BenchTiming::timedRounds<11>);
+BENCHMARK(BM_RollingRun10And30Years)->Apply(BenchTiming::timedRounds<7>);
 
 } // namespace
 
@@ -430,8 +449,13 @@ int main(int argc, char **argv)
     BenchTiming::printTable();
     std::printf("\n");
     BenchTiming::printRatio("monthly report / bare read", "monthly report", "bare read", 2.4);
+    BenchTiming::printRatio("(against a read of every column)", "monthly report",
+                            "bare read, every column");
+    // The single-period report does the yearly report's reads with fewer periods: at most as
+    // much. Held at 1.1: at load 22 - 30 its pairs ranged from 0.71 to 1.23 with medians of 0.93
+    // and 0.95, so a limit of 1.0 sat within the pairs' spread.
     BenchTiming::printRatio("single-period report / yearly report", "single-period report",
-                            "yearly report", 1.0);
+                            "yearly report", 1.1);
     BenchTiming::printRatio("rolling run, 30 years / 10 years", "rolling run, 30 years",
                             "rolling run, 10 years", 3.0);
     if (failures() > 0)

@@ -163,7 +163,7 @@ void BM_RelatedJet(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_RelatedJet)->Arg(10000)->Arg(100000)->Apply(BenchTiming::timed);
+BENCHMARK(BM_RelatedJet)->Arg(10000)->Arg(100000)->Apply(BenchTiming::timedRounds<9>);
 
 } // namespace
 

@@ -16,7 +16,7 @@
 
 namespace BenchTiming {
 
-// Iterations per benchmark that the table reports on (best and median).
+// Iterations per benchmark that the table reports on (best and median) unless it asks for more.
 constexpr int Iterations = 5;
 
 struct Times
@@ -98,6 +98,13 @@ inline void timed(benchmark::internal::Benchmark *b)
     b->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseManualTime();
 }
 
+// The same, `Rounds` times: a comparison held to a limit runs enough pairs that the median of
+// their ratios stays put at the load of a working machine (each benchmark says why its number).
+template <int Rounds> void timedRounds(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->Iterations(Rounds)->UseManualTime();
+}
+
 // Runs the benchmarks the command line selects; false for an argument it does not know.
 inline bool runBenchmarks(int &argc, char **argv)
 {
@@ -126,13 +133,32 @@ inline std::vector<std::string> &exceeded()
     return list;
 }
 
-// Which of the iterations' CPU times a ratio is held to.
+// Which figure a ratio is held to: the median of the per-pair ratios (the default), or the ratio
+// of the best iterations.
 enum class Held { Median, Best };
 
-// Prints `what`: the median CPU time of `numerator` over that of `denominator` (and of the best
-// iterations), with the limit it should stay under when there is one, held by the median or by
-// the best iterations (`held`). Returns false when that ratio is above the limit, and keeps it
-// in exceeded().
+// The ratio of each pair of iterations: numerator i over denominator i. The benchmarks that
+// compare two sides time them in turn within each iteration (A then B), so pair i saw the same
+// load on both sides; a change in the machine's load between pairs cancels in each pair's ratio.
+// Empty when the two were not timed as many times.
+inline std::vector<double> pairRatios(const std::vector<double> &numerator,
+                                      const std::vector<double> &denominator)
+{
+    std::vector<double> ratios;
+    if (numerator.size() != denominator.size())
+        return ratios;
+    for (size_t i = 0; i < numerator.size(); ++i)
+        if (denominator[i] > 0)
+            ratios.push_back(numerator[i] / denominator[i]);
+    return ratios;
+}
+
+// Prints `what`: the median of the per-pair ratios of `numerator`'s CPU times over
+// `denominator`'s (their lowest and highest, and the ratio of the best iterations), with the limit
+// it should stay under when there is one, held by the per-pair median or by the best iterations
+// (`held`). A ratio of medians of unpaired runs is not used: one side's median can move with the
+// load while the other's does not. Returns false when the held ratio is above the limit, and
+// keeps it in exceeded().
 inline bool printRatio(const char *what, const std::string &numerator,
                        const std::string &denominator, double limit = 0, Held held = Held::Median)
 {
@@ -140,10 +166,17 @@ inline bool printRatio(const char *what, const std::string &numerator,
     const auto d = all().find(denominator);
     if (n == all().end() || d == all().end())
         return true;
-    const double medianRatio = median(n->second.cpu) / median(d->second.cpu);
+    const std::vector<double> pairs = pairRatios(n->second.cpu, d->second.cpu);
+    // Sides timed a different number of times have no pairs: their medians are compared.
+    const double pairMedian =
+        pairs.empty() ? median(n->second.cpu) / median(d->second.cpu) : median(pairs);
     const double bestRatio = best(n->second.cpu) / best(d->second.cpu);
-    const double ratio = held == Held::Median ? medianRatio : bestRatio;
-    std::printf("%-48s CPU median %.2f  best %.2f", what, medianRatio, bestRatio);
+    const double ratio = held == Held::Median ? pairMedian : bestRatio;
+    std::printf("%-48s CPU pairs median %.2f", what, pairMedian);
+    if (!pairs.empty())
+        std::printf(" (%.2f - %.2f, %zu pairs)", best(pairs),
+                    *std::max_element(pairs.begin(), pairs.end()), pairs.size());
+    std::printf("  best %.2f", bestRatio);
     const bool above = limit > 0 && ratio > limit;
     if (limit > 0)
         std::printf("  (%s at most %.2f%s)", held == Held::Median ? "median" : "best", limit,

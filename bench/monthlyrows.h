@@ -5,12 +5,14 @@
 
 #include "baresqlite.h"
 #include "benchids.h"
+#include "engine/portffield.h"
 #include "platform/daynum.h"
 
 #include <QString>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
 
 namespace MonthlyDb {
 
@@ -40,31 +42,42 @@ struct Sums
     bool operator==(const Sums &) const = default;
 };
 
-// Every row of every portfolio, read the way the run needs them: the database opened as the
-// layer opens it, one prepared query per portfolio by its ID, in date and type order, each
-// column taken out of each row and handed to `row(portfolio, date, type, amounts)` (the four
-// asset amounts first, the four tax amounts at 8 to 11, as stored). False when the query failed.
-template <typename Row> bool readRows(const QString &path, int portfolios, Row row)
+// Which columns of Portf a bare read takes out of each row: those the rate-of-return run reads
+// (its query's own column list, PortfField::RunColumns), or every column (the listing reads the
+// memo and the adjustments too).
+enum class Columns { Run, All };
+
+// Every row of every portfolio, read the way the program side reads them: the database opened as
+// the layer opens it, one prepared query per portfolio by its ID, in the run's date and type
+// order, each of `columns` taken out of each row; `row(portfolio, date, type, assets, taxes)` gets
+// the four asset amounts and the four tax amounts as stored. False when the query failed.
+template <typename Row> bool readRows(const QString &path, int portfolios, Columns columns, Row row)
 {
     sqlite3 *db = BareSqlite::open(path, true);
     sqlite3_stmt *stmt = nullptr;
-    const char *sql =
-        "SELECT * FROM Portf WHERE \"PF ID\" = ? ORDER BY \"Tran Date\", \"Tran Type\"";
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    const std::string sql = std::string("SELECT ") +
+                            (columns == Columns::Run ? PortfField::RunColumns : "*") +
+                            " FROM Portf " + PortfField::RunPortfolioWhere;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         std::printf("bare read: %s\n", sqlite3_errmsg(db));
         sqlite3_close(db);
         return false;
     }
+    const int firstTax = columns == Columns::Run ? PortfField::RunFirstTax : PortfField::FirstTax;
     for (int p = 0; p < portfolios; ++p) {
         const QByteArray id = pfId(p).toUtf8();
         sqlite3_bind_text(stmt, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const int date = sqlite3_column_int(stmt, 1);
-            const char *type = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2));
-            qint64 amounts[12];
-            for (int c = 0; c < 12; ++c)
-                amounts[c] = sqlite3_column_int64(stmt, 3 + c);
-            row(p, date, type ? type[0] : '\0', amounts);
+            const int date = sqlite3_column_int(stmt, PortfField::TranDate);
+            const char *type =
+                reinterpret_cast<const char *>(sqlite3_column_text(stmt, PortfField::TranType));
+            // Every amount column up to the last tax amount is taken out (with every column, the
+            // adjustments between; the memo is not read).
+            qint64 amounts[PortfField::FirstTax + 4];
+            for (int c = PortfField::FirstAsset; c < firstTax + 4; ++c)
+                amounts[c] = sqlite3_column_int64(stmt, c);
+            row(p, date, type ? type[0] : '\0', amounts + PortfField::FirstAsset,
+                amounts + firstTax);
         }
         sqlite3_reset(stmt);
     }
@@ -75,17 +88,19 @@ template <typename Row> bool readRows(const QString &path, int portfolios, Row r
 
 // The bare read: every row as readRows takes it out; the Balances whose date `ends` accepts are
 // summed as the report prints them, the four asset amounts and the four tax amounts, in cents.
-template <typename Ends> Sums bareRead(const QString &path, int portfolios, Ends ends)
+template <typename Ends>
+Sums bareRead(const QString &path, int portfolios, Ends ends, Columns columns = Columns::Run)
 {
     Sums sums;
     const bool read =
-        readRows(path, portfolios, [&](int, int date, char type, const qint64 *amounts) {
-            if ((type == 'B' || type == 'b') && ends(date)) {
-                ++sums.count;
-                sums.balance += (amounts[0] + amounts[1] + amounts[2] + amounts[3]) / 100;
-                sums.tax += (amounts[8] + amounts[9] + amounts[10] + amounts[11]) / 100;
-            }
-        });
+        readRows(path, portfolios, columns,
+                 [&](int, int date, char type, const qint64 *assets, const qint64 *taxes) {
+                     if ((type == 'B' || type == 'b') && ends(date)) {
+                         ++sums.count;
+                         sums.balance += (assets[0] + assets[1] + assets[2] + assets[3]) / 100;
+                         sums.tax += (taxes[0] + taxes[1] + taxes[2] + taxes[3]) / 100;
+                     }
+                 });
     return read ? sums : Sums{-1, 0, 0};
 }
 

@@ -24,18 +24,15 @@ void setBalTot(Currency assets, Currency taxes)
 // and the memo out saves about a quarter of the database's work per row.
 QString runRecordsQuery(const char *where)
 {
-    return QLatin1StringView("SELECT [PF ID], [Tran Date], [Tran Type], Equities, [Fixed Income], "
-                             "[Cash Equivalents], Cash, [Equities Tax], [Fixed Income Tax], "
-                             "[Cash Equivalents Tax], [Cash Tax] FROM Portf ") +
-           QLatin1StringView(where);
+    return QLatin1StringView("SELECT ") + QLatin1StringView(PortfField::RunColumns) +
+           QLatin1StringView(" FROM Portf ") + QLatin1StringView(where);
 }
 
 // All records of a portfolio (by its three-character ID) in date and type order: TranRs's query.
 dao::Recordset openPortfolioRecords(const QString &paddedId)
 {
-    return TranDb.openSnapshot(
-        runRecordsQuery("WHERE [PF ID] = ? ORDER BY [Tran Date], [Tran Type]"),
-        {dao::Value(paddedId)});
+    return TranDb.openSnapshot(runRecordsQuery(PortfField::RunPortfolioWhere),
+                               {dao::Value(paddedId)});
 }
 
 // The record's type as TranRecords keeps it: its first character in upper case, a blank when

@@ -2,25 +2,13 @@
 // lines.
 #pragma once
 
+#include "engine/portffield.h"
 #include "engine/state.h"
 #include "platform/currency.h"
 #include "platform/dao/dao.h"
 
 #include <QString>
 #include <vector>
-
-// Field positions of table Portf that the engine reads.
-namespace PortfField {
-inline constexpr int PfId = 0;
-inline constexpr int TranDate = 1;
-inline constexpr int TranType = 2;
-inline constexpr int FirstAsset = 3; // Equities, Fixed Income, Cash Equivalents, Cash
-inline constexpr int FirstTax = 11;  // their four tax amounts
-// The run reads a portfolio's records (BalRs after VNCOM::BalSQL, TranRs after VNCOM::PFSQL) with
-// only the columns it uses: the ID, date, type and asset amounts at the positions above, then the
-// four tax amounts here (no adjustments, no memo).
-inline constexpr int RunFirstTax = 7;
-} // namespace PortfField
 
 // Narrows TranRs (a filter with the dates as parameters) and TranRecs to fromDay..toDay.
 void narrowTranRs(int fromDay, int toDay);

@@ -1,6 +1,11 @@
 #include "platform/heap.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <cstdio>
 #include <malloc.h>
+#include <unistd.h>
 
 namespace Heap {
 
@@ -14,6 +19,35 @@ void keepSlack()
     // heap keeps 16 MB; it grows by 16 MB more than it needs at a time.
     mallopt(M_TRIM_THRESHOLD, 64 * MB);
     mallopt(M_TOP_PAD, 16 * MB);
+}
+
+void giveBack()
+{
+    // Unlike the trim at the heap's top, this also releases the free pages inside the heap
+    // (freed rows between blocks still in use).
+    malloc_trim(0);
+}
+
+void giveBackLater()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        giveBack();
+        return;
+    }
+    QMetaObject::invokeMethod(app, &giveBack, Qt::QueuedConnection);
+}
+
+std::size_t residentBytes()
+{
+    std::FILE *f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    unsigned long size = 0;
+    unsigned long resident = 0;
+    const int read = std::fscanf(f, "%lu %lu", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? std::size_t(resident) * std::size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 } // namespace Heap

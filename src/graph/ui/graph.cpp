@@ -20,6 +20,7 @@
 #include "graphdata/state.h"
 #include "platform/busy.h"
 #include "platform/eventguard.h"
+#include "platform/heap.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 
@@ -153,6 +154,8 @@ Graph::~Graph()
 {
     if (!m_closed)
         closing();
+    // The series and the picture are freed after this body; their memory then goes back.
+    Heap::giveBackLater();
 }
 
 void Graph::createControls()

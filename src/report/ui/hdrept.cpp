@@ -11,6 +11,7 @@
 #include "entry/state.h"
 #include "platform/clock.h"
 #include "platform/eventguard.h"
+#include "platform/heap.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
@@ -23,7 +24,9 @@
 #include "report/ui/headerdlg.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
@@ -37,6 +40,49 @@
 #include <QToolButton>
 
 namespace {
+
+// A line of the report in the grid. Its text, alignment and colour are kept in the item itself:
+// in QTableWidgetItem's own list of values each of them cost an allocation or a reallocation and
+// a change signal, three a line, which on a long report made the allocator's work grow faster than
+// the lines. A value set later (a mark's colour, a key put in again) goes to that list as usual
+// and wins over the line's own.
+class ReportLineItem : public QTableWidgetItem
+{
+public:
+    ReportLineItem(const QString &text, Qt::Alignment alignment, RptColor color)
+        : m_text(text), m_alignment(alignment), m_color(color)
+    {
+    }
+
+    QVariant data(int role) const override
+    {
+        QVariant set = QTableWidgetItem::data(role);
+        if (set.isValid())
+            return set;
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_text;
+        case Qt::TextAlignmentRole:
+            return m_alignment.toInt();
+        case Qt::ForegroundRole:
+            // Black lines keep the grid's own text colour, as a cell without a colour does.
+            if (m_color != RptBlack)
+                return QBrush(QColor::fromRgb(m_color));
+            break;
+        default:
+            break;
+        }
+        return set;
+    }
+
+    QTableWidgetItem *clone() const override { return new ReportLineItem(*this); }
+
+private:
+    QString m_text;
+    Qt::Alignment m_alignment;
+    RptColor m_color;
+};
 
 int px(int pixels)
 {
@@ -404,13 +450,14 @@ void HdRept::loadRptGrid()
     Grid1->setRows(rows);
     Grid1->setFixedRows(m_report.fixedRows);
     Grid1->setUpdatesEnabled(false);
+    // The grid has frozen rows (the constructor), so grid row r is table row r.
+    const Qt::Alignment textAlignment = Grid1->qtAlignment(col);
+    const Qt::Alignment keyAlignment = Grid1->qtAlignment(0);
     for (int r = 0; r < rows; ++r) {
         const RptGrid::Row &row = m_report.rows[size_t(r)];
-        Grid1->setTextMatrix(r, col, row.text);
+        Grid1->setItem(r, col, new ReportLineItem(row.text, textAlignment, row.color));
         if (!row.key.isEmpty())
-            Grid1->setTextMatrix(r, 0, row.key);
-        if (row.color != RptBlack)
-            Grid1->setCellForeColor(r, col, row.color);
+            Grid1->setItem(r, 0, new ReportLineItem(row.key, keyAlignment, RptBlack));
     }
     Grid1->setUpdatesEnabled(true);
     fitRowHeights();
@@ -658,6 +705,13 @@ bool HdRept::handleKey(QKeyEvent *key)
     }
     Common::RunCalculator();
     return true;
+}
+
+HdRept::~HdRept()
+{
+    // A long report's rows and cells are freed after this body (members, then the grid); the
+    // allocator would keep those megabytes for good.
+    Heap::giveBackLater();
 }
 
 void HdRept::closeEvent(QCloseEvent *event)

@@ -29,6 +29,8 @@ public:
     static HdRept *openAfterRun(QWidget *callerForm, int callerHelpId);
 
     explicit HdRept(QWidget *parent = nullptr);
+    // The report's rows and the grid's cells go back to the system once they are freed.
+    ~HdRept() override;
 
     // The print button's picture (the pie chart window's print button shows it too).
     static QPixmap printerPicture();
