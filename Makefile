@@ -1,5 +1,5 @@
 # make run: install what is missing, build an optimised program and start it.
-# make test: install what is missing, build with sanitizers, run every test, check the formatting.
+# make test: install what is missing, build with sanitizers and -Werror, run every test, check the formatting.
 # make bench: optimised build with the benchmarks, run them; lists those above a limit or failing a check.
 # make lint: clang-tidy over the program's sources (.clang-tidy); LINT_BASE=<commit> limits it to
 #   the sources changed since that commit and those that include a changed header.
@@ -24,7 +24,7 @@ run: build
 	./$(RUN_DIR)/varnolt
 
 test: deps
-	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNOLT_SANITIZE=ON -DVARNOLT_BENCH=OFF >/dev/null
+	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVARNOLT_SANITIZE=ON -DVARNOLT_WERROR=ON -DVARNOLT_BENCH=OFF >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 600
 	@$(MAKE) --no-print-directory format-check

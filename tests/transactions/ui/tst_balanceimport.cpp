@@ -129,7 +129,7 @@ void TestBalanceImport::startFolder()
 void TestBalanceImport::splashWindow()
 {
     int shown = 0;
-    BalanceImport::splashForTest() = [&](splash &window) {
+    BalanceImport::splashForTest() = [&](splash &) {
         ++shown;
         return int(QDialog::Rejected);
     };
