@@ -111,12 +111,17 @@ Conversion finish(const QString &id, QStringView typeText, const QString &dateTe
         if (!tax.trimmed().isEmpty() && !parseAmount(tax, &c.record.tax))
             return invalid(QStringLiteral("tax \"%1\" is not a number").arg(taxText.trimmed()));
     }
-    c.record.memo = Common::BlankCtrlChars(memoText);
+    c.record.memo = fileMemo(memoText);
     c.verdict = Conversion::Valid;
     return c;
 }
 
 } // namespace
+
+QString fileMemo(const QString &item)
+{
+    return Common::BlankCtrlChars(item);
+}
 
 bool CnvDte(const QString &input, int dateType, int *dayNumber)
 {

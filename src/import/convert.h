@@ -35,6 +35,10 @@ bool parseAmount(const QString &text, Currency *amount);
 // control character. The reason is set when refused.
 bool checkId(const QString &raw, bool cut, QString *id, QString *reason);
 
+// A memo item as an import stores it, and so as its undo looks for it: every control character
+// made a blank, nothing trimmed (blanks at either end stay part of the text).
+QString fileMemo(const QString &item);
+
 // One converted record.
 struct ImpRecord
 {

@@ -218,8 +218,8 @@ Result ImpJQPfFile(const QString &path)
             QStringList f;
             QString reason;
             QString id;
-            if (tooLong || itemCount(line) != columns ||
-                !ImportRead::splitComma(line, columns, &f, &reason) ||
+            if (tooLong || (file.isUtf16() && ImportRead::hasUndecodable(line)) ||
+                itemCount(line) != columns || !ImportRead::splitComma(line, columns, &f, &reason) ||
                 !ImportConvert::checkId(restored(f.at(1)).trimmed().toUpper(), false, &id,
                                         &reason)) {
                 result.rejected.append(number);
@@ -259,8 +259,8 @@ QString resultMessage(const Result &result)
     QStringList numbers;
     for (int n : result.rejected)
         numbers << QString::number(n);
-    return QStringLiteral("%1 lines were not imported (a bad ID, a wrong number of columns or "
-                          "a value too long): lines %2.")
+    return QStringLiteral("%1 lines were not imported (a bad ID, a wrong number of columns, "
+                          "a value too long or text that cannot be decoded): lines %2.")
         .arg(result.rejected.size())
         .arg(numbers.join(QStringLiteral(", ")));
 }

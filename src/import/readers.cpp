@@ -32,9 +32,11 @@ public:
             }
             const auto b = static_cast<unsigned char>(*p++);
             if (m_pending > 0) {
-                if ((b & 0xC0) != 0x80)
+                if (b < m_low || b > m_high)
                     return false;
                 --m_pending;
+                m_low = 0x80;
+                m_high = 0xBF;
             } else if (b >= 0x80) {
                 if (b >= 0xC2 && b <= 0xDF)
                     m_pending = 1;
@@ -44,6 +46,16 @@ public:
                     m_pending = 3;
                 else
                     return false;
+                // The second byte rules out overlong forms, the surrogate halves (which no
+                // decoder gives back as text) and code points above U+10FFFF.
+                if (b == 0xE0)
+                    m_low = 0xA0;
+                else if (b == 0xED)
+                    m_high = 0x9F;
+                else if (b == 0xF0)
+                    m_low = 0x90;
+                else if (b == 0xF4)
+                    m_high = 0x8F;
             }
         }
         return true;
@@ -52,6 +64,9 @@ public:
 
 private:
     int m_pending = 0;
+    // The range the next continuation byte must fall in.
+    unsigned char m_low = 0x80;
+    unsigned char m_high = 0xBF;
 };
 
 QString tooLongItem()
@@ -303,10 +318,37 @@ bool splitTab(QStringView line, int count, QStringList *fieldSlots, QString *rea
             *reason = tooLongItem();
             return false;
         }
-        items.set(field, line.mid(pos, tab - pos));
+        const QStringView item = line.mid(pos, tab - pos);
+        if (item.size() >= 2 && item.front() == u'"' && item.back() == u'"') {
+            QString unquoted = item.mid(1, item.size() - 2).toString();
+            unquoted.replace(QLatin1String("\"\""), QLatin1String("\""));
+            items.set(field, std::move(unquoted));
+        } else {
+            items.set(field, item);
+        }
         pos = tab + 1;
     }
     return true;
+}
+
+bool hasUndecodable(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i; // a whole pair
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+QString undecodableReason()
+{
+    return QStringLiteral("text that cannot be decoded (half of a UTF-16 character pair)");
 }
 
 RecordReader::RecordReader(DataFile &file, const ImportDefs::ImpLayout &layout, int recLen)
@@ -325,6 +367,7 @@ bool RecordReader::next(RawRecord *record)
         if (m_recLen < 1 || !m_file.readChars(m_recLen, &record->text))
             return false;
         record->number = ++m_number;
+        refuseUndecodable(record);
         return true;
     }
     bool tooLong = false;
@@ -344,7 +387,16 @@ bool RecordReader::next(RawRecord *record)
         record->ok = splitTab(record->text, m_layout.NumFlds, &record->fields, &record->reason);
     else
         record->fields.clear();
+    refuseUndecodable(record);
     return true;
+}
+
+void RecordReader::refuseUndecodable(RawRecord *record) const
+{
+    if (record->ok && m_file.isUtf16() && hasUndecodable(record->text)) {
+        record->ok = false;
+        record->reason = undecodableReason();
+    }
 }
 
 } // namespace ImportRead

@@ -26,6 +26,11 @@ public:
     bool rewind();
     qint64 size() const { return m_size; }
     bool wasWindows1252() const { return m_encoding == Encoding::Windows1252; }
+    // The file is read as UTF-16: only then can its text hold what could not be decoded.
+    bool isUtf16() const
+    {
+        return m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE;
+    }
     // No character left.
     bool atEnd();
 
@@ -51,13 +56,23 @@ private:
     bool m_firstBlock = true;
 };
 
+// Whether text read from a file holds a lone UTF-16 surrogate: a code unit that a UTF-16 file
+// gives where it holds no character (half of a pair without its other half). Stored, it would
+// come out as "?"; a record holding one is invalid.
+bool hasUndecodable(QStringView text);
+// The reason an invalid record with such text gets.
+QString undecodableReason();
+
 // The items of a comma line in fieldSlots 1 .. count (slot 0 and count + 1 empty): an item ends at
 // a comma; one in double quotes may hold commas and takes "" as one quote; blanks around an
 // unquoted item are dropped. Surplus items are ignored, missing ones empty. False (with the
 // reason) when an item is longer than the item limit.
 bool splitComma(QStringView line, int count, QStringList *fieldSlots, QString *reason);
 // The fields of a tab line in fieldSlots 1 .. count: field i ends at the next tab; the last field
-// present runs to the line's end and later ones are empty.
+// present runs to the line's end and later ones are empty. A field that begins and ends with a
+// double quote is a quoted one, as spreadsheet programs write a text holding a separator or a
+// quote (or every text): it is taken without those quotes, "" inside as one quote. A field with
+// quotes only inside is taken as it stands.
 bool splitTab(QStringView line, int count, QStringList *fieldSlots, QString *reason);
 
 // One record as a reader cut it.
@@ -81,6 +96,9 @@ public:
     bool next(RawRecord *record);
 
 private:
+    // A record holding text the file could not decode is invalid.
+    void refuseUndecodable(RawRecord *record) const;
+
     DataFile &m_file;
     ImportDefs::ImpLayout m_layout;
     int m_recLen;

@@ -15,7 +15,15 @@
 namespace ImportRun {
 namespace {
 
-void undo(const ImportConvert::ImpRecord &r)
+QString nothingImported(const QString &path, const QString &reader)
+{
+    return QStringLiteral("No records were imported: ") + path +
+           QStringLiteral(" holds no record that ") + reader + QStringLiteral(" can read.");
+}
+
+} // namespace
+
+void undoRecord(const ImportConvert::ImpRecord &r)
 {
     Common::StepGauge();
     // Balances are never undone.
@@ -23,8 +31,6 @@ void undo(const ImportConvert::ImpRecord &r)
         return;
     ImportUndo::DelMatchTran(r.id, r.day, QString(r.type), r.amount.toDouble(), r.memo);
 }
-
-} // namespace
 
 void stageRecord(const ImportConvert::ImpRecord &r, const QString &name)
 {
@@ -79,7 +85,7 @@ PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, in
         } else if (pass == Pass::Stage) {
             stageRecord(c.record, QString()); // a new portfolio is named by its ID
         } else {
-            undo(c.record);
+            undoRecord(c.record);
         }
         if (OpCancelled) {
             result.cancelled = true;
@@ -122,8 +128,12 @@ QString noRecordText(const QString &path, const QString &definition)
     const QString which = definition.trimmed().isEmpty()
                               ? QStringLiteral("this definition")
                               : QStringLiteral("definition ") + definition.trimmed();
-    return QStringLiteral("No records were imported: ") + path +
-           QStringLiteral(" holds no record that ") + which + QStringLiteral(" can read.");
+    return nothingImported(path, which);
+}
+
+QString noTransferRecordText(const QString &path)
+{
+    return nothingImported(path, QStringLiteral("the Varnolt transaction format"));
 }
 
 double gaugeInc(double max, qint64 bytes, double previous)

@@ -41,6 +41,11 @@ struct PassResult
 // Stages one converted record (AddTempRec); `name` names a new portfolio (empty: its ID).
 void stageRecord(const ImportConvert::ImpRecord &record, const QString &name);
 
+// Undoes one converted record (DelMatchTran with the values its import stored): a Balance is
+// left alone. The record must come from the converter its import used, so that the undo looks
+// for exactly what was stored (memo as stored, a Deposit's or Withdrawal's amount made positive).
+void undoRecord(const ImportConvert::ImpRecord &record);
+
 // Reads the whole file once with the reader of the layout's kind, converting every record.
 // `singleId` is the portfolio of a Single definition. Every loop ends at the file's end; the
 // active window's gauge steps by GaugeStep per record; events run now and then.
@@ -57,6 +62,8 @@ QString invalidDetails(const PassResult &result);
 // binary file, one of headings only, another layout): nothing can be imported, and the run ends
 // cancelled rather than completed. `definition` may be empty (a definition not yet saved).
 QString noRecordText(const QString &path, const QString &definition);
+// The same for a transaction file of the transfer format.
+QString noTransferRecordText(const QString &path);
 
 // The progress step: the gauge's maximum over (file bytes x 4 / 65); `previous` for an empty
 // file.

@@ -169,14 +169,14 @@ bool NineColumnReader::line(const QStringList &fields, DateSettler &dates, bool 
         m_hasPrevious && m_previousBalance && balance && id == m_row.id && day == m_row.day;
     if (joins) {
         if (m_row.memo.trimmed().isEmpty() && !adjustment)
-            m_row.memo = item(8);
+            m_row.memo = ImportConvert::fileMemo(item(8));
     } else {
         if (m_hasPrevious)
             stagePrevious();
         m_hasPrevious = true;
         m_row.id = id;
         m_row.day = day;
-        m_row.memo = adjustment ? m_row.memo : item(8);
+        m_row.memo = adjustment ? m_row.memo : ImportConvert::fileMemo(item(8));
         m_row.type = type;
         m_row.name = item(2).trimmed();
         m_row.alloc = item(9).trimmed();

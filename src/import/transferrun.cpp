@@ -52,35 +52,6 @@ void undoNine(const TransferRead::JQRow &row)
     ImportUndo::DelMatchTran(row.id, row.day, row.type, amount.toDouble(), row.memo);
 }
 
-// The undo of one 7-column record: Balances are left alone; every other record is matched by ID,
-// date, type, the amount item and memo.
-void undoRecord(const QStringList &f, TransferRead::DateSettler &dates)
-{
-    const auto item = [&f](int i) { return i < f.size() ? f.at(i).trimmed() : QString(); };
-    const QString type = item(4).toUpper().left(1);
-    if (type == u"B" || type.isEmpty())
-        return;
-    const QString text = dates.settle(item(3));
-    int day = 0;
-    if (!ImportConvert::CnvDte(text, dates.dateType(), &day))
-        return;
-    Currency amount;
-    if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(5), u','), &amount))
-        return;
-    QString memo = item(7);
-    if (memo == u"None")
-        memo.clear();
-    ImportUndo::DelMatchTran(item(1).toUpper(), day, type, amount.toDouble(), memo);
-}
-
-// The writer quotes a Tab file's item that holds a separator or a quote ("" standing for one).
-void unquoteTabItems(QStringList *fields)
-{
-    for (QString &item : *fields)
-        if (item.size() >= 2 && item.startsWith(u'"') && item.endsWith(u'"'))
-            item = item.mid(1, item.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-}
-
 void notValidFile(const QString &path)
 {
     Messages::show(path + QStringLiteral(" is not a valid Varnolt Transaction Data Import file."),
@@ -132,8 +103,6 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
             return result;
         }
         ++result.records;
-        if (!comma)
-            unquoteTabItems(&raw.fields);
         if (dropSeventh)
             TransferRead::dropEmptySeventh(&raw.fields);
         QString reason;
@@ -144,15 +113,16 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
             // The undo reads a 9-column file as the import does, so that it matches the rows
             // the import posted.
             valid = nineReader.line(raw.fields, dates, false, &reason);
-        } else if (pass == Pass::Undo) {
-            if (!TransferRead::isHeading(raw.fields))
-                undoRecord(raw.fields, dates);
         } else {
+            // The undo converts a line as the import does, so that it looks for the record as
+            // the import stored it (its memo, a Deposit's or Withdrawal's amount made positive).
             const TransferRead::JQConversion c = TransferRead::convertLine(raw.fields, dates);
             valid = c.conversion.verdict == ImportConvert::Conversion::Valid;
             reason = c.conversion.reason;
             if (valid && pass == Pass::Stage)
                 ImportRun::stageRecord(c.conversion.record, c.name);
+            else if (valid && pass == Pass::Undo)
+                ImportRun::undoRecord(c.conversion.record);
             else
                 Common::StepGauge();
         }
@@ -247,17 +217,29 @@ Outcome runTransactions(const QString &path, bool undo)
         return Outcome::Cancelled;
     TranAmts.fill(Currency());
     TaxAmts.fill(Currency());
-    const ImportRun::PassResult staged = readPass(path, nine, Pass::Stage);
-    RecCnt = staged.records;
-    const bool failedPass = failed(staged);
-    const bool stopped = !failedPass && ImportRun::needsQuestion(staged) &&
-                         Messages::showWithDetails(
-                             ImportRun::invalidQuestion(staged), ImportRun::invalidDetails(staged),
-                             Messages::YesNo, Messages::Question) == Messages::Yes;
-    if (!failedPass && !stopped) {
-        ImpSingle = false;
-        ImportStaging::PostPfs();
-    }
+    bool stopped = false;
+    ImportStaging::withinMemory(path, [&] {
+        const ImportRun::PassResult staged = readPass(path, nine, Pass::Stage);
+        RecCnt = staged.records;
+        if (failed(staged))
+            return;
+        // A file of headings or invalid lines alone: "Operation completed" would call nothing a
+        // success.
+        if (staged.valid() == 0) {
+            Messages::show(ImportRun::noTransferRecordText(path), Messages::OkOnly,
+                           Messages::Exclamation);
+            OpCancelled = true;
+            return;
+        }
+        stopped = ImportRun::needsQuestion(staged) &&
+                  Messages::showWithDetails(ImportRun::invalidQuestion(staged),
+                                            ImportRun::invalidDetails(staged), Messages::YesNo,
+                                            Messages::Question) == Messages::Yes;
+        if (!stopped) {
+            ImpSingle = false;
+            ImportStaging::PostPfs();
+        }
+    });
     BalRs.close();
     ImportStaging::CloseImpDB();
     RecCnt = 0;

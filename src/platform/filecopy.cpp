@@ -19,6 +19,9 @@
 namespace FileCopy {
 namespace {
 
+// What the database engine adds to a database's name for its rollback journal.
+const QString JournalSuffix = QStringLiteral("-journal");
+
 qint64 &writeLimit()
 {
     static qint64 limit = -1;
@@ -111,12 +114,20 @@ bool isWorkName(const QString &fileName)
     return pattern.match(fileName).hasMatch();
 }
 
+bool isWorkJournalName(const QString &fileName)
+{
+    return fileName.endsWith(JournalSuffix) && isWorkName(fileName.chopped(JournalSuffix.size()));
+}
+
 int removeStaleWorkFiles(const QString &folder)
 {
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden |
                                                      QDir::System | QDir::NoDotAndDotDot);
     int removed = 0;
+    QStringList journals;
     for (const QString &name : names) {
+        if (isWorkJournalName(name))
+            journals.append(name);
         if (!isWorkName(name))
             continue;
         const QString path = QDir(folder).filePath(name);
@@ -143,6 +154,21 @@ int removeStaleWorkFiles(const QString &folder)
             }
         }
         ::close(fd);
+    }
+    // The database engine's journal of a work file (compaction writes into one) outlives a
+    // writer that was killed. While the work file is there its writer may still be using the
+    // journal; once the work file is gone (removed above, or never there) nobody is.
+    for (const QString &name : journals) {
+        const QString path = QDir(folder).filePath(name);
+        const QString workFile = path.chopped(JournalSuffix.size());
+        struct stat st;
+        if (::lstat(native(workFile).constData(), &st) == 0 || errno != ENOENT)
+            continue;
+        if (::lstat(native(path).constData(), &st) != 0 || st.st_uid != ::geteuid() ||
+            !S_ISREG(st.st_mode))
+            continue;
+        if (::unlink(native(path).constData()) == 0)
+            ++removed;
     }
     return removed;
 }

@@ -96,9 +96,13 @@ Result putInPlace(const QString &written, const QString &target, mode_t mode, in
 QString siblingName(const QString &target);
 // The name (no folder) has the form of a work name.
 bool isWorkName(const QString &fileName);
+// The name (no folder) is that of the database engine's journal of a work file: a work name
+// followed by "-journal".
+bool isWorkJournalName(const QString &fileName);
 // Removes the stale work files and work folders in `folder`: entries of this user with a work
-// name that no process holds locked (their writer was killed before it could remove them). Links
-// and other users' files are left alone. Gives the number removed.
+// name that no process holds locked (their writer was killed before it could remove them), and
+// the journals of work files that are gone. Links and other users' files are left alone. Gives
+// the number removed.
 int removeStaleWorkFiles(const QString &folder);
 
 // Copies source to target through a NewFile: a failed copy leaves target as it was (or absent)

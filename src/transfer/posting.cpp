@@ -54,11 +54,12 @@ bool typeBefore(const QString &a, const QString &b)
 
 void sortStagedRows()
 {
+    // Twelve bytes a row (the sort takes as much again for its buffer): the type is looked up
+    // only between rows of one portfolio and date.
     struct Key
     {
         int pf;
         int day;
-        const QString *type;
         int row;
     };
     std::vector<Key> keys;
@@ -66,14 +67,14 @@ void sortStagedRows()
     for (StagedRow &row : ImpRows) {
         if (row.pf < 0)
             row.pf = ImpPfList.indexOf(row.id);
-        keys.push_back({row.pf, row.day, &row.type, int(keys.size())});
+        keys.push_back({row.pf, row.day, int(keys.size())});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
         if (a.pf != b.pf)
             return a.pf < b.pf;
         if (a.day != b.day)
             return a.day < b.day;
-        return typeBefore(*a.type, *b.type);
+        return typeBefore(ImpRows[size_t(a.row)].type, ImpRows[size_t(b.row)].type);
     });
     postingOrder.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
@@ -304,6 +305,8 @@ void OnePf()
         alloc(staged);
     else
         plainPosting(staged);
+    if (const auto &probe = memoryProbe())
+        probe("post");
 }
 
 void PostPfs()

@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <new>
 
 namespace ImportStaging {
 namespace {
@@ -28,6 +30,26 @@ const QString FolderPrefix = QStringLiteral("{IMP}-");
 bool isStagingType(const QString &type)
 {
     return type.size() == 1 && QStringLiteral("BDWFT").contains(type[0]);
+}
+
+// A staged row's type as one of five shared texts (no block of its own per row), or as it is
+// when it is none of them.
+QString sharedType(const QString &type)
+{
+    static const std::array<QString, 5> letters{QStringLiteral("B"), QStringLiteral("D"),
+                                                QStringLiteral("W"), QStringLiteral("F"),
+                                                QStringLiteral("T")};
+    for (const QString &letter : letters)
+        if (type == letter)
+            return letter;
+    return type;
+}
+
+// A staged row's ID: the previous row's text when it is the same ID (rows of a portfolio come in
+// runs), so that the run of rows shares one block.
+QString sharedId(const QString &id)
+{
+    return !ImpRows.empty() && ImpRows.back().id == id ? ImpRows.back().id : id;
 }
 
 // A store that a killed run left behind goes, unless a program still holds it (another program
@@ -84,6 +106,8 @@ int workListPosition(const QString &id)
 // Writes a row into the store and keeps it for the posting; a refused row ends staging.
 void stageRow(StagedRow row)
 {
+    if (const auto &probe = memoryProbe())
+        probe("stage");
     try {
         ImpTbl.addRow(row.portfValues());
     } catch (const dao::DaoError &error) {
@@ -93,6 +117,35 @@ void stageRow(StagedRow row)
     ImpRows.push_back(std::move(row));
 }
 } // namespace
+
+std::function<void(const char *step)> &memoryProbe()
+{
+    static std::function<void(const char *)> probe;
+    return probe;
+}
+
+bool withinMemory(const QString &path, const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::bad_alloc &) {
+        // The rows go first, so that there is memory again for the rest and the message.
+        CloseImpDB();
+        if (TranDb.isOpen() && TranDb.transactionDepth() > 0) {
+            try {
+                TranDb.rollback();
+            } catch (const dao::DaoError &) {
+                // Closing the database rolls an open transaction back as well.
+            }
+        }
+        Messages::show(QStringLiteral("Not enough memory to import ") + path +
+                           QStringLiteral(". Nothing was imported."),
+                       Messages::OkOnly, Messages::Exclamation);
+        OpCancelled = true;
+        return false;
+    }
+}
 
 bool MakeImpDB()
 {
@@ -177,7 +230,7 @@ void AddTempRec()
         pf = ImpPfList.count() - 1;
     }
     ImpLastPfID = CurPfID;
-    StagedRow row{pf, CurPfID, RptBegDte, StageTyp, {}, dao::Value()};
+    StagedRow row{pf, sharedId(CurPfID), RptBegDte, sharedType(StageTyp), {}, dao::Value()};
     row.setCashAmounts(TranAmts[6], TaxAmts[6]);
     // A blank memo is staged as an empty text.
     row.memo = QStringView(RecMemo).trimmed().isEmpty() ? QString(QLatin1String("")) : RecMemo;
@@ -193,8 +246,9 @@ void UpTempDB()
         ReDimW();
         pf = ImpPfList.count() - 1;
     }
-    StagedRow row{pf, ImpLastPfID, RptEndDte, IsBalRow ? QStringLiteral("B") : StageTyp,
-                  {}, dao::Value()};
+    StagedRow row{pf,        sharedId(ImpLastPfID),
+                  RptEndDte, sharedType(IsBalRow ? QStringLiteral("B") : StageTyp),
+                  {},        dao::Value()};
     for (size_t field = 3; field <= 14; ++field)
         row.amounts[field - 3] = TranAmts[field];
     // A blank memo is staged without a value.

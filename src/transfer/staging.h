@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace ImportStaging {
 
 // Creates the run's staging store afresh: removes stores that earlier runs left behind and no
@@ -43,6 +45,15 @@ void ReDimW();
 // Yes there, or a row the database refuses, rolls everything back and sets OpCancelled (the
 // refusal with the engine's message shown).
 void PostPfs();
+
+// Runs an import's staging and posting (`work`) so that running out of memory on the way (the
+// staged rows are kept in memory until they are posted) costs nothing: a posting begun is rolled
+// back, the staged rows and their store let go, "Not enough memory to import <path>. Nothing was
+// imported." shown and OpCancelled set. False then.
+bool withinMemory(const QString &path, const std::function<void()> &work);
+// For tests: called with "stage" before each row is kept and with "post" after each portfolio's
+// rows are posted; a test makes it throw std::bad_alloc there.
+std::function<void(const char *step)> &memoryProbe();
 
 // The steps of PostPfs, public for the import run's own use and for tests. Each works on CurPf
 // (request state) inside the transaction PostPfs holds, and throws dao::DaoError on a refusal.

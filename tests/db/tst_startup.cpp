@@ -36,8 +36,17 @@ int writeWorkJob(const QStringList &arguments)
     FileCopy::NewFile file(target);
     if (!file.create() || !file.write("half a copy", 11))
         return 1;
+    // "journal": the database engine's journal beside the work file, as a compaction has it.
+    QFile journal(file.path() + QStringLiteral("-journal"));
+    const bool withJournal = arguments.value(0) == QLatin1String("journal");
+    if (withJournal &&
+        (!journal.open(QIODevice::WriteOnly) || journal.write(QByteArray(512, 'j')) < 0))
+        return 1;
+    journal.close();
     DaoHelpers::ChildProcess::tell(QFile::encodeName(file.path()));
     DaoHelpers::ChildProcess::waitForRelease();
+    if (withJournal)
+        journal.remove();
     return 0;
 }
 
@@ -126,15 +135,19 @@ void TestStartUp::runValues()
 }
 
 // Work files of copies that a killed run left (in the per-user folder and in the data folder)
-// are gone after the next start; those another running instance is writing stay, and so do a
-// link and files that only look alike.
+// are gone after the next start, and with them the database engine's journals of work files
+// (a compaction killed midway leaves one); those another running instance is writing stay, and
+// so do a link and files that only look alike.
 void TestStartUp::staleWorkFilesRemoved_data()
 {
-    QTest::addColumn<QString>("kind"); // "file": a work file; "folder": a private work folder
+    QTest::addColumn<QString>("kind"); // "file": a work file; "journal": one with its journal;
+                                       // "folder": a private work folder
     QTest::addColumn<bool>("inDataFolder");
     QTest::newRow("work file, per-user folder") << "file" << false;
     QTest::newRow("work file, data folder") << "file" << true;
     QTest::newRow("work folder, data folder") << "folder" << true;
+    QTest::newRow("work file and its journal, per-user folder") << "journal" << false;
+    QTest::newRow("work file and its journal, data folder") << "journal" << true;
 }
 
 void TestStartUp::staleWorkFilesRemoved()
@@ -163,16 +176,32 @@ void TestStartUp::staleWorkFilesRemoved()
     QVERIFY(alike.open(QIODevice::WriteOnly));
     alike.close();
 
+    // A journal whose work file is gone already, and a database's own journal.
+    const QString orphan =
+        QDir(folder).filePath(QStringLiteral(".vn.mdb.zyxwvutsrqpon.new-journal"));
+    const QString ownJournal = target + QStringLiteral("-journal");
+    for (const QString &path : {orphan, ownJournal}) {
+        QFile journal(path);
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+    }
+    const bool journals = kind == QLatin1String("journal");
+    QCOMPARE(QFileInfo::exists(left + "-journal"), journals);
+
     Common::StartUp();
     QVERIFY(!QFileInfo::exists(left));
+    QVERIFY(!QFileInfo::exists(left + "-journal"));
+    QVERIFY(!QFileInfo::exists(orphan));
     QVERIFY(QFileInfo::exists(written));
+    QCOMPARE(QFileInfo::exists(written + "-journal"), journals);
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(QFileInfo::exists(lookalike));
+    QVERIFY(QFileInfo::exists(ownJournal));
     // Released, the other instance removes its own unfinished work itself.
     QVERIFY(running.release());
     QVERIFY(!QFileInfo::exists(written));
     QFile::remove(link);
     QFile::remove(lookalike);
+    QFile::remove(ownJournal);
 }
 
 int main(int argc, char **argv)

@@ -95,6 +95,16 @@ QStringList readAll(const QString &path, const ImpLayout &layout, int recLen = 0
     return out;
 }
 
+// Text as a spreadsheet program saves "Unicode text": UTF-16 little endian after its byte-order
+// mark, written code unit by code unit (so a lone surrogate half goes in as it is).
+QByteArray unicodeText(const QString &text)
+{
+    QByteArray bytes("\xff\xfe", 2);
+    for (const QChar c : text)
+        bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return bytes;
+}
+
 // Writes a data file for a test; false when it cannot.
 bool writeBytes(const QString &path, const QList<QByteArray> &parts)
 {
@@ -375,6 +385,35 @@ private slots:
             << utf16le << "C" << 0 << unicodeRecords;
         QTest::newRow("UTF-16 big endian with a byte-order mark")
             << utf16be << "C" << 0 << unicodeRecords;
+        // A spreadsheet's "Unicode text" is Tab-separated and quotes a text holding a separator or
+        // a quote, or every text: the quotes go, "" is one quote; a quote inside stays.
+        QTest::newRow("Unicode text of a spreadsheet, quoted texts")
+            << unicodeText(
+                   QStringLiteral("\"AB\"\t\"D\"\t123104\t2\t\t\"Withdrawal, \"\"cash\"\"\"\r\n"
+                                  "\"CD\"\t\"W\"\t\"123104\"\t3\t\"\"\tsay \"hi\" now\r\n"
+                                  "EF\tF\t123104\t\"-1\"\t\t\"\"\"\"\r\n"))
+            << "T" << 0
+            << QStringList{"1:AB D 2004-12-31 2 0 Withdrawal, \"cash\"",
+                           "2:CD W 2004-12-31 3 0 say \"hi\" now", "3:EF F 2004-12-31 -1 0 \""};
+        // Text a UTF-16 file cannot decode (half of a character pair) makes its record invalid;
+        // a whole pair is a character like any other.
+        const QString halfPair = ImportRead::undecodableReason();
+        QTest::newRow("UTF-16 with lone surrogate halves")
+            << unicodeText(QStringLiteral("\xd800"
+                                          "B\tD\t123104\t2\t\tx\r\n"
+                                          "AB\tD\t123104\t2\t\tbad\xdc00x\r\n"
+                                          "AB\tD\t123104\t2\t\tend\xd83d\r\n"
+                                          "AB\tD\t123104\t2\t\tok \xd83d\xde00\r\n"))
+            << "T" << 0
+            << QStringList{"1:" + halfPair, "2:" + halfPair, "3:" + halfPair,
+                           QString::fromUtf8("4:AB D 2004-12-31 2 0 ok \U0001F600")};
+        QTest::newRow("UTF-16 comma file with a lone surrogate half")
+            << unicodeText(QStringLiteral("AB,D,123104,2,,\xdfffm\r\nCD,D,123104,2,,m\r\n")) << "C"
+            << 0 << QStringList{"1:" + halfPair, "2:CD D 2004-12-31 2 0 m"};
+        QTest::newRow("UTF-16 fixed length with a lone surrogate half")
+            << unicodeText(QStringLiteral("AB D1231040000012.50R\xd800nt      "
+                                          "CD F123104     -5.00Fee       "))
+            << "F" << 30 << QStringList{"1:" + halfPair, "2:CD F 2004-12-31 -5 0 Fee       "};
         // Fixed length: two records of 30 characters, then a CR LF shorter than a record.
         const QByteArray fixed = "AB D1231040000012.50Rent      "
                                  "CD F123104     -5.00Fee       \r\n";
@@ -464,6 +503,15 @@ private slots:
             << QStringLiteral("ABCDEFGHIJKLMNOPQ\u00E9ABCDEFGH");
         QTest::newRow("lead byte cut at the end")
             << QByteArray("ABCDEFGHIJKLMNOP\xC3") << QStringLiteral("ABCDEFGHIJKLMNOP\u00C3");
+        // Byte sequences of UTF-8's form that stand for no character: the file is not UTF-8.
+        QTest::newRow("encoded surrogate half")
+            << QByteArray("ABCDEFGH\xED\xA0\x80z") << QStringLiteral("ABCDEFGH\u00ED\u00A0\u20ACz");
+        QTest::newRow("overlong form of a slash")
+            << QByteArray("AB\xE0\x80\xAFz") << QStringLiteral("AB\u00E0\u20AC\u00AFz");
+        QTest::newRow("beyond U+10FFFF")
+            << QByteArray("AB\xF4\x90\x80\x80") << QStringLiteral("AB\u00F4\u0090\u20AC\u20AC");
+        QTest::newRow("highest character stays UTF-8")
+            << QByteArray("AB\xF4\x8F\xBF\xBFz") << QString::fromUcs4(U"AB\U0010FFFFz");
     }
     void encodingScan()
     {

@@ -16,6 +16,7 @@
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 #include "transfer/export.h"
+#include "transfer/staging.h"
 #include "transfer/state.h"
 
 #include <QDir>
@@ -119,6 +120,12 @@ private slots:
     void roundTrip();
     void undoLeavesPriorRows_data();
     void undoLeavesPriorRows();
+    void undoTakesBackWhatWasStored_data();
+    void undoTakesBackWhatWasStored();
+    void nothingToImport_data();
+    void nothingToImport();
+    void outOfMemory_data();
+    void outOfMemory();
     void nineColumns();
     void nineColumnBalanceClasses();
     void nineColumnEmptySeventh();
@@ -228,6 +235,174 @@ void TestTransferRun::undoLeavesPriorRows()
     QCOMPARE(left.size(), balances);
     for (const QString &row : left)
         QVERIFY2(row.section(u'|', 2, 2) == u"B", qPrintable(row));
+}
+
+// The undo looks for each record as its import stored it, whatever the file's spelling: a memo
+// with control characters (stored with blanks) or with blanks at either end (kept), a Deposit or
+// Withdrawal of a negative amount (stored positive), negative Fees and Taxes (kept negative), a
+// memo "None" (no memo), quoted items of a Tab file. Beside the record stands a row of the same
+// portfolio, date and type that the undo must leave.
+void TestTransferRun::undoTakesBackWhatWasStored_data()
+{
+    QTest::addColumn<QString>("decSep");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("stored"); // the Portf row the import adds, worked out by hand
+    // Portf's fields: ID, day (15 January 2005), type, the four asset amounts (the record's in
+    // Cash), their four adjustments and four taxes (none posted but a Balance's), the memo.
+    const auto row = [](const char *type, const char *cash, const QString &memo) {
+        return QStringLiteral("ABC|38367|%1|0.0000|0.0000|0.0000|%2|")
+                   .arg(QLatin1String(type), QLatin1String(cash)) +
+               QStringLiteral("0.0000|").repeated(8) + memo;
+    };
+    QTest::newRow("memo with control characters")
+        << "."
+        << QByteArray("ABC,Alpha,01/15/2005,Deposit,10,0,\"a\x01"
+                      "b\tc\x7f\",\r\n")
+        << row("D", "10.0000", "a b c ");
+    QTest::newRow("memo with blanks at both ends")
+        << "." << QByteArray("ABC,Alpha,01/15/2005,Deposit,10,0,\"  rent  \",\r\n")
+        << row("D", "10.0000", "  rent  ");
+    QTest::newRow("memo of a control character and blanks")
+        << "." << QByteArray("ABC,Alpha,01/15/2005,Deposit,10,0,\" \x02 \",\r\n")
+        << row("D", "10.0000", "~");
+    QTest::newRow("negative Withdrawal")
+        << "." << QByteArray("ABC,Alpha,01/15/2005,Withdrawal,-5,0,out,\r\n")
+        << row("W", "5.0000", "out");
+    QTest::newRow("negative Deposit")
+        << "." << QByteArray("ABC,Alpha,01/15/2005,Deposit,-5,0,,\r\n") << row("D", "5.0000", "~");
+    QTest::newRow("negative Fee") << "." << QByteArray("ABC,Alpha,01/15/2005,Fee,-5,0,fee,\r\n")
+                                  << row("F", "-5.0000", "fee");
+    QTest::newRow("negative Tax with a tax amount")
+        << "." << QByteArray("ABC,Alpha,01/15/2005,Tax,-3,-1.5, tax ,\r\n")
+        << row("T", "-3.0000", "tax");
+    QTest::newRow("memo None") << "." << QByteArray("ABC,Alpha,01/15/2005,Deposit,7,0,None,\r\n")
+                               << row("D", "7.0000", "~");
+    QTest::newRow("Tab file, quoted memo with blanks and quotes")
+        << ","
+        << QByteArray("ABC\tAlpha\t01/15/2005\tWithdrawal\t-2,5\t0\t\" a, \"\"b\"\" \"\t\r\n")
+        << row("W", "2.5000", " a, \"b\" ");
+    QTest::newRow("Tab file, memo with a control character")
+        << "," << QByteArray("ABC\tAlpha\t01/15/2005\tFee\t-1\t0\tx\x1by \t\r\n")
+        << row("F", "-1.0000", "x y ");
+}
+
+void TestTransferRun::undoTakesBackWhatWasStored()
+{
+    QFETCH(QString, decSep);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, stored);
+    DecSep = decSep.at(0);
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    db.addPortfolio("ABC", "Alpha");
+    for (const char *type : {"D", "W", "F", "T"})
+        db.addTran("ABC", "2005-01-15", type, "10", "", "kept");
+    const QStringList prior = zeroedPortf();
+    QByteArray head = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n";
+    if (DecSep == u',')
+        head.replace(',', '\t');
+    const QString path = db.folder() + (DecSep == u',' ? "/spelled.txt" : "/spelled.csv");
+    writeFile(path, head + line);
+    // The record's portfolio, date and type are there already.
+    Messages::Test::answer(Messages::No, QStringLiteral("Duplicate Record found"));
+    FuncMode = Mode::ImpJQTran;
+    QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
+    QStringList added = zeroedPortf();
+    for (const QString &row : prior)
+        QVERIFY2(added.removeOne(row), qPrintable(row));
+    QCOMPARE(added, QStringList{stored});
+
+    FuncMode = Mode::UndoJQTran;
+    Messages::Test::answer(Messages::Ok,
+                           QStringLiteral("1 Deposit, Withdrawal, Fee and/or Tax records were "
+                                          "deleted"));
+    QCOMPARE(TransferRun::runTransactions(path, true), TransferRun::Outcome::Completed);
+    QCOMPARE(zeroedPortf(), prior);
+    QCOMPARE(Messages::Test::shown().size(), 2); // and no list of records not deleted
+}
+
+// A transaction file that holds no record the import can read (a heading alone, or invalid lines
+// only) says so, as the user-defined import does, and ends cancelled with nothing posted.
+void TestTransferRun::nothingToImport_data()
+{
+    QTest::addColumn<QString>("decSep");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray head = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n";
+    QTest::newRow("comma file, heading alone") << "." << head;
+    QTest::newRow("comma file, invalid lines only")
+        << "." << head + "ABC,Alpha,02/30/2005,Deposit,25,0,,\r\nABC,Alpha,01/15/2005,,25,0,,\r\n";
+    QTest::newRow("Tab file, heading alone") << "," << QByteArray(head).replace(',', '\t');
+    QTest::newRow("9 columns, unknown classes only")
+        << "."
+        << QByteArray("Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n"
+                      "ABC,Alpha,01/15/2005,Deposit,Gold,10,0,,N,\r\n");
+}
+
+void TestTransferRun::nothingToImport()
+{
+    QFETCH(QString, decSep);
+    QFETCH(QByteArray, body);
+    DecSep = decSep.at(0);
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    const QString path = db.folder() + (DecSep == u',' ? "/empty.txt" : "/empty.csv");
+    writeFile(path, body);
+    const QString said = "No records were imported: " + path +
+                         " holds no record that the Varnolt transaction format can read.";
+    Messages::Test::answer(Messages::Ok, said);
+    FuncMode = Mode::ImpJQTran;
+    QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Cancelled);
+    QCOMPARE(Messages::Test::shownTexts(), QStringList{said});
+    QCOMPARE(Messages::Test::shown().first().icon, Messages::Exclamation);
+    QVERIFY(portfRows().isEmpty());
+    QVERIFY(nameInfoRows().isEmpty());
+    QCOMPARE(QDir(Folders::userFolder()).entryList({"{IMP}*"}, QDir::AllEntries), QStringList());
+}
+
+// Memory running out while the rows are staged or posted: one message, nothing posted (the
+// posting's portfolio records and rows rolled back), the staging store gone.
+void TestTransferRun::outOfMemory_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("while staging") << "stage";
+    QTest::newRow("while posting") << "post";
+}
+
+void TestTransferRun::outOfMemory()
+{
+    QFETCH(QString, step);
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    db.addPortfolio("ABC", "Alpha");
+    db.addTran("ABC", "2004-12-31", "B", "100");
+    const QStringList rows = portfRows();
+    const QStringList names = nameInfoRows();
+    const QString path = db.folder() + "/big.csv";
+    writeFile(path, "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
+                    "ABC,Alpha,01/15/2005,Deposit,10,0,,\r\n"
+                    "NEW,Newcomer,01/15/2005,Deposit,20,0,,\r\n"
+                    "NEW,Newcomer,01/16/2005,Deposit,30,0,,\r\n");
+    int calls = 0;
+    ImportStaging::memoryProbe() = [&calls, step](const char *at) {
+        // The second row staged, or the second portfolio posted (the first one's rows are in).
+        if (step == QLatin1String(at) && ++calls == 2)
+            throw std::bad_alloc();
+    };
+    const QString said = "Not enough memory to import " + path + ". Nothing was imported.";
+    Messages::Test::answer(Messages::Ok, said);
+    FuncMode = Mode::ImpJQTran;
+    QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Cancelled);
+    ImportStaging::memoryProbe() = {};
+    QCOMPARE(calls, 2);
+    QCOMPARE(Messages::Test::shownTexts(), QStringList{said});
+    QCOMPARE(portfRows(), rows);
+    QCOMPARE(nameInfoRows(), names);
+    QVERIFY(ImpRows.empty());
+    QCOMPARE(QDir(Folders::userFolder()).entryList({"{IMP}*"}, QDir::AllEntries), QStringList());
 }
 
 // A 9-column file: a Balance with tax, then a deposit of another date; the new portfolio takes

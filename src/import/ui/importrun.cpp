@@ -256,14 +256,16 @@ void Import::CmdImp_Click()
             finish();
             return;
         }
-        const ImportRun::PassResult staged = ImportRun::readFile(
-            ImpFileName, ImportLayout, m_recLen, single, ImportRun::Pass::Stage);
-        if (!cancelledRead(staged)) {
-            ImpSingle = !single.isEmpty();
-            if (ImpSingle)
-                CurPfID = single;
-            ImportStaging::PostPfs();
-        }
+        ImportStaging::withinMemory(ImpFileName, [&] {
+            const ImportRun::PassResult staged = ImportRun::readFile(
+                ImpFileName, ImportLayout, m_recLen, single, ImportRun::Pass::Stage);
+            if (!cancelledRead(staged)) {
+                ImpSingle = !single.isEmpty();
+                if (ImpSingle)
+                    CurPfID = single;
+                ImportStaging::PostPfs();
+            }
+        });
         finish();
         return;
     }
