@@ -68,6 +68,18 @@ bool survivesCleanup(const QWidget *window)
     return false;
 }
 
+// A window CloseChildForms closes is open.
+bool childFormShown(const QWidget *main)
+{
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window != main && window->isVisible() && !survivesCleanup(window) &&
+            (type == Qt::Window || type == Qt::Dialog))
+            return true;
+    }
+    return false;
+}
+
 // Runs the handler of a menu control array with an item's index.
 void runCommand(DAZMain &w, const QString &array, int index)
 {
@@ -142,7 +154,8 @@ void DAZMain::buildMenus()
     Menus = MenuTree::buildMenus(menuBar(),
                                  [this](const QString &array, int index) {
                                      runHandler([&] {
-                                         CloseChildForms();
+                                         if (childFormShown(this))
+                                             CloseChildForms();
                                          runCommand(*this, array, index);
                                      });
                                  },

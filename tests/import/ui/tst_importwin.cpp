@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -133,6 +134,8 @@ private slots:
         DAZMain main;
         QString seen;
         const auto open = [&](const QString &array, bool inspect) {
+            // Chosen from the File menu: opening it closes the window of the first command.
+            emit main.mnuMenu[0]->aboutToShow();
             // The undo window is modal: it is looked at and closed from inside its own loop.
             QTimer::singleShot(0, [&, inspect] {
                 Import *w = findImport();

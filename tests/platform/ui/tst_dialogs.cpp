@@ -152,8 +152,9 @@ private slots:
         QVERIFY(saveFile(request));
         const FileRequest shown = Test::shown().last().file;
         QCOMPARE(shown.folder, expected);
-        // A proposed name in the work folder would lead the dialog back there.
-        QCOMPARE(shown.fileName.startsWith(work), expected == work);
+        // A proposed name in the work folder would lead the dialog back there: where the folder
+        // was replaced, only the name is kept.
+        QCOMPARE(shown.fileName.startsWith(work), shown.folder == folder);
     }
 
     void scriptedFileDialogs()
