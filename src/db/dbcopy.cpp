@@ -290,6 +290,7 @@ Outcome Anon(const QString &sourceDir, const QString &fileName, const QString &t
         request.overwritePrompt = true;
         request.mustExist = false;
         request.folder = targetFolder;
+        request.remembered = QStringLiteral("Anonymous");
         request.fileName = withSlash(targetFolder) + anonName(fileName);
         for (;;) {
             const std::optional<QString> chosen = Dialogs::saveFile(request);

@@ -49,6 +49,7 @@ void stageRecord(const ImportConvert::ImpRecord &r, const QString &name)
 PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, int recLen,
                     const QString &singleId, Pass pass)
 {
+    const RequestDatesKept keep; // each staged record passes its date in RptBegDte
     PassResult result;
     ImportRead::DataFile file;
     if (!file.open(path, &result.error)) {

@@ -69,6 +69,7 @@ bool badCommaId(const QStringList &fields)
 
 ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
 {
+    const RequestDatesKept keep; // each staged record passes its date in RptBegDte or RptEndDte
     ImportRun::PassResult result;
     ImportRead::DataFile file;
     if (!file.open(path, &result.error)) {

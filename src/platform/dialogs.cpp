@@ -1,9 +1,12 @@
 // The dialog service: the dialogs on screen through the presenter, queued answers in tests.
 #include "platform/dialogs.h"
 
+#include "platform/folders.h"
 #include "platform/uiscript.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace Dialogs {
 namespace {
@@ -59,7 +62,21 @@ QString titleOf(const Shown &shown)
     }
 }
 
-std::optional<QString> fileDialog(const FileRequest &request, bool save)
+// The folder each remembered dialog was last answered in, for this run of the program.
+QHash<QString, QString> &lastFolders()
+{
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+bool inWorkFolder(const QString &folder)
+{
+    const QString work = QDir::cleanPath(Folders::userFolder());
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return path == work || path.startsWith(work + u'/');
+}
+
+std::optional<QString> shownFileDialog(const FileRequest &request, bool save)
 {
     if (script().isOn()) {
         const Answer answer = scripted({save ? Save : Open, request, {}, {}, {}});
@@ -72,6 +89,23 @@ std::optional<QString> fileDialog(const FileRequest &request, bool save)
         return std::nullopt;
     }
     return presenter().file(request, save);
+}
+
+std::optional<QString> fileDialog(FileRequest request, bool save)
+{
+    if (request.remembered.isEmpty())
+        return shownFileDialog(request, save);
+    if (request.folder.trimmed().isEmpty() || inWorkFolder(request.folder)) {
+        const QString last = lastFolders().value(request.remembered);
+        request.folder = last.isEmpty() ? QDir::homePath() : last;
+        // A proposed name that carries a folder would take the dialog back there.
+        if (!request.fileName.isEmpty())
+            request.fileName = QFileInfo(request.fileName).fileName();
+    }
+    const std::optional<QString> chosen = shownFileDialog(request, save);
+    if (chosen)
+        lastFolders().insert(request.remembered, QFileInfo(*chosen).absolutePath());
+    return chosen;
 }
 
 // Each pattern as written, then in lower and in upper case, so that "VN.MDB" shows beside "vn.mdb".
@@ -168,6 +202,7 @@ namespace Test {
 void begin()
 {
     script().begin();
+    lastFolders().clear();
 }
 void end()
 {
@@ -195,6 +230,7 @@ const QList<Shown> &shown()
 }
 QStringList finish()
 {
+    lastFolders().clear();
     return script().finish();
 }
 } // namespace Test

@@ -21,6 +21,10 @@ struct FileRequest
     QString defaultExt;          // without the dot; added to a chosen name that has no extension
     bool overwritePrompt = true; // save: ask before replacing an existing file
     bool mustExist = true;       // open: only an existing file can be chosen
+    // The dialog's own name, for a dialog about the user's files: where `folder` is empty or the
+    // program's per-user work folder (hidden, and holding the program's work files), it opens in
+    // the folder last chosen in it, the first time in the home folder.
+    QString remembered;
 };
 
 struct PrintRequest

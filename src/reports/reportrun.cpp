@@ -266,14 +266,21 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
         return RunEnd::Stopped;
     }
     SelPfKey = NumSelPf == c.listRows ? QStringLiteral("AllPF") : SelPfIDs[1];
+    // Dates the check refuses are not kept: the export of portfolio records checks the pair the
+    // last request left.
+    const int keptBeg = RptBegDte;
+    const int keptEnd = RptEndDte;
     if (!readDates(c))
         return RunEnd::Stopped;
     if (EntryCtl.ChkExtended) {
         GetExtDts(c.design, RptEndDte);
         GetYTDFDte(c.design, c.selectedIds);
     }
-    if (FuncMode != Mode::IDList && VNCOM::ChkDteOrder(RptBegDte, RptEndDte))
+    if (FuncMode != Mode::IDList && VNCOM::ChkDteOrder(RptBegDte, RptEndDte)) {
+        RptBegDte = keptBeg;
+        RptEndDte = keptEnd;
         return RunEnd::Stopped;
+    }
     ChartAvail = false;
     NoDispersion = !EntryCtl.ChkDisp;
     if (FuncMode == Mode::DAZ || RollAvg || RollGrf)

@@ -323,6 +323,9 @@ std::optional<QString> DAZMain::showFileDialog(FileDialogKind kind, Dialogs::Fil
         request.fileName = m_dialogFileName;
     request.filter = m_dialogFilter;
     request.defaultExt = QStringLiteral("mdb");
+    // A database is saved where the user can find it, never beside the work database.
+    if (kind == FileDialogKind::Save)
+        request.remembered = QStringLiteral("SaveDatabase");
     const std::optional<QString> chosen =
         kind == FileDialogKind::Open ? Dialogs::openFile(request) : Dialogs::saveFile(request);
     m_dialogFolder = request.folder;

@@ -16,7 +16,6 @@
 #include "platform/busy.h"
 #include "platform/dialogs.h"
 #include "platform/eventguard.h"
-#include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "portfolios/ui/idadd.h"
@@ -64,6 +63,18 @@ bool survivesCleanup(const QWidget *window)
     for (const char *name : {"helpBrowser", "HdRept", "Graph"}) {
         if (window->objectName() == QLatin1String(name) ||
             QLatin1String(window->metaObject()->className()) == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+// A window CloseChildForms closes is open.
+bool childFormShown(const QWidget *main)
+{
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window != main && window->isVisible() && !survivesCleanup(window) &&
+            (type == Qt::Window || type == Qt::Dialog))
             return true;
     }
     return false;
@@ -138,9 +149,15 @@ void openReportEntry(DAZMain *main)
 
 void DAZMain::buildMenus()
 {
+    // A keyboard shortcut runs its command without opening the menu: the child windows close
+    // first all the same, as opening a menu closes them.
     Menus = MenuTree::buildMenus(menuBar(),
                                  [this](const QString &array, int index) {
-                                     runHandler([&] { runCommand(*this, array, index); });
+                                     runHandler([&] {
+                                         if (childFormShown(this))
+                                             CloseChildForms();
+                                         runCommand(*this, array, index);
+                                     });
                                  },
                                  {});
     for (int i = 0; i < int(mnuMenu.size()); ++i) {
@@ -285,7 +302,8 @@ void DAZMain::mnuExport_Click(int Index)
     request.filter = csv ? QStringLiteral("Export Files (*.csv)|*.csv|All Files (*.*)|*.*")
                          : QStringLiteral("Export Files (*.txt)|*.txt|All Files (*.*)|*.*");
     request.fileName = csv ? QStringLiteral("*.csv") : QStringLiteral("*.txt");
-    request.folder = Folders::userFolder();
+    request.folder = DataDir;
+    request.remembered = QStringLiteral("Export");
     request.overwritePrompt = true;
     const std::optional<QString> path = Dialogs::saveFile(request);
     if (!path) {
@@ -362,6 +380,7 @@ void transferTransactions(DAZMain &w)
     request.title = w.UndoMode ? QStringLiteral("Undo Varnolt Transaction Import")
                                : QStringLiteral("Select Transaction Data Import File ");
     request.folder = DataDir;
+    request.remembered = QStringLiteral("TransferImport");
     request.fileName = tab ? QStringLiteral(".txt") : QStringLiteral(".csv");
     request.filter = tab ? QStringLiteral("Txt Files (*.txt)|*.txt")
                          : QStringLiteral("Comma Delimited Files (*.csv)|*.csv");
@@ -405,6 +424,7 @@ void transferPortfolios(DAZMain &w)
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Select Portfolio ID Data Import File");
     request.folder = DataDir;
+    request.remembered = QStringLiteral("TransferImport");
     request.fileName = QStringLiteral(".csv");
     request.filter = QStringLiteral("Comma Delimited Files (*.csv)|*.csv");
     request.mustExist = true;

@@ -184,7 +184,7 @@ void TestTransferRun::roundTrip()
 
 // An import undone leaves the rows that were there before, and the Balances it posted. A
 // 9-column file's "Bal Adj" lines were posted inside their Balance and are passed over, also
-// where a deposit of that day is there to be matched.
+// where a deposit of that day is there to be matched. Neither run moves the request dates.
 void TestTransferRun::undoLeavesPriorRows_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -221,14 +221,21 @@ void TestTransferRun::undoLeavesPriorRows()
     const QStringList prior = portfRows();
     const QString path = db.folder() + "/flows.csv";
     writeFile(path, file);
+    // The request dates of an earlier report, before the file's dates: the runs stage each
+    // record's date in them and must leave them as they were.
+    const std::pair<int, int> request{DbFixture::day("2001-01-01"), DbFixture::day("2001-12-31")};
+    RptBegDte = request.first;
+    RptEndDte = request.second;
     FuncMode = Mode::ImpJQTran;
     QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
     QCOMPARE(portfRows().size(), prior.size() + deleted + balances);
+    QCOMPARE(std::pair(RptBegDte, RptEndDte), request);
     FuncMode = Mode::UndoJQTran;
     Messages::Test::answer(Messages::Ok, QStringLiteral("%1 Deposit, Withdrawal, Fee and/or Tax "
                                                         "records were deleted")
                                              .arg(deleted));
     QCOMPARE(TransferRun::runTransactions(path, true), TransferRun::Outcome::Completed);
+    QCOMPARE(std::pair(RptBegDte, RptEndDte), request);
     QStringList left = portfRows();
     for (const QString &row : prior)
         QVERIFY2(left.removeOne(row), qPrintable(row));

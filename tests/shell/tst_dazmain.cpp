@@ -17,6 +17,7 @@
 #include "support/ui/windowtest.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -74,6 +75,61 @@ private slots:
         QCOMPARE(grid->TextMatrix(2, 0), QStringLiteral("Deposit"));
         QCOMPARE(grid->TextMatrix(2, 2), QStringLiteral("12.50"));
         portf->close();
+    }
+
+    // A command reached by its keyboard shortcut opens no menu, yet closes the window the user
+    // had open before, as the same command chosen from its menu does.
+    void shortcutClosesChildWindows_data()
+    {
+        QTest::addColumn<int>("openMenu"); // 1 "&Portfolio", 3 "&Performance"
+        QTest::addColumn<QString>("openArray");
+        QTest::addColumn<int>("openIndex");
+        QTest::addColumn<QString>("openWindow");
+        QTest::addColumn<QString>("shortcutArray");
+        QTest::addColumn<int>("shortcutIndex");
+        QTest::addColumn<QString>("shortcutWindow");
+        QTest::newRow("Add Portfolio, then Ctrl+M") << 1 << "mnuPF" << 0 << "IDAdd"
+                                                    << "mnuTran" << 1 << "PortfMult";
+        QTest::newRow("rate of return entry, then Ctrl+T")
+            << 3 << "mnuPerformance" << 1 << "DAZEntry"
+            << "mnuTran" << 0 << "Portf";
+    }
+    void shortcutClosesChildWindows()
+    {
+        QFETCH(int, openMenu);
+        QFETCH(QString, openArray);
+        QFETCH(int, openIndex);
+        QFETCH(QString, openWindow);
+        QFETCH(QString, shortcutArray);
+        QFETCH(int, shortcutIndex);
+        QFETCH(QString, shortcutWindow);
+        DbFixture db;
+        db.addPortfolio("A", "Alpha");
+        db.addTran("A", "2023-12-31", "B", "100");
+        db.addTran("A", "2024-12-31", "B", "110");
+        DAZMain w;
+        MainForm = &w;
+        w.show();
+        const auto shown = [](const QString &name) {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if ((top->objectName() == name ||
+                     QLatin1String(top->metaObject()->className()) == name) &&
+                    top->isVisible())
+                    return true;
+            return false;
+        };
+        // From the menu: opening it, then its item.
+        emit w.mnuMenu[openMenu]->aboutToShow();
+        w.Menus.action(openArray, openIndex)->trigger();
+        QVERIFY(shown(openWindow));
+        // The shortcut triggers the item alone.
+        const QKeySequence key = w.Menus.action(shortcutArray, shortcutIndex)->shortcut();
+        QVERIFY(!key.isEmpty());
+        w.Menus.action(shortcutArray, shortcutIndex)->trigger();
+        QTRY_VERIFY(!shown(openWindow));
+        QVERIFY(shown(shortcutWindow));
+        w.CloseChildForms();
+        MainForm = nullptr;
     }
 
     // What other windows and shared routines find on the main window.

@@ -67,9 +67,10 @@ public:
             m_restoring = false;
             return true;
         }
-        // The clipboard shortcuts pass; what a paste inserts is checked by validate().
+        // The clipboard shortcuts pass; what a paste inserts is checked by validate(). Select
+        // all inserts nothing: it passes, so that the next key replaces the whole text.
         if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy) ||
-            key->matches(QKeySequence::Cut))
+            key->matches(QKeySequence::Cut) || key->matches(QKeySequence::SelectAll))
             return false;
         for (QChar ch : key->text()) {
             char16_t code = ch.unicode();

@@ -263,8 +263,8 @@ void PrtSetup(int width, const QString &funcMode)
     }
 
     if (ToFile == QLatin1String("Y")) {
-        const auto path =
-            askFile(QStringLiteral("Report Files (*.rpt)|*.rpt|All Files (*.*)|*.*"), {});
+        const auto path = askFile(QStringLiteral("Report Files (*.rpt)|*.rpt|All Files (*.*)|*.*"),
+                                  QStringLiteral("rpt"));
         if (!path) {
             OpCancelled = true;
             return;

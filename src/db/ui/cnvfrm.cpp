@@ -39,9 +39,13 @@ class FolderFilter : public QSortFilterProxyModel
 {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
+    // Filtering again rebuilds the tree's rows, which folds it up: only for a new path.
     void keep(const QString &path)
     {
-        m_kept = QDir::cleanPath(path);
+        const QString kept = QDir::cleanPath(path);
+        if (kept == m_kept)
+            return;
+        m_kept = kept;
         invalidateFilter();
     }
 
@@ -246,10 +250,16 @@ void CnvFrm::buildControls()
         const auto onTheWay = [&loaded](const QString &path) {
             return path == loaded || path.startsWith(DbCopy::withSlash(loaded));
         };
-        if (onTheWay(m_dataPath))
+        // Once the folder itself has been read the tree is the user's: later loads (a folder
+        // opened in either tree, a folder that changed on disk) neither move nor fold it.
+        if (!m_dataReached && onTheWay(m_dataPath)) {
             showFolder(DirData, m_dataPath);
-        if (onTheWay(m_targPath))
+            m_dataReached = loaded == m_dataPath;
+        }
+        if (!m_targReached && onTheWay(m_targPath)) {
             showFolder(DirTarg, m_targPath);
+            m_targReached = loaded == m_targPath;
+        }
     });
     connect(DrvData, &QComboBox::activated, this, [this](int index) {
         EventGuard::run([this, index] { DrvData_Change(DrvData->itemText(index)); });
@@ -315,6 +325,7 @@ void CnvFrm::setDirDataPath(const QString &path)
     if (folder == m_dataPath)
         return;
     m_dataPath = folder;
+    m_dataReached = false;
     showFolder(DirData, folder);
     showDrive(DrvData, folder);
     LblSrce->setText(folder);
@@ -338,6 +349,7 @@ void CnvFrm::setDirTargPath(const QString &path)
     if (folder == m_targPath)
         return;
     m_targPath = folder;
+    m_targReached = false;
     showFolder(DirTarg, folder);
     showDrive(DrvTarg, folder);
     LblTarg->setText(folder);

@@ -97,6 +97,9 @@ private:
     int m_helpContext = 32;
     bool m_closed = false;
     bool m_showingFolder = false;
+    // The folder tree shows its folder (the model reads folders in the background).
+    bool m_dataReached = false;
+    bool m_targReached = false;
     QFileSystemModel *m_folders = nullptr;
     CnvFrmDetail::FolderFilter *m_dataFilter = nullptr;
     CnvFrmDetail::FolderFilter *m_targFilter = nullptr;

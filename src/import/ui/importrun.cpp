@@ -118,6 +118,7 @@ bool Import::SelImpFile()
     Dialogs::FileRequest request;
     request.title = QStringLiteral("Select Import File");
     request.folder = TxtPath->text().trimmed().isEmpty() ? DataDir : TxtPath->text().trimmed();
+    request.remembered = QStringLiteral("Import");
     request.fileName = name;
     request.mustExist = true;
     if (!ext.isEmpty())

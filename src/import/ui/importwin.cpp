@@ -308,6 +308,9 @@ void Import::buildControls()
     for (QLabel *l : {LblDisp, LblTens, LblOnes}) {
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(false);
+        // Placed at load, before the size boxes show, the empty record display lies over them
+        // until the next preview: a click must reach the box beneath.
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
     // Tab order down the left column, then along the rows.
@@ -555,7 +558,9 @@ void Import::SetLblDispTop()
     place(LblTens, ones, bottomOf(LblDisp), Common::ctlWidth(LblOnes), 240);
     place(LblOnes, ones, bottomOf(LblTens), Common::ctlWidth(LblOnes), 240);
     place(HScroll1, ones, bottomOf(LblOnes), Common::ctlWidth(LblOnes), 255);
-    const int width = 2 * (BorderW + ones) + Common::ctlWidth(LblOnes);
+    // Never so narrow that the value column is cut.
+    const int width = std::max(2 * (BorderW + ones) + Common::ctlWidth(LblOnes),
+                               2 * BorderW + valueColumnLeft() + ValueWidth + px(4));
     const int recLen = boxNumber(TxtRecLen->text());
     const int bottom = recLen > 79 ? bottomOf(HScroll1) : bottomOf(LblOnes);
     WindowPlace::placeOuter(this, Screen::pixelsToTwipsX(frameGeometry().x()),
@@ -572,17 +577,28 @@ void Import::ImportInit0()
               Common::ctlHeight(b));
         right = Common::ctlLeft(b) - px(4);
     }
-    const int valueRight = client - px(4);
-    const int valueLeft = std::max(rightOf(CboDteType) + 60, valueRight - ValueWidth);
-    for (QLabel *value :
-         {LblPfVal, LblTyVal, LblDteVal, LblAmtVal[CashCol], LblTaxVal[CashCol], LblMemVal, LbLVal})
-        place(value, valueLeft, Common::ctlTop(value), valueRight - valueLeft,
-              Common::ctlHeight(value));
     place(CboDteType, rightOf(TxtDte), Common::ctlTop(CboDteType), Common::ctlWidth(CboDteType),
           Common::ctlHeight(CboDteType));
+    placeValueColumn();
     for (QLineEdit *loc : {TxtPf, TxtCode, TxtAmt[CashCol], TxtTax[CashCol], TxtMemo})
         place(loc, Common::ctlLeft(TxtDte), Common::ctlTop(loc), Common::ctlWidth(loc),
               Common::ctlHeight(loc));
+}
+
+int Import::valueColumnLeft() const
+{
+    return rightOf(CboDteType) + 60;
+}
+
+// The preview's values run from the date type box to the window's right edge: a wider window
+// shows more of them.
+void Import::placeValueColumn()
+{
+    const int left = valueColumnLeft();
+    const int right = std::max(Screen::pixelsToTwipsX(width()) - px(4), left + ValueWidth);
+    for (QLabel *value :
+         {LblPfVal, LblTyVal, LblDteVal, LblAmtVal[CashCol], LblTaxVal[CashCol], LblMemVal, LbLVal})
+        place(value, left, Common::ctlTop(value), right - left, Common::ctlHeight(value));
 }
 
 void Import::AdjScreen()
@@ -1141,6 +1157,7 @@ void Import::mousePressEvent(QMouseEvent *event)
 void Import::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    placeValueColumn();
     const int onesLeft = Common::ctlLeft(LblOnes);
     const int outer = Common::formWidth(this);
     const int width = outer - 2 * (BorderW + onesLeft) + px(1);

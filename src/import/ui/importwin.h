@@ -67,6 +67,8 @@ public:
     void AdjScreen();
     void SetLblDispTop();
     void ImportInit0();
+    int valueColumnLeft() const;
+    void placeValueColumn();
     // The record preview's visibility helpers.
     void SetLblDispVisible(bool on);
     void SetLblValVisible(bool on);

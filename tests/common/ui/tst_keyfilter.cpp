@@ -200,6 +200,12 @@ private slots:
         QTest::keyClick(m_first, Qt::Key_Delete);
         QCOMPARE(m_first->text(), text.mid(1, text.size() - 2));
         QCOMPARE(shownWarnings(), messages);
+
+        // Ctrl+A selects the whole text, so the next key replaces it rather than joining it.
+        QTest::keyClick(m_first, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(m_first, "1");
+        QCOMPARE(m_first->text(), QStringLiteral("1"));
+        QCOMPARE(shownWarnings(), messages);
     }
 
     void enterMovesToNextBox()

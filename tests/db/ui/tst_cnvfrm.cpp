@@ -22,12 +22,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 #include <new>
@@ -208,6 +212,40 @@ private slots:
         r.DrvTarg_Change("/");
         QVERIFY(!r.CmdOK->isEnabled());
         QCOMPARE(r.dirTargPath(), "/");
+    }
+
+    // Once the folder trees have read and shown their folders, a later read of a folder on the
+    // way (the model reads in the background, and again when a folder changes) neither scrolls
+    // nor folds them: the user's next click lands where the user aimed.
+    void treesStayWhereTheUserLeftThem()
+    {
+        FuncMode = Mode::DbBackup;
+        const QString deep = QDir::cleanPath(other->path() + "/a/b/c");
+        QVERIFY(QDir().mkpath(deep));
+        Settings::saveSetting(BackupKey, deep);
+        CnvFrm w;
+        w.show();
+        auto *folders = qobject_cast<QFileSystemModel *>(
+            static_cast<QSortFilterProxyModel *>(w.DirTarg->model())->sourceModel());
+        QVERIFY(folders);
+        QScrollBar *bar = w.DirTarg->verticalScrollBar();
+        QTRY_VERIFY(w.DirTarg->currentIndex().isValid() && bar->maximum() > 0);
+        emit folders->directoryLoaded(deep);
+        emit folders->directoryLoaded(w.dirDataPath());
+        QCOMPARE(w.dirTargPath(), deep);
+
+        // The user scrolls the target tree to its top, opens a folder there and picks a file.
+        bar->setValue(0);
+        const QModelIndex top = w.DirTarg->indexAt(QPoint(5, 5));
+        QVERIFY(top.isValid());
+        w.DirTarg->expand(top);
+        w.FileData->clearSelection();
+        w.FileData->item(0)->setSelected(true);
+        emit folders->directoryLoaded(QDir::cleanPath(other->path()));
+        emit folders->directoryLoaded(QStringLiteral("/"));
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(w.DirTarg->isExpanded(top));
+        QCOMPARE(w.dirTargPath(), deep);
     }
 
     void backupFromTheWindow()

@@ -11,6 +11,9 @@
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
 #include "entry/ui/entryfixture.h"
+#include "import/importdefs.h"
+#include "import/run.h"
+#include "import/transferrun.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/dialogs.h"
@@ -18,8 +21,11 @@
 #include "report/reportfixture.h"
 #include "report/state.h"
 #include "support/dbfixture.h"
+#include "support/fakemainform.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
+#include "transfer/staging.h"
+#include "transfer/undo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -173,6 +179,7 @@ private slots:
     void reportCaptions_data();
     void reportCaptions();
     void cumulativeComposite();
+    void exportAfterEarlierWork();
 };
 
 void TestDAZEntry::initTestCase()
@@ -832,3 +839,120 @@ void TestDAZEntry::cumulativeComposite()
 
 QTEST_MAIN(TestDAZEntry)
 #include "tst_dazentry.moc"
+
+// Export > Portfolio Data shows no dates and checks the pair the last request left: after a run
+// of reports of every kind, a refused request, and imports and undos that stage each record's
+// date in the request dates, the export still runs. The imported records lie after the reports'
+// Ending Date, so a record's date left behind as the Beginning Date would be refused.
+void TestDAZEntry::exportAfterEarlierWork()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString lastStep;
+    const auto ordered = [&lastStep] {
+        return RptBegDte <= RptEndDte ? QString()
+                                      : QStringLiteral("after %1: %2 > %3")
+                                            .arg(lastStep)
+                                            .arg(RptBegDte)
+                                            .arg(RptEndDte);
+    };
+    struct Report
+    {
+        const char *name;
+        std::function<void(DAZEntry &)> options;
+    };
+    const Report reports[] = {
+        {"monthly", [](DAZEntry &w) { w.OptMonthly->setChecked(true); }},
+        {"extended", [](DAZEntry &w) { w.ChkExtended->setChecked(true); }},
+        {"cumulative",
+         [](DAZEntry &w) {
+             w.ChkComp[0]->setChecked(true);
+             w.OptYearly->setChecked(true);
+             w.ChkCumBeg->setChecked(true);
+         }},
+        {"single", [](DAZEntry &) {}},
+    };
+    for (const Report &r : reports) {
+        lastStep = QLatin1String(r.name);
+        const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+        QVERIFY(w);
+        select(*w, {"AAA", "BBB"});
+        r.options(*w);
+        runShown(*w);
+        QVERIFY2(ordered().isEmpty(), qPrintable(ordered()));
+    }
+    {
+        lastStep = QStringLiteral("refused dates");
+        const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+        QVERIFY(w);
+        select(*w, {"AAA"});
+        w->CboDt[0]->setEditText(QStringLiteral("12/31/2021"));
+        w->CboDt[1]->setEditText(QStringLiteral("06/30/2021"));
+        Messages::Test::answer(Messages::Ok,
+                               QStringLiteral("Ending Date must be later than Beginning Date"));
+        w->CmdOK_Click();
+        QCOMPARE(w->lastRunEnd, Entry::RunEnd::Stopped);
+        QVERIFY2(ordered().isEmpty(), qPrintable(ordered()));
+    }
+
+    auto main = std::make_unique<FakeMainForm>();
+    // A user-defined import of two deposits in 2022 (ID, type, date mmddyy, amount, tax, memo)
+    // and its undo, as the Import window runs them.
+    const QString userFile = dir.filePath(QStringLiteral("bank.csv"));
+    {
+        QFile f(userFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("AAA,D,031522,100,,one\r\nBBB,D,061522,50,,two\r\n");
+    }
+    ImportDefs::ImpLayout layout;
+    layout.FileType = ImportDefs::KindComma;
+    layout.PfLoc = 1;
+    layout.TypeLoc = 2;
+    layout.DateLoc = 3;
+    layout.DateLen = 6;
+    layout.CashLoc = 4;
+    layout.CashTaxLoc = 5;
+    layout.MemoLoc = 6;
+    layout.NumFlds = 6;
+    lastStep = QStringLiteral("user-defined import");
+    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportRun::PassResult staged =
+        ImportRun::readFile(userFile, layout, 0, QString(), ImportRun::Pass::Stage);
+    QCOMPARE(staged.valid(), 2);
+    ImportStaging::PostPfs();
+    ImportStaging::CloseImpDB();
+    QVERIFY2(ordered().isEmpty(), qPrintable(ordered()));
+    lastStep = QStringLiteral("its undo");
+    ImportUndo::startUndo(userFile);
+    QCOMPARE(ImportRun::readFile(userFile, layout, 0, QString(), ImportRun::Pass::Undo).valid(), 2);
+    QVERIFY(ImportUndo::finishUndo());
+    QVERIFY2(ordered().isEmpty(), qPrintable(ordered()));
+
+    // The same deposits in the transfer format, imported and undone.
+    const QString transferFile = dir.filePath(QStringLiteral("flows.csv"));
+    {
+        QFile f(transferFile);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
+                "AAA,Alpha,03/15/2022,Deposit,100,0,one,\r\n"
+                "BBB,Beta,06/15/2022,Deposit,50,0,two,\r\n");
+    }
+    lastStep = QStringLiteral("transfer import");
+    FuncMode = Mode::ImpJQTran;
+    QCOMPARE(TransferRun::runTransactions(transferFile, false), TransferRun::Outcome::Completed);
+    QVERIFY2(ordered().isEmpty(), qPrintable(ordered()));
+    lastStep = QStringLiteral("its undo");
+    FuncMode = Mode::UndoJQTran;
+    Messages::Test::answer(Messages::Ok, QStringLiteral("records were deleted"));
+    QCOMPARE(TransferRun::runTransactions(transferFile, true), TransferRun::Outcome::Completed);
+    QVERIFY2(ordered().isEmpty(), qPrintable(ordered()));
+    main.reset();
+
+    const qsizetype before = Messages::Test::shownTexts().size();
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("XPfID"));
+    QVERIFY(w);
+    select(*w, {"AAA"});
+    w->CmdOK_Click();
+    QCOMPARE(Messages::Test::shownTexts().mid(before), QStringList());
+    QCOMPARE(w->lastRunEnd, Entry::RunEnd::Export);
+}

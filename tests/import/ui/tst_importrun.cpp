@@ -457,6 +457,43 @@ private slots:
         QVERIFY(!w->CmdNext->isEnabled());
     }
 
+    // The preview's values and their heading show whole inside the window, and a wider window
+    // gives them the room it gains.
+    void previewValuesWhole()
+    {
+        DbFixture db;
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "bank.csv", "AB,D,01-15-2026,\"1,000.00\",,Rent\r\n");
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        w->CboDteType->setCurrentIndex(w->CboDteType->findText(QStringLiteral("mm-dd-yyyy")));
+        Dlg::answerPath(path);
+        w->CmdTest_Click();
+        QCOMPARE(w->LblAmtVal[Import::CashCol]->text(), QStringLiteral("$1,000.00"));
+        QVERIFY(!w->LblDteVal->text().isEmpty());
+        const QList<QLabel *> values = {w->LbLVal, w->LblPfVal, w->LblTyVal, w->LblDteVal,
+                                        w->LblAmtVal[Import::CashCol]};
+        const auto whole = [w](QLabel *l) {
+            const int right = l->geometry().right();
+            const int needed = l->fontMetrics().horizontalAdvance(l->text());
+            return l->width() >= needed && right < w->width()
+                       ? QString()
+                       : QStringLiteral("%1 \"%2\": width %3 for %4, right %5 of %6")
+                             .arg(l->objectName(), l->text())
+                             .arg(l->width())
+                             .arg(needed)
+                             .arg(right)
+                             .arg(w->width());
+        };
+        for (QLabel *l : values)
+            QVERIFY2(whole(l).isEmpty(), qPrintable(whole(l)));
+        const int before = w->LblAmtVal[Import::CashCol]->width();
+        w->resize(w->width() + 200, w->height());
+        QCOMPARE(w->LblAmtVal[Import::CashCol]->width(), before + 200);
+        for (QLabel *l : values)
+            QVERIFY2(whole(l).isEmpty(), qPrintable(whole(l)));
+    }
+
     // A fixed-length record of 100 characters: the scroll bar shows; at 15 the record and the
     // ruler start at column 16, and 20 ends above column 20.
     void previewRuler()

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +28,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using Messages::Test::answer;
 
@@ -132,6 +134,8 @@ private slots:
         DAZMain main;
         QString seen;
         const auto open = [&](const QString &array, bool inspect) {
+            // Chosen from the File menu: opening it closes the window of the first command.
+            emit main.mnuMenu[0]->aboutToShow();
             // The undo window is modal: it is looked at and closed from inside its own loop.
             QTimer::singleShot(0, [&, inspect] {
                 Import *w = findImport();
@@ -422,6 +426,19 @@ private slots:
         // The headings stand above the first row shown.
         const QWidget *first = pfRow ? w->TxtPf : w->TxtCode;
         QVERIFY(w->LblLocPos->geometry().bottom() <= first->y() + first->height());
+        // The size box shown takes a click and typing: nothing lies over it.
+        for (QLineEdit *box : {w->TxtRecLen, w->TxtNumFlds}) {
+            if (!box->isVisible())
+                continue;
+            QCOMPARE(w->childAt(box->mapTo(w, box->rect().center())), box);
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                              box->mapTo(w, box->rect().center()));
+            QCOMPARE(QApplication::focusWidget(), box);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+            QCOMPARE(box->text(), QStringLiteral("12"));
+        }
     }
 
     // Stored rows of another kind are never listed; odd date type codes load as mmddyy.

@@ -1,8 +1,10 @@
 // The dialog service: filter conversion, default extension, scripted answers, the real file dialog.
+#include "platform/folders.h"
 #include "platform/ui/dialogs.h"
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPrinter>
@@ -84,6 +86,75 @@ private slots:
         QFETCH(QString, ext);
         QFETCH(QString, expected);
         QCOMPARE(withDefaultExt(path, ext), expected);
+    }
+
+    // A dialog about the user's files never opens in the program's hidden work folder: there, or
+    // with no folder given, it opens where it was last answered, the first time in the home
+    // folder. A folder given elsewhere, and a dialog with no name, open where they are told.
+    void startFolder_data()
+    {
+        QTest::addColumn<QString>("remembered");
+        QTest::addColumn<QString>("folder");   // "<work>": the per-user work folder
+        QTest::addColumn<QString>("earlier");  // an earlier answer of the same dialog, or none
+        QTest::addColumn<QString>("expected"); // "<home>": the home folder
+        QTest::newRow("work folder, first time") << "Export"
+                                                 << "<work>"
+                                                 << ""
+                                                 << "<home>";
+        QTest::newRow("no folder, first time") << "Export"
+                                               << ""
+                                               << ""
+                                               << "<home>";
+        QTest::newRow("work folder, answered before") << "Export"
+                                                      << "<work>"
+                                                      << "/data/out/list.csv"
+                                                      << "/data/out";
+        QTest::newRow("inside the work folder") << "Export"
+                                                << "<work>/Data"
+                                                << ""
+                                                << "<home>";
+        QTest::newRow("a folder of the user's") << "Export"
+                                                << "/data/in"
+                                                << ""
+                                                << "/data/in";
+        QTest::newRow("another dialog's answer") << "Import"
+                                                 << "<work>"
+                                                 << "/data/out/list.csv"
+                                                 << "<home>";
+        QTest::newRow("no name") << ""
+                                 << "<work>"
+                                 << "/data/out/list.csv"
+                                 << "<work>";
+    }
+    void startFolder()
+    {
+        QFETCH(QString, remembered);
+        QFETCH(QString, folder);
+        QFETCH(QString, earlier);
+        QFETCH(QString, expected);
+        const QString work = Folders::userFolder();
+        folder.replace(QStringLiteral("<work>"), work);
+        expected.replace(QStringLiteral("<work>"), work)
+            .replace(QStringLiteral("<home>"), QDir::homePath());
+        FileRequest request;
+        request.title = QStringLiteral("Save File");
+        request.remembered = remembered;
+        request.folder = folder;
+        request.fileName = work + QStringLiteral("/list.csv");
+        if (!earlier.isEmpty()) {
+            FileRequest before = request;
+            before.remembered = QStringLiteral("Export");
+            before.folder = QStringLiteral("/elsewhere");
+            Test::answerPath(earlier);
+            QCOMPARE(saveFile(before), std::optional<QString>(earlier));
+        }
+        Test::answerPath(QStringLiteral("/data/chosen.csv"));
+        QVERIFY(saveFile(request));
+        const FileRequest shown = Test::shown().last().file;
+        QCOMPARE(shown.folder, expected);
+        // A proposed name in the work folder would lead the dialog back there: where the folder
+        // was replaced, only the name is kept.
+        QCOMPARE(shown.fileName.startsWith(work), shown.folder == folder);
     }
 
     void scriptedFileDialogs()

@@ -187,6 +187,13 @@ private slots:
         QVERIFY(!OpCancelled);
         QCOMPARE(ToFile, QStringLiteral("N"));
         QVERIFY(!Dialogs::Test::shown().last().printer.offerPrintToFile);
+
+        // A name typed without an extension becomes a report file of the filter's kind.
+        Dialogs::Test::answerPrinter(choose(QStringLiteral("Office"), true));
+        Dialogs::Test::answerPath(m_dir.filePath(QStringLiteral("report1")));
+        VNCOM::PrtSetup();
+        QVERIFY(!OpCancelled);
+        QCOMPARE(RptFile, m_dir.filePath(QStringLiteral("report1.rpt")));
     }
 
     void fontSettings_data()
