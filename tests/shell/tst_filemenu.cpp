@@ -370,7 +370,6 @@ private slots:
 
     void handlersSetTheirFunctionCodes()
     {
-        bool entryToldEmpty = false;
         for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
             // New and the database copy window (databaseCopyWindowOpensFromItsItem) open windows.
             if (entry.funcMode.isEmpty() ||
@@ -396,15 +395,11 @@ private slots:
                 entry.funcMode == Mode::ImpJQTran || entry.funcMode == Mode::UndoJQTran ||
                 entry.funcMode == Mode::ImpJQPf)
                 Dlg::answerCancel();
-            // The report entry window (also in its graph modes) opens on a database without
-            // portfolios: the first opening says so.
-            const bool entryMode = entry.funcMode == Mode::DAZ ||
-                                   entry.funcMode == Mode::GraphRet ||
-                                   entry.funcMode == Mode::GraphRollRet;
-            if (entryMode && !entryToldEmpty) {
+            // The report entry window in its graph modes opens on a database without portfolios
+            // and says so: a command closes the child windows open before it, as opening its menu
+            // does, so each graph mode's opening tells.
+            if (entry.funcMode == Mode::GraphRet || entry.funcMode == Mode::GraphRollRet)
                 answer(Messages::Ok, "No Portfolio has 2 or more Balance records.");
-                entryToldEmpty = true;
-            }
             w->Menus.action(entry.array, entry.index)->trigger();
             QCOMPARE(FuncMode.text(), entry.funcMode);
         }
