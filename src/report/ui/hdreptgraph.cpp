@@ -44,8 +44,10 @@ GrfIdList oneBased(const std::vector<QString> &ids)
 GrfTaxPctRows bothTaxes(const GrfPctRows &pcts)
 {
     GrfTaxPctRows rows;
+    rows.reserve(pcts.size());
     for (const auto &row : pcts) {
         std::vector<std::array<double, 2>> r;
+        r.reserve(row.size());
         for (double v : row)
             r.push_back({v, v});
         rows.push_back(std::move(r));
