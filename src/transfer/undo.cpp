@@ -24,10 +24,10 @@ QString cachePragma(int size)
 
 // The undo's deletions change index and table pages all over the file, and every changed page
 // stays in the cache until the commit. With the connection's own cache (2 MB) the changed pages
-// of a long undo spilled into the file before the commit, each spill syncing the journal, and
-// pages were read back: the more rows an undo deleted, the more of its pages went that way, so
-// twice the rows took more than twice the time. The undo's transaction gets the cache it needs
-// (up to UndoCacheKiB; pages are taken as they are used) and the connection its own back after.
+// of a long undo spilled into the file before the commit (the journal synced first) and were read
+// back when changed again, a cost that grew with the share of the undo's pages the cache could
+// not hold. The undo's transaction gets the cache it needs (up to UndoCacheKiB; pages are taken
+// as they are used) and the connection its own back after.
 void widenCache()
 {
     const dao::Recordset size = TranDb.openSnapshot(QStringLiteral("PRAGMA cache_size"));
