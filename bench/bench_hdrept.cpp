@@ -1,10 +1,10 @@
 // Speed of the report window on a 100,000-line 132-column Detail report: reading the report file
-// into rows, opening the window on it, and switching its screen font to a rule-less one and back.
-// Opening and the font switch are timed on a report of 200,000 lines as well, the two sizes in
-// turn within each round, the longer held to 2.2 times the shorter (the median of the rounds'
-// ratios). Last, the memory a closed window leaves: the process's resident size after a window
-// on the 100,000-line report closed, against its size before that window opened (at most 20 MB
-// more).
+// into rows (at 200,000 lines too, in turn), opening the window on it, and switching its screen
+// font to a rule-less one and back. Opening and the font switch are timed on a report of 200,000
+// lines as well, the two sizes in turn within each round, the longer held to 2.2 times the shorter
+// (the median of the rounds' ratios). Last, the memory a closed window leaves: the process's
+// resident size after a window on the 100,000-line report closed, against its size before that
+// window opened (at most 20 MB more).
 #include "app/state.h"
 #include "benchdb.h"
 #include "common/state.h"
@@ -106,14 +106,24 @@ void closeWindow(HdRept *w)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The read of the report of `lines` lines into rows, timed under `name`; the elapsed seconds.
+double timedRead(int lines, const char *name)
+{
+    setRequest(lines);
+    const RptGrid::RequestCopy copy = RptGrid::copyRequest();
+    BenchTiming::Iteration timing(name);
+    const RptGrid::Report r = RptGrid::loadReport(RptGrid::loadInput(copy, RptFile));
+    const double seconds = timing.stop();
+    benchmark::DoNotOptimize(r.rows.size());
+    return seconds;
+}
+
+// The read alone, the two sizes in turn: the part of the opening that is not the window's.
 void BM_ReadReportRows(benchmark::State &state)
 {
-    setRequest();
-    RptGrid::RequestCopy copy = RptGrid::copyRequest();
-    for (auto _ : state) {
-        const RptGrid::Report r = RptGrid::loadReport(RptGrid::loadInput(copy, RptFile));
-        benchmark::DoNotOptimize(r.rows.size());
-    }
+    for (auto _ : state)
+        state.SetIterationTime(timedRead(Lines, "read rows, 100,007 lines") +
+                               timedRead(MoreLines, "read rows, 200,007 lines"));
 }
 
 // Opens a window on the report of `lines` lines, timed under `name`, and closes it again (not
@@ -128,6 +138,10 @@ double timedOpen(int lines, const char *name)
     const bool complete = w && w->Grid1->Rows() == HeadingLines + lines;
     if (w)
         closeWindow(w);
+    // The memory the window gives back once it is deleted goes back now, as the program's event
+    // loop hands it back right after a close: left waiting, it went back inside the next opening's
+    // time, and only there (the shorter report's) did the opening reuse pages still mapped.
+    QCoreApplication::processEvents();
     return complete ? seconds : -1;
 }
 
@@ -135,6 +149,9 @@ double timedOpen(int lines, const char *name)
 // round several seconds): at load 29 the pairs' ratios ranged over about a third of their median.
 void BM_OpenReportWindow(benchmark::State &state)
 {
+    // The first round starts as the others do, on a heap whose free pages went back (the reads
+    // before leave theirs mapped).
+    Heap::giveBack();
     for (auto _ : state) {
         const double shorter = timedOpen(Lines, "open, 100,007 lines");
         const double longer = timedOpen(MoreLines, "open, 200,007 lines");
@@ -217,7 +234,7 @@ void BM_SwitchFont(benchmark::State &state)
     Clock::setFixedNow(QDateTime());
 }
 
-BENCHMARK(BM_ReadReportRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadReportRows)->Apply(BenchTiming::timedRounds<7>);
 BENCHMARK(BM_OpenReportWindow)->Apply(BenchTiming::timedRounds<7>);
 BENCHMARK(BM_SwitchFont)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
@@ -271,6 +288,8 @@ int main(int argc, char **argv)
     std::printf("\n200,007 lines / 100,007 lines (at most 2.2 for twice the lines)\n");
     BenchTiming::printRatio("opening the window", "open, 200,007 lines", "open, 100,007 lines",
                             2.2);
+    BenchTiming::printRatio("of which the read into rows", "read rows, 200,007 lines",
+                            "read rows, 100,007 lines");
     BenchTiming::printRatio("font switch", "font switch, 200,007 lines",
                             "font switch, 100,007 lines", 2.2);
     const bool memory = memoryGivenBack();

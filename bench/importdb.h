@@ -7,6 +7,7 @@
 #include "benchdb.h"
 #include "benchtiming.h"
 #include "platform/daynum.h"
+#include "transfer/undo.h"
 
 #include <QFile>
 
@@ -331,9 +332,11 @@ inline double timeBareInsert(const char *label, MemoForm form = MemoForm::AsWrit
 }
 
 // The undo's bare side: each non-Balance record's first row deleted by its key, in the file's
-// order as the undo reads it, one transaction.
+// order as the undo reads it, one transaction, with the page cache the undo's transaction has.
 inline void bareUndo(sqlite3 *db)
 {
+    const QByteArray cache = "PRAGMA cache_size = " + QByteArray::number(-ImportUndo::UndoCacheKiB);
+    sqlite3_exec(db, cache.constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db,

@@ -14,11 +14,46 @@ namespace ImportUndo {
 namespace {
 // The undo's transaction is open on TranDb.
 bool open = false;
+// The page cache TranDb had before the undo widened it; set while it is widened.
+std::optional<int> ownCache;
+
+QString cachePragma(int size)
+{
+    return QStringLiteral("PRAGMA cache_size = %1").arg(size);
+}
+
+// The undo's deletions change index and table pages all over the file, and every changed page
+// stays in the cache until the commit. With the connection's own cache (2 MB) the changed pages
+// of a long undo spilled into the file before the commit (the journal synced first) and were read
+// back when changed again, a cost that grew with the share of the undo's pages the cache could
+// not hold. The undo's transaction gets the cache it needs (up to UndoCacheKiB; pages are taken
+// as they are used) and the connection its own back after.
+void widenCache()
+{
+    const dao::Recordset size = TranDb.openSnapshot(QStringLiteral("PRAGMA cache_size"));
+    if (!size.eof())
+        ownCache = size.field(0).toInt();
+    TranDb.execute(cachePragma(-UndoCacheKiB));
+}
+
+void restoreCache()
+{
+    if (!ownCache || !TranDb.isOpen())
+        return;
+    const int own = *ownCache;
+    ownCache.reset();
+    try {
+        TranDb.execute(cachePragma(own));
+    } catch (const dao::DaoError &) {
+        // The cache size lasts as long as the connection does: closing it ends the wider one.
+    }
+}
 
 void failed(const dao::DaoError &error)
 {
     if (open && TranDb.isOpen() && TranDb.transactionDepth() > 0)
         TranDb.rollback();
+    restoreCache();
     open = false;
     DelRecs.clear();
     NoDelRecs.clear();
@@ -66,6 +101,7 @@ void startUndo(const QString &source)
     try {
         TranDb.beginTrans();
         open = true;
+        widenCache();
     } catch (const dao::DaoError &error) {
         failed(error);
     }
@@ -115,6 +151,7 @@ bool finishUndo()
     try {
         TranDb.commitTrans();
         open = false;
+        restoreCache();
     } catch (const dao::DaoError &error) {
         failed(error);
         return false;
@@ -133,6 +170,7 @@ void abandonUndo()
             // Closing the database rolls an open transaction back as well.
         }
     }
+    restoreCache();
     open = false;
     DelRecs.clear();
     NoDelRecs.clear();

@@ -35,6 +35,9 @@ bool finishUndo();
 void abandonUndo();
 // True while an undo's transaction is open.
 bool undoOpen();
+// The page cache of TranDb while an undo's transaction is open, in KiB (the connection's own
+// size comes back when the undo ends, committed, failed or abandoned).
+inline constexpr int UndoCacheKiB = 64 * 1024;
 
 // Writes one list as a paged 80-column report into the per-user folder and tells the user:
 // NoDel 0 the rows deleted (DelRecs) into "{DelTran}.Txt", -1 the records not deleted (NoDelRecs)

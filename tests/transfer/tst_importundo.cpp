@@ -84,6 +84,8 @@ private slots:
     void matching();
     void failureLeavesEveryRow();
     void cancelLeavesEveryRow();
+    void cacheOnlyForTheUndo_data();
+    void cacheOnlyForTheUndo();
     void postThenUndoRestoresRows();
     void listsAsGolden_data();
     void listsAsGolden();
@@ -190,6 +192,41 @@ void TestImportUndo::cancelLeavesEveryRow()
     ImportUndo::abandonUndo();
     QCOMPARE(portfRows(), before);
     QVERIFY(DelRecs.empty());
+}
+
+// The undo's transaction runs with its wider page cache; the connection has its own back however
+// the undo ends: committed, abandoned, or failed in a deletion.
+void TestImportUndo::cacheOnlyForTheUndo_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("committed") << "commit";
+    QTest::newRow("abandoned") << "abandon";
+    QTest::newRow("failed") << "fail";
+}
+
+void TestImportUndo::cacheOnlyForTheUndo()
+{
+    QFETCH(QString, end);
+    DbFixture db;
+    db.addTran("AB", "2004-12-31", "D", "100", "", "Rent");
+    if (end == "fail") {
+        refuseDeleteOf("AB");
+        Messages::Test::answer(Messages::Ok); // the engine's message
+    }
+    const auto cacheSize = [] {
+        return TranDb.openSnapshot(QStringLiteral("PRAGMA cache_size")).field(0).toInt();
+    };
+    const int own = cacheSize();
+    QVERIFY(own != -ImportUndo::UndoCacheKiB);
+    ImportUndo::startUndo("x.csv");
+    QCOMPARE(cacheSize(), -ImportUndo::UndoCacheKiB);
+    ImportUndo::DelMatchTran("AB", DbFixture::day("2004-12-31"), "D", 100, "Rent");
+    if (end == "abandon")
+        ImportUndo::abandonUndo();
+    else
+        QCOMPARE(ImportUndo::finishUndo(), end == "commit");
+    QVERIFY(!ImportUndo::undoOpen());
+    QCOMPARE(cacheSize(), own);
 }
 
 void TestImportUndo::postThenUndoRestoresRows()

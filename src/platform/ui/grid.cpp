@@ -54,13 +54,14 @@ protected:
         const GridCellSource *source = m_grid->cellSource();
         if (!source || index.data(Qt::DisplayRole).isValid())
             return;
-        const int row = index.row() + m_grid->FixedRows();
+        const int row = m_grid->gridRow(index.row());
         const QString text = source->cellText(row, index.column());
         const auto &shown = m_grid->shownText();
         option->text = shown ? shown(text) : text;
         option->features |= QStyleOptionViewItem::HasDisplay;
         option->displayAlignment = m_grid->qtAlignment(index.column());
-        const int rgb = source->cellColor(row, index.column());
+        const int rgb =
+            index.data(Qt::ForegroundRole).isValid() ? -1 : source->cellColor(row, index.column());
         if (rgb >= 0)
             option->palette.setColor(QPalette::Text, QColor::fromRgb(QRgb(rgb)));
     }
@@ -191,8 +192,22 @@ QRgb Grid::cellForeColor(int row, int col) const
 {
     const QTableWidgetItem *it = cell(row, col);
     const QVariant fg = it ? it->data(Qt::ForegroundRole) : QVariant();
-    return fg.isValid() ? fg.value<QBrush>().color().rgba()
-                        : palette().color(QPalette::Text).rgba();
+    if (fg.isValid())
+        return fg.value<QBrush>().color().rgba();
+    if (m_cellSource && row >= offset() && row < Rows() && col >= 0 && col < columnCount()) {
+        const int rgb = m_cellSource->cellColor(row, col);
+        if (rgb >= 0)
+            return QColor::fromRgb(QRgb(rgb)).rgba();
+    }
+    return palette().color(QPalette::Text).rgba();
+}
+
+QTableWidgetItem *Grid::item(int row, int column)
+{
+    QTableWidgetItem *existing = QTableWidget::item(row, column);
+    if (existing || !m_itemsOnDemand || row < 0 || row >= rowCount())
+        return existing;
+    return ensureCell(gridRow(row), column);
 }
 
 void Grid::updateGeometries()
@@ -324,7 +339,7 @@ QTableWidgetItem *Grid::cell(int row, int col) const
         return nullptr;
     if (row < offset())
         return horizontalHeaderItem(col);
-    return item(row - offset(), col);
+    return existingItem(row - offset(), col);
 }
 
 QTableWidgetItem *Grid::ensureCell(int row, int col)
@@ -347,7 +362,7 @@ QString Grid::TextMatrix(int row, int col) const
     const QTableWidgetItem *it = cell(row, col);
     if (it && it->data(Qt::DisplayRole).isValid())
         return it->text();
-    if (m_cellSource && row >= m_fixedRows && row < Rows() && col >= 0 && col < columnCount())
+    if (m_cellSource && row >= offset() && row < Rows() && col >= 0 && col < columnCount())
         return m_cellSource->cellText(row, col);
     return QString();
 }
@@ -406,7 +421,7 @@ void Grid::setColAlignment(int col, int alignment)
         return;
     m_alignments[col] = alignment;
     for (int r = 0; r < rowCount(); ++r)
-        if (QTableWidgetItem *it = item(r, col))
+        if (QTableWidgetItem *it = existingItem(r, col))
             it->setTextAlignment(qtAlignment(col));
 }
 

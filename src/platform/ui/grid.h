@@ -10,15 +10,17 @@
 
 class QTableView;
 
-// Texts and colours of body cells kept outside the grid, so that a grid of many rows needs no
-// item per cell: the grid asks the source for every body cell it holds no text of its own for,
-// to draw it and for TextMatrix. Rows are grid rows (the fixed rows counted).
+// Texts and colours of cells kept outside the grid, so that a grid of many rows needs no item per
+// cell: the grid asks the source for every cell below the heading strip it holds no text of its
+// own for, to draw it and for TextMatrix (with frozen rows, the frozen rows too). Rows are grid
+// rows (the fixed rows counted).
 class GridCellSource
 {
 public:
     virtual ~GridCellSource() = default;
     virtual QString cellText(int row, int col) const = 0;
-    // The text colour as 0xRRGGBB; a negative value keeps the grid's own.
+    // The text colour as 0xRRGGBB; a negative value keeps the grid's own. A colour given to the
+    // cell itself (setCellForeColor) wins.
     virtual int cellColor(int row, int col) const
     {
         Q_UNUSED(row)
@@ -58,7 +60,7 @@ public:
 
     // What cells show of their text (the text itself stays as set); null shows the text.
     void setShownText(std::function<QString(const QString &)> shown);
-    // Text colour of one cell.
+    // Text colour of one cell: its own, else the cell source's, else the grid's.
     void setCellForeColor(int row, int col, QRgb color);
     QRgb cellForeColor(int row, int col) const;
 
@@ -89,6 +91,19 @@ public:
     // redraws the grid.
     void setCellSource(const GridCellSource *source);
     const GridCellSource *cellSource() const { return m_cellSource; }
+    // Grid row of a row of the table's model (and of the frozen rows' view).
+    int gridRow(int modelRow) const { return modelRow + offset(); }
+
+    // With items on demand, item() makes an empty item for a cell of the table that has none: the
+    // cell keeps being drawn from the cell source, and the item can be scrolled to, measured and
+    // given colours as any other. Only the cells asked for get one. Off by default, item() then
+    // answers as QTableWidget's does; existingItem() always does.
+    void setItemsOnDemand(bool onDemand) { m_itemsOnDemand = onDemand; }
+    QTableWidgetItem *item(int row, int column);
+    QTableWidgetItem *existingItem(int row, int column) const
+    {
+        return QTableWidget::item(row, column);
+    }
 
     int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment);
@@ -153,5 +168,6 @@ private:
     std::optional<QList<double>> m_colWidPct;
     QTableView *m_frozenView = nullptr;
     const GridCellSource *m_cellSource = nullptr;
+    bool m_itemsOnDemand = false;
     std::function<QString(const QString &)> m_shownText;
 };

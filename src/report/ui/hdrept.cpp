@@ -41,49 +41,6 @@
 
 namespace {
 
-// A line of the report in the grid. Its text, alignment and colour are kept in the item itself:
-// in QTableWidgetItem's own list of values each of them cost an allocation or a reallocation and
-// a change signal, three a line, which on a long report made the allocator's work grow faster than
-// the lines. A value set later (a mark's colour, a key put in again) goes to that list as usual
-// and wins over the line's own.
-class ReportLineItem : public QTableWidgetItem
-{
-public:
-    ReportLineItem(const QString &text, Qt::Alignment alignment, RptColor color)
-        : m_text(text), m_alignment(alignment), m_color(color)
-    {
-    }
-
-    QVariant data(int role) const override
-    {
-        QVariant set = QTableWidgetItem::data(role);
-        if (set.isValid())
-            return set;
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::EditRole:
-            return m_text;
-        case Qt::TextAlignmentRole:
-            return m_alignment.toInt();
-        case Qt::ForegroundRole:
-            // Black lines keep the grid's own text colour, as a cell without a colour does.
-            if (m_color != RptBlack)
-                return QBrush(QColor::fromRgb(m_color));
-            break;
-        default:
-            break;
-        }
-        return set;
-    }
-
-    QTableWidgetItem *clone() const override { return new ReportLineItem(*this); }
-
-private:
-    QString m_text;
-    Qt::Alignment m_alignment;
-    RptColor m_color;
-};
-
 int px(int pixels)
 {
     return Screen::pixelsToTwipsX(pixels);
@@ -178,6 +135,8 @@ HdRept::HdRept(QWidget *parent) : QWidget(parent, Qt::Window)
     Grid1->setPalette(pal);
     Grid1->setShownText(
         [this](const QString &text) { return RptGrid::shownText(text, m_ruleLess); });
+    Grid1->setCellSource(this);
+    Grid1->setItemsOnDemand(true);
 
     cmdPrint = new QToolButton(this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
@@ -437,30 +396,44 @@ bool HdRept::load(int callerHelpId)
 void HdRept::loadRptGrid()
 {
     m_report = RptGrid::loadReport(RptGrid::loadInput(m_req, RptFile));
-    int col = 0;
     Grid1->setColAlignment(0, Grid::AlignLeft);
     if (m_report.keyColumn) {
         Grid1->setCols(2);
         Grid1->setColAlignment(0, Grid::AlignCenter);
         Grid1->setColAlignment(1, Grid::AlignLeft);
-        col = 1;
         Grid1->setColWidth(0, 0);
     }
-    const int rows = int(m_report.rows.size());
-    Grid1->setRows(rows);
+    // The lines come from m_report.rows through the cell source: no item per line.
+    Grid1->setRows(int(m_report.rows.size()));
     Grid1->setFixedRows(m_report.fixedRows);
-    Grid1->setUpdatesEnabled(false);
-    // The grid has frozen rows (the constructor), so grid row r is table row r.
-    const Qt::Alignment textAlignment = Grid1->qtAlignment(col);
-    const Qt::Alignment keyAlignment = Grid1->qtAlignment(0);
-    for (int r = 0; r < rows; ++r) {
-        const RptGrid::Row &row = m_report.rows[size_t(r)];
-        Grid1->setItem(r, col, new ReportLineItem(row.text, textAlignment, row.color));
-        if (!row.key.isEmpty())
-            Grid1->setItem(r, 0, new ReportLineItem(row.key, keyAlignment, RptBlack));
-    }
-    Grid1->setUpdatesEnabled(true);
+    Grid1->viewport()->update();
     fitRowHeights();
+}
+
+const RptGrid::Row *HdRept::reportRow(int row) const
+{
+    return row >= 0 && size_t(row) < m_report.rows.size() ? &m_report.rows[size_t(row)] : nullptr;
+}
+
+// The grid has frozen rows (the constructor), so grid row r is report row r. The text is in
+// column 1 after a key column, else in column 0.
+QString HdRept::cellText(int row, int col) const
+{
+    const RptGrid::Row *line = reportRow(row);
+    if (!line)
+        return QString();
+    if (m_report.keyColumn && col == 0)
+        return line->key;
+    return col == (m_report.keyColumn ? 1 : 0) ? line->text : QString();
+}
+
+int HdRept::cellColor(int row, int col) const
+{
+    const RptGrid::Row *line = reportRow(row);
+    // Black lines and the key keep the grid's own text colour.
+    if (!line || col != (m_report.keyColumn ? 1 : 0) || line->color == RptBlack)
+        return -1;
+    return int(line->color & 0xFFFFFFu);
 }
 
 void HdRept::FontChk(const QString &fontNm)
@@ -709,6 +682,8 @@ bool HdRept::handleKey(QKeyEvent *key)
 
 HdRept::~HdRept()
 {
+    // The grid outlives the report's rows (children go after the members).
+    Grid1->setCellSource(nullptr);
     // A long report's rows and cells are freed after this body (members, then the grid); the
     // allocator would keep those megabytes for good.
     Heap::giveBackLater();

@@ -2,6 +2,7 @@
 // with its screen-font list, keys and closing. Each displayed run opens its own window.
 #pragma once
 
+#include "platform/ui/grid.h"
 #include "reports/rptgraphdata.h"
 #include "reports/rptgrid.h"
 #include "reports/rptmarks.h"
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class Grid;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -18,7 +18,9 @@ class QMouseEvent;
 class QPushButton;
 class QToolButton;
 
-class HdRept : public QWidget
+// The grid draws the lines from the report's rows (the window is its cell source): a long report
+// costs no item per line. A cell gets an item only when it needs one of its own (a mark's colours).
+class HdRept : public QWidget, private GridCellSource
 {
     Q_OBJECT
 public:
@@ -90,6 +92,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QString cellText(int row, int col) const override;
+    int cellColor(int row, int col) const override;
+    // The report row the grid's row `row` shows; null beyond the report.
+    const RptGrid::Row *reportRow(int row) const;
     void loadRptGrid();
     void PrtGrid();
     void applyGridFont(const QString &family);

@@ -132,11 +132,12 @@ void HdRept::paintMarks()
     for (int r = 0; r < int(m_report.rows.size()) && r < Grid1->Rows(); ++r) {
         const RptGrid::Row &row = m_report.rows[size_t(r)];
         const bool hl = size_t(r) < m_marks.highlight.size() && m_marks.highlight[size_t(r)];
-        if (col > 0 && Grid1->TextMatrix(r, 0) != row.key)
-            Grid1->setTextMatrix(r, 0, row.key);
-        QTableWidgetItem *it = Grid1->item(r, col);
-        if (!it)
+        // The keys come from the rows themselves. A row that is not marked and never was is
+        // drawn from its report line as it is; a marked row gets an item for its colours and
+        // keeps it, restored to the line's own, once unmarked.
+        if (!hl && !Grid1->existingItem(r, col))
             continue;
+        QTableWidgetItem *it = Grid1->item(r, col);
         const QRgb fore = hl ? pal.color(QPalette::HighlightedText).rgba() : row.color;
         if (Grid1->cellForeColor(r, col) != fore)
             Grid1->setCellForeColor(r, col, fore);
@@ -144,6 +145,8 @@ void HdRept::paintMarks()
         if (it->background() != back)
             it->setBackground(back);
     }
+    // The key column shows the marks.
+    Grid1->viewport()->update();
 }
 
 bool HdRept::readMarks()

@@ -145,6 +145,8 @@ private slots:
     void readsAsDate_data();
     void readsAsDate();
     void colouredListing();
+    void linesDrawnFromRows_data();
+    void linesDrawnFromRows();
     void longerThanEstimate();
     void captionsAndHelp();
 
@@ -373,6 +375,94 @@ void TestHdRept::colouredListing()
     QCOMPARE(w->Grid1->cellForeColor(6, 0), RptBlue);
     QCOMPARE(w->Grid1->cellForeColor(7, 0), RptRed);
     QCOMPARE(w->report().rptPfCnt, 0);
+}
+
+namespace {
+
+enum class Hue { None, Dark, Blue, Red };
+
+// The hue of the text drawn in grid row `row` (viewport band) of a grab of the grid: the most
+// saturated blue or red pixel, else a dark one (antialiased strokes mix the colour with the
+// white ground, so a stroke's hue rather than its exact colour is looked for).
+Hue drawnHue(const Grid *g, const QImage &grab, int row)
+{
+    const QPoint vp = g->viewport()->pos();
+    const int top = g->rowViewportPosition(row);
+    bool dark = false;
+    for (int y = top; y < top + g->rowHeight(row); ++y)
+        for (int x = 0; x < g->viewport()->width(); ++x) {
+            const QColor c = grab.pixelColor(vp + QPoint(x, y));
+            if (c.blue() - std::max(c.red(), c.green()) > 80)
+                return Hue::Blue;
+            if (c.red() - std::max(c.green(), c.blue()) > 80)
+                return Hue::Red;
+            dark = dark || std::max({c.red(), c.green(), c.blue()}) < 100;
+        }
+    return dark ? Hue::Dark : Hue::None;
+}
+
+} // namespace
+
+// The grid draws the lines from the report's rows: no cell holds an item of its own, and each
+// row shown is drawn in its own band in its line's colour, the heading rows on top. A listing of
+// one column and a rate-of-return Detail report (a hidden key column before the text).
+void TestHdRept::linesDrawnFromRows_data()
+{
+    QTest::addColumn<bool>("rateOfReturn");
+    QTest::newRow("transaction listing") << false;
+    QTest::newRow("rate of return, key column") << true;
+}
+
+void TestHdRept::linesDrawnFromRows()
+{
+    QFETCH(bool, rateOfReturn);
+    DbFixture db;
+    HdRept *w = nullptr;
+    if (rateOfReturn) {
+        fillThree(db);
+        w = keep(runThree(threeRequest(QStringLiteral("D"))));
+    } else {
+        setReport(QStringLiteral("TranList"), 80, 5,
+                  {pad("06/15/2026  10:30:00 AM    Transaction Listing"), pad("AA  Alpha"), rule(),
+                   pad("Type            Date        Balance       Amount"), rule(),
+                   pad("Balance         01/01/23  10,000.00"),
+                   pad("Deposit         04/01/23                5,000.00"),
+                   pad("Withdrawal      09/15/23               -2,000.00")});
+        w = keep(openReport(nullptr, 3100));
+    }
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    Grid *g = w->Grid1;
+    for (int r = 0; r < g->Rows(); ++r)
+        for (int c = 0; c < g->Cols(); ++c)
+            QVERIFY2(!g->existingItem(r, c), qPrintable(QStringLiteral("row %1").arg(r)));
+
+    const QImage grab = g->grab().toImage();
+    const int col = w->textCol();
+    int checked = 0;
+    for (int r = 0; r < g->Rows(); ++r) {
+        // Rows under the heading rows or below the view are not drawn.
+        if ((r >= g->FixedRows() && r < g->TopRow()) ||
+            g->rowViewportPosition(r) + g->rowHeight(r) > g->viewport()->height())
+            continue;
+        const QString text = g->TextMatrix(r, col);
+        // By hand: the deposit line blue, the withdrawal line red (in both reports they begin
+        // with their type or their date); every other line of the listing and every heading line
+        // is drawn in the grid's own black, blank lines not at all.
+        Hue expected = text.trimmed().isEmpty() ? Hue::None : Hue::Dark;
+        if (text.startsWith(QLatin1String("Deposit")) || text.startsWith(QLatin1String("04/01/23")))
+            expected = Hue::Blue;
+        else if (text.startsWith(QLatin1String("Withdrawal")) ||
+                 text.startsWith(QLatin1String("09/15/23")))
+            expected = Hue::Red;
+        else if (rateOfReturn && r >= g->FixedRows())
+            continue; // the rate-of-return report colours more lines by its own rules
+        QVERIFY2(drawnHue(g, grab, r) == expected,
+                 qPrintable(QStringLiteral("row %1: %2").arg(r).arg(text)));
+        ++checked;
+    }
+    // Every heading row and at least the two coloured lines were looked at.
+    QVERIFY(checked >= g->FixedRows() + 2);
 }
 
 // Lines shorter than the report width: more lines than the file's length suggests, one row each.
