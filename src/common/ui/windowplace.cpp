@@ -179,10 +179,16 @@ private:
         const QMargins margins = expectedMargins(window, windows);
         QRect frame = window->geometry().marginsAdded(margins);
         if (window->isModal() || window->windowModality() != Qt::NonModal) {
-            // A modal window the program placed itself keeps its place; a dialog (a message box,
-            // a file, print or font dialog) goes to the middle of its owner.
-            if (window->testAttribute(Qt::WA_Moved))
+            // A modal window the program placed itself keeps its place, below the main window's
+            // banner where it would cover it, and on the screen; a dialog (a message box, a file,
+            // print or font dialog) goes to the middle of its owner.
+            if (window->testAttribute(Qt::WA_Moved)) {
+                const QRect kept =
+                    settled(frame, available, bannerOnScreen(window, windows), {}, 0);
+                if (kept != frame)
+                    moveFrame(window, kept.topLeft());
                 return;
+            }
             if (const QWidget *owner = ownerOf(window)) {
                 frame = centred(frame.size(), owner->frameGeometry(), available);
                 moveFrame(window, frame.topLeft());
