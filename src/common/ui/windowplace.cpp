@@ -21,8 +21,9 @@ namespace WindowPlace {
 
 void moveFrame(QWidget *window, const QPoint &topLeft)
 {
-    if (window->pos() != topLeft)
-        window->move(topLeft);
+    // Moved even to the place it has: the move marks it as placed by the program (a dialog
+    // would otherwise centre itself when shown).
+    window->move(topLeft);
     // A window shown but not framed yet has no frame the toolkit knows of: a move places its
     // client area, and the window manager then puts the caption bar above it, over whatever
     // the place was to keep clear. Asked for by its frame, the frame goes there.
