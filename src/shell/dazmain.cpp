@@ -3,6 +3,7 @@
 
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
+#include "common/ui/windowplace.h"
 #include "db/commondb.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
@@ -207,7 +208,8 @@ Common::MainPlacement DAZMain::placement() const
 void DAZMain::setPlacement(const Common::MainPlacement &p)
 {
     const QSize frameExtra = frameGeometry().size() - size();
-    move(int(std::lround(p.Left / tppX())), int(std::lround(p.Top / tppY())));
+    WindowPlace::moveFrame(
+        this, QPoint(int(std::lround(p.Left / tppX())), int(std::lround(p.Top / tppY()))));
     resize(std::max(1, int(std::lround(p.Width / tppX())) - frameExtra.width()),
            std::max(1, int(std::lround(p.Height / tppY())) - frameExtra.height()));
 }

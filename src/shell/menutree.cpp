@@ -208,8 +208,13 @@ Menus buildMenus(QMenuBar *bar, const Dispatch &dispatch, const std::function<vo
             continue;
         }
         QAction *action = parent->addAction(entry.caption);
-        if (!entry.shortcut.isEmpty())
+        if (!entry.shortcut.isEmpty()) {
             action->setShortcut(QKeySequence(entry.shortcut, QKeySequence::PortableText));
+            // The commands' keys work from every window the program shows (an entry window, a
+            // report), not only from the main window; a modal box in front still blocks them,
+            // and a control that claims the key for itself keeps it.
+            action->setShortcutContext(Qt::ApplicationShortcut);
+        }
         if (entry.array == QLatin1String("mnuFeedback"))
             menus.feedback = action;
         remember(entry, action);

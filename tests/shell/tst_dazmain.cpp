@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +26,28 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+
+namespace {
+
+// The shown top-level window of that object or class name, or none.
+QWidget *shownWindow(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if ((top->objectName() == name || QLatin1String(top->metaObject()->className()) == name) &&
+            top->isVisible())
+            return top;
+    return nullptr;
+}
+
+// Portfolio "A" with the two Balance records every report entry asks for.
+void addTwoBalances(DbFixture &db)
+{
+    db.addPortfolio("A", "Alpha");
+    db.addTran("A", "2023-12-31", "B", "100");
+    db.addTran("A", "2024-12-31", "B", "110");
+}
+
+} // namespace
 
 class TestDAZMain : public QObject
 {
@@ -78,10 +101,11 @@ private slots:
     }
 
     // A command reached by its keyboard shortcut opens no menu, yet closes the window the user
-    // had open before, as the same command chosen from its menu does.
+    // had open before, as the same command chosen from its menu does. The key is typed in that
+    // window, which has the keyboard: the main window's shortcuts work from every window.
     void shortcutClosesChildWindows_data()
     {
-        QTest::addColumn<int>("openMenu"); // 1 "&Portfolio", 3 "&Performance"
+        QTest::addColumn<int>("openMenu"); // 1 "&Portfolio", 2 "&Transactions", 3 "&Performance"
         QTest::addColumn<QString>("openArray");
         QTest::addColumn<int>("openIndex");
         QTest::addColumn<QString>("openWindow");
@@ -93,6 +117,12 @@ private slots:
         QTest::newRow("rate of return entry, then Ctrl+T")
             << 3 << "mnuPerformance" << 1 << "DAZEntry"
             << "mnuTran" << 0 << "Portf";
+        QTest::newRow("transaction window, then Ctrl+P") << 2 << "mnuTran" << 0 << "Portf"
+                                                         << "mnuPerformance" << 1 << "DAZEntry";
+        QTest::newRow("multi-portfolio window, then Ctrl+G") << 2 << "mnuTran" << 1 << "PortfMult"
+                                                             << "mnuGraph" << 0 << "GraphEntry";
+        QTest::newRow("balance graph entry, then Ctrl+R") << 3 << "mnuGraph" << 0 << "GraphEntry"
+                                                          << "mnuGraph" << 1 << "DAZEntry";
     }
     void shortcutClosesChildWindows()
     {
@@ -104,30 +134,48 @@ private slots:
         QFETCH(int, shortcutIndex);
         QFETCH(QString, shortcutWindow);
         DbFixture db;
-        db.addPortfolio("A", "Alpha");
-        db.addTran("A", "2023-12-31", "B", "100");
-        db.addTran("A", "2024-12-31", "B", "110");
+        addTwoBalances(db);
         DAZMain w;
         MainForm = &w;
         w.show();
-        const auto shown = [](const QString &name) {
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if ((top->objectName() == name ||
-                     QLatin1String(top->metaObject()->className()) == name) &&
-                    top->isVisible())
-                    return true;
-            return false;
-        };
         // From the menu: opening it, then its item.
         emit w.mnuMenu[openMenu]->aboutToShow();
         w.Menus.action(openArray, openIndex)->trigger();
-        QVERIFY(shown(openWindow));
-        // The shortcut triggers the item alone.
+        QWidget *opened = shownWindow(openWindow);
+        QVERIFY(opened);
+        // The key typed in the window just opened, which has the keyboard.
+        opened->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(opened));
         const QKeySequence key = w.Menus.action(shortcutArray, shortcutIndex)->shortcut();
         QVERIFY(!key.isEmpty());
-        w.Menus.action(shortcutArray, shortcutIndex)->trigger();
-        QTRY_VERIFY(!shown(openWindow));
-        QVERIFY(shown(shortcutWindow));
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == opened ? focus : opened, key[0].key(),
+                        key[0].keyboardModifiers());
+        QTRY_VERIFY(!shownWindow(openWindow));
+        QVERIFY(shownWindow(shortcutWindow));
+        w.CloseChildForms();
+        MainForm = nullptr;
+    }
+
+    // A modal box in front keeps the main window's shortcuts from running behind it.
+    void shortcutWaitsForModalBox()
+    {
+        DbFixture db;
+        addTwoBalances(db);
+        DAZMain w;
+        MainForm = &w;
+        w.show();
+        w.Menus.action(QStringLiteral("mnuPerformance"), 1)->trigger();
+        QVERIFY(shownWindow(QStringLiteral("DAZEntry")));
+        QDialog box;
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        box.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QTest::keyClick(&box, Qt::Key_T, Qt::ControlModifier);
+        QVERIFY(shownWindow(QStringLiteral("DAZEntry")));
+        QVERIFY(!shownWindow(QStringLiteral("Portf")));
+        box.close();
         w.CloseChildForms();
         MainForm = nullptr;
     }

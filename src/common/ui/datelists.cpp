@@ -109,6 +109,13 @@ void FitListHeight(QListWidget *list, int maximum)
     InSetup = wasInSetup;
 }
 
+int ListRowsHeight(const QListWidget *list, int rows)
+{
+    // An empty list's rows are as high as its first row will be: a line of its font.
+    const int row = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+    return (rows * row + 2 * list->frameWidth()) * Screen::TppY();
+}
+
 bool ListFitsAll(const QListWidget *list)
 {
     if (!list || list->count() == 0)

@@ -18,6 +18,8 @@ void SelectDates(const EntryForm &form, int begin, int end);
 // Grows the list from one step (7 pixels) until every row shows or the maximum height (twips) is
 // reached; a negative maximum changes nothing.
 void FitListHeight(QListWidget *list, int maximum);
+// The height (twips) of a list that shows that many rows whole, its frame included.
+int ListRowsHeight(const QListWidget *list, int rows);
 // True when every row of the list shows without scrolling (an empty list fits).
 bool ListFitsAll(const QListWidget *list);
 

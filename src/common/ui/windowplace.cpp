@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,11 +19,25 @@
 
 namespace WindowPlace {
 
+void moveFrame(QWidget *window, const QPoint &topLeft)
+{
+    // Moved even to the place it has: the move marks it as placed by the program (a dialog
+    // would otherwise centre itself when shown).
+    window->move(topLeft);
+    // A window shown but not framed yet has no frame the toolkit knows of: a move places its
+    // client area, and the window manager then puts the caption bar above it, over whatever
+    // the place was to keep clear. Asked for by its frame, the frame goes there.
+    if (QWindow *handle = window->windowHandle();
+        handle && window->isWindow() && window->frameGeometry() == window->geometry())
+        handle->setFramePosition(topLeft);
+}
+
 void placeOuter(QWidget *window, double left, double top, double width, double height)
 {
     const double clientW = width - 2.0 * BorderW;
     const double clientH = height - CaptionH - 2.0 * BorderW;
-    window->move(int(std::lround(left / Screen::TppX())), int(std::lround(top / Screen::TppY())));
+    moveFrame(window, QPoint(int(std::lround(left / Screen::TppX())),
+                             int(std::lround(top / Screen::TppY()))));
     window->resize(std::max(1, int(std::lround(clientW / Screen::TppX()))),
                    std::max(1, int(std::lround(clientH / Screen::TppY()))));
 }
@@ -161,19 +176,23 @@ private:
             return;
         const QRect available = screen->availableGeometry();
         const QWidgetList windows = QApplication::topLevelWidgets();
-        // A window not framed yet is placed by its client area, the frame standing round it.
-        const bool framed = !frameMargins(window).isNull();
+        // A window not framed yet is measured with the frame it will get.
         const QMargins margins = expectedMargins(window, windows);
-        const QPoint clientOffset = framed ? QPoint() : QPoint(margins.left(), margins.top());
         QRect frame = window->geometry().marginsAdded(margins);
         if (window->isModal() || window->windowModality() != Qt::NonModal) {
-            // A modal window the program placed itself keeps its place; a dialog (a message box,
-            // a file, print or font dialog) goes to the middle of its owner.
-            if (window->testAttribute(Qt::WA_Moved))
+            // A modal window the program placed itself keeps its place, below the main window's
+            // banner where it would cover it, and on the screen; a dialog (a message box, a file,
+            // print or font dialog) goes to the middle of its owner.
+            if (window->testAttribute(Qt::WA_Moved)) {
+                const QRect kept =
+                    settled(frame, available, bannerOnScreen(window, windows), {}, 0);
+                if (kept != frame)
+                    moveFrame(window, kept.topLeft());
                 return;
+            }
             if (const QWidget *owner = ownerOf(window)) {
                 frame = centred(frame.size(), owner->frameGeometry(), available);
-                window->move(frame.topLeft() + clientOffset);
+                moveFrame(window, frame.topLeft());
             }
             return;
         }
@@ -199,8 +218,7 @@ private:
                 area.setTop(banner.bottom() + 1);
             frame.moveTopLeft(clearOfButtons(frame, buttons, others, area));
         }
-        if (frame.topLeft() + clientOffset != window->pos())
-            window->move(frame.topLeft() + clientOffset);
+        moveFrame(window, frame.topLeft());
     }
 };
 

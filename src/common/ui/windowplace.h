@@ -10,6 +10,9 @@ class QWidget;
 
 namespace WindowPlace {
 
+// Moves the window so that its outer frame's top-left corner is there (screen pixels), also while
+// the window manager has not framed it yet.
+void moveFrame(QWidget *window, const QPoint &topLeft);
 // Moves and sizes the window so that its outer frame (client area, caption bar CaptionH and two
 // borders BorderW) has this place and size in twips.
 void placeOuter(QWidget *window, double left, double top, double width, double height);

@@ -144,6 +144,8 @@ public:
     int ColLeft = 60;
     int ColRight = 0;
     int MinFormHt = 0;
+    // The rows the portfolio list shows at the window's least height.
+    static constexpr int MinListRows = 6;
 
     // Controls.
     QPushButton *CmdOK;

@@ -542,8 +542,15 @@ void DAZEntry::FillCboType()
 // Sizing
 
 // The window reaches down to 95 % of the screen's height, never shorter than the mode needs.
+// What it needs includes a portfolio list of MinListRows rows at the window's least height (the
+// layout of SetMinHt), so that a short list does not leave a few portfolios half hidden.
 void DAZEntry::applyHeightRule(int minimum)
 {
+    const int rows = Common::ListRowsHeight(PfList, MinListRows);
+    const int foot =
+        ctlHeight(FrmPfGrp) + 120 +
+        (FuncMode == Mode::IDList || FuncMode == Mode::TranList ? ctlHeight(FrmAmt) + 90 : 30);
+    minimum = std::max(minimum, NonClientH + ctlTop(PfList) + rows + foot);
     const int h = int(std::lround(screenHeight() * 0.95 - Common::formTop(this)));
     m_sizing = true;
     Common::setFormHeight(this, h > minimum ? h : minimum);

@@ -578,6 +578,7 @@ void Graph::printGraph()
     f.fileName = QStringLiteral("DAZGraph.bmp");
     f.defaultExt = QStringLiteral("bmp");
     f.overwritePrompt = true;
+    f.remembered = QStringLiteral("GraphPicture");
     const std::optional<QString> path = Dialogs::saveFile(f);
     if (!path)
         return;

@@ -241,7 +241,8 @@ void TestWindowPlace::centred()
 }
 
 // Shown windows: one over the main window's banner goes below it, a second of its kind cascades
-// from the first, and one running past the screen's bottom comes up onto it.
+// from the first, a modal one the program placed goes below the banner too, and one running past
+// the screen's bottom comes up onto it.
 void TestWindowPlace::shownWindowSettles()
 {
     WindowPlace::keepButtonsClear();
@@ -267,6 +268,16 @@ void TestWindowPlace::shownWindowSettles()
     QVERIFY2(second.frameGeometry().topLeft() != first.frameGeometry().topLeft(),
              qPrintable(QStringLiteral("%1,%2").arg(second.x()).arg(second.y())));
     QVERIFY(second.frameGeometry().top() > below);
+
+    // A modal window the program placed itself keeps its place, but not over the banner.
+    QDialog modal;
+    modal.setModal(true);
+    modal.setGeometry(300, 40, 200, 100);
+    modal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&modal));
+    QCOMPARE(modal.frameGeometry().top(), below);
+    QCOMPARE(modal.geometry().left(), 300); // its own column
+    modal.close();
 
     const QRect screen = main.screen()->availableGeometry();
     QWidget low;

@@ -91,6 +91,8 @@ private slots:
     void heightRule();
     void rowThresholds_data();
     void rowThresholds();
+    void shortListRows_data();
+    void shortListRows();
     void width();
     void memoFrameFollowsResize();
     void resizeKeepsCancel();
@@ -436,6 +438,49 @@ void TestEntryLayout::rowThresholds()
         memo ? height - ctlHeight(w->FrmAmt) - NonClientH - 90 : height - NonClientH - 30;
     QVERIFY(std::abs(ctlHeight(w->FrmPortf) - portf) <= tpp);
     QVERIFY(std::abs(bottomOf(w->PfList) - (ctlTop(w->FrmPfGrp) - 60)) <= tpp);
+}
+
+void TestEntryLayout::shortListRows_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>(
+        "portfolios"); // the mode's row threshold: the window keeps its least height
+    QTest::addColumn<int>("screenPixels");
+    for (int screen : {768, 1000}) {
+        const QByteArray at = " at " + QByteArray::number(screen);
+        QTest::newRow("TranList" + at) << "TranList" << 4 << screen;
+        QTest::newRow("IDList" + at) << "IDList" << 1 << screen;
+        QTest::newRow("XPfID" + at) << "XPfID" << 1 << screen;
+        QTest::newRow("GraphRet" + at) << "GraphRet" << 3 << screen;
+    }
+}
+
+// A window at its least height still shows six rows of the portfolio list (six rows of its own
+// row height and its frame): with up to the mode's threshold of portfolios every one shows, and
+// the frames below the list stay whole inside the window.
+void TestEntryLayout::shortListRows()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, portfolios);
+    QFETCH(int, screenPixels);
+    openDatabase(portfolios);
+    DAZEntry::setScreenForTest(15360, screenPixels * 15);
+    const std::unique_ptr<DAZEntry> w = open(mode);
+    QVERIFY(w);
+    const QListWidget *list = w->PfList;
+    const int sixRows = 6 * list->sizeHintForRow(0) + 2 * list->frameWidth();
+    QVERIFY2(
+        list->height() >= sixRows - 1,
+        qPrintable(QStringLiteral("list %1 px, six rows %2 px").arg(list->height()).arg(sixRows)));
+    QVERIFY(Common::ListFitsAll(list));
+    const int client = Common::formHeight(w.get()) - CaptionH - 2 * BorderW;
+    QVERIFY(bottomOf(list) <= ctlTop(w->FrmPfGrp));
+    QVERIFY(bottomOf(w->FrmPfGrp) <= ctlHeight(w->FrmPortf));
+    QVERIFY(bottomOf(w->FrmPortf) <= client);
+    if (w->FrmAmt->isVisibleTo(w.get()))
+        QVERIFY(bottomOf(w->FrmAmt) <= client);
+    // The window keeps within 95 % of the screen's height.
+    QVERIFY(Common::formHeight(w.get()) <= screenPixels * 15 * 0.95 - Common::formTop(w.get()));
 }
 
 // The width follows the Beginning Date frame, or the Report button where there is no date; a

@@ -21,6 +21,7 @@
 #include "support/ui/modalwait.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -158,6 +159,7 @@ private slots:
     void printKeepsTheSize_data();
     void printKeepsTheSize();
     void printToFileOnScreen();
+    void pictureFolder();
     void monthNamesApart();
 
 private:
@@ -754,6 +756,27 @@ void TestGraphZoom::printToFileOnScreen()
     QCOMPARE(filters, Dialogs::qtNameFilters(
                           QStringLiteral("Graph Files (*.bmp)|*.bmp|Graph Files (*.png)|*.png")));
     QVERIFY(g->cmdPrint->isEnabled());
+}
+
+// The picture's save dialog is about the user's files: it opens in the home folder, then in the
+// folder last chosen in it, never in the program's hidden work folder.
+void TestGraphZoom::pictureFolder()
+{
+    monthEnds(*m_db);
+    Graph *g = keep(openYear());
+    QTemporaryDir dir;
+    for (int i = 0; i < 2; ++i) {
+        Dialogs::Test::answerPrinter(choosePrinter(true), QStringLiteral("Print"));
+        Dialogs::Test::answerPath(dir.filePath(QStringLiteral("g%1.bmp").arg(i)),
+                                  QStringLiteral("Save File As"));
+        g->cmdPrint->click();
+    }
+    const auto &shown = Dialogs::Test::shown();
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown[1].file.folder, QDir::homePath());
+    QCOMPARE(shown[3].file.folder, QDir(dir.path()).absolutePath());
+    QCOMPARE(shown[3].file.fileName, QStringLiteral("DAZGraph.bmp"));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("g1.bmp"))));
 }
 
 // Nearly three years in a small window: the month strip shows names apart from each other, not
