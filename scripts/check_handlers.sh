@@ -20,6 +20,7 @@ allowance=(
     "src/db/ui/cnvfrm.cpp|&QFileSystemModel::directoryLoaded|the folder model finished reading a folder: no user action, layout only"
     "src/entry/ui/dazentry.cpp|&UpDown::upClick|the up-down control hands its arrows' clicks on as its own signals, which the window guards"
     "src/entry/ui/dazentry.cpp|&UpDown::downClick|the up-down control hands its arrows' clicks on as its own signals, which the window guards"
+    "src/platform/ui/dialogs.cpp|&QApplication::focusChanged|the dialogs note which window last had the keyboard: bookkeeping, no user action"
     "src/shell/dazmain.cpp|&QPushButton::click|Escape clicks the Exit button, whose handler is guarded"
     "src/shell/menutree.cpp|menuOpened|the main window passes its menu handlers already guarded (DAZMain::runHandler)"
     "src/shell/menutree.cpp|dispatch(array, index)|the main window passes its menu handlers already guarded (DAZMain::runHandler)"

@@ -43,6 +43,7 @@ void installServices()
     BusyGuard::setCommandSwitch({commandEnabled, setCommandEnabled});
     WebLink::setOpener(QDesktopServices::openUrl);
     setStandardActiveWindow(&activeWindow);
+    followOwnerWindow();
 }
 
 } // namespace Ui

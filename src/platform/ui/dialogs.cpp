@@ -9,15 +9,53 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+
+namespace Ui {
+namespace {
+
+QPointer<QWidget> &lastOwner()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+} // namespace
+
+void followOwnerWindow()
+{
+    static bool following = false;
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (following || app == nullptr)
+        return;
+    following = true;
+    QObject::connect(app, &QApplication::focusChanged, app, [](QWidget *, QWidget *now) {
+        if (now != nullptr)
+            lastOwner() = now->window();
+    });
+}
+
+QWidget *ownerWindow()
+{
+    followOwnerWindow();
+    if (QWidget *active = QApplication::activeWindow()) {
+        lastOwner() = active;
+        return active;
+    }
+    QWidget *last = lastOwner();
+    return last != nullptr && last->isVisible() ? last : nullptr;
+}
+
+} // namespace Ui
 
 namespace Dialogs {
 namespace {
 
 QWidget *parentWindow()
 {
-    return QApplication::activeWindow();
+    return Ui::ownerWindow();
 }
 
 bool haveUserInterface()

@@ -120,7 +120,7 @@ Answer showBox(const Box &box)
         qWarning("Message box without a user interface: %s", qUtf8Printable(box.text));
         return safeAnswer(box.buttons);
     }
-    QWidget *const owner = QApplication::activeWindow();
+    QWidget *const owner = ownerWindow();
     const QPointer<QWidget> hadFocus = QApplication::focusWidget();
     const QWidgetList shownBefore = shownWindows();
     QMessageBox dialog(owner);

@@ -7,10 +7,19 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace Ui {
 
 Messages::Answer showBox(const Messages::Box &box);
 std::optional<QString> showFileDialog(const Dialogs::FileRequest &request, bool save);
 std::optional<QString> showFolderDialog(const QString &title, const QString &folder);
+
+// The window a box or dialog belongs to and is centred on: the active window, or, while none is
+// (under some window managers no window has the keyboard right after a box closed), the window
+// that had it last, if it is still shown. Without either the box stands mid-screen.
+QWidget *ownerWindow();
+// Starts noting which window has the keyboard, for ownerWindow(); needs the application object.
+void followOwnerWindow();
 
 } // namespace Ui

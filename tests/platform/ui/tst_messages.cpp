@@ -237,6 +237,51 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), edit);
         QCOMPARE(edit->selectedText(), edit->text());
     }
+
+    // A box asked for while no window has the keyboard (under some window managers right after
+    // another box closed) still belongs to the window that had it last and stands over it, not
+    // in the middle of the screen; a window hidden since then is no owner.
+    void ownerWithoutActiveWindow_data()
+    {
+        QTest::addColumn<bool>("hideLast");
+        QTest::newRow("last window still shown") << false;
+        QTest::newRow("last window hidden") << true;
+    }
+    void ownerWithoutActiveWindow()
+    {
+        QFETCH(bool, hideLast);
+        Test::end();
+        QWidget main;
+        main.setGeometry(0, 0, 200, 100);
+        main.show();
+        QWidget graph;
+        graph.setGeometry(400, 300, 400, 300);
+        auto *edit = new QLineEdit(&graph);
+        graph.show();
+        graph.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&graph));
+        edit->setFocus();
+        QApplication::setActiveWindow(nullptr);
+        QTRY_VERIFY(QApplication::activeWindow() == nullptr);
+        if (hideLast)
+            graph.hide();
+        QWidget *boxParent = &main;
+        QRect boxFrame;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxParent = box->parentWidget();
+                boxFrame = box->frameGeometry();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QCOMPARE(show("Printing stopped.", OkOnly), Ok);
+        QCOMPARE(boxParent, hideLast ? nullptr : &graph);
+        if (!hideLast)
+            QVERIFY2(graph.frameGeometry().contains(boxFrame.center()),
+                     qPrintable(QStringLiteral("box centred at %1,%2")
+                                    .arg(boxFrame.center().x())
+                                    .arg(boxFrame.center().y())));
+    }
 };
 
 QTEST_MAIN(TestMessages)
