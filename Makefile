@@ -62,10 +62,19 @@ lint: lint-config
 		|| { grep -E 'warning:|error:' $(LINT_DIR)/lint.log | sort -u; echo "make lint: see $(LINT_DIR)/lint.log"; exit 1; }; \
 	echo "lint: clean"
 
+# With HEADERS_BASE=<commit> only the headers changed since that commit and those that include
+# one are compiled (scripts/header_checks.sh): no other header's own compile can differ.
+ifdef HEADERS_BASE
+HEADER_TARGETS = $(shell bash scripts/header_checks.sh $(HEADERS_BASE) $(LINT_DIR))
+else
+HEADER_TARGETS = varnolt_headers
+endif
+
 headers: lint-config
-	@cmake --build $(LINT_DIR) --target varnolt_headers -j $(JOBS) >$(LINT_DIR)/headers.log 2>&1 \
-		|| { grep -E 'error' $(LINT_DIR)/headers.log; echo "make headers: see $(LINT_DIR)/headers.log"; exit 1; }
-	@echo "headers: each compiles on its own"
+	@if [ -z "$(strip $(HEADER_TARGETS))" ]; then echo "headers: none changed since $(HEADERS_BASE)"; exit 0; fi; \
+	cmake --build $(LINT_DIR) -j $(JOBS) --target $(HEADER_TARGETS) >$(LINT_DIR)/headers.log 2>&1 \
+		|| { grep -E 'error' $(LINT_DIR)/headers.log; echo "make headers: see $(LINT_DIR)/headers.log"; exit 1; }; \
+	echo "headers: each compiles on its own"
 
 format:
 	@$(CXX_FILES) | xargs -r clang-format -i

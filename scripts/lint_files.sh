@@ -2,8 +2,15 @@
 # Prints the sources of src/, app/ and tools/ that clang-tidy must read after the changes since a
 # commit: every source changed since it, and every source that includes a changed header, directly
 # or through other headers of ours (clang-tidy reads a header through the sources that include it).
-# Usage: scripts/lint_files.sh <commit>
+# With --headers it prints instead the headers of src/ whose own compile can have changed: every
+# header changed since the commit and every header that includes one, directly or not.
+# Usage: scripts/lint_files.sh [--headers] <commit>
 set -euo pipefail
+headers_only=0
+if [ "${1:-}" = --headers ]; then
+    headers_only=1
+    shift
+fi
 base=$1
 cd "$(dirname "$0")/.."
 
@@ -35,6 +42,11 @@ while [ $grown -eq 1 ]; do
         grown=1
     done <<<"$edges"
 done
+
+if [ $headers_only -eq 1 ]; then
+    for h in "${!header[@]}"; do [ -f "src/$h" ] && echo "src/$h"; done | sort
+    exit 0
+fi
 
 {
     grep -E '^(src|app|tools)/.*\.cpp$' <<<"$changed" || true
