@@ -50,6 +50,10 @@ struct Problem
 
 Problem P;
 
+// Off: every present value the searches come to is computed, none left out (tests compare the
+// two).
+bool RateShortcut = true;
+
 enum class SearchEnd { Found, BeyondRange, OutsideTolerance, NoRate };
 
 // g^(-w) from log g; w = 0 counts as 1 even when g is 0.
@@ -102,6 +106,11 @@ NegativePv negativePvAt(double rate)
 
 double rawNegativePv(double rate)
 {
+    // Where 1 + d·c rounds to 0 or below, log1p gives -inf or NaN and the ending value's discount
+    // is not finite, so neither is the present value: the caller only tests for that. (For a
+    // period under 90 days the floor rate itself is such a rate.)
+    if (RateShortcut && P.wn > 0 && !(rate * P.c > -1))
+        return NotAvailable;
     return negativePvAt(rate).pv;
 }
 
@@ -227,6 +236,13 @@ SearchEnd PosLoop(double &pv)
             PosLoopBin(pv, low);
             return IrrNoConv ? SearchEnd::BeyondRange : SearchEnd::Found;
         }
+        // A step this small ends the search at the next test whatever the present value at r,
+        // which nothing reads after the search: it is not computed.
+        if (RateShortcut && std::fabs(r - previous) <= 1e-9) {
+            IrrTot = r;
+            IrrDayRate = r;
+            return SearchEnd::Found;
+        }
         pv = positivePv(r);
         ++k;
     }
@@ -244,8 +260,6 @@ double floorRate()
 {
     return (floorGrowth() - 1) / P.c;
 }
-
-bool RateShortcut = true;
 
 // The state of the negative search's halvings over rates: the bracket, the last trial rate and its
 // present value.

@@ -9,7 +9,8 @@ namespace Common {
 void CalcIrr();
 // The span is under a year: at most 364 days, or 365 days ending on another day of the month.
 bool SpanUnderYear(int begDte, int endDte);
-// Off: the negative search halves without its shortcut (for tests, which compare the two).
+// Off: the searches compute every present value they come to, and the negative search halves
+// without its shortcut (for tests, which compare the two).
 void setRateShortcut(bool enabled);
 // The solver's working values and the shortcut back to their start-up state (resetEngineState).
 void resetSolverState();
