@@ -34,11 +34,9 @@ namespace VNCOM {
 
 int AddMonths(int date, int months)
 {
-    // One conversion of the date for its three parts.
-    int y = 0;
-    int m = 0;
-    int d = 0;
-    DayNum::toDate(date).getDate(&y, &m, &d);
+    int y = DayNum::year(date);
+    int m = DayNum::month(date);
+    const int d = DayNum::day(date);
     if (MonAnchor == 0)
         MonAnchor = d;
     m += months;

@@ -1,4 +1,8 @@
 // Conversions between whole-day serial numbers and calendar dates.
+//
+// Reports convert day numbers to parts and back for every period, so the years 1 to 9999 take
+// the Gregorian calendar's arithmetic here; QDate (the same proleptic calendar) handles the rest,
+// where it has no year 0.
 #include "platform/daynum.h"
 
 namespace DayNum {
@@ -7,6 +11,51 @@ const QDate &epoch()
 {
     static const QDate e(1899, 12, 30);
     return e;
+}
+
+// Day numbers of 1 January 1 and 31 December 9999.
+constexpr int FirstFast = -693593;
+constexpr int LastFast = 2958465;
+// Day 0 counted from 1 March of year 0 of the proleptic calendar.
+constexpr int EpochFromMarch0 = 693899;
+
+// Day number of a date of year 1 to 9999, its month 1 to 12 and its day possibly beyond the
+// month's length (counted on from the month's first).
+int fastDayNumber(int year, int month, int day)
+{
+    // Years start on 1 March, so that the leap day ends a year.
+    const int y = month <= 2 ? year - 1 : year;
+    const int era = y / 400; // y >= 0
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - EpochFromMarch0 + day - 1;
+}
+
+struct Ymd
+{
+    int year;
+    int month;
+    int day;
+};
+
+// The date of a day number from FirstFast to LastFast.
+Ymd fastDate(int dayNumber)
+{
+    const int z = dayNumber + EpochFromMarch0; // >= 306, 1 March of year 0 being 0
+    const int era = z / 146097;
+    const int dayOfEra = z - era * 146097;
+    const int yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int mp = (5 * dayOfYear + 2) / 153;
+    const int month = mp < 10 ? mp + 3 : mp - 9;
+    return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month,
+            dayOfYear - (153 * mp + 2) / 5 + 1};
+}
+
+bool fast(int dayNumber)
+{
+    return dayNumber >= FirstFast && dayNumber <= LastFast;
 }
 } // namespace
 
@@ -26,21 +75,23 @@ int fromYmd(int year, int month, int day)
     int m0 = month - 1;
     year += m0 >= 0 ? m0 / 12 : -((11 - m0) / 12);
     m0 = ((m0 % 12) + 12) % 12;
+    if (year >= 1 && year <= 9999 && day > -1000000 && day < 1000000)
+        return fastDayNumber(year, m0 + 1, day);
     const QDate first(year, m0 + 1, 1);
     return fromDate(first) + day - 1;
 }
 
 int year(int dayNumber)
 {
-    return toDate(dayNumber).year();
+    return fast(dayNumber) ? fastDate(dayNumber).year : toDate(dayNumber).year();
 }
 int month(int dayNumber)
 {
-    return toDate(dayNumber).month();
+    return fast(dayNumber) ? fastDate(dayNumber).month : toDate(dayNumber).month();
 }
 int day(int dayNumber)
 {
-    return toDate(dayNumber).day();
+    return fast(dayNumber) ? fastDate(dayNumber).day : toDate(dayNumber).day();
 }
 
 int weekday(int dayNumber)

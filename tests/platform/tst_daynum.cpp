@@ -53,6 +53,42 @@ private slots:
         QFETCH(QDate, expected);
         QCOMPARE(DayNum::toDate(DayNum::fromYmd(y, m, d)), expected);
     }
+
+    // The calendar's arithmetic against QDate's over the whole range where it is used and past
+    // both its ends: every day number's parts, and the day number of each month's first and of
+    // days rolled over from it.
+    void agreesWithQDate()
+    {
+        const QDate epoch(1899, 12, 30);
+        for (int n = -693600; n <= 2958470; ++n) {
+            const QDate date = epoch.addDays(n);
+            if (DayNum::year(n) != date.year() || DayNum::month(n) != date.month() ||
+                DayNum::day(n) != date.day())
+                QFAIL(qPrintable(QStringLiteral("day %1: %2-%3-%4, QDate %5")
+                                     .arg(n)
+                                     .arg(DayNum::year(n))
+                                     .arg(DayNum::month(n))
+                                     .arg(DayNum::day(n))
+                                     .arg(date.toString(Qt::ISODate))));
+        }
+        for (int y = -3; y <= 10002; ++y) {
+            for (int m = -13; m <= 26; ++m) {
+                const int yy = y + (m - 1 >= 0 ? (m - 1) / 12 : -((12 - m) / 12));
+                const int mm = ((m - 1) % 12 + 12) % 12 + 1;
+                const QDate first(yy, mm, 1);
+                for (int d : {-400, -31, 0, 1, 15, 29, 31, 62, 400}) {
+                    const int expected = first.isValid() ? int(epoch.daysTo(first)) + d - 1 : d - 1;
+                    if (DayNum::fromYmd(y, m, d) != expected)
+                        QFAIL(qPrintable(QStringLiteral("%1-%2-%3: %4, QDate %5")
+                                             .arg(y)
+                                             .arg(m)
+                                             .arg(d)
+                                             .arg(DayNum::fromYmd(y, m, d))
+                                             .arg(expected)));
+                }
+            }
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestDayNum)
