@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -26,13 +27,6 @@ QString runRecordsQuery(const char *where)
 {
     return QLatin1StringView("SELECT ") + QLatin1StringView(PortfField::RunColumns) +
            QLatin1StringView(" FROM Portf ") + QLatin1StringView(where);
-}
-
-// All records of a portfolio (by its three-character ID) in date and type order: TranRs's query.
-dao::Recordset openPortfolioRecords(const QString &paddedId)
-{
-    return TranDb.openSnapshot(runRecordsQuery(PortfField::RunPortfolioWhere),
-                               {dao::Value(paddedId)});
 }
 
 // The record's type as TranRecords keeps it: its first character in upper case, a blank when
@@ -65,6 +59,41 @@ bool isBalanceRecord(const dao::Recordset &rs)
     return samePfId(rs.fieldText(PortfField::TranType), QStringLiteral("B"));
 }
 
+// The record `rs` stands on as the period routines read it.
+TranRow tranRowOf(const dao::Recordset &rs)
+{
+    TranRow row;
+    row.dated = !rs.isNull(PortfField::TranDate);
+    row.date = rs.fieldDay(PortfField::TranDate);
+    row.type = tranTypeOf(rs);
+    row.assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
+    row.taxes = Common::SumAssetFlds(PortfField::RunFirstTax, rs);
+    return row;
+}
+
+// Every record of a portfolio (by its three-character ID) in date and type order, TranRs's query,
+// in one forward read: each record goes to the end of `rows` as it comes from the query, and the
+// snapshot given back holds only the records `keep` keeps (none without it). No snapshot of every
+// record is made to be read once into `rows` and dropped.
+dao::Recordset readPortfolioRecords(const QString &paddedId, std::vector<TranRow> &rows,
+                                    bool (*keep)(const dao::Recordset &) = nullptr)
+{
+    return TranDb.openSnapshot(runRecordsQuery(PortfField::RunPortfolioWhere),
+                               {dao::Value(paddedId)}, [&rows, keep](const dao::Recordset &rs) {
+                                   rows.push_back(tranRowOf(rs));
+                                   return keep && keep(rs);
+                               });
+}
+
+// LastBalances emptied; its rows' storage stays for the next portfolio's records.
+void forgetLastBalances()
+{
+    LastBalances.paddedId.clear();
+    LastBalances.path.clear();
+    LastBalances.changes = 0;
+    LastBalances.rows.clear();
+}
+
 } // namespace
 
 bool samePfId(const QString &a, const QString &b)
@@ -86,31 +115,6 @@ QString paddedPfId(const QString &id)
 // ---------------------------------------------------------------------------------------------
 // The portfolio's records as the period routines walk them
 
-void TranRecords::load(dao::Recordset &rs)
-{
-    rows.clear();
-    pos = 0;
-    keptAs = 0;
-    if (!rs.isOpen())
-        return;
-    const qint64 count = rs.recordCount();
-    if (count == 0)
-        return;
-    rows.reserve(size_t(count));
-    rs.moveFirst();
-    for (qint64 n = 0; n < count && !rs.eof(); ++n, rs.moveNext()) {
-        TranRow row;
-        row.dated = !rs.isNull(PortfField::TranDate);
-        row.date = rs.fieldDay(PortfField::TranDate);
-        row.type = tranTypeOf(rs);
-        row.assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
-        row.taxes = Common::SumAssetFlds(PortfField::RunFirstTax, rs);
-        rows.push_back(row);
-    }
-    // The recordset stands on its first record again, as a fresh query leaves it.
-    rs.moveFirst();
-}
-
 void TranRecords::narrow(int fromDay, int toDay)
 {
     std::erase_if(rows, [&](const TranRow &r) { return r.date < fromDay || r.date > toDay; });
@@ -120,19 +124,7 @@ void TranRecords::narrow(int fromDay, int toDay)
 
 void narrowTranRs(int fromDay, int toDay)
 {
-    // Records in date order that all lie in the span are what the filter would give again.
-    const auto &rows = TranRecs.rows;
-    const bool allInSpan =
-        !rows.empty() && rows.front().date >= fromDay && rows.back().date <= toDay;
-    if (TranRs.isOpen() && !allInSpan) {
-        try {
-            TranRs.setFilter(QStringLiteral("[Tran Date] >= ? AND [Tran Date] <= ?"),
-                             {dao::Value::fromDay(fromDay), dao::Value::fromDay(toDay)});
-            TranRs = TranRs.openRecordset();
-        } catch (const dao::DaoError &) {
-        }
-    }
-    // The rows already read are narrowed alike rather than read again.
+    // TranRs itself is not kept open (PFSQL): the rows read are what the period routines walk.
     TranRecs.narrow(fromDay, toDay);
 }
 
@@ -206,14 +198,16 @@ void BalSQL(const QString &id)
     }
     PfNotFound = false;
     OpCancelled = false;
-    LastBalances = {};
+    forgetLastBalances();
     try {
         const QString paddedId = paddedPfId(id);
         if (samePfId(id, paddedId)) {
             // The Balances in date order, as "[Tran Type] = 'B' ORDER BY [Tran Date]" gives them
-            // (the type compared as the database compares texts).
-            BalRs = openPortfolioRecords(paddedId).keepingRows(isBalanceRecord);
-            LastBalances = {paddedId, TranDb.path(), TranDb.changeCount()};
+            // (the type compared as the database compares texts); every record kept for PFSQL.
+            BalRs = readPortfolioRecords(paddedId, LastBalances.rows, isBalanceRecord);
+            LastBalances.paddedId = paddedId;
+            LastBalances.path = TranDb.path();
+            LastBalances.changes = TranDb.changeCount();
         } else {
             // An ID longer than three characters finds no records of a three-character one.
             BalRs = TranDb.openSnapshot(
@@ -222,6 +216,7 @@ void BalSQL(const QString &id)
         }
     } catch (const dao::DaoError &) {
         // BalRs would still hold another portfolio's Balances.
+        forgetLastBalances();
         PfNotFound = true;
         return;
     }
@@ -253,20 +248,26 @@ void BalSQL(const QString &id)
 void PFSQL()
 {
     PfNotFound = false;
-    try {
-        const QString paddedId = paddedPfId(CurPfID);
-        dao::Recordset read;
-        if (BalRs.isOpen() && LastBalances.paddedId == paddedId &&
-            LastBalances.path == TranDb.path() && LastBalances.changes == TranDb.changeCount())
-            read = BalRs.takeSource();
-        LastBalances = {};
-        TranRs = read.isOpen() ? std::move(read) : openPortfolioRecords(paddedId);
-    } catch (const dao::DaoError &) {
-        TranRecs = {};
-        PfNotFound = true;
-        return;
+    // The records go straight into TranRecs; TranRs keeps none of its own.
+    TranRs.close();
+    TranRecs.pos = 0;
+    TranRecs.keptAs = 0;
+    const QString paddedId = paddedPfId(CurPfID);
+    if (LastBalances.paddedId == paddedId && LastBalances.path == TranDb.path() &&
+        LastBalances.changes == TranDb.changeCount()) {
+        std::swap(TranRecs.rows, LastBalances.rows);
+    } else {
+        TranRecs.rows.clear();
+        try {
+            readPortfolioRecords(paddedId, TranRecs.rows);
+        } catch (const dao::DaoError &) {
+            forgetLastBalances();
+            TranRecs = {};
+            PfNotFound = true;
+            return;
+        }
     }
-    TranRecs.load(TranRs);
+    forgetLastBalances();
     if (TranRecs.rows.empty()) {
         PfNotFound = true;
         if (SelPfKey != u"AllPF" && FuncMode != Mode::GraphRet && FuncMode != Mode::GrfPf) {

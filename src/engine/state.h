@@ -169,9 +169,9 @@ struct TranRow
     Currency taxes;  // the four tax amounts added up, Null as 0
 };
 
-// The records of TranRs, read once when TranRs is loaded and narrowed with it to the report
-// span. The period routines walk these rows by position: `pos` is where TranRs stands (-1 before
-// the first row, rows.size() past the last), and a bookmark of TranRs is a row position.
+// The records of the portfolio (CurPfID) as VNCOM::PFSQL read them, narrowed to the report span.
+// They stand for TranRs, which the period routines never walk: `pos` is where TranRs stands (-1
+// before the first row, rows.size() past the last), and a bookmark of TranRs is a row position.
 struct TranRecords
 {
     std::vector<TranRow> rows;
@@ -180,8 +180,8 @@ struct TranRecords
     // were read or changed since.
     quint64 keptAs = 0;
 
-    // Reads every record of `rs` in its order and puts `rs` back on its first record.
-    void load(dao::Recordset &rs);
+    // Appends the record `rs` stands on.
+    void add(const dao::Recordset &rs);
     // Keeps the records dated from fromDay to toDay, both included, and stands on the first.
     void narrow(int fromDay, int toDay);
     bool onRow() const { return pos >= 0 && pos < int(rows.size()); }
@@ -193,13 +193,15 @@ struct TranRecords
 };
 extern TranRecords TranRecs;
 
-// The portfolio whose records BalSQL read last (BalRs keeps them for PFSQL): its three-character
-// ID, the file and the file's change count then. Empty when BalRs holds no such records.
+// The portfolio whose records BalSQL read last, every one of them as PFSQL puts them into
+// TranRecs: its three-character ID, the file and the file's change count then. Empty when BalSQL
+// read no such records.
 struct BalancesRead
 {
     QString paddedId;
     QString path;
     quint64 changes = 0;
+    std::vector<TranRow> rows;
 };
 extern BalancesRead LastBalances;
 

@@ -155,7 +155,7 @@ private slots:
     {
         TranRecs.rows.resize(3);
         TranRecs.pos = 2;
-        LastBalances = {QStringLiteral("A  "), QStringLiteral("x.mdb"), 7};
+        LastBalances = {QStringLiteral("A  "), QStringLiteral("x.mdb"), 7, {TranRow{}}};
         KeptRecords.kept = true;
         KeptRecords.pf.resize(3);
         ReportDateTexts.format = QStringLiteral("MM/DD/YY");
@@ -168,6 +168,7 @@ private slots:
         QVERIFY(TranRecs.rows.empty());
         QCOMPARE(TranRecs.pos, 0);
         QVERIFY(LastBalances.paddedId.isEmpty());
+        QVERIFY(LastBalances.rows.empty());
         QVERIFY(!KeptRecords.kept);
         QVERIFY(KeptRecords.pf.empty());
         QVERIFY(ReportDateTexts.format.isEmpty());

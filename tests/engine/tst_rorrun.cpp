@@ -390,8 +390,10 @@ void TestRorRun::reportSpanFilter()
     r.beg = day(2023, 1, 2);
     r.end = day(2023, 9, 30);
     run(r);
-    QCOMPARE(TranRs.recordCount(), 3); // D, T and W; the Balances lie outside
+    // D, T and W; the Balances lie outside.
     QCOMPARE(int(TranRecs.rows.size()), 3);
+    for (const TranRow &row : TranRecs.rows)
+        QVERIFY(row.date >= r.beg && row.date <= r.end && row.type != u'B');
     QCOMPARE(CalcPfCnt, 0);
 }
 
@@ -509,14 +511,21 @@ void TestRorRun::balancesAndRecordsReadOnce()
     QCOMPARE(BalRs.fieldDay(PortfField::TranDate), day(2023, 1, 1));
     CurPfID = QStringLiteral("SG2");
     VNCOM::PFSQL();
-    QCOMPARE(TranRs.recordCount(), 6);
-    QCOMPARE(TranRs.fieldDay(PortfField::TranDate), day(2023, 1, 1));
+    QCOMPARE(int(TranRecs.rows.size()), 6);
+    QCOMPARE(TranRecs.rows.front().date, day(2023, 1, 1));
+    QCOMPARE(TranRecs.pos, 0);
     QCOMPARE(BalRs.recordCount(), 3);
+    // Every record in date order, its type's first letter in upper case: the Balance of Jan 1,
+    // Deposit, Tax, Withdrawal, then the Balance of Dec 31 and the Fee become "b".
+    QString types;
+    for (const TranRow &row : TranRecs.rows)
+        types += row.type;
+    QCOMPARE(types, QStringLiteral("BDTWBB"));
 
     VNCOM::BalSQL(QStringLiteral("SG2"));
     TranDb.execute(QStringLiteral("DELETE FROM Portf WHERE [PF ID] = 'SG2' AND [Tran Type] = 'D'"));
     VNCOM::PFSQL();
-    QCOMPARE(TranRs.recordCount(), 5);
+    QCOMPARE(int(TranRecs.rows.size()), 5);
 
     // An ID longer than three characters finds no Balances of the three-character one.
     VNCOM::BalSQL(QStringLiteral("SG2X"));

@@ -894,6 +894,20 @@ private slots:
         const bool textField = field == u"Memo" || field == u"PF ID";
         QCOMPARE(snapshot.fieldUtf8(snapshot.fieldIndex(field)).has_value(), textField && !null);
         check(m_db.openDynaset(QStringLiteral("SELECT * FROM Portf")), "dynaset");
+        // In a snapshot's filter the reads take the query's row itself, a stored text's bytes
+        // included.
+        int rowsSeen = 0;
+        bool utf8Given = false;
+        const Recordset none =
+            m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf"), {}, [&](const Recordset &rs) {
+                ++rowsSeen;
+                check(rs, "snapshot filter, the query's row");
+                utf8Given = rs.fieldUtf8(rs.fieldIndex(field)).has_value();
+                return false;
+            });
+        QCOMPARE(rowsSeen, 1);
+        QCOMPARE(utf8Given, textField && !null);
+        QCOMPARE(none.recordCount(), 0);
     }
 
     // The typed reads fail as field() does.
@@ -1161,6 +1175,62 @@ private slots:
         m_db.close();
         QVERIFY(!again.isOpen());
         QCOMPARE(errorOf([&] { again.takeSource(); }), Err::ObjectClosed);
+    }
+
+    // A snapshot with a filter: the filter sees every row of the query in its order, read from
+    // the query's row (an expression column by its storage class, as a snapshot reads it); the
+    // snapshot holds the rows it kept as a snapshot of the query holds them. A failure in the
+    // filter ends the open and leaves the query to run again.
+    void snapshotFilter()
+    {
+        Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+        addPortf(rs, QStringLiteral("P1"), 200, QStringLiteral("b"), 3);
+        addPortf(rs, QStringLiteral("P1"), 100, QStringLiteral("B"), 1);
+        addPortf(rs, QStringLiteral("P2"), 120, QStringLiteral("B"), 4);
+        addPortf(rs, QStringLiteral("P1"), 150, QStringLiteral("D"), 2);
+        const QString sql = QStringLiteral("SELECT [PF ID], [Tran Date], [Tran Type], Cash, "
+                                           "Cash * 2 AS Twice FROM Portf WHERE [PF ID] = ? "
+                                           "ORDER BY [Tran Date]");
+        QList<int> days;
+        QList<Value> twice;
+        Recordset bal = m_db.openSnapshot(sql, {"p1"}, [&](const Recordset &r) {
+            days << r.fieldDay(1);
+            twice << r.field(4);
+            return r.fieldText(2).compare(QStringLiteral("B"), Qt::CaseInsensitive) == 0;
+        });
+        QCOMPARE(days, (QList<int>{100, 150, 200}));
+        // Cash 1, 2, 3 are kept as 10000, 20000, 30000 ten-thousandths: twice that, a number.
+        QCOMPARE(twice.size(), 3);
+        QCOMPARE(twice[0], Value(20000));
+        QCOMPARE(twice[2], Value(60000));
+        Recordset plain = m_db.openSnapshot(sql, {"p1"});
+        QCOMPARE(plain.field(4), twice.first());
+        QCOMPARE(bal.recordCount(), 2);
+        QCOMPARE(bal.fieldDay(1), 100);
+        QCOMPARE(bal.fieldCurrency(3), Currency::fromUnits(1));
+        bal.moveNext();
+        QCOMPARE(bal.field(QStringLiteral("Cash")), Value(Currency::fromUnits(3)));
+        QCOMPARE(bal.fieldText(2), QStringLiteral("b"));
+        QCOMPARE(bal.field(4), Value(60000));
+        bal.moveNext();
+        QVERIFY(bal.eof());
+
+        const Recordset none =
+            m_db.openSnapshot(sql, {"P1"}, [](const Recordset &) { return false; });
+        QVERIFY(none.bof() && none.eof());
+        QCOMPARE(errorOf([&] {
+                     m_db.openSnapshot(sql, {"P1"},
+                                       [](const Recordset &r) { return r.field(9).isNull(); });
+                 }),
+                 Err::NotInCollection);
+        QCOMPARE(
+            m_db.openSnapshot(sql, {"P1"}, [](const Recordset &) { return true; }).recordCount(),
+            3);
+        m_db.close();
+        QCOMPARE(errorOf([&] {
+                     m_db.openSnapshot(sql, {"P1"}, [](const Recordset &) { return true; });
+                 }),
+                 Err::ObjectClosed);
     }
 
     void jetStyleSql()

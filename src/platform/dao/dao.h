@@ -239,6 +239,9 @@ private:
 // Recordsets
 
 class Database;
+class Recordset;
+// Tells which rows of a recordset to keep, called with it standing on each row in turn.
+using RowFilter = std::function<bool(const Recordset &)>;
 namespace detail {
 class RecordsetImpl;
 class DatabaseHandle;
@@ -370,7 +373,7 @@ public:
     // recordset moves into the new one (this one is left closed), which gives it back through
     // takeSource(), standing on its first row. Only snapshots (3251); the new one cannot be
     // opened again with a filter or sort (3251), having no query of its own.
-    Recordset keepingRows(const std::function<bool(const Recordset &)> &keep);
+    Recordset keepingRows(const RowFilter &keep);
     // The snapshot keepingRows made this one from; a closed recordset when there is none (or it
     // was taken already).
     Recordset takeSource();
@@ -446,6 +449,12 @@ public:
     Recordset openTable(const QString &table); // 3265 when missing
     Recordset openDynaset(const QString &sql, const Params &params = {});
     Recordset openSnapshot(const QString &sql, const Params &params = {});
+    // A snapshot of those rows of the query for which `keep` is true, in the query's order.
+    // `keep` is called with the recordset standing on each row as the query gives it, read as a
+    // snapshot's row is read: a caller takes every row's values on the way, in one forward pass,
+    // and only the rows it keeps are copied into the snapshot. The filter only reads the
+    // recordset (it is not finished yet: no moves, no bookmarks).
+    Recordset openSnapshot(const QString &sql, const Params &params, const RowFilter &keep);
 
     // Runs one SQL statement (UPDATE, DELETE, INSERT) with `?` parameters; returns the number of
     // rows it changed. Definitions change only through the calls above.

@@ -2,6 +2,8 @@
 // dynasets and snapshots that hold the rows of a query.
 #include "platform/dao/engine.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -876,7 +878,21 @@ public:
 
     QueryRecordset(std::shared_ptr<DatabaseHandle> h, Recordset::Type t, const QString &query,
                    const Params &queryParams, bool rowidInjected)
+        : QueryRecordset(std::move(h), t, query, queryParams)
+    {
+        read(rowidInjected, nullptr, nullptr);
+    }
+
+    // Not read yet: read() reads it.
+    QueryRecordset(std::shared_ptr<DatabaseHandle> h, Recordset::Type t, const QString &query,
+                   const Params &queryParams)
         : RecordsetImpl(std::move(h), t), sql(query), params(queryParams)
+    {
+    }
+
+    // Runs the query and keeps its rows: every row, or (with `keep`) those for which `keep`,
+    // called with `self` (the recordset that holds this one) standing on the row, is true.
+    void read(bool rowidInjected, const RowFilter *keep, const Recordset *self)
     {
         Connection &c = conn();
         // The statement goes back to the connection's cache however the reading ends.
@@ -900,22 +916,60 @@ public:
         // reloaded in another order) is not copied over and over while its buffer doubles.
         rows.reserve(kept.query.rowsRead);
         cells.reserve(kept.query.rowsRead * width);
+        // With a filter, each row is read into these first (its texts into rowTexts), where the
+        // filter reads it as it reads a snapshot's row; only a row it keeps is copied on.
+        QVarLengthArray<Cell, 16> rowCells(qsizetype(width), Cell{});
+        std::string rowTexts;
         for (; more; more = s.step()) {
+            if (keep) {
+                rowTexts.clear();
+                for (size_t i = 0; i < width; ++i)
+                    rowCells[qsizetype(i)] =
+                        readCell(sqlite3_column_value(s.get(), resultColumn[i]), i, rowTexts);
+                if (!keepsRow(rowCells.data(), rowTexts.data(), *keep, *self))
+                    continue;
+            }
             QueryRow row;
             row.epoch = now;
             if (rowidColumn >= 0)
                 row.rowid = sqlite3_column_int64(s.get(), rowidColumn);
             rows.push_back(row);
-            for (size_t i = 0; i < width; ++i)
-                cells.push_back(readCell(sqlite3_column_value(s.get(), resultColumn[i]), i));
+            for (size_t i = 0; i < width; ++i) {
+                if (!keep) {
+                    cells.push_back(
+                        readCell(sqlite3_column_value(s.get(), resultColumn[i]), i, texts));
+                    continue;
+                }
+                Cell cell = rowCells[qsizetype(i)];
+                if (cell.kind == Cell::Text) {
+                    const qint64 at = qint64(texts.size());
+                    texts.append(rowTexts, size_t(cell.i), size_t(cell.bytes));
+                    cell.i = at;
+                }
+                cells.push_back(cell);
+            }
         }
         kept.query.rowsRead = rows.size();
         finishOpen();
     }
 
+    // Whether `keep` keeps the row read into `row` (its texts in `rowTexts`), read through
+    // `self` standing on it.
+    bool keepsRow(const Cell *row, const char *rowTexts, const RowFilter &keep,
+                  const Recordset &self)
+    {
+        bofFlag = eofFlag = false;
+        setFastCells(row, rowTexts);
+        struct Clear
+        {
+            RecordsetImpl &r;
+            ~Clear() { r.setFastCells(nullptr, nullptr); }
+        } clear{*this};
+        return keep(self);
+    }
+
     // A snapshot of `from`'s rows that `keep` keeps (see Recordset::keepingRows).
-    QueryRecordset(const QueryRecordset &from, Recordset &self,
-                   const std::function<bool(const Recordset &)> &keep)
+    QueryRecordset(const QueryRecordset &from, Recordset &self, const RowFilter &keep)
         : RecordsetImpl(from.handle, Recordset::Type::Snapshot), sql(from.sql), params(from.params),
           derived(true)
     {
@@ -1258,8 +1312,8 @@ private:
         changed.clear();
     }
 
-    // Keeps what a field reads from the value in one cell (texts go to the text store).
-    Cell readCell(sqlite3_value *v, size_t position)
+    // Keeps what a field reads from the value in one cell (texts go to the text store `store`).
+    Cell readCell(sqlite3_value *v, size_t position, std::string &store) const
     {
         Cell cell;
         cell.kind = Cell::kindFor(sqlite3_value_type(v), fieldTypes[position], typed[position]);
@@ -1274,9 +1328,9 @@ private:
             break;
         case Cell::Text:
             cell.bytes = sqlite3_value_bytes(v);
-            cell.i = qint64(texts.size());
+            cell.i = qint64(store.size());
             if (cell.bytes > 0)
-                texts.append(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                store.append(reinterpret_cast<const char *>(sqlite3_value_text(v)),
                              size_t(cell.bytes));
             break;
         }
@@ -1695,7 +1749,7 @@ void Recordset::setFilter(const QString &filter, const Params &filterParams)
     r.filterParams = filterParams;
 }
 
-Recordset Recordset::keepingRows(const std::function<bool(const Recordset &)> &keep)
+Recordset Recordset::keepingRows(const RowFilter &keep)
 {
     RecordsetImpl &r = impl();
     if (r.type != Type::Snapshot)
@@ -1715,6 +1769,15 @@ Recordset Recordset::takeSource()
     if (!kept.source || kept.source->closed)
         return {};
     return Recordset(std::move(kept.source));
+}
+
+Recordset Database::openSnapshot(const QString &sql, const Params &params, const RowFilter &keep)
+{
+    handle();
+    Recordset rs(
+        std::make_unique<QueryRecordset>(m_handle, Recordset::Type::Snapshot, sql, params));
+    static_cast<QueryRecordset &>(*rs.m_impl).read(false, &keep, &rs);
+    return rs;
 }
 
 QString Recordset::sort() const
