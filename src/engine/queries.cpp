@@ -59,13 +59,34 @@ bool isBalanceRecord(const dao::Recordset &rs)
     return samePfId(rs.fieldText(PortfField::TranType), QStringLiteral("B"));
 }
 
-// The record `rs` stands on as the period routines read it.
+// The four amounts from `raw` on (ten-thousandths) added in turn, as SumAssetFlds adds them.
+Currency sumOfFour(const qint64 *raw)
+{
+    return Currency::fromRaw(raw[0]) + Currency::fromRaw(raw[1]) + Currency::fromRaw(raw[2]) +
+           Currency::fromRaw(raw[3]);
+}
+
+// The record `rs` stands on as the period routines read it. A day number and whole amounts, as
+// the program stores them, are taken out in two calls; anything else through the field reads,
+// which convert.
 TranRow tranRowOf(const dao::Recordset &rs)
 {
+    static_assert(PortfField::RunFirstTax == PortfField::FirstAsset + 4);
     TranRow row;
+    row.type = tranTypeOf(rs);
+    qint64 date = 0;
+    bool noDate = false;
+    qint64 amounts[8];
+    if (rs.wholeNumbers(PortfField::TranDate, 1, dao::FieldType::Date, &date, &noDate) &&
+        rs.wholeNumbers(PortfField::FirstAsset, 8, dao::FieldType::Currency, amounts)) {
+        row.dated = !noDate;
+        row.date = int(date);
+        row.assets = sumOfFour(amounts);
+        row.taxes = sumOfFour(amounts + 4);
+        return row;
+    }
     row.dated = !rs.isNull(PortfField::TranDate);
     row.date = rs.fieldDay(PortfField::TranDate);
-    row.type = tranTypeOf(rs);
     row.assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
     row.taxes = Common::SumAssetFlds(PortfField::RunFirstTax, rs);
     return row;

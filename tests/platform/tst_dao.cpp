@@ -880,6 +880,16 @@ private slots:
             for (int k = 3; k < 7; ++k)
                 each += rs.fieldCurrency(k);
             QVERIFY2(rs.fieldCurrencySum(3, 4) == each, how);
+            // Taken out in one call as a whole number, a field gives what its own read gives
+            // (a Null as 0, flagged), or the call declines and the field is read on its own.
+            for (const dao::FieldType type : {dao::FieldType::Currency, dao::FieldType::Date}) {
+                qint64 whole = -1;
+                bool wholeNull = false;
+                if (!rs.wholeNumbers(at, 1, type, &whole, &wholeNull))
+                    continue;
+                QVERIFY2(wholeNull == null, how);
+                QVERIFY2(whole == (type == dao::FieldType::Date ? qint64(day) : currency), how);
+            }
         };
         Recordset table = m_db.openTable(QStringLiteral("Portf"));
         check(table, "table, running scan");
@@ -890,6 +900,14 @@ private slots:
         table.cancelUpdate();
         const Recordset snapshot = m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf"));
         check(snapshot, "snapshot");
+        // A snapshot gives a Null, and the amounts of the other fields, in one call.
+        {
+            qint64 whole[4];
+            bool wholeNull[4];
+            const bool amount = field == u"Equities" || field == u"Cash";
+            QVERIFY(!amount || null || stored.kind() != Value::Kind::Currency ||
+                    snapshot.wholeNumbers(3, 4, dao::FieldType::Currency, whole, wholeNull));
+        }
         // A snapshot hands out a stored text's own bytes; other values are read as above.
         const bool textField = field == u"Memo" || field == u"PF ID";
         QCOMPARE(snapshot.fieldUtf8(snapshot.fieldIndex(field)).has_value(), textField && !null);

@@ -302,6 +302,13 @@ public:
     // sum, with its overflow error), the whole amounts a snapshot keeps taken in one pass.
     Currency fieldCurrencySum(int first, int count) const;
     int fieldDay(int position, bool *ok = nullptr) const;
+    // Fields `first` to `first` + `count` - 1 of the row a snapshot stands on, taken out in one
+    // call for a loop over many rows: true when each is Null (0, and its flag set in `nulls`
+    // when given) or a whole number kept for a field of `type` (what fieldDay or fieldCurrency
+    // gives: a day number, ten-thousandths); false otherwise, `values` then undefined: read
+    // those fields one by one.
+    bool wholeNumbers(int first, int count, FieldType type, qint64 *values,
+                      bool *nulls = nullptr) const;
     // Sets a field during addNew/edit (3020 otherwise). The value is converted to the field's
     // type at once: 3421 when it cannot be, 3349 out of range, 3163 text longer than Text(n).
     void setField(int position, const Value &value);

@@ -1613,6 +1613,28 @@ Currency Recordset::fieldCurrencySum(int first, int count) const
     return sum;
 }
 
+bool Recordset::wholeNumbers(int first, int count, FieldType type, qint64 *values,
+                             bool *nulls) const
+{
+    const RecordsetImpl *r = m_impl.get();
+    const Cell *c = directCell(r, first);
+    if (!c || count <= 0 || !directCell(r, first + count - 1))
+        return false;
+    // The field types in locals: the stores below could otherwise alias them.
+    const FieldType *types = r->fieldTypes.data() + first;
+    const quint8 *typed = r->typed.data() + first;
+    for (int k = 0; k < count; ++k) {
+        const Cell &cell = c[k];
+        const bool null = cell.kind == Cell::Null;
+        if (!null && !(cell.kind == Cell::Int && types[k] == type && typed[k]))
+            return false;
+        values[k] = null ? 0 : cell.i;
+        if (nulls)
+            nulls[k] = null;
+    }
+    return true;
+}
+
 int Recordset::fieldDay(int position, bool *ok) const
 {
     if (const Cell *c = directCell(m_impl.get(), position)) {
