@@ -42,6 +42,10 @@ struct Problem
     double wn = 0; // n / c
     double beg = 0;
     double end = 0;
+    // The period has flows enough for the searches to estimate present values (cheapPvAt), all
+    // of them on whole days within it: `days` holds those days, flow by flow.
+    bool estimates = false;
+    std::vector<unsigned> days;
     // Set when the negative search solved for the logarithm of the growth factor; the results
     // are then taken from logGrowth, which keeps the digits IrrDayRate has lost.
     bool logSolved = false;
@@ -114,6 +118,128 @@ double rawNegativePv(double rate)
     return negativePvAt(rate).pv;
 }
 
+// A present value estimated cheaply, with a bound `err` on how far the present value the
+// searches compute at the same rate (CalAnnRoi, negativePvAt) can lie from it; `ok` false where no
+// estimate is made. The searches decide the side of a trial rate from it where the bound allows,
+// and compute the present value itself only where its digits matter.
+//
+// Days are whole, so every discount is a power of q = g^(-1/c): one exp for the period instead of
+// one a flow, the powers by products along the flows in date order. Both take log g from the same
+// log1p. Each term's relative error is at most t·(dq + eps) + eps·(products so far), with
+// dq = (|log g|/c + 1)·eps the error of q; the solver's own terms err by at most
+// (3|log g|·w + 2)·eps (its exponent's roundings, exp, the amount's product); a sum of K terms
+// adds K·eps of their sizes.
+struct CheapPv
+{
+    bool ok = false;
+    double pv = 0;
+    double size = 0;  // the sum of the terms' sizes
+    double slope = 0; // d pv / d rate
+    double err = 0;
+};
+
+// b^k for a whole k >= 0 by squaring.
+double powerOf(double b, unsigned k)
+{
+    double r = 1;
+    for (; k != 0; k >>= 1, b *= b)
+        if (k & 1)
+            r *= b;
+    return r;
+}
+
+// Below this many flows a present value costs little more than its estimate: none is made.
+constexpr size_t FlowsWorthEstimating = 8;
+
+// `LossSide`: every flow counts and the slope is wanted (the loss side's Newton steps); else the
+// flows of the first day are left out, as on the gain side.
+template <bool LossSide> CheapPv cheapPvAt(double rate)
+{
+    CheapPv e;
+    const double x = rate * P.c;
+    if (!P.estimates || !(x > -1))
+        return e;
+    const double logG = std::log1p(x);
+    // Every discount stays far from overflow, so none of the solver's terms is left out.
+    if (!std::isfinite(logG) || std::fabs(logG) * P.wn > 600)
+        return e;
+    const double q = std::exp(-logG / P.c);
+    // q^1 .. q^Steps by products: flows a few days apart take one product each.
+    constexpr unsigned Steps = 32;
+    double powers[Steps + 1];
+    powers[0] = 1;
+    for (unsigned k = 1; k <= Steps; ++k)
+        powers[k] = powers[k - 1] * q;
+    const auto n = unsigned(P.n);
+    const double endTerm = P.end * (n <= Steps ? powers[n] : powerOf(q, n));
+    double pv = endTerm;
+    double size = std::fabs(endTerm);
+    double weighted = -P.n * endTerm;
+    double discount = 1;
+    unsigned day = 0;
+    int count = 0;
+    for (size_t i = 0; i < P.flows.size(); ++i) {
+        const unsigned t = P.days[i];
+        if (!LossSide && t == 0)
+            continue;
+        if (t < day)
+            discount = t <= Steps ? powers[t] : powerOf(q, t);
+        else if (t - day <= Steps)
+            discount *= powers[t - day];
+        else
+            discount *= powerOf(q, t - day);
+        day = t;
+        const double term = P.flows[i].amount * discount;
+        pv -= term;
+        size += std::fabs(term);
+        if (LossSide)
+            weighted += double(t) * term;
+        ++count;
+    }
+    if (!std::isfinite(pv) || !std::isfinite(size) || !std::isfinite(weighted))
+        return e;
+    const double eps = std::numeric_limits<double>::epsilon();
+    const double dq = (std::fabs(logG) / P.c + 1) * eps;
+    // Beyond its k·(dq + eps), a power by products or squaring (k < 2^17) rounds at most 36
+    // times more; each flow's discount takes at most one such power and one product.
+    const double products = 36.0 * (count + 2);
+    const double cheap = (P.n + 2) * (dq + eps) + (products + count + 8) * eps;
+    const double solver =
+        (3 * std::fabs(logG) * P.wn + P.wn * std::fabs(x) / (1 + x) + count + 4) * eps;
+    e.ok = true;
+    e.pv = pv;
+    e.size = size;
+    e.slope = weighted / (1 + x);
+    e.err = 2.05 * (cheap + solver) * size;
+    return e;
+}
+
+// The side of beg the present value at a rate lies on, where the estimate settles it: 1 above,
+// -1 below, 0 unknown (the present value is then computed).
+int certainSide(double rate)
+{
+    if (!P.estimates)
+        return 0;
+    const CheapPv e = cheapPvAt<false>(rate);
+    if (!e.ok)
+        return 0;
+    if (e.pv - e.err > P.beg)
+        return 1;
+    if (e.pv + e.err < P.beg)
+        return -1;
+    return 0;
+}
+
+// The negative-side present value for the Newton steps, which only aim the certification: the
+// estimate where there is one.
+NegativePv estimatedNegativePv(double rate)
+{
+    if (!P.estimates)
+        return negativePvAt(rate);
+    const CheapPv c = cheapPvAt<true>(rate);
+    return c.ok ? NegativePv{c.pv, c.size, c.slope} : negativePvAt(rate);
+}
+
 // Negative-side present value at IrrTot, every flow counting. When the value overflows, the trial
 // rate is raised step by step to annual growth factors 0.0011, 0.0021, ...; IrrTot then holds the
 // raised rate. A value that stays out of range is NaN.
@@ -183,8 +309,16 @@ SearchEnd PosLoop(double &pv)
     const double beg = P.beg;
     IrrDayRate = 0;
     double r = ProbeRate;
-    pv = positivePv(r);
-    if (pv > beg) {
+    // Each trial below only tells a side of beg, but for the last of its steps: where the
+    // estimate settles the side, the present value is not computed (IrrTot still takes the rate).
+    int side = certainSide(r);
+    if (side == 0) {
+        pv = positivePv(r);
+        side = pv > beg ? 1 : pv < beg ? -1 : 0;
+    } else {
+        IrrTot = r;
+    }
+    if (side > 0) {
         IrrNoConv = true;
         IrrDayRate = r;
         return SearchEnd::BeyondRange;
@@ -199,6 +333,10 @@ SearchEnd PosLoop(double &pv)
         r = a / YearDays;
         if (1 + r * P.c <= 0)
             return SearchEnd::NoRate;
+        if (certainSide(r) < 0) {
+            IrrTot = r;
+            continue;
+        }
         pv = positivePv(r);
         if (pv == beg) {
             IrrDayRate = r;
@@ -213,6 +351,10 @@ SearchEnd PosLoop(double &pv)
     while (pv > beg && a < 2e10) {
         a *= 10;
         r = a / YearDays;
+        if (a < 2e10 && certainSide(r) > 0) {
+            IrrTot = r;
+            continue;
+        }
         pv = positivePv(r);
         if (pv == beg) {
             IrrDayRate = r;
@@ -357,7 +499,7 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
         rate = lo / 2;
     NegativePv e{};
     for (int i = 0; i < 16; ++i) {
-        e = negativePvAt(rate);
+        e = estimatedNegativePv(rate);
         if (!std::isfinite(e.pv) || !std::isfinite(e.size) || !(e.slope < 0))
             return std::nullopt;
         if (e.pv > beg)
@@ -391,8 +533,10 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
     double above = floorRate; // from (floor + above) / 2 to above: pv > beg + tol for certain
     double below = std::numeric_limits<double>::infinity(); // at and above: pv < beg - tol
     auto certify = [&](double at) {
-        const NegativePv v = negativePvAt(at);
-        const double err = 2.05 * rel * v.size;
+        // The estimate serves where its own bound is known; else the present value itself.
+        const CheapPv c = P.estimates ? cheapPvAt<true>(at) : CheapPv{};
+        const NegativePv v = c.ok ? NegativePv{c.pv, c.size, c.slope} : negativePvAt(at);
+        const double err = 2.05 * rel * v.size + (c.ok ? c.err : 0);
         if (!std::isfinite(v.pv) || !std::isfinite(err))
             return;
         if (v.pv - err > beg + tol && (floorRate + at) / 2 >= zone)
@@ -671,6 +815,7 @@ void solve()
 
     // The flow list keeps its storage from solve to solve.
     P.flows.clear();
+    P.estimates = false;
     P.logSolved = false;
     P.logGrowth = 0;
     P.n = P.wn = 0;
@@ -709,6 +854,14 @@ void solve()
     PerDays = PerEndDte - PerBegDte;
     P.n = PerDays;
     P.wn = P.n / P.c;
+    P.estimates = RateShortcut && P.flows.size() >= FlowsWorthEstimating && P.n <= 100000;
+    P.days.clear();
+    for (const Flow &f : P.flows) {
+        if (!P.estimates)
+            break;
+        P.estimates = f.t >= 0 && f.t <= P.n && f.t == std::floor(f.t);
+        P.days.push_back(unsigned(P.estimates ? f.t : 0));
+    }
 
     if (FlowCnt - FlowFirst <= 1) {
         IrrTot = end / beg - 1;
