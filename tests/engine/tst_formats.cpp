@@ -217,6 +217,11 @@ private slots:
         QTest::newRow("scientific carry") << 99950000000.0 << 8 << true << false << "1.00E+11";
         QTest::newRow("stars") << 123000000.123 << 5 << true << false << "*****";
         QTest::newRow("not a number") << std::nan("") << 6 << true << false << "      ";
+        // 8 characters of text after 28 blanks, and a whole-units text after 31
+        QTest::newRow("wide cell")
+            << 1234.5 << 36 << true << false << QString(28, u' ') + QStringLiteral("1,234.50");
+        QTest::newRow("wide cell in whole units")
+            << -2.5 << 33 << true << true << QString(31, u' ') + QStringLiteral("-3");
         // A negative amount that rounds to zero keeps its sign; zero and negative zero have none.
         QTest::newRow("-0.004") << -0.004 << 6 << true << false << " -0.00";
         QTest::newRow("-0.00004") << -0.00004 << 6 << true << false << " -0.00";
@@ -280,6 +285,9 @@ private slots:
         QTest::newRow("carry shortened again") << 0.9999 << 4 << 3 << " 100";
         QTest::newRow("carry in whole units") << 999.995 << 5 << 1 << "*****";
         QTest::newRow("not a number") << std::nan("") << 5 << 3 << "     ";
+        // 12.34 after 35 blanks
+        QTest::newRow("wide cell")
+            << 0.1234 << 40 << 3 << QString(35, u' ') + QStringLiteral("12.34");
         // value × 100: -0.4, -0.004 and -0.0.
         QTest::newRow("-0.004, one decimal") << -0.004 << 5 << 1 << "  -.4";
         QTest::newRow("-0.004, two decimals") << -0.004 << 5 << 3 << " -.40";
