@@ -3,7 +3,9 @@
 // Rounding works on decimal digits, half away from zero: a double contributes the digits of its
 // 15-significant-digit text (so 0.12345 rounds as written), a currency amount its exact digits.
 // Those digits are made only where they can decide: a double away from a rounding tie, and any
-// currency amount, round the same in plain integer arithmetic (Number).
+// currency amount, round the same in plain integer arithmetic (Number). A report's common cell
+// (such a number whose first form fits the width) is written from that integer straight into
+// FmtOut (setPlainFmtOut); every other cell takes the general route through the digit text.
 // A negative value keeps its "-" when it rounds to zero ("-.00", "-0.00"): a small loss never
 // reads as no change. Zero and negative zero have no sign. Forms that blank a zero stay blank.
 #include "engine/formats.h"
@@ -554,8 +556,8 @@ void FmtPct(double value, int width, int mode)
     }
     const Number d(value * 100);
     const int decimals = mode == 1 ? 1 : 2;
-    // A text that fits needs neither whole units nor fewer decimals (it has at least two
-    // characters after the whole part).
+    // A text that fits is the cell: whole units replace it only where its whole part fills the
+    // width or falls one short, and the separator and a decimal follow the whole part.
     if (!setPlainFmtOut(d, decimals, false, false, false, width))
         fmtPctGeneral(d, decimals, width);
 }
