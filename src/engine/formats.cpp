@@ -394,9 +394,10 @@ QChar *putDigits(QChar *p, std::uint64_t &units, int count)
 // arithmetic, its text (the same forms and sign as appendFixed) is composed right to left from
 // the rounded count of the last decimal place, in a buffer that is blank before it, and copied
 // into FmtOut at once. False, FmtOut untouched, when the number needs its digit text or the text
-// is wider than `width`: the general route decides those.
-bool setPlainFmtOut(const Number &d, int decimals, bool group, bool leadingZero, bool blankZero,
-                    int width)
+// is wider than `width`: the general route decides those. Inlined into each call with constant
+// forms, it keeps no branches for the forms that call does not write.
+Q_ALWAYS_INLINE bool setPlainFmtOut(const Number &d, int decimals, bool group, bool leadingZero,
+                                    bool blankZero, int width)
 {
     const std::optional<std::uint64_t> rounded = d.plainUnits(decimals);
     if (!rounded)
@@ -464,7 +465,9 @@ void fmtAmtDigits(const Number &d, double approx, int width, bool showZero)
     }
     // Whole units, grouped and blank for zero, when the report entry asked without cents.
     const bool wholeUnits = EntryCtl.origin == RequestOrigin::ReportEntry && !EntryCtl.ChkCents;
-    if (!setPlainFmtOut(d, wholeUnits ? 0 : 2, true, !wholeUnits, wholeUnits, width))
+    const bool written = wholeUnits ? setPlainFmtOut(d, 0, true, false, true, width)
+                                    : setPlainFmtOut(d, 2, true, true, false, width);
+    if (!written)
         fmtAmtGeneral(d, wholeUnits, width);
 }
 
