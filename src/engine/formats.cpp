@@ -367,7 +367,7 @@ void setFmtOut(const CellText &text, int width)
 // The characters of 00 to 99, two digits at a time.
 constexpr auto DigitPairs = [] {
     std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
+    for (std::size_t i = 0; i < 100; ++i) {
         pairs[2 * i] = char('0' + i / 10);
         pairs[2 * i + 1] = char('0' + i % 10);
     }
