@@ -3,7 +3,9 @@
 // Rounding works on decimal digits, half away from zero: a double contributes the digits of its
 // 15-significant-digit text (so 0.12345 rounds as written), a currency amount its exact digits.
 // Those digits are made only where they can decide: a double away from a rounding tie, and any
-// currency amount, round the same in plain integer arithmetic (Number).
+// currency amount, round the same in plain integer arithmetic (Number). A report's common cell
+// (such a number whose first form fits the width) is written from that integer straight into
+// FmtOut (setPlainFmtOut); every other cell takes the general route through the digit text.
 // A negative value keeps its "-" when it rounds to zero ("-.00", "-0.00"): a small loss never
 // reads as no change. Zero and negative zero have no sign. Forms that blank a zero stay blank.
 #include "engine/formats.h"
@@ -16,6 +18,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -152,6 +155,8 @@ public:
     explicit Number(double value) : m_double(value), m_isDouble(true), m_negative(value < 0) {}
     explicit Number(Currency value) : m_currency(value), m_negative(value.raw() < 0) {}
 
+    bool negative() const { return m_negative; }
+
     Fixed fixed(int decimals) const
     {
         Fixed f;
@@ -159,6 +164,10 @@ public:
             return f;
         return roundFixed(digits(), decimals);
     }
+
+    // The magnitude rounded to `decimals` (0 - 6) places, in units of the last place, where plain
+    // integer arithmetic gives the digits of the 15-significant-digit text; nothing otherwise.
+    std::optional<std::uint64_t> plainUnits(int decimals) const;
 
     const Digits &digits() const
     {
@@ -177,33 +186,38 @@ private:
     mutable std::optional<Digits> m_digits;
 };
 
-bool Number::plainFixed(int decimals, Fixed &f) const
+inline std::optional<std::uint64_t> Number::plainUnits(int decimals) const
 {
     static constexpr double Scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     static constexpr std::uint64_t Unit[] = {10000, 1000, 100, 10, 1};
-    std::uint64_t units = 0; // the magnitude in units of the last decimal, rounded
     if (m_isDouble) {
         if (decimals > 6)
-            return false;
+            return std::nullopt;
         const double y = std::fabs(m_double) * Scale[decimals];
         if (!(y < 1e14)) // beyond 14 digits (or not a number): only the text's digits decide
-            return false;
-        const double whole = std::floor(y);
-        const double fraction = y - whole;
+            return std::nullopt;
+        const auto whole = std::uint64_t(y); // y is not negative: the floor
+        const double fraction = y - double(whole);
         // The 15-significant-digit text lies within 5e-15 of the value (relative to it) and the
         // product within 2e-16: only a value this close to a half may round otherwise by it.
         if (std::fabs(fraction - 0.5) <= y * 1e-13)
-            return false;
-        units = std::uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
-    } else {
-        if (decimals > 4)
-            return false;
-        const std::int64_t raw = m_currency.raw();
-        const std::uint64_t mag =
-            raw < 0 ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
-        const std::uint64_t unit = Unit[decimals];
-        units = mag / unit + (unit > 1 && mag % unit >= unit / 2 ? 1 : 0);
+            return std::nullopt;
+        return whole + (fraction > 0.5 ? 1 : 0);
     }
+    if (decimals > 4)
+        return std::nullopt;
+    const std::int64_t raw = m_currency.raw();
+    const std::uint64_t mag = raw < 0 ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
+    const std::uint64_t unit = Unit[decimals];
+    return mag / unit + (unit > 1 && mag % unit >= unit / 2 ? 1 : 0);
+}
+
+bool Number::plainFixed(int decimals, Fixed &f) const
+{
+    const std::optional<std::uint64_t> rounded = plainUnits(decimals);
+    if (!rounded)
+        return false;
+    const std::uint64_t units = *rounded;
     f.negative = m_negative;
     f.digits.clear();
     if (units == 0) {
@@ -232,6 +246,12 @@ void appendLatin1(CellText &out, const char *p, qsizetype n)
         out.append(QLatin1Char(p[i]));
 }
 
+// The sign stands before digits: a form that writes none for the value writes no sign either.
+bool showsSign(bool negative, bool hasWhole, int decimals, bool leadingZero)
+{
+    return negative && (hasWhole || leadingZero || decimals > 0);
+}
+
 // Appends the text of a fixed number; false (nothing appended) when blankZero blanks it.
 bool appendFixed(CellText &out, const Number &d, int decimals, bool group, bool leadingZero,
                  bool blankZero)
@@ -239,8 +259,7 @@ bool appendFixed(CellText &out, const Number &d, int decimals, bool group, bool 
     const Fixed f = d.fixed(decimals);
     if (blankZero && f.isZero())
         return false;
-    // The sign stands before digits: a form that writes none for the value writes no sign either.
-    if (f.negative && (f.whole > 0 || leadingZero || decimals > 0))
+    if (showsSign(f.negative, f.whole > 0, decimals, leadingZero))
         out.append(u'-');
     if (f.whole > 0) {
         const bool separate = group && !ThouSep.isNull();
@@ -318,33 +337,114 @@ QString scientificText(const Number &d)
     return toQString(t);
 }
 
+// FmtOut's characters at `width`, to be written. FmtOut keeps its buffer from cell to cell; only
+// a new width resizes it.
+QChar *fmtOutOfWidth(int width)
+{
+    if (FmtOut.size() != width)
+        FmtOut.resize(width);
+    return FmtOut.data();
+}
+
 // FmtOut := text right-justified in width characters, or width stars when it does not fit.
-void setFmtOut(const CellText &text, int width)
+void setFmtOut(QStringView text, int width)
 {
     const qsizetype n = text.size();
-    FmtOut.resize(width);
-    QChar *out = FmtOut.data();
+    QChar *out = fmtOutOfWidth(width);
     if (n > width) {
         std::fill(out, out + width, QLatin1Char('*'));
         return;
     }
     std::fill(out, out + (width - n), QLatin1Char(' '));
-    std::copy(text.constData(), text.constData() + n, out + (width - n));
+    std::copy(text.begin(), text.end(), out + (width - n));
 }
 
-void fmtAmtDigits(const Number &d, double approx, int width, bool showZero)
+void setFmtOut(const CellText &text, int width)
 {
-    width = std::max(width, 0);
+    setFmtOut(QStringView(text.constData(), text.size()), width);
+}
+
+// The characters of 00 to 99, two digits at a time.
+constexpr auto DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = char('0' + i / 10);
+        pairs[2 * i + 1] = char('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Writes the last `count` digits of units right to left before p (zeros where it has fewer),
+// drops them from units and returns the first character written.
+QChar *putDigits(QChar *p, std::uint64_t &units, int count)
+{
+    for (; count >= 2; count -= 2, units /= 100) {
+        const char *pair = DigitPairs.data() + 2 * (units % 100);
+        *--p = QLatin1Char(pair[1]);
+        *--p = QLatin1Char(pair[0]);
+    }
+    if (count == 1) {
+        *--p = QLatin1Char(char('0' + units % 10));
+        units /= 10;
+    }
+    return p;
+}
+
+// The common cell at a fraction of appendFixed's cost: where the number rounds in plain integer
+// arithmetic, its text (the same forms and sign as appendFixed) is composed right to left from
+// the rounded count of the last decimal place, in a buffer that is blank before it, and copied
+// into FmtOut at once. False, FmtOut untouched, when the number needs its digit text or the text
+// is wider than `width`: the general route decides those. Inlined into each call with constant
+// forms, it keeps no branches for the forms that call does not write.
+Q_ALWAYS_INLINE bool setPlainFmtOut(const Number &d, int decimals, bool group, bool leadingZero,
+                                    bool blankZero, int width)
+{
+    const std::optional<std::uint64_t> rounded = d.plainUnits(decimals);
+    if (!rounded)
+        return false;
+    std::uint64_t units = *rounded;
+    // Room for any 64-bit count: 20 digits, 6 separators, the decimal separator and the sign.
+    constexpr int Room = 32;
+    std::array<QChar, Room> cell;
+    cell.fill(QLatin1Char(' '));
+    QChar *const end = cell.data() + Room;
+    QChar *p = end;
+    if (!blankZero || units != 0) {
+        p = putDigits(p, units, decimals);
+        if (decimals > 0)
+            *--p = DecSep;
+        const bool hasWhole = units != 0;
+        if (!hasWhole && leadingZero)
+            *--p = u'0';
+        const QChar separator = group ? ThouSep : QChar(0); // QChar(0): none
+        while (units >= 1000) {                             // groups of three from the right
+            p = putDigits(p, units, 3);
+            if (!separator.isNull())
+                *--p = separator;
+        }
+        p = putDigits(p, units, units >= 100 ? 3 : units >= 10 ? 2 : units != 0 ? 1 : 0);
+        if (showsSign(d.negative(), hasWhole, decimals, leadingZero))
+            *--p = u'-';
+    }
+    if (end - p > width)
+        return false;
+    QChar *const out = fmtOutOfWidth(width);
+    const int blanks = std::max(width - Room, 0); // beyond the buffer
+    std::fill_n(out, blanks, QLatin1Char(' '));
+    std::copy(end - (width - blanks), end, out + blanks);
+    return true;
+}
+
+// The amount forms in turn until one fits: the first form (two decimals grouped, or whole units),
+// two decimals without grouping, scientific, stars. Out of line, like fmtPctGeneral: the common
+// cell then runs without this route's stack frame.
+Q_NEVER_INLINE void fmtAmtGeneral(const Number &d, bool wholeUnits, int width)
+{
     CellText s;
-    if (!showZero && approx > -0.0001 && approx < 0.0001) {
-        setFmtOut(s, width);
-        return;
-    }
-    appendFixed(s, d, 2, true, true, false);
-    if (EntryCtl.origin == RequestOrigin::ReportEntry && !EntryCtl.ChkCents) {
-        s.clear();
+    if (wholeUnits)
         appendFixed(s, d, 0, true, false, true);
-    }
+    else
+        appendFixed(s, d, 2, true, true, false);
     if (s.size() > width) {
         s.clear();
         appendFixed(s, d, 2, false, false, false);
@@ -354,6 +454,55 @@ void fmtAmtDigits(const Number &d, double approx, int width, bool showZero)
         appendScientific(s, d.digits());
     }
     setFmtOut(s, width); // stars when even that is too wide
+}
+
+void fmtAmtDigits(const Number &d, double approx, int width, bool showZero)
+{
+    width = std::max(width, 0);
+    if (!showZero && approx > -0.0001 && approx < 0.0001) {
+        setFmtOut(QStringView(), width);
+        return;
+    }
+    // Whole units, grouped and blank for zero, when the report entry asked without cents.
+    const bool wholeUnits = EntryCtl.origin == RequestOrigin::ReportEntry && !EntryCtl.ChkCents;
+    const bool written = wholeUnits ? setPlainFmtOut(d, 0, true, false, true, width)
+                                    : setPlainFmtOut(d, 2, true, true, false, width);
+    if (!written)
+        fmtAmtGeneral(d, wholeUnits, width);
+}
+
+// The percentage forms: `decimals` places, whole units where the whole part fills the width or
+// falls one short of it, fewer decimals to fit, stars.
+Q_NEVER_INLINE void fmtPctGeneral(const Number &d, int decimals, int width)
+{
+    CellText s;
+    appendFixed(s, d, decimals, false, false, false);
+    const int len = int(s.size());
+    const int whole = len - (decimals + 1);
+    auto wholeUnits = [&d](CellText &out) {
+        out.clear();
+        appendFixed(out, d, 0, false, false, true);
+    };
+    if (whole == width || whole + 1 == width) {
+        wholeUnits(s);
+    } else {
+        const int p = int(std::find(s.cbegin(), s.cend(), DecSep) - s.cbegin()) + 1;
+        if (p - 1 > width) {
+            s.clear();
+            s.insert(s.cend(), width + 1, QLatin1Char('*')); // too wide: stars
+        } else if (len > width) {
+            // Fewer decimals to fit; rounding may carry into a new digit, so shorten again.
+            bool fits = false;
+            for (int k = width - p; k >= 1 && !fits; --k) {
+                s.clear();
+                appendFixed(s, d, k, false, false, false);
+                fits = s.size() <= width;
+            }
+            if (!fits)
+                wholeUnits(s);
+        }
+    }
+    setFmtOut(s, width);
 }
 
 } // namespace
@@ -405,39 +554,15 @@ void FmtPct(double value, int width, int mode)
 {
     width = std::max(width, 0);
     if (!std::isfinite(value * 100)) {
-        setFmtOut(CellText(), width);
+        setFmtOut(QStringView(), width);
         return;
     }
     const Number d(value * 100);
     const int decimals = mode == 1 ? 1 : 2;
-    CellText s;
-    appendFixed(s, d, decimals, false, false, false);
-    const int len = int(s.size());
-    const int whole = len - (decimals + 1);
-    auto wholeUnits = [&d](CellText &out) {
-        out.clear();
-        appendFixed(out, d, 0, false, false, true);
-    };
-    if (whole == width || whole + 1 == width) {
-        wholeUnits(s);
-    } else {
-        const int p = int(std::find(s.cbegin(), s.cend(), DecSep) - s.cbegin()) + 1;
-        if (p - 1 > width) {
-            s.clear();
-            s.insert(s.cend(), width + 1, QLatin1Char('*')); // too wide: stars
-        } else if (len > width) {
-            // Fewer decimals to fit; rounding may carry into a new digit, so shorten again.
-            bool fits = false;
-            for (int k = width - p; k >= 1 && !fits; --k) {
-                s.clear();
-                appendFixed(s, d, k, false, false, false);
-                fits = s.size() <= width;
-            }
-            if (!fits)
-                wholeUnits(s);
-        }
-    }
-    setFmtOut(s, width);
+    // A text that fits is the cell: whole units replace it only where its whole part fills the
+    // width or falls one short, and the separator and a decimal follow the whole part.
+    if (!setPlainFmtOut(d, decimals, false, false, false, width))
+        fmtPctGeneral(d, decimals, width);
 }
 
 void FmtDaz()

@@ -1,5 +1,6 @@
 // Report cell formats: amounts, percentages and return cells with their fall-backs.
 #include "common/regional.h"
+#include "common/state.h"
 #include "engine/formats.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -216,6 +217,11 @@ private slots:
         QTest::newRow("scientific carry") << 99950000000.0 << 8 << true << false << "1.00E+11";
         QTest::newRow("stars") << 123000000.123 << 5 << true << false << "*****";
         QTest::newRow("not a number") << std::nan("") << 6 << true << false << "      ";
+        // 8 characters of text after 28 blanks, and a whole-units text after 31
+        QTest::newRow("wide cell")
+            << 1234.5 << 36 << true << false << QString(28, u' ') + QStringLiteral("1,234.50");
+        QTest::newRow("wide cell in whole units")
+            << -2.5 << 33 << true << true << QString(31, u' ') + QStringLiteral("-3");
         // A negative amount that rounds to zero keeps its sign; zero and negative zero have none.
         QTest::newRow("-0.004") << -0.004 << 6 << true << false << " -0.00";
         QTest::newRow("-0.00004") << -0.00004 << 6 << true << false << " -0.00";
@@ -279,6 +285,9 @@ private slots:
         QTest::newRow("carry shortened again") << 0.9999 << 4 << 3 << " 100";
         QTest::newRow("carry in whole units") << 999.995 << 5 << 1 << "*****";
         QTest::newRow("not a number") << std::nan("") << 5 << 3 << "     ";
+        // 12.34 after 35 blanks
+        QTest::newRow("wide cell")
+            << 0.1234 << 40 << 3 << QString(35, u' ') + QStringLiteral("12.34");
         // value × 100: -0.4, -0.004 and -0.0.
         QTest::newRow("-0.004, one decimal") << -0.004 << 5 << 1 << "  -.4";
         QTest::newRow("-0.004, two decimals") << -0.004 << 5 << 3 << " -.40";
@@ -493,6 +502,147 @@ private slots:
                      Reference::fixedText(Reference::digitsOf(v), decimals, grouped, leadingZero,
                                           blankZero));
             QCOMPARE(VNCOM::formatScientific(v), Reference::scientificText(Reference::digitsOf(v)));
+        }
+    }
+
+    // The separators a regional setting can give: the common cells in each, worked by hand.
+    void regionalSeparators_data()
+    {
+        QTest::addColumn<QChar>("decimal");
+        QTest::addColumn<QChar>("thousands"); // QChar(0): the setting has none
+        QTest::addColumn<QString>("amount");  // 1234567.891, double and currency, width 14
+        QTest::addColumn<QString>("units");   // FmtAmt(-1234567.5, 12) in whole units
+        QTest::addColumn<QString>("percent"); // FmtDaz for -0.0525 (-5.25 %)
+        QTest::newRow("point, comma") << QChar(u'.') << QChar(u',') << "  1,234,567.89"
+                                      << "  -1,234,568"
+                                      << "   -5.25";
+        QTest::newRow("comma, point") << QChar(u',') << QChar(u'.') << "  1.234.567,89"
+                                      << "  -1.234.568"
+                                      << "   -5,25";
+        QTest::newRow("comma, no-break space")
+            << QChar(u',') << QChar(u'\u00a0') << QStringLiteral("  1\u00a0234\u00a0567,89")
+            << QStringLiteral("  -1\u00a0234\u00a0568") << "   -5,25";
+        QTest::newRow("comma, blank") << QChar(u',') << QChar(u' ') << "  1 234 567,89"
+                                      << "  -1 234 568"
+                                      << "   -5,25";
+        QTest::newRow("point, apostrophe") << QChar(u'.') << QChar(u'\'') << "  1'234'567.89"
+                                           << "  -1'234'568"
+                                           << "   -5.25";
+        QTest::newRow("point, no grouping") << QChar(u'.') << QChar(0) << "    1234567.89"
+                                            << "    -1234568"
+                                            << "   -5.25";
+    }
+    void regionalSeparators()
+    {
+        QFETCH(QChar, decimal);
+        QFETCH(QChar, thousands);
+        QFETCH(QString, amount);
+        QFETCH(QString, units);
+        QFETCH(QString, percent);
+        DecSep = decimal;
+        ThouSep = thousands;
+        EntryCtl.origin = RequestOrigin::ReportEntry;
+        EntryCtl.ChkCents = true;
+        VNCOM::FmtAmt(1234567.891, 14, true);
+        QCOMPARE(FmtOut, amount);
+        VNCOM::FmtAmt(Currency::fromRaw(12345678910), 14, true);
+        QCOMPARE(FmtOut, amount);
+        EntryCtl.ChkCents = false;
+        VNCOM::FmtAmt(-1234567.5, 12, true);
+        QCOMPARE(FmtOut, units);
+        IrrTot = -0.0525;
+        VNCOM::FmtDaz();
+        QCOMPARE(FmtOut, percent);
+    }
+
+    // FmtOut keeps its buffer from cell to cell: a copy the caller kept of one cell, and the fixed
+    // text a return cell can be, keep their text when the next cell of that width is written.
+    void nextCellLeavesCopiesAlone()
+    {
+        IrrNegEnd = true;
+        VNCOM::FmtDaz();
+        const QString notAvailable = FmtOut;
+        IrrNegEnd = false;
+        IrrTot = 0.1234;
+        VNCOM::FmtDaz();
+        const QString returnCell = FmtOut;
+        VNCOM::FmtAmt(Currency::fromRaw(12345), 8, true);
+        QCOMPARE(FmtOut, QStringLiteral("    1.23"));
+        QCOMPARE(returnCell, QStringLiteral("   12.34"));
+        QCOMPARE(notAvailable, QStringLiteral("     N/A"));
+    }
+
+    // Report-sized amounts and percentages, at the widths where a text just fits, just does not
+    // and fits easily, in each kind of separator: the same text as the reference. These cells
+    // take the short route of integer digits, and fall back to the full one at the width's edge.
+    void reportCellsSameAsReference_data()
+    {
+        QTest::addColumn<QChar>("decimal");
+        QTest::addColumn<QChar>("thousands");
+        QTest::newRow("point, comma") << QChar(u'.') << QChar(u',');
+        QTest::newRow("comma, point") << QChar(u',') << QChar(u'.');
+        QTest::newRow("comma, blank") << QChar(u',') << QChar(u' ');
+        QTest::newRow("point, no grouping") << QChar(u'.') << QChar(0);
+    }
+    void reportCellsSameAsReference()
+    {
+        QFETCH(QChar, decimal);
+        QFETCH(QChar, thousands);
+        DecSep = decimal;
+        ThouSep = thousands;
+        std::mt19937_64 rng(20261215);
+        auto pick = [&rng](std::int64_t lo, std::int64_t hi) {
+            return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng);
+        };
+        auto sized = [&](int maxDigits) { // a signed whole number of up to maxDigits digits
+            return pick(-1, 1) * pick(0, std::int64_t(std::pow(10.0, double(pick(0, maxDigits)))));
+        };
+        auto widthsAround = [&](int length) {
+            return std::array<int, 4>{length - 1, length, length + 1, int(pick(0, 20))};
+        };
+        for (int n = 0; n < 1500; ++n) {
+            EntryCtl.origin = RequestOrigin(pick(0, 2));
+            EntryCtl.ChkCents = pick(0, 1);
+            const bool showZero = pick(0, 1);
+
+            // Amounts: exact ten-thousandths, cents and half cents, any double of that size.
+            const Currency c = Currency::fromRaw(sized(15) * (pick(0, 1) ? 1 : 50));
+            const double a = pick(0, 1) ? double(sized(12)) / 100 + 0.005 * double(pick(-1, 1))
+                                        : std::uniform_real_distribution<double>(-1, 1)(rng) *
+                                              std::pow(10.0, double(pick(-6, 11)));
+            const Reference::Digits cd = Reference::digitsOf(c), ad = Reference::digitsOf(a);
+            for (int width :
+                 widthsAround(int(Reference::fixedText(cd, 2, true, true, false).size()))) {
+                VNCOM::FmtAmt(c, width, showZero);
+                QVERIFY2(FmtOut == Reference::amount(cd, c.isZero() ? 0.0 : c.toDouble(), width,
+                                                     showZero),
+                         qPrintable(QString::number(c.raw()) + QStringLiteral(", width ") +
+                                    QString::number(width) + QStringLiteral(": ") + FmtOut));
+            }
+            for (int width :
+                 widthsAround(int(Reference::fixedText(ad, 2, true, true, false).size()))) {
+                VNCOM::FmtAmt(a, width, showZero);
+                QVERIFY2(FmtOut == Reference::amount(ad, a, width, showZero),
+                         qPrintable(QString::number(a, 'g', 17) + QStringLiteral(", width ") +
+                                    QString::number(width) + QStringLiteral(": ") + FmtOut));
+            }
+
+            // Percentages: halves of the last place shown and returns of any size up to 1e6 %.
+            const int mode = pick(0, 1) ? 1 : 3;
+            const int decimals = mode == 1 ? 1 : 2;
+            const double p = pick(0, 1)
+                                 ? (double(sized(6)) + 0.5) / std::pow(10.0, double(decimals)) / 100
+                                 : std::uniform_real_distribution<double>(-1, 1)(rng) *
+                                       std::pow(10.0, double(pick(-7, 4)));
+            const int length = int(
+                Reference::fixedText(Reference::digitsOf(p * 100), decimals, false, false, false)
+                    .size());
+            for (int width : widthsAround(length)) {
+                VNCOM::FmtPct(p, width, mode);
+                QVERIFY2(FmtOut == Reference::percent(p, width, mode),
+                         qPrintable(QString::number(p, 'g', 17) + QStringLiteral(", width ") +
+                                    QString::number(width) + QStringLiteral(": ") + FmtOut));
+            }
         }
     }
 };
