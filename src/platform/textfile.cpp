@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <sys/stat.h>
 
 namespace TextFile {
@@ -139,16 +143,29 @@ namespace {
 constexpr qsizetype WriteBlock = qsizetype(64) * 1024;
 
 // Narrows in[0, n) to bytes in out when every character is ASCII (nearly every report line);
-// false, with nothing written, when one is not. Both passes run without an early end, so the
-// compiler vectorizes them.
+// false when one is not, with bytes in front of it possibly written (out has room for n).
+// Sixteen characters at a time are tested together and packed to bytes where the processor has
+// the instructions; the rest in two passes without an early end, which the compiler vectorizes.
 bool narrowAscii(const char16_t *in, qsizetype n, char *out)
 {
+    qsizetype from = 0;
+#if defined(__SSE2__)
+    const __m128i beyondAscii = _mm_set1_epi16(short(0xFF80));
+    for (; from + 16 <= n; from += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + from));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + from + 8));
+        const __m128i beyond = _mm_and_si128(_mm_or_si128(low, high), beyondAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + from), _mm_packus_epi16(low, high));
+    }
+#endif
     char16_t all = 0;
-    for (qsizetype i = 0; i < n; ++i)
+    for (qsizetype i = from; i < n; ++i)
         all |= in[i];
     if (all >= 0x80)
         return false;
-    for (qsizetype i = 0; i < n; ++i)
+    for (qsizetype i = from; i < n; ++i)
         out[i] = char(in[i]);
     return true;
 }

@@ -19,7 +19,10 @@ bool isBlank(const QString &line)
     // with a shared blank line as a whole.
     if (line.isEmpty())
         return true;
-    return line.front() == u' ' && QStringView(line) == blanks(int(line.size()));
+    if (line.front() != u' ')
+        return false;
+    const QStringView blank = blanks(int(line.size()));
+    return std::equal(blank.utf16(), blank.utf16() + blank.size(), QStringView(line).utf16());
 }
 
 QString trimBlanks(const QString &text)

@@ -194,7 +194,7 @@ private slots:
             }
             QVERIFY(writer.commit());
         }
-        QVERIFY(expected.size() > 3 * 65536);
+        QVERIFY(expected.size() > qsizetype(3) * 65536);
         const QByteArray written = readBytes(path);
         QCOMPARE(written.size(), expected.size());
         QVERIFY(written == expected);
