@@ -49,7 +49,7 @@ extern std::unique_ptr<ReportPrinter> Printer;
 QString blankLine(int width);
 // The same blanks without a copy; valid until blanks of another width are asked for.
 QStringView blanks(int width);
-// RptLine as RptWidth blanks, filled in over its own characters (the line just output hands its
+// RptLine as RptWidth blanks, copied over its own characters (the line just output hands its
 // storage on to the next instead of each line taking new storage).
 void clearRptLine();
 // `width` rule characters (TextFile::RuleChar), as RuleLine is filled for a run.

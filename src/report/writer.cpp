@@ -179,8 +179,9 @@ void PrtLine()
         return;
     }
 
-    // The line goes out from RptLine itself (on paper behind the margin), which is then blanked
-    // in place for the next line: a line is neither copied nor given new storage on the way.
+    // The line goes out from RptLine itself (on paper a copy behind the margin), which is then
+    // blanked in place for the next line: a line to a file is neither copied nor given new
+    // storage on the way.
     const bool onPaper = printing();
     const int margin = onPaper ? RptMargin : 0;
     const int width = qMax(0, RptWidth + margin);
