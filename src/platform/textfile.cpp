@@ -6,6 +6,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <sys/stat.h>
 
 namespace TextFile {
@@ -137,67 +141,101 @@ ReadResult readLines(const QString &path)
 
 namespace {
 constexpr qsizetype WriteBlock = qsizetype(64) * 1024;
+
+// Narrows in[0, n) to bytes in out when every character is ASCII (nearly every report line);
+// false when one is not, with bytes in front of it possibly written (out has room for n).
+// Sixteen characters at a time are tested together and packed to bytes where the processor has
+// the instructions; the rest in two passes without an early end, which the compiler vectorizes.
+bool narrowAscii(const char16_t *in, qsizetype n, char *out)
+{
+    qsizetype from = 0;
+#if defined(__SSE2__)
+    const __m128i beyondAscii = _mm_set1_epi16(short(0xFF80));
+    for (; from + 16 <= n; from += 16) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + from));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + from + 8));
+        const __m128i beyond = _mm_and_si128(_mm_or_si128(low, high), beyondAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + from), _mm_packus_epi16(low, high));
+    }
+#endif
+    char16_t all = 0;
+    for (qsizetype i = from; i < n; ++i)
+        all |= in[i];
+    if (all >= 0x80)
+        return false;
+    for (qsizetype i = from; i < n; ++i)
+        out[i] = char(in[i]);
+    return true;
 }
+} // namespace
 
 Writer::Writer(const QString &path, LineEnd lineEnd)
-    : m_path(path), m_file(path), m_lineEnd(lineEndBytes(lineEnd))
+    : m_path(path), m_file(path), m_block(std::make_unique_for_overwrite<char[]>(WriteBlock)),
+      m_lineEnd(lineEndBytes(lineEnd))
 {
-    m_buffer.reserve(WriteBlock + 1024);
     const FileCopy::Result created = m_file.create();
     m_open = bool(created);
     if (!m_open)
         m_error = QStringLiteral("Cannot write %1: %2").arg(path, created.text);
 }
 
-void Writer::flush()
+void Writer::writeOut(const char *data, qsizetype size)
 {
-    if (!m_open || m_buffer.isEmpty())
-        return;
-    const FileCopy::Result written = m_file.write(m_buffer.constData(), m_buffer.size());
-    m_buffer.clear();
+    const FileCopy::Result written = m_file.write(data, size);
     if (!written && m_error.isEmpty())
         m_error = QStringLiteral("Cannot write %1: %2").arg(m_path, written.text);
 }
 
-// UTF-8 of `text` after the buffered text, then `end`; plain ASCII (nearly every report line) is
-// copied without a conversion of its own, tested and narrowed in passes the compiler vectorizes.
-// The buffer goes to the file in blocks, not per line.
-void Writer::append(QStringView text, QByteArrayView end)
+void Writer::flush()
 {
-    const char16_t *in = text.utf16();
-    const qsizetype n = text.size();
-    char16_t all = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        all |= in[i];
-    if (all >= 0x80) {
-        m_buffer += text.toUtf8();
-        m_buffer += end;
+    if (m_open && m_used > 0)
+        writeOut(m_block.get(), m_used);
+    m_used = 0;
+}
+
+// The bytes after those buffered; the buffer goes to the file in blocks, not per line, and bytes
+// that would not fit in a block go to the file at once.
+void Writer::appendBytes(QByteArrayView bytes)
+{
+    if (m_used + bytes.size() > WriteBlock)
+        flush();
+    if (bytes.size() > WriteBlock) {
+        writeOut(bytes.data(), bytes.size());
         return;
     }
-    const qsizetype at = m_buffer.size();
-    m_buffer.resize(at + n + end.size());
-    char *out = m_buffer.data() + at;
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = char(in[i]);
-    std::copy(end.begin(), end.end(), out + n);
+    std::copy(bytes.begin(), bytes.end(), m_block.get() + m_used);
+    m_used += bytes.size();
+}
+
+// UTF-8 of `text`, then `end`, after the buffered bytes: plain ASCII straight into the buffer,
+// anything else through the general conversion.
+void Writer::append(QStringView text, QByteArrayView end)
+{
+    const qsizetype n = text.size();
+    if (m_used + n + end.size() > WriteBlock)
+        flush();
+    char *out = m_block.get() + m_used;
+    if (n + end.size() <= WriteBlock && narrowAscii(text.utf16(), n, out)) {
+        std::copy(end.begin(), end.end(), out + n);
+        m_used += n + end.size();
+        return;
+    }
+    appendBytes(text.toUtf8());
+    appendBytes(end);
 }
 
 void Writer::write(QStringView text)
 {
-    if (!m_open)
-        return;
-    append(text, {});
-    if (m_buffer.size() >= WriteBlock)
-        flush();
+    if (m_open)
+        append(text, {});
 }
 
 void Writer::writeLine(QStringView line)
 {
-    if (!m_open)
-        return;
-    append(line, m_lineEnd);
-    if (m_buffer.size() >= WriteBlock)
-        flush();
+    if (m_open)
+        append(line, m_lineEnd);
 }
 
 bool Writer::commit()

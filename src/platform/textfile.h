@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace TextFile {
 
 enum class LineEnd { Lf, CrLf, Cr };
@@ -51,12 +53,15 @@ public:
 
 private:
     void flush();
+    void writeOut(const char *data, qsizetype size);
+    void appendBytes(QByteArrayView bytes);
     void append(QStringView text, QByteArrayView end);
 
     QString m_path;
     FileCopy::NewFile m_file;
     bool m_open = false;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_block; // the bytes not yet in the file: m_used of them
+    qsizetype m_used = 0;
     QByteArray m_lineEnd;
     QString m_error;
 };

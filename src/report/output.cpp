@@ -6,8 +6,11 @@
 #include "platform/messages.h"
 #include "platform/textfile.h"
 #include "report/state.h"
+#include "report/writer_p.h"
 
 #include <memory>
+
+using ReportWriterPrivate::toPrinter;
 
 namespace ReportOutput {
 namespace {
@@ -23,11 +26,6 @@ FileState &out()
 {
     static FileState s;
     return s;
-}
-
-bool toPrinter()
-{
-    return ToPrinter == QLatin1String("Y");
 }
 } // namespace
 

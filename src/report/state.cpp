@@ -61,13 +61,20 @@ QString blankLine(int width)
     return sharedBlank(width);
 }
 
+QStringView blanks(int width)
+{
+    return sharedBlank(width);
+}
+
 void clearRptLine()
 {
+    // Copied over the line's own characters: the line keeps its storage from one line to the
+    // next (storage it shares with another text is copied first, and the other text keeps its
+    // characters).
     const QString &blank = sharedBlank(RptWidth);
-    if (RptLine.isDetached() && RptLine.size() == blank.size())
-        std::copy_n(blank.constData(), blank.size(), RptLine.data());
-    else
-        RptLine = blank;
+    if (RptLine.size() != blank.size())
+        RptLine.resize(blank.size());
+    std::copy_n(blank.constData(), blank.size(), RptLine.data());
 }
 
 QString ruleLine(int width)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <memory>
 #include <vector>
@@ -46,8 +47,10 @@ extern std::unique_ptr<ReportPrinter> Printer;
 
 // `width` blanks: the empty line buffer.
 QString blankLine(int width);
-// RptLine as RptWidth blanks, written over its own characters where it has them to itself (the
-// line just printed hands its storage on to the next instead of each line taking new storage).
+// The same blanks without a copy; valid until blanks of another width are asked for.
+QStringView blanks(int width);
+// RptLine as RptWidth blanks, copied over its own characters (the line just output hands its
+// storage on to the next instead of each line taking new storage).
 void clearRptLine();
 // `width` rule characters (TextFile::RuleChar), as RuleLine is filled for a run.
 QString ruleLine(int width);

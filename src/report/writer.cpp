@@ -9,30 +9,20 @@
 #include "report/writer_p.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ReportWriterPrivate {
 
-bool printing()
-{
-    return PrintOpt == QLatin1String("Y");
-}
-
-bool toPrinter()
-{
-    return ToPrinter == QLatin1String("Y");
-}
-
 bool isBlank(const QString &line)
 {
-    // A line that starts with a date or a name ends the test at once; the others are tested in one
-    // pass without an early end, which the compiler vectorizes.
-    if (!line.isEmpty() && line.front() != u' ')
+    // A line that starts with a date or a name ends the test at once; the others are compared
+    // with a shared blank line as a whole.
+    if (line.isEmpty())
+        return true;
+    if (line.front() != u' ')
         return false;
-    const char16_t *at = QStringView(line).utf16();
-    char16_t other = 0; // the bits in which any character differs from a blank
-    for (qsizetype i = 0; i < line.size(); ++i)
-        other |= at[i] ^ u' ';
-    return other == 0;
+    const QStringView blank = blanks(int(line.size()));
+    return std::equal(blank.utf16(), blank.utf16() + blank.size(), QStringView(line).utf16());
 }
 
 QString trimBlanks(const QString &text)
@@ -99,6 +89,15 @@ bool colouredLines()
            RptDetail == QLatin1String("D");
 }
 
+// Starts a page while the line on its way out waits aside: the page's heading block is built in
+// RptLine.
+void newPageAside()
+{
+    QString waiting = std::exchange(RptLine, blankLine(RptWidth));
+    VNCOM::NewPage();
+    RptLine = std::move(waiting);
+}
+
 // Output of a line that has passed the blank-line and paging rules; `blank`: it holds only
 // blanks.
 void outputLine(const QString &line, bool blank)
@@ -125,7 +124,28 @@ namespace VNCOM {
 
 namespace {
 std::function<void(int, int)> putTextWatch;
+
+// Kept out of putText, which runs for every cell: without a watch it only tests for one.
+[[gnu::noinline]] void tellPutTextWatch(int col, int len)
+{
+    putTextWatch(col, len);
 }
+
+// Leaves RptLine blank for the next line. A blank line of RptWidth, as most blank lines are, is
+// left as it is.
+void blankAfter(bool blank)
+{
+    if (!blank || RptLine.size() != qMax(0, RptWidth))
+        clearRptLine();
+}
+
+// A blank line that is not output.
+void dropBlankLine()
+{
+    PrevLineBlank = true;
+    blankAfter(true);
+}
+} // namespace
 
 void setPutTextWatch(std::function<void(int col, int len)> watch)
 {
@@ -141,8 +161,8 @@ void putText(int col, QStringView text, int maxLen)
         n = qMin<qsizetype>(n, maxLen);
     // Written over the line's own characters: no text is built per cell.
     std::copy_n(text.begin(), n, RptLine.begin() + (col - 1));
-    if (putTextWatch)
-        putTextWatch(col, int(n));
+    if (putTextWatch) [[unlikely]]
+        tellPutTextWatch(col, int(n));
 }
 
 bool nextLineStartsPage()
@@ -154,47 +174,50 @@ void PrtLine()
 {
     if (putTextWatch)
         putTextWatch(0, 0);
-    QString line = RptLine;
-    RptLine = blankLine(RptWidth);
-    if (graphOnly())
+    if (graphOnly()) {
+        clearRptLine();
         return;
-
-    // Paper or file: read once per line (a comparison of texts each time).
-    const bool onPaper = printing();
-    int width = RptWidth;
-    if (onPaper) {
-        width += RptMargin;
-        line.prepend(blankLine(RptMargin));
     }
-    const bool blank = isBlank(line);
-    if (PrevLineBlank && blank && line.size() == qMax(0, width))
+
+    // The line goes out from RptLine itself (on paper a copy behind the margin), which is then
+    // blanked in place for the next line: a line to a file is neither copied nor given new
+    // storage on the way.
+    const bool onPaper = printing();
+    const int margin = onPaper ? RptMargin : 0;
+    const int width = qMax(0, RptWidth + margin);
+    const bool blank = isBlank(RptLine);
+    if (PrevLineBlank && blank && RptLine.size() + qMax(0, margin) == width) {
+        dropBlankLine();
         return;
-    if (!PrevLineBlank && blank)
-        line = blankLine(width);
+    }
+    // A blank line after a text line goes out as `width` blanks, whatever its own length.
+    const bool asBlanks = !PrevLineBlank && blank;
 
     if (RecCnt == 0)
-        NewPage();
+        newPageAside();
     if (onPaper && blank && PgLineCnt == HdgLines) {
-        PrevLineBlank = true;
-        RptLine = blankLine(RptWidth);
+        dropBlankLine();
         return;
     }
     if (onPaper && pageIsFull()) {
-        NewPage();
+        newPageAside();
         if (blank) {
-            PrevLineBlank = true;
-            RptLine = blankLine(RptWidth);
+            dropBlankLine();
             return;
         }
     }
     if (onPaper && blank && PgLineCnt == HdgLines + RptTitleLines) {
-        PrevLineBlank = true;
-        RptLine = blankLine(RptWidth);
+        dropBlankLine();
         return;
     }
-    outputLine(line, blank);
-    RptLine = std::move(line);
-    clearRptLine();
+    if (onPaper) {
+        outputLine(asBlanks ? blankLine(width) : blankLine(margin) + RptLine, blank);
+    } else {
+        if (asBlanks && RptLine.size() != width)
+            clearRptLine();
+        outputLine(RptLine, blank);
+    }
+    blankAfter(blank);
 }
 
 void NewPage()

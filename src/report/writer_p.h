@@ -1,14 +1,27 @@
 // Helpers shared by the line writer, the page heading and the title lines.
 #pragma once
 
+#include "entry/state.h"
+
 #include <QString>
 
 namespace ReportWriterPrivate {
 
+// A "Y"/"N" option of the request is "Y"; read for every line, so without a call to compare texts.
+inline bool isYes(const QString &option)
+{
+    return option.size() == 1 && option.front() == u'Y';
+}
 // PrintOpt is "Y": margin, paging, page numbers and title lines apply.
-bool printing();
+inline bool printing()
+{
+    return isYes(PrintOpt);
+}
 // Lines go to the printer (ToPrinter "Y").
-bool toPrinter();
+inline bool toPrinter()
+{
+    return isYes(ToPrinter);
+}
 bool isBlank(const QString &line);
 // The text without leading and trailing blanks (other characters are kept).
 QString trimBlanks(const QString &text);

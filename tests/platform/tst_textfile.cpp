@@ -3,8 +3,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <iterator>
 
 #include <sys/stat.h>
 
@@ -141,6 +144,60 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("many.txt"));
         QVERIFY(TextFile::writeLines(path, lines, LineEnd::CrLf));
         QCOMPARE(TextFile::readLines(path).lines, lines);
+    }
+
+    // The writer's bytes against the UTF-8 of each text as Qt encodes it, for texts that mix
+    // ASCII with other characters at every place in the runs the writer copies straight (the
+    // last ASCII and first other code, Latin-1, the rule character, surrogate pairs and lone
+    // surrogates), lines without a line end among them, and texts longer than a write block.
+    void writerMatchesUtf8_data()
+    {
+        QTest::addColumn<int>("lineEnd");
+        QTest::addColumn<int>("longest");
+        QTest::newRow("CR LF, report lines") << int(LineEnd::CrLf) << 140;
+        QTest::newRow("LF, report lines") << int(LineEnd::Lf) << 140;
+        QTest::newRow("CR, report lines") << int(LineEnd::Cr) << 140;
+        QTest::newRow("CR LF, beyond a block") << int(LineEnd::CrLf) << 70000;
+    }
+    void writerMatchesUtf8()
+    {
+        QFETCH(int, lineEnd);
+        QFETCH(int, longest);
+        const QByteArray end = lineEnd == int(LineEnd::CrLf) ? "\r\n"
+                               : lineEnd == int(LineEnd::Lf) ? "\n"
+                                                             : "\r";
+        const char16_t others[] = {0x7F,   0x80,   0xE9,   0x2014, 0xFFFD,
+                                   0xD83D, 0xDE00, 0xDC00, 0xD800};
+        QRandomGenerator random(20261215);
+        const QString path = m_dir.filePath(QStringLiteral("model.txt"));
+        QByteArray expected;
+        {
+            TextFile::Writer writer(path, LineEnd(lineEnd));
+            for (int i = 0; i < 5000; ++i) {
+                // Mostly short lines; now and then one of the longest length.
+                const int size =
+                    i % 50 == 0 ? longest : int(random.bounded(qMin(longest, 140) + 1));
+                QString text(size, Qt::Uninitialized);
+                for (QChar &ch : text)
+                    ch = QChar(char16_t(0x20 + random.bounded(0x5F)));
+                // None, one or two other characters, anywhere.
+                for (int k = int(random.bounded(3)); k > 0 && size > 0; --k)
+                    text[random.bounded(size)] =
+                        QChar(others[random.bounded(int(std::size(others)))]);
+                if (i % 7 == 3) {
+                    writer.write(text);
+                    expected += text.toUtf8();
+                } else {
+                    writer.writeLine(text);
+                    expected += text.toUtf8() + end;
+                }
+            }
+            QVERIFY(writer.commit());
+        }
+        QVERIFY(expected.size() > qsizetype(3) * 65536);
+        const QByteArray written = readBytes(path);
+        QCOMPARE(written.size(), expected.size());
+        QVERIFY(written == expected);
     }
 
     void abandonedWriteKeepsOldFile()

@@ -3,6 +3,7 @@
 #include "reportfixture.h"
 
 #include "platform/daynum.h"
+#include "platform/textfile.h"
 #include "report/vncom.h"
 
 #include <QTemporaryDir>
@@ -312,6 +313,132 @@ private slots:
         QCOMPARE(PgLineCnt, HdgLines);
         QCOMPARE(RptLine, blankLine(80));
         QCOMPARE(printer->events.size(), 2 * HdgLines + (PgLen - 1 - HdgLines) + 1);
+    }
+
+    // The blank test reads every character: one that is not a blank, wherever it stands, makes
+    // a text line, which is output after a blank line where a blank line would be dropped.
+    void blankTest_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("dropped");
+        const QString blanks(80, u' ');
+        auto with = [&blanks](int col, QChar ch) {
+            QString line = blanks;
+            line[col - 1] = ch;
+            return line;
+        };
+        QTest::newRow("blanks") << blanks << true;
+        QTest::newRow("text in column 1") << with(1, u'x') << false;
+        QTest::newRow("text in column 80") << with(80, u'.') << false;
+        QTest::newRow("tab in column 17") << with(17, u'\t') << false;
+        QTest::newRow("no-break space in column 40") << with(40, QChar(0x00A0)) << false;
+        // Code 0x2020 has the blank's low byte.
+        QTest::newRow("dagger in column 33") << with(33, QChar(0x2020)) << false;
+        QTest::newRow("rule character in column 64") << with(64, TextFile::RuleChar) << false;
+    }
+    void blankTest()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, dropped);
+        const QByteArray file = reportFileOf([&line] {
+            startRun(80, QStringLiteral("S"), false);
+            VNCOM::putText(1, QStringLiteral("first"));
+            VNCOM::PrtLine();
+            VNCOM::PrtLine();
+            RptLine = line;
+            VNCOM::PrtLine();
+            QCOMPARE(RptLine, blankLine(80));
+        });
+        const QStringList lines = linesOf(file);
+        QCOMPARE(lines.size(), HdgLines + (dropped ? 2 : 3));
+        QCOMPARE(lines.last(), dropped ? QString(80, u' ') : line);
+    }
+
+    // Lines that are not RptWidth long, as a report routine may leave RptLine by assigning to
+    // it: a text line goes out as it is (behind the margin on paper), a blank line after a text
+    // line as a full blank line, a blank line after a blank line only when its length differs.
+    // RptLine is a blank line of RptWidth afterwards in every case.
+    void linesOfOtherLengths_data()
+    {
+        QTest::addColumn<bool>("onPaper");
+        QTest::addColumn<bool>("afterBlank");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("out"); // the file's last line
+        const QString longer = QString(85, u'x');
+        for (const bool onPaper : {false, true}) {
+            // Margin 3 on paper.
+            const QString margin = onPaper ? QStringLiteral("   ") : QString();
+            const int width = onPaper ? 83 : 80;
+            const char *where = onPaper ? "paper: " : "file: ";
+            QTest::addRow("%sshort text", where) << onPaper << false << "short" << margin + "short";
+            QTest::addRow("%slong text", where) << onPaper << false << longer << margin + longer;
+            QTest::addRow("%sshort blank after text", where)
+                << onPaper << false << "   " << QString(width, u' ');
+            QTest::addRow("%sempty after text", where)
+                << onPaper << false << QString() << QString(width, u' ');
+            QTest::addRow("%sshort blank after blank", where)
+                << onPaper << true << "   " << margin + "   ";
+            QTest::addRow("%slong blank after blank", where)
+                << onPaper << true << QString(90, u' ') << margin + QString(90, u' ');
+        }
+    }
+    void linesOfOtherLengths()
+    {
+        QFETCH(bool, onPaper);
+        QFETCH(bool, afterBlank);
+        QFETCH(QString, line);
+        QFETCH(QString, out);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lines.rpt"));
+        startRun(80, QStringLiteral("S"), false);
+        if (onPaper) {
+            printToFile();
+            RptMargin = 3;
+        }
+        QVERIFY(ReportOutput::openReportFile(path));
+        VNCOM::putText(1, QStringLiteral("first"));
+        VNCOM::PrtLine();
+        if (afterBlank)
+            VNCOM::PrtLine();
+        const int before = RecCnt;
+        RptLine = line;
+        VNCOM::PrtLine();
+        QCOMPARE(RptLine, blankLine(80));
+        QCOMPARE(RecCnt, before + 1);
+        QVERIFY(ReportOutput::endOutput());
+        QCOMPARE(linesOf(readAll(path)).last(), out);
+    }
+
+    // RptLine is written over and blanked in place from line to line; texts that share its
+    // characters (the rule line assigned to it, a copy taken of it, the shared blank line)
+    // keep their own.
+    void lineInPlaceLeavesSharedTextsAlone()
+    {
+        QStringList kept;
+        const QByteArray file = reportFileOf([&kept] {
+            startRun(80, QStringLiteral("S"), false);
+            const QString blank = blankLine(80);
+            VNCOM::putText(1, QStringLiteral("first"));
+            VNCOM::PrtLine();
+            RptLine = RuleLine;
+            VNCOM::PrtLine();
+            VNCOM::putText(1, QStringLiteral("copied"));
+            const QString copy = RptLine;
+            VNCOM::PrtLine();
+            VNCOM::putText(1, QStringLiteral("next"));
+            kept << RuleLine << copy << blank << blankLine(80) << RptLine;
+            VNCOM::PrtLine();
+        });
+        QCOMPARE(kept.at(0), ruleLine(80));
+        QCOMPARE(kept.at(1), QStringLiteral("copied").leftJustified(80));
+        QCOMPARE(kept.at(2), QString(80, u' '));
+        QCOMPARE(kept.at(3), QString(80, u' '));
+        QCOMPARE(kept.at(4), QStringLiteral("next").leftJustified(80));
+        const QStringList lines = linesOf(file);
+        QCOMPARE(lines.mid(HdgLines),
+                 (QStringList{QStringLiteral("first").leftJustified(80), ruleLine(80),
+                              QStringLiteral("copied").leftJustified(80),
+                              QStringLiteral("next").leftJustified(80)}));
     }
 
     void graphModesWriteNothing_data()
