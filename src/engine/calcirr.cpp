@@ -567,6 +567,11 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
                 // both possible next points are computed while the side of this one is decided).
                 // It ends at the first point that is computed or ends the search, which the loop
                 // then takes up at its own count.
+                // While the bracket is wider than `wide`, its midpoint lies strictly inside it
+                // (rounding moves it by at most half a unit of the largest rate, the floor's)
+                // and the width is above the halving's least: only the count is tested then.
+                const double wide = std::max(4e-18, 8 * std::numeric_limits<double>::epsilon() *
+                                                        std::fabs(floorRate));
                 double low = h.low;
                 double high = h.high;
                 double m = mid;
@@ -580,7 +585,9 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
                         high = m;
                     ++k;
                     m = lowMoves ? ifLowMoves : ifHighMoves;
-                } while ((m <= above || m >= below) && RateHalving::goesOn(low, high, m, k, false));
+                } while (
+                    (m <= above || m >= below) &&
+                    (high - low > wide ? k < 400 : RateHalving::goesOn(low, high, m, k, false)));
                 h.low = low;
                 h.high = high;
                 pvKnown = false;
