@@ -32,9 +32,9 @@ QString runRecordsQuery(const char *where)
 // The record's type as TranRecords keeps it: its first character in upper case, a blank when
 // empty. A type that starts with an ASCII letter, as nearly all do, is read from the stored bytes
 // without building a QString.
-QChar tranTypeOf(const dao::Recordset &rs)
+QChar tranTypeOf(const dao::Recordset &rs, std::optional<QByteArrayView> bytes)
 {
-    if (const auto bytes = rs.fieldUtf8(PortfField::TranType)) {
+    if (bytes) {
         if (bytes->isEmpty())
             return u' ';
         // In ASCII only a - z have an upper case.
@@ -46,10 +46,11 @@ QChar tranTypeOf(const dao::Recordset &rs)
 }
 
 // Whether the record is a Balance, its type compared as the database compares texts (samePfId:
-// "b" and "B " too). An ASCII type is compared on its stored bytes.
-bool isBalanceRecord(const dao::Recordset &rs)
+// "b" and "B " too). An ASCII type is compared on its stored bytes (`bytes`: rs's fieldUtf8 of
+// the type).
+bool isBalanceRecord(const dao::Recordset &rs, std::optional<QByteArrayView> bytes)
 {
-    if (const auto bytes = rs.fieldUtf8(PortfField::TranType)) {
+    if (bytes) {
         QByteArrayView type = *bytes;
         while (!type.isEmpty() && type.back() == ' ')
             type.chop(1);
@@ -59,21 +60,25 @@ bool isBalanceRecord(const dao::Recordset &rs)
     return samePfId(rs.fieldText(PortfField::TranType), QStringLiteral("B"));
 }
 
-// The four amounts from `raw` on (ten-thousandths) added in turn, as SumAssetFlds adds them.
+// The four amounts from `raw` on (ten-thousandths) added in turn, as SumAssetFlds adds them
+// (with Currency's overflow error).
 Currency sumOfFour(const qint64 *raw)
 {
-    return Currency::fromRaw(raw[0]) + Currency::fromRaw(raw[1]) + Currency::fromRaw(raw[2]) +
-           Currency::fromRaw(raw[3]);
+    qint64 sum = raw[0];
+    for (int k = 1; k < 4; ++k)
+        if (__builtin_add_overflow(sum, raw[k], &sum))
+            throw CurrencyOverflow();
+    return Currency::fromRaw(sum);
 }
 
 // The record `rs` stands on as the period routines read it. A day number and whole amounts, as
 // the program stores them, are taken out in two calls; anything else through the field reads,
 // which convert.
-TranRow tranRowOf(const dao::Recordset &rs)
+TranRow tranRowOf(const dao::Recordset &rs, std::optional<QByteArrayView> typeBytes)
 {
     static_assert(PortfField::RunFirstTax == PortfField::FirstAsset + 4);
     TranRow row;
-    row.type = tranTypeOf(rs);
+    row.type = tranTypeOf(rs, typeBytes);
     qint64 date = 0;
     bool noDate = false;
     qint64 amounts[8];
@@ -94,15 +99,17 @@ TranRow tranRowOf(const dao::Recordset &rs)
 
 // Every record of a portfolio (by its three-character ID) in date and type order, TranRs's query,
 // in one forward read: each record goes to the end of `rows` as it comes from the query, and the
-// snapshot given back holds only the records `keep` keeps (none without it). No snapshot of every
-// record is made to be read once into `rows` and dropped.
+// snapshot given back holds only the Balances, with `keepBalances` (else none). No snapshot of
+// every record is made to be read once into `rows` and dropped.
 dao::Recordset readPortfolioRecords(const QString &paddedId, std::vector<TranRow> &rows,
-                                    bool (*keep)(const dao::Recordset &) = nullptr)
+                                    bool keepBalances = false)
 {
     return TranDb.openSnapshot(runRecordsQuery(PortfField::RunPortfolioWhere),
-                               {dao::Value(paddedId)}, [&rows, keep](const dao::Recordset &rs) {
-                                   rows.push_back(tranRowOf(rs));
-                                   return keep && keep(rs);
+                               {dao::Value(paddedId)},
+                               [&rows, keepBalances](const dao::Recordset &rs) {
+                                   const auto type = rs.fieldUtf8(PortfField::TranType);
+                                   rows.push_back(tranRowOf(rs, type));
+                                   return keepBalances && isBalanceRecord(rs, type);
                                });
 }
 
@@ -225,7 +232,7 @@ void BalSQL(const QString &id)
         if (samePfId(id, paddedId)) {
             // The Balances in date order, as "[Tran Type] = 'B' ORDER BY [Tran Date]" gives them
             // (the type compared as the database compares texts); every record kept for PFSQL.
-            BalRs = readPortfolioRecords(paddedId, LastBalances.rows, isBalanceRecord);
+            BalRs = readPortfolioRecords(paddedId, LastBalances.rows, true);
             LastBalances.paddedId = paddedId;
             LastBalances.path = TranDb.path();
             LastBalances.changes = TranDb.changeCount();

@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <unordered_map>
 
@@ -920,12 +921,13 @@ public:
         // filter reads it as it reads a snapshot's row; only a row it keeps is copied on.
         QVarLengthArray<Cell, 16> rowCells(qsizetype(width), Cell{});
         std::string rowTexts;
+        const std::vector<KindsByStorage> kinds = kindsByStorage();
         for (; more; more = s.step()) {
             if (keep) {
                 rowTexts.clear();
                 for (size_t i = 0; i < width; ++i)
-                    rowCells[qsizetype(i)] =
-                        readCell(sqlite3_column_value(s.get(), resultColumn[i]), i, rowTexts);
+                    rowCells[qsizetype(i)] = readCell(
+                        sqlite3_column_value(s.get(), resultColumn[i]), kinds[i], rowTexts);
                 if (!keepsRow(rowCells.data(), rowTexts.data(), *keep, *self))
                     continue;
             }
@@ -937,7 +939,7 @@ public:
             for (size_t i = 0; i < width; ++i) {
                 if (!keep) {
                     cells.push_back(
-                        readCell(sqlite3_column_value(s.get(), resultColumn[i]), i, texts));
+                        readCell(sqlite3_column_value(s.get(), resultColumn[i]), kinds[i], texts));
                     continue;
                 }
                 Cell cell = rowCells[qsizetype(i)];
@@ -1313,10 +1315,24 @@ private:
     }
 
     // Keeps what a field reads from the value in one cell (texts go to the text store `store`).
-    Cell readCell(sqlite3_value *v, size_t position, std::string &store) const
+    // The kind of cell a field keeps for each storage class of SQLite (indexed by the class,
+    // SQLITE_INTEGER to SQLITE_NULL), decided once a read rather than once a cell.
+    using KindsByStorage = std::array<Cell::Kind, SQLITE_NULL + 1>;
+    std::vector<KindsByStorage> kindsByStorage() const
+    {
+        std::vector<KindsByStorage> kinds(fieldTypes.size());
+        for (size_t i = 0; i < kinds.size(); ++i)
+            for (int storage = 0; storage <= SQLITE_NULL; ++storage)
+                kinds[i][size_t(storage)] = Cell::kindFor(storage, fieldTypes[i], typed[i]);
+        return kinds;
+    }
+
+    // Keeps what a field reads from the value in one cell (texts go to the text store `store`);
+    // `kinds`: the field's kind for each storage class.
+    static Cell readCell(sqlite3_value *v, const KindsByStorage &kinds, std::string &store)
     {
         Cell cell;
-        cell.kind = Cell::kindFor(sqlite3_value_type(v), fieldTypes[position], typed[position]);
+        cell.kind = kinds[size_t(sqlite3_value_type(v))];
         switch (cell.kind) {
         case Cell::Null:
             break;
