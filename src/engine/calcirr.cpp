@@ -60,6 +60,29 @@ bool RateShortcut = true;
 
 enum class SearchEnd { Found, BeyondRange, OutsideTolerance, NoRate };
 
+// std::pow of the last base and exponent asked for again, remembered: the floor's growth and the
+// first raised trial rate are powers of the same few values in every period of a report.
+struct LastPower
+{
+    double base = std::numeric_limits<double>::quiet_NaN();
+    double exponent = 0;
+    double result = 0;
+
+    double operator()(double b, double e)
+    {
+        // Equal positive bases and equal exponents are the same doubles: the same power.
+        if (!(b > 0 && b == base && e == exponent)) {
+            base = b;
+            exponent = e;
+            result = std::pow(b, e);
+        }
+        return result;
+    }
+};
+
+LastPower raisedGrowth;
+LastPower floorPower;
+
 // g^(-w) from log g; w = 0 counts as 1 even when g is 0.
 inline double discount(double logG, double w)
 {
@@ -249,7 +272,7 @@ void NegCalAnnRoi(double &pv)
     pv = rawNegativePv(IrrTot);
     while (!std::isfinite(pv) && IrrAnn > 0.001) {
         IrrAnn -= 0.001;
-        IrrTot = (std::pow(1 - IrrAnn, P.c / YearDays) - 1) / P.c;
+        IrrTot = (raisedGrowth(1 - IrrAnn, P.c / YearDays) - 1) / P.c;
         pv = rawNegativePv(IrrTot);
     }
     if (!std::isfinite(pv))
@@ -395,7 +418,7 @@ SearchEnd PosLoop(double &pv)
 double floorGrowth()
 {
     const double span = Common::SpanUnderYear(PerBegDte, PerEndDte) ? P.n : YearDays;
-    return std::pow(0.0001, P.c / span);
+    return floorPower(0.0001, P.c / span);
 }
 
 double floorRate()
