@@ -13,7 +13,9 @@
 #include "platform/vectorstate.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -479,6 +481,92 @@ struct RateHalving
     }
 };
 
+// The certain halvings once the bracket lies within one binade of one sign, as whole numbers.
+//
+// There every double is its 53-bit significand times the binade's unit u, so (a + b) / 2 is
+// (sa + sb) / 2 rounded half to even, times u: the sum's magnitude lies in the next binade, whose
+// unit is 2u, and the halving is exact. The bracket stays in the binade. The side of a point is
+// chosen by a conditional move, not a branch (the sides follow the root's binary digits, which no
+// predictor foresees), and doubles are compared by their order keys.
+namespace OneBinade {
+
+constexpr std::uint64_t Fraction = (std::uint64_t(1) << 52) - 1;
+
+inline std::uint64_t bitsOf(double x)
+{
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+// A key that orders doubles (but NaN) as their values, -0 below +0.
+inline std::int64_t orderKey(std::uint64_t bits)
+{
+    const auto b = std::int64_t(bits);
+    return b ^ ((b >> 63) & std::numeric_limits<std::int64_t>::max());
+}
+
+// (a + b) / 2 of two significands of one binade, rounded half to even.
+inline std::uint64_t midpoint(std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t sum = a + b;
+    const std::uint64_t half = sum >> 1;
+    return half + (sum & half & 1);
+}
+
+// The unit of the binade of a normal double's bits.
+inline double unitOf(std::uint64_t bits)
+{
+    return std::ldexp(1.0, int((bits >> 52) & 0x7ff) - 1075);
+}
+
+// Both ends normal, of one sign and one binade, and the bracket wider than `wide`.
+inline bool holds(double low, double high, double wide)
+{
+    const std::uint64_t a = bitsOf(low);
+    const std::uint64_t b = bitsOf(high);
+    const std::uint64_t exponent = (a >> 52) & 0x7ff;
+    return (a >> 52) == (b >> 52) && exponent != 0 && exponent != 0x7ff && high - low > wide;
+}
+
+// The walk's steps from the bracket [low, high] (holds() true) and its midpoint, whose side is
+// certain, as the caller's loop takes them: false when the run ends there (low, high and k then
+// where it ended), true when the bracket has come down to `wide` with the run going on (the
+// caller's loop goes on from low, high, m and k).
+bool walk(double &low, double &high, double &m, int &k, double above, double below, double wide)
+{
+    const std::uint64_t top = bitsOf(low) & ~Fraction;
+    const std::uint64_t lead = std::uint64_t(1) << 52;
+    std::uint64_t sl = (bitsOf(low) & Fraction) | lead;
+    std::uint64_t sh = (bitsOf(high) & Fraction) | lead;
+    std::uint64_t sm = midpoint(sl, sh);
+    // The width in units, compared with `wide`'s: high - low is exact within a binade.
+    const double wideUnits = wide / unitOf(top);
+    const std::int64_t upKey = orderKey(bitsOf(above));
+    const std::int64_t downKey = orderKey(bitsOf(below));
+    auto valueOf = [top](std::uint64_t significand) {
+        return std::bit_cast<double>(top | (significand & Fraction));
+    };
+    for (;;) {
+        const bool lowMoves = orderKey(top | (sm & Fraction)) <= upKey;
+        sl = lowMoves ? sm : sl;
+        sh = lowMoves ? sh : sm;
+        ++k;
+        sm = midpoint(sl, sh);
+        const std::int64_t key = orderKey(top | (sm & Fraction));
+        const bool certain = key <= upKey || key >= downKey;
+        const double units = double(sl > sh ? sl - sh : sh - sl);
+        if (certain && units > wideUnits && k < 400)
+            continue;
+        low = valueOf(sl);
+        high = valueOf(sh);
+        m = valueOf(sm);
+        if (!certain || units > wideUnits)
+            return false; // a point to compute, or the count's end
+        return RateHalving::goesOn(low, high, m, k, false);
+    }
+}
+
+} // namespace OneBinade
+
 // The halvings of the negative search over rates, with the same result and fewer present values.
 //
 // Where the present value falls as the rate rises (n·end > the sum of deposit × day makes it so:
@@ -598,7 +686,12 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
                 double low = h.low;
                 double high = h.high;
                 double m = mid;
-                do {
+                for (;;) {
+                    if (OneBinade::holds(low, high, wide)) {
+                        if (!OneBinade::walk(low, high, m, k, above, below, wide))
+                            break;
+                        continue;
+                    }
                     const double ifLowMoves = (high + m) / 2;
                     const double ifHighMoves = (m + low) / 2;
                     const bool lowMoves = m <= above;
@@ -608,9 +701,11 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
                         high = m;
                     ++k;
                     m = lowMoves ? ifLowMoves : ifHighMoves;
-                } while (
-                    (m <= above || m >= below) &&
-                    (high - low > wide ? k < 400 : RateHalving::goesOn(low, high, m, k, false)));
+                    if (!((m <= above || m >= below) &&
+                          (high - low > wide ? k < 400
+                                             : RateHalving::goesOn(low, high, m, k, false))))
+                        break;
+                }
                 h.low = low;
                 h.high = high;
                 pvKnown = false;
