@@ -85,6 +85,26 @@ struct LastPower
 LastPower raisedGrowth;
 LastPower floorPower;
 
+// log1p(x), remembered for the last arguments: the searches try the same rates in period after
+// period (the probe and the steps of the gain side, the raised floor of the loss side), and
+// log1p is the dearest call of a present value. The same argument bits give the same result.
+double growthLog(double x)
+{
+    struct Entry
+    {
+        std::uint64_t bits = 0; // log1p(+0) = +0
+        double log = 0;
+    };
+    static Entry entries[16];
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    Entry &e = entries[(bits ^ (bits >> 29) ^ (bits >> 43)) & 15];
+    if (e.bits != bits) {
+        e.bits = bits;
+        e.log = std::log1p(x);
+    }
+    return e.log;
+}
+
 // g^(-w) from log g; w = 0 counts as 1 even when g is 0.
 inline double discount(double logG, double w)
 {
@@ -94,7 +114,7 @@ inline double discount(double logG, double w)
 // Positive-side present value at the trial rate IrrTot; flows on the first day are left out.
 void CalAnnRoi(double &pv)
 {
-    const double logG = std::log1p(IrrTot * P.c);
+    const double logG = growthLog(IrrTot * P.c);
     pv = 0;
     const double endTerm = P.end * discount(logG, P.wn);
     if (std::isfinite(endTerm))
@@ -119,7 +139,7 @@ struct NegativePv
 
 NegativePv negativePvAt(double rate)
 {
-    const double logG = std::log1p(rate * P.c);
+    const double logG = growthLog(rate * P.c);
     const double endTerm = P.end * discount(logG, P.wn);
     double pv = endTerm;
     double size = std::fabs(endTerm);
