@@ -644,6 +644,15 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
             next = lo + (hi - lo) / 2;
         if (next == rate)
             break;
+        // Newton's next error is about (f''/2f')·step², |f''/f'| about (n + c) / (1 + d·c): where
+        // that is well inside the certifying distance (at least 2·tol / |slope|), the step is
+        // taken without a present value there; the certification tells if it fell short.
+        const double newtonStep = next - rate;
+        const double curvature = (P.n + c) / (1 + next * c);
+        if (curvature > 0 && 0.5 * curvature * newtonStep * newtonStep < 0.25 * tol / -e.slope) {
+            rate = next;
+            break;
+        }
         rate = next;
     }
 
