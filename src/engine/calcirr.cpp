@@ -507,7 +507,7 @@ struct RateHalving
 // (sa + sb) / 2 rounded half to even, times u: the sum's magnitude lies in the next binade, whose
 // unit is 2u, and the halving is exact. The bracket stays in the binade. The side of a point is
 // chosen by a conditional move, not a branch (the sides follow the root's binary digits, which no
-// predictor foresees), and doubles are compared by their order keys.
+// predictor foresees), and the sides are compared in significands too.
 namespace OneBinade {
 
 constexpr std::uint64_t Fraction = (std::uint64_t(1) << 52) - 1;
@@ -515,13 +515,6 @@ constexpr std::uint64_t Fraction = (std::uint64_t(1) << 52) - 1;
 inline std::uint64_t bitsOf(double x)
 {
     return std::bit_cast<std::uint64_t>(x);
-}
-
-// A key that orders doubles (but NaN) as their values, -0 below +0.
-inline std::int64_t orderKey(std::uint64_t bits)
-{
-    const auto b = std::int64_t(bits);
-    return b ^ ((b >> 63) & std::numeric_limits<std::int64_t>::max());
 }
 
 // (a + b) / 2 of two significands of one binade, rounded half to even.
@@ -551,6 +544,25 @@ inline bool holds(double low, double high, double wide)
 // certain, as the caller's loop takes them: false when the run ends there (low, high and k then
 // where it ended), true when the bracket has come down to `wide` with the run going on (the
 // caller's loop goes on from low, high, m and k).
+inline double floorOf(double x)
+{
+    return std::floor(x);
+}
+
+inline double ceilOf(double x)
+{
+    return std::ceil(x);
+}
+
+// A threshold in significands, the double `x` given in units of the binade, rounded by `round`
+// (std::floor or std::ceil) and kept within what compares alike with every significand.
+template <typename Round> std::int64_t inUnits(double x, double unit, Round round)
+{
+    const double limit = 0x1p60;
+    const double t = round(x / unit); // exact: the unit is a power of two
+    return std::int64_t(std::clamp(t, -limit, limit));
+}
+
 bool walk(double &low, double &high, double &m, int &k, double above, double below, double wide)
 {
     const std::uint64_t top = bitsOf(low) & ~Fraction;
@@ -558,22 +570,34 @@ bool walk(double &low, double &high, double &m, int &k, double above, double bel
     std::uint64_t sl = (bitsOf(low) & Fraction) | lead;
     std::uint64_t sh = (bitsOf(high) & Fraction) | lead;
     std::uint64_t sm = midpoint(sl, sh);
+    const double unit = unitOf(top);
     // The width in units, compared with `wide`'s: high - low is exact within a binade.
-    const double wideUnits = wide / unitOf(top);
-    const std::int64_t upKey = orderKey(bitsOf(above));
-    const std::int64_t downKey = orderKey(bitsOf(below));
+    const auto wideUnits = std::uint64_t(std::max<std::int64_t>(inUnits(wide, unit, floorOf), 0));
+    // A point is sm·unit, or -sm·unit in a binade of negative numbers: with `key` sm or -sm, a
+    // point lies at or below `above` where its key is at most upKey, at or above `below` where
+    // it is at least downKey.
+    const bool negative = (top >> 63) != 0;
+    const std::int64_t upKey =
+        negative ? -inUnits(-above, unit, ceilOf) : inUnits(above, unit, floorOf);
+    const std::int64_t downKey =
+        negative ? -inUnits(-below, unit, floorOf) : inUnits(below, unit, ceilOf);
+    const std::int64_t flip = negative ? -1 : 0; // key = (sm ^ flip) - flip
+    auto keyOf = [flip](std::uint64_t significand) {
+        return (std::int64_t(significand) ^ flip) - flip;
+    };
     auto valueOf = [top](std::uint64_t significand) {
         return std::bit_cast<double>(top | (significand & Fraction));
     };
+    std::int64_t key = keyOf(sm);
     for (;;) {
-        const bool lowMoves = orderKey(top | (sm & Fraction)) <= upKey;
+        const bool lowMoves = key <= upKey;
         sl = lowMoves ? sm : sl;
         sh = lowMoves ? sh : sm;
         ++k;
         sm = midpoint(sl, sh);
-        const std::int64_t key = orderKey(top | (sm & Fraction));
+        key = keyOf(sm);
         const bool certain = key <= upKey || key >= downKey;
-        const double units = double(sl > sh ? sl - sh : sh - sl);
+        const std::uint64_t units = sl > sh ? sl - sh : sh - sl;
         if (certain && units > wideUnits && k < 400)
             continue;
         low = valueOf(sl);
