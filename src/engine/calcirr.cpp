@@ -622,7 +622,9 @@ bool walk(double &low, double &high, double &m, int &k, double above, double bel
 // between the two rates, a few near the root, are computed. Every halving point left out lies more
 // than the tolerance away from the beginning value, so it could neither end the search nor be the
 // closest one seen. Where any of this is not certain, nothing is returned and
-// the caller halves in full.
+// the caller halves in full. `floorPv`: the present value at the floor rate, or a finite value
+// below it that lies far above the beginning value (floorTrial); only its closeness to the
+// beginning value is read.
 std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, double floorPv)
 {
     const double beg = P.beg;
@@ -653,8 +655,10 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
     if (!(rate > lo && rate < hi))
         rate = lo / 2;
     NegativePv e{};
+    double evaluatedAt = rate; // where e was found
     for (int i = 0; i < 16; ++i) {
         e = estimatedNegativePv(rate);
+        evaluatedAt = rate;
         if (!std::isfinite(e.pv) || !std::isfinite(e.size) || !(e.slope < 0))
             return std::nullopt;
         if (e.pv > beg)
@@ -696,14 +700,57 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
 
     double above = floorRate; // from (floor + above) / 2 to above: pv > beg + tol for certain
     double below = std::numeric_limits<double>::infinity(); // at and above: pv < beg - tol
+    // The present value negativePvAt would compute at a rate near evaluatedAt, bounded from e
+    // without computing it. The exact present value moves by d·pv' + d²/2·pv''(between), with
+    // |pv''| <= n·(n + c)·size/g² (a term's second derivative is t·(t + c)·term/g²); the sizes
+    // grow by at most (g(evaluatedAt)/g)^(n/c) <= 1 + 2u, u = (n/c)·|d|·c/g, towards lower rates.
+    // Computed values lie within rel·size of the exact ones, a computed slope within
+    // 4·rel·n·size/g.
+    struct Near
+    {
+        double low;
+        double high;
+        double size;
+    };
+    auto near = [&](double at) -> std::optional<Near> {
+        if (P.estimates || !(evaluatedAt >= zone) || !(at >= zone))
+            return std::nullopt;
+        const double d = at - evaluatedAt;
+        const double g = 1 + evaluatedAt * c;
+        const double gLow = 1 + std::min(evaluatedAt, at) * c;
+        const double u = P.wn * std::fabs(d) * c / gLow;
+        if (!(gLow > 0) || !(u <= 0.5))
+            return std::nullopt;
+        const double size = e.size * (1 + 4 * rel) * (d < 0 ? 1 + 2 * u : 1);
+        const double exact = e.pv + d * e.slope;
+        const double spread = rel * size + std::fabs(d) * 4 * rel * P.n * size / g +
+                              0.5 * d * d * P.n * (P.n + c) * size / (gLow * gLow) +
+                              8 * eps * (std::fabs(e.pv) + std::fabs(d * e.slope));
+        if (!std::isfinite(exact) || !std::isfinite(spread))
+            return std::nullopt;
+        return Near{exact - spread - rel * size, exact + spread + rel * size, size * (1 + rel)};
+    };
     auto certify = [&](double at) {
+        const bool zoned = (floorRate + at) / 2 >= zone;
+        // Where the bounds settle it, as the present value computed there would.
+        if (const auto n = near(at)) {
+            const double err = 2.05 * rel * n->size;
+            if (n->low - err > beg + tol && zoned) {
+                above = std::max(above, at);
+                return;
+            }
+            if (n->high + err < beg - tol) {
+                below = std::min(below, at);
+                return;
+            }
+        }
         // The estimate serves where its own bound is known; else the present value itself.
         const CheapPv c = P.estimates ? cheapPvAt<true>(at) : CheapPv{};
         const NegativePv v = c.ok ? NegativePv{c.pv, c.size, c.slope} : negativePvAt(at);
         const double err = 2.05 * rel * v.size + (c.ok ? c.err : 0);
         if (!std::isfinite(v.pv) || !std::isfinite(err))
             return;
-        if (v.pv - err > beg + tol && (floorRate + at) / 2 >= zone)
+        if (v.pv - err > beg + tol && zoned)
             above = std::max(above, at);
         else if (v.pv + err < beg - tol)
             below = std::min(below, at);
@@ -781,11 +828,74 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
     }
 }
 
+// Where the negative search's first present value (the floor rate's, raised as NegCalAnnRoi
+// raises it) is certainly finite and far above the beginning value (neither beyond range nor found
+// at the floor, nor within the halvings' closeness), the trial rate and guard NegCalAnnRoi would
+// leave and a value at or below that present value: the shortcut needs only that, not the value.
+//
+// Below the growth factor 1 every discount g^(-t/c) is at least 1 and grows with t, so with every
+// flow within the period the ending value's discount D(n) is the largest: pv >= D(n)·(end -
+// deposits), the withdrawals' terms being positive. Each computed term lies within a relative 1e-9
+// of its exact value (the errors of its exponent and exp are many times smaller while no discount
+// overflows).
+struct FloorTrial
+{
+    double rate;
+    double guard; // IrrAnn
+    double pvBelow;
+};
+
+std::optional<FloorTrial> floorTrial(double floorRate)
+{
+    const double beg = P.beg;
+    if (!(beg > 0) || !(P.end > 0) || !(P.wn > 0))
+        return std::nullopt;
+    double deposits = 0;
+    double sizes = P.end;
+    for (const Flow &f : P.flows) {
+        if (f.t < 0 || f.t > P.n)
+            return std::nullopt;
+        if (f.amount > 0)
+            deposits += f.amount;
+        sizes += std::fabs(f.amount);
+    }
+    // NegCalAnnRoi's raising over the rates whose present value it does not compute.
+    FloorTrial trial{floorRate, 0.9999, 0};
+    while (!(trial.rate * P.c > -1)) {
+        if (!(trial.guard > 0.001))
+            return std::nullopt;
+        trial.guard -= 0.001;
+        trial.rate = (raisedGrowth(1 - trial.guard, P.c / YearDays) - 1) / P.c;
+    }
+    const double logG = growthLog(trial.rate * P.c);
+    if (!(logG < 0) || -logG * P.wn > 600)
+        return std::nullopt;
+    const double endDiscount = discount(logG, P.wn);
+    trial.pvBelow = endDiscount * ((P.end - deposits) - 1e-9 * sizes);
+    if (!(endDiscount * sizes < 1e300) || !(trial.pvBelow > 1.002 * beg + 1e-6))
+        return std::nullopt;
+    return trial;
+}
+
 // The negative search as bisection over rates between the floor rate and 0.
 SearchEnd negativeSearchByRate(double &pv)
 {
     const double beg = P.beg;
     const double r = floorRate();
+    // The shortcut first, before the floor's present value, where a bound of it is all it needs.
+    const std::optional<FloorTrial> floorBound = RateShortcut ? floorTrial(r) : std::nullopt;
+    if (floorBound) {
+        IrrTot = floorBound->rate;
+        IrrAnn = floorBound->guard;
+        const double dayRate = IrrDayRate;
+        const auto bestPv = IrrBestPv;
+        const int totalLoss = TotalLoss;
+        if (const auto end = shortcutRateBisection(pv, r, floorBound->pvBelow))
+            return *end;
+        IrrDayRate = dayRate;
+        IrrBestPv = bestPv;
+        TotalLoss = totalLoss;
+    }
     IrrTot = r;
     NegCalAnnRoi(pv);
     if (P.end > 0 && pv < beg) {
@@ -797,7 +907,8 @@ SearchEnd negativeSearchByRate(double &pv)
         IrrDayRate = r;
         return SearchEnd::Found;
     }
-    if (RateShortcut) {
+    // The shortcut tried above would end as it did there.
+    if (RateShortcut && !floorBound) {
         const double floorPv = pv;
         const double trial = IrrTot;
         const double guard = IrrAnn;

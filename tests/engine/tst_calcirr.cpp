@@ -310,8 +310,9 @@ private slots:
         }
     }
 
-    // The negative search's shortcut leaves out halvings whose side it knows; on random periods
-    // (mostly losses, some gains) it must give bit for bit what the plain halving gives.
+    // The negative search's shortcut leaves out halvings whose side it knows and present values
+    // whose bounds settle what it needs of them; on random periods (mostly losses, some gains) it
+    // must give bit for bit what the plain halving gives.
     void shortcutMatchesPlainSearch()
     {
         struct Result
@@ -367,8 +368,11 @@ private slots:
                              .arg(tax, 0, 'f', 2)
                              .arg(pick(0, 1) ? 12.5 : 0.0, 0, 'f', 2);
             }
-            const double factor =
-                pick(0, 4) == 0 ? uniform(1.0, 1.3) : std::pow(10.0, -uniform(0, 3));
+            // Gains, small losses (most months of a real portfolio) and losses of up to 99.9 %.
+            const int kind = pick(0, 4);
+            const double factor = kind == 0   ? uniform(1.0, 1.3)
+                                  : kind == 1 ? uniform(0.95, 1.0)
+                                              : std::pow(10.0, -uniform(0, 3));
             const double end = std::round(std::max(invested, 1.0) * factor * 100) / 100;
             const bool tax = pick(0, 1);
             const bool fee = pick(0, 1);
