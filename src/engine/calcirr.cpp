@@ -540,10 +540,6 @@ inline bool holds(double low, double high, double wide)
     return (a >> 52) == (b >> 52) && exponent != 0 && exponent != 0x7ff && high - low > wide;
 }
 
-// The walk's steps from the bracket [low, high] (holds() true) and its midpoint, whose side is
-// certain, as the caller's loop takes them: false when the run ends there (low, high and k then
-// where it ended), true when the bracket has come down to `wide` with the run going on (the
-// caller's loop goes on from low, high, m and k).
 inline double floorOf(double x)
 {
     return std::floor(x);
@@ -563,47 +559,55 @@ template <typename Round> std::int64_t inUnits(double x, double unit, Round roun
     return std::int64_t(std::clamp(t, -limit, limit));
 }
 
+// The walk's steps from the bracket [low, high] (holds() true) and its midpoint, whose side is
+// certain, as the caller's loop takes them: false when the run ends there (low, high and k then
+// where it ended), true when the bracket has come down to `wide` with the run going on (the
+// caller's loop goes on from low, high, m and k).
 bool walk(double &low, double &high, double &m, int &k, double above, double below, double wide)
 {
     const std::uint64_t top = bitsOf(low) & ~Fraction;
     const std::uint64_t lead = std::uint64_t(1) << 52;
-    std::uint64_t sl = (bitsOf(low) & Fraction) | lead;
-    std::uint64_t sh = (bitsOf(high) & Fraction) | lead;
-    std::uint64_t sm = midpoint(sl, sh);
     const double unit = unitOf(top);
     // The width in units, compared with `wide`'s: high - low is exact within a binade.
-    const auto wideUnits = std::uint64_t(std::max<std::int64_t>(inUnits(wide, unit, floorOf), 0));
-    // A point is sm·unit, or -sm·unit in a binade of negative numbers: with `key` sm or -sm, a
-    // point lies at or below `above` where its key is at most upKey, at or above `below` where
-    // it is at least downKey.
+    const auto wideUnits = std::max<std::int64_t>(inUnits(wide, unit, floorOf), 0);
+    // A point is s·unit, or -s·unit in a binade of negative numbers. There the significands are
+    // walked reflected, s -> 2^54 - s: that keeps them in the points' order and commutes with the
+    // halving (2^54 is even), so one walk serves both signs. A point lies at or below `above`
+    // where its walked significand is at most up, at or above `below` where it is at least down.
     const bool negative = (top >> 63) != 0;
-    const std::int64_t upKey =
-        negative ? -inUnits(-above, unit, ceilOf) : inUnits(above, unit, floorOf);
-    const std::int64_t downKey =
-        negative ? -inUnits(-below, unit, floorOf) : inUnits(below, unit, ceilOf);
-    const std::int64_t flip = negative ? -1 : 0; // key = (sm ^ flip) - flip
-    auto keyOf = [flip](std::uint64_t significand) {
-        return (std::int64_t(significand) ^ flip) - flip;
+    const std::int64_t mirror = std::int64_t(1) << 54;
+    auto walked = [negative, mirror](std::int64_t s) { return negative ? mirror - s : s; };
+    auto valueOf = [top, &walked](std::int64_t s) {
+        return std::bit_cast<double>(top | (std::uint64_t(walked(s)) & Fraction));
     };
-    auto valueOf = [top](std::uint64_t significand) {
-        return std::bit_cast<double>(top | (significand & Fraction));
+    const std::int64_t up =
+        negative ? mirror - inUnits(-above, unit, ceilOf) : inUnits(above, unit, floorOf);
+    const std::int64_t down =
+        negative ? mirror - inUnits(-below, unit, floorOf) : inUnits(below, unit, ceilOf);
+    auto half = [](std::int64_t a, std::int64_t b) {
+        return std::int64_t(midpoint(std::uint64_t(a), std::uint64_t(b)));
     };
-    std::int64_t key = keyOf(sm);
+    std::int64_t sl = walked(std::int64_t((bitsOf(low) & Fraction) | lead));
+    std::int64_t sh = walked(std::int64_t((bitsOf(high) & Fraction) | lead));
+    std::int64_t sm = half(sl, sh);
     for (;;) {
-        const bool lowMoves = key <= upKey;
-        sl = lowMoves ? sm : sl;
-        sh = lowMoves ? sh : sm;
+        // Both possible next points are halved while the side of this one is decided: each step
+        // then waits on one comparison and one choice, not on a halving as well. The choice is
+        // made by a mask, not a branch: the sides follow the root's binary digits.
+        const std::int64_t ifLowMoves = half(sm, sh);
+        const std::int64_t ifHighMoves = half(sl, sm);
+        const std::int64_t lowMoves = -std::int64_t(sm <= up); // all ones where the low end moves
+        sl += (sm - sl) & lowMoves;
+        sh = sm + ((sh - sm) & lowMoves);
+        sm = ifHighMoves + ((ifLowMoves - ifHighMoves) & lowMoves);
         ++k;
-        sm = midpoint(sl, sh);
-        key = keyOf(sm);
-        const bool certain = key <= upKey || key >= downKey;
-        const std::uint64_t units = sl > sh ? sl - sh : sh - sl;
-        if (certain && units > wideUnits && k < 400)
+        const bool certain = sm <= up || sm >= down;
+        if (certain && sh - sl > wideUnits && k < 400)
             continue;
         low = valueOf(sl);
         high = valueOf(sh);
         m = valueOf(sm);
-        if (!certain || units > wideUnits)
+        if (!certain || sh - sl > wideUnits)
             return false; // a point to compute, or the count's end
         return RateHalving::goesOn(low, high, m, k, false);
     }
