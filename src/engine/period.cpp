@@ -79,10 +79,11 @@ void Main(int i)
             VNCOM::PrtLine();
             SkipPfBreak = true;
         }
-        if (!(RptDetail == u"D" && CompOnly)) {
+        // A Detail report's beginning cells head the period's flows; a Summary report's row
+        // (printRow) puts them itself on a line of its own.
+        if (RptDetail == u"D" && !CompOnly) {
             PutBegCells(i);
-            if (RptDetail == u"D")
-                VNCOM::PrtLine();
+            VNCOM::PrtLine();
         }
     }
 
