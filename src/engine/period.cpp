@@ -160,7 +160,9 @@ void Build(int i)
     if (Routines.flowTaken)
         Routines.flowTaken(i);
 
-    if (RptDetail == u"S" || FuncMode == Mode::GrfPf || CompOnly)
+    // Asked for every flow: the report's one-letter kind is compared as a character, which
+    // needs no text's length worked out.
+    if (RptDetail == u'S' || FuncMode == Mode::GrfPf || CompOnly)
         return;
     if (RptWidth < 80)
         RptWidth = 80;
