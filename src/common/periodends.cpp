@@ -18,7 +18,8 @@ bool IsQuarterEnd(int date)
 
 bool IsYearEnd(int date)
 {
-    return DayNum::month(date) == 12 && DayNum::day(date) == 31;
+    const DayNum::Ymd d = DayNum::ymd(date);
+    return d.month == 12 && d.day == 31;
 }
 
 } // namespace Common

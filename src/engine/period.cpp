@@ -79,10 +79,11 @@ void Main(int i)
             VNCOM::PrtLine();
             SkipPfBreak = true;
         }
-        if (!(RptDetail == u"D" && CompOnly)) {
+        // A Detail report's beginning cells head the period's flows; a Summary report's row
+        // (printRow) puts them itself on a line of its own.
+        if (RptDetail == u"D" && !CompOnly) {
             PutBegCells(i);
-            if (RptDetail == u"D")
-                VNCOM::PrtLine();
+            VNCOM::PrtLine();
         }
     }
 
@@ -159,7 +160,9 @@ void Build(int i)
     if (Routines.flowTaken)
         Routines.flowTaken(i);
 
-    if (RptDetail == u"S" || FuncMode == Mode::GrfPf || CompOnly)
+    // Asked for every flow: the report's one-letter kind is compared as a character, which
+    // needs no text's length worked out.
+    if (RptDetail == u'S' || FuncMode == Mode::GrfPf || CompOnly)
         return;
     if (RptWidth < 80)
         RptWidth = 80;

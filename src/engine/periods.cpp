@@ -9,11 +9,6 @@
 
 namespace {
 
-int lastDayOf(int year, int month)
-{
-    return DayNum::day(DayNum::fromYmd(year, month + 1, 0));
-}
-
 int monthsOf(int perFreq)
 {
     switch (perFreq) {
@@ -34,9 +29,7 @@ namespace VNCOM {
 
 int AddMonths(int date, int months)
 {
-    int y = DayNum::year(date);
-    int m = DayNum::month(date);
-    const int d = DayNum::day(date);
+    auto [y, m, d] = DayNum::ymd(date);
     if (MonAnchor == 0)
         MonAnchor = d;
     m += months;
@@ -47,30 +40,29 @@ int AddMonths(int date, int months)
         m = 12;
         --y;
     }
-    const int last = lastDayOf(y, m);
+    const int last = DayNum::lastDayOfMonth(y, m);
     const int day = (MonEndFlag || MonAnchor > last) ? last : MonAnchor;
     return DayNum::fromYmd(y, m, day);
 }
 
 int AddYears(int date, int years)
 {
-    const int y = DayNum::year(date) + years;
-    const int m = DayNum::month(date);
-    const int day = MonEndFlag ? lastDayOf(y, m) : DayNum::day(date);
-    return DayNum::fromYmd(y, m, day);
+    const DayNum::Ymd from = DayNum::ymd(date);
+    const int y = from.year + years;
+    const int day = MonEndFlag ? DayNum::lastDayOfMonth(y, from.month) : from.day;
+    return DayNum::fromYmd(y, from.month, day);
 }
 
 int PerStartDte(int date, int months)
 {
-    const int y = DayNum::year(date);
-    const int m = DayNum::month(date);
+    const DayNum::Ymd from = DayNum::ymd(date);
     switch (months) {
     case 1:
-        return DayNum::fromYmd(y, m, 0);
+        return DayNum::fromYmd(from.year, from.month, 0);
     case 3:
-        return DayNum::fromYmd(y, (m - 1) / 3 * 3 + 1, 0);
+        return DayNum::fromYmd(from.year, (from.month - 1) / 3 * 3 + 1, 0);
     case 12:
-        return DayNum::fromYmd(y, 1, 0);
+        return DayNum::fromYmd(from.year, 1, 0);
     default:
         return 0;
     }
@@ -117,11 +109,12 @@ int AddMonthsEnd(int date, int months)
 {
     const int w = months >= 0 ? months / 12 : -((-months + 11) / 12);
     const int r = months - 12 * w;
-    const int y = DayNum::year(date) + w;
-    const int m = DayNum::month(date) + r;
+    const DayNum::Ymd from = DayNum::ymd(date);
+    const int y = from.year + w;
+    const int m = from.month + r;
     if (Common::IsMonthEnd(date))
         return DayNum::fromYmd(y, m + 1, 0);
-    return DayNum::fromYmd(y, m, DayNum::day(date));
+    return DayNum::fromYmd(y, m, from.day);
 }
 
 void layOutPeriods()

@@ -159,6 +159,10 @@ void narrowTranRs(int fromDay, int toDay)
 int TranRecords::firstOnOrAfter(int day) const
 {
     // Rows are in date order; a row without a date reads as day 0 and sorts first.
+    // A day on or before the first row's, as each period's figures from the start ask for, needs
+    // no search.
+    if (rows.empty() || rows.front().date >= day)
+        return 0;
     auto it = std::lower_bound(rows.begin(), rows.end(), day,
                                [](const TranRow &r, int d) { return r.date < d; });
     return int(it - rows.begin());

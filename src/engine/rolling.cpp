@@ -62,8 +62,8 @@ QString patternText(double value, int decimals)
 // The date with dayNumber's month and day `years` later; a day the month lacks rolls over.
 int sameDayYearsLater(int dayNumber, int years)
 {
-    return DayNum::fromYmd(DayNum::year(dayNumber) + years, DayNum::month(dayNumber),
-                           DayNum::day(dayNumber));
+    const DayNum::Ymd from = DayNum::ymd(dayNumber);
+    return DayNum::fromYmd(from.year + years, from.month, from.day);
 }
 
 QString trendDateText(int dayNumber)

@@ -5,13 +5,28 @@
 #include <QElapsedTimer>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
-QElapsedTimer &eventTimer()
+// letEventsRunOnTimer's clock and how often it reads it: reading the clock costs as much as a
+// quick step of the work, so quick calls read it only every few calls.
+struct EventPolling
 {
-    static QElapsedTimer timer;
-    return timer;
+    QElapsedTimer sinceEvents; // since events last ran there; invalid after a restart
+    qint64 lastCheck = 0;      // sinceEvents' reading at the last look at the clock
+    int stride = 1;            // calls from one look at the clock to the next
+    int countdown = 0;         // calls left until the next look (none at 0 or below)
+};
+
+EventPolling &eventPolling()
+{
+    static EventPolling polling;
+    return polling;
 }
+
+// Longest stride of calls between two looks at the clock.
+constexpr int MaxStride = 64;
 
 QList<QPointer<QObject>> &registry()
 {
@@ -96,14 +111,27 @@ void letEventsRun()
 
 void letEventsRunOnTimer()
 {
-    QElapsedTimer &timer = eventTimer();
-    if (timer.isValid() && !timer.hasExpired(EventInterval))
+    EventPolling &poll = eventPolling();
+    if (--poll.countdown > 0)
         return;
+    // The first call after a restart lets events run without looking at the clock.
+    if (poll.sinceEvents.isValid()) {
+        const qint64 now = poll.sinceEvents.elapsed();
+        // A stride that went by in under a tenth of the interval doubles; a longer one means
+        // slow calls, which look at the clock on every call again.
+        poll.stride =
+            now - poll.lastCheck < EventInterval / 10 ? std::min(2 * poll.stride, MaxStride) : 1;
+        poll.lastCheck = now;
+        poll.countdown = poll.stride;
+        if (now <= EventInterval)
+            return;
+    }
     letEventsRun();
-    timer.start();
+    poll.sinceEvents.start();
+    poll.lastCheck = 0;
 }
 
 void restartEventTimer()
 {
-    eventTimer().invalidate();
+    eventPolling() = {};
 }

@@ -42,8 +42,9 @@ void letEventsRun();
 
 // For work that would let events run very often (once per period of a report): lets them run
 // when EventInterval has passed since they last ran here, so that a poll per step does not cost
-// a tenth of the work. restartEventTimer() at the start of such work makes its first call let
-// them run.
+// a tenth of the work. Quick calls look at the clock only every few calls (at most 64, while
+// those go by in under a tenth of the interval); slow calls look on every call.
+// restartEventTimer() at the start of such work makes its first call let them run.
 constexpr int EventInterval = 50; // milliseconds
 void letEventsRunOnTimer();
 void restartEventTimer();

@@ -32,13 +32,6 @@ int fastDayNumber(int year, int month, int day)
     return era * 146097 + dayOfEra - EpochFromMarch0 + day - 1;
 }
 
-struct Ymd
-{
-    int year;
-    int month;
-    int day;
-};
-
 // The date of a day number from FirstFast to LastFast.
 Ymd fastDate(int dayNumber)
 {
@@ -81,6 +74,14 @@ int fromYmd(int year, int month, int day)
     return fromDate(first) + day - 1;
 }
 
+Ymd ymd(int dayNumber)
+{
+    if (fast(dayNumber))
+        return fastDate(dayNumber);
+    const QDate date = toDate(dayNumber);
+    return {date.year(), date.month(), date.day()};
+}
+
 int year(int dayNumber)
 {
     return fast(dayNumber) ? fastDate(dayNumber).year : toDate(dayNumber).year();
@@ -92,6 +93,15 @@ int month(int dayNumber)
 int day(int dayNumber)
 {
     return fast(dayNumber) ? fastDate(dayNumber).day : toDate(dayNumber).day();
+}
+
+int lastDayOfMonth(int year, int month)
+{
+    if (year < 1 || year > 9999 || month < 1 || month > 12)
+        return day(fromYmd(year, month + 1, 0));
+    static constexpr int Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 2 && leap ? 29 : Days[month - 1];
 }
 
 int weekday(int dayNumber)

@@ -55,15 +55,17 @@ private slots:
     }
 
     // The calendar's arithmetic against QDate's over the whole range where it is used and past
-    // both its ends: every day number's parts, and the day number of each month's first and of
-    // days rolled over from it.
+    // both its ends: every day number's parts, each month's length, and the day number of each
+    // month's first and of days rolled over from it.
     void agreesWithQDate()
     {
         const QDate epoch(1899, 12, 30);
         for (int n = -693600; n <= 2958470; ++n) {
             const QDate date = epoch.addDays(n);
+            const DayNum::Ymd parts = DayNum::ymd(n);
             if (DayNum::year(n) != date.year() || DayNum::month(n) != date.month() ||
-                DayNum::day(n) != date.day())
+                DayNum::day(n) != date.day() || parts.year != date.year() ||
+                parts.month != date.month() || parts.day != date.day())
                 QFAIL(qPrintable(QStringLiteral("day %1: %2-%3-%4, QDate %5")
                                      .arg(n)
                                      .arg(DayNum::year(n))
@@ -76,6 +78,16 @@ private slots:
                 const int yy = y + (m - 1 >= 0 ? (m - 1) / 12 : -((12 - m) / 12));
                 const int mm = ((m - 1) % 12 + 12) % 12 + 1;
                 const QDate first(yy, mm, 1);
+                // The month's length from the calendar where QDate has it, and as the day before
+                // the next month's first everywhere.
+                const int lastDay = DayNum::lastDayOfMonth(y, m);
+                if ((yy >= 1 && yy <= 9999 && lastDay != first.daysInMonth()) ||
+                    lastDay != DayNum::day(DayNum::fromYmd(y, m + 1, 0)))
+                    QFAIL(qPrintable(QStringLiteral("last day of %1-%2: %3, QDate %4")
+                                         .arg(y)
+                                         .arg(m)
+                                         .arg(lastDay)
+                                         .arg(first.daysInMonth())));
                 for (int d : {-400, -31, 0, 1, 15, 29, 31, 62, 400}) {
                     const int expected = first.isValid() ? int(epoch.daysTo(first)) + d - 1 : d - 1;
                     if (DayNum::fromYmd(y, m, d) != expected)

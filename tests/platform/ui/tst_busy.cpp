@@ -2,6 +2,7 @@
 #include "platform/busy.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -77,13 +78,21 @@ private slots:
     }
 
     // On the timer, events run on the first call after a restart and then once the interval
-    // has passed, not on every call.
+    // has passed, not on every call: quick calls look at the clock only every few calls, yet
+    // still let events run about once an interval; slow calls let them run as soon as it passed.
     void letEventsRunOnTimerRunsThemEveryInterval()
     {
         int runs = 0;
+        bool queued = false;
         auto queue = [&] {
+            queued = true;
             QMetaObject::invokeMethod(
-                this, [&] { ++runs; }, Qt::QueuedConnection);
+                this,
+                [&] {
+                    queued = false;
+                    ++runs;
+                },
+                Qt::QueuedConnection);
         };
         restartEventTimer();
         queue();
@@ -92,13 +101,31 @@ private slots:
         queue();
         letEventsRunOnTimer();
         QCOMPARE(runs, 1);
-        QThread::msleep(EventInterval + 20);
-        letEventsRunOnTimer();
-        QCOMPARE(runs, 2);
-        queue();
+
+        // Quick calls for a few intervals, one event always waiting.
+        QElapsedTimer quick;
+        quick.start();
+        while (!quick.hasExpired(4 * EventInterval)) {
+            if (!queued)
+                queue();
+            letEventsRunOnTimer();
+        }
+        QVERIFY(runs >= 2);
+        QVERIFY(runs <= 2 + quick.elapsed() / EventInterval);
+
+        // A restart lets them run at once, whatever the quick calls' stride had grown to.
+        const int before = runs;
+        if (!queued)
+            queue();
         restartEventTimer();
         letEventsRunOnTimer();
-        QCOMPARE(runs, 3);
+        QCOMPARE(runs, before + 1);
+        for (int k = 1; k <= 2; ++k) {
+            queue();
+            QThread::msleep(EventInterval + 20);
+            letEventsRunOnTimer();
+            QCOMPARE(runs, before + 1 + k);
+        }
     }
 };
 
