@@ -81,7 +81,7 @@ void Main(int i)
         }
         // A Detail report's beginning cells head the period's flows; a Summary report's row
         // (printRow) puts them itself on a line of its own.
-        if (RptDetail == u"D" && !CompOnly) {
+        if (RptDetail == u'D' && !CompOnly) {
             PutBegCells(i);
             VNCOM::PrtLine();
         }

@@ -16,7 +16,7 @@ namespace {
 
 bool isDetail()
 {
-    return RptDetail == u"D";
+    return RptDetail == u'D';
 }
 
 // An amount cell of the layout's width at column col; a layout without the column skips it.
