@@ -1267,6 +1267,17 @@ private slots:
         const Recordset none =
             m_db.openSnapshot(sql, {"P1"}, [](const Recordset &) { return false; });
         QVERIFY(none.bof() && none.eof());
+        // A filter that changes the database still reads the row the query gave.
+        QList<Value> cashAfterChange;
+        const Recordset afterChange = m_db.openSnapshot(sql, {"p1"}, [&](const Recordset &r) {
+            m_db.execute(QStringLiteral("DELETE FROM NameInfo"));
+            cashAfterChange << r.field(QStringLiteral("Cash"));
+            return r.fieldDay(1) == 150 && r.fieldText(2) == u"D" &&
+                   r.fieldCurrencySum(3, 1) == Currency::fromUnits(2);
+        });
+        QCOMPARE(cashAfterChange, cash);
+        QCOMPARE(afterChange.recordCount(), 1);
+        QCOMPARE(afterChange.fieldDay(1), 150);
         QCOMPARE(errorOf([&] {
                      m_db.openSnapshot(sql, {"P1"},
                                        [](const Recordset &r) { return r.field(9).isNull(); });

@@ -1012,6 +1012,11 @@ public:
         checkedPosition(position);
         if (editMode != Recordset::EditMode::None)
             return editBuf[position];
+        // Standing on the query's row in a filter that changed the database meanwhile (the
+        // direct reads decline then): the row read stays as the query gave it.
+        if (fastStmt)
+            return readColumn(fastStmt, fastFirstColumn + position, fieldTypes[size_t(position)],
+                              typed[size_t(position)]);
         const QueryRow &row = currentRow();
         if (!row.inCells)
             return changed.at(cur)[position];
