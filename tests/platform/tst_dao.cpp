@@ -942,8 +942,12 @@ private slots:
             QCOMPARE(rowsSeen, 1);
             QCOMPARE(utf8Given, textField && !null);
             QCOMPARE(kept.recordCount(), keep ? 1 : 0);
-            if (keep)
-                check(kept, "snapshot filter, the row kept");
+            if (!keep)
+                continue;
+            check(kept, "snapshot filter, the row kept");
+            // Every field of the kept row as a snapshot of the query holds it.
+            for (int i = 0; i < snapshot.fieldCount(); ++i)
+                QCOMPARE(kept.field(i), snapshot.field(i));
         }
     }
 

@@ -389,6 +389,10 @@ public:
     sqlite3_stmt *fastStmt = nullptr;
     int fastFirstColumn = 0;
     quint64 fastEpoch = 0;
+    // When set (a snapshot's filter), the direct reads note there, by field, the value they took
+    // from the statement on its current row (the caller empties it for each row): a kept row is
+    // then read into cells without asking SQLite for those values again.
+    sqlite3_value **fastValues = nullptr;
 
     // Whether the current record is the running statement's current row (see fastStmt).
     bool onStatementRow() const { return fastStmt && fastEpoch == handle->connection->epoch; }
@@ -396,9 +400,12 @@ public:
     // when the read has to go through field().
     sqlite3_value *directColumn(int position) const
     {
-        if (onStatementRow() && size_t(position) < fieldTypes.size())
-            return sqlite3_column_value(fastStmt, fastFirstColumn + position);
-        return nullptr;
+        if (!onStatementRow() || size_t(position) >= fieldTypes.size())
+            return nullptr;
+        sqlite3_value *v = sqlite3_column_value(fastStmt, fastFirstColumn + position);
+        if (fastValues)
+            fastValues[position] = v;
+        return v;
     }
 
     // Set while a snapshot stands on a row (its rows never change): Recordset::field and the

@@ -920,19 +920,27 @@ public:
         cells.reserve(kept.query.rowsRead * width);
         const std::vector<KindsByStorage> kinds = kindsByStorage();
         // With a filter, the recordset stands on each row of the query while the filter reads it
-        // straight from the statement; only a row it keeps is read into cells.
-        const StandingOnQuery standing(keep ? this : nullptr, s.get(), now);
+        // straight from the statement; only a row it keeps is read into cells, from the values
+        // the filter took where it took them (`values`).
+        QVarLengthArray<sqlite3_value *, 16> values(qsizetype(width), nullptr);
+        const StandingOnQuery standing(keep ? this : nullptr, s.get(), now, values.data());
         for (; more; more = s.step()) {
-            if (keep && !(*keep)(*self))
-                continue;
+            if (keep) {
+                std::fill(values.begin(), values.end(), nullptr);
+                if (!(*keep)(*self))
+                    continue;
+            }
             QueryRow row;
             row.epoch = now;
             if (rowidColumn >= 0)
                 row.rowid = sqlite3_column_int64(s.get(), rowidColumn);
             rows.push_back(row);
-            for (size_t i = 0; i < width; ++i)
-                cells.push_back(
-                    readCell(sqlite3_column_value(s.get(), resultColumn[i]), kinds[i], texts));
+            for (size_t i = 0; i < width; ++i) {
+                sqlite3_value *v = values[qsizetype(i)];
+                if (!v)
+                    v = sqlite3_column_value(s.get(), resultColumn[i]);
+                cells.push_back(readCell(v, kinds[i], texts));
+            }
         }
         kept.query.rowsRead = rows.size();
         finishOpen();
@@ -940,23 +948,28 @@ public:
 
     // Makes `r` (when given) stand on the current row of `stmt`, its query, for as long as it
     // lives: the fields are read straight from the statement (its result columns in field order,
-    // after the row id a dynaset's query puts first).
+    // after the row id a dynaset's query puts first), the values read noted in `values`.
     struct StandingOnQuery
     {
         QueryRecordset *r;
-        StandingOnQuery(QueryRecordset *rs, sqlite3_stmt *stmt, quint64 epoch) : r(rs)
+        StandingOnQuery(QueryRecordset *rs, sqlite3_stmt *stmt, quint64 epoch,
+                        sqlite3_value **values)
+            : r(rs)
         {
             if (!r)
                 return;
             r->fastStmt = stmt;
             r->fastFirstColumn = r->resultColumn.empty() ? 0 : r->resultColumn.front();
             r->fastEpoch = epoch;
+            r->fastValues = values;
             r->bofFlag = r->eofFlag = false;
         }
         ~StandingOnQuery()
         {
-            if (r)
-                r->fastStmt = nullptr;
+            if (!r)
+                return;
+            r->fastStmt = nullptr;
+            r->fastValues = nullptr;
         }
         StandingOnQuery(const StandingOnQuery &) = delete;
         StandingOnQuery &operator=(const StandingOnQuery &) = delete;
@@ -1666,8 +1679,11 @@ bool Recordset::wholeNumbers(int first, int count, FieldType type, qint64 *value
     // The statement's row: a value stored as an integer is kept as a whole-number cell.
     sqlite3_stmt *stmt = r->fastStmt;
     const int column = r->fastFirstColumn + first;
+    sqlite3_value **noted = r->fastValues ? r->fastValues + first : nullptr;
     for (int k = 0; k < count; ++k) {
         sqlite3_value *v = sqlite3_column_value(stmt, column + k);
+        if (noted)
+            noted[k] = v;
         const int storage = sqlite3_value_type(v);
         const bool null = storage == SQLITE_NULL;
         if (!null && !(storage == SQLITE_INTEGER && types[k] == type && typed[k]))
