@@ -836,12 +836,18 @@ private slots:
             << "Cash" << Value() << true << "" << qint64(0) << true << 0 << true;
         QTest::newRow("fraction in a currency")
             << "Cash" << Value(0.1 + 0.2) << false << "0.3000" << qint64(3000) << true << 0 << true;
+        // A text that is not a number stays a text in an amount or date column; the field reads
+        // the number it starts with.
+        QTest::newRow("text in a currency")
+            << "Cash" << Value("12a") << false << "12.0000" << qint64(120000) << true << 12 << true;
         QTest::newRow("date") << "Tran Date" << Value::fromDay(36526) << false << "36526"
                               << qint64(365260000) << true << 36526 << true;
         QTest::newRow("fraction in a date") << "Tran Date" << Value(36526.75) << false << "36526"
                                             << qint64(365260000) << true << 36526 << true;
         QTest::newRow("null date")
             << "Tran Date" << Value() << true << "" << qint64(0) << true << 0 << true;
+        QTest::newRow("text in a date") << "Tran Date" << Value("36526 days") << false << "36526"
+                                        << qint64(365260000) << true << 36526 << true;
     }
     void typedReads()
     {
@@ -890,6 +896,15 @@ private slots:
                 QVERIFY2(wholeNull == null, how);
                 QVERIFY2(whole == (type == dao::FieldType::Date ? qint64(day) : currency), how);
             }
+            // So do the four amounts taken out together, when the call takes them.
+            qint64 amounts[4];
+            bool amountNull[4];
+            if (rs.wholeNumbers(3, 4, dao::FieldType::Currency, amounts, amountNull)) {
+                for (int k = 0; k < 4; ++k) {
+                    QVERIFY2(amounts[k] == rs.fieldCurrency(3 + k).raw(), how);
+                    QVERIFY2(amountNull[k] == rs.isNull(3 + k), how);
+                }
+            }
         };
         Recordset table = m_db.openTable(QStringLiteral("Portf"));
         check(table, "table, running scan");
@@ -913,19 +928,27 @@ private slots:
         QCOMPARE(snapshot.fieldUtf8(snapshot.fieldIndex(field)).has_value(), textField && !null);
         check(m_db.openDynaset(QStringLiteral("SELECT * FROM Portf")), "dynaset");
         // In a snapshot's filter the reads take the query's row itself, a stored text's bytes
-        // included.
-        int rowsSeen = 0;
-        bool utf8Given = false;
-        const Recordset none =
-            m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf"), {}, [&](const Recordset &rs) {
-                ++rowsSeen;
-                check(rs, "snapshot filter, the query's row");
-                utf8Given = rs.fieldUtf8(rs.fieldIndex(field)).has_value();
-                return false;
-            });
-        QCOMPARE(rowsSeen, 1);
-        QCOMPARE(utf8Given, textField && !null);
-        QCOMPARE(none.recordCount(), 0);
+        // included; a row the filter keeps reads the same from the snapshot.
+        for (const bool keep : {false, true}) {
+            int rowsSeen = 0;
+            bool utf8Given = false;
+            const Recordset kept = m_db.openSnapshot(
+                QStringLiteral("SELECT * FROM Portf"), {}, [&](const Recordset &rs) {
+                    ++rowsSeen;
+                    check(rs, "snapshot filter, the query's row");
+                    utf8Given = rs.fieldUtf8(rs.fieldIndex(field)).has_value();
+                    return keep;
+                });
+            QCOMPARE(rowsSeen, 1);
+            QCOMPARE(utf8Given, textField && !null);
+            QCOMPARE(kept.recordCount(), keep ? 1 : 0);
+            if (!keep)
+                continue;
+            check(kept, "snapshot filter, the row kept");
+            // Every field of the kept row as a snapshot of the query holds it.
+            for (int i = 0; i < snapshot.fieldCount(); ++i)
+                QCOMPARE(kept.field(i), snapshot.field(i));
+        }
     }
 
     // The typed reads fail as field() does.
@@ -1196,9 +1219,9 @@ private slots:
     }
 
     // A snapshot with a filter: the filter sees every row of the query in its order, read from
-    // the query's row (an expression column by its storage class, as a snapshot reads it); the
-    // snapshot holds the rows it kept as a snapshot of the query holds them. A failure in the
-    // filter ends the open and leaves the query to run again.
+    // the query's row (an expression column by its storage class, as a snapshot reads it, its
+    // text too; a field by its name); the snapshot holds the rows it kept as a snapshot of the
+    // query holds them. A failure in the filter ends the open and leaves the query to run again.
     void snapshotFilter()
     {
         Recordset rs = m_db.openTable(QStringLiteral("Portf"));
@@ -1207,22 +1230,34 @@ private slots:
         addPortf(rs, QStringLiteral("P2"), 120, QStringLiteral("B"), 4);
         addPortf(rs, QStringLiteral("P1"), 150, QStringLiteral("D"), 2);
         const QString sql = QStringLiteral("SELECT [PF ID], [Tran Date], [Tran Type], Cash, "
-                                           "Cash * 2 AS Twice FROM Portf WHERE [PF ID] = ? "
-                                           "ORDER BY [Tran Date]");
+                                           "Cash * 2 AS Twice, Cash / 2.0 AS Half FROM Portf "
+                                           "WHERE [PF ID] = ? ORDER BY [Tran Date]");
         QList<int> days;
         QList<Value> twice;
+        QList<Value> cash;
+        QStringList halves;
         Recordset bal = m_db.openSnapshot(sql, {"p1"}, [&](const Recordset &r) {
             days << r.fieldDay(1);
             twice << r.field(4);
+            cash << r.field(QStringLiteral("Cash"));
+            halves << r.fieldText(5);
+            if (r.fieldUtf8(5))
+                halves << QStringLiteral("bytes of a number");
             return r.fieldText(2).compare(QStringLiteral("B"), Qt::CaseInsensitive) == 0;
         });
         QCOMPARE(days, (QList<int>{100, 150, 200}));
+        QCOMPARE(cash, (QList<Value>{Currency::fromUnits(1), Currency::fromUnits(2),
+                                     Currency::fromUnits(3)}));
         // Cash 1, 2, 3 are kept as 10000, 20000, 30000 ten-thousandths: twice that, a number.
         QCOMPARE(twice.size(), 3);
         QCOMPARE(twice[0], Value(20000));
         QCOMPARE(twice[2], Value(60000));
         Recordset plain = m_db.openSnapshot(sql, {"p1"});
         QCOMPARE(plain.field(4), twice.first());
+        // A number of no known type reads as a Value's text ("5000"), not SQLite's ("5000.0").
+        QCOMPARE(halves.size(), 3);
+        QCOMPARE(halves.first(), QStringLiteral("5000"));
+        QCOMPARE(halves.first(), plain.fieldText(5));
         QCOMPARE(bal.recordCount(), 2);
         QCOMPARE(bal.fieldDay(1), 100);
         QCOMPARE(bal.fieldCurrency(3), Currency::fromUnits(1));
@@ -1236,6 +1271,17 @@ private slots:
         const Recordset none =
             m_db.openSnapshot(sql, {"P1"}, [](const Recordset &) { return false; });
         QVERIFY(none.bof() && none.eof());
+        // A filter that changes the database still reads the row the query gave.
+        QList<Value> cashAfterChange;
+        const Recordset afterChange = m_db.openSnapshot(sql, {"p1"}, [&](const Recordset &r) {
+            m_db.execute(QStringLiteral("DELETE FROM NameInfo"));
+            cashAfterChange << r.field(QStringLiteral("Cash"));
+            return r.fieldDay(1) == 150 && r.fieldText(2) == u"D" &&
+                   r.fieldCurrencySum(3, 1) == Currency::fromUnits(2);
+        });
+        QCOMPARE(cashAfterChange, cash);
+        QCOMPARE(afterChange.recordCount(), 1);
+        QCOMPARE(afterChange.fieldDay(1), 150);
         QCOMPARE(errorOf([&] {
                      m_db.openSnapshot(sql, {"P1"},
                                        [](const Recordset &r) { return r.field(9).isNull(); });

@@ -293,16 +293,18 @@ public:
     // it moves on without changes in between).
     bool isNull(int position) const;
     QString fieldText(int position) const;
-    // The stored UTF-8 bytes of a text a snapshot standing on a row keeps for the field, without
-    // building a QString (valid until the recordset moves or closes); nothing where fieldText
-    // would convert or read otherwise (Null, a number, a running query): read it there.
+    // The stored UTF-8 bytes of a text a snapshot standing on a row (or on its query's row, in
+    // its filter) keeps for the field, without building a QString (valid until the recordset
+    // moves or closes); nothing where fieldText would convert or read otherwise (Null, a number,
+    // a table's scan): read it there.
     std::optional<QByteArrayView> fieldUtf8(int position) const;
     Currency fieldCurrency(int position, bool *ok = nullptr) const;
     // Fields `first` to `first` + `count` - 1 read by fieldCurrency and added in turn (Currency's
     // sum, with its overflow error), the whole amounts a snapshot keeps taken in one pass.
     Currency fieldCurrencySum(int first, int count) const;
     int fieldDay(int position, bool *ok = nullptr) const;
-    // Fields `first` to `first` + `count` - 1 of the row a snapshot stands on, taken out in one
+    // Fields `first` to `first` + `count` - 1 of the row a snapshot (or a running query read
+    // straight, a table's scan or a snapshot's query in its filter) stands on, taken out in one
     // call for a loop over many rows: true when each is Null (0, and its flag set in `nulls`
     // when given) or a whole number kept for a field of `type` (what fieldDay or fieldCurrency
     // gives: a day number, ten-thousandths); false otherwise, `values` then undefined: read
@@ -457,10 +459,11 @@ public:
     Recordset openDynaset(const QString &sql, const Params &params = {});
     Recordset openSnapshot(const QString &sql, const Params &params = {});
     // A snapshot of those rows of the query for which `keep` is true, in the query's order.
-    // `keep` is called with the recordset standing on each row as the query gives it, read as a
-    // snapshot's row is read: a caller takes every row's values on the way, in one forward pass,
-    // and only the rows it keeps are copied into the snapshot. The filter only reads the
-    // recordset (it is not finished yet: no moves, no bookmarks).
+    // `keep` is called with the recordset standing on each row as the query gives it, its fields
+    // read straight from the query's row with what a snapshot's row gives: a caller takes every
+    // row's values on the way, in one forward pass, and only the rows it keeps are read into the
+    // snapshot. The filter only reads the recordset (it is not finished yet: no moves, no
+    // bookmarks).
     Recordset openSnapshot(const QString &sql, const Params &params, const RowFilter &keep);
 
     // Runs one SQL statement (UPDATE, DELETE, INSERT) with `?` parameters; returns the number of

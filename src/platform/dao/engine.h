@@ -367,9 +367,9 @@ public:
     bool noMatchFlag = false;
     QList<FieldDef> fields;
     std::vector<FieldType> fieldTypes; // fields' types, for the direct reads of a scan
-    // Query recordsets: per field, false where the column has no declared type we know (an
-    // expression): its values read by their storage class. Bytes, not bits: read for every cell
-    // of a scan.
+    // Per field, false where a query's column has no declared type we know (an expression): its
+    // values read by their storage class (a table's fields are all typed). Bytes, not bits: read
+    // for every cell of a scan.
     std::vector<quint8> typed;
     QHash<QString, int> fieldByName; // lower-case name -> position
     Recordset::EditMode editMode = Recordset::EditMode::None;
@@ -383,20 +383,29 @@ public:
     Params filterParams;
 
     // Set only while the current record is the current row of a running statement, the
-    // recordset is open and no edit is pending: Recordset::field then reads the statement
-    // directly (fields start at fastFirstColumn) as long as the connection's epoch is fastEpoch.
+    // recordset is open and no edit is pending (a table recordset's scan, a snapshot's query
+    // while its filter reads each row): Recordset::field then reads the statement directly
+    // (fields start at fastFirstColumn) as long as the connection's epoch is fastEpoch.
     sqlite3_stmt *fastStmt = nullptr;
     int fastFirstColumn = 0;
     quint64 fastEpoch = 0;
+    // When set (a snapshot's filter), the direct reads note there, by field, the value they took
+    // from the statement on its current row (the caller empties it for each row): a kept row is
+    // then read into cells without asking SQLite for those values again.
+    sqlite3_value **fastValues = nullptr;
 
+    // Whether the current record is the running statement's current row (see fastStmt).
+    bool onStatementRow() const { return fastStmt && fastEpoch == handle->connection->epoch; }
     // The running statement's column holding field `position` of the current record, or nullptr
     // when the read has to go through field().
     sqlite3_value *directColumn(int position) const
     {
-        if (fastStmt && fastEpoch == handle->connection->epoch &&
-            size_t(position) < fieldTypes.size())
-            return sqlite3_column_value(fastStmt, fastFirstColumn + position);
-        return nullptr;
+        if (!onStatementRow() || size_t(position) >= fieldTypes.size())
+            return nullptr;
+        sqlite3_value *v = sqlite3_column_value(fastStmt, fastFirstColumn + position);
+        if (fastValues)
+            fastValues[position] = v;
+        return v;
     }
 
     // Set while a snapshot stands on a row (its rows never change): Recordset::field and the

@@ -71,6 +71,7 @@ void RecordsetImpl::setFields(const QList<FieldDef> &defs)
     fieldTypes.clear();
     for (const FieldDef &f : defs)
         fieldTypes.push_back(f.type);
+    typed.assign(defs.size(), 1);
     fieldByName.clear();
     for (int i = int(defs.size()) - 1; i >= 0; --i)
         fieldByName.insert(defs[i].name.toLower(), i);
@@ -917,18 +918,16 @@ public:
         // reloaded in another order) is not copied over and over while its buffer doubles.
         rows.reserve(kept.query.rowsRead);
         cells.reserve(kept.query.rowsRead * width);
-        // With a filter, each row is read into these first (its texts into rowTexts), where the
-        // filter reads it as it reads a snapshot's row; only a row it keeps is copied on.
-        QVarLengthArray<Cell, 16> rowCells(qsizetype(width), Cell{});
-        std::string rowTexts;
         const std::vector<KindsByStorage> kinds = kindsByStorage();
+        // With a filter, the recordset stands on each row of the query while the filter reads it
+        // straight from the statement; only a row it keeps is read into cells, from the values
+        // the filter took where it took them (`values`).
+        QVarLengthArray<sqlite3_value *, 16> values(qsizetype(width), nullptr);
+        const StandingOnQuery standing(keep ? this : nullptr, s.get(), now, values.data());
         for (; more; more = s.step()) {
             if (keep) {
-                rowTexts.clear();
-                for (size_t i = 0; i < width; ++i)
-                    rowCells[qsizetype(i)] = readCell(
-                        sqlite3_column_value(s.get(), resultColumn[i]), kinds[i], rowTexts);
-                if (!keepsRow(rowCells.data(), rowTexts.data(), *keep, *self))
+                std::fill(values.begin(), values.end(), nullptr);
+                if (!(*keep)(*self))
                     continue;
             }
             QueryRow row;
@@ -937,38 +936,44 @@ public:
                 row.rowid = sqlite3_column_int64(s.get(), rowidColumn);
             rows.push_back(row);
             for (size_t i = 0; i < width; ++i) {
-                if (!keep) {
-                    cells.push_back(
-                        readCell(sqlite3_column_value(s.get(), resultColumn[i]), kinds[i], texts));
-                    continue;
-                }
-                Cell cell = rowCells[qsizetype(i)];
-                if (cell.kind == Cell::Text) {
-                    const qint64 at = qint64(texts.size());
-                    texts.append(rowTexts, size_t(cell.i), size_t(cell.bytes));
-                    cell.i = at;
-                }
-                cells.push_back(cell);
+                sqlite3_value *v = values[qsizetype(i)];
+                if (!v)
+                    v = sqlite3_column_value(s.get(), resultColumn[i]);
+                cells.push_back(readCell(v, kinds[i], texts));
             }
         }
         kept.query.rowsRead = rows.size();
         finishOpen();
     }
 
-    // Whether `keep` keeps the row read into `row` (its texts in `rowTexts`), read through
-    // `self` standing on it.
-    bool keepsRow(const Cell *row, const char *rowTexts, const RowFilter &keep,
-                  const Recordset &self)
+    // Makes `r` (when given) stand on the current row of `stmt`, its query, for as long as it
+    // lives: the fields are read straight from the statement (its result columns in field order,
+    // after the row id a dynaset's query puts first), the values read noted in `values`.
+    struct StandingOnQuery
     {
-        bofFlag = eofFlag = false;
-        setFastCells(row, rowTexts);
-        struct Clear
+        QueryRecordset *r;
+        StandingOnQuery(QueryRecordset *rs, sqlite3_stmt *stmt, quint64 epoch,
+                        sqlite3_value **values)
+            : r(rs)
         {
-            RecordsetImpl &r;
-            ~Clear() { r.setFastCells(nullptr, nullptr); }
-        } clear{*this};
-        return keep(self);
-    }
+            if (!r)
+                return;
+            r->fastStmt = stmt;
+            r->fastFirstColumn = r->resultColumn.empty() ? 0 : r->resultColumn.front();
+            r->fastEpoch = epoch;
+            r->fastValues = values;
+            r->bofFlag = r->eofFlag = false;
+        }
+        ~StandingOnQuery()
+        {
+            if (!r)
+                return;
+            r->fastStmt = nullptr;
+            r->fastValues = nullptr;
+        }
+        StandingOnQuery(const StandingOnQuery &) = delete;
+        StandingOnQuery &operator=(const StandingOnQuery &) = delete;
+    };
 
     // A snapshot of `from`'s rows that `keep` keeps (see Recordset::keepingRows).
     QueryRecordset(const QueryRecordset &from, Recordset &self, const RowFilter &keep)
@@ -1020,6 +1025,11 @@ public:
         checkedPosition(position);
         if (editMode != Recordset::EditMode::None)
             return editBuf[position];
+        // Standing on the query's row in a filter that changed the database meanwhile (the
+        // direct reads decline then): the row read stays as the query gave it.
+        if (fastStmt)
+            return readColumn(fastStmt, fastFirstColumn + position, fieldTypes[size_t(position)],
+                              typed[size_t(position)]);
         const QueryRow &row = currentRow();
         if (!row.inCells)
             return changed.at(cur)[position];
@@ -1551,7 +1561,7 @@ Value Recordset::field(int position) const
     if (const Cell *c = directCell(m_impl.get(), position))
         return directCellValue(m_impl.get(), c, position);
     if (sqlite3_value *v = directColumn(m_impl.get(), position))
-        return readValue(v, m_impl->fieldTypes[size_t(position)]);
+        return readValue(v, m_impl->fieldTypes[size_t(position)], m_impl->typed[size_t(position)]);
     return impl().field(position);
 }
 
@@ -1576,7 +1586,7 @@ QString Recordset::fieldText(int position) const
     }
     if (sqlite3_value *v = directColumn(m_impl.get(), position)) {
         const FieldType type = m_impl->fieldTypes[size_t(position)];
-        if (type == FieldType::Text || type == FieldType::Memo)
+        if ((type == FieldType::Text || type == FieldType::Memo) && m_impl->typed[size_t(position)])
             return sqlite3_value_type(v) == SQLITE_NULL ? QString() : valueText(v);
     }
     return field(position).toString();
@@ -1584,8 +1594,21 @@ QString Recordset::fieldText(int position) const
 
 std::optional<QByteArrayView> Recordset::fieldUtf8(int position) const
 {
-    if (const Cell *c = directCell(m_impl.get(), position); c && c->kind == Cell::Text)
-        return QByteArrayView(m_impl->fastTexts + c->i, c->bytes);
+    const RecordsetImpl *r = m_impl.get();
+    if (const Cell *c = directCell(r, position))
+        return c->kind == Cell::Text ? std::optional(QByteArrayView(r->fastTexts + c->i, c->bytes))
+                                     : std::nullopt;
+    // A snapshot's query while its filter reads the row (a table's scan may be reset under it by
+    // a change elsewhere): a stored text, which a text field, or one of no known type, keeps as
+    // it is (Cell::kindFor).
+    if (sqlite3_value *v = directColumn(r, position); v && r->type == Type::Snapshot) {
+        const FieldType type = r->fieldTypes[size_t(position)];
+        if ((type == FieldType::Text || type == FieldType::Memo || !r->typed[size_t(position)]) &&
+            sqlite3_value_type(v) == SQLITE_TEXT) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            return QByteArrayView(text, sqlite3_value_bytes(v));
+        }
+    }
     return std::nullopt;
 }
 
@@ -1633,18 +1656,39 @@ bool Recordset::wholeNumbers(int first, int count, FieldType type, qint64 *value
                              bool *nulls) const
 {
     const RecordsetImpl *r = m_impl.get();
-    const Cell *c = directCell(r, first);
-    if (!c || count <= 0 || !directCell(r, first + count - 1))
+    if (!r || first < 0 || count <= 0 || size_t(first) + size_t(count) > r->fieldTypes.size())
         return false;
     // The field types in locals: the stores below could otherwise alias them.
     const FieldType *types = r->fieldTypes.data() + first;
     const quint8 *typed = r->typed.data() + first;
+    if (const Cell *c = r->fastCells) {
+        c += first;
+        for (int k = 0; k < count; ++k) {
+            const Cell &cell = c[k];
+            const bool null = cell.kind == Cell::Null;
+            if (!null && !(cell.kind == Cell::Int && types[k] == type && typed[k]))
+                return false;
+            values[k] = null ? 0 : cell.i;
+            if (nulls)
+                nulls[k] = null;
+        }
+        return true;
+    }
+    if (!r->onStatementRow())
+        return false;
+    // The statement's row: a value stored as an integer is kept as a whole-number cell.
+    sqlite3_stmt *stmt = r->fastStmt;
+    const int column = r->fastFirstColumn + first;
+    sqlite3_value **noted = r->fastValues ? r->fastValues + first : nullptr;
     for (int k = 0; k < count; ++k) {
-        const Cell &cell = c[k];
-        const bool null = cell.kind == Cell::Null;
-        if (!null && !(cell.kind == Cell::Int && types[k] == type && typed[k]))
+        sqlite3_value *v = sqlite3_column_value(stmt, column + k);
+        if (noted)
+            noted[k] = v;
+        const int storage = sqlite3_value_type(v);
+        const bool null = storage == SQLITE_NULL;
+        if (!null && !(storage == SQLITE_INTEGER && types[k] == type && typed[k]))
             return false;
-        values[k] = null ? 0 : cell.i;
+        values[k] = null ? 0 : sqlite3_value_int64(v);
         if (nulls)
             nulls[k] = null;
     }
@@ -1673,8 +1717,7 @@ int Recordset::fieldDay(int position, bool *ok) const
 }
 Value Recordset::field(const QString &name) const
 {
-    RecordsetImpl &r = impl();
-    return r.field(r.fieldIndex(name));
+    return field(impl().fieldIndex(name));
 }
 void Recordset::setField(int position, const Value &value)
 {
