@@ -734,33 +734,48 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
             return std::nullopt;
         return Near{exact - spread - rel * size, exact + spread + rel * size, size * (1 + rel)};
     };
-    auto certify = [&](double at) {
-        const bool zoned = (floorRate + at) / 2 >= zone;
-        // Where the bounds settle it, as the present value computed there would.
-        if (const auto n = near(at)) {
-            const double err = 2.05 * rel * n->size;
-            if (n->low - err > beg + tol && zoned) {
-                above = std::max(above, at);
-                return;
-            }
-            if (n->high + err < beg - tol) {
-                below = std::min(below, at);
-                return;
-            }
+    // Where the bounds settle the side of `at`, as the present value computed there would: true.
+    auto settledByBound = [&](double at) {
+        const auto n = near(at);
+        if (!n)
+            return false;
+        const double err = 2.05 * rel * n->size;
+        if (n->low - err > beg + tol && (floorRate + at) / 2 >= zone) {
+            above = std::max(above, at);
+            return true;
         }
+        if (n->high + err < beg - tol) {
+            below = std::min(below, at);
+            return true;
+        }
+        return false;
+    };
+    auto certify = [&](double at) {
+        if (settledByBound(at))
+            return;
         // The estimate serves where its own bound is known; else the present value itself.
         const CheapPv c = P.estimates ? cheapPvAt<true>(at) : CheapPv{};
         const NegativePv v = c.ok ? NegativePv{c.pv, c.size, c.slope} : negativePvAt(at);
         const double err = 2.05 * rel * v.size + (c.ok ? c.err : 0);
         if (!std::isfinite(v.pv) || !std::isfinite(err))
             return;
-        if (v.pv - err > beg + tol && zoned)
+        if (v.pv - err > beg + tol && (floorRate + at) / 2 >= zone)
             above = std::max(above, at);
         else if (v.pv + err < beg - tol)
             below = std::min(below, at);
     };
-    // Rates a few tolerances either side of the root.
-    double step = 2 * (tol + 2.05 * rel * e.size) / -e.slope;
+    // The least distance from the root at which a present value can lie beyond the tolerance and
+    // its error. Where the bounds serve they cost nothing, and the rates are tried nearest first
+    // from a little beyond it: the nearer they lie, the fewer halvings between them are computed.
+    const double least = (tol + 2.05 * rel * e.size) / -e.slope;
+    if (!P.estimates) {
+        for (double s = 1.1 * least; s < 64 * least && above == floorRate; s *= 1.5)
+            settledByBound(std::max(rate - s, zone));
+        for (double s = 1.1 * least; s < 64 * least && !std::isfinite(below); s *= 1.5)
+            settledByBound(std::min(rate + s, 0.0));
+    }
+    // Rates a few tolerances either side of the root, computed where the bounds did not settle.
+    double step = 2 * least;
     for (int i = 0; i < 6 && (above < rate - 4 * step || below > rate + 4 * step); ++i, step *= 4) {
         if (above < rate - 4 * step)
             certify(std::max(rate - step, zone));
