@@ -81,7 +81,7 @@ void addTrendX(int p)
 
 } // namespace
 
-const QString &reportDate(int dayNumber)
+QString reportDate(int dayNumber)
 {
     // A report prints the same period ends again and again: keep the texts of this format.
     auto &texts = ReportDateTexts.texts;

@@ -18,9 +18,9 @@ bool samePfId(const QString &a, const QString &b);
 // The ID as three characters, blank-filled or cut, as CurPfID holds it.
 QString paddedPfId(const QString &id);
 
-// The 8-character date cell of report lines, in the regional format DateFmtYY; the text stays
-// valid until the next call.
-const QString &reportDate(int dayNumber);
+// The 8-character date cell of report lines, in the regional format DateFmtYY (kept for the
+// dates asked for again).
+QString reportDate(int dayNumber);
 
 namespace VNCOM {
 // Loads the Balance records of portfolio id into BalRs (ascending by date, left on the last) after

@@ -5,14 +5,12 @@
 #include "report/output.h"
 #include "report/state.h"
 #include "report/vncom.h"
+#include "report/writer_p.h"
 
 namespace GridPrint {
 namespace {
 
-bool toPrinter()
-{
-    return ToPrinter == QLatin1String("Y");
-}
+using ReportWriterPrivate::toPrinter;
 
 // Puts `text` into `line` from 0-based column `col`, cut at the line's end.
 void place(QString &line, int col, const QString &text)

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+using ReportWriterPrivate::printing;
 using ReportWriterPrivate::toPrinter;
 
 namespace ReportOutput {
@@ -83,7 +84,7 @@ bool endOutput()
         ok = false;
     }
     out().failed = false;
-    if (!ok && PrintOpt == QLatin1String("Y"))
+    if (!ok && printing())
         Messages::show(QStringLiteral("The report could not be printed."), Messages::OkOnly,
                        Messages::Exclamation);
     return ok;

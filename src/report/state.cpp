@@ -61,11 +61,6 @@ QString blankLine(int width)
     return sharedBlank(width);
 }
 
-QStringView blanks(int width)
-{
-    return sharedBlank(width);
-}
-
 void clearRptLine()
 {
     // Copied over the line's own characters: the line keeps its storage from one line to the

@@ -47,8 +47,6 @@ extern std::unique_ptr<ReportPrinter> Printer;
 
 // `width` blanks: the empty line buffer.
 QString blankLine(int width);
-// The same blanks without a copy; valid until blanks of another width are asked for.
-QStringView blanks(int width);
 // RptLine as RptWidth blanks, copied over its own characters (the line just output hands its
 // storage on to the next instead of each line taking new storage).
 void clearRptLine();

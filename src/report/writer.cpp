@@ -15,14 +15,15 @@ namespace ReportWriterPrivate {
 
 bool isBlank(const QString &line)
 {
-    // A line that starts with a date or a name ends the test at once; the others are compared
-    // with a shared blank line as a whole.
-    if (line.isEmpty())
-        return true;
-    if (line.front() != u' ')
+    // A line that starts with a date or a name ends the test at once; the others are tested in one
+    // pass without an early end, which the compiler vectorizes.
+    if (!line.isEmpty() && line.front() != u' ')
         return false;
-    const QStringView blank = blanks(int(line.size()));
-    return std::equal(blank.utf16(), blank.utf16() + blank.size(), QStringView(line).utf16());
+    const char16_t *at = QStringView(line).utf16();
+    char16_t other = 0; // the bits in which any character differs from a blank
+    for (qsizetype i = 0; i < line.size(); ++i)
+        other |= at[i] ^ u' ';
+    return other == 0;
 }
 
 QString trimBlanks(const QString &text)

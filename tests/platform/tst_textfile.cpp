@@ -153,19 +153,18 @@ private slots:
     void writerMatchesUtf8_data()
     {
         QTest::addColumn<int>("lineEnd");
+        QTest::addColumn<QByteArray>("end");
         QTest::addColumn<int>("longest");
-        QTest::newRow("CR LF, report lines") << int(LineEnd::CrLf) << 140;
-        QTest::newRow("LF, report lines") << int(LineEnd::Lf) << 140;
-        QTest::newRow("CR, report lines") << int(LineEnd::Cr) << 140;
-        QTest::newRow("CR LF, beyond a block") << int(LineEnd::CrLf) << 70000;
+        QTest::newRow("CR LF, report lines") << int(LineEnd::CrLf) << QByteArray("\r\n") << 140;
+        QTest::newRow("LF, report lines") << int(LineEnd::Lf) << QByteArray("\n") << 140;
+        QTest::newRow("CR, report lines") << int(LineEnd::Cr) << QByteArray("\r") << 140;
+        QTest::newRow("CR LF, beyond a block") << int(LineEnd::CrLf) << QByteArray("\r\n") << 70000;
     }
     void writerMatchesUtf8()
     {
         QFETCH(int, lineEnd);
+        QFETCH(QByteArray, end);
         QFETCH(int, longest);
-        const QByteArray end = lineEnd == int(LineEnd::CrLf) ? "\r\n"
-                               : lineEnd == int(LineEnd::Lf) ? "\n"
-                                                             : "\r";
         const char16_t others[] = {0x7F,   0x80,   0xE9,   0x2014, 0xFFFD,
                                    0xD83D, 0xDE00, 0xDC00, 0xD800};
         QRandomGenerator random(20261215);
