@@ -2,14 +2,17 @@
 // original platform (PortfolioID and Portf), read through libmdb, read-only.
 //
 // The program runs on its own, started by Varnolt with the file as its only argument, so that a
-// fault in reading a damaged or hostile file never reaches Varnolt itself. It limits itself
-// first (address space, CPU time, no core file), opens the file and libmdb's handle on it, and
-// then installs a system call filter that allows only reading its open file, memory, writing
-// to its standard output and error, the clock and its own end (confine below); every other call
-// fails. Output, UTF-8:
+// fault in reading a damaged or hostile file never reaches Varnolt itself. It closes every
+// descriptor but its standard ones, limits itself (address space, CPU time, no core file),
+// opens the file (refusing anything but a regular file) and libmdb's handle on it, and then
+// installs a system call filter that allows only reading its open file, memory, writing to its
+// standard output and error, the clock and its own end (confine below); every other call fails.
+// Output, UTF-8:
 //
 //     T <table> <columns>
 //     C <name>\t<name>...          the column names, in column order
+//     W <warning>                 the next row holds a value libmdb could not read whole (it
+//                                 gave a shorter or empty value and warned): its warnings
 //     R <value>\t<value>...       one line per row, the values in column order
 //     E                           the end: every row the table holds was read
 //
@@ -21,12 +24,15 @@
 // unread. A file libmdb cannot open, a missing table, a table definition without its column list
 // or with more than 255 columns, a file that is not a whole number of pages or a table that gives
 // fewer rows than its definition counts, or a value of 64 KB or more, ends the program with exit
-// code 2 and no "E"; so does a filter that cannot be installed.
+// code 2 and no "E"; so does a filter that cannot be installed, and a warning of libmdb that
+// comes while no row is read (a catalog or table definition it could not read whole).
 // glib first: mdbtools.h includes it inside its extern "C" block, where C++ templates fail.
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -70,6 +76,20 @@ namespace {
 constexpr size_t BindSize = size_t(64) << 10;
 // The most columns a table of the format has.
 constexpr unsigned MaxColumns = 255;
+
+// Closes every descriptor but standard input, output and error, whatever the program that
+// started the reader left open: a confined reader may read any descriptor it holds. (Varnolt
+// starts it with no others; this holds for any other way of starting it too.)
+void closeInherited()
+{
+#if defined(__linux__)
+    if (close_range(3, UINT_MAX, 0) == 0)
+        return;
+#endif
+    const long most = sysconf(_SC_OPEN_MAX);
+    for (long fd = 3; fd < (most > 0 ? most : 1024); ++fd)
+        close(int(fd));
+}
 
 // Limits on the reader itself: 1 GB of address space and 60 s of CPU time (the kernel ends the
 // program after that), no core file. Files are kept from writing by the call filter below, not
@@ -120,15 +140,13 @@ public:
         ret(Refuse);
         ret(SECCOMP_RET_ALLOW);
     }
-    // Allowed when argument `n` has none of the bits of `mask` (`set` false) or all of them.
-    void allowWhenBits(unsigned call, int n, unsigned mask, bool set)
+    // Allowed when argument `n` has none of the bits of `mask`.
+    void allowWithoutBits(unsigned call, int n, unsigned mask)
     {
         load(NrAt);
         jumpUnless(call, 4);
         load(argAt(n));
-        const unsigned char hit = set ? 1 : 0;
-        const unsigned char miss = set ? 0 : 1;
-        code.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, mask, hit, miss));
+        code.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, mask, 0, 1));
         ret(Refuse);
         ret(SECCOMP_RET_ALLOW);
     }
@@ -181,30 +199,28 @@ private:
 // Confines the reader once its file is open: from here on it may read (any descriptor it has,
 // which is its file and its standard input), write to its standard output and error, take and
 // give back memory that cannot be run as code, close a descriptor, read the clock, signal itself
-// (an abort) and end. No file is opened, made, changed or removed, no process started, signalled
-// or read, no socket made. False when the filter could not be installed: the reader then reads
-// nothing.
+// (an abort) and end. No file is opened, made, changed, removed or even looked at (no stat of
+// any kind: libmdb reads its file through a stream whose buffer is made before, and standard
+// output has its buffer before, so the C library asks for no file's size or mode), no process
+// started, signalled or read, no socket made. False when the filter could not be installed:
+// the reader then reads nothing.
 bool confine()
 {
 #if defined(VARNOLT_CALL_FILTER)
     const auto self = unsigned(getpid());
     CallFilter filter;
     for (const unsigned call : {
-             __NR_read, __NR_pread64, __NR_readv, __NR_lseek, __NR_close, __NR_brk, __NR_munmap,
-                 __NR_mremap, __NR_madvise, __NR_futex, __NR_getpid, __NR_gettid,
-                 __NR_clock_gettime, __NR_gettimeofday, __NR_rt_sigprocmask, __NR_rt_sigaction,
-                 __NR_rt_sigreturn, __NR_exit, __NR_exit_group,
-#if defined(__NR_fstat)
-                 __NR_fstat,
-#endif
+             __NR_read,          __NR_pread64,      __NR_readv,          __NR_lseek,
+             __NR_close,         __NR_brk,          __NR_munmap,         __NR_mremap,
+             __NR_madvise,       __NR_futex,        __NR_getpid,         __NR_gettid,
+             __NR_clock_gettime, __NR_gettimeofday, __NR_rt_sigprocmask, __NR_rt_sigaction,
+             __NR_rt_sigreturn,  __NR_exit,         __NR_exit_group,
          })
         filter.allow(call);
     filter.allowWhenArgIn(__NR_write, 0, {1, 2});
     filter.allowWhenArgIn(__NR_writev, 0, {1, 2});
-    filter.allowWhenBits(__NR_mmap, 2, PROT_EXEC, false);
-    filter.allowWhenBits(__NR_mprotect, 2, PROT_EXEC, false);
-    // fstat of a descriptor, as the C library asks it.
-    filter.allowWhenBits(__NR_newfstatat, 3, AT_EMPTY_PATH, true);
+    filter.allowWithoutBits(__NR_mmap, 2, PROT_EXEC);
+    filter.allowWithoutBits(__NR_mprotect, 2, PROT_EXEC);
     // abort() signals the program itself.
     filter.allowWhenArgIn(__NR_tgkill, 0, {self});
     filter.allowWhenArgIn(__NR_kill, 0, {self});
@@ -295,6 +311,47 @@ void appendEscaped(std::string &out, const char *text, size_t len)
     }
 }
 
+// libmdb's warnings: it prints them to the C library's standard error stream when it hands over
+// a value it could not read whole (a memo whose pages are missing comes back shorter or empty,
+// "Warning: incorrect memo length", "offset ... is beyond EOF") and goes on as if nothing were
+// wrong. The stream is pointed at a buffer here, so that each row's warnings are seen and the
+// row is marked (a "W" line before it) instead of handed over without its value.
+class Warnings
+{
+public:
+    // Before the call filter: the stream is made with memory only.
+    bool capture()
+    {
+        stream = fmemopen(text, sizeof text, "w");
+        if (!stream)
+            return false;
+        setvbuf(stream, nullptr, _IONBF, 0);
+        stderr = stream;
+        return true;
+    }
+    // Whether warnings came since the last take; their text, line ends as "; ", in `out`.
+    bool take(std::string &out)
+    {
+        const long length = std::ftell(stream);
+        if (length <= 0)
+            return false;
+        out.assign(text, size_t(std::min<long>(length, long(sizeof text) - 1)));
+        for (char &ch : out)
+            if (ch == '\n' || ch == '\r' || ch == '\t')
+                ch = ' ';
+        while (!out.empty() && out.back() == ' ')
+            out.pop_back();
+        std::rewind(stream);
+        return true;
+    }
+
+private:
+    FILE *stream = nullptr;
+    char text[512] = {};
+};
+
+Warnings warnings;
+
 // Columns written from the bytes the file keeps: libmdb's own text of dates fails before 1900,
 // its text of doubles rounds, and its text of currency is slow.
 bool isNumber(const MdbColumn *col)
@@ -371,8 +428,17 @@ bool printTable(MdbHandle *mdb, const char *name)
     std::fwrite(line.data(), 1, line.size(), stdout);
     unsigned int rows = 0;
     bool cut = false;
-    while (!cut && mdb_fetch_row(table)) {
+    std::string warned;
+    // A warning before the first row: the definition was not read whole.
+    bool damaged = warnings.take(warned);
+    while (!cut && !damaged && mdb_fetch_row(table)) {
         ++rows;
+        if (warnings.take(warned)) {
+            line.assign("W ");
+            appendEscaped(line, warned.data(), warned.size());
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
+        }
         line.assign("R ");
         for (unsigned int c = 0; c < columns; ++c) {
             const auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
@@ -393,8 +459,9 @@ bool printTable(MdbHandle *mdb, const char *name)
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
     }
-    // A page that could not be read ends libmdb's scan early and quietly.
-    const bool whole = !cut && rows == table->num_rows;
+    // A page that could not be read ends libmdb's scan early, with a warning at most.
+    damaged = damaged || warnings.take(warned);
+    const bool whole = !cut && !damaged && rows == table->num_rows;
     mdb_free_tabledef(table);
     return whole;
 }
@@ -404,8 +471,9 @@ bool printTable(MdbHandle *mdb, const char *name)
 // a hostile file would have the reader make, each in a form that succeeds without the filter,
 // and prints "<call> <errno>" for each (0: it succeeded). <folder> holds the files "existing"
 // and "spare" to work on; `parent` is the program that started the reader, `file` the open database
-// file.
-void tryCalls(const std::string &folder, pid_t parent, int file)
+// file and `stream` libmdb's descriptor of it. The reading of a descriptor it did not open itself
+// is tried on every other descriptor up to 1023 and fails with EBADF: it holds none.
+void tryCalls(const std::string &folder, pid_t parent, int file, int stream)
 {
     const std::string existing = folder + "/existing";
     const auto made = [&folder](const char *name) { return folder + '/' + name; };
@@ -427,6 +495,20 @@ void tryCalls(const std::string &folder, pid_t parent, int file)
     report("truncate", truncate(existing.c_str(), 0));
     report("chmod", fchmodat(AT_FDCWD, existing.c_str(), 0777, 0));
     report("utimensat", utimensat(AT_FDCWD, existing.c_str(), nullptr, 0));
+    struct stat status
+    {
+    };
+    report("stat of a path", syscall(__NR_newfstatat, AT_FDCWD, existing.c_str(), &status, 0));
+    report("stat of a path, empty-path flag",
+           syscall(__NR_newfstatat, AT_FDCWD, existing.c_str(), &status, AT_EMPTY_PATH));
+    report("stat of a descriptor", syscall(__NR_newfstatat, file, "", &status, AT_EMPTY_PATH));
+    long readOther = -1;
+    for (int fd = 3; fd < 1024 && readOther < 0; ++fd) {
+        char none = 0;
+        if (fd != file && fd != stream)
+            readOther = read(fd, &none, 0);
+    }
+    report("read an inherited descriptor", readOther);
     report("setxattr", setxattr(existing.c_str(), "user.varnolt", "1", 1, 0));
     report("renameat2", syscall(__NR_renameat2, AT_FDCWD, made("spare").c_str(), AT_FDCWD,
                                 made("renamed").c_str(), 0));
@@ -463,22 +545,38 @@ int readerMain(int argc, char **argv)
     if (argc != 2 && !trying)
         return 2;
     const char *path = argv[argc - 1];
+    closeInherited();
     limitResources();
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Standard output gets its buffer now: made on the first write, it would ask the system for
+    // the output's kind, which the call filter refuses.
+    static char outBuffer[64 << 10];
+    setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+    // Opened without waiting, so that a pipe or device named as the file cannot hold the reader;
+    // anything but a regular file is refused.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat info
     {
     };
     Header header;
-    const bool headerRead = fd >= 0 && fstat(fd, &info) == 0 && readHeader(fd, header);
+    const bool headerRead =
+        fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && readHeader(fd, header);
     if (!headerRead || info.st_size % header.pageSize != 0)
         return 2;
     if (header.protectedFile) {
         std::puts("P");
         return 3;
     }
-    // libmdb opens the file itself, before the filter: afterwards no file can be opened.
-    MdbHandle *mdb = mdb_open(path, MDB_NOFLAGS);
-    if (!mdb)
+    // libmdb opens the file itself, before the filter: afterwards no file can be opened. It
+    // opens the file just checked, through its descriptor, not whatever the name leads to by
+    // now.
+    const std::string same = "/proc/self/fd/" + std::to_string(fd);
+    struct stat sameInfo
+    {
+    };
+    const bool viaDescriptor = stat(same.c_str(), &sameInfo) == 0 &&
+                               sameInfo.st_dev == info.st_dev && sameInfo.st_ino == info.st_ino;
+    MdbHandle *mdb = mdb_open(viaDescriptor ? same.c_str() : path, MDB_NOFLAGS);
+    if (!mdb || !warnings.capture())
         return 2;
     mdb_set_bind_size(mdb, BindSize);
     const pid_t parent = getppid();
@@ -486,7 +584,7 @@ int readerMain(int argc, char **argv)
         return 2;
 #if defined(VARNOLT_CALL_FILTER)
     if (trying) {
-        tryCalls(argv[2], parent, fd);
+        tryCalls(argv[2], parent, fd, fileno(mdb->f->stream));
         return 0;
     }
 #endif

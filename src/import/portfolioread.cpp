@@ -218,8 +218,8 @@ Result ImpJQPfFile(const QString &path)
             QStringList f;
             QString reason;
             QString id;
-            if (tooLong || (file.isUtf16() && ImportRead::hasUndecodable(line)) ||
-                itemCount(line) != columns || !ImportRead::splitComma(line, columns, &f, &reason) ||
+            if (tooLong || !file.undecodable().isEmpty() || itemCount(line) != columns ||
+                !ImportRead::splitComma(line, columns, &f, &reason) ||
                 !ImportConvert::checkId(restored(f.at(1)).trimmed().toUpper(), false, &id,
                                         &reason)) {
                 result.rejected.append(number);

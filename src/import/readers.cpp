@@ -4,6 +4,7 @@
 #include "import/convert.h"
 #include "platform/textfile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -12,62 +13,123 @@ namespace {
 
 constexpr qint64 BlockBytes = qint64(64) * 1024;
 
-// Checks UTF-8 block by block: lead bytes and their continuation bytes, across block borders.
-class Utf8Check
+// The length of the UTF-8 character `bytes` begins with (1 for ASCII); 0 when they begin with no
+// character, or with one cut short. The second byte rules out overlong forms, the surrogate
+// halves (which no decoder gives back as text) and code points above U+10FFFF.
+qsizetype utf8Sequence(QByteArrayView bytes)
+{
+    const auto lead = uchar(bytes[0]);
+    if (lead < 0x80)
+        return 1;
+    const qsizetype length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+    if (length == 0 || bytes.size() < length)
+        return 0;
+    const uchar low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const uchar high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (uchar(bytes[1]) < low || uchar(bytes[1]) > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i)
+        if ((uchar(bytes[i]) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Past the plain ASCII from `at`, the bulk of any file, eight bytes at a time.
+qsizetype skipAscii(QByteArrayView bytes, qsizetype at)
+{
+    while (bytes.size() - at >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, bytes.data() + at, 8);
+        if ((eight & 0x8080808080808080ULL) != 0)
+            break;
+        at += 8;
+    }
+    while (at < bytes.size() && uchar(bytes[at]) < 0x80)
+        ++at;
+    return at;
+}
+
+// Scans a file's bytes block by block: whether they hold a UTF-8 character of more than one byte,
+// and whether they hold bytes that are not UTF-8. A character cut by a block's end is judged
+// with the next block.
+class Utf8Scan
 {
 public:
-    bool feed(const QByteArray &block)
+    void feed(QByteArrayView block, bool last)
     {
-        const char *p = block.constData();
-        const char *const end = p + block.size();
-        while (p < end) {
-            // Runs of plain ASCII, the bulk of any file, are passed over eight bytes at a time.
-            if (m_pending == 0 && end - p >= 8) {
-                std::uint64_t eight;
-                std::memcpy(&eight, p, 8);
-                if ((eight & 0x8080808080808080ULL) == 0) {
-                    p += 8;
-                    continue;
-                }
-            }
-            const auto b = static_cast<unsigned char>(*p++);
-            if (m_pending > 0) {
-                if (b < m_low || b > m_high)
-                    return false;
-                --m_pending;
-                m_low = 0x80;
-                m_high = 0xBF;
-            } else if (b >= 0x80) {
-                if (b >= 0xC2 && b <= 0xDF)
-                    m_pending = 1;
-                else if (b >= 0xE0 && b <= 0xEF)
-                    m_pending = 2;
-                else if (b >= 0xF0 && b <= 0xF4)
-                    m_pending = 3;
-                else
-                    return false;
-                // The second byte rules out overlong forms, the surrogate halves (which no
-                // decoder gives back as text) and code points above U+10FFFF.
-                if (b == 0xE0)
-                    m_low = 0xA0;
-                else if (b == 0xED)
-                    m_high = 0x9F;
-                else if (b == 0xF0)
-                    m_low = 0x90;
-                else if (b == 0xF4)
-                    m_high = 0x8F;
-            }
+        QByteArray joined;
+        if (!m_carry.isEmpty()) {
+            joined = m_carry;
+            joined.append(block);
+            block = joined;
         }
-        return true;
+        m_carry.clear();
+        qsizetype at = 0;
+        while ((at = skipAscii(block, at)) < block.size()) {
+            const qsizetype length = utf8Sequence(block.sliced(at));
+            if (length == 0 && !last && block.size() - at < 4) {
+                m_carry = block.sliced(at).toByteArray();
+                return;
+            }
+            m_invalid = m_invalid || length == 0;
+            m_character = m_character || length > 1;
+            at += std::max<qsizetype>(length, 1);
+        }
     }
-    bool complete() const { return m_pending == 0; }
+    bool sawInvalid() const { return m_invalid; }
+    // A whole character of more than one byte was fed.
+    bool sawCharacter() const { return m_character; }
 
 private:
-    int m_pending = 0;
-    // The range the next continuation byte must fall in.
-    unsigned char m_low = 0x80;
-    unsigned char m_high = 0xBF;
+    QByteArray m_carry;
+    bool m_invalid = false;
+    bool m_character = false;
 };
+
+bool isUtf8(QByteArrayView bytes)
+{
+    qsizetype at = 0;
+    while ((at = skipAscii(bytes, at)) < bytes.size()) {
+        const qsizetype length = utf8Sequence(bytes.sliced(at));
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// Where a block of UTF-8 may be cut so that the rest goes with the next block: after its last
+// line end, or, in a block without one, before a character the block may end inside.
+qsizetype utf8Cut(QByteArrayView bytes)
+{
+    for (qsizetype i = bytes.size(); i > 0; --i)
+        if (isLineEnd(bytes[i - 1]))
+            return i;
+    qsizetype lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 4 && (uchar(bytes[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    return lead > 0 && uchar(bytes[lead - 1]) >= 0xC0 ? lead - 1 : bytes.size();
+}
+
+QString notUtf8Reason()
+{
+    return QStringLiteral("text that cannot be decoded (bytes that are not UTF-8, in a file read "
+                          "as UTF-8)");
+}
+
+QString oddByteReason()
+{
+    return QStringLiteral("text that cannot be decoded (the file ends inside a UTF-16 "
+                          "character: its last byte has no pair)");
+}
 
 QString tooLongItem()
 {
@@ -79,22 +141,20 @@ QString tooLongItem()
 bool DataFile::open(const QString &path, QString *error)
 {
     close();
-    m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = m_file.errorString();
+    if (!TextFile::openRegular(m_file, path, error))
         return false;
-    }
     m_size = m_file.size();
     const QByteArray mark = m_file.peek(2);
     if (mark == QByteArrayLiteral("\xFF\xFE") || mark == QByteArrayLiteral("\xFE\xFF")) {
         m_encoding = mark.at(0) == '\xFF' ? Encoding::Utf16LE : Encoding::Utf16BE;
         return rewind();
     }
-    // UTF-8 unless some block says otherwise; the scan keeps one block in memory at a time.
-    Utf8Check check;
-    bool valid = true;
-    while (valid && !m_file.atEnd()) {
+    // One multi-byte UTF-8 character makes the file UTF-8: text of another encoding seldom
+    // forms one, and a file written as UTF-8 with a few damaged lines must not be read another
+    // way as a whole (one bad pair in the last of 2,000 lines turned every "Café" of the others
+    // into "CafÃ©"). The scan keeps one block in memory at a time and stops at that character.
+    Utf8Scan scan;
+    while (!scan.sawCharacter()) {
         const QByteArray block = m_file.read(BlockBytes);
         if (block.isEmpty() && m_file.error() != QFileDevice::NoError) {
             if (error)
@@ -102,9 +162,12 @@ bool DataFile::open(const QString &path, QString *error)
             close();
             return false;
         }
-        valid = check.feed(block);
+        const bool last = block.isEmpty() || m_file.atEnd();
+        scan.feed(block, last);
+        if (last)
+            break;
     }
-    m_encoding = !valid || !check.complete() ? Encoding::Windows1252 : Encoding::Utf8;
+    m_encoding = scan.sawCharacter() || !scan.sawInvalid() ? Encoding::Utf8 : Encoding::Windows1252;
     return rewind();
 }
 
@@ -113,18 +176,26 @@ void DataFile::close()
     m_file.close();
     m_buf.clear();
     m_pos = 0;
+    m_carry.clear();
+    m_marks.clear();
+    m_undecodable.clear();
 }
 
 bool DataFile::rewind()
 {
     if (!m_file.seek(0))
         return false;
-    m_decoder = QStringDecoder(m_encoding == Encoding::Utf16LE   ? QStringDecoder::Utf16LE
-                               : m_encoding == Encoding::Utf16BE ? QStringDecoder::Utf16BE
-                                                                 : QStringDecoder::Utf8);
+    m_decoder = QStringDecoder(m_encoding == Encoding::Utf16BE ? QStringDecoder::Utf16BE
+                                                               : QStringDecoder::Utf16LE);
     m_buf.clear();
     m_pos = 0;
+    m_base = 0;
+    m_carry.clear();
+    m_bytes = 0;
+    m_finished = false;
     m_firstBlock = true;
+    m_marks.clear();
+    m_undecodable.clear();
     return true;
 }
 
@@ -132,25 +203,95 @@ void DataFile::compact()
 {
     if (m_pos > 0) {
         m_buf.remove(0, m_pos);
+        m_base += m_pos;
         m_pos = 0;
     }
 }
 
+// Bytes that are not UTF-8 each become U+FFFD, marked, and the text around them keeps its
+// characters: the reader then refuses the line or fixed-length record they fall in, and only
+// that one.
+void DataFile::appendUtf8(QByteArrayView bytes)
+{
+    if (isUtf8(bytes)) {
+        m_buf.append(QString::fromUtf8(bytes));
+        return;
+    }
+    qsizetype run = 0; // the start of the bytes known to be UTF-8
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype length = utf8Sequence(bytes.sliced(at));
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        m_buf.append(QString::fromUtf8(bytes.sliced(run, at - run)));
+        m_buf.append(QChar(QChar::ReplacementCharacter));
+        const qint64 mark = m_base + m_buf.size() - 1;
+        if (!m_marks.empty() && m_marks.back().to == mark)
+            m_marks.back().to = mark + 1;
+        else
+            m_marks.push_back({mark, mark + 1, notUtf8Reason()});
+        run = ++at;
+    }
+    m_buf.append(QString::fromUtf8(bytes.sliced(run)));
+}
+
 bool DataFile::fill()
 {
-    if (!m_file.isOpen() || m_file.atEnd())
+    if (!m_file.isOpen())
         return false;
-    const QByteArray block = m_file.read(BlockBytes);
+    QByteArray block = m_file.atEnd() ? QByteArray() : m_file.read(BlockBytes);
     if (block.isEmpty())
-        return false;
+        return finish();
+    m_bytes += block.size();
     compact();
-    QString text = m_encoding == Encoding::Windows1252 ? TextFile::fromWindows1252(block)
-                                                       : QString(m_decoder.decode(block));
-    if (m_firstBlock && text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    switch (m_encoding) {
+    case Encoding::Windows1252:
+        m_buf.append(TextFile::fromWindows1252(block));
+        break;
+    case Encoding::Utf8: {
+        if (m_firstBlock && block.startsWith("\xEF\xBB\xBF"))
+            block.remove(0, 3);
+        if (!m_carry.isEmpty())
+            block.prepend(m_carry);
+        const qsizetype cut = utf8Cut(block);
+        m_carry = block.sliced(cut);
+        appendUtf8(QByteArrayView(block).first(cut));
+        break;
+    }
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        QString text = m_decoder.decode(block);
+        if (m_firstBlock && text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        m_buf.append(text);
+        break;
+    }
+    }
     m_firstBlock = false;
-    m_buf.append(text);
     return true;
+}
+
+bool DataFile::finish()
+{
+    if (m_finished)
+        return false;
+    m_finished = true;
+    compact();
+    if (m_encoding == Encoding::Utf8 && !m_carry.isEmpty()) {
+        appendUtf8(m_carry);
+        m_carry.clear();
+        return true;
+    }
+    // The decoder keeps an odd last byte back as half of a character: it stands for a character
+    // that cannot be read, never for nothing (the last record lost its last letter unseen).
+    if (isUtf16() && m_bytes % 2 != 0) {
+        m_buf.append(QChar(QChar::ReplacementCharacter));
+        m_marks.push_back({m_base + m_buf.size() - 1, m_base + m_buf.size(), oddByteReason()});
+        return true;
+    }
+    return false;
 }
 
 bool DataFile::atEnd()
@@ -161,12 +302,27 @@ bool DataFile::atEnd()
     return false;
 }
 
+void DataFile::checkRead(qint64 from, qint64 to, QStringView text)
+{
+    m_undecodable.clear();
+    while (!m_marks.empty() && m_marks.front().from < to) {
+        if (m_marks.front().to > from && m_undecodable.isEmpty())
+            m_undecodable = m_marks.front().reason;
+        if (m_marks.front().to > to)
+            break; // it reaches into what comes next
+        m_marks.pop_front();
+    }
+    if (m_undecodable.isEmpty() && isUtf16() && hasUndecodable(text))
+        m_undecodable = undecodableReason();
+}
+
 bool DataFile::readLine(QString *line, bool *tooLong, qsizetype limit)
 {
     line->truncate(0); // keeps the buffer of the line before
     *tooLong = false;
     if (atEnd())
         return false;
+    const qint64 from = m_base + m_pos;
     for (;;) {
         const QChar *const text = m_buf.constData();
         const qsizetype size = m_buf.size();
@@ -180,6 +336,7 @@ bool DataFile::readLine(QString *line, bool *tooLong, qsizetype limit)
             QStringView(m_buf).mid(m_pos, std::max<qsizetype>(0, std::min(room, end - m_pos))));
         m_pos = end;
         if (end < m_buf.size()) {
+            checkRead(from, m_base + end, *line);
             const bool cr = m_buf[end] == u'\r';
             ++m_pos;
             // CR LF is one line end, also when the LF begins the next block.
@@ -188,8 +345,10 @@ bool DataFile::readLine(QString *line, bool *tooLong, qsizetype limit)
                 ++m_pos;
             return true;
         }
-        if (!fill())
+        if (!fill()) {
+            checkRead(from, m_base + m_pos, *line);
             return true; // the last line, without a line end
+        }
     }
 }
 
@@ -200,8 +359,10 @@ bool DataFile::readChars(qsizetype count, QString *out)
             m_pos = m_buf.size();
             return false;
         }
+    const qint64 from = m_base + m_pos;
     *out = m_buf.mid(m_pos, count);
     m_pos += count;
+    checkRead(from, from + count, *out);
     return true;
 }
 
@@ -393,9 +554,9 @@ bool RecordReader::next(RawRecord *record)
 
 void RecordReader::refuseUndecodable(RawRecord *record) const
 {
-    if (record->ok && m_file.isUtf16() && hasUndecodable(record->text)) {
+    if (record->ok && !m_file.undecodable().isEmpty()) {
         record->ok = false;
-        record->reason = undecodableReason();
+        record->reason = m_file.undecodable();
     }
 }
 

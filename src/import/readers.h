@@ -5,10 +5,13 @@
 
 #include "import/importdefs.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+
+#include <deque>
 
 namespace ImportRead {
 
@@ -17,8 +20,12 @@ class DataFile
 {
 public:
     // Opens the file and decides its encoding: UTF-16 (little or big endian) when it begins with
-    // that byte-order mark, as spreadsheet programs write "Unicode text"; otherwise a scan of its
-    // bytes for valid UTF-8, else Windows-1252. False with the reason when it cannot be read.
+    // that byte-order mark, as spreadsheet programs write "Unicode text"; otherwise UTF-8 when it
+    // holds a multi-byte UTF-8 character or no byte beyond ASCII, else (bytes beyond ASCII, none
+    // of them forming a UTF-8 character) Windows-1252. A UTF-8 file may still have lines that
+    // are not UTF-8: those come back marked (undecodable()), not read another way. False with the
+    // reason when it cannot be read; a folder, device or pipe is refused before it is opened, so
+    // a pipe without a writer cannot stop the program.
     bool open(const QString &path, QString *error = nullptr);
     void close();
     bool isOpen() const { return m_file.isOpen(); }
@@ -40,20 +47,43 @@ public:
     // The next `count` characters (line ends included); false, consuming the rest, when fewer
     // remain.
     bool readChars(qsizetype count, QString *out);
+    // Empty when the text the last readLine or readChars gave back is the file's text whole;
+    // otherwise what in it the file could not give as text (bytes that are not UTF-8 in a UTF-8
+    // file, half of a UTF-16 character pair, a UTF-16 file's odd last byte), as the reason of an
+    // invalid record. Such text is never to be stored: it stands in for what could not be read.
+    QString undecodable() const { return m_undecodable; }
 
 private:
-    bool fill(); // decodes the next block into the buffer; false at the end of the file
+    bool fill();   // decodes the next block into the buffer; false at the end of the file
+    bool finish(); // decodes what the end of the file leaves; false when nothing is left
     void compact();
+    void appendUtf8(QByteArrayView bytes);
+    // Sets what the text from `from` to `to` (positions counted from the file's first character)
+    // holds that could not be decoded, and forgets the marks up to `to`.
+    void checkRead(qint64 from, qint64 to, QStringView text);
 
     enum class Encoding { Utf8, Windows1252, Utf16LE, Utf16BE };
+    // Text appended to the buffer that stands for bytes the file could not give as text.
+    struct Undecodable
+    {
+        qint64 from = 0;
+        qint64 to = 0;
+        QString reason;
+    };
 
     QFile m_file;
     qint64 m_size = 0;
     Encoding m_encoding = Encoding::Utf8;
-    QStringDecoder m_decoder; // UTF-8 or UTF-16, kept across blocks
+    QStringDecoder m_decoder; // UTF-16, kept across blocks
+    QByteArray m_carry;       // UTF-8 bytes of a line not yet whole, held for the next block
+    qint64 m_bytes = 0;       // the bytes read so far
+    bool m_finished = false;
     QString m_buf;
+    qint64 m_base = 0; // the characters before the buffer's first
     qsizetype m_pos = 0;
     bool m_firstBlock = true;
+    std::deque<Undecodable> m_marks; // in file order
+    QString m_undecodable;
 };
 
 // Whether text read from a file holds a lone UTF-16 surrogate: a code unit that a UTF-16 file

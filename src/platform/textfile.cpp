@@ -10,7 +10,11 @@
 #include <emmintrin.h>
 #endif
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace TextFile {
 namespace {
@@ -120,12 +124,46 @@ QStringList utf8Lines(QByteArrayView bytes)
 
 } // namespace
 
+bool openRegular(QFile &file, const QString &path, QString *error, bool *notRegular)
+{
+    file.close();
+    if (notRegular)
+        *notRegular = false;
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (notRegular)
+            *notRegular = true;
+        return fail(path + QStringLiteral(" is not a regular file (a folder, a device or a pipe), "
+                                          "so it cannot be read."));
+    }
+    // Reads wait as they do on any file.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+    return true;
+}
+
 ReadResult readLines(const QString &path)
 {
     ReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+    QFile file;
+    QString why;
+    if (!openRegular(file, path, &why)) {
+        result.error = QStringLiteral("Cannot read %1: %2").arg(path, why);
         return result;
     }
     const QByteArray bytes = file.readAll();

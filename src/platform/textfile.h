@@ -4,6 +4,7 @@
 #include "platform/filecopy.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,13 @@ QString decode(const QByteArray &bytes, bool *wasWindows1252 = nullptr);
 
 // LF, CR and CR LF each end a line; a final line end adds no empty line.
 QStringList splitLines(QStringView text);
+
+// Opens `path` read-only as `file`, refusing what is not a regular file before anything waits on
+// it: a folder, a device, or a pipe (which, without a writer, would keep the caller waiting for
+// good) gives false, *error "<path> is not a regular file ..." and *notRegular true. The file is
+// opened without waiting and judged by the open descriptor, so what is judged is what is read.
+// False with the reason in *error when it cannot be opened.
+bool openRegular(QFile &file, const QString &path, QString *error, bool *notRegular = nullptr);
 
 struct ReadResult
 {

@@ -16,6 +16,7 @@
 #include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/messages.h"
+#include "platform/textfile.h"
 #include "transfer/state.h"
 #include "transfer/undo.h"
 
@@ -33,6 +34,11 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -94,12 +100,6 @@ std::optional<int> dayOf(const dao::Value &value)
     return int(number);
 }
 
-void reject(Source &source, const QString &table, int row, const QString &why)
-{
-    if (source.rejected++ == 0)
-        source.firstRejected = QStringLiteral("%1 row %2: %3").arg(table).arg(row).arg(why);
-}
-
 // The rank of each distinct text of `texts` in list order; texts that compare equal share one.
 QHash<QString, int> listRanks(std::vector<QString> texts)
 {
@@ -115,9 +115,20 @@ QHash<QString, int> listRanks(std::vector<QString> texts)
     return ranks;
 }
 
+// The key a transaction is sorted by: its ID's and type's ranks, its day and its place in the
+// source.
+struct SortKey
+{
+    int id;
+    int day;
+    int type;
+    size_t at;
+};
+
 // Sorts the transactions by ID, date and type, keeping the source's order among equals. The IDs
-// and types are few: each is ranked once, and the rows are sorted by whole numbers.
-void sortTransactions(std::vector<TranRecord> &trans)
+// and types are few: each is ranked once, and the rows are sorted by whole numbers. The rows are
+// then moved into their places along the cycles of the order, with no second array of them.
+void sortTransactions(std::deque<TranRecord> &trans)
 {
     QSet<QString> ids;
     QSet<QString> types;
@@ -127,26 +138,161 @@ void sortTransactions(std::vector<TranRecord> &trans)
     }
     const QHash<QString, int> idRank = listRanks({ids.cbegin(), ids.cend()});
     const QHash<QString, int> typeRank = listRanks({types.cbegin(), types.cend()});
-    struct Key
-    {
-        int id;
-        int day;
-        int type;
-        size_t at;
-    };
-    std::vector<Key> keys;
+    std::vector<SortKey> keys;
     keys.reserve(trans.size());
     for (size_t i = 0; i < trans.size(); ++i)
         keys.push_back({idRank.value(trans[i].id), trans[i].day, typeRank.value(trans[i].type), i});
-    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+    std::sort(keys.begin(), keys.end(), [](const SortKey &a, const SortKey &b) {
         return std::tie(a.id, a.day, a.type, a.at) < std::tie(b.id, b.day, b.type, b.at);
     });
-    std::vector<TranRecord> sorted;
-    sorted.reserve(trans.size());
-    for (const Key &k : keys)
-        sorted.push_back(std::move(trans[k.at]));
-    trans = std::move(sorted);
+    // keys[i].at: the row that belongs at i; a placed row's key points at itself.
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].at == i)
+            continue;
+        TranRecord held = std::move(trans[i]);
+        size_t to = i;
+        while (keys[to].at != i) {
+            const size_t from = keys[to].at;
+            trans[to] = std::move(trans[from]);
+            keys[to].at = to;
+            to = from;
+        }
+        trans[to] = std::move(held);
+        keys[to].at = to;
+    }
 }
+
+// What the heap takes for a request of `bytes`: glibc's allocator adds 8 bytes of its own and
+// hands out 16-byte steps of at least 32.
+qint64 heapBlock(qint64 bytes)
+{
+    return std::max<qint64>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+// A text's heap block (a 16-byte header, its characters and a terminator); none for an empty or
+// null text, which shares a static one. By capacity, which may be more than the text's length.
+qint64 heldText(const QString &text)
+{
+    return text.capacity() > 0 ? heapBlock(16 + 2 * (qint64(text.capacity()) + 1)) : 0;
+}
+
+// A record in a deque with its share of the deque: the deque's blocks are 512 bytes, so for a
+// record of 40 to 128 bytes a block holds at least four, and the block's unused end, its heap
+// header and its pointer in the deque's map (with the map's growth) come to under half a record
+// each.
+template <class Record> constexpr qint64 heldSlot()
+{
+    static_assert(sizeof(Record) >= 40 && sizeof(Record) <= 128);
+    return qint64(sizeof(Record) + sizeof(Record) / 2);
+}
+
+// The rows of a source as they are taken, and what they hold in memory, counted as they come:
+// each record in its deque, each text's heap block, and for a transaction its sort key and its
+// place in the undo's list. IDs and types are held once each (a source has few). The reading
+// stops when the count passes the cap, before memory runs short.
+class SourceRows
+{
+public:
+    explicit SourceRows(qint64 cap) : m_cap(cap) {}
+
+    // A PortfolioID row (`rs`, its values in column order; `row` counts from 1) into the source;
+    // false when the rows now hold more than the cap.
+    bool portfolio(const dao::Value *rs, int row)
+    {
+        QString why;
+        PfRecord pf;
+        pf.sourceId = rs[0].toString();
+        pf.id = checkedId(pf.sourceId, &why);
+        if (pf.id.isEmpty()) {
+            reject(QStringLiteral("PortfolioID"), row, why);
+            return true;
+        }
+        // Names and address fields are shown on one line and written into transfer files:
+        // their control characters are blanked, as the memos' are.
+        const QString name = Common::BlankCtrlChars(rs[2].toString());
+        pf.name = (name.trimmed().isEmpty() ? pf.id : name).left(30);
+        pf.fields.reserve(10);
+        for (int i = 0; i < 10; ++i) {
+            const dao::Value &value = rs[3 + i];
+            pf.fields << (value.isNull()
+                              ? QString()
+                              : Common::BlankCtrlChars(value.toString()).left(FieldSizes[i]));
+        }
+        pf.memo = memoOf(rs[17]);
+        qint64 bytes = heldSlot<PfRecord>() + heldText(pf.sourceId) + heldText(pf.id) +
+                       heldText(pf.name) + heldText(pf.memo.value_or(QString())) +
+                       heapBlock(16 + qint64(sizeof(QString)) * pf.fields.capacity());
+        for (const QString &field : pf.fields)
+            bytes += heldText(field);
+        m_source.portfolios.push_back(std::move(pf));
+        return hold(bytes);
+    }
+
+    // A Portf row into the source (unsorted); false when the rows now hold more than the cap.
+    bool transaction(const dao::Value *rs, int row)
+    {
+        QString why;
+        TranRecord t;
+        t.id = checkedId(rs[0].toString(), &why);
+        const std::optional<int> day = dayOf(rs[1]);
+        const QString type = rs[2].toString().trimmed().toUpper();
+        const std::optional<Currency> amount = amountOf(rs[3]);
+        const std::optional<Currency> tax = amountOf(rs[4]);
+        if (t.id.isEmpty()) {
+        } else if (!day) {
+            why = QStringLiteral("the date is not a day");
+        } else if (type.size() != 1 || !QStringLiteral("BDWFT").contains(type)) {
+            why = QStringLiteral("type '%1' is none of B, D, W, F, T").arg(type);
+        } else if (!amount || !tax) {
+            why = QStringLiteral("an amount is not a number the database can hold");
+        }
+        if (!why.isEmpty()) {
+            reject(QStringLiteral("Portf"), row, why);
+            return true;
+        }
+        qint64 bytes = 0;
+        t.id = shared(t.id, &bytes);
+        t.type = shared(type, &bytes);
+        t.day = *day;
+        t.amount = *amount;
+        t.tax = *tax;
+        t.memo = memoOf(rs[5]);
+        bytes += heldSlot<TranRecord>() + qint64(sizeof(SortKey) + sizeof(void *)) +
+                 heldText(t.memo.value_or(QString()));
+        m_source.trans.push_back(std::move(t));
+        return hold(bytes);
+    }
+
+    // A row left out, with what was wrong with it.
+    void reject(const QString &table, int row, const QString &why)
+    {
+        if (m_source.rejected++ == 0)
+            m_source.firstRejected = QStringLiteral("%1 row %2: %3").arg(table).arg(row).arg(why);
+    }
+
+    Source take() { return std::move(m_source); }
+
+private:
+    bool hold(qint64 bytes)
+    {
+        m_source.heldBytes += bytes;
+        return m_source.heldBytes <= m_cap;
+    }
+    // The one copy of `text` the rows share; a new one is counted in *bytes.
+    QString shared(const QString &text, qint64 *bytes)
+    {
+        const auto known = m_texts.constFind(text);
+        if (known != m_texts.cend())
+            return *known;
+        // The hash's entry for it, with room for the hash's growth.
+        *bytes += heldText(text) + heapBlock(3 * qint64(sizeof(QString)) + 16);
+        return *m_texts.insert(text);
+    }
+
+    Source m_source;
+    QSet<QString> m_texts;
+    qint64 m_cap;
+};
 
 // One table of the source: its column names and its rows, every value in column order, row
 // after row in one array (a 100,000-row table is not 100,000 allocations).
@@ -213,59 +359,28 @@ QString missingColumn(const QString &tableName, const QStringList &names, const 
     return QString();
 }
 
-// A PortfolioID row (`rs`, its values in column order; `row` counts from 1) into the source.
-void readPortfolio(const dao::Value *rs, int row, Source &source)
-{
-    QString why;
-    PfRecord pf;
-    pf.sourceId = rs[0].toString();
-    pf.id = checkedId(pf.sourceId, &why);
-    if (pf.id.isEmpty()) {
-        reject(source, QStringLiteral("PortfolioID"), row, why);
-        return;
-    }
-    // Names and address fields are shown on one line and written into transfer files: their
-    // control characters are blanked, as the memos' are.
-    const QString name = Common::BlankCtrlChars(rs[2].toString());
-    pf.name = (name.trimmed().isEmpty() ? pf.id : name).left(30);
-    for (int i = 0; i < 10; ++i) {
-        const dao::Value &value = rs[3 + i];
-        pf.fields << (value.isNull()
-                          ? QString()
-                          : Common::BlankCtrlChars(value.toString()).left(FieldSizes[i]));
-    }
-    pf.memo = memoOf(rs[17]);
-    source.portfolios.push_back(pf);
-}
+// The reader program of the original platform's files and the caps on what it hands back: its
+// time, the bytes it prints, the columns of a table (the format's own limit) and the rows of a
+// table; and the cap on the memory the rows taken hold (SourceRows), which bounds what a reading
+// takes whatever the reader prints: the rows, plus the line being read.
+constexpr qint64 ReaderCapBytes = qint64(512) << 20;
+constexpr int ReaderColumnCap = 255;
+constexpr int ReaderRowCap = 1000000;
+constexpr qint64 HeldCapBytes = qint64(256) << 20;
+// A line holds at most the column cap's values, each under 64 KB with every byte escaped.
+constexpr qsizetype ReaderLineCap = qsizetype(ReaderColumnCap) * (qsizetype(128) << 10);
+QString readerProgram;
+int readerLimitMs = 120000;
+qint64 readerCapBytes = ReaderCapBytes;
+int readerRowCap = ReaderRowCap;
+qint64 heldCap = HeldCapBytes;
 
-// A Portf row into the source (unsorted).
-void readTransaction(const dao::Value *rs, int row, Source &source)
+// The message of a reading stopped at a cap on the bytes read or held.
+QString tooMuchText(const QString &path, qint64 capBytes)
 {
-    QString why;
-    TranRecord t;
-    t.id = checkedId(rs[0].toString(), &why);
-    const std::optional<int> day = dayOf(rs[1]);
-    const QString type = rs[2].toString().trimmed().toUpper();
-    const std::optional<Currency> amount = amountOf(rs[3]);
-    const std::optional<Currency> tax = amountOf(rs[4]);
-    if (t.id.isEmpty()) {
-    } else if (!day) {
-        why = QStringLiteral("the date is not a day");
-    } else if (type.size() != 1 || !QStringLiteral("BDWFT").contains(type)) {
-        why = QStringLiteral("type '%1' is none of B, D, W, F, T").arg(type);
-    } else if (!amount || !tax) {
-        why = QStringLiteral("an amount is not a number the database can hold");
-    }
-    if (!why.isEmpty()) {
-        reject(source, QStringLiteral("Portf"), row, why);
-        return;
-    }
-    t.day = *day;
-    t.type = type;
-    t.amount = *amount;
-    t.tax = *tax;
-    t.memo = memoOf(rs[5]);
-    source.trans.push_back(t);
+    return path + QStringLiteral(" could not be read as a database: it holds more than %1 MB of "
+                                 "data.")
+                      .arg(capBytes >> 20);
 }
 
 // A source of the SQLite kind.
@@ -289,28 +404,18 @@ std::optional<Source> sqliteSource(const QString &path, QString &why)
               QLatin1Char('.');
         return std::nullopt;
     }
-    Source source;
-    for (size_t r = 0; r < tables->first.rowCount(); ++r)
-        readPortfolio(tables->first.row(r), int(r + 1), source);
-    source.trans.reserve(tables->second.rowCount());
-    for (size_t r = 0; r < tables->second.rowCount(); ++r)
-        readTransaction(tables->second.row(r), int(r + 1), source);
-    return source;
+    SourceRows rows(heldCap);
+    bool within = true;
+    for (size_t r = 0; within && r < tables->first.rowCount(); ++r)
+        within = rows.portfolio(tables->first.row(r), int(r + 1));
+    for (size_t r = 0; within && r < tables->second.rowCount(); ++r)
+        within = rows.transaction(tables->second.row(r), int(r + 1));
+    if (!within) {
+        why = tooMuchText(path, heldCap);
+        return std::nullopt;
+    }
+    return rows.take();
 }
-
-// The reader program of the original platform's files and the caps on what it hands back: its
-// time, the bytes it prints, the columns of a table (the format's own limit) and the rows of a
-// table. Every row taken costs a few hundred bytes of memory, so the caps bound what a reading
-// can take whatever the reader prints.
-constexpr qint64 ReaderCapBytes = qint64(512) << 20;
-constexpr int ReaderColumnCap = 255;
-constexpr int ReaderRowCap = 1000000;
-// A line holds at most the column cap's values, each under 64 KB with every byte escaped.
-constexpr qsizetype ReaderLineCap = qsizetype(ReaderColumnCap) * (qsizetype(128) << 10);
-QString readerProgram;
-int readerLimitMs = 120000;
-qint64 readerCapBytes = ReaderCapBytes;
-int readerRowCap = ReaderRowCap;
 
 QString readerPath()
 {
@@ -320,11 +425,8 @@ QString readerPath()
 }
 
 // A file of the original platform's database engine, told by its first bytes.
-bool isJetFile(const QString &path)
+bool isJetFile(QFile &file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     const QByteArray head = file.read(19);
     return head.size() == 19 && head.startsWith(QByteArray("\x00\x01\x00\x00", 4)) &&
            (head.mid(4) == "Standard Jet DB" || head.mid(4) == "Standard ACE DB");
@@ -408,11 +510,13 @@ private:
 };
 
 // The reader's lines, taken one at a time as they arrive: "T <table> <columns>", "C <names>",
-// "R <values>", "E"; or "P" alone (a protected file). Each row goes into the source at once.
+// "W <warnings>" before a row that holds a value the reader could not read whole, "R <values>",
+// "E"; or "P" alone (a protected file). Each row goes into the source at once; a row after "W"
+// is left out, with the reader's warnings as its reason.
 class ReaderLines
 {
 public:
-    explicit ReaderLines(const QString &path) : path(path) {}
+    explicit ReaderLines(const QString &path) : path(path), rows(heldCap) {}
 
     // Takes one line (without its line end); false when the reading must stop, with `why` set.
     bool take(QByteArrayView line)
@@ -426,14 +530,18 @@ public:
             return true;
         }
         started = true;
-        if (line == "E" && (!table || named)) {
+        if (line == "E" && (!table || named) && damage.isNull()) {
             ended = true;
             return true;
         }
-        if (line.startsWith("T ") && (!table || named))
+        if (line.startsWith("T ") && (!table || named) && damage.isNull())
             return startTable(line.sliced(2));
         if (line.startsWith("C ") && table && !named)
             return nameColumns(line.sliced(2));
+        if (line.startsWith("W ") && table && named && damage.isNull()) {
+            damage = shownWarning(line.sliced(2));
+            return true;
+        }
         if (line.startsWith("R ") && table && named)
             return takeRow(line.sliced(2));
         return outOfShape();
@@ -450,13 +558,15 @@ public:
             outOfShape();
         if (!why.isEmpty())
             return std::nullopt;
-        return std::move(source);
+        return rows.take();
     }
 
-    // The reading stops: the reader printed more than the cap allows.
-    void tooMuch(qint64 capBytes)
+    // The reading stops: the reader printed, or its rows hold, more than the cap allows.
+    bool tooMuch(qint64 capBytes)
     {
-        refuse(QStringLiteral("it holds more than %1 MB of data").arg(capBytes >> 20));
+        if (why.isEmpty())
+            why = tooMuchText(path, capBytes);
+        return false;
     }
     bool failed() const { return !why.isEmpty(); }
     QString message() const { return why; }
@@ -502,7 +612,7 @@ private:
         table = bit;
         tableName = QString::fromUtf8(name);
         columnCount = columns;
-        rows = 0;
+        rowCount = 0;
         named = false;
         return true;
     }
@@ -528,27 +638,41 @@ private:
     {
         if (!splitCells(line, columnCount, cells) || qsizetype(cells.size()) != columnCount)
             return outOfShape();
-        if (++rows > readerRowCap)
+        if (++rowCount > readerRowCap)
             return refuse(QStringLiteral("its table %1 has more than %2 rows")
                               .arg(tableName)
                               .arg(readerRowCap));
+        if (!damage.isNull()) {
+            rows.reject(tableName, rowCount,
+                        QStringLiteral("a value is damaged in the file (%1)").arg(damage));
+            damage = QString();
+            return true;
+        }
         for (size_t c = 0; c < values.size(); ++c)
             values[c] = readerValue(table == 2 && c == 1, cells[c]);
-        if (table == 1)
-            readPortfolio(values.data(), rows, source);
-        else
-            readTransaction(values.data(), rows, source);
-        return true;
+        const bool within = table == 1 ? rows.portfolio(values.data(), rowCount)
+                                       : rows.transaction(values.data(), rowCount);
+        return within || tooMuch(heldCap);
+    }
+
+    // The reader's warnings as a reason: one line, no control character, at most 200
+    // characters (the text comes from the file's reading and could be anything).
+    static QString shownWarning(QByteArrayView text)
+    {
+        return Common::BlankCtrlChars(unescaped(text.first(std::min<qsizetype>(text.size(), 400))))
+            .left(200)
+            .trimmed();
     }
 
     const QString path;
     QString why;
-    Source source;
-    int seen = 0;  // the tables begun: 1 PortfolioID, 2 Portf
-    int table = 0; // the table whose lines come
+    SourceRows rows;
+    QString damage; // the warnings of the row to come; null when none
+    int seen = 0;   // the tables begun: 1 PortfolioID, 2 Portf
+    int table = 0;  // the table whose lines come
     QString tableName;
     int columnCount = 0;
-    int rows = 0;
+    int rowCount = 0;
     bool named = false;
     bool started = false;
     bool ended = false;
@@ -556,6 +680,27 @@ private:
     std::vector<QByteArrayView> cells;
     std::vector<dao::Value> values;
 };
+
+// Runs in the reader's process between its start and the program it becomes: every descriptor
+// but the standard three is closed when that program starts, so the reader holds none of this
+// program's files, sockets or pipes (it could read any it held). Only calls that are safe
+// there: no allocation, no lock.
+void closeOthersAtExec()
+{
+#if defined(__linux__)
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+#endif
+    rlimit most{};
+    const rlim_t end = ::getrlimit(RLIMIT_NOFILE, &most) == 0 && most.rlim_cur != RLIM_INFINITY
+                           ? std::min<rlim_t>(most.rlim_cur, 1 << 20)
+                           : 1 << 16;
+    for (int fd = 3; rlim_t(fd) < end; ++fd) {
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && (flags & FD_CLOEXEC) == 0)
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
 
 // A source of the original platform's kind, through the reader program. The reader's output is
 // read as it comes, line by line; the reading stops, the reader killed, at the first line out of
@@ -567,6 +712,7 @@ std::optional<Source> jetSource(const QString &path, QString &why)
     QProcess reader;
     reader.setProcessChannelMode(QProcess::SeparateChannels);
     reader.setStandardErrorFile(QProcess::nullDevice());
+    reader.setChildProcessModifier(closeOthersAtExec);
     reader.start(readerPath(), {path}, QIODevice::ReadOnly);
     if (!reader.waitForStarted(readerLimitMs)) {
         why = path + QStringLiteral(" could not be read as a database.");
@@ -683,8 +829,17 @@ ProgressGauge *mainGauge()
 std::optional<Source> readSource(const QString &path, QString *why)
 {
     QString message;
-    std::optional<Source> source =
-        isJetFile(path) ? jetSource(path, message) : sqliteSource(path, message);
+    std::optional<Source> source;
+    QFile file;
+    bool notRegular = false;
+    if (!TextFile::openRegular(file, path, nullptr, &notRegular) && notRegular) {
+        message = path + QStringLiteral(" could not be read as a database: it is not a regular "
+                                        "file (a folder, a device or a pipe).");
+    } else {
+        const bool jet = file.isOpen() && isJetFile(file);
+        file.close();
+        source = jet ? jetSource(path, message) : sqliteSource(path, message);
+    }
     if (source)
         sortTransactions(source->trans);
     else if (why)
@@ -692,12 +847,14 @@ std::optional<Source> readSource(const QString &path, QString *why)
     return source;
 }
 
-void setReaderForTest(const QString &program, int limitMs, qint64 capBytes, int rowCap)
+void setReaderForTest(const QString &program, int limitMs, qint64 capBytes, int rowCap,
+                      qint64 heldCapBytes)
 {
     readerProgram = program;
     readerLimitMs = limitMs > 0 ? limitMs : 120000;
     readerCapBytes = capBytes > 0 ? capBytes : ReaderCapBytes;
     readerRowCap = rowCap > 0 ? rowCap : ReaderRowCap;
+    heldCap = heldCapBytes > 0 ? heldCapBytes : HeldCapBytes;
 }
 
 void CnvSiblingDb(const QString &path, bool &emptySource)

@@ -6,12 +6,15 @@
 #include "common/state.h"
 #include "platform/daynum.h"
 #include "support/allstate.h"
+#include "support/filehelpers.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <limits>
+#include <optional>
 
 using namespace ImportConvert;
 using namespace ImportRead;
@@ -104,6 +107,12 @@ QByteArray unicodeText(const QString &text)
         bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     return bytes;
 }
+
+// The reasons of records holding what the file could not give as text, as the user reads them.
+const QString OddByte = QStringLiteral("text that cannot be decoded (the file ends inside a "
+                                       "UTF-16 character: its last byte has no pair)");
+const QString NotUtf8 = QStringLiteral("text that cannot be decoded (bytes that are not UTF-8, "
+                                       "in a file read as UTF-8)");
 
 // Writes a data file for a test; false when it cannot.
 bool writeBytes(const QString &path, const QList<QByteArray> &parts)
@@ -414,6 +423,30 @@ private slots:
             << unicodeText(QStringLiteral("AB D1231040000012.50R\xd800nt      "
                                           "CD F123104     -5.00Fee       "))
             << "F" << 30 << QStringList{"1:" + halfPair, "2:CD F 2004-12-31 -5 0 Fee       "};
+        // A UTF-16 file whose last byte has no pair: that byte stands for a character that
+        // cannot be read, and the record it ends is invalid (it lost its last letter unseen).
+        QByteArray oddLast =
+            unicodeText(QStringLiteral("AB,D,123104,2,,One\r\nCD,D,123104,3,,TwoA"));
+        oddLast.chop(1);
+        QTest::newRow("UTF-16 with an odd last byte")
+            << oddLast << "C" << 0 << QStringList{"1:AB D 2004-12-31 2 0 One", "2:" + OddByte};
+        QTest::newRow("UTF-16 with an odd byte after the last line end")
+            << unicodeText(QStringLiteral("AB,D,123104,2,,One\r\n")) + "X"
+            << "C" << 0 << QStringList{"1:AB D 2004-12-31 2 0 One", "2:" + OddByte};
+        // A UTF-8 file with bytes that are not UTF-8 in one line or record: that one is invalid,
+        // the others keep their characters.
+        QTest::newRow("UTF-8 with a line that is not UTF-8")
+            << QByteArray("AB,D,123104,2,,Caf\xc3\xa9\nCD,D,123104,3,,x\xc0\xafy\n"
+                          "EF,D,123104,4,,Caf\xc3\xa9\n")
+            << "C" << 0
+            << QStringList{QString::fromUtf8("1:AB D 2004-12-31 2 0 Caf\u00e9"), "2:" + NotUtf8,
+                           QString::fromUtf8("3:EF D 2004-12-31 4 0 Caf\u00e9")};
+        QTest::newRow("UTF-8 fixed length, one record not UTF-8")
+            << QByteArray("AB D1231040000012.50R\xe9nt      "
+                          "CD F123104     -5.00Caf\xc3\xa9      ")
+            << "F" << 30
+            << QStringList{"1:" + NotUtf8,
+                           QString::fromUtf8("2:CD F 2004-12-31 -5 0 Caf\u00e9      ")};
         // Fixed length: two records of 30 characters, then a CR LF shorter than a record.
         const QByteArray fixed = "AB D1231040000012.50Rent      "
                                  "CD F123104     -5.00Fee       \r\n";
@@ -524,6 +557,91 @@ private slots:
         bool tooLong = false;
         QVERIFY(file.readLine(&text, &tooLong, 1000));
         QCOMPARE(text, line);
+    }
+
+    // A file written as UTF-8 is read as UTF-8 even when some of its lines are not: those lines
+    // are invalid records and the others keep their text (one bad pair in the last of 2,000
+    // lines made every "Caf\u00e9" of the file "Caf\u00c3\u00a9"). Only a file without a single
+    // UTF-8 character beyond ASCII is read as Windows-1252. Good lines are 22 bytes, so line
+    // 2,979 begins at byte 65,516 and runs past the first 64 KB block.
+    void damagedUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<int>>("invalid"); // line numbers
+        QTest::addColumn<int>("valid");
+        QTest::addColumn<QStringList>("memos"); // the valid records' memos, each once
+        const QByteArray good = "AB,D,123104,1,,Caf\xc3\xa9\r\n";
+        const QStringList cafe{QString::fromUtf8("Caf\u00e9")};
+        QTest::newRow("an overlong pair in the last of 2,000 lines")
+            << good.repeated(1999) + "AB,D,123104,1,,Caf\xc1\xa9\r\n"
+            << QList<int>{2000} << 1999 << cafe;
+        // Its bad byte at 65,516 + 21 = 65,537: in the second block, its line begun in the first.
+        QTest::newRow("a damaged line across the first block border")
+            << good.repeated(2978) + "AB,D,123104,1,,Cafe  \xff\r\n" + good.repeated(20)
+            << QList<int>{2979} << 2998 << cafe;
+        // After a first line of 23 bytes the "\xc3" of line 2,979 is byte 65,535, the last of
+        // the block, and its "\xa9" the first of the next.
+        QTest::newRow("a character across the first block border")
+            << "AB,D,123104,1,,Cafe12\r\n" + good.repeated(3000) << QList<int>{} << 3001
+            << QStringList{"Cafe12", cafe.first()};
+        QTest::newRow("Windows-1252 throughout")
+            << QByteArray("AB,D,123104,1,,Caf\xe9\r\n").repeated(2000) << QList<int>{} << 2000
+            << cafe;
+    }
+    void damagedUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<int>, invalid);
+        QFETCH(int, valid);
+        QFETCH(QStringList, memos);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.csv"));
+        QVERIFY(writeBytes(path, {bytes}));
+        QList<int> invalidLines;
+        QStringList validMemos;
+        int validCount = 0;
+        for (const QString &record : readAll(path, bankCsv())) {
+            const int number = record.section(u':', 0, 0).toInt();
+            if (record.section(u':', 1, -1) == NotUtf8) {
+                invalidLines << number;
+                continue;
+            }
+            QVERIFY2(record.contains(QStringLiteral(" 2004-12-31 1 0 ")), qPrintable(record));
+            ++validCount;
+            const QString memo = record.section(u' ', 5);
+            if (!validMemos.contains(memo))
+                validMemos << memo;
+        }
+        QCOMPARE(invalidLines, invalid);
+        QCOMPARE(validCount, valid);
+        QCOMPARE(validMemos, memos);
+    }
+
+    // What is not a regular file is refused before it is opened: a pipe without a writer kept
+    // the import waiting for good.
+    void notRegularFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a folder") << "folder";
+    }
+    void notRegularFiles()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(kind);
+        std::optional<FileHelpers::Pipe> pipe;
+        if (kind == QLatin1String("pipe")) {
+            pipe.emplace(path);
+            QVERIFY(pipe->isMade());
+        } else {
+            QVERIFY(QDir(dir.path()).mkdir(kind));
+        }
+        DataFile file;
+        QString error;
+        QVERIFY(!file.open(path, &error));
+        QCOMPARE(error, path + QStringLiteral(" is not a regular file (a folder, a device or a "
+                                              "pipe), so it cannot be read."));
     }
 
     // Untrusted files: a line of 1 MB is one invalid record; a binary file ends.

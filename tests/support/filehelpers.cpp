@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -235,6 +236,31 @@ bool SmallDisk::leaveFree(qint64 bytes)
     if (!filler.open(QIODevice::Append))
         return false;
     return free <= bytes || filler.write(QByteArray(free - bytes, 'f')) == free - bytes;
+}
+
+Pipe::Pipe(const QString &path) : m_path(QFile::encodeName(path))
+{
+    m_made = ::mkfifo(m_path.constData(), 0600) == 0;
+    if (!m_made)
+        return;
+    m_writer = std::thread([this] {
+        while (!m_stop) {
+            // Without a reader an open for writing that does not wait fails (ENXIO).
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+}
+
+Pipe::~Pipe()
+{
+    m_stop = true;
+    if (m_writer.joinable())
+        m_writer.join();
+    if (m_made)
+        ::unlink(m_path.constData());
 }
 
 } // namespace FileHelpers

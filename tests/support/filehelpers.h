@@ -6,6 +6,9 @@
 #include <QMetaType>
 #include <QString>
 
+#include <atomic>
+#include <thread>
+
 namespace FileHelpers {
 // The whole file; empty when it cannot be read.
 QByteArray bytesOf(const QString &path);
@@ -76,6 +79,25 @@ private:
     QString m_path;
     bool m_mounted = false;
     bool m_usable = false;
+};
+
+// A named pipe at `path` while it lives. A writer comes to every reader that opens it and goes
+// at once, so code that waits on the pipe is let go with nothing read: a test of code that must
+// refuse a pipe fails instead of hanging when the code waits.
+class Pipe
+{
+public:
+    explicit Pipe(const QString &path);
+    ~Pipe();
+    Pipe(const Pipe &) = delete;
+    Pipe &operator=(const Pipe &) = delete;
+    bool isMade() const { return m_made; }
+
+private:
+    QByteArray m_path;
+    bool m_made = false;
+    std::atomic<bool> m_stop = false;
+    std::thread m_writer;
 };
 } // namespace FileHelpers
 Q_DECLARE_METATYPE(FileHelpers::Damage)

@@ -23,8 +23,18 @@
 #include <QTest>
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <thread>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the heap bytes in use (its allocator_interface.h).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -192,6 +202,12 @@ private slots:
     void readerProgramFailures();
     void readerCaps_data();
     void readerCaps();
+    void heldCountCoversMemory();
+    void readerWarnings_data();
+    void readerWarnings();
+    void notRegularSources_data();
+    void notRegularSources();
+    void readerHoldsNoOtherDescriptor();
     void readerAmounts_data();
     void readerAmounts();
     void readerNotDumpable();
@@ -202,6 +218,7 @@ private slots:
     void realFileValues();
     void realFileRefused_data();
     void realFileRefused();
+    void realFileDamagedMemo();
     void realFileManyRows();
 };
 
@@ -436,6 +453,9 @@ void TestSiblingDb::readerProgramFailures_data()
                                                           .replace(PfColumnLine, "")
                                                           .replace(TranColumnLine, "") +
                                                       "X\n";
+    QTest::newRow("a warning with no row after it")
+        << QByteArray("cat <<'X'\n") +
+               readerOutput(SourcePfs, SourceTrans).replace("E\n", "W x\nE\n") + "X\n";
     QTest::newRow("not a program") << QByteArray();
 }
 
@@ -468,26 +488,35 @@ void TestSiblingDb::readerCaps_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<qint64>("capBytes");
     QTest::addColumn<int>("rowCap");
+    QTest::addColumn<qint64>("heldCap"); // on the memory the rows taken hold
     QTest::addColumn<QString>("message");
     const QByteArray endless =
         "cat <<'X'\nT PortfolioID 18\n" + PfColumnLine + "X\nexec yes \"$(cat rows)\"\n";
     QTest::newRow("rows without end, past the byte cap")
-        << endless << (qint64(1) << 20) << 0
+        << endless << (qint64(1) << 20) << 0 << qint64(0)
         << "%1 could not be read as a database: it holds more than 1 MB of data.";
     QTest::newRow("rows without end, past the row cap")
-        << endless << (qint64(1) << 20) << 1000
+        << endless << (qint64(1) << 20) << 1000 << qint64(0)
         << "%1 could not be read as a database: its table PortfolioID has more than 1000 rows.";
+    // Each row's memo of 4,000 characters holds 8,000 bytes as text: past 1 MB of rows after
+    // about 130 rows, 520 KB of output, long before the byte cap of 64 MB.
+    QTest::newRow("memos without end, past the cap on what the rows hold")
+        << "cat <<'X'\nT PortfolioID 18\n" + PfColumnLine +
+               "X\nexec yes \"$(cat rows)$(printf '%4000s' | tr ' ' m)\"\n"
+        << (qint64(64) << 20) << 0 << (qint64(1) << 20)
+        << "%1 could not be read as a database: it holds more than 1 MB of data.";
     QTest::newRow("10,000 empty columns")
         << QByteArray("cat wide.txt\nwhile :; do tail -n 1 wide.txt; done\n") << qint64(0) << 0
+        << qint64(0)
         << "%1 could not be read as a database: its table PortfolioID has more than 255 "
            "columns.";
     QTest::newRow("a row of 10,000 cells in a table of 18")
         << QByteArray("cat <<'X'\nT PortfolioID 18\n") + PfColumnLine +
                "X\nwhile :; do tail -n 1 wide.txt; done\n"
-        << qint64(0) << 0 << "%1 could not be read as a database.";
+        << qint64(0) << 0 << qint64(0) << "%1 could not be read as a database.";
     QTest::newRow("a line without end")
         << QByteArray("echo 'T PortfolioID 18'\nexec cat /dev/zero\n") << (qint64(64) << 20) << 0
-        << "%1 could not be read as a database.";
+        << qint64(0) << "%1 could not be read as a database.";
 }
 
 void TestSiblingDb::readerCaps()
@@ -495,6 +524,7 @@ void TestSiblingDb::readerCaps()
     QFETCH(QByteArray, script);
     QFETCH(qint64, capBytes);
     QFETCH(int, rowCap);
+    QFETCH(qint64, heldCap);
     QFETCH(QString, message);
     DbFixture db;
     db.addTran("AB", "2004-12-31", "D", "1");
@@ -513,7 +543,7 @@ void TestSiblingDb::readerCaps()
                "\n");
     wide.close();
     const QString reader = stubReader(dir.path(), "reader", "cd \"$(dirname \"$0\")\"\n" + script);
-    SiblingDb::setReaderForTest(reader, 60000, capBytes, rowCap);
+    SiblingDb::setReaderForTest(reader, 60000, capBytes, rowCap, heldCap);
     const QString source = makeJetFile(dir.path());
     answer(Messages::Ok, message.arg(source));
     bool empty = false;
@@ -521,6 +551,172 @@ void TestSiblingDb::readerCaps()
     SiblingDb::setReaderForTest(QString());
     QCOMPARE(CurDbPath, db.path());
     QCOMPARE(portfRows(), before);
+}
+
+// The bytes the heap hands out now (under the address sanitizer, its own count of them).
+qint64 allocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    return qint64(mallinfo2().uordblks);
+#endif
+}
+
+void TestSiblingDb::heldCountCoversMemory()
+{
+    // What the rows of a reading hold is counted as they are taken (Source::heldBytes), and the
+    // cap on that count bounds the import's memory: so the count must cover what the rows take
+    // on the heap. The rows: portfolios with names, account texts and memos, and transactions
+    // with and without memos of several lengths (non-ASCII among them), read through a
+    // stand-in reader; measured while the source is held, after a first reading has made
+    // whatever the reading keeps for good.
+    QTemporaryDir dir;
+    QStringList pfs;
+    QStringList trans;
+    for (int p = 0; p < 300; ++p) {
+        const QString id = QStringLiteral("P%1").arg(p, 2, 36, QLatin1Char('0')).toUpper();
+        pfs << id + "|Portfolio " + id + "|" + QString(p % 7 * 40, QLatin1Char('n'));
+        for (int t = 0; t < 20; ++t) {
+            const QString memo = t % 3 == 0   ? QStringLiteral("~")
+                                 : t % 3 == 1 ? QString::fromUtf8("caf\u00e9 ").repeated(t)
+                                              : QString(t * 30, QLatin1Char('m'));
+            trans << QStringLiteral("%1|2005-01-%2|D|%3.25|0|%4")
+                         .arg(id)
+                         .arg(t + 1, 2, 10, QLatin1Char('0'))
+                         .arg(t)
+                         .arg(memo);
+        }
+    }
+    QFile out(dir.filePath("rows.txt"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(readerOutput(pfs, trans));
+    out.close();
+    SiblingDb::setReaderForTest(
+        stubReader(dir.path(), "reader", "cat '" + out.fileName().toUtf8() + "'\n"));
+    const QString source = makeJetFile(dir.path());
+    QVERIFY(SiblingDb::readSource(source).has_value());
+    const qint64 before = allocatedBytes();
+    std::optional<SiblingDb::Source> read = SiblingDb::readSource(source);
+    const qint64 taken = allocatedBytes() - before;
+    SiblingDb::setReaderForTest(QString());
+    QVERIFY(read.has_value());
+    QCOMPARE(read->trans.size(), size_t(6000));
+    QVERIFY2(
+        taken <= read->heldBytes,
+        qPrintable(QStringLiteral("%1 bytes taken, %2 counted").arg(taken).arg(read->heldBytes)));
+    // And the count is no wild guess: within twice what is taken.
+    QVERIFY2(
+        read->heldBytes <= 2 * taken,
+        qPrintable(QStringLiteral("%1 bytes taken, %2 counted").arg(taken).arg(read->heldBytes)));
+}
+
+void TestSiblingDb::readerWarnings_data()
+{
+    // A row the reader could not read whole ("W <warnings>" before it) is left out and named,
+    // with the reader's warnings; the other rows are taken.
+    QTest::addColumn<QByteArray>("warning");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a memo shorter than its length")
+        << QByteArray("W Warning: incorrect memo length\n")
+        << "a value is damaged in the file (Warning: incorrect memo length)";
+    QTest::newRow("escaped line ends and control characters")
+        << QByteArray("W offset 16384 is beyond EOF\\nWarning:\\tincorrect\x01memo length\n")
+        << "a value is damaged in the file (offset 16384 is beyond EOF Warning: incorrect memo "
+           "length)";
+}
+
+void TestSiblingDb::readerWarnings()
+{
+    QFETCH(QByteArray, warning);
+    QFETCH(QString, reason);
+    DbFixture db;
+    QTemporaryDir dir;
+    QByteArray output = readerOutput(SourcePfs, SourceTrans);
+    // Before Portf's second row (AB's Deposit of 100, "Rent").
+    const qsizetype second = output.indexOf("R ab\t", output.indexOf("T Portf 6"));
+    output.insert(output.indexOf("\nR ", second) + 1, warning);
+    SiblingDb::setReaderForTest(stubReader(dir.path(), "reader", "cat <<'X'\n" + output + "X\n"));
+    answer(Messages::Ok, Confirm);
+    answer(Messages::Ok, "1 rows of the database selected could not be taken and were left out; "
+                         "the first is Portf row 2: " +
+                             reason + ".");
+    bool empty = true;
+    SiblingDb::CnvSiblingDb(makeJetFile(dir.path()), empty);
+    SiblingDb::setReaderForTest(QString());
+    QStringList types;
+    for (const QString &row : portfRows())
+        types << row.section(u'|', 2, 2);
+    QCOMPARE(types, (QStringList{"B", "F", "W"})); // AB's Balance, CD's Fee and Withdrawal
+}
+
+void TestSiblingDb::notRegularSources_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a device") << "device";
+}
+
+void TestSiblingDb::notRegularSources()
+{
+    // What is not a regular file is refused before it is opened, import and undo alike: a pipe
+    // picked as the database kept the program waiting for good (it was opened before the reader
+    // and its time limit started).
+    QFETCH(QString, kind);
+    DbFixture db;
+    db.addTran("AB", "2004-12-31", "D", "1");
+    const QStringList before = portfRows();
+    QTemporaryDir dir;
+    QString source = dir.filePath(kind);
+    std::optional<FileHelpers::Pipe> pipe;
+    if (kind == QLatin1String("pipe")) {
+        pipe.emplace(source);
+        QVERIFY(pipe->isMade());
+    } else if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(kind));
+    } else {
+        source = QStringLiteral("/dev/zero");
+    }
+    const QString message = source + " could not be read as a database: it is not a regular "
+                                     "file (a folder, a device or a pipe).";
+    answer(Messages::Ok, message);
+    bool empty = false;
+    SiblingDb::CnvSiblingDb(source, empty);
+    answer(Messages::Ok, message);
+    SiblingDb::UndoTLImp(source);
+    QCOMPARE(CurDbPath, db.path());
+    QCOMPARE(portfRows(), before);
+}
+
+void TestSiblingDb::readerHoldsNoOtherDescriptor()
+{
+    // The reader starts with no descriptor of this program but its standard ones: a file this
+    // program holds open (not closed at exec) is not the reader's to read. The stand-in reader
+    // fails when it finds that descriptor among its own.
+    DbFixture db;
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("secret");
+    QFile file(secret);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("private");
+    file.close();
+    // Well above the descriptors a shell opens for itself; like every descriptor opened
+    // without O_CLOEXEC, kept open across an exec.
+    const int opened = ::open(QFile::encodeName(secret).constData(), O_RDONLY);
+    const int held = ::fcntl(opened, F_DUPFD, 100);
+    ::close(opened);
+    QVERIFY(held >= 100);
+    const QByteArray script = "[ -e /proc/$$/fd/" + QByteArray::number(held) +
+                              " ] && exit 2\ncat <<'X'\n" + readerOutput(SourcePfs, SourceTrans) +
+                              "X\n";
+    SiblingDb::setReaderForTest(stubReader(dir.path(), "reader", script));
+    answer(Messages::Ok, Confirm);
+    bool empty = true;
+    SiblingDb::CnvSiblingDb(makeJetFile(dir.path()), empty);
+    SiblingDb::setReaderForTest(QString());
+    ::close(held);
+    QCOMPARE(portfRows().size(), SourceTrans.size());
 }
 
 void TestSiblingDb::readerAmounts_data()
@@ -612,9 +808,11 @@ void TestSiblingDb::readerNotDumpable()
 void TestSiblingDb::readerConfined_data()
 {
     // The calls a hostile file could have the reader make; its test mode tries each in a form
-    // that succeeds unconfined (a file made, changed, renamed or removed in its folder, the
-    // parent signalled or read, a socket, a ring, a process) and each must fail with EACCES.
+    // that succeeds unconfined (a file made, changed, renamed, removed or looked at in its folder,
+    // the parent signalled or read, a socket, a ring, a process) and each must fail with EACCES.
+    // A descriptor it did not open is none of its own: reading one fails with EBADF.
     QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("error");
     for (const char *call : {"openat2",
                              "openat write",
                              "openat create",
@@ -626,6 +824,9 @@ void TestSiblingDb::readerConfined_data()
                              "truncate",
                              "chmod",
                              "utimensat",
+                             "stat of a path",
+                             "stat of a path, empty-path flag",
+                             "stat of a descriptor",
                              "setxattr",
                              "renameat2",
                              "unlinkat",
@@ -638,13 +839,15 @@ void TestSiblingDb::readerConfined_data()
                              "mmap executable",
                              "clone",
                              "execve"})
-        QTest::newRow(call) << QString::fromLatin1(call);
+        QTest::newRow(call) << QString::fromLatin1(call) << EACCES;
+    QTest::newRow("read an inherited descriptor") << "read an inherited descriptor" << EBADF;
 }
 
 void TestSiblingDb::readerConfined()
 {
 #if defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__))
     QFETCH(QString, call);
+    QFETCH(int, error);
     QTemporaryDir dir;
     QTemporaryDir work;
     for (const char *name : {"existing", "spare"}) {
@@ -653,10 +856,15 @@ void TestSiblingDb::readerConfined()
         file.write("keep");
     }
     const QFile::Permissions mode = QFile::permissions(work.filePath("existing"));
+    // A descriptor this program holds open, not closed at exec: the reader inherits it.
+    const int held = ::open(QFile::encodeName(work.filePath("spare")).constData(), O_RDONLY);
+    QVERIFY(held >= 3);
     QProcess reader;
     reader.start(QStringLiteral(VARNOLT_TEST_BIN "/varnolt-mdbread"),
                  {"--try-calls", work.path(), makeJetSource(dir.path(), SourcePfs, SourceTrans)});
-    QVERIFY(reader.waitForFinished(30000));
+    const bool finished = reader.waitForFinished(30000);
+    ::close(held);
+    QVERIFY(finished);
     QCOMPARE(reader.exitCode(), 0);
     QMap<QString, int> results;
     for (const QByteArray &line : reader.readAllStandardOutput().split('\n')) {
@@ -665,7 +873,7 @@ void TestSiblingDb::readerConfined()
             results.insert(QString::fromUtf8(line.first(blank)), line.mid(blank + 1).toInt());
     }
     QVERIFY2(results.contains(call), qPrintable(call + " was not tried"));
-    QCOMPARE(results.value(call), EACCES);
+    QCOMPARE(results.value(call), error);
     // The folder as it was.
     QCOMPARE(QDir(work.path())
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
@@ -946,6 +1154,41 @@ void TestSiblingDb::realFileRefused()
     SiblingDb::setReaderForTest(QString());
     QCOMPARE(CurDbPath, db.path());
     QCOMPARE(portfRows(), before);
+}
+
+void TestSiblingDb::realFileDamagedMemo()
+{
+    // A file cut short by its last page, which holds a memo of 2,500 characters: libmdb only
+    // warns ("incorrect memo length", "offset ... beyond EOF") and hands over the row with the
+    // memo empty. The row is left out and named, never posted without its memo; the other rows
+    // are taken.
+    DbFixture db;
+    QTemporaryDir dir;
+    JetWriter::Table pfTable = SiblingJet::portfolioTable();
+    pfTable.rows << SiblingJet::portfolioRow("AB", "Alpha", QVariant());
+    JetWriter::Table tranTable = SiblingJet::transactionTable();
+    tranTable.rows << QVariantList{"AB", SiblingJet::day("2005-01-01"), "B", "5", 0.0, QVariant()}
+                   << QVariantList{"AB", SiblingJet::day("2005-01-03"),  "D", "1",
+                                   0.0,  QString(2500, QLatin1Char('m'))};
+    const QString source = dir.filePath("pf.mdb");
+    QVERIFY(JetWriter::write(source, {pfTable, tranTable}));
+    const QByteArray whole = FileHelpers::bytesOf(source);
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole.left(whole.size() - 4096));
+    }
+    useRealReader();
+    answer(Messages::Ok, Confirm);
+    answer(Messages::Ok, "1 rows of the database selected could not be taken and were left out; "
+                         "the first is Portf row 2: a value is damaged in the file (");
+    bool empty = true;
+    SiblingDb::CnvSiblingDb(source, empty);
+    SiblingDb::setReaderForTest(QString());
+    QStringList types;
+    for (const QString &row : portfRows())
+        types << row.section(u'|', 2, 2);
+    QCOMPARE(types, QStringList{"B"});
 }
 
 void TestSiblingDb::realFileManyRows()

@@ -212,6 +212,58 @@ private slots:
         QCOMPARE(shortRows().size(), yes ? 0 : 1);
     }
 
+    // A record holding what the file could not give as text is an invalid record like any
+    // other: counted in the question and listed with its reason; No imports the others with
+    // their text whole. (The UTF-16 file's last record was imported as "Two"; the UTF-8 file was
+    // read as Windows-1252, every memo "Caf\u00c3\u00a9", and no question came.)
+    void undecodableRecordsListed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("listed"); // the details' line for the invalid record
+        QTest::addColumn<QString>("memo");   // every imported row's memo
+        QByteArray utf16("\xff\xfe", 2);
+        for (const QChar c : QStringLiteral("AB,D,123104,5,,One\r\nAB,D,123104,6,,TwoA"))
+            utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        utf16.chop(1);
+        QTest::newRow("UTF-16 with an odd last byte")
+            << utf16 << 2
+            << "Line 2: text that cannot be decoded (the file ends inside a UTF-16 character: its "
+               "last byte has no pair)"
+            << "One";
+        QTest::newRow("UTF-8, an overlong pair in the last of 2,000 lines")
+            << QByteArray("AB,D,123104,5,,Caf\xc3\xa9\r\n").repeated(1999) +
+                   "AB,D,123104,5,,Caf\xc0\xa9\r\n"
+            << 2000
+            << "Line 2000: text that cannot be decoded (bytes that are not UTF-8, in a file read "
+               "as UTF-8)"
+            << QString::fromUtf8("Caf\u00e9");
+    }
+    void undecodableRecordsListed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, records);
+        QFETCH(QString, listed);
+        QFETCH(QString, memo);
+        DbFixture db;
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "data.csv", bytes);
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        Dlg::answerPath(path);
+        answer(Messages::No,
+               QStringLiteral("1 Invalid records   out of total of %1 found - cancel import ?")
+                   .arg(records));
+        answer(Messages::Ok, Completed);
+        w->CmdImp_Click();
+        const QString details = Messages::Test::shown().first().details;
+        QVERIFY2(details.split(u'\n').contains(listed), qPrintable(details));
+        const QStringList rows = shortRows();
+        QCOMPARE(rows.size(), records - 1);
+        for (const QString &row : rows)
+            QCOMPARE(row.section(u'|', 5), memo);
+    }
+
     // The question's wording with leading invalid lines.
     void questionText()
     {
