@@ -40,6 +40,17 @@
 
 namespace SiblingDb {
 namespace {
+
+// "<path> could not be read as a Tessaline database" (or Holdarin, by the command), then ": " and
+// the detail when there is one, and a full stop: the file was chosen as the related product's.
+QString unreadable(const QString &path, const QString &detail = QString())
+{
+    const bool holdarin = FuncMode == Mode::CnvHDWin || FuncMode == Mode::UndoHDTran;
+    return path + QStringLiteral(" could not be read as a ") +
+           (holdarin ? QStringLiteral("Holdarin") : QStringLiteral("Tessaline")) +
+           QStringLiteral(" database") +
+           (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail) + QLatin1Char('.');
+}
 // The sizes of NameInfo's Account to Phone (positions 3 to 12).
 constexpr int FieldSizes[] = {15, 11, 20, 20, 20, 20, 2, 10, 20, 12};
 
@@ -278,15 +289,14 @@ std::optional<Source> sqliteSource(const QString &path, QString &why)
                        sqliteTable(db, QStringLiteral("Portf")));
         db.close();
     } catch (const dao::DaoError &) {
-        why = path + QStringLiteral(" could not be read as a database.");
+        why = unreadable(path);
         return std::nullopt;
     }
     QString missing = missingColumn(QStringLiteral("PortfolioID"), tables->first.names, PfColumns);
     if (missing.isEmpty())
         missing = missingColumn(QStringLiteral("Portf"), tables->second.names, TranColumns);
     if (!missing.isEmpty()) {
-        why = path + QStringLiteral(" could not be read as a database: ") + missing +
-              QLatin1Char('.');
+        why = unreadable(path, missing);
         return std::nullopt;
     }
     Source source;
@@ -465,7 +475,7 @@ public:
     bool outOfShape()
     {
         if (why.isEmpty())
-            why = path + QStringLiteral(" could not be read as a database.");
+            why = unreadable(path);
         return false;
     }
 
@@ -473,8 +483,7 @@ private:
     bool refuse(const QString &what)
     {
         if (why.isEmpty())
-            why = path + QStringLiteral(" could not be read as a database: ") + what +
-                  QLatin1Char('.');
+            why = unreadable(path, what);
         return false;
     }
 
@@ -569,7 +578,7 @@ std::optional<Source> jetSource(const QString &path, QString &why)
     reader.setStandardErrorFile(QProcess::nullDevice());
     reader.start(readerPath(), {path}, QIODevice::ReadOnly);
     if (!reader.waitForStarted(readerLimitMs)) {
-        why = path + QStringLiteral(" could not be read as a database.");
+        why = unreadable(path);
         return std::nullopt;
     }
     QByteArray pending;     // the start of a line whose end has not come yet
