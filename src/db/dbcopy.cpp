@@ -289,8 +289,8 @@ Outcome Anon(const QString &sourceDir, const QString &fileName, const QString &t
         request.defaultExt = QStringLiteral("mdb");
         request.overwritePrompt = true;
         request.mustExist = false;
+        // The Target Folder the window shows, also where it is the program's own folder.
         request.folder = targetFolder;
-        request.remembered = QStringLiteral("Anonymous");
         request.fileName = withSlash(targetFolder) + anonName(fileName);
         for (;;) {
             const std::optional<QString> chosen = Dialogs::saveFile(request);

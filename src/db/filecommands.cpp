@@ -163,6 +163,11 @@ bool isNewDbCurrent()
     return endsWithUpper(CurDbPath, NewDbName);
 }
 
+QString currentDbName()
+{
+    return isNewDbCurrent() ? QStringLiteral("New Database") : CurDbPath;
+}
+
 void showCurrentDb(const QString &path)
 {
     if (MainForm)

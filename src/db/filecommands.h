@@ -36,6 +36,9 @@ FileCopy::Result refuseHeldTarget(const QString &target);
 
 // The unnamed new database "{TMP}.MDB" is current.
 bool isNewDbCurrent();
+// The current database as messages and the status bar name it: "New Database" for the unnamed
+// new database (its work file's name means nothing to the user), else its path.
+QString currentDbName();
 // The backup copy beside a database: its path with the last three characters replaced by "BAK".
 QString backupPathOf(const QString &dbPath);
 // "Current Transaction Database:  " and the path as the file system spells it, on the main

@@ -406,10 +406,7 @@ void DAZMain::SetMainGauge(bool start)
         Gauge1->show();
         Gauge1->raise();
     } else {
-        if (CurDbPath.contains(QLatin1String("{TMP}")))
-            setStatusText(QStringLiteral("Current Database:  New Database"));
-        else
-            setStatusText(QStringLiteral("Current Database:  ") + CurDbPath);
+        setStatusText(QStringLiteral("Current Database:  ") + Common::currentDbName());
         LblGauge->hide();
         Gauge1->hide();
         StatusBar1->show();

@@ -466,7 +466,7 @@ void DAZMain::mnuUndo_Click(int Index)
     else
         setFuncModeOf(QStringLiteral("mnuUndo"), Index);
     if (Index == 3)
-        Import::openUserDefined(this); // modal: back when the window has closed
+        Import::openUserDefined(this); // the window keeps its own undo mode
     else if (Index == 1 || Index == 2)
         relatedDatabase(*this);
     UndoMode = false;

@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/services.h"
 #include "platform/weblink.h"
 
 #include <QAction>
@@ -180,6 +181,8 @@ void helpBrowser::navigate(const QString &address)
             open(address);
         }
         setWindowModality(Qt::ApplicationModal);
+        m_cameOver = modal;
+        m_cameOverFocus = QApplication::focusWidget();
     }
     QMainWindow::show();
     if (isMinimized())
@@ -237,6 +240,29 @@ bool helpBrowser::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Esc closes the help (the find box's Esc closes only the find bar): a window manager may draw no
+// close button, and while the help stands modally over another window nothing else reaches it.
+void helpBrowser::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void helpBrowser::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    if (event->spontaneous() || !m_cameOver)
+        return;
+    QList<QWidget *> shown = Ui::shownWindows();
+    shown.removeAll(this);
+    Ui::giveKeyboardBack(m_cameOver, m_cameOverFocus, shown);
+    m_cameOver = nullptr;
+    m_cameOverFocus = nullptr;
 }
 
 void helpBrowser::findNext()

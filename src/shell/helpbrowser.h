@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QLineEdit;
@@ -52,6 +53,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void Form_Load();
@@ -61,4 +64,8 @@ private:
     void printPage();
 
     bool m_loaded = false;
+    // The modal window the help came over, and its control that had the keyboard: they take the
+    // keyboard back when the help closes.
+    QPointer<QWidget> m_cameOver;
+    QPointer<QWidget> m_cameOverFocus;
 };

@@ -6,10 +6,13 @@
 #include "common/ui/windowplace.h"
 #include "db/mainformhost.h"
 #include "platform/eventguard.h"
+#include "platform/ui/screen.h"
+#include "shell/dazmain.h"
 #include "shell/sitemapoutline.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -101,9 +104,14 @@ VnSiteFrm *VnSiteFrm::current()
 void VnSiteFrm::Form_Load()
 {
     FuncMode.clear();
-    // Below the main window's caption and menu bar, down to the screen's bottom.
+    // Below the main window's caption and menu bar, and below its toolbar and banner too, so that
+    // they stay in sight; down to the screen's bottom.
     const double left = MainForm ? MainForm->leftTwips() : 0;
-    const double top = (MainForm ? MainForm->topTwips() : 0) + 2.0 * CaptionH + BorderW;
+    double top = (MainForm ? MainForm->topTwips() : 0) + 2.0 * CaptionH + BorderW;
+    if (const DAZMain *main = mainWindow(); main && main->ImageApp && main->ImageApp->isVisible())
+        top = std::max(top,
+                       double(Screen::pixelsToTwipsY(
+                           main->ImageApp->mapToGlobal(QPoint(0, main->ImageApp->height())).y())));
     const double height = std::max(2400.0, double(ScreenH) - top - CaptionH);
     WindowPlace::placeOuter(this, left, top, 4500, height);
     TreeView1->clear();

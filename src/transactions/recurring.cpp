@@ -34,18 +34,24 @@ int NextDtStep(int date, Frequency frequency)
     return 1;
 }
 
-qint64 approxCount(int begin, int end, int step)
+namespace {
+
+// Every date of the schedule from begin to end, the first on begin. Month steps keep the first
+// date's day, so each walk starts with the run's anchor cleared.
+template <typename Visit> void forEachDate(int begin, int end, Frequency frequency, Visit visit)
 {
-    const qint64 span = qint64(end) - begin;
-    qint64 whole = span / step;
-    qint64 rest = span % step;
-    if (rest < 0) {
-        rest += step;
-        --whole;
-    }
-    if (2 * rest > step || (2 * rest == step && (whole & 1)))
-        ++whole;
-    return whole;
+    MonAnchor = 0;
+    for (int d = begin; d <= end; d += NextDtStep(d, frequency))
+        visit(d);
+}
+
+} // namespace
+
+qint64 recordCount(int begin, int end, Frequency frequency)
+{
+    qint64 count = 0;
+    forEachDate(begin, end, frequency, [&count](int) { ++count; });
+    return count;
 }
 
 bool hasThirdDecimal(const QString &text)
@@ -75,13 +81,12 @@ std::optional<QString> AddRecurRecs(const Request &request)
                                MODULE1::FieldList(QStringLiteral("Portf"), 0, 15) +
                                QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                               "?, ?, ?)");
-        MonAnchor = 0;
         qint64 written = 0;
-        for (int d = request.begin; d <= request.end; d += NextDtStep(d, request.frequency)) {
+        forEachDate(request.begin, request.end, request.frequency, [&](int d) {
             if (portfIndex && Transactions::seekBalance(*portfIndex, request.pfId, d)) {
                 Messages::show(Transactions::multipleBalanceText(Common::formatDay(d, DateFmt)),
                                Messages::OkOnly, Messages::Exclamation);
-                continue;
+                return;
             }
             dao::Params params{request.pfId, dao::Value::fromDay(d), letter};
             for (int field = 3; field <= 14; ++field)
@@ -90,7 +95,7 @@ std::optional<QString> AddRecurRecs(const Request &request)
             TranDb.execute(insert, params);
             DataChanged = true;
             MODULE1::probeRecordWrite(++written);
-        }
+        });
         transaction.commit();
     } catch (const dao::DaoError &error) {
         DataChanged = wasChanged;

@@ -16,8 +16,10 @@ enum class Frequency { Daily, Weekly, BiWeekly, Monthly, Quarterly, Yearly };
 // date ends its month; month steps keep the run's anchor day (MonAnchor) or the month end.
 int NextDtStep(int date, Frequency frequency);
 
-// The approximate record count asked about: the span divided by the step, halves to even.
-qint64 approxCount(int begin, int end, int step);
+// The number of records a run from begin to end writes: one per date of the schedule, so the
+// question before the run names the count the run makes (a Balance date that already has one
+// still counts; the run reports it when it skips it).
+qint64 recordCount(int begin, int end, Frequency frequency);
 
 // The amount boxes keep two decimals: a text whose part from the third character after the first
 // DecSep has a value other than 0 loses its last character ("12.345" -> "12.34"; "12.340" stays).

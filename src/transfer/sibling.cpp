@@ -46,6 +46,17 @@
 
 namespace SiblingDb {
 namespace {
+
+// "<path> could not be read as a Tessaline database" (or Holdarin, by the command), then ": " and
+// the detail when there is one, and a full stop: the file was chosen as the related product's.
+QString unreadable(const QString &path, const QString &detail = QString())
+{
+    const bool holdarin = FuncMode == Mode::CnvHDWin || FuncMode == Mode::UndoHDTran;
+    return path + QStringLiteral(" could not be read as a ") +
+           (holdarin ? QStringLiteral("Holdarin") : QStringLiteral("Tessaline")) +
+           QStringLiteral(" database") +
+           (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail) + QLatin1Char('.');
+}
 // The sizes of NameInfo's Account to Phone (positions 3 to 12).
 constexpr int FieldSizes[] = {15, 11, 20, 20, 20, 20, 2, 10, 20, 12};
 
@@ -378,9 +389,7 @@ qint64 heldCap = HeldCapBytes;
 // The message of a reading stopped at a cap on the bytes read or held.
 QString tooMuchText(const QString &path, qint64 capBytes)
 {
-    return path + QStringLiteral(" could not be read as a database: it holds more than %1 MB of "
-                                 "data.")
-                      .arg(capBytes >> 20);
+    return unreadable(path, QStringLiteral("it holds more than %1 MB of data").arg(capBytes >> 20));
 }
 
 // A source of the SQLite kind.
@@ -393,15 +402,14 @@ std::optional<Source> sqliteSource(const QString &path, QString &why)
                        sqliteTable(db, QStringLiteral("Portf")));
         db.close();
     } catch (const dao::DaoError &) {
-        why = path + QStringLiteral(" could not be read as a database.");
+        why = unreadable(path);
         return std::nullopt;
     }
     QString missing = missingColumn(QStringLiteral("PortfolioID"), tables->first.names, PfColumns);
     if (missing.isEmpty())
         missing = missingColumn(QStringLiteral("Portf"), tables->second.names, TranColumns);
     if (!missing.isEmpty()) {
-        why = path + QStringLiteral(" could not be read as a database: ") + missing +
-              QLatin1Char('.');
+        why = unreadable(path, missing);
         return std::nullopt;
     }
     SourceRows rows(heldCap);
@@ -575,7 +583,7 @@ public:
     bool outOfShape()
     {
         if (why.isEmpty())
-            why = path + QStringLiteral(" could not be read as a database.");
+            why = unreadable(path);
         return false;
     }
 
@@ -583,8 +591,7 @@ private:
     bool refuse(const QString &what)
     {
         if (why.isEmpty())
-            why = path + QStringLiteral(" could not be read as a database: ") + what +
-                  QLatin1Char('.');
+            why = unreadable(path, what);
         return false;
     }
 
@@ -715,7 +722,7 @@ std::optional<Source> jetSource(const QString &path, QString &why)
     reader.setChildProcessModifier(closeOthersAtExec);
     reader.start(readerPath(), {path}, QIODevice::ReadOnly);
     if (!reader.waitForStarted(readerLimitMs)) {
-        why = path + QStringLiteral(" could not be read as a database.");
+        why = unreadable(path);
         return std::nullopt;
     }
     QByteArray pending;     // the start of a line whose end has not come yet
@@ -833,8 +840,8 @@ std::optional<Source> readSource(const QString &path, QString *why)
     QFile file;
     bool notRegular = false;
     if (!TextFile::openRegular(file, path, nullptr, &notRegular) && notRegular) {
-        message = path + QStringLiteral(" could not be read as a database: it is not a regular "
-                                        "file (a folder, a device or a pipe).");
+        message = unreadable(path, QStringLiteral("it is not a regular file (a folder, a device or a "
+                                                  "pipe)"));
     } else {
         const bool jet = file.isOpen() && isJetFile(file);
         file.close();

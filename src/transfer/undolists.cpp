@@ -1,6 +1,7 @@
 // The lists of an undo: rows deleted and records not deleted, as paged 80-column text files.
 #include "common/listtext.h"
 #include "common/state.h"
+#include "db/filecommands.h"
 #include "db/recordhelpers.h"
 #include "db/state.h"
 #include "engine/formats.h"
@@ -233,7 +234,7 @@ void UndoDelRecList(int NoDel, int Recs)
     if (!noDel && n == 0) {
         ReportOutput::abortOutput();
         FileCopy::removeFile(path);
-        Messages::show(QStringLiteral("No records were deleted from ") + CurDbPath +
+        Messages::show(QStringLiteral("No records were deleted from ") + Common::currentDbName() +
                            QLatin1Char('.'),
                        Messages::OkOnly, Messages::Information);
         return;
@@ -243,8 +244,8 @@ void UndoDelRecList(int NoDel, int Recs)
     if (n == 0)
         return;
     const QString what = noDel ? QStringLiteral("not deleted") : QStringLiteral("deleted");
-    QString text =
-        countText(n) + what + QStringLiteral(" from ") + CurDbPath + QStringLiteral(".  ");
+    QString text = countText(n) + what + QStringLiteral(" from ") + Common::currentDbName() +
+                   QStringLiteral(".  ");
     if (saved)
         text += QStringLiteral("The records which were ") + what +
                 QStringLiteral(" are listed in the text file ") + path + QLatin1Char('.');

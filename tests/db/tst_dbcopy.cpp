@@ -7,6 +7,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dialogs.h"
 #include "platform/filecopy.h"
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "support/allstate.h"
 #include "support/daohelpers.h"
@@ -586,6 +587,17 @@ private slots:
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(currentIsOpen());
         QCOMPARE(rowsIn(db->path()).first()[2], "ZqName");
+    }
+
+    // The save dialog opens in the Target Folder the window shows, the program's own folder too
+    // (the data folder of a first start), with the copy's proposed name.
+    void dialogOpensInTheTargetFolder()
+    {
+        const QString target = Folders::userFolder();
+        Dlg::answerCancel("Save File As");
+        QCOMPARE(DbCopy::Anon(db->folder(), "vn.mdb", target), DbCopy::Outcome::Ended);
+        QCOMPARE(Dlg::shown().last().file.folder, target);
+        QCOMPARE(Dlg::shown().last().file.fileName, target + "/vnAnon.mdb");
     }
 
     void cancelGoesBackToTheEarlierDatabase()

@@ -377,10 +377,9 @@ private slots:
                  (entry.index == 0 || (entry.index >= 7 && entry.index <= 9))))
                 continue;
             FuncMode.setText(QStringLiteral("before"));
-            // The title editor, the undo window and the export's entry window are modal: each is
-            // closed as soon as it shows.
-            if (entry.funcMode == Mode::RptTitle || entry.funcMode == Mode::UndoUserTranID ||
-                entry.funcMode.startsWith("XPf"))
+            // The title editor and the export's entry window are modal: each is closed as soon as
+            // it shows.
+            if (entry.funcMode == Mode::RptTitle || entry.funcMode.startsWith("XPf"))
                 ModalWait::whenShown<QWidget>([](QWidget *editor) {
                     if (editor)
                         editor->close();
@@ -403,6 +402,10 @@ private slots:
             w->Menus.action(entry.array, entry.index)->trigger();
             QCOMPARE(FuncMode.text(), entry.funcMode);
         }
+        // The import and undo windows stand beside the main window until closed.
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("Import"))
+                window->close();
         // Undo of the own format is the own-format command in its undo variant.
         Dlg::answerCancel("Undo Varnolt Transaction Import");
         w->mnuUndo_Click(0);

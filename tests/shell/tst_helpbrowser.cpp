@@ -191,6 +191,39 @@ private slots:
         QCOMPARE(w->windowModality(), Qt::NonModal);
     }
 
+    // Help asked for from a modal window (F1 in Report Title) comes modally over it; Esc closes
+    // the help, and the window it came over has the keyboard again, in the box that had it.
+    void escapeGivesTheModalWindowBack()
+    {
+        QDialog dialog;
+        auto *box = new QLineEdit(&dialog);
+        auto *other = new QLineEdit(&dialog);
+        dialog.setModal(true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        box->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+
+        helpBrowser::navigateTo(helpFile() + "#Report_Setup");
+        helpBrowser *w = helpBrowser::instance();
+        QCOMPARE(QApplication::activeModalWidget(), w);
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w->brwWebBrowser, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), &dialog);
+        QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QVERIFY(other->text().isEmpty());
+
+        // Esc in the find box closes only the find bar.
+        helpBrowser::navigateTo(helpFile());
+        w->button("Search")->trigger();
+        QTest::keyClick(w->TxtFind, Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->FindBar->isVisible());
+        w->close();
+    }
+
     void dockedAtTheRightAndResized()
     {
         helpBrowser::navigateTo(helpFile());

@@ -7,11 +7,14 @@
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "entry/state.h"
+#include "platform/ui/screen.h"
 #include "report/state.h"
+#include "shell/dazmain.h"
 #include "support/allstate.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -191,6 +194,26 @@ private slots:
 
     // The print button: the print set-up with the button and the tree disabled, then the fixed
     // outline into the chosen file; a cancelled set-up prints nothing.
+    // The window opens below the main window's banner, so the menu bar and toolbar above it stay
+    // in sight, and reaches down to the screen's foot, not past it.
+    void belowTheBanner()
+    {
+        DAZMain main;
+        main.resize(700, 200);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        ScriptedCommands script;
+        VnSiteFrm w(script.commands());
+        w.Form_Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int bannerBottom = main.ImageApp->mapToGlobal(QPoint(0, main.ImageApp->height())).y();
+        QVERIFY2(w.frameGeometry().top() >= bannerBottom,
+                 qPrintable(
+                     QStringLiteral("%1 above %2").arg(w.frameGeometry().top()).arg(bannerBottom)));
+        QVERIFY(w.frameGeometry().bottom() <= Screen::twipsToPixelsY(ScreenH));
+    }
+
     void printButton_data()
     {
         QTest::addColumn<bool>("cancel");

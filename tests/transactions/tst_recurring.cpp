@@ -1,4 +1,4 @@
-// Recurring entries without the window: schedules, the approximate count, the two-decimal rule,
+// Recurring entries without the window: schedules, the count asked about, the two-decimal rule,
 // the records a run writes, skipped Balance dates and a run that fails half-way.
 #include "transactions/recurring.h"
 
@@ -120,6 +120,10 @@ private slots:
             << QStringList{"2024-01-25", "2024-02-08", "2024-02-22", "2024-03-07", "2024-03-21"};
         QTest::newRow("one day") << "2024-01-25"
                                  << "2024-01-25" << Frequency::Monthly << QStringList{"2024-01-25"};
+        QTest::newRow("monthly 31 January to 31 March 2024")
+            << "2024-01-31"
+            << "2024-03-31" << Frequency::Monthly
+            << QStringList{"2024-01-31", "2024-02-29", "2024-03-31"};
     }
     void schedules()
     {
@@ -131,6 +135,10 @@ private slots:
         db.addPortfolio("A");
         // A month step earlier in the session leaves its anchor day; the run starts afresh.
         Recurring::NextDtStep(day("2023-01-17"), Frequency::Monthly);
+        // The question before the run names the number of records the run then writes.
+        QCOMPARE(Recurring::recordCount(day(begin.toLatin1().constData()),
+                                        day(end.toLatin1().constData()), frequency),
+                 qint64(dates.size()));
         QVERIFY(!Recurring::AddRecurRecs(
             request(begin.toLatin1().constData(), end.toLatin1().constData(), frequency)));
         QCOMPARE(datesOfA(), dates);
@@ -161,23 +169,32 @@ private slots:
         QCOMPARE(Recurring::NextDtStep(DbFixture::day(date), frequency), step);
     }
 
-    void approxCount_data()
+    // Counts without a run, by the calendar: an ending date before the beginning makes nothing;
+    // a century of days counts both ends.
+    void recordCount_data()
     {
-        QTest::addColumn<int>("span");
-        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<Frequency>("frequency");
         QTest::addColumn<qint64>("count");
-        QTest::newRow("daily 1-10 January: 9") << 9 << 1 << qint64(9);
-        QTest::newRow("4.5 to 4") << 9 << 2 << qint64(4);
-        QTest::newRow("7.5 to 8") << 15 << 2 << qint64(8);
-        QTest::newRow("a year monthly: 365/31 = 11.8 to 12") << 365 << 31 << qint64(12);
-        QTest::newRow("a century daily") << 36524 << 1 << qint64(36524);
+        QTest::newRow("end before begin") << "2024-03-31"
+                                          << "2024-01-31" << Frequency::Monthly << qint64(0);
+        QTest::newRow("1900-01-01 to 1999-12-31 daily: 36524 days")
+            << "1900-01-01"
+            << "1999-12-31" << Frequency::Daily << qint64(36524);
+        QTest::newRow("a year of month ends: 12")
+            << "2023-01-31"
+            << "2023-12-31" << Frequency::Monthly << qint64(12);
     }
-    void approxCount()
+    void recordCount()
     {
-        QFETCH(int, span);
-        QFETCH(int, step);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(Frequency, frequency);
         QFETCH(qint64, count);
-        QCOMPARE(Recurring::approxCount(1000, 1000 + span, step), count);
+        QCOMPARE(Recurring::recordCount(day(begin.toLatin1().constData()),
+                                        day(end.toLatin1().constData()), frequency),
+                 count);
     }
 
     void thirdDecimal_data()

@@ -354,6 +354,10 @@ void TestImportUndo::nothingDeleted()
     ImportUndo::UndoDelRecList(-1, 0);
     QVERIFY(QFileInfo::exists(ImportUndo::noDelListPath()));
     QCOMPARE(QFileInfo(ImportUndo::noDelListPath()).size(), qint64(0));
+    // The unnamed new database goes by the name the status bar gives it, not its work file's.
+    CurDbPath = tmpDbPath();
+    Messages::Test::answer(Messages::Ok, "No records were deleted from New Database.");
+    ImportUndo::UndoDelRecList(0, 0);
 }
 
 void TestImportUndo::listThatCannotBeWritten()

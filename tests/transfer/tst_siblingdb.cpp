@@ -375,13 +375,18 @@ void TestSiblingDb::unreadableSources()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a database at all\n");
     file.close();
-    answer(Messages::Ok, text + " could not be read as a database.");
+    answer(Messages::Ok, text + " could not be read as a Tessaline database.");
     bool empty = false;
     SiblingDb::CnvSiblingDb(text, empty);
+    // The file was chosen as the other product's: the message names that one.
+    FuncMode = Mode::CnvHDWin;
+    answer(Messages::Ok, text + " could not be read as a Holdarin database.");
+    SiblingDb::CnvSiblingDb(text, empty);
+    FuncMode.clear();
     // A database without the two tables.
     const QString other = dir.filePath("other.mdb");
     dao::Database::create(other).close();
-    answer(Messages::Ok, other + " could not be read as a database.");
+    answer(Messages::Ok, other + " could not be read as a Tessaline database.");
     SiblingDb::UndoTLImp(other);
     answer(Messages::Ok, CurDbPath + " is the database that is open; it cannot be its own source.");
     SiblingDb::CnvSiblingDb(CurDbPath, empty);
@@ -470,10 +475,10 @@ void TestSiblingDb::readerProgramFailures()
         script.isEmpty() ? dir.filePath("missing") : stubReader(dir.path(), "reader", script);
     SiblingDb::setReaderForTest(reader, 1500, 100000);
     const QString source = makeJetFile(dir.path());
-    answer(Messages::Ok, source + " could not be read as a database.");
+    answer(Messages::Ok, source + " could not be read as a Tessaline database.");
     bool empty = false;
     SiblingDb::CnvSiblingDb(source, empty);
-    answer(Messages::Ok, source + " could not be read as a database.");
+    answer(Messages::Ok, source + " could not be read as a Tessaline database.");
     SiblingDb::UndoTLImp(source);
     SiblingDb::setReaderForTest(QString());
     QCOMPARE(CurDbPath, db.path());
@@ -494,29 +499,29 @@ void TestSiblingDb::readerCaps_data()
         "cat <<'X'\nT PortfolioID 18\n" + PfColumnLine + "X\nexec yes \"$(cat rows)\"\n";
     QTest::newRow("rows without end, past the byte cap")
         << endless << (qint64(1) << 20) << 0 << qint64(0)
-        << "%1 could not be read as a database: it holds more than 1 MB of data.";
+        << "%1 could not be read as a Tessaline database: it holds more than 1 MB of data.";
     QTest::newRow("rows without end, past the row cap")
         << endless << (qint64(1) << 20) << 1000 << qint64(0)
-        << "%1 could not be read as a database: its table PortfolioID has more than 1000 rows.";
+        << "%1 could not be read as a Tessaline database: its table PortfolioID has more than 1000 rows.";
     // Each row's memo of 4,000 characters holds 8,000 bytes as text: past 1 MB of rows after
     // about 130 rows, 520 KB of output, long before the byte cap of 64 MB.
     QTest::newRow("memos without end, past the cap on what the rows hold")
         << "cat <<'X'\nT PortfolioID 18\n" + PfColumnLine +
                "X\nexec yes \"$(cat rows)$(printf '%4000s' | tr ' ' m)\"\n"
         << (qint64(64) << 20) << 0 << (qint64(1) << 20)
-        << "%1 could not be read as a database: it holds more than 1 MB of data.";
+        << "%1 could not be read as a Tessaline database: it holds more than 1 MB of data.";
     QTest::newRow("10,000 empty columns")
         << QByteArray("cat wide.txt\nwhile :; do tail -n 1 wide.txt; done\n") << qint64(0) << 0
         << qint64(0)
-        << "%1 could not be read as a database: its table PortfolioID has more than 255 "
+        << "%1 could not be read as a Tessaline database: its table PortfolioID has more than 255 "
            "columns.";
     QTest::newRow("a row of 10,000 cells in a table of 18")
         << QByteArray("cat <<'X'\nT PortfolioID 18\n") + PfColumnLine +
                "X\nwhile :; do tail -n 1 wide.txt; done\n"
-        << qint64(0) << 0 << qint64(0) << "%1 could not be read as a database.";
+        << qint64(0) << 0 << qint64(0) << "%1 could not be read as a Tessaline database.";
     QTest::newRow("a line without end")
         << QByteArray("echo 'T PortfolioID 18'\nexec cat /dev/zero\n") << (qint64(64) << 20) << 0
-        << qint64(0) << "%1 could not be read as a database.";
+        << qint64(0) << "%1 could not be read as a Tessaline database.";
 }
 
 void TestSiblingDb::readerCaps()
@@ -678,7 +683,7 @@ void TestSiblingDb::notRegularSources()
     } else {
         source = QStringLiteral("/dev/zero");
     }
-    const QString message = source + " could not be read as a database: it is not a regular "
+    const QString message = source + " could not be read as a Tessaline database: it is not a regular "
                                      "file (a folder, a device or a pipe).";
     answer(Messages::Ok, message);
     bool empty = false;
@@ -792,7 +797,7 @@ void TestSiblingDb::readerNotDumpable()
                    "while [ ! -e '" + seen.toUtf8() + "' ]; do sleep 0.02; done\nexit 2\n");
     SiblingDb::setReaderForTest(reader, 20000);
     const QString source = makeJetFile(dir.path());
-    answer(Messages::Ok, source + " could not be read as a database.");
+    answer(Messages::Ok, source + " could not be read as a Tessaline database.");
     bool empty = false;
     SiblingDb::CnvSiblingDb(source, empty);
     SiblingDb::setReaderForTest(QString());
@@ -1053,7 +1058,7 @@ void TestSiblingDb::realFileRefused_data()
     // Files the import refuses with a message and no change; `%1` stands for the file's path.
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    const QString unreadable = QStringLiteral("%1 could not be read as a database.");
+    const QString unreadable = QStringLiteral("%1 could not be read as a Tessaline database.");
     const QString locked = QStringLiteral("%1 is protected by a password or encrypted, so it "
                                           "cannot be read. Remove the protection in the program "
                                           "it belongs to, then import it again.");
@@ -1069,15 +1074,16 @@ void TestSiblingDb::realFileRefused_data()
     QTest::newRow("encrypted") << "encrypted" << locked;
     QTest::newRow("Portf without Date")
         << "Portf without Date"
-        << "%1 could not be read as a database: its table Portf has no column \"Date\".";
+        << "%1 could not be read as a Tessaline database: its table Portf has no column \"Date\".";
     QTest::newRow("PortfolioID of 13 columns")
         << "PortfolioID of 13 columns"
-        << "%1 could not be read as a database: its table PortfolioID has no column for the memo "
+        << "%1 could not be read as a Tessaline database: its table PortfolioID has no column for "
+           "the memo "
            "(column 18).";
-    QTest::newRow("Portf of 5 columns")
-        << "Portf of 5 columns"
-        << "%1 could not be read as a database: its table Portf has no column for the memo "
-           "(column 6).";
+    QTest::newRow("Portf of 5 columns") << "Portf of 5 columns"
+                                        << "%1 could not be read as a Tessaline database: its "
+                                           "table Portf has no column for the memo "
+                                           "(column 6).";
 }
 
 void TestSiblingDb::realFileRefused()

@@ -4,12 +4,14 @@
 #include "app/state.h"
 #include "platform/ui/screen.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -69,12 +71,13 @@ bool placedWindow(const QWidget *w)
     return type == Qt::Window || type == Qt::Dialog;
 }
 
-// A control the placement keeps clear: a push button, a box the user types into (the report
-// entry's date boxes), or a list or grid a user picks from (one whose rows can be selected, as
-// the portfolio list).
+// A control the placement keeps clear: a button, check box or option (the report entry's
+// options), a drop-down list, a box the user types into (the report entry's date boxes), or a
+// list or grid a user picks from (one whose rows can be selected, as the portfolio list).
 bool keptClear(const QWidget *w)
 {
-    if (qobject_cast<const QPushButton *>(w) || qobject_cast<const QAbstractSpinBox *>(w))
+    if (qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QAbstractSpinBox *>(w) ||
+        qobject_cast<const QComboBox *>(w))
         return true;
     if (const auto *edit = qobject_cast<const QLineEdit *>(w))
         return !edit->isReadOnly() && !qobject_cast<const QAbstractSpinBox *>(w->parentWidget());
@@ -144,6 +147,15 @@ QRect bannerOnScreen(const QWidget *window, const QWidgetList &windows)
     return {};
 }
 
+// The part of the screen below the banner; the whole screen when that leaves no room.
+QRect belowBanner(const QRect &screen, const QRect &banner)
+{
+    QRect area = screen;
+    if (banner.bottom() < screen.bottom())
+        area.setTop(banner.bottom() + 1);
+    return area;
+}
+
 // The window a dialog belongs to: its parent's window, else the active window.
 const QWidget *ownerOf(const QWidget *dialog)
 {
@@ -161,12 +173,45 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType())
-            place(static_cast<QWidget *>(watched));
+        if (!watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Show) {
+            place(window);
+            if (placedWindow(window)) {
+                window->setProperty(Settling, true);
+                QTimer::singleShot(SettleMs, window,
+                                   [window] { window->setProperty(Settling, false); });
+            }
+        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+                   window->isWindow() && window->property(Settling).toBool()) {
+            keepOnScreen(window);
+        }
         return false;
     }
 
 private:
+    // A window just shown is still settling: its own load may size it after the show, and the
+    // window manager frames it only then, with a frame that may be taller than the one it was
+    // placed with. Until then each move or resize keeps its whole frame on the screen.
+    static constexpr const char *Settling = "windowPlaceSettling";
+    static constexpr int SettleMs = 1000;
+
+    static void keepOnScreen(QWidget *window)
+    {
+        const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
+        if (!screen || window->isMaximized() || window->isFullScreen())
+            return;
+        const QRect available = screen->availableGeometry();
+        const QRect frame = window->geometry().marginsAdded(
+            expectedMargins(window, QApplication::topLevelWidgets()));
+        if (available.contains(frame))
+            return;
+        const QRect kept = settled(frame, available, {}, {}, 0);
+        if (kept.topLeft() != frame.topLeft())
+            moveFrame(window, kept.topLeft());
+    }
+
     static void place(QWidget *window)
     {
         if (!placedWindow(window))
@@ -181,8 +226,11 @@ private:
         QRect frame = window->geometry().marginsAdded(margins);
         if (window->isModal() || window->windowModality() != Qt::NonModal) {
             // A modal window the program placed itself keeps its place, below the main window's
-            // banner where it would cover it, and on the screen; a dialog (a message box, a file,
-            // print or font dialog) goes to the middle of its owner.
+            // banner where it would cover it, and on the screen. A dialog nobody placed (a
+            // message box, a file, print or font dialog) goes to the middle of the screen below
+            // the banner, whichever window it belongs to, so that it opens at one place each
+            // time and leaves the main window's menu and toolbar in sight; without the main
+            // window, to the middle of its owner.
             if (window->testAttribute(Qt::WA_Moved)) {
                 const QRect kept =
                     settled(frame, available, bannerOnScreen(window, windows), {}, 0);
@@ -190,7 +238,12 @@ private:
                     moveFrame(window, kept.topLeft());
                 return;
             }
-            if (const QWidget *owner = ownerOf(window)) {
+            const QRect banner = bannerOnScreen(window, windows);
+            if (!banner.isEmpty()) {
+                frame = settled(centred(frame.size(), belowBanner(available, banner), available),
+                                available, banner, {}, 0);
+                moveFrame(window, frame.topLeft());
+            } else if (const QWidget *owner = ownerOf(window)) {
                 frame = centred(frame.size(), owner->frameGeometry(), available);
                 moveFrame(window, frame.topLeft());
             }

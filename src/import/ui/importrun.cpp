@@ -170,6 +170,8 @@ bool Import::SelImpFile()
 
 void Import::CmdImp_Click()
 {
+    // The run is this window's import or undo, whatever command the main window ran meanwhile.
+    FuncMode = UndoMode ? Mode::UndoUserTranID : Mode::ImpUserTranID;
     ImportInit();
     SelImpFile();
     letEventsRun();

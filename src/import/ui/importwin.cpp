@@ -102,17 +102,13 @@ Import *Import::openUserDefined(QWidget *mainWindow)
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *old = qobject_cast<Import *>(w))
             old->CmdExit_Click();
+    // The undo window too stands beside the main window, as the import window does: shown
+    // modally it held back every click on the main window's menu bar until it closed. It runs
+    // in its own mode (CmdImp_Click) and is gone once closed.
     auto *window = new Import;
     window->Form_Load();
-    if (!window->UndoMode) {
-        window->show();
-        return window;
-    }
-    QPointer<Import> modal(window);
-    window->exec();
-    if (modal)
-        modal->CmdExit_Click();
-    return nullptr;
+    window->show();
+    return window;
 }
 
 Import::Import() : QDialog(nullptr)

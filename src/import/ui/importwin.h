@@ -25,8 +25,8 @@ class Import : public QDialog
     Q_OBJECT
 
 public:
-    // A new window for the user-defined modes, loaded for FuncMode: modeless for "ImpUserTranID"
-    // (returned, shown), modal for "UndoUserTranID" (shown until closed, then gone: null).
+    // A new window for the user-defined modes ("ImpUserTranID", "UndoUserTranID"), loaded for
+    // FuncMode and shown modeless; it deletes itself when closed.
     static Import *openUserDefined(QWidget *mainWindow);
 
     Import();

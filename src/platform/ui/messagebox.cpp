@@ -53,6 +53,26 @@ QMessageBox::Icon boxIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A message of a line or so stays on one line: the box's own rule wraps any text wider than
+// half the screen (at most 500 pixels), which leaves a word or two alone on a second line
+// ("... new features in version" / "1?"). The label is as wide as its longest line up to
+// 640 pixels (less on a narrow screen); longer texts wrap at that width.
+void keepShortLinesWhole(QMessageBox &dialog, const QString &text)
+{
+    auto *label = dialog.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QFontMetrics fm(label->font());
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    const QScreen *screen = dialog.screen();
+    const int cap = std::min(640, screen ? screen->availableGeometry().width() * 3 / 4 : 640);
+    label->setMinimumWidth(std::min(widest + 2 * label->margin() + 1, cap));
+}
+
+} // namespace
+
 // The windows shown now, to tell later which ones opened meanwhile.
 QWidgetList shownWindows()
 {
@@ -75,8 +95,8 @@ void giveKeyboardBack(QWidget *owner, QWidget *hadFocus, const QWidgetList &show
     if (!owner)
         return;
     QTimer::singleShot(0, owner, [owner, hadFocus = QPointer<QWidget>(hadFocus), shownBefore] {
-        if (!owner->isVisible() || QApplication::activeModalWidget() ||
-            QApplication::activePopupWidget())
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (!owner->isVisible() || (modal && modal != owner) || QApplication::activePopupWidget())
             return;
         const QWidgetList shownNow = shownWindows();
         for (QWidget *w : shownNow)
@@ -92,26 +112,6 @@ void giveKeyboardBack(QWidget *owner, QWidget *hadFocus, const QWidgetList &show
             focus->setFocus(Qt::ActiveWindowFocusReason);
     });
 }
-
-// A message of a line or so stays on one line: the box's own rule wraps any text wider than
-// half the screen (at most 500 pixels), which leaves a word or two alone on a second line
-// ("... new features in version" / "1?"). The label is as wide as its longest line up to
-// 640 pixels (less on a narrow screen); longer texts wrap at that width.
-void keepShortLinesWhole(QMessageBox &dialog, const QString &text)
-{
-    auto *label = dialog.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
-    if (!label)
-        return;
-    const QFontMetrics fm(label->font());
-    int widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
-    const QScreen *screen = dialog.screen();
-    const int cap = std::min(640, screen ? screen->availableGeometry().width() * 3 / 4 : 640);
-    label->setMinimumWidth(std::min(widest + 2 * label->margin() + 1, cap));
-}
-
-} // namespace
 
 Answer showBox(const Box &box)
 {

@@ -22,4 +22,11 @@ QWidget *ownerWindow();
 // Starts noting which window has the keyboard, for ownerWindow(); needs the application object.
 void followOwnerWindow();
 
+// The windows shown now, to tell later which ones opened meanwhile.
+QList<QWidget *> shownWindows();
+// Once a box or window in front of `owner` has closed (on the next turn of the event loop),
+// `owner` takes the keyboard back and its focus control (else `hadFocus`) the focus, unless
+// another modal window is up or a window not in `shownBefore` has opened meanwhile.
+void giveKeyboardBack(QWidget *owner, QWidget *hadFocus, const QList<QWidget *> &shownBefore);
+
 } // namespace Ui

@@ -321,7 +321,14 @@ bool HdRept::load(int callerHelpId)
     }
     moveTw(left, top);
 
-    // 7, 8: the report number; the buttons' rows.
+    // 7, 8: the report number; the buttons' rows. A number an open report window still carries
+    // is not given again (the entry window numbers afresh each time it loads), so no two report
+    // windows share a caption.
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (const auto *other = qobject_cast<const HdRept *>(w);
+            other && other != this && other->isVisible())
+            RptWinCount = std::max(RptWinCount, other->LblRpt->text().toInt() + 1);
+    }
     LblRpt->setText(QString::number(RptWinCount));
     ++RptWinLoaded;
     cmdChart->hide();

@@ -426,7 +426,7 @@ void MultEnt::CmdOK_Click()
                            Messages::YesNo, Messages::NoIcon) != Messages::Yes)
             return;
     }
-    const qint64 n = Recurring::approxCount(*begin, *end, m_step);
+    const qint64 n = Recurring::recordCount(*begin, *end, frequency());
     if (Messages::show(QStringLiteral("Create approximately %1 %2 records?").arg(n).arg(type),
                        Messages::YesNo, Messages::NoIcon) != Messages::Yes)
         return;

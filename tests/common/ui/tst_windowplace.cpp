@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,6 +28,8 @@ private slots:
     void centred_data();
     void centred();
     void shownWindowSettles();
+    void dialogsStandAlike();
+    void grownAfterShowing();
     void typedBoxKeptClear();
 };
 
@@ -286,6 +289,64 @@ void TestWindowPlace::shownWindowSettles()
     QVERIFY(QTest::qWaitForWindowExposed(&low));
     QVERIFY2(screen.contains(low.frameGeometry()),
              qPrintable(QStringLiteral("%1,%2").arg(low.x()).arg(low.y())));
+}
+
+// With the main window's banner shown, a dialog nobody placed (a message box, a file or print
+// dialog) opens in one place whichever window it belongs to: in the middle of the screen below
+// the banner, clear of the main window's menu and toolbar. Before, it stood over its owner: over
+// the main window's menu, or elsewhere for each owner.
+void TestWindowPlace::dialogsStandAlike()
+{
+    WindowPlace::keepButtonsClear();
+    QWidget main;
+    main.setGeometry(0, 0, 400, 120);
+    auto *banner = new QWidget(&main);
+    banner->setObjectName(QStringLiteral("ImageApp"));
+    banner->setGeometry(0, 60, 400, 40);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const int below = banner->mapToGlobal(QPoint(0, 0)).y() + 40;
+    QWidget elsewhere;
+    elsewhere.setGeometry(420, 300, 300, 200);
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+
+    QList<QRect> places;
+    for (QWidget *owner : {&main, &elsewhere, &main}) {
+        QDialog box(owner);
+        box.setModal(true);
+        box.resize(300, 100);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        places << box.frameGeometry();
+    }
+    QCOMPARE(places.at(1), places.at(0));
+    QCOMPARE(places.at(2), places.at(0));
+    const QRect screen = main.screen()->availableGeometry();
+    QVERIFY(places.at(0).top() >= below);
+    QVERIFY(screen.contains(places.at(0)));
+    // Its centre in the middle of the screen's width and of the part below the banner.
+    QVERIFY(qAbs(places.at(0).center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(places.at(0).center().y() - (below + screen.bottom()) / 2) <= 1);
+}
+
+// A window whose own load sizes it after it shows (the report windows, the record-type notice),
+// or that the window manager frames taller than it was placed with, still ends on the screen:
+// here 17 pixels taller than the room below its top, it comes up by those 17.
+void TestWindowPlace::grownAfterShowing()
+{
+    WindowPlace::keepButtonsClear();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget report;
+    report.setGeometry(100, screen.bottom() - 300, 300, 200);
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    const int top = report.frameGeometry().top();
+    const int border = report.frameGeometry().height() - report.height();
+    report.resize(300, screen.bottom() + 1 - top - border + 17);
+    QTRY_VERIFY2(screen.contains(report.frameGeometry()),
+                 qPrintable(QStringLiteral("bottom %1").arg(report.frameGeometry().bottom())));
+    QCOMPARE(report.frameGeometry().top(), top - 17);
 }
 
 // A window shown over a box the user types into (the report entry's date boxes) moves off it; a

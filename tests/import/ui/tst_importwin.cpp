@@ -13,6 +13,7 @@
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -96,7 +98,7 @@ private slots:
     void cleanup() { ImportWinFixture::cleanup(); }
 
     // Each opening is set up from its own FuncMode: caption, button and help id never outlive
-    // the opening, whichever came first. The undo window is modal.
+    // the opening, whichever came first.
     void openings_data()
     {
         QTest::addColumn<QString>("first");
@@ -136,32 +138,61 @@ private slots:
         const auto open = [&](const QString &array, bool inspect) {
             // Chosen from the File menu: opening it closes the window of the first command.
             emit main.mnuMenu[0]->aboutToShow();
-            // The undo window is modal: it is looked at and closed from inside its own loop.
-            QTimer::singleShot(0, [&, inspect] {
-                Import *w = findImport();
-                QVERIFY(w);
-                if (inspect) {
-                    seen = w->windowTitle() + "|" + w->CmdImp->text();
-                    QTest::keyClick(w, Qt::Key_F1);
-                }
-                if (w->isModal())
-                    QTest::keyClick(w, Qt::Key_Escape);
-            });
             main.Menus.action(array, 3)->trigger();
-            if (array == u"mnuCnv")
-                QTest::qWait(1); // the modeless window stays; the queued look runs now
+            Import *w = findImport();
+            QVERIFY(w && w->isVisible());
+            if (inspect) {
+                seen = w->windowTitle() + "|" + w->CmdImp->text();
+                QTest::keyClick(w, Qt::Key_F1);
+            }
         };
         open(first, false);
         open(second, true);
         QCOMPARE(seen, caption + "|" + button);
         QVERIFY2(Common::lastHelpAddress().endsWith("#" + topic),
                  qPrintable(Common::lastHelpAddress()));
-        // Esc closed the undo window and it is gone; the import window stays until closed.
-        QTRY_VERIFY(second == u"mnuUndo" ? !findImport() : findImport() != nullptr);
-        if (Import *w = findImport()) {
-            QTest::keyClick(w, Qt::Key_Escape);
-            QTRY_VERIFY(!findImport());
-        }
+        // Both windows stay until closed; Esc closes them, and they are gone.
+        Import *w = findImport();
+        QVERIFY(w);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!findImport());
+    }
+
+    // While the undo window is open the main window's menu bar opens its menus on a click, as it
+    // does beside the import window: the undo window holds back no other window. (Shown modally,
+    // it kept every click from the menu bar, and its date type list closed again on the click's
+    // release.)
+    void menuWhileUndoOpen()
+    {
+        DbFixture db;
+        DAZMain main;
+        main.resize(700, 200);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        bool blocked = false;
+        // Looked at from inside a modal loop, if the window runs one; closed then, so that the
+        // test ends.
+        QTimer::singleShot(0, [&blocked] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                blocked = true;
+                modal->close();
+            }
+        });
+        emit main.mnuMenu[0]->aboutToShow();
+        main.Menus.action(QStringLiteral("mnuUndo"), 3)->trigger();
+        QTest::qWait(1);
+        QVERIFY(!blocked);
+        Import *w = findImport();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Undo Transaction Data Import"));
+
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QMenuBar *bar = main.menuBar();
+        const QPoint file = bar->actionGeometry(main.mnuMenu[0]->menuAction()).center();
+        QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, bar->mapTo(&main, file));
+        QTRY_VERIFY(main.mnuMenu[0]->isVisible());
+        main.mnuMenu[0]->close();
     }
 
     // The controls of the user-defined screen at opening.
@@ -439,6 +470,29 @@ private slots:
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
             QCOMPARE(box->text(), QStringLiteral("12"));
         }
+    }
+
+    // The date type list opens on a click at it, for every kind of file: nothing lies over it.
+    void dateTypeListClicked_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("Commas") << "OptComma";
+        QTest::newRow("Tabs") << "OptTabs";
+        QTest::newRow("Not Separated") << "OptNone";
+    }
+    void dateTypeListClicked()
+    {
+        QFETCH(QString, separator);
+        DbFixture db;
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        w->findChild<QRadioButton *>(separator)->setChecked(true);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const QPoint centre = w->CboDteType->mapTo(w, w->CboDteType->rect().center());
+        QCOMPARE(w->childAt(centre), w->CboDteType);
+        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, centre);
+        QTRY_VERIFY(w->CboDteType->view()->isVisible());
+        w->CboDteType->hidePopup();
     }
 
     // Stored rows of another kind are never listed; odd date type codes load as mmddyy.

@@ -149,6 +149,7 @@ private slots:
     void linesDrawnFromRows();
     void longerThanEstimate();
     void captionsAndHelp();
+    void captionsStayDistinct();
 
     void keepsItsOwnRequest();
     void fontRoundTripKeepsText();
@@ -501,6 +502,22 @@ void TestHdRept::captionsAndHelp()
     caller.hide();
     EntryCtl.ChkMult = false;
     QCOMPARE(keep(openReport(&caller, 3000))->helpId(), 0);
+}
+
+// The entry window numbers its report windows afresh when it loads again; a window still open
+// from before keeps its number, and the new one takes the next.
+void TestHdRept::captionsStayDistinct()
+{
+    setReport(QStringLiteral("DAZ"), 80, 7, dazHeading() << pad("AA  Alpha"));
+    QWidget caller;
+    caller.show();
+    HdRept *first = keep(openReport(&caller));
+    HdRept *second = keep(openReport(&caller));
+    RptWinCount = 0; // the entry window loaded again
+    HdRept *third = keep(openReport(&caller));
+    QCOMPARE(first->windowTitle(), QStringLiteral("Test Report  (Press Ctrl+C for calculator)"));
+    QCOMPARE(second->windowTitle(), QStringLiteral("Test Report 2  (Press Ctrl+C for calculator)"));
+    QCOMPARE(third->windowTitle(), QStringLiteral("Test Report 3  (Press Ctrl+C for calculator)"));
 }
 
 // A 132-column after-tax window keeps its own width, heading block and rule line after an

@@ -303,20 +303,20 @@ private slots:
             << ""
             << "01/31/2024"
             << QStringList{"Create Balance records with Zero Amount?",
-                           "Create approximately 3 Balance records?"}
+                           "Create approximately 4 Balance records?"}
             << false << qint64(0);
         QTest::newRow("zero Balance, Yes, Yes")
             << "Balance"
             << ""
             << "01/31/2024"
             << QStringList{"Create Balance records with Zero Amount?",
-                           "Create approximately 3 Balance records?"}
+                           "Create approximately 4 Balance records?"}
             << true << qint64(4);
-        // 90 days at 31: 2.9, about 3.
+        // 01/31, 02/29, 03/31 and 04/30 2024: four month ends.
         QTest::newRow("Tax of -50")
             << "Tax"
             << "-50"
-            << "01/31/2024" << QStringList{"Create approximately 3 Tax records?"} << true
+            << "01/31/2024" << QStringList{"Create approximately 4 Tax records?"} << true
             << qint64(4);
     }
     void okQuestions()
@@ -364,7 +364,7 @@ private slots:
         w->TxtMemo->setText(QStringLiteral("monthly"));
         w->TxtBegDt->setText(QStringLiteral("01/31/2024"));
         w->TxtEndDt->setText(QStringLiteral("04/30/2024"));
-        answer(Messages::Yes, "Create approximately 3 Deposit records?");
+        answer(Messages::Yes, "Create approximately 4 Deposit records?");
         answer(Messages::Ok, "Insufficient disk space to add new record.");
         w->CmdOK_Click();
         QCOMPARE(recordCount(), 0);
@@ -401,7 +401,7 @@ private slots:
                 w->TxtAmt->setText(QStringLiteral("100"));
                 w->TxtBegDt->setText(QStringLiteral("01/31/2024"));
                 w->TxtEndDt->setText(QStringLiteral("03/31/2024"));
-                answer(Messages::Yes, "Create approximately 2 Deposit records?");
+                answer(Messages::Yes, "Create approximately 3 Deposit records?");
                 w->CmdOK->click();
             } else if (how == u"Esc") {
                 QTest::keyClick(w, Qt::Key_Escape);
