@@ -158,6 +158,21 @@ int nextEditColumn(int col, int cols, bool balance)
     return next;
 }
 
+int previousEditColumn(int col, int cols, bool balance)
+{
+    int previous = col > 1 ? col - 1 : 1;
+    if (previous == cols - 2 && !balance)
+        --previous;
+    if (cols == 6 && previous == 3)
+        previous = 2;
+    return previous;
+}
+
+bool commitsOnLeaving(const QString &cellText, const QString &editorText)
+{
+    return !editorText.trimmed().isEmpty() && editorText != cellText;
+}
+
 QString editorTip(bool dateWithText, bool amount)
 {
     QString tip = dateWithText

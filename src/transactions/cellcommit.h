@@ -49,6 +49,14 @@ std::optional<QString> taxCellText(const QString &text);
 // The column after col that the editor moves to on a record of this kind: the net-change column
 // passed over, the tax column only on a Balance.
 int nextEditColumn(int col, int cols, bool balance);
+// The column before col that Shift+Tab moves the editor back to: the net-change column passed
+// over, the tax column only on a Balance; the date column is the first.
+int previousEditColumn(int col, int cols, bool balance);
+
+// Whether leaving the editor any way but Enter (Tab, an arrow, a click elsewhere, closing the
+// window) commits its text: a changed text does; an unchanged one does not, nor one left blank
+// (the cell's text erased), which the cell keeps: only Enter empties a cell.
+bool commitsOnLeaving(const QString &cellText, const QString &editorText);
 
 // The editor's tool tip over a cell.
 QString editorTip(bool dateWithText, bool amount);

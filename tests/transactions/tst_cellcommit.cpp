@@ -16,6 +16,10 @@ private slots:
     void decimals();
     void nextColumn_data();
     void nextColumn();
+    void previousColumn_data();
+    void previousColumn();
+    void leaving_data();
+    void leaving();
 };
 
 void TestCellCommit::keyModes_data()
@@ -98,6 +102,60 @@ void TestCellCommit::nextColumn()
     QFETCH(bool, balance);
     QFETCH(int, next);
     QCOMPARE(Transactions::nextEditColumn(col, cols, balance), next);
+}
+
+// Shift+Tab's column: columns 1 date, 2 amount, then (with six columns) 3 net change, then the
+// tax and the memo last.
+void TestCellCommit::previousColumn_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<bool>("balance");
+    QTest::addColumn<int>("previous");
+    QTest::newRow("date stays") << 1 << 5 << false << 1;
+    QTest::newRow("amount") << 2 << 5 << false << 1;
+    QTest::newRow("deposit memo") << 4 << 5 << false << 2;
+    QTest::newRow("balance memo") << 4 << 5 << true << 3;
+    QTest::newRow("balance tax") << 3 << 5 << true << 2;
+    QTest::newRow("balance tax, net change shown") << 4 << 6 << true << 2;
+    QTest::newRow("deposit memo, net change shown") << 5 << 6 << false << 2;
+    QTest::newRow("balance memo, net change shown") << 5 << 6 << true << 4;
+}
+
+void TestCellCommit::previousColumn()
+{
+    QFETCH(int, col);
+    QFETCH(int, cols);
+    QFETCH(bool, balance);
+    QFETCH(int, previous);
+    QCOMPARE(Transactions::previousEditColumn(col, cols, balance), previous);
+}
+
+void TestCellCommit::leaving_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<bool>("commits");
+    QTest::newRow("typed into an empty cell") << ""
+                                              << "150" << true;
+    QTest::newRow("typed over a text") << "250.50"
+                                       << "300" << true;
+    QTest::newRow("unchanged") << "250.50"
+                               << "250.50" << false;
+    QTest::newRow("erased") << "250.50"
+                            << "" << false;
+    QTest::newRow("erased to blanks") << "memo"
+                                      << "  " << false;
+    QTest::newRow("nothing in either") << ""
+                                       << "" << false;
+}
+
+void TestCellCommit::leaving()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, editor);
+    QFETCH(bool, commits);
+    QCOMPARE(Transactions::commitsOnLeaving(cell, editor), commits);
 }
 
 QTEST_MAIN(TestCellCommit)

@@ -1201,8 +1201,24 @@ void Portf::keyPressEvent(QKeyEvent *event)
 
 void Portf::closeEvent(QCloseEvent *event)
 {
-    if (isVisible())
+    if (isVisible()) {
+        // Nothing typed goes with the window: the editor's text is written into its cell and a
+        // record with cells not saved is offered for saving; a save that did not store it keeps
+        // the window open.
+        bool stays = false;
+        handle([this, &stays] {
+            if (!leaveCell()) {
+                stays = true;
+                return;
+            }
+            stays = !acceptRecordLeft() && m_saveOutcome != SaveOutcome::Stored;
+        });
+        if (stays) {
+            event->ignore();
+            return;
+        }
         Form_Unload();
+    }
     // The work recordset keeps its database file open: it goes with the window, so that the
     // database can be closed, compacted or replaced.
     m_rows.clear();

@@ -66,8 +66,10 @@ public:
     // pressedRow arms the block from the stored row last clicked to that row.
     void Grid1_MouseDown(bool onHeading, bool shift = false, int pressedRow = -1);
     // Enter in the cell editor: checks the editor's text, writes it into the cell in the
-    // column's form and moves on; after the Memo asks "Accept this Record?".
-    void DataEntry(int KeyCode);
+    // column's form and moves on; after the Memo asks "Accept this Record?". With moveOn false
+    // (the cell left another way) it only writes the cell, the Memo too, and asks nothing.
+    // False when the text was refused.
+    bool DataEntry(int KeyCode, bool moveOn = true);
     // Marks rows row1..row2 ("ON") or removes the mark; removing it from the entry row restarts
     // the entry.
     void HighLt(const QString &mode, int row1, int row2);
@@ -198,9 +200,12 @@ private:
     bool editorEvent(QObject *watched, QEvent *event);
     void editorGotFocus();
     bool editorKeyDown(int key);
+    bool leaveCell();
+    void editorBack();
+    bool acceptRecordLeft();
     void editorChanged();
     void installEditing();
-    bool commitFailed(int row, int col);
+    bool commitFailed(int row, int col, bool reopen);
     void saveRow(int row);
     void changeRecordType(int row, const QString &newName);
     void armBlock(int endRow);
@@ -224,4 +229,5 @@ private:
     // The grid's selection is never shown (the last mark was removed); a block is deleted only
     // while it is shown.
     bool m_selectionNever = false;
+    bool m_leaving = false; // leaveCell is running
 };

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace {
@@ -94,10 +95,14 @@ bool Portf::editorEvent(QObject *watched, QEvent *event)
         if (type == QEvent::FocusIn) {
             handle([this] { editorGotFocus(); });
         } else if (type == QEvent::FocusOut) {
-            // Leaving the editor any other way than Enter drops its text; a message box over
-            // the window is no leaving.
-            if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
-                Text1->hide();
+            // A click elsewhere writes what was typed into its cell. A message box over the
+            // window or the editor's own menu is no leaving.
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                handle([this] {
+                    leaveCell();
+                    Text1->hide();
+                });
         } else if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             bool used = false;
@@ -128,6 +133,10 @@ bool Portf::editorEvent(QObject *watched, QEvent *event)
         handle([this] {
             Common::PlaceCellEditor(this, Grid1, Text1);
             EditorOnGridFocus = false;
+            // The record left was settled before the move: the row the editor is on is the one
+            // whose commits the next row change settles.
+            EditRow = Grid1->Row();
+            EditCol = Grid1->Col();
             Text1->selectAll();
         });
         return false;
@@ -226,19 +235,15 @@ void Portf::Grid1_Click()
                          1;
         if (page < rows && page < std::abs(r - EditRow))
             Grid1->setTopRow(EditRow < rows - page ? EditRow : rows - page);
-        if (EditRow == 1) {
-            // A started entry stays as typed; a later mouse press on a stored row empties it.
+        const bool entryRow = EditRow == 1;
+        if (!acceptRecordLeft())
+            return;
+        if (entryRow) {
+            // A started entry not accepted stays as typed; a later mouse press on a stored row
+            // empties it.
             Grid1->setRow(r);
-            RecChanged = false;
             return;
         }
-        HighLt(QStringLiteral("ON"), EditRow, EditRow);
-        if (Messages::show(QStringLiteral("Accept this Record?"), Messages::OkCancel) ==
-            Messages::Ok) {
-            CmdOK_Click();
-            return;
-        }
-        CmdUnDo_Click();
         EditRow = r;
         EditCol = c;
         Grid1->setRow(r);
@@ -367,6 +372,7 @@ void Portf::editorChanged()
     QString text = Text1->text();
     if (Transactions::limitDecimals(text, DecSep)) {
         Text1->setText(text);
+        Text1->setModified(true);
         Text1->setCursorPosition(int(text.size()));
     }
 }
@@ -375,8 +381,17 @@ bool Portf::editorKeyDown(int key)
 {
     const int r = Grid1->Row();
     const int c = Grid1->Col();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    // Tab commits and moves on as Enter does, but never empties a cell (an erased text comes
+    // back); Shift+Tab writes the cell and moves back.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+        const QString cell = Grid1->TextMatrix(r, c);
+        if (key == Qt::Key_Tab && Text1->text().trimmed().isEmpty() && !cell.isEmpty())
+            Text1->setText(cell);
         DataEntry(key);
+        return true;
+    }
+    if (key == Qt::Key_Backtab) {
+        editorBack();
         return true;
     }
     if (key != Qt::Key_Up && key != Qt::Key_Down)
@@ -389,16 +404,81 @@ bool Portf::editorKeyDown(int key)
             return true;
         }
         Text1->setText(Common::formatDay(*day + (key == Qt::Key_Up ? 1 : -1), DateFmt));
+        // A stepped date counts as typed: leaving the cell writes it.
+        Text1->setModified(true);
         return true;
     }
+    if (!leaveCell())
+        return true;
     int step = 1;
     Common::GridKeyNav(this, Grid1, step, key);
     if ((step < 0 && r <= 1) || (step > 0 && r >= Grid1->Rows() - 1))
+        return true;
+    if (!acceptRecordLeft())
         return true;
     Grid1->setRow(r + step);
     if (!Common::ColAppliesToType(r + step, c, Grid1->TextMatrix(0, c)))
         EditorOnGridFocus = true;
     Grid1->setFocus();
+    return true;
+}
+
+// The editor left any way but Enter: a changed text is written into its cell as Enter writes
+// it, without moving on or asking; a blank or unchanged one is not, and the editor shows the
+// cell's text again. Only what the user typed counts: a text the window puts into the editor
+// leaves it unmodified, so nothing is written into a cell the grid moved to afterwards. False
+// when the text was refused.
+bool Portf::leaveCell()
+{
+    if (m_leaving || !Text1->isVisible() || !Text1->isModified())
+        return true;
+    const int r = Grid1->Row();
+    const int c = Grid1->Col();
+    if (r < 1 || c < 1)
+        return true;
+    m_leaving = true;
+    const auto left = qScopeGuard([this] { m_leaving = false; });
+    const QString cell = Grid1->TextMatrix(r, c);
+    if (!Transactions::commitsOnLeaving(cell, Text1->text())) {
+        Text1->setText(cell);
+        return true;
+    }
+    if (!DataEntry(0, false))
+        return false;
+    Text1->setText(Grid1->TextMatrix(r, c));
+    return true;
+}
+
+// Shift+Tab: the cell written, then the editor on the cell before it in the row.
+void Portf::editorBack()
+{
+    const int r = Grid1->Row();
+    const int c = Grid1->Col();
+    if (!leaveCell())
+        return;
+    Grid1->setCol(
+        Transactions::previousEditColumn(c, Grid1->Cols(), Grid1->TextMatrix(r, 0) == u"Balance"));
+    Grid1_Click();
+}
+
+// Before the editor leaves row EditRow whose record has committed cells not saved: "Accept this
+// Record?". OK saves the record, and the move that asked ends there (false). Cancel shows a
+// stored row's record again and leaves the entry row as typed; the move goes on (true).
+bool Portf::acceptRecordLeft()
+{
+    if (!RecChanged || EditRow < 1 || EditRow >= Grid1->Rows())
+        return true;
+    const int left = EditRow;
+    Grid1->setRow(left);
+    if (left >= 2)
+        HighLt(QStringLiteral("ON"), left, left);
+    if (Messages::show(QStringLiteral("Accept this Record?"), Messages::OkCancel) == Messages::Ok) {
+        CmdOK_Click();
+        return false;
+    }
+    if (left >= 2)
+        CmdUnDo_Click();
+    RecChanged = false;
     return true;
 }
 
@@ -416,19 +496,20 @@ void Portf::setRowCell(int row, int col, const QString &text)
     }
 }
 
-bool Portf::commitFailed(int row, int col)
+bool Portf::commitFailed(int row, int col, bool reopen)
 {
     if (col == 1) {
         refuse(QStringLiteral("Invalid Date Entry"));
         Text1->setText(Grid1->TextMatrix(row, col));
-        Grid1_Click();
+        if (reopen)
+            Grid1_Click();
     } else {
         refuse(QStringLiteral("Invalid Entry"));
     }
     return false;
 }
 
-void Portf::DataEntry(int KeyCode)
+bool Portf::DataEntry(int KeyCode, bool moveOn)
 {
     Q_UNUSED(KeyCode)
     RecChanged = true;
@@ -455,7 +536,7 @@ void Portf::DataEntry(int KeyCode)
             SetChkFee(text);
             if (text.trimmed().isEmpty()) {
                 CmdOK->setEnabled(false);
-                return;
+                return false;
             }
             const Transactions::AmountCommit amount =
                 Transactions::commitAmount(text, CurTranType.isEmpty() ? QChar() : CurTranType[0]);
@@ -463,17 +544,17 @@ void Portf::DataEntry(int KeyCode)
             Text1->setText(amount.editorText);
             if (amount.outcome == Transactions::AmountCommit::Invalid) {
                 refuse(QStringLiteral("Invalid Entry"));
-                return;
+                return false;
             }
             if (amount.tooLarge)
                 Messages::show(QStringLiteral("Maximum Amount entry is 2,147,483,647.00"),
                                Messages::OkOnly, Messages::Information);
             if (amount.stops)
-                return;
+                return false;
             if (amount.outcome == Transactions::AmountCommit::Refused) {
                 Text1->hide();
                 refuse(QStringLiteral("Positive Amount Required"));
-                return;
+                return false;
             }
             SetChkFee(amount.editorText);
             setRowCell(r, c, amount.cellText);
@@ -484,27 +565,32 @@ void Portf::DataEntry(int KeyCode)
             if (!day) {
                 refuse(QStringLiteral("Invalid Date Entry"));
                 Text1->setText(Grid1->TextMatrix(r, c));
-                Grid1_Click();
-                return;
+                if (moveOn)
+                    Grid1_Click();
+                return false;
             }
             setRowCell(r, c, Common::formatDay(*day, DateFmt));
         } else if (c == taxCol) {
             const std::optional<QString> tax = Transactions::taxCellText(text);
             if (!tax) {
                 refuse(QStringLiteral("Invalid Entry"));
-                return;
+                return false;
             }
             setRowCell(r, c, *tax);
         }
     } catch (const std::exception &) {
-        commitFailed(r, c);
-        return;
+        return commitFailed(r, c, moveOn);
     }
 
+    if (!moveOn) {
+        if (c == memoCol)
+            setRowCell(r, memoCol, text);
+        return true;
+    }
     if (CommitCol != memoCol) {
         Grid1->setCol(Transactions::nextEditColumn(c, cols, Grid1->TextMatrix(r, 0) == u"Balance"));
         Grid1_Click();
-        return;
+        return true;
     }
 
     // The end of the record.
@@ -512,7 +598,7 @@ void Portf::DataEntry(int KeyCode)
         refuse(QStringLiteral("Date Entry is required"));
         Grid1->setCol(1);
         Grid1_Click();
-        return;
+        return false;
     }
     setRowCell(r, memoCol, text);
     HighLt(QStringLiteral("ON"), r, r);
@@ -529,7 +615,7 @@ void Portf::DataEntry(int KeyCode)
         }
         if (r == 1)
             OptTypeSetFocus();
-        return;
+        return true;
     }
     Grid1->setCol(CommitCol);
     RecChanged = false;
@@ -539,6 +625,7 @@ void Portf::DataEntry(int KeyCode)
     Grid1->setRow(r);
     Grid1->setCol(CommitCol);
     Grid1_Click();
+    return true;
 }
 
 // The stored record of a row written back into its cells: after Cancel with its type, amount

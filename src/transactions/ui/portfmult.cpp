@@ -249,7 +249,10 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
                 SavedTopRow = Grid1->TopRow();
             }));
     connect(Grid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            EventGuard::guarded([this] { Text1->hide(); }));
+            EventGuard::guarded([this] {
+                if (leaveCell())
+                    Text1->hide();
+            }));
     connect(CmdScroll, &QPushButton::clicked, this,
             [this] { handle([this] { Common::GridScrollFit(Grid1, true); }); });
     connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([this] { close(); }));
@@ -575,6 +578,18 @@ void PortfMult::Form_Resize()
     acctTypes::FlatFrames(this);
 }
 
+void PortfMult::closeEvent(QCloseEvent *event)
+{
+    // What the editor holds is stored before the window goes; a refused value keeps it open.
+    bool left = true;
+    handle([this, &left] { left = leaveCell(); });
+    if (!left) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 void PortfMult::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && HtmlHelp) {
@@ -604,20 +619,37 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
             Text1->selectAll();
             return true;
         } else if (type == QEvent::FocusOut) {
-            // A message box over the window is no leaving.
-            if (static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
+            // A message box over the window is no leaving. A click elsewhere stores what was
+            // typed; a refused value keeps the editor on its cell.
+            const auto reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
                 m_helpContext = HelpContext;
-                Text1->hide();
+                handle([this] {
+                    if (leaveCell())
+                        Text1->hide();
+                });
             }
         } else if (type == QEvent::KeyPress) {
             m_editorFresh = false;
             const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                handle([this] { editorEnter(); });
+            // Tab commits and moves on as Enter does, but never empties a cell; Shift+Tab
+            // commits and moves back.
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+                handle([this, key] {
+                    if (key == Qt::Key_Tab)
+                        keepErasedCell();
+                    editorEnter();
+                });
+                return true;
+            }
+            if (key == Qt::Key_Backtab) {
+                handle([this] { editorBack(); });
                 return true;
             }
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
                 handle([this, key] {
+                    if (!leaveCell())
+                        return;
                     int step = 1;
                     Common::GridKeyNav(this, Grid1, step, key);
                     moveRow(step);
@@ -698,6 +730,9 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
 
 void PortfMult::stepDate(int days, bool spinner)
 {
+    // The spinner takes no focus: what the editor holds is stored before another date loads.
+    if (!leaveCell())
+        return;
     const std::optional<int> day = txtDay();
     if (spinner)
         DtTyped = false;
@@ -866,31 +901,94 @@ void PortfMult::editorGotFocus()
     balanceBtn->setEnabled(amount);
 }
 
-void PortfMult::editorEnter()
+// The check and store of the editor's cell, as Enter makes them. False when the value was
+// refused or the store failed: the editor is back on its cell.
+bool PortfMult::commitCell()
 {
     const int r = Grid1->Row();
+    const int c = Grid1->Col();
+    if (Grid1->TextMatrix(r, c).isEmpty() && Text1->text().trimmed().isEmpty())
+        return true;
+    ChkCol();
+    if (CellBad) {
+        CellBad = false;
+        EditPending = false;
+        Common::PlaceCellEditor(this, Grid1, Text1);
+        return false;
+    }
+    if (!AddNewRec()) {
+        // Nothing was stored: the editor stays on the cell with what was typed.
+        EditPending = false;
+        const QString typed = Grid1->TextMatrix(r, c);
+        Common::PlaceCellEditor(this, Grid1, Text1);
+        Text1->setText(typed);
+        Text1->setModified(true);
+        Text1->selectAll();
+        return false;
+    }
+    // The editor now shows what the cell holds (unmodified), so that the focus it hands on
+    // commits nothing a second time.
+    Text1->setText(Common::StripCtrlChars(Grid1->TextMatrix(r, c)));
+    return true;
+}
+
+// The editor left any way but Enter: a changed text is stored as Enter stores it; a blank or
+// unchanged one is not, and the editor shows the cell's text again. False when the store was
+// refused (the editor is back on its cell).
+bool PortfMult::leaveCell()
+{
+    // Only what the user typed counts: every text the window puts into the editor (the cell's,
+    // or the committed value) leaves it unmodified, so a text is never committed into a cell
+    // the grid moved to after it was typed.
+    if (m_leaving || !Text1->isVisible() || !Text1->isModified())
+        return true;
+    const int r = Grid1->Row();
+    const int c = Grid1->Col();
+    if (r < 1 || c < 3)
+        return true;
+    m_leaving = true;
+    const auto left = qScopeGuard([this] { m_leaving = false; });
+    const QString cell = Common::StripCtrlChars(Grid1->TextMatrix(r, c));
+    if (!Transactions::commitsOnLeaving(cell, Text1->text())) {
+        Text1->setText(cell);
+        return true;
+    }
+    return commitCell();
+}
+
+// A blank editor over a cell that holds a text gets that text back.
+void PortfMult::keepErasedCell()
+{
+    const QString cell = Common::StripCtrlChars(Grid1->TextMatrix(Grid1->Row(), Grid1->Col()));
+    if (Text1->text().trimmed().isEmpty() && !cell.isEmpty())
+        Text1->setText(cell);
+}
+
+// Shift+Tab: the cell committed, then the editor on the cell before it in the row; from the
+// Amount cell (or a memo whose amount is no longer edited here) on the row above.
+void PortfMult::editorBack()
+{
+    const int r = Grid1->Row();
+    const int c = Grid1->Col();
+    if (!commitCell())
+        return;
+    if (c > 4 || (c == 4 && !rowLocked(r))) {
+        Grid1->setCol(c - 1);
+        EditPending = true;
+        Grid1->setFocus();
+        return;
+    }
+    moveRow(-1);
+}
+
+void PortfMult::editorEnter()
+{
     const int c = Grid1->Col();
     if (c > 3)
         setTextColor(Text1, 0);
     EditPending = true;
-    if (!(Grid1->TextMatrix(r, c).isEmpty() && Text1->text().trimmed().isEmpty())) {
-        ChkCol();
-        if (CellBad) {
-            CellBad = false;
-            EditPending = false;
-            Common::PlaceCellEditor(this, Grid1, Text1);
-            return;
-        }
-        if (!AddNewRec()) {
-            // Nothing was stored: the editor stays on the cell with what was typed.
-            EditPending = false;
-            const QString typed = Grid1->TextMatrix(r, c);
-            Common::PlaceCellEditor(this, Grid1, Text1);
-            Text1->setText(typed);
-            Text1->selectAll();
-            return;
-        }
-    }
+    if (!commitCell())
+        return;
     if (c == memoCol()) {
         if (OpCancelled) {
             OpCancelled = false;
@@ -1036,5 +1134,7 @@ void PortfMult::importBalance()
     letEventsRun();
     Text1->show();
     Text1->setText(Transactions::formatCell(balance->amount, Transactions::amountFormat()));
+    // Held as if typed: leaving the cell stores it.
+    Text1->setModified(true);
     Text1->setFocus();
 }

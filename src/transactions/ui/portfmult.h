@@ -86,6 +86,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -103,6 +104,10 @@ private:
     bool balance() const { return CurTranType == u"B"; }
     int memoCol() const { return Grid1->Cols() - 1; }
     void editorEnter();
+    bool commitCell();
+    bool leaveCell();
+    void keepErasedCell();
+    void editorBack();
     void moveRow(int step);
     void editorGotFocus();
     void stepDate(int days, bool spinner);
@@ -122,4 +127,5 @@ private:
     // The editor was just laid over its cell and nothing was typed or clicked in it yet.
     bool m_editorFresh = false;
     bool m_opening = false; // Grid1_Click is running
+    bool m_leaving = false; // leaveCell is running
 };

@@ -35,6 +35,42 @@ void expect(const QString &text)
     Messages::Test::answer(Messages::Ok, text);
 }
 
+// The ways out of a cell, as a user takes them; "click row" clicks the amount of otherRow, which
+// the test window's short grid shows (the entry row and the first stored row).
+void leaveCell(Portf &w, const QString &way, int otherRow)
+{
+    if (way == u"Tab")
+        QTest::keyClick(w.Text1, Qt::Key_Tab);
+    else if (way == u"Shift+Tab")
+        QTest::keyClick(w.Text1, Qt::Key_Backtab, Qt::ShiftModifier);
+    else if (way == u"Down")
+        QTest::keyClick(w.Text1, Qt::Key_Down);
+    else if (way == u"Up")
+        QTest::keyClick(w.Text1, Qt::Key_Up);
+    else if (way == u"click row") {
+        const QRect cell =
+            w.Grid1->visualRect(w.Grid1->model()->index(otherRow - w.Grid1->FixedRows(), 2));
+        QVERIFY(w.Grid1->viewport()->rect().contains(cell.center()));
+        QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell.center());
+    } else if (way == u"click ID box") {
+        QVERIFY(w.TxtID->isVisible());
+        QTest::mouseClick(w.TxtID, Qt::LeftButton);
+    } else if (way == u"close")
+        w.close();
+    else if (way == u"Esc")
+        QTest::keyClick(w.Text1, Qt::Key_Escape);
+    else
+        QFAIL("unknown way");
+}
+
+Currency storedCash(const char *date, const QString &type)
+{
+    dao::Recordset rs = TranDb.openSnapshot(
+        QStringLiteral("SELECT [Cash] FROM [Portf] WHERE [Tran Date] = ? AND [Tran Type] = ?"),
+        {dao::Value::fromDay(DbFixture::day(date)), dao::Value(type)});
+    return rs.eof() ? Currency() : rs.field(0).toCurrency();
+}
+
 } // namespace
 
 class TestPortfEdit : public QObject
@@ -63,6 +99,10 @@ private slots:
     void chkFee_data();
     void chkFee();
     void cancelNegativeTax();
+    void leavingCell_data();
+    void leavingCell();
+    void deleteKey_data();
+    void deleteKey();
 };
 
 void TestPortfEdit::entryRoad_data()
@@ -277,7 +317,9 @@ void TestPortfEdit::pressEmptiesEntry()
     auto w = PortfWindow::open();
     w->OptType[1]->click();
     commit(*w, QStringLiteral("3/5/2025"));
-    // Leaving the started entry asks nothing and opens nothing; the next press empties it.
+    // Leaving the started entry asks whether to accept it; Cancel leaves it as typed and opens
+    // nothing; the next press empties it.
+    Messages::Test::answer(Messages::Cancel, QStringLiteral("Accept this Record?"));
     clickCell(*w, 3, 1);
     QVERIFY(!w->Text1->isVisible());
     QVERIFY(!w->RecChanged);
@@ -487,6 +529,109 @@ void TestPortfEdit::cancelNegativeTax()
     commit(*w, QStringLiteral("memo"));
     QCOMPARE(w->Grid1->Col(), 1);
     QVERIFY(w->Text1->isVisible());
+}
+
+// Each way out of the entry row's Amount cell after 150 was typed into a new Withdrawal dated
+// 08/31/2024: the amount is written into the cell (150.00), and leaving the record (another row,
+// closing the window) asks "Accept this Record?", whose OK stores it. Where nothing asks, Save
+// stores it afterwards. Tab moves on to the Memo as Enter does; Shift+Tab back to the date.
+void TestPortfEdit::leavingCell_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<int>("editorCol"); // the entry row's cell the editor is on, -1 for none
+    QTest::newRow("Tab") << "Tab" << false << 4;
+    QTest::newRow("Shift+Tab") << "Shift+Tab" << false << 1;
+    QTest::newRow("Up") << "Up" << false << 2;
+    QTest::newRow("Down") << "Down" << true << -1;
+    QTest::newRow("click on a stored row") << "click row" << true << -1;
+    QTest::newRow("click on the ID box") << "click ID box" << false << -1;
+    QTest::newRow("close") << "close" << true << -1;
+    QTest::newRow("Esc") << "Esc" << true << -1;
+}
+
+void TestPortfEdit::leavingCell()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, asks);
+    QFETCH(int, editorCol);
+    DbFixture db;
+    PortfWindow::addSampleRecords(db);
+    auto w = PortfWindow::open();
+    w->OptType[2]->click();
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+    QTest::keyClicks(w->Text1, QStringLiteral("08/31/2024"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(w->Grid1->Col(), 2);
+    QTest::keyClicks(w->Text1, QStringLiteral("150"));
+    if (asks)
+        Messages::Test::answer(Messages::Ok, QStringLiteral("Accept this Record?"));
+    leaveCell(*w, way, 2);
+    if (!asks) {
+        QCOMPARE(w->Grid1->TextMatrix(1, 2), QStringLiteral("150.00"));
+        if (editorCol >= 0) {
+            QCOMPARE(QApplication::focusWidget(), w->Text1);
+            QCOMPARE(w->Grid1->Row(), 1);
+            QCOMPARE(w->Grid1->Col(), editorCol);
+        }
+        QCOMPARE(storedCash("2024-08-31", QStringLiteral("W")), Currency());
+        w->Grid1->setRow(1);
+        w->CmdOK_Click();
+    }
+    QCOMPARE(storedCash("2024-08-31", QStringLiteral("W")), Currency::fromUnits(150));
+    QCOMPARE(w->isVisible(), way != u"close" && way != u"Esc");
+}
+
+// The Delete key in a clicked cell is the editor's own: it erases the selected text and asks
+// nothing (the Delete button deletes records). Leaving the cell any way but Enter brings the text
+// back: the cell and the stored record keep it.
+void TestPortfEdit::deleteKey_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("editorCol"); // the cell of row 4 the editor is on after, -1 not checked
+    // Tab on the Memo ends the record as Enter does (asked below, -2).
+    QTest::newRow("amount, Tab") << "Tab" << 2 << "250.50" << 4;
+    QTest::newRow("amount, Shift+Tab") << "Shift+Tab" << 2 << "250.50" << 1;
+    QTest::newRow("amount, Down") << "Down" << 2 << "250.50" << -1;
+    QTest::newRow("memo, Tab") << "Tab" << 4 << "july" << -2;
+    QTest::newRow("memo, Shift+Tab") << "Shift+Tab" << 4 << "july" << 2;
+    QTest::newRow("memo, Up") << "Up" << 4 << "july" << -1;
+    QTest::newRow("memo, click on a row") << "click row" << 4 << "july" << -1;
+    QTest::newRow("memo, click on the ID box") << "click ID box" << 4 << "july" << -1;
+    QTest::newRow("memo, close") << "close" << 4 << "july" << -1;
+}
+
+void TestPortfEdit::deleteKey()
+{
+    QFETCH(QString, way);
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    QFETCH(int, editorCol);
+    DbFixture db;
+    PortfWindow::addSampleRecords(db);
+    auto w = PortfWindow::open();
+    clickCell(*w, 4, col);
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Text1->selectedText(), text);
+    QTest::keyClick(w->Text1, Qt::Key_Delete);
+    QCOMPARE(w->Text1->text(), QString());
+    QVERIFY(Messages::Test::shown().isEmpty());
+    if (editorCol == -2)
+        Messages::Test::answer(Messages::Cancel, QStringLiteral("Accept this Record?"));
+    leaveCell(*w, way, 2);
+    // A closed window has emptied its grid.
+    if (way != u"close")
+        QCOMPARE(w->Grid1->TextMatrix(4, col), text);
+    if (editorCol >= 0) {
+        QCOMPARE(w->Grid1->Row(), 4);
+        QCOMPARE(w->Grid1->Col(), editorCol);
+    }
+    QCOMPARE(storedCash("2024-07-01", QStringLiteral("D")), Currency::fromDecimalString(u"250.5"));
+    dao::Recordset memo = TranDb.openSnapshot(
+        QStringLiteral("SELECT [Memo] FROM [Portf] WHERE [Tran Type] = 'D' AND [Cash] > 100"));
+    QCOMPARE(memo.field(0).toString(), QStringLiteral("july"));
 }
 
 QTEST_MAIN(TestPortfEdit)

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +170,8 @@ private slots:
     void clickMovesEditorOnLaterDates();
     void editorOpening_data();
     void editorOpening();
+    void leavingCell_data();
+    void leavingCell();
 };
 
 void TestPortfMult::onlyAllocationAssets()
@@ -693,6 +696,78 @@ void TestPortfMult::editorOpening()
     }
     pressKey(Qt::Key_Return);
     QCOMPARE(w->Grid1->TextMatrix(2, 3), cell);
+}
+
+// Each way out of a cell after an amount was typed: Withdrawal, 08/31/2024, 150 typed into one
+// portfolio's Amount cell (the steps of a user who lost the amount on Tab). Every way stores a
+// Withdrawal of 150 for that portfolio and shows 150.00 in the cell; Tab and Shift+Tab move the
+// editor as Enter does (on to the Memo) or back (to the row above).
+void TestPortfMult::leavingCell_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("row");       // the row the amount is typed into: P1 1, P2 2
+    QTest::addColumn<int>("editorRow"); // where the editor is after it, -1 when the window closed
+    QTest::addColumn<int>("editorCol");
+    QTest::newRow("Tab") << "Tab" << 1 << 1 << 4;
+    QTest::newRow("Shift+Tab") << "Shift+Tab" << 2 << 1 << 3;
+    QTest::newRow("Down") << "Down" << 1 << 2 << 3;
+    QTest::newRow("Up") << "Up" << 2 << 1 << 3;
+    QTest::newRow("click on another row") << "click row" << 1 << 2 << 3;
+    QTest::newRow("click on the date box") << "click date" << 1 << 0 << 0;
+    QTest::newRow("close") << "close" << 1 << -1 << -1;
+    QTest::newRow("Esc") << "Esc" << 2 << -1 << -1;
+}
+
+void TestPortfMult::leavingCell()
+{
+    QFETCH(QString, way);
+    QFETCH(int, row);
+    QFETCH(int, editorRow);
+    QFETCH(int, editorCol);
+    DbFixture db;
+    addTwoPortfolios(db);
+    auto w = openWindow();
+    chooseType(*w, 2);
+    typeDate(*w, QStringLiteral("08/31/2024"));
+    QTRY_VERIFY(w->Text1->isVisible());
+    clickAt(*w, row, 3);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Grid1->Row(), row);
+    typeKeys(QStringLiteral("150"));
+    if (way == u"Tab")
+        pressKey(Qt::Key_Tab);
+    else if (way == u"Shift+Tab")
+        QTest::keyClick(w->Text1, Qt::Key_Backtab, Qt::ShiftModifier);
+    else if (way == u"Down")
+        pressKey(Qt::Key_Down);
+    else if (way == u"Up")
+        pressKey(Qt::Key_Up);
+    else if (way == u"click row")
+        clickAt(*w, 3 - row, 3);
+    else if (way == u"click date")
+        QTest::mouseClick(w->TxtDt, Qt::LeftButton);
+    else if (way == u"close")
+        w->close();
+    else
+        pressKey(Qt::Key_Escape);
+
+    const QString id = row == 1 ? QStringLiteral("P1 ") : QStringLiteral("P2 ");
+    QStringList expected{"'P1' B 2024-11-30 1000 null null", "'P1' D 2024-12-15 100 null null"};
+    expected.prepend(u'\'' + id + QStringLiteral("' W 2024-08-31 150 0 others=0 ''"));
+    QCOMPARE(StoredRecords::all(), expected);
+    QCOMPARE(w->Grid1->TextMatrix(row, 3), QStringLiteral("150.00"));
+    QCOMPARE(w->Grid1->cellForeColor(row, 3), QColor(Qt::red).rgba());
+    if (editorRow < 0) {
+        QVERIFY(!w->isVisible());
+    } else if (editorRow == 0) {
+        QTRY_COMPARE(QApplication::focusWidget(), w->TxtDt);
+        QVERIFY(!w->Text1->isVisible());
+    } else {
+        QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+        QCOMPARE(w->Grid1->Row(), editorRow);
+        QCOMPARE(w->Grid1->Col(), editorCol);
+        QVERIFY(w->Text1->isVisible());
+    }
 }
 
 QTEST_MAIN(TestPortfMult)
