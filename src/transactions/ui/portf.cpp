@@ -284,8 +284,10 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     }
     for (int i = 0; i < 5; ++i) {
         connect(OptType[i], &QRadioButton::clicked, this, [this, i] {
-            if (!InSetup)
-                handle([this, i] { OptType_Click(i); });
+            handle([this, i] {
+                if (!InSetup)
+                    OptType_Click(i);
+            });
         });
         OptType[i]->installEventFilter(this);
     }
@@ -1202,7 +1204,7 @@ void Portf::keyPressEvent(QKeyEvent *event)
 void Portf::closeEvent(QCloseEvent *event)
 {
     if (isVisible())
-        Form_Unload();
+        handle([this] { Form_Unload(); });
     // The work recordset keeps its database file open: it goes with the window, so that the
     // database can be closed, compacted or replaced.
     m_rows.clear();
