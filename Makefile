@@ -1,6 +1,7 @@
 # make run: install what is missing, build an optimised program and start it.
 # make test: install what is missing, build with sanitizers and -Werror, run every test, check the formatting.
 # make bench: optimised build with the benchmarks, run them; lists those above a limit or failing a check.
+# make bench-check: compile the benchmarks' sources in the test build (its warnings, -Werror), as CI does.
 # make lint: clang-tidy over the program's sources (.clang-tidy); LINT_BASE=<commit> limits it to
 #   the sources changed since that commit and those that include a changed header.
 # make headers: compile every header of src/ on its own, without precompiled headers.
@@ -28,6 +29,12 @@ test: deps
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 600
 	@$(MAKE) --no-print-directory format-check
+
+.PHONY: bench-check
+bench-check:
+	@cmake --build $(TEST_DIR) -j $(JOBS) --target varnolt_bench_check >$(TEST_DIR)/bench-check.log 2>&1 \
+		|| { grep -E 'warning|error' $(TEST_DIR)/bench-check.log; echo "make bench-check: see $(TEST_DIR)/bench-check.log"; exit 1; }
+	@echo "bench-check: every benchmark source compiles without a warning"
 
 bench: deps
 	@cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOLT_TESTS=OFF -DVARNOLT_BENCH=ON >/dev/null

@@ -4,6 +4,9 @@
 # or through other headers of ours (clang-tidy reads a header through the sources that include it).
 # With --headers it prints instead the headers of src/ whose own compile can have changed: every
 # header changed since the commit and every header that includes one, directly or not.
+# A change of what every file is checked with prints every source (every header with --headers):
+# .clang-tidy, a line of the top CMakeLists.txt that sets compile options, definitions, the
+# language standard or include paths, and a line of the Makefile's lint configuration.
 # Usage: scripts/lint_files.sh [--headers] <commit>
 set -euo pipefail
 headers_only=0
@@ -17,6 +20,28 @@ cd "$(dirname "$0")/.."
 # The work tree against the commit, files not yet added included: the lint checks the work tree.
 changed=$(git diff --name-only --diff-filter=d "$base" -- 'src/*' 'app/*' 'tools/*')
 changed+=$'\n'$(git ls-files --others --exclude-standard -- 'src/*' 'app/*' 'tools/*')
+
+# The lines added or removed in a file since the commit.
+changed_lines() {
+    git diff -U0 "$base" -- "$1" | grep -E '^[-+]' | grep -vE '^(\+\+\+|---) ' || true
+}
+everything=0
+if [ -n "$(git diff --name-only "$base" -- .clang-tidy)" ] ||
+    changed_lines CMakeLists.txt |
+    grep -qE 'compile_options|compile_definitions|add_definitions|compile_features|CXX_FLAGS|CXX_STANDARD|CXX_EXTENSIONS|include_directories' ||
+    changed_lines Makefile | grep -qE 'lint|LINT|clang-tidy'; then
+    everything=1
+fi
+if [ $everything -eq 1 ]; then
+    if [ $headers_only -eq 1 ]; then
+        pattern='src/*.h'
+    else
+        pattern=('src/*.cpp' 'app/*.cpp' 'tools/*.cpp')
+    fi
+    { git ls-files -- "${pattern[@]}"; git ls-files --others --exclude-standard -- "${pattern[@]}"; } |
+        LC_ALL=C sort -u | while IFS= read -r f; do [ -f "$f" ] && echo "$f"; done
+    exit 0
+fi
 
 # "includer<TAB>included" for every quoted #include, paths as written (relative to src/).
 edges=$(git ls-files -- 'src/*.cpp' 'src/*.h' 'app/*.cpp' 'tools/*.cpp' | xargs -r awk '

@@ -174,9 +174,11 @@ void DAZMain::buildMenus()
     separator->setVisible(false);
     mnuFileArray.append(separator);
     connect(mnuMenu[0], &QMenu::triggered, this, [this](QAction *action) {
-        const int index = int(mnuFileArray.indexOf(action));
-        if (index > 0)
-            runHandler([&] { mnuFileArray_Click(index); });
+        runHandler([&] {
+            const int index = int(mnuFileArray.indexOf(action));
+            if (index > 0)
+                mnuFileArray_Click(index);
+        });
     });
 
     mnuOptGrf = Menus.action(QStringLiteral("mnuOptGrf"), -1)->menu();

@@ -123,7 +123,7 @@ const QList<ToolButton> &toolButtons()
          {entry("Balance/Deposits/Withdrawals...", "Bal", "mnuGraph", 0),
           entry("Total Return...", "Ret", "mnuGraph", 1),
           entry("Rolling Period Return...", "Rol", "mnuGraph", 2)}},
-        {QStringLiteral("DAZRpt"), QStringLiteral("Rate of Return Report (Ctrl+R)"), QStringLiteral("mnuPerformance"), 1, {}},
+        {QStringLiteral("DAZRpt"), QStringLiteral("Rate of Return Report (Ctrl+P)"), QStringLiteral("mnuPerformance"), 1, {}},
         {QStringLiteral("PfList"), QStringLiteral("Portfolio ID Listing"), QStringLiteral("mnuReports"), 1, {}},
         {QStringLiteral("TranList"), QStringLiteral("Transaction Listing"), QStringLiteral("mnuReports"), 0, {}},
         {QStringLiteral("CALC"), QStringLiteral("Calculator"), QStringLiteral("CALC"), 0, {}},

@@ -72,7 +72,9 @@ QList<Rec> makeBook()
     add("FUT", day(2021, 3, 15), 'B', 2000);
     add("FUT", day(2021, 4, 15), 'B', 2100);
     // Quarter-end Balances to June 2021 and none on 30 September 2021; flows in every quarter,
-    // one of them after the last Balance.
+    // one of them after the last Balance. Its first Balance lies before the Beginning Date of its
+    // report (31 December 2020).
+    add("GAP", day(2020, 9, 30), 'B', 1800, 30);
     add("GAP", day(2020, 12, 31), 'B', 2000, 40);
     add("GAP", day(2021, 2, 15), 'D', 500);
     add("GAP", day(2021, 3, 31), 'B', 2600, 50);
@@ -529,12 +531,16 @@ void TestVNCumNonLink::toEndingDateWithoutEndingBalance_data()
     // 2,000 on 31 December, 500 in on 15 February, 2,600 on 31 March: the first quarter's own
     // line, its return against the model below. Without a Balance on the Ending Date the spans
     // to it end on day 0: one row without an ending date or value (its beginning value is none
-    // either), all its returns "N/A", and no later quarter.
+    // either), all its returns "N/A", and no later quarter. The span reads every record of the
+    // portfolio again, not only the report's: the search for its beginning Balance stops at the
+    // first record, as no record lies before day 0, and the row carries that record's date, the
+    // Balance of 30 September 2020 before the Beginning Date (the report's records would start on
+    // 31 December).
     QTest::newRow("summary")
         << "S" << false
         << QStringList{
                u"12/31/20          2,000.00     03/31/21         2,600.00           4.46    19.38"_qs,
-               u"12/31/20              0.00                          0.00            N/A      N/A"_qs,
+               u"09/30/20              0.00                          0.00            N/A      N/A"_qs,
                QString()};
     // In detail the span row lists no flow: the first quarter's Deposit stays with its line.
     QTest::newRow("detail with tax")
@@ -545,7 +551,7 @@ void TestVNCumNonLink::toEndingDateWithoutEndingBalance_data()
                u"                       "_qs + rule,
                u"03/31/21     2,600.00       500.00                  4.46   19.38    2.23    9.36"_qs,
                QString(),
-               u"12/31/20         0.00"_qs,
+               u"09/30/20         0.00"_qs,
                u"                 0.00                                N/A     N/A     N/A     N/A"_qs,
                QString()};
 }

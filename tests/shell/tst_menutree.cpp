@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QToolBar>
@@ -29,6 +30,7 @@ private slots:
     void toolBar_data();
     void toolBar();
     void toolBarWidgets();
+    void tipsNameTheMenuKeys();
     void modesAreNamed();
 };
 
@@ -237,7 +239,7 @@ void TestMenuTree::toolBar_data()
                                           "Total Return...|Ret|mnuGraph|1",
                                           "Rolling Period Return...|Rol|mnuGraph|2"};
     QTest::newRow("DAZRpt") << "DAZRpt"
-                            << "Rate of Return Report (Ctrl+R)"
+                            << "Rate of Return Report (Ctrl+P)"
                             << "mnuPerformance" << 1 << QStringList();
     QTest::newRow("PfList") << "PfList"
                             << "Portfolio ID Listing"
@@ -274,6 +276,24 @@ void TestMenuTree::toolBar()
                       .arg(entry.text, entry.key, entry.array)
                       .arg(entry.index);
     QCOMPARE(actual, dropDown);
+}
+
+// A tip that names a key names the key of the menu command its button runs: the report's button
+// once named the graph's Ctrl+R.
+void TestMenuTree::tipsNameTheMenuKeys()
+{
+    static const QRegularExpression named(QStringLiteral("\\((Ctrl\\+[A-Z0-9])\\)$"));
+    int checked = 0;
+    for (const MenuTree::ToolButton &button : MenuTree::toolButtons()) {
+        const QRegularExpressionMatch match = named.match(button.toolTip);
+        if (!match.hasMatch())
+            continue;
+        const Entry *entry = find(button.array, button.index);
+        QVERIFY2(entry, qPrintable(button.toolTip));
+        QCOMPARE(match.captured(1), entry->shortcut);
+        ++checked;
+    }
+    QVERIFY(checked > 0);
 }
 
 void TestMenuTree::toolBarWidgets()

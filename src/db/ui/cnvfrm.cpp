@@ -229,18 +229,16 @@ void CnvFrm::buildControls()
             EventGuard::guarded([this] { FileData_DblClick(); }));
     const auto followTree = [this](QTreeView *tree, bool source) {
         connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, tree, source](const QModelIndex &current) {
+                EventGuard::guarded([this, tree, source](const QModelIndex &current) {
                     if (m_showingFolder || !current.isValid())
                         return;
                     const auto *filter = static_cast<const QSortFilterProxyModel *>(tree->model());
                     const QString path = m_folders->filePath(filter->mapToSource(current));
-                    EventGuard::run([this, source, &path] {
-                        if (source)
-                            setDirDataPath(path);
-                        else
-                            setDirTargPath(path);
-                    });
-                });
+                    if (source)
+                        setDirDataPath(path);
+                    else
+                        setDirTargPath(path);
+                }));
     };
     followTree(DirData, true);
     followTree(DirTarg, false);

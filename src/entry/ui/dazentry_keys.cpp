@@ -9,6 +9,7 @@
 #include "entry/designhelp.h"
 #include "entry/state.h"
 #include "entry/ui/dazentry.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 
@@ -260,7 +261,7 @@ void DAZEntry::Form_Click()
 void DAZEntry::mousePressEvent(QMouseEvent *event)
 {
     QWidget::mousePressEvent(event);
-    Form_Click();
+    EventGuard::run([this] { Form_Click(); });
 }
 
 void DAZEntry::keyPressEvent(QKeyEvent *event)
@@ -353,18 +354,18 @@ bool DAZEntry::eventFilter(QObject *watched, QEvent *event)
             InSetup = false;
         } else if ((w == TxtBegDte || w == TxtEndDte) && !m_dateChecking) {
             m_dateChecking = true;
-            TxtDte_LostFocus(static_cast<QLineEdit *>(w));
+            EventGuard::run([this, w] { TxtDte_LostFocus(static_cast<QLineEdit *>(w)); });
             m_dateChecking = false;
         } else {
             for (int i = 0; i < 6; ++i)
                 if (w == TxtTrune[i])
-                    TxtTrune_LostFocus(i);
+                    EventGuard::run([this, i] { TxtTrune_LostFocus(i); });
         }
         break;
     }
     case QEvent::MouseButtonDblClick:
         if (watched == OptPf[2]) {
-            OptPf_DblClick(2);
+            EventGuard::run([this] { OptPf_DblClick(2); });
             return true;
         }
         break;
@@ -379,7 +380,7 @@ bool DAZEntry::eventFilter(QObject *watched, QEvent *event)
 
 void DAZEntry::closeEvent(QCloseEvent *event)
 {
-    QueryUnload(m_programClose);
+    EventGuard::run([this] { QueryUnload(m_programClose); });
     // The chart values of the slots no open report window holds go with the window.
     for (std::size_t s = 0; s < ChartVals.size(); ++s) {
         if (s > 0 && s < ChartSlotUsed.size() && ChartSlotUsed[s])

@@ -10,6 +10,7 @@
 #include "entry/ui/dazentry.h"
 #include "entry/ui/dazentry_p.h"
 #include "platform/clock.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 
@@ -705,7 +706,7 @@ void DAZEntry::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (!m_sizing && event->size() != event->oldSize())
-        Form_Resize();
+        EventGuard::run([this] { Form_Resize(); });
 }
 
 // The width follows the right-most column and the window stays on the screen; the portfolio
@@ -776,6 +777,6 @@ bool DAZEntry::TxtDte_LostFocus(QLineEdit *box)
     box->setText(TxtDtSav->text());
     box->setFocus();
     // Selected once the focus change under way is over: the box leaving would clear it.
-    QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    QTimer::singleShot(0, box, &QLineEdit::selectAll);
     return false;
 }

@@ -426,7 +426,7 @@ void Graph::resizeEvent(QResizeEvent *event)
 void Graph::showEvent(QShowEvent *event)
 {
     if (!m_loaded)
-        Form_Load();
+        EventGuard::run([this] { Form_Load(); });
     QWidget::showEvent(event);
     if (!m_built && m_buildDepth == 0)
         build();

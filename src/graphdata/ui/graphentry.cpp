@@ -717,9 +717,9 @@ bool GraphEntry::eventFilter(QObject *watched, QEvent *event)
         else if (watched == CboDt[1])
             CmdOK->setFocus();
         else if (watched == TxtID)
-            TxtID_Enter();
+            EventGuard::run([this] { TxtID_Enter(); });
         else if (watched == TxtAcct && !TxtAcct->text().trimmed().isEmpty())
-            TxtAcct_Enter();
+            EventGuard::run([this] { TxtAcct_Enter(); });
         else
             break;
         return true;
@@ -739,9 +739,9 @@ bool GraphEntry::eventFilter(QObject *watched, QEvent *event)
         if (!isVisible() || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
             break;
         if (watched == TxtID)
-            TxtID_LostFocus();
+            EventGuard::run([this] { TxtID_LostFocus(); });
         else if (watched == TxtAcct)
-            TxtAcct_LostFocus();
+            EventGuard::run([this] { TxtAcct_LostFocus(); });
         break;
     }
     case QEvent::MouseButtonPress:
@@ -769,11 +769,11 @@ void GraphEntry::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        CmdExit_Click();
+        EventGuard::run([this] { CmdExit_Click(); });
         return;
     }
     if (isEnter(event)) {
-        CmdOK_Click();
+        EventGuard::run([this] { CmdOK_Click(); });
         return;
     }
     QWidget::keyPressEvent(event);

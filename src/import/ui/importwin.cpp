@@ -1138,7 +1138,7 @@ void Import::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        CmdExit_Click();
+        EventGuard::run([this] { CmdExit_Click(); });
         return;
     }
     QDialog::keyPressEvent(event);

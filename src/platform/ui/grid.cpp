@@ -184,13 +184,13 @@ void Grid::setShownText(std::function<QString(const QString &)> shown)
 
 void Grid::setCellForeColor(int row, int col, QRgb color)
 {
-    if (QTableWidgetItem *it = ensureCell(row, col))
+    if (QTableWidgetItem *it = makeItem(row, col))
         it->setForeground(QColor::fromRgb(color));
 }
 
 QRgb Grid::cellForeColor(int row, int col) const
 {
-    const QTableWidgetItem *it = cell(row, col);
+    const QTableWidgetItem *it = existingItem(row, col);
     const QVariant fg = it ? it->data(Qt::ForegroundRole) : QVariant();
     if (fg.isValid())
         return fg.value<QBrush>().color().rgba();
@@ -200,14 +200,6 @@ QRgb Grid::cellForeColor(int row, int col) const
             return QColor::fromRgb(QRgb(rgb)).rgba();
     }
     return palette().color(QPalette::Text).rgba();
-}
-
-QTableWidgetItem *Grid::item(int row, int column)
-{
-    QTableWidgetItem *existing = QTableWidget::item(row, column);
-    if (existing || !m_itemsOnDemand || row < 0 || row >= rowCount())
-        return existing;
-    return ensureCell(gridRow(row), column);
 }
 
 void Grid::updateGeometries()
@@ -333,20 +325,20 @@ void Grid::setRowHeight(int i, int twips)
     syncFrozenView();
 }
 
-QTableWidgetItem *Grid::cell(int row, int col) const
+QTableWidgetItem *Grid::existingItem(int row, int col) const
 {
     if (col < 0 || col >= columnCount() || row < 0)
         return nullptr;
     if (row < offset())
         return horizontalHeaderItem(col);
-    return existingItem(row - offset(), col);
+    return item(row - offset(), col);
 }
 
-QTableWidgetItem *Grid::ensureCell(int row, int col)
+QTableWidgetItem *Grid::makeItem(int row, int col)
 {
     if (col < 0 || col >= columnCount() || row < 0 || row >= Rows())
         return nullptr;
-    if (QTableWidgetItem *existing = cell(row, col))
+    if (QTableWidgetItem *existing = existingItem(row, col))
         return existing;
     auto *made = new QTableWidgetItem;
     made->setTextAlignment(qtAlignment(col));
@@ -359,7 +351,7 @@ QTableWidgetItem *Grid::ensureCell(int row, int col)
 
 QString Grid::TextMatrix(int row, int col) const
 {
-    const QTableWidgetItem *it = cell(row, col);
+    const QTableWidgetItem *it = existingItem(row, col);
     if (it && it->data(Qt::DisplayRole).isValid())
         return it->text();
     if (m_cellSource && row >= offset() && row < Rows() && col >= 0 && col < columnCount())
@@ -369,7 +361,7 @@ QString Grid::TextMatrix(int row, int col) const
 
 void Grid::setTextMatrix(int row, int col, const QString &text)
 {
-    if (QTableWidgetItem *it = ensureCell(row, col))
+    if (QTableWidgetItem *it = makeItem(row, col))
         it->setText(text);
 }
 
@@ -421,7 +413,7 @@ void Grid::setColAlignment(int col, int alignment)
         return;
     m_alignments[col] = alignment;
     for (int r = 0; r < rowCount(); ++r)
-        if (QTableWidgetItem *it = existingItem(r, col))
+        if (QTableWidgetItem *it = item(r, col))
             it->setTextAlignment(qtAlignment(col));
 }
 

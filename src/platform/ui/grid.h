@@ -94,16 +94,12 @@ public:
     // Grid row of a row of the table's model (and of the frozen rows' view).
     int gridRow(int modelRow) const { return modelRow + offset(); }
 
-    // With items on demand, item() makes an empty item for a cell of the table that has none: the
-    // cell keeps being drawn from the cell source, and the item can be scrolled to, measured and
-    // given colours as any other. Only the cells asked for get one. Off by default, item() then
-    // answers as QTableWidget's does; existingItem() always does.
-    void setItemsOnDemand(bool onDemand) { m_itemsOnDemand = onDemand; }
-    QTableWidgetItem *item(int row, int column);
-    QTableWidgetItem *existingItem(int row, int column) const
-    {
-        return QTableWidget::item(row, column);
-    }
+    // The item of a cell in grid rows (a heading-strip cell's is the column's heading item), for
+    // code that scrolls to a cell, measures it or colours it. makeItem() gives a cell that has
+    // none an empty one, still drawn from the cell source; only the cells asked for get one, and
+    // null comes back outside the grid. existingItem() never makes one.
+    QTableWidgetItem *makeItem(int row, int col);
+    QTableWidgetItem *existingItem(int row, int col) const;
 
     int ColAlignment(int col) const;
     void setColAlignment(int col, int alignment);
@@ -154,11 +150,12 @@ protected:
     void updateGeometries() override;
 
 private:
+    // QTableWidget's item() counts rows of the table's model, which start below the heading strip:
+    // out of reach, so that every caller counts grid rows (makeItem, existingItem).
+    using QTableWidget::item;
     // Grid row of model row 0: the heading strip is not a model row.
     int offset() const { return m_frozenView ? 0 : m_fixedRows; }
     void syncFrozenView();
-    QTableWidgetItem *cell(int row, int col) const;
-    QTableWidgetItem *ensureCell(int row, int col);
     void syncHeaderHeight();
 
     int m_fixedRows = 1;
@@ -168,6 +165,5 @@ private:
     std::optional<QList<double>> m_colWidPct;
     QTableView *m_frozenView = nullptr;
     const GridCellSource *m_cellSource = nullptr;
-    bool m_itemsOnDemand = false;
     std::function<QString(const QString &)> m_shownText;
 };

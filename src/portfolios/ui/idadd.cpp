@@ -461,10 +461,10 @@ void IDAdd::TxtID_LostFocus()
                    Messages::OkOnly, Messages::Information);
     m_checkingId = false;
     // Once the focus change under way has ended, the focus goes back with the ID selected.
-    QTimer::singleShot(0, this, [this] {
-        TxtID->setFocus();
-        TxtID->selectAll();
-    });
+    QTimer::singleShot(0, this, EventGuard::guarded([this] {
+                           TxtID->setFocus();
+                           TxtID->selectAll();
+                       }));
 }
 
 void IDAdd::CmdOK_Click()
@@ -578,7 +578,7 @@ bool IDAdd::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (event->type() == QEvent::FocusOut) {
         if (watched == TxtID)
-            TxtID_LostFocus();
+            EventGuard::run([this] { TxtID_LostFocus(); });
         else if (watched == TxtName || watched == TxtAcct) {
             auto *box = static_cast<QLineEdit *>(watched);
             if (box->text() != box->text().trimmed())

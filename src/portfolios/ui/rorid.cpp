@@ -566,46 +566,50 @@ bool RORID::eventFilter(QObject *watched, QEvent *event)
         if (watched == CboID && key->key() != 0)
             ClickPicks = false;
         if (isEnter(key)) {
-            if (watched == CboID) {
-                if (FuncMode == Mode::PFMerge)
-                    CboID2->setFocus();
-                else if (pickMode())
-                    CmdOK->setFocus();
-                else
-                    TxtNew->setFocus();
-            } else if (watched == CboID2) {
-                TxtNew->setFocus();
-            } else if (watched == TxtID) {
-                if (!TxtID->text().trimmed().isEmpty()) {
-                    PfNotFound = true;
-                    const bool found = MODULE1::ChkCboID(form(), CboID, TxtID);
-                    if (found && pickMode()) {
-                        CmdOK_Click();
-                        return true;
-                    }
-                    if (TxtID2->isVisible())
-                        TxtID2->setFocus();
-                    else if (TxtNew->isVisible())
+            // The boxes' Enter reads the portfolio records: guarded as a handler is.
+            bool used = true;
+            EventGuard::run([&] {
+                if (watched == CboID) {
+                    if (FuncMode == Mode::PFMerge)
+                        CboID2->setFocus();
+                    else if (pickMode())
+                        CmdOK->setFocus();
+                    else
                         TxtNew->setFocus();
-                }
-            } else if (watched == TxtID2) {
-                if (!TxtID2->text().trimmed().isEmpty()) {
-                    PfNotFound = true;
-                    MODULE1::ChkCboID(form(), CboID2, TxtID2);
+                } else if (watched == CboID2) {
                     TxtNew->setFocus();
+                } else if (watched == TxtID) {
+                    if (!TxtID->text().trimmed().isEmpty()) {
+                        PfNotFound = true;
+                        const bool found = MODULE1::ChkCboID(form(), CboID, TxtID);
+                        if (found && pickMode()) {
+                            CmdOK_Click();
+                            return;
+                        }
+                        if (TxtID2->isVisible())
+                            TxtID2->setFocus();
+                        else if (TxtNew->isVisible())
+                            TxtNew->setFocus();
+                    }
+                } else if (watched == TxtID2) {
+                    if (!TxtID2->text().trimmed().isEmpty()) {
+                        PfNotFound = true;
+                        MODULE1::ChkCboID(form(), CboID2, TxtID2);
+                        TxtNew->setFocus();
+                    }
+                } else if (watched == TxtAcct) {
+                    if (!TxtAcct->text().trimmed().isEmpty())
+                        TxtAcct_Enter();
+                } else if (watched == TxtAcct2) {
+                    ChkAcct2();
+                } else if (watched == TxtNew) {
+                    if (CmdOK->isEnabled())
+                        CmdOK->setFocus();
+                } else {
+                    used = false;
                 }
-            } else if (watched == TxtAcct) {
-                if (!TxtAcct->text().trimmed().isEmpty())
-                    TxtAcct_Enter();
-            } else if (watched == TxtAcct2) {
-                ChkAcct2();
-            } else if (watched == TxtNew) {
-                if (CmdOK->isEnabled())
-                    CmdOK->setFocus();
-            } else {
-                return QDialog::eventFilter(watched, event);
-            }
-            return true;
+            });
+            return used || QDialog::eventFilter(watched, event);
         }
     } else if (type == QEvent::FocusIn) {
         if (watched == CboID) {
@@ -617,24 +621,27 @@ bool RORID::eventFilter(QObject *watched, QEvent *event)
             QTimer::singleShot(0, static_cast<QLineEdit *>(watched), &QLineEdit::selectAll);
         }
     } else if (type == QEvent::FocusOut && isVisible()) {
-        if (watched == TxtID)
-            leaveIdBox(TxtID, CboID, 0);
-        else if (watched == TxtID2)
-            leaveIdBox(TxtID2, CboID2, 4);
-        else if (watched == TxtAcct) {
-            if (TxtAcct->text().trimmed() != AcctOnEntry || TxtID->text().trimmed().isEmpty()) {
-                if (!TxtAcct->text().trimmed().isEmpty()) {
-                    MODULE1::ChkAcctNum(form(), CboID, TxtID, TxtAcct);
-                    OpCancelled = false;
+        EventGuard::run([&] {
+            if (watched == TxtID)
+                leaveIdBox(TxtID, CboID, 0);
+            else if (watched == TxtID2)
+                leaveIdBox(TxtID2, CboID2, 4);
+            else if (watched == TxtAcct) {
+                if (TxtAcct->text().trimmed() != AcctOnEntry || TxtID->text().trimmed().isEmpty()) {
+                    if (!TxtAcct->text().trimmed().isEmpty()) {
+                        MODULE1::ChkAcctNum(form(), CboID, TxtID, TxtAcct);
+                        OpCancelled = false;
+                    }
+                    InSetup = false;
                 }
-                InSetup = false;
+            } else if (watched == TxtAcct2) {
+                if (TxtAcct2->text().trimmed() != AcctOnEntry ||
+                    TxtID2->text().trimmed().isEmpty()) {
+                    ChkAcct2();
+                    InSetup = false;
+                }
             }
-        } else if (watched == TxtAcct2) {
-            if (TxtAcct2->text().trimmed() != AcctOnEntry || TxtID2->text().trimmed().isEmpty()) {
-                ChkAcct2();
-                InSetup = false;
-            }
-        }
+        });
     } else if (type == QEvent::MouseButtonPress) {
         if (watched == TxtAcct) {
             TxtAcct->clear();

@@ -136,7 +136,6 @@ HdRept::HdRept(QWidget *parent) : QWidget(parent, Qt::Window)
     Grid1->setShownText(
         [this](const QString &text) { return RptGrid::shownText(text, m_ruleLess); });
     Grid1->setCellSource(this);
-    Grid1->setItemsOnDemand(true);
 
     cmdPrint = new QToolButton(this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));

@@ -137,7 +137,7 @@ void HdRept::paintMarks()
         // keeps it, restored to the line's own, once unmarked.
         if (!hl && !Grid1->existingItem(r, col))
             continue;
-        QTableWidgetItem *it = Grid1->item(r, col);
+        QTableWidgetItem *it = Grid1->makeItem(r, col);
         const QRgb fore = hl ? pal.color(QPalette::HighlightedText).rgba() : row.color;
         if (Grid1->cellForeColor(r, col) != fore)
             Grid1->setCellForeColor(r, col, fore);

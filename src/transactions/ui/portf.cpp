@@ -284,8 +284,10 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
     }
     for (int i = 0; i < 5; ++i) {
         connect(OptType[i], &QRadioButton::clicked, this, [this, i] {
-            if (!InSetup)
-                handle([this, i] { OptType_Click(i); });
+            handle([this, i] {
+                if (!InSetup)
+                    OptType_Click(i);
+            });
         });
         OptType[i]->installEventFilter(this);
     }
@@ -1212,12 +1214,13 @@ void Portf::closeEvent(QCloseEvent *event)
                 return;
             }
             stays = !acceptRecordLeft() && m_saveOutcome != SaveOutcome::Stored;
+            if (!stays)
+                Form_Unload();
         });
         if (stays) {
             event->ignore();
             return;
         }
-        Form_Unload();
     }
     // The work recordset keeps its database file open: it goes with the window, so that the
     // database can be closed, compacted or replaced.

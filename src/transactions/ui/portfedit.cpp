@@ -683,7 +683,7 @@ void Portf::HighLt(const QString &mode, int row1, int row2)
         Grid1->setRow(first);
         Grid1->setCol(0);
         Grid1->setCellForeColor(first, 0, palette().color(QPalette::HighlightedText).rgb());
-        if (QTableWidgetItem *it = Grid1->item(first - model, 0))
+        if (QTableWidgetItem *it = Grid1->existingItem(first, 0))
             it->setBackground(palette().color(QPalette::Highlight));
         Grid1->setRangeSelected(
             QTableWidgetSelectionRange(first - model, 0, last - model, cols - 1), true);
@@ -695,7 +695,7 @@ void Portf::HighLt(const QString &mode, int row1, int row2)
     Grid1->setCol(0);
     const QString type = Grid1->TextMatrix(first, 0);
     Grid1->setCellForeColor(first, 0, typeNameColor(type).value_or(0));
-    if (QTableWidgetItem *it = Grid1->item(first - model, 0))
+    if (QTableWidgetItem *it = Grid1->existingItem(first, 0))
         it->setBackground(QBrush());
     if (first == 1)
         OptType_DblClick(GetTypInd());

@@ -231,13 +231,17 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
             [this] { handle([this] { stepDate(-1, true); }); });
     for (int i = 0; i < 5; ++i)
         connect(OptType[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on && !InSetup)
-                handle([this, i] { OptType_Click(i); });
+            handle([this, i, on] {
+                if (on && !InSetup)
+                    OptType_Click(i);
+            });
         });
     for (int i = 0; i < 2; ++i) {
         connect(OptDisplay[size_t(i)], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on && !InSetup)
-                handle([this, i] { OptDisplay_Click(i); });
+            handle([this, i, on] {
+                if (on && !InSetup)
+                    OptDisplay_Click(i);
+            });
         });
         connect(OptOrder[size_t(i)], &QRadioButton::clicked, this,
                 [this, i] { handle([this, i] { OptOrder_Click(i); }); });
@@ -762,7 +766,7 @@ void PortfMult::TxtDt_LostFocus(Qt::FocusReason reason)
         TxtDOW->setText(Common::WeekdayName(Clock::todayNum()));
         InSetup = false;
         TxtDt->selectAll();
-        QTimer::singleShot(0, TxtDt, [this] { TxtDt->setFocus(); });
+        QTimer::singleShot(0, TxtDt, EventGuard::guarded([this] { TxtDt->setFocus(); }));
         return;
     }
     const QString completed = Common::CompleteDate(TxtDt->text().trimmed());

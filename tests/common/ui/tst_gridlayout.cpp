@@ -281,7 +281,7 @@ void TestGridLayout::cellEditor()
     QCOMPARE(f.text1->selectedText(), shown);
     QCOMPARE(f.text1->font().family(), f.grid->font().family());
     // Over the current cell, leaving its grid lines to show.
-    const QRect cellRect = f.grid->visualItemRect(f.grid->item(1, 1))
+    const QRect cellRect = f.grid->visualItemRect(f.grid->existingItem(2, 1))
                                .translated(f.grid->viewport()->mapTo(f.form.get(), QPoint()));
     QCOMPARE(f.text1->geometry(), cellRect);
     // 20 rows do not fit into the grid: the Restore Scroll button is offered.

@@ -78,8 +78,8 @@ int blockRow(HdRept *w, const QString &head)
 
 void clickRow(HdRept *w, int row, Qt::MouseButton button = Qt::LeftButton)
 {
-    w->Grid1->scrollToItem(w->Grid1->item(row, 1));
-    const QRect cell = w->Grid1->visualItemRect(w->Grid1->item(row, 1));
+    w->Grid1->scrollToItem(w->Grid1->makeItem(row, 1));
+    const QRect cell = w->Grid1->visualItemRect(w->Grid1->makeItem(row, 1));
     // The lower half: the upper half of the first body row shown counts as the heading.
     QTest::mouseClick(w->Grid1->viewport(), button, {},
                       QPoint(cell.center().x(), cell.top() + cell.height() * 3 / 4));
@@ -217,7 +217,7 @@ private slots:
                  QApplication::palette().color(QPalette::HighlightedText).rgba());
         clickRow(w, aa);
         QCOMPARE(RptMarks::markCount(w->marks()), 0);
-        QCOMPARE(w->Grid1->item(aa, 1)->background().color(), QColor(Qt::white));
+        QCOMPARE(w->Grid1->existingItem(aa, 1)->background().color(), QColor(Qt::white));
         QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, QPoint(20, 3));
         QCOMPARE(RptMarks::markCount(w->marks()), 0);
     }

@@ -267,7 +267,7 @@ void TestPortf::orders()
                    w->Grid1->TextMatrix(r, 1).mid(3, 2).right(1));
     QCOMPARE(got, rows);
     // The records' cells come from the window's rows, not from an item per cell.
-    QVERIFY(!w->Grid1->item(1, 1));
+    QVERIFY(!w->Grid1->existingItem(2, 1));
     // The rows keep the bookmarks of their records in the window's own recordset.
     for (int r = 2; r < w->Grid1->Rows(); ++r) {
         w->workRecordset().setBookmark(w->RowBkmk(r));
