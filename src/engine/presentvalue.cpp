@@ -1,0 +1,198 @@
+// The return solver's present values: the period being solved, the two sides' sums at a trial
+// rate, and how far a computed sum can lie from the exact one.
+//
+// Money grows over t days by g^(t/c) with g = 1 + d·c, d the daily rate and c = CmpdDays; a flow's
+// term is its amount discounted by g^(-t/c), computed as exp(-log g · t/c) from one log1p a rate.
+#include "engine/solver.h"
+
+#include "app/state.h"
+#include "engine/state.h"
+#include "entry/state.h"
+
+#include <cmath>
+
+namespace Solver {
+
+Period P;
+bool RateShortcut = true;
+
+namespace {
+
+// FlowsWorthEstimating flows or more: a present value costs several times its estimate
+// (estimatePv); below it, little more.
+constexpr size_t FlowsWorthEstimating = 8;
+
+// g^(-w) from log g; w = 0 counts as 1 even when g is 0.
+inline double discount(double logG, double w)
+{
+    return w == 0 ? 1.0 : std::exp(-logG * w);
+}
+
+} // namespace
+
+double loadPeriod()
+{
+    // The flow list keeps its storage from solve to solve.
+    P.flows.clear();
+    P.days.clear();
+    P.estimates = false;
+    P.logSolved = false;
+    P.logGrowth = 0;
+    P.c = CmpdDays;
+    P.beg = IrrBegVal;
+    P.end = IrrEndVal;
+    P.n = PerEndDte - PerBegDte;
+    P.wn = P.n / P.c;
+    const int first = FlowFirst + 1;
+    const int last = std::min(FlowCnt - 1, int(FlowDte.size()) - 1);
+    double invested;
+    try {
+        Currency sum = Currency::fromDouble(P.beg);
+        for (int i = first; i <= last; ++i) {
+            Currency f = FlowAmt[i];
+            if (TaxCalc)
+                f += FlowTax[i];
+            if (FeeCalc)
+                f += FlowFee[i];
+            sum += f;
+            const double t = FlowDte[i] - PerBegDte;
+            P.flows.push_back({t, f.toDouble(), t / P.c});
+        }
+        invested = sum.toDouble();
+    } catch (const std::exception &) {
+        invested = 1.1 * P.end;
+    }
+    P.estimates = RateShortcut && P.flows.size() >= FlowsWorthEstimating && P.n <= 100000;
+    for (const Flow &f : P.flows) {
+        if (!P.estimates)
+            break;
+        P.estimates = f.t >= 0 && f.t <= P.n && f.t == std::floor(f.t);
+        P.days.push_back(unsigned(P.estimates ? f.t : 0));
+    }
+    return invested;
+}
+
+double positivePvAt(double rate)
+{
+    const double logG = std::log1p(rate * P.c);
+    double pv = 0;
+    const double endTerm = P.end * discount(logG, P.wn);
+    if (std::isfinite(endTerm))
+        pv = endTerm;
+    for (const Flow &f : P.flows) {
+        if (f.t < 1)
+            continue;
+        const double term = f.amount * discount(logG, f.w);
+        if (std::isfinite(term))
+            pv -= term;
+    }
+    return pv;
+}
+
+NegativePv negativePvAt(double rate)
+{
+    const double logG = std::log1p(rate * P.c);
+    const double endTerm = P.end * discount(logG, P.wn);
+    double pv = endTerm;
+    double size = std::fabs(endTerm);
+    double weighted = -P.n * endTerm;
+    for (const Flow &f : P.flows) {
+        const double term = f.amount * discount(logG, f.w);
+        pv -= term;
+        size += std::fabs(term);
+        weighted += f.t * term;
+    }
+    return {pv, size, weighted / (1 + rate * P.c)};
+}
+
+// The bounds, with u = eps/2 the unit of rounding and glibc's exp and log1p within one unit in the
+// last place (2u). A term f·exp(-L̂·ŵ) with ŵ = t/c rounded (w <= n/c) and L̂ the log taken:
+// the exponent's two roundings move it by 2u·|L̂|·w, exp adds 2u and the product with f u, so the
+// term lies within (2|L̂|w + 3)·u of f·g^(-t/c) at L̂. Summing the ending value's term and K flows'
+// adds at most K·u of the terms' sizes. First order:
+//     (2|L̂|·n/c + 3 + K)·u.
+// The log itself: rate × c rounds by u·|x| (x = rate·c), which moves log1p by u·|x|/(1 + x),
+// and log1p rounds by 2u·|L|; each exponent w·L moves by w times that:
+//     (2|L|·n/c + (n/c)·|x|/(1 + x))·u.
+// Both bounds are taken twice, for the second-order terms and the sizes' own rounding (the sum of
+// sizes is computed as the present value is): the factor 2 turns u into eps.
+double rawNegativePv(double rate)
+{
+    // Where 1 + d·c rounds to 0 or below, log1p gives -inf or NaN and the ending value's discount
+    // is not finite, so neither is the present value: the caller only tests for that. (For a
+    // period under 90 days the floor rate itself is such a rate.)
+    if (RateShortcut && P.wn > 0 && !(rate * P.c > -1))
+        return NotAvailable;
+    return negativePvAt(rate).pv;
+}
+
+double raisedTrialRate(double guard)
+{
+    return (std::pow(1 - guard, P.c / YearDays) - 1) / P.c;
+}
+
+double negativeLogPv(double u)
+{
+    double pv = P.end * std::exp(-u * P.n / P.c);
+    for (const Flow &f : P.flows)
+        pv -= f.amount * std::exp(-u * f.t / P.c);
+    return pv;
+}
+
+double positiveLogPv(double u)
+{
+    double pv = P.end * std::exp(-u * P.n / P.c);
+    for (const Flow &f : P.flows)
+        if (f.t >= 1)
+            pv -= f.amount * std::exp(-u * f.t / P.c);
+    return pv;
+}
+
+double pvRoundingFromLog(double absLogG, double flows)
+{
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    return (2 * absLogG * P.wn + 3 + flows) * eps;
+}
+
+double pvErrorBound(double rate)
+{
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    const double x = rate * P.c;
+    if (!(x > -1))
+        return std::numeric_limits<double>::infinity();
+    // |log g| and |x|/(1 + x) both grow as the rate falls towards -1/c, so the bound at `rate`
+    // holds at every rate from it up to 0.
+    const double absLogG = std::fabs(std::log1p(x));
+    // No bound where a discount nears overflow: a present value there may not be finite.
+    if (absLogG * P.wn > 600)
+        return std::numeric_limits<double>::infinity();
+    const double logError = (2 * absLogG * P.wn + P.wn * std::fabs(x) / (1 + x)) * eps;
+    return pvRoundingFromLog(absLogG, double(P.flows.size())) + logError;
+}
+
+} // namespace Solver
+
+namespace Common {
+
+using Solver::P;
+
+void CalAnnRoi(double &pv)
+{
+    pv = Solver::positivePvAt(IrrTot);
+}
+
+void NegCalAnnRoi(double &pv)
+{
+    IrrAnn = 0.9999;
+    pv = Solver::rawNegativePv(IrrTot);
+    // Each raising moves the annual growth factor up by 0.001, to 0.0011, 0.0021, ...
+    while (!std::isfinite(pv) && IrrAnn > 0.001) {
+        IrrAnn -= 0.001;
+        IrrTot = Solver::raisedTrialRate(IrrAnn);
+        pv = Solver::rawNegativePv(IrrTot);
+    }
+    if (!std::isfinite(pv))
+        pv = Solver::NotAvailable;
+}
+
+} // namespace Common

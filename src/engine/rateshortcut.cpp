@@ -1,0 +1,370 @@
+// The return solver's shortcuts, each with the same result as the plain search, bit for bit:
+// - the loss side's halvings compute the present value only near the root; the side of every
+//   other halving point is certain from two present values near it (shortcutRateBisection);
+// - the loss side's first present value, the floor's, is bounded instead of computed where the
+//   bound is all the shortcut needs (floorTrial);
+// - a period of many flows estimates its present values (estimatePv): the gain side's trials
+//   whose side the estimate settles, and the loss side's Newton steps and certifying rates, take
+//   the estimate.
+// Each bound is named once, with its derivation beside it; tst_solverbounds holds each against a
+// computation in higher precision.
+#include "app/state.h"
+#include "engine/solver.h"
+#include "engine/state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Solver {
+
+namespace {
+
+constexpr double eps = std::numeric_limits<double>::epsilon();
+
+// The negative search's closeness: a halving point whose present value lies within it of the
+// beginning value ends the search.
+constexpr double Closeness = 1e-7;
+
+// b^k for a whole k >= 0 by squaring.
+double powerOf(double b, unsigned k)
+{
+    double r = 1;
+    for (; k != 0; k >>= 1, b *= b)
+        if (k & 1)
+            r *= b;
+    return r;
+}
+
+} // namespace
+
+// Days are whole, so every discount is a power of q = g^(-1/c): one exp for the period instead of
+// one a flow, the powers by products along the flows. The estimate takes the same log L̂ as the
+// present value (log1p of the same rounded rate × c), so its error is counted from the exact sum
+// at L̂, with u = eps/2 the unit of rounding:
+// - q = exp(-L̂/c): the division rounds the exponent by u·|L̂|/c, exp adds 2u (one unit in the
+//   last place): dq = (|L̂|/c + 2)·u;
+// - q^k by products or by squaring errs by at most k·dq + (k - 1)·u: each product adds u to the
+//   errors of its factors, whose exponents add up to k. A flow's discount, the last one times a
+//   power for the days between them (or a power afresh), so errs by at most t·(dq + u), and the
+//   ending value's by n·(dq + u);
+// - the amount's product adds u, the sum of K terms K·u of their sizes.
+// First order (n·(dq + u) + K + 1)·u = (|L̂|·n/c + 3n + K + 1)·u of the sizes; taken twice for the
+// second-order terms and the sizes' own rounding, which turns u into eps.
+Estimate estimatePv(double rate, bool lossSide)
+{
+    Estimate e;
+    const double x = rate * P.c;
+    if (!P.estimates || !(x > -1))
+        return e;
+    const double logG = std::log1p(x);
+    // Every discount stays far from overflow, so none of the solver's terms is left out.
+    if (!std::isfinite(logG) || std::fabs(logG) * P.wn > 600)
+        return e;
+    const double q = std::exp(-logG / P.c);
+    // q^1 .. q^Steps by products: flows a few days apart take one product each.
+    constexpr unsigned Steps = 32;
+    double powers[Steps + 1];
+    powers[0] = 1;
+    for (unsigned k = 1; k <= Steps; ++k)
+        powers[k] = powers[k - 1] * q;
+    const auto n = unsigned(P.n);
+    const double endTerm = P.end * (n <= Steps ? powers[n] : powerOf(q, n));
+    double pv = endTerm;
+    double size = std::fabs(endTerm);
+    double weighted = -P.n * endTerm;
+    double discount = 1;
+    unsigned day = 0;
+    for (size_t i = 0; i < P.flows.size(); ++i) {
+        const unsigned t = P.days[i];
+        if (!lossSide && t == 0)
+            continue;
+        if (t < day)
+            discount = t <= Steps ? powers[t] : powerOf(q, t);
+        else if (t - day <= Steps)
+            discount *= powers[t - day];
+        else
+            discount *= powerOf(q, t - day);
+        day = t;
+        const double term = P.flows[i].amount * discount;
+        pv -= term;
+        size += std::fabs(term);
+        weighted += double(t) * term;
+    }
+    if (!std::isfinite(pv) || !std::isfinite(size) || !std::isfinite(weighted))
+        return e;
+    const double flows = double(P.flows.size());
+    e.ok = true;
+    e.pv = pv;
+    e.size = size;
+    e.slope = weighted / (1 + x);
+    e.ownErr = (std::fabs(logG) * P.wn + 3 * P.n + flows + 1) * eps * size;
+    e.err = e.ownErr + pvRoundingFromLog(std::fabs(logG), flows) * size;
+    return e;
+}
+
+int certainSide(double rate)
+{
+    const Estimate e = estimatePv(rate, false);
+    if (!e.ok)
+        return 0;
+    // The present value lies within err of the estimate. Where the bound computed below rounds,
+    // the present value, a double at or beyond the exact bound, still lies at or beyond it.
+    if (e.pv - e.err > P.beg)
+        return 1;
+    if (e.pv + e.err < P.beg)
+        return -1;
+    return 0;
+}
+
+// Below the growth factor 1 every discount g^(-t/c) is at least 1 and grows with t, so with every
+// flow within the period the ending value's discount D(n) is the largest: the exact present value
+// is at least D(n)·(end - deposits), the withdrawals' terms being positive, and the sum of its
+// terms' sizes at most D(n)·sizes. The computed one lies within rel·D(n)·sizes of the exact one,
+// rel = pvErrorBound(rate); the computed D(n) within rel of the exact, and the sum of deposits,
+// added up as the terms are, within rel·sizes of its exact value: three times rel·sizes in all.
+std::optional<FloorTrial> floorTrial(double floorRate)
+{
+    const double beg = P.beg;
+    if (!(beg > 0) || !(P.end > 0) || !(P.wn > 0))
+        return std::nullopt;
+    double deposits = 0;
+    double sizes = P.end;
+    for (const Flow &f : P.flows) {
+        if (f.t < 0 || f.t > P.n)
+            return std::nullopt;
+        if (f.amount > 0)
+            deposits += f.amount;
+        sizes += std::fabs(f.amount);
+    }
+    // NegCalAnnRoi's raising over the rates whose present value it does not compute.
+    FloorTrial trial{floorRate, 0.9999, 0};
+    while (!(trial.rate * P.c > -1)) {
+        if (!(trial.guard > 0.001))
+            return std::nullopt;
+        trial.guard -= 0.001;
+        trial.rate = raisedTrialRate(trial.guard);
+    }
+    const double logG = std::log1p(trial.rate * P.c);
+    const double rel = pvErrorBound(trial.rate);
+    if (!(logG < 0) || -logG * P.wn > 600 || !(rel < 1e-6))
+        return std::nullopt;
+    const double endDiscount = std::exp(-logG * P.wn);
+    trial.pvBelow = endDiscount * ((P.end - deposits) - 3 * rel * sizes);
+    // Neither beyond range (below beg) nor found at the floor (within 0.002·beg) nor close: the
+    // computed present value, a double at or above the exact bound, lies above the rounded sum.
+    if (!(endDiscount * sizes < 1e300) || !(trial.pvBelow > beg + std::max(0.002 * beg, Closeness)))
+        return std::nullopt;
+    return trial;
+}
+
+// The halving points left out on one side of a certifying rate `at`. Where the present value falls
+// as the rate rises faster than rel·size rises (below), for a halving point x below `at`:
+//     computed(x) >= exact(x) - rel·size(x) >= exact(at) - rel·size(at)
+//                 >= computed(at) - 2·rel·size(at),
+// and above `at` the same with the signs turned (there size falls with the rate as the present
+// value does). One bound at the halving point, one at `at`: twice rel·size. Where an estimate
+// stands for computed(at), its own err is added.
+double sideMargin(double rel, double size, double estimateErr)
+{
+    return 2 * rel * size + estimateErr;
+}
+
+namespace {
+
+// What the shortcut needs of the period's flows; nothing where one lies outside the period.
+struct LossFlows
+{
+    double depositDays = 0; // deposits × their days
+    double inflow = 0;
+    double weightedInflow = 0; // each flow × the share of the period it is invested
+};
+
+std::optional<LossFlows> lossFlows()
+{
+    LossFlows s;
+    for (const Flow &f : P.flows) {
+        if (f.t < 0 || f.t > P.n)
+            return std::nullopt;
+        if (f.amount > 0)
+            s.depositDays += f.amount * f.t;
+        s.inflow += f.amount;
+        s.weightedInflow += f.amount * (P.n - f.t) / P.n;
+    }
+    return s;
+}
+
+// The present value falls as the rate rises over rates up to 0, faster than rel·size rises: its
+// slope is (-n·end·D(n) + sum F·t·D(t)) / g with D(t) = g^(-t/c) <= D(n), and rel·size's is rel
+// times (-n·end·D(n) - sum |F|·t·D(t)) / g, so n·end·(1 - rel) > deposits × days·(1 + rel) makes it
+// so. The first-order bounds hold while rel is far below 1.
+bool fallsFasterThanBound(const LossFlows &s, double rel)
+{
+    return rel < 1e-6 && P.end * P.n * (1 - rel) > s.depositDays * (1 + rel);
+}
+
+// The present value for the Newton steps, which only aim the certification: the estimate where
+// there is one.
+NegativePv aimingPv(double rate)
+{
+    const Estimate e = estimatePv(rate, true);
+    return e.ok ? NegativePv{e.pv, e.size, e.slope} : negativePvAt(rate);
+}
+
+struct Aim
+{
+    double rate;
+    NegativePv pv; // aimingPv at the rate
+};
+
+// Newton steps from the rate of the period's simple return, kept inside the bracket.
+std::optional<Aim> aimAtRoot(double floorRate, const LossFlows &s)
+{
+    const double beg = P.beg;
+    const double c = P.c;
+    double lo = floorRate;
+    double hi = 0;
+    const double simple = (P.end - beg - s.inflow) / (beg + s.weightedInflow);
+    double rate = simple > -1 ? std::expm1(c * std::log1p(simple) / P.n) / c : lo / 2;
+    if (!(rate > lo && rate < hi))
+        rate = lo / 2;
+    NegativePv e{};
+    for (int i = 0; i < 16; ++i) {
+        e = aimingPv(rate);
+        if (!std::isfinite(e.pv) || !std::isfinite(e.size) || !(e.slope < 0))
+            return std::nullopt;
+        if (e.pv > beg)
+            lo = rate;
+        else if (e.pv < beg)
+            hi = rate;
+        if (std::fabs(e.pv - beg) <= Closeness)
+            break;
+        double next = rate - (e.pv - beg) / e.slope;
+        if (!(next > lo && next < hi))
+            next = lo + (hi - lo) / 2;
+        if (next == rate)
+            break;
+        // Newton's next error is about (f''/2f')·step², |f''/f'| about (n + c) / (1 + d·c): where
+        // that is well inside the certifying distance, the step is taken without a present value
+        // there; the certification tells if it fell short.
+        const double newtonStep = next - rate;
+        const double curvature = (P.n + c) / (1 + next * c);
+        if (curvature > 0 &&
+            0.5 * curvature * newtonStep * newtonStep < 0.25 * Closeness / -e.slope) {
+            return Aim{next, e};
+        }
+        rate = next;
+    }
+    return Aim{rate, e};
+}
+
+// The rates around the root whose sides are certain: every halving point at or below `above`
+// has a present value more than the closeness above the beginning value, every one at or above
+// `below` more than the closeness below it.
+struct Certain
+{
+    double above;
+    double below = std::numeric_limits<double>::infinity();
+};
+
+// The present value at `at` (or its estimate), and where it shows one side certain, that side
+// moved to `at`. Halving points left out below `at` lie at or above (floor + at) / 2 (each is the
+// midpoint of a bracket from the floor or above to a rate above `at`), those above it up to 0: the
+// error bound is taken at the lowest rate it covers.
+void certify(double at, double floorRate, const LossFlows &s, Certain &known)
+{
+    const Estimate e = estimatePv(at, true);
+    const NegativePv v = e.ok ? NegativePv{e.pv, e.size, e.slope} : negativePvAt(at);
+    const double estimateErr = e.ok ? e.err : 0;
+    if (!std::isfinite(v.pv) || !std::isfinite(estimateErr))
+        return;
+    if (v.pv > P.beg) {
+        const double rel = pvErrorBound((floorRate + at) / 2);
+        // A computed present value below, a double at or above the exact bound, lies above the
+        // rounded bound too; so do the halvings' own differences from beg.
+        if (fallsFasterThanBound(s, rel) &&
+            v.pv - sideMargin(rel, v.size, estimateErr) > P.beg + Closeness)
+            known.above = std::max(known.above, at);
+    } else {
+        const double rel = pvErrorBound(at);
+        if (fallsFasterThanBound(s, rel) &&
+            v.pv + sideMargin(rel, v.size, estimateErr) < P.beg - Closeness)
+            known.below = std::min(known.below, at);
+    }
+}
+
+// The halvings as in negativeSearchByRate, the points whose side is certain moved past without a
+// present value.
+std::optional<SearchEnd> halveAround(double &pv, double floorRate, double floorPv,
+                                     const Certain &known)
+{
+    const double beg = P.beg;
+    RateHalving h{floorRate, 0, floorRate, floorPv};
+    bool pvKnown = true;
+    for (int k = 0;; ++k) {
+        const double mid = (h.high + h.low) / 2;
+        if (!h.goesOn(mid, k, pvKnown && std::fabs(beg - h.pv) <= Closeness))
+            break;
+        // The sides follow the root's binary digits: chosen without a branch.
+        const bool certainAbove = mid <= known.above;
+        if (certainAbove || mid >= known.below) {
+            h.low = certainAbove ? mid : h.low;
+            h.high = certainAbove ? h.high : mid;
+            pvKnown = false;
+            continue;
+        }
+        const RateHalving::Step step = h.halveAt(mid);
+        if (step == RateHalving::Step::NotAvailable || h.r != mid)
+            return std::nullopt;
+        pvKnown = true;
+        pv = h.pv;
+        if (step == RateHalving::Step::Equal)
+            return SearchEnd::Found;
+    }
+    // The last halving point and the closest one must be among those computed.
+    if (!pvKnown || !IrrBestPv || !(std::fabs(beg - *IrrBestPv) <= Closeness))
+        return std::nullopt;
+    return h.finish();
+}
+
+} // namespace
+
+// The halvings of the negative search over rates, with the same result and fewer present values.
+// Where the present value falls as the rate rises (fallsFasterThanBound), one present value at a
+// rate m tells the side of every halving point beyond m (sideMargin). So Newton steps find the
+// root, two present values a few closenesses either side of it fix two rates, and only the
+// halving points between them, a few near the root, are computed. Every point left out lies more
+// than the closeness from the beginning value, so it could neither end the search nor be the
+// closest one seen. Where any of this is not certain, nothing is returned and the caller halves
+// in full. `floorPv`: the present value at the floor rate, or a finite value below it that lies
+// far above the beginning value (floorTrial); only its closeness to the beginning value is read.
+std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, double floorPv)
+{
+    if (!(P.end > 0) || !std::isfinite(floorPv))
+        return std::nullopt;
+    const std::optional<LossFlows> s = lossFlows();
+    if (!s || !(P.end * P.n > s->depositDays))
+        return std::nullopt;
+    const std::optional<Aim> aim = aimAtRoot(floorRate, *s);
+    if (!aim)
+        return std::nullopt;
+    const double rate = aim->rate;
+    // The least distance from the root at which a present value can lie beyond the closeness and
+    // its error; the rates are tried from twice that out, farther each time.
+    const double rel = pvErrorBound((floorRate + rate) / 2);
+    const double least = (Closeness + sideMargin(rel, aim->pv.size, 0)) / -aim->pv.slope;
+    Certain known{floorRate};
+    double step = 2 * least;
+    for (int i = 0; i < 6 && (known.above < rate - 4 * step || known.below > rate + 4 * step);
+         ++i, step *= 4) {
+        if (known.above < rate - 4 * step)
+            certify(std::max(rate - step, (floorRate + rate) / 2), floorRate, *s, known);
+        if (known.below > rate + 4 * step)
+            certify(std::min(rate + step, 0.0), floorRate, *s, known);
+    }
+    if (!(known.above < known.below))
+        return std::nullopt;
+    return halveAround(pv, floorRate, floorPv, known);
+}
+
+} // namespace Solver

@@ -1,0 +1,159 @@
+// The return solver's parts, shared by its three files and its tests: the period being solved and
+// its present values (presentvalue.cpp), the searches (calcirr.cpp) and the shortcut of the loss
+// side's halvings (rateshortcut.cpp). Nothing outside the solver includes it; the solver's
+// interface is engine/calcirr.h.
+#pragma once
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace Solver {
+
+constexpr double YearDays = 365.25;
+constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
+
+struct Flow
+{
+    double t;      // days after the period start
+    double amount; // money put in on that day
+    double w;      // t / c, the exponent of the growth factor
+};
+
+// The period the current solve works on, filled once a solve (loadPeriod) so that each present
+// value is one pass over a compact list.
+struct Period
+{
+    std::vector<Flow> flows;
+    double c = YearDays;
+    double n = 0;
+    double wn = 0; // n / c
+    double beg = 0;
+    double end = 0;
+    // The period has flows enough for the searches to estimate present values (estimatePv), all
+    // of them on whole days within it: `days` holds those days, flow by flow.
+    bool estimates = false;
+    std::vector<unsigned> days;
+    // Set when the negative search solved for the logarithm of the growth factor; the results
+    // are then taken from logGrowth, which keeps the digits IrrDayRate has lost.
+    bool logSolved = false;
+    double logGrowth = 0;
+};
+
+extern Period P;
+
+// Off: every present value the searches come to is computed, none left out (tests compare the
+// two).
+extern bool RateShortcut;
+
+enum class SearchEnd { Found, BeyondRange, OutsideTolerance, NoRate };
+
+// Fills P from the solver's inputs (IrrBegVal, IrrEndVal, the flows of the pass, the period's
+// days, CmpdDays) and returns the money put in, the beginning value and every flow, in currency
+// arithmetic; a sum out of range returns 1.1 times the ending value, so that the bounded negative
+// search decides.
+double loadPeriod();
+
+// ---- Present values (presentvalue.cpp) ----
+
+// The positive side's present value at a rate: flows on the first day are left out, and a term
+// that is not finite is skipped.
+double positivePvAt(double rate);
+
+// The negative side's present value at a rate (every flow counting), with what the shortcut needs
+// besides: the sum of the terms' sizes and the slope d pv / d rate.
+struct NegativePv
+{
+    double pv;
+    double size;
+    double slope;
+};
+NegativePv negativePvAt(double rate);
+// The negative side's present value alone: NaN where 1 + rate·c is 0 or below.
+double rawNegativePv(double rate);
+// The rate NegCalAnnRoi raises an overflowing trial to: annual growth factor 1 - guard.
+double raisedTrialRate(double guard);
+// The two sides' present values over u = log(1 + d·c) instead of the rate.
+double negativeLogPv(double u);
+double positiveLogPv(double u);
+
+// Bounds on how far a present value computed above lies from the exact one, relative to the sum
+// of its terms' sizes (derivations in presentvalue.cpp). From the growth log the computation took
+// (log1p of rate × c rounded): at most pvRoundingFromLog(|log g|, flows); from the exact sum at
+// the rate: pvErrorBound(rate), which holds at every rate from `rate` up to 0 as well.
+double pvRoundingFromLog(double absLogG, double flows);
+double pvErrorBound(double rate);
+
+// ---- The loss side's shortcut (rateshortcut.cpp) ----
+
+// A present value estimated cheaply, with a bound `err` on how far the one the searches compute
+// at the same rate (positivePvAt, negativePvAt) can lie from it; `ok` false where none is made.
+struct Estimate
+{
+    bool ok = false;
+    double pv = 0;
+    double size = 0;   // the sum of the terms' sizes
+    double slope = 0;  // d pv / d rate, on the loss side
+    double ownErr = 0; // bounds the distance to the exact sum at the growth log both take
+    double err = 0;    // ownErr and the computed present value's rounding from that log
+};
+// `lossSide`: every flow counts and the slope is wanted; else the flows of the first day are left
+// out, as on the gain side.
+Estimate estimatePv(double rate, bool lossSide);
+
+// The side of the beginning value the gain side's present value at a rate lies on, where the
+// estimate settles it: 1 above, -1 below, 0 unknown (the present value is then computed).
+int certainSide(double rate);
+
+// How far beyond a certifying rate's present value (of terms' sizes `size`, estimated within
+// estimateErr) those of the halving points on either side of it can lie, rel bounding the error
+// of a present value over those points.
+double sideMargin(double rel, double size, double estimateErr);
+
+// Where the present value at the floor rate (raised as NegCalAnnRoi raises it) is certainly
+// finite and far above the beginning value, the trial rate and guard NegCalAnnRoi would leave
+// and a value at or below the present value it would compute.
+struct FloorTrial
+{
+    double rate;
+    double guard; // IrrAnn
+    double pvBelow;
+};
+std::optional<FloorTrial> floorTrial(double floorRate);
+
+std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, double floorPv);
+
+// ---- The searches (calcirr.cpp) ----
+
+// The state of the negative search's halvings over rates: the bracket, the last trial rate and its
+// present value.
+struct RateHalving
+{
+    double low;
+    double high;
+    double r;
+    double pv;
+
+    enum class Step { Moved, Equal, NotAvailable };
+
+    // Halving ends at adjacent doubles at the latest; the count is a second bound.
+    bool goesOn(double mid, int k, bool close) const
+    {
+        return mid != low && mid != high && k < 400 && std::fabs(high - low) >= 1e-18 && !close;
+    }
+    // The present value at mid; keeps the closest one seen and moves the side it falls on.
+    Step halveAt(double mid);
+    SearchEnd finish() const;
+};
+
+} // namespace Solver
+
+namespace Common {
+// Positive-side present value at the trial rate IrrTot; flows on the first day are left out.
+void CalAnnRoi(double &pv);
+// Negative-side present value at IrrTot, every flow counting. When the value overflows, the trial
+// rate is raised step by step to annual growth factors 0.0011, 0.0021, ...; IrrTot then holds the
+// raised rate. A value that stays out of range is NaN.
+void NegCalAnnRoi(double &pv);
+} // namespace Common

@@ -1,0 +1,412 @@
+// The return solver's bounds, each as the claim it is, against present values computed in long
+// double (64-bit significands, eleven bits beyond a double's); and the shortcuts against the plain
+// searches over periods drawn towards the bounds' edges: roots near the floor rate, flows on the
+// last day, flow counts around the one at which estimates start.
+#include "enginefixture.h"
+
+#include "engine/calcirr.h"
+#include "engine/solver.h"
+#include "support/allstate.h"
+
+#include <QTest>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Solver::P;
+
+struct GenFlow
+{
+    int day;
+    double amount;
+};
+
+// One period: its days, compounding, values and flows.
+struct Period
+{
+    int days;
+    double cmpd;
+    double beg;
+    double end;
+    std::vector<GenFlow> flows;
+};
+
+double cents(double v)
+{
+    return std::round(v * 100) / 100;
+}
+
+// Periods drawn towards the edges of the solver's bounds, compact and fast: no text, no resets.
+class PeriodGenerator
+{
+public:
+    explicit PeriodGenerator(std::uint64_t seed) : rng(seed) {}
+
+    double uniform(double lo, double hi)
+    {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    }
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+    // `lastDayDeposits`: every flow a deposit on the last day (the floor bound's equality case).
+    const Period &next(bool lastDayDeposits = false)
+    {
+        static const int lengths[] = {1,  2,  5,   10,  28,  30,  31,  89,
+                                      90, 91, 182, 364, 365, 366, 730, 3652};
+        Period &p = period;
+        p.flows.clear();
+        p.days = pick(0, 3) == 0 ? pick(1, 4000) : lengths[pick(0, 15)];
+        p.cmpd = pick(0, 1) ? 365.25 : 1.0;
+        p.beg = cents(std::pow(10.0, uniform(0, 7)));
+        // The estimates start at 8 flows: 7, 8 and 9 are drawn most.
+        const int kind = pick(0, 9);
+        const int count = kind < 4 ? pick(7, 9) : kind < 7 ? pick(0, 6) : pick(10, 40);
+        double invested = p.beg;
+        for (int k = 0; k < count; ++k) {
+            const int where = lastDayDeposits ? 0 : pick(0, 7);
+            const int day = where == 0 ? p.days : where == 1 ? 0 : pick(0, p.days);
+            const double amount = cents((lastDayDeposits ? uniform(0, 0.5) : uniform(-0.3, 0.5)) *
+                                        p.beg / std::max(count, 1));
+            p.flows.push_back({day, amount});
+            invested += amount;
+        }
+        // The flow table is in date order.
+        std::sort(p.flows.begin(), p.flows.end(),
+                  [](const GenFlow &a, const GenFlow &b) { return a.day < b.day; });
+        // What money keeps at the floor rate: 0.0001 over a year, or over the period if shorter.
+        const double years = std::max(p.days / 365.25, 1.0);
+        const double floorKeeps = std::pow(1e-4, years);
+        const int ending = pick(0, 9);
+        const double factor = ending < 4   ? floorKeeps * (1 + uniform(-0.05, 0.3))
+                              : ending < 6 ? std::pow(10.0, -uniform(0, 3))
+                              : ending < 8 ? uniform(0.95, 1.0)
+                                           : uniform(1.0, 1.3);
+        p.end = std::max(cents(std::max(invested, 1.0) * factor), 0.01);
+        return p;
+    }
+
+private:
+    std::mt19937_64 rng;
+    Period period; // its flows keep their storage from period to period
+};
+
+// Puts a period into the solver's inputs; the run arrays were sized once (initTestCase).
+void load(const Period &p)
+{
+    CmpdDays = p.cmpd;
+    PerBegDte = 45000;
+    PerEndDte = 45000 + p.days;
+    FlowCnt = FlowFirst = 1;
+    FlowDte[1] = PerBegDte;
+    FlowAmt[1] = Currency::fromDouble(p.beg);
+    TranTaxAmt = TranFeeAmt = Currency();
+    for (const GenFlow &f : p.flows) {
+        RecDte = PerBegDte + f.day;
+        TranAmt = Currency::fromDouble(f.amount);
+        VNROI::AddCashFlow();
+    }
+    VNROI::AddFlowEndMark();
+    IrrBegVal = p.beg;
+    IrrEndVal = p.end;
+    TaxCalc = FeeCalc = false;
+}
+
+// The present value at growth log L in long double: every flow (the loss side) or those after the
+// first day (the gain side); `size` the sum of the terms' sizes.
+struct Exact
+{
+    long double pv;
+    long double size;
+};
+
+Exact exactAtLog(long double logG, bool lossSide)
+{
+    const long double c = P.c;
+    Exact e{P.end * expl(-logG * P.n / c), 0};
+    e.size = fabsl(e.pv);
+    for (const Solver::Flow &f : P.flows) {
+        if (!lossSide && f.t < 1)
+            continue;
+        const long double term = f.amount * expl(-logG * (long double)f.t / c);
+        e.pv -= term;
+        e.size += fabsl(term);
+    }
+    return e;
+}
+
+// At the rate itself: rate × c is exact in long double (53 + 11 bits).
+Exact exactAt(double rate)
+{
+    return exactAtLog(log1pl((long double)rate * P.c), true);
+}
+
+// The floor rate, from its definition: money keeps 0.0001 over a year, or over the period if that
+// is shorter.
+double floorRateOf(const Period &p)
+{
+    const double span = Common::SpanUnderYear(PerBegDte, PerEndDte) ? p.days : 365.25;
+    return (std::pow(0.0001, p.cmpd / span) - 1) / p.cmpd;
+}
+
+// A loss-side rate whose present value has no discount near overflow: growth factors from 1e-15
+// up to 1, more of them near the bottom.
+double lossRate(PeriodGenerator &gen)
+{
+    const double lowest = std::max(std::log(1e-15), -600 / P.wn);
+    const double logG = lowest * std::pow(gen.uniform(0, 1), 0.3);
+    return std::expm1(logG) / P.c;
+}
+
+// The present value falls faster than rel·size rises at rates up to 0 (the shortcut's condition):
+// the ending value's days outweigh the deposits'.
+bool falls(double rel)
+{
+    double depositDays = 0;
+    for (const Solver::Flow &f : P.flows)
+        depositDays += f.amount > 0 ? f.amount * f.t : 0;
+    return rel < 1e-6 && P.end * P.n * (1 - rel) > depositDays * (1 + rel);
+}
+
+QString describe(const Period &p)
+{
+    QString flows;
+    for (const GenFlow &f : p.flows)
+        flows += QStringLiteral("%1:%2;").arg(f.day).arg(f.amount, 0, 'f', 2);
+    return QStringLiteral("%1 days, c %2, %3 -> %4, flows %5")
+        .arg(p.days)
+        .arg(p.cmpd)
+        .arg(p.beg, 0, 'f', 2)
+        .arg(p.end, 0, 'f', 2)
+        .arg(flows);
+}
+
+} // namespace
+
+class TestSolverBounds : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        resetAllState();
+        NumSelPf = 1;
+        VNCOM::DimRptArrays();
+    }
+    void cleanupTestCase() { resetAllState(); }
+
+    // A computed negative-side present value lies within pvErrorBound(r)·size of the exact one at
+    // r and at every rate from r up to 0.
+    void presentValueError()
+    {
+        PeriodGenerator gen(202612161);
+        for (int n = 0; n < 4000; ++n) {
+            const Period &p = gen.next();
+            load(p);
+            Solver::loadPeriod();
+            if (!(P.wn > 0))
+                continue;
+            const double r = lossRate(gen);
+            const double rel = Solver::pvErrorBound(r);
+            for (const double x : {r, r * gen.uniform(0, 1), r * (1 - 1e-9)}) {
+                const Solver::NegativePv v = Solver::negativePvAt(x);
+                const Exact e = exactAt(x);
+                if (!std::isfinite(v.pv) || !std::isfinite(rel))
+                    continue;
+                if (!(fabsl(v.pv - e.pv) <= rel * v.size))
+                    QFAIL(qPrintable(describe(p) + QStringLiteral(": rate %1 (bound from %2), "
+                                                                  "error %3 > %4")
+                                                       .arg(x, 0, 'g', 17)
+                                                       .arg(r, 0, 'g', 17)
+                                                       .arg(double(fabsl(v.pv - e.pv)), 0, 'g', 4)
+                                                       .arg(rel * v.size, 0, 'g', 4)));
+            }
+        }
+    }
+
+    // The halving points on either side of a certifying rate: below it the computed present value
+    // is at least the one at the rate less sideMargin (the error bound taken at the lowest point
+    // covered, (floor + rate) / 2), above it at most the one at the rate plus sideMargin. Points
+    // a few units in the last place away show the rounding, points farther the bound itself.
+    void sideMargin()
+    {
+        PeriodGenerator gen(202612162);
+        int checked = 0;
+        for (int n = 0; n < 4000; ++n) {
+            const Period &p = gen.next();
+            load(p);
+            Solver::loadPeriod();
+            if (!(P.wn > 0) || !(P.end > 0))
+                continue;
+            const double floor = floorRateOf(p);
+            // Certifying rates lie between the floor and 0, most of them near the root.
+            const double at = floor * std::pow(gen.uniform(0, 1), 2);
+            if (!(at > floor))
+                continue;
+            const double relBelow = Solver::pvErrorBound((floor + at) / 2);
+            const double relAbove = Solver::pvErrorBound(at);
+            if (!falls(relBelow))
+                continue;
+            const Solver::NegativePv v = Solver::negativePvAt(at);
+            // Where an estimate stands for the present value at the rate, its own err is added.
+            const Solver::Estimate est = Solver::estimatePv(at, true);
+            const double vpv = est.ok ? est.pv : v.pv;
+            const double size = est.ok ? est.size : v.size;
+            const double estErr = est.ok ? est.err : 0;
+            const double lowMargin = Solver::sideMargin(relBelow, size, estErr);
+            const double highMargin = Solver::sideMargin(relAbove, size, estErr);
+            for (int k = 0; k < 8; ++k) {
+                const double below = k < 4 ? at - (k + 1) * std::fabs(at) * 2.3e-16
+                                           : at - gen.uniform(0, 0.5) * (at - floor);
+                const double above =
+                    k < 4 ? at + (k + 1) * std::fabs(at) * 2.3e-16 : at + gen.uniform(0, 1) * -at;
+                const double pvBelow = Solver::negativePvAt(below).pv;
+                const double pvAbove = Solver::negativePvAt(above).pv;
+                if (!(pvBelow >= vpv - lowMargin) || !(pvAbove <= vpv + highMargin))
+                    QFAIL(qPrintable(describe(p) + QStringLiteral(": %1 at %2; %3 below at %4, "
+                                                                  "%5 above at %6")
+                                                       .arg(vpv, 0, 'g', 17)
+                                                       .arg(at, 0, 'g', 17)
+                                                       .arg(pvBelow, 0, 'g', 17)
+                                                       .arg(below, 0, 'g', 17)
+                                                       .arg(pvAbove, 0, 'g', 17)
+                                                       .arg(above, 0, 'g', 17)));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 4000);
+    }
+
+    // An estimate lies within its ownErr of the exact present value at the growth log it took;
+    // the present value computed from that log within pvRoundingFromLog of the same; so the two
+    // lie within err of each other. Gain and loss sides, rates up to where discounts near
+    // overflow.
+    void estimateError()
+    {
+        PeriodGenerator gen(202612163);
+        int checked = 0;
+        for (int n = 0; n < 4000; ++n) {
+            const Period &p = gen.next();
+            load(p);
+            Solver::loadPeriod();
+            if (!P.estimates)
+                continue;
+            const bool lossSide = gen.pick(0, 1);
+            const double rate =
+                lossSide ? lossRate(gen) : std::pow(10.0, gen.uniform(-4, 8)) / 365.25;
+            const Solver::Estimate e = Solver::estimatePv(rate, lossSide);
+            if (!e.ok)
+                continue;
+            const double logG = std::log1p(rate * P.c);
+            const Exact exact = exactAtLog(logG, lossSide);
+            const double computed =
+                lossSide ? Solver::negativePvAt(rate).pv : Solver::positivePvAt(rate);
+            const double flows = double(P.flows.size());
+            if (!(fabsl(e.pv - exact.pv) <= e.ownErr) ||
+                !(fabsl(computed - exact.pv) <=
+                  Solver::pvRoundingFromLog(std::fabs(logG), flows) * exact.size) ||
+                !(std::fabs(e.pv - computed) <= e.err))
+                QFAIL(qPrintable(describe(p) + QStringLiteral(": rate %1, estimate %2, computed "
+                                                              "%3, exact %4")
+                                                   .arg(rate, 0, 'g', 17)
+                                                   .arg(e.pv, 0, 'g', 17)
+                                                   .arg(computed, 0, 'g', 17)
+                                                   .arg(double(exact.pv), 0, 'g', 17)));
+            ++checked;
+        }
+        QVERIFY(checked > 500);
+    }
+
+    // Where floorTrial gives a bound, the present value NegCalAnnRoi computes from the floor rate
+    // (raised as it raises it) lies at or above it, and so does the exact one; deposits on the last
+    // day make the bound exact but for roundings.
+    void floorBound()
+    {
+        PeriodGenerator gen(202612164);
+        int checked = 0;
+        for (int n = 0; n < 6000; ++n) {
+            const Period &p = gen.next(n % 2 == 0);
+            load(p);
+            Solver::loadPeriod();
+            const double floor = floorRateOf(p);
+            const std::optional<Solver::FloorTrial> trial = Solver::floorTrial(floor);
+            if (!trial)
+                continue;
+            IrrTot = floor;
+            double pv = 0;
+            Common::NegCalAnnRoi(pv);
+            QCOMPARE(IrrTot, trial->rate);
+            QCOMPARE(IrrAnn, trial->guard);
+            // At or above the bound, and so neither beyond range nor found at the floor nor close.
+            if (!(pv >= trial->pvBelow) || !(exactAt(trial->rate).pv >= trial->pvBelow) ||
+                !(pv > P.beg && std::fabs(P.beg - pv) > 0.002 * P.beg &&
+                  std::fabs(P.beg - pv) > 1e-7))
+                QFAIL(qPrintable(describe(p) + QStringLiteral(": bound %1, computed %2")
+                                                   .arg(trial->pvBelow, 0, 'g', 17)
+                                                   .arg(pv, 0, 'g', 17)));
+            ++checked;
+        }
+        QVERIFY(checked > 1000);
+    }
+
+    // A double beyond beg ± the closeness, rounded, lies more than the closeness from beg: the
+    // shortcut's certificates compare with the rounded beg ± 1e-7 and need no margin for it.
+    void closenessComparisons()
+    {
+        PeriodGenerator gen(202612165);
+        const double closeness = 1e-7;
+        for (int n = 0; n < 100000; ++n) {
+            const double beg = std::pow(10.0, gen.uniform(-6, 13)) * (n % 7 == 0 ? -1 : 1);
+            const double above = std::nextafter(beg + closeness, HUGE_VAL);
+            const double below = std::nextafter(beg - closeness, -HUGE_VAL);
+            if (!(std::fabs(beg - above) > closeness && std::fabs(beg - below) > closeness))
+                QFAIL(qPrintable(QString::number(beg, 'g', 17)));
+        }
+    }
+
+    // The shortcuts give bit for bit what the plain searches give: 100,000 periods from the
+    // generator, every result and flag compared.
+    void shortcutMatchesPlainSearch()
+    {
+        struct Result
+        {
+            double tot, ann, dayRate, bestPv;
+            bool fail, noConv, negEnd;
+            int totalLoss;
+        };
+        auto solveOnce = [](bool shortcut) {
+            Common::setRateShortcut(shortcut);
+            Common::CalcIrr();
+            return Result{IrrTot,  IrrAnn,    IrrDayRate, IrrBestPv.value_or(-1.0),
+                          IrrFail, IrrNoConv, IrrNegEnd,  TotalLoss};
+        };
+        auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+        struct ShortcutBackOn
+        {
+            ~ShortcutBackOn() { Common::setRateShortcut(true); }
+        } shortcutBackOn;
+        PeriodGenerator gen(202612166);
+        for (int n = 0; n < 100000; ++n) {
+            const Period &p = gen.next(n % 8 == 0);
+            load(p);
+            const Result fast = solveOnce(true);
+            const Result plain = solveOnce(false);
+            if (!(same(fast.tot, plain.tot) && same(fast.ann, plain.ann) &&
+                  same(fast.dayRate, plain.dayRate) && same(fast.bestPv, plain.bestPv) &&
+                  fast.fail == plain.fail && fast.noConv == plain.noConv &&
+                  fast.negEnd == plain.negEnd && fast.totalLoss == plain.totalLoss))
+                QFAIL(qPrintable(QStringLiteral("case %1: %2: %3 %4 against %5 %6")
+                                     .arg(n)
+                                     .arg(describe(p))
+                                     .arg(fast.tot, 0, 'g', 17)
+                                     .arg(fast.ann, 0, 'g', 17)
+                                     .arg(plain.tot, 0, 'g', 17)
+                                     .arg(plain.ann, 0, 'g', 17)));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSolverBounds)
+#include "tst_solverbounds.moc"
