@@ -10,4 +10,12 @@ Currency SumAssetFlds(int FirstField, const dao::Recordset &rs)
     return rs.fieldCurrencySum(FirstField, 4);
 }
 
+std::optional<Currency> CheckedAssetSum(int FirstField, const dao::Recordset &rs)
+{
+    std::optional<Currency> sum = Currency();
+    for (int k = 0; k < 4; ++k)
+        sum = addChecked(sum, rs.fieldCurrency(FirstField + k));
+    return sum;
+}
+
 } // namespace Common

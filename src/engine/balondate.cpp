@@ -41,12 +41,19 @@ void BalOnDate(int date, int pfIdx)
             notFound();
             return;
         }
-        BalTot = Common::SumAssetFlds(FirstAssetField, rs);
-        BalTotAT = BalTot - Common::SumAssetFlds(FirstTaxField, rs);
+        // A Balance whose values leave the range of amounts is no usable Balance either.
+        const std::optional<Currency> assets = Common::CheckedAssetSum(FirstAssetField, rs);
+        const std::optional<Currency> taxes = Common::CheckedAssetSum(FirstTaxField, rs);
+        const std::optional<Currency> afterTax =
+            assets && taxes ? assets->checkedSub(*taxes) : std::nullopt;
+        if (!afterTax) {
+            notFound();
+            return;
+        }
+        BalTot = *assets;
+        BalTotAT = *afterTax;
     } catch (const dao::DaoError &) {
         // A query that cannot be read finds nothing.
-        notFound();
-    } catch (const CurrencyOverflow &) {
         notFound();
     }
 }

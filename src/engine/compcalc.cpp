@@ -32,7 +32,9 @@ bool dietzPass(int t, Currency beg, Currency end, const DietzFlowSums &s, int da
     PerDaz[t][0] = NotAvailable;
     AnnDaz[t][0] = NotAvailable;
     DazFail[t][0] = true;
-    const std::optional<double> ret = days > 0 ? VNROI::dietzReturn(beg, end, s) : std::nullopt;
+    // A composite whose values left the range of amounts has no return either.
+    const std::optional<double> ret =
+        days > 0 && !OutOfRange.contains(0) ? VNROI::dietzReturn(beg, end, s) : std::nullopt;
     if (!ret || 1 + *ret < 0)
         return false;
     const double r = *ret;
@@ -55,26 +57,38 @@ DietzFlowSums dietzFlowSums(int days)
     for (int i = 1; i <= FlowCnt && i < int(FlowDte.size()); ++i) {
         if (FlowDte[i] == WgtBegDte)
             continue;
-        Currency a = FlowAmt[i];
+        std::optional<Currency> a = FlowAmt[i];
         if (TaxCalc)
-            a += FlowTax[i];
+            a = addChecked(a, FlowTax[i]);
         if (FeeCalc)
-            a += FlowFee[i];
-        if (a.isZero())
+            a = addChecked(a, FlowFee[i]);
+        if (a && a->isZero())
             continue;
-        s.net += a;
-        if (days > 0)
-            s.weighted += a * (double(WgtEndDte - FlowDte[i]) / double(days));
+        const std::optional<Currency> net = addChecked(s.net, a.value_or(Currency()));
+        std::optional<Currency> weighted = s.weighted;
+        if (a && days > 0) {
+            const std::optional<Currency> w =
+                a->checkedScaled(double(WgtEndDte - FlowDte[i]) / double(days));
+            weighted = w ? addChecked(weighted, *w) : std::nullopt;
+        }
+        if (!a || !net || !weighted) {
+            s.inRange = false;
+            return s;
+        }
+        s.net = *net;
+        s.weighted = *weighted;
     }
     return s;
 }
 
 std::optional<double> dietzReturn(Currency beg, Currency end, const DietzFlowSums &s)
 {
-    const Currency capital = beg + s.weighted;
-    if (capital <= Currency())
+    const std::optional<Currency> capital = beg.checkedAdd(s.weighted);
+    const std::optional<Currency> endLessBeg = end.checkedSub(beg);
+    const std::optional<Currency> gain = endLessBeg ? endLessBeg->checkedSub(s.net) : std::nullopt;
+    if (!s.inRange || !capital || !gain || *capital <= Currency())
         return std::nullopt;
-    const double r = (end - beg - s.net).toDouble() / capital.toDouble();
+    const double r = gain->toDouble() / capital->toDouble();
     if (!std::isfinite(r))
         return std::nullopt;
     return r;

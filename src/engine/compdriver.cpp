@@ -17,10 +17,17 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
 using VNROI::loadMember;
+
+// An asset weight of the sub-period left the range of amounts: the dispersion, which weighs the
+// members' returns by them, is not available.
+bool weightsOutOfRange = false;
+
+using VNROI::addInRange;
 
 bool excluded(int i)
 {
@@ -79,7 +86,9 @@ void memberValues(int i)
         return;
     VNROI::GetEndBal(i);
     if (PfInclStat[1][size_t(i)] == 0) {
-        CmpEndSum += EndVal[0][size_t(i)];
+        // Past the range the composite has no ending value for the sub-period: its cells read
+        // "N/A" and the members go on.
+        VNROI::addForRow(CmpEndSum, EndVal[0][size_t(i)], 0);
         EndVal[0][0] = CmpEndSum;
     }
 }
@@ -122,6 +131,8 @@ void clearCompositeSlots()
     DispVal = {};
     CmpMembers.clear();
     NoCmpResult = false;
+    OutOfRange.remove(0);
+    weightsOutOfRange = false;
 }
 
 } // namespace
@@ -346,7 +357,10 @@ void FewLoop()
                         FlowDte[size_t(FlowFirst)] = BegBalDte[size_t(i)];
                         FlowAmt[size_t(FlowFirst)] = BegVal[0][size_t(i)];
                         FlowTax[size_t(FlowFirst)] = Currency();
-                        PfFlowSum[0][size_t(i)] += BegVal[0][size_t(i)];
+                        if (!addInRange(PfFlowSum[0][size_t(i)], BegVal[0][size_t(i)])) {
+                            OutOfRange.insert(i);
+                            OutOfRange.insert(0);
+                        }
                         if (RptDetail == u"D" && CompOnly)
                             listJoiningMember(i);
                     }
@@ -392,8 +406,13 @@ void CalcFlow()
                 if (date >= PerEndDte) {
                     // Only a portfolio with a record on the sub-period end gets a weight.
                     for (size_t p = 0; p <= 1; ++p) {
-                        CmpAssetWgt[p][size_t(i)][1] = BegVal[0][size_t(i)] + DietzWgtSum[p];
-                        CmpAssetWgt[p][0][1] += CmpAssetWgt[p][size_t(i)][1];
+                        const std::optional<Currency> weight =
+                            BegVal[0][size_t(i)].checkedAdd(DietzWgtSum[p]);
+                        if (!weight || !addInRange(CmpAssetWgt[p][0][1], *weight)) {
+                            weightsOutOfRange = true;
+                            continue;
+                        }
+                        CmpAssetWgt[p][size_t(i)][1] = *weight;
                     }
                     break;
                 }
@@ -402,17 +421,24 @@ void CalcFlow()
                     continue;
                 RecDte = date;
                 GetTranAmt(rs);
+                if (type == u"W" && !Currency().checkedSub(TranAmt)) {
+                    weightsOutOfRange = true;
+                    break;
+                }
                 if (type == u"W")
                     TranAmt = -TranAmt;
                 if (TranAmt.isZero() || days <= 0)
                     continue;
-                const Currency weighted = TranAmt * (double(PerEndDte - RecDte) / double(days));
-                DietzWgtSum[0] += weighted;
-                DietzWgtSum[1] += weighted;
+                const std::optional<Currency> weighted =
+                    TranAmt.checkedScaled(double(PerEndDte - RecDte) / double(days));
+                if (!weighted || !addInRange(DietzWgtSum[0], *weighted) ||
+                    !addInRange(DietzWgtSum[1], *weighted)) {
+                    weightsOutOfRange = true;
+                    break;
+                }
             }
         } catch (const dao::DaoError &) {
             // A record that cannot be read ends this portfolio's walk.
-        } catch (const CurrencyOverflow &) {
         }
     }
 }
@@ -421,7 +447,7 @@ void RoiComposite()
 {
     PerDays = WgtEndDte - WgtBegDte;
     NoCmpResult = false;
-    NoDispersion = !EntryCtl.ChkDisp;
+    NoDispersion = !EntryCtl.ChkDisp || weightsOutOfRange;
     for (int t = 0; t <= 1; ++t) {
         EndVal[t][0] = Currency();
         BegVal[t][0] = Currency();
@@ -448,18 +474,22 @@ void RoiComposite()
             NoDispersion = true;
         CmpMembers += SelPfIDs[size_t(i)] + u' ';
         ++named;
+        // A sum past the range leaves the composite without values for the sub-period (its
+        // cells read "N/A"); every member is still named and counted.
         if (endStat == 0) {
-            EndVal[0][0] += EndVal[0][size_t(i)];
-            EndVal[1][0] += EndVal[1][size_t(i)];
+            addForRow(EndVal[0][0], EndVal[0][size_t(i)], 0);
+            addForRow(EndVal[1][0], EndVal[1][size_t(i)], 0);
             EndBalDte[0] = PerEndDte;
         }
-        PfFlowSum[0][0] += PfFlowSum[0][size_t(i)];
+        addForRow(PfFlowSum[0][0], PfFlowSum[0][size_t(i)], 0);
         PfFeeSum[0][0] += PfFeeSum[0][size_t(i)];
         PfTaxSum[0][0] += PfTaxSum[0][size_t(i)];
         if (begStat == 0) {
-            BegVal[0][0] += BegVal[0][size_t(i)];
-            BegVal[1][0] += BegVal[1][size_t(i)];
+            addForRow(BegVal[0][0], BegVal[0][size_t(i)], 0);
+            addForRow(BegVal[1][0], BegVal[1][size_t(i)], 0);
         }
+        if (OutOfRange.contains(i))
+            OutOfRange.insert(0);
     }
     if (named < 2) {
         for (int i = 1; i <= NumSelPf; ++i) {
@@ -489,7 +519,8 @@ void TWComposite()
     }
     FlowFirst = 1;
     AddFlowEndMark();
-    VNCOM::SortFlows();
+    if (!VNCOM::SortFlows())
+        OutOfRange.insert(0);
     FlowFirst = 1;
     DietzAggregate();
     PerIdx = 1;

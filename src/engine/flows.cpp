@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -77,10 +78,10 @@ void GrowFlowArrays()
     growTable(FlowDte, FlowAmt, FlowTax, FlowFee);
 }
 
-void SortFlows()
+bool SortFlows()
 {
     if (FlowCnt <= 1)
-        return;
+        return true;
     std::vector<int> order(FlowCnt);
     std::iota(order.begin(), order.end(), 1);
     std::stable_sort(order.begin(), order.end(),
@@ -89,14 +90,20 @@ void SortFlows()
     std::vector<int> dte(FlowCnt + 1);
     std::vector<Currency> amt(FlowCnt + 1), tax(FlowCnt + 1), fee(FlowCnt + 1);
     int k = 0;
+    bool inRange = true;
+    const auto merge = [&inRange](Currency &into, Currency amount) {
+        const std::optional<Currency> sum = into.checkedAdd(amount);
+        inRange = inRange && sum.has_value();
+        into = sum.value_or(into);
+    };
     for (int i : order) {
         if (k == 0 || FlowDte[i] != dte[k]) {
             ++k;
             dte[k] = FlowDte[i];
         }
-        amt[k] += FlowAmt[i];
-        tax[k] += FlowTax[i];
-        fee[k] += FlowFee[i];
+        merge(amt[k], FlowAmt[i]);
+        merge(tax[k], FlowTax[i]);
+        merge(fee[k], FlowFee[i]);
     }
     dte.resize(k + 1);
     amt.resize(k + 1);
@@ -107,6 +114,7 @@ void SortFlows()
     FlowTax = std::move(tax);
     FlowFee = std::move(fee);
     FlowCnt = k;
+    return inRange;
 }
 
 void NullProc1(int) {}

@@ -7,7 +7,9 @@ void DimRptArrays();
 // Raises the cash-flow table's upper bound by 100, keeping its entries.
 void GrowFlowArrays();
 // Sorts entries 1..FlowCnt by date and merges entries of one date into one (exact sums).
-void SortFlows();
+// False when a date's merged amounts left the range of amounts (its entry then holds the part
+// that fitted); the caller's row has no value for the period.
+bool SortFlows();
 // Placeholders some callers keep in their sequence; they do nothing.
 void NullProc1(int);
 void NullProc4(int);

@@ -11,6 +11,8 @@
 #include "report/state.h"
 #include "report/vncom.h"
 
+#include <optional>
+
 namespace {
 
 // The graph's figures are those of its last pass (after tax when TaxOpt is on), as kept: not
@@ -65,6 +67,7 @@ void Main(int i)
     TaxFlowSum = 0;
     FeeFlowSum = 0;
     NoData = false;
+    OutOfRange.remove(i);
     const auto &rows = TranRecs.rows;
     const bool onRow = TranRecs.onRow();
     if ((FuncMode == Mode::DAZ || FuncMode == Mode::GraphRet || RollGrf) && onRow)
@@ -108,7 +111,7 @@ void Main(int i)
     FlowFee[FlowFirst] = Currency();
     AddFlowEndMark();
     PfFlowSum[c][i] = TranAmtSum;
-    PfFlowSum[c][0] += TranAmtSum;
+    addForRow(PfFlowSum[c][0], TranAmtSum, 0);
     PfFeeSum[c][i] = FeeFlowSum;
     PfFeeSum[c][0] += FeeFlowSum;
     PfTaxSum[c][i] = TaxFlowSum;
@@ -138,7 +141,10 @@ bool takeFlowAmounts(const TranRow &r)
         TranFeeAmt = TranAmt;
         TranAmt = Currency();
     } else if (r.type == u'W') {
-        TranAmt = -TranAmt;
+        // The smallest amount has no negative in range: such a withdrawal is no flow.
+        const std::optional<Currency> out = Currency().checkedSub(TranAmt);
+        TranAmt = out.value_or(Currency());
+        return out.has_value();
     }
     return true;
 }
@@ -150,12 +156,17 @@ void Build(int i)
     const TranRow &r = TranRecs.current();
     if (!isPeriodFlow(r))
         return;
-    if (!takeFlowAmounts(r))
+    if (!takeFlowAmounts(r)) {
+        if (r.type == u'W' && !r.assets.isZero())
+            OutOfRange.insert(i); // a withdrawal past the range: the period has no return
         return;
+    }
     TaxFlowSum += TranTaxAmt.toDouble();
     FeeFlowSum += TranFeeAmt.toDouble();
-    if (r.type == u'D' || r.type == u'W')
-        TranAmtSum += TranAmt;
+    if (r.type == u'D' || r.type == u'W') {
+        // Past the range the portfolio's period has no net flow and no return ("N/A").
+        addForRow(TranAmtSum, TranAmt, i);
+    }
     AddCashFlow();
     if (Routines.flowTaken)
         Routines.flowTaken(i);
@@ -189,7 +200,7 @@ void Norm(int i)
 {
     IrrFail = false;
     IrrFailAT = false;
-    if (BegVal[0][i] <= Currency()) {
+    if (BegVal[0][i] <= Currency() || OutOfRange.contains(i)) {
         // Neither pass has a return; the cells read the kept failure.
         IrrFail = true;
         IrrFailAT = true;

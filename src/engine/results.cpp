@@ -12,6 +12,8 @@
 #include "report/state.h"
 #include "report/vncom.h"
 
+#include <optional>
+
 namespace {
 
 bool isDetail()
@@ -26,6 +28,20 @@ template <typename Amount> void putAmount(int col, Amount value, bool showZero, 
         return;
     VNCOM::FmtAmt(value, width > 0 ? width : RptColA, showZero);
     VNCOM::putText(col, FmtOut, width > 0 ? width : RptColA);
+}
+
+// An amount cell of row p: "N/A" when the value could not be computed (none, or the row's values
+// left the range of amounts).
+void putRowAmount(int p, int col, std::optional<Currency> value, bool showZero, int width = 0)
+{
+    if (col <= 0)
+        return;
+    if (value && !OutOfRange.contains(p)) {
+        putAmount(col, *value, showZero, width);
+        return;
+    }
+    const int w = width > 0 ? width : RptColA;
+    VNCOM::putText(col, QStringLiteral("N/A").rightJustified(w), w);
 }
 
 // The number a printed return cell shows, read back as the user's locale writes it: leading
@@ -99,6 +115,21 @@ QString reportDate(int dayNumber)
 
 namespace VNROI {
 
+bool addInRange(Currency &into, Currency amount)
+{
+    const std::optional<Currency> sum = into.checkedAdd(amount);
+    if (!sum)
+        return false;
+    into = *sum;
+    return true;
+}
+
+void addForRow(Currency &into, Currency amount, int row)
+{
+    if (!addInRange(into, amount))
+        OutOfRange.insert(row);
+}
+
 void putAmountCell(int col, Currency value, bool showZero, int width)
 {
     putAmount(col, value, showZero, width);
@@ -168,7 +199,7 @@ void PrtDetailTotals(int p)
     if (p > 0 && putRuleSegments(n, PfFeeSum[0][p], PfTaxSum[0][p]))
         VNCOM::PrtLine();
 
-    putAmount(DazColG, n, false);
+    putRowAmount(p, DazColG, n, false);
     if (TaxOpt) {
         PutTaxCell(p);
         if (RptWidth == 132) {
@@ -269,7 +300,7 @@ void PutBegCells(int p)
     if (p > 0 && CompOnly)
         return;
     VNCOM::putText(1, reportDate(PerBegDte), 8);
-    putAmount(RptColB, BegVal[0][p], true);
+    putRowAmount(p, RptColB, BegVal[0][p], true);
 }
 
 void PutEndCells(int p)
@@ -278,14 +309,14 @@ void PutEndCells(int p)
         return;
     if (RptColC > 0)
         VNCOM::putText(RptColC, reportDate(PerEndDte), 8);
-    putAmount(RptColD, EndVal[0][p], true);
+    putRowAmount(p, RptColD, EndVal[0][p], true);
 }
 
 void PutUnrealTaxCell(int p)
 {
     if (p > 0 && CompOnly)
         return;
-    putAmount(DazColH, EndVal[0][p] - EndVal[1][p], false);
+    putRowAmount(p, DazColH, EndVal[0][p].checkedSub(EndVal[1][p]), false);
 }
 
 void PutGainCell(int p)
@@ -294,7 +325,9 @@ void PutGainCell(int p)
         return;
     if (RptWidth == 80 && (FeeOpt || CompFlg))
         return;
-    putAmount(DazColA, EndVal[0][p] - BegVal[0][p] - PfFlowSum[0][p], true);
+    const std::optional<Currency> endLessBeg = EndVal[0][p].checkedSub(BegVal[0][p]);
+    putRowAmount(p, DazColA, endLessBeg ? endLessBeg->checkedSub(PfFlowSum[0][p]) : std::nullopt,
+                 true);
 }
 
 void PutFeeCell(int p)
@@ -312,6 +345,9 @@ void PutWeightCell(int p)
     if (NumSelPf <= 1 || !CompFlg || (TaxOpt && FeeOpt && RptWidth == 132) || p <= 0)
         return;
     if (EndVal[0][0].isZero() || (isDetail() && TaxOpt) || (isDetail() && RptWidth == 80 && FeeOpt))
+        return;
+    // Without the composite's ending value there is no share of it.
+    if (OutOfRange.contains(0) || OutOfRange.contains(p))
         return;
     if (PfInclStat[1][p] != 0 || DazColF <= 0)
         return;

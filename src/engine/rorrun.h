@@ -135,8 +135,13 @@ void Build(int i);
 // FeeOpt.
 bool isPeriodFlow(const TranRow &r);
 // RecDte, TranAmt, TranTaxAmt and TranFeeAmt of a flow record: a Withdrawal negative, a Tax or Fee
-// in its own column; false for a record whose amounts sum to 0.
+// in its own column; false for a record whose amounts sum to 0, or a Withdrawal of the smallest
+// amount, whose negative leaves the range.
 bool takeFlowAmounts(const TranRow &r);
+// `into` += `amount`; false, with `into` unchanged, when the sum leaves the range of amounts.
+bool addInRange(Currency &into, Currency amount);
+// The same for a sum of row `row` of the period: past the range the row joins OutOfRange.
+void addForRow(Currency &into, Currency amount, int row);
 void Norm(int i);
 void NormAfterTax(int i);
 

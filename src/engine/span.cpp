@@ -119,14 +119,16 @@ void GetActiveSpan(int i)
             continue;
         if (!r.assets.isZero())
             break;
-        Currency net;
+        // Counted in ten-thousandths wider than an amount: only the sign matters, and a day of
+        // amounts near the ends of their range must not overflow on the way.
+        __int128 net = 0;
         for (int f = k + 1; f < n && rows[f].date == r.date; ++f) {
             if (rows[f].type == u'W')
-                net += rows[f].assets;
+                net += rows[f].assets.raw();
             else if (rows[f].type == u'D')
-                net -= rows[f].assets;
+                net -= rows[f].assets.raw();
         }
-        if (net > Currency()) {
+        if (net > 0) {
             EndBalDte[i] = r.date;
             PfStopDte[i] = r.date;
             TranRecs.pos = k;

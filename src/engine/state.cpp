@@ -96,6 +96,7 @@ Currency AggFlowSum;
 double TaxFlowSum = 0;
 double FeeFlowSum = 0;
 bool NoCmpResult = false;
+QSet<int> OutOfRange;
 std::array<std::array<double, 3>, 3> DispVal{};
 std::vector<int> TrendCnt;
 std::vector<std::vector<double>> TrendX;
@@ -208,6 +209,7 @@ void resetEngineState()
     TaxFlowSum = 0;
     FeeFlowSum = 0;
     NoCmpResult = false;
+    OutOfRange = {};
     DispVal = {};
     TrendCnt = {};
     TrendX = {};

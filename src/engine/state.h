@@ -4,6 +4,7 @@
 #include "platform/currency.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <optional>
@@ -141,6 +142,10 @@ extern Currency AggFlowSum; // the composite's flows of the period
 extern double TaxFlowSum;   // Tax amounts taken into the period
 extern double FeeFlowSum;   // Fee amounts taken into the period
 extern bool NoCmpResult;    // no composite line for this period
+// Rows of the period (0 the composite, 1.. a portfolio) whose money values left the range of
+// amounts: their amount and return cells read "N/A". A row leaves the set when its next period
+// is computed.
+extern QSet<int> OutOfRange;
 // The composite's dispersion [pass 0 before, 1 after tax][kind 0 period, 1 annualized, 2 spare].
 extern std::array<std::array<double, 3>, 3> DispVal;
 // Rolling points of each row: TrendX/TrendY[p][1..TrendCnt[p]].

@@ -29,7 +29,7 @@ void undoRecord(const ImportConvert::ImpRecord &r)
     // Balances are never undone.
     if (r.type == u'B')
         return;
-    ImportUndo::DelMatchTran(r.id, r.day, QString(r.type), r.amount.toDouble(), r.memo);
+    ImportUndo::DelMatchTran(r.id, r.day, QString(r.type), r.amount, r.memo);
 }
 
 void stageRecord(const ImportConvert::ImpRecord &r, const QString &name)

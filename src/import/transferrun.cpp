@@ -20,6 +20,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace TransferRun {
 namespace {
@@ -46,10 +47,13 @@ void undoNine(const TransferRead::JQRow &row)
 {
     if (row.balance)
         return;
-    Currency amount;
+    // Asset amounts whose sum leaves the range were refused by the import (nothing of such a
+    // file was posted), so no row can match them.
+    std::optional<Currency> amount = Currency();
     for (int i = 3; i <= 6; ++i)
-        amount += row.amounts[std::size_t(i)];
-    ImportUndo::DelMatchTran(row.id, row.day, row.type, amount.toDouble(), row.memo);
+        amount = addChecked(amount, row.amounts[std::size_t(i)]);
+    if (amount)
+        ImportUndo::DelMatchTran(row.id, row.day, row.type, *amount, row.memo);
 }
 
 void notValidFile(const QString &path)

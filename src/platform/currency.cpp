@@ -9,14 +9,14 @@
 
 namespace {
 
-// Rounds a scaled value to a whole number, half to even. A value that is half-way only up to the
-// representation error of the double (1.00015 * 10000 = 10001.4999999999) counts as half-way, so
-// decimal text and stored value agree.
-std::int64_t roundHalfEven(double scaled)
+// Rounds a scaled value to a whole number, half to even; none outside the range. A value that is
+// half-way only up to the representation error of the double (1.00015 * 10000 =
+// 10001.4999999999) counts as half-way, so decimal text and stored value agree.
+std::optional<std::int64_t> roundedInRange(double scaled)
 {
     if (!std::isfinite(scaled) || scaled >= 9.2233720368547758e18 ||
         scaled < -9.2233720368547758e18)
-        throw CurrencyOverflow();
+        return std::nullopt;
     const double floorPart = std::floor(scaled);
     const double frac = scaled - floorPart;
     const double tolerance = 1e-15 * std::max(1.0, std::fabs(scaled));
@@ -26,8 +26,15 @@ std::int64_t roundHalfEven(double scaled)
     else
         result = std::nearbyint(scaled);
     if (result >= 9.2233720368547758e18 || result < -9.2233720368547758e18)
-        throw CurrencyOverflow();
+        return std::nullopt;
     return static_cast<std::int64_t>(result);
+}
+
+std::int64_t roundHalfEven(double scaled)
+{
+    if (const std::optional<std::int64_t> r = roundedInRange(scaled))
+        return *r;
+    throw CurrencyOverflow();
 }
 
 } // namespace
@@ -189,6 +196,22 @@ Currency Currency::operator-(Currency other) const
     return fromRaw(r);
 }
 
+std::optional<Currency> Currency::checkedAdd(Currency other) const
+{
+    std::int64_t r;
+    if (__builtin_add_overflow(m_raw, other.m_raw, &r))
+        return std::nullopt;
+    return fromRaw(r);
+}
+
+std::optional<Currency> Currency::checkedSub(Currency other) const
+{
+    std::int64_t r;
+    if (__builtin_sub_overflow(m_raw, other.m_raw, &r))
+        return std::nullopt;
+    return fromRaw(r);
+}
+
 Currency Currency::operator-() const
 {
     if (m_raw == INT64_MIN)
@@ -207,6 +230,12 @@ Currency Currency::operator*(std::int64_t factor) const
 Currency Currency::operator*(double factor) const
 {
     return fromRaw(roundHalfEven(double(m_raw) * factor));
+}
+
+std::optional<Currency> Currency::checkedScaled(double factor) const
+{
+    const std::optional<std::int64_t> r = roundedInRange(double(m_raw) * factor);
+    return r ? std::optional(fromRaw(*r)) : std::nullopt;
 }
 
 Currency Currency::operator/(double divisor) const

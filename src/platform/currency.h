@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 // Thrown when a money value would leave the range of 64 bits; never wraps silently.
@@ -50,10 +51,17 @@ public:
     Currency &operator+=(Currency other) { return *this = *this + other; }
     Currency &operator-=(Currency other) { return *this = *this - other; }
 
+    // The sum or difference, or none when it would leave the range: for totals of amounts that
+    // come from the user's data, where a result out of range is a value to report, not a fault.
+    std::optional<Currency> checkedAdd(Currency other) const;
+    std::optional<Currency> checkedSub(Currency other) const;
+
     // Exact scaling by an integer.
     Currency operator*(std::int64_t factor) const;
     // Scaling by a rate or weight; the result rounds half to even at the fourth decimal.
     Currency operator*(double factor) const;
+    // The same scaling, none when the result leaves the range (or the factor is not finite).
+    std::optional<Currency> checkedScaled(double factor) const;
     Currency operator/(double divisor) const;
 
     // Nearest whole cent, half to even.
@@ -64,3 +72,9 @@ public:
 private:
     std::int64_t m_raw = 0;
 };
+
+// A running total: `total` plus `value`, none once any step has left the range.
+inline std::optional<Currency> addChecked(std::optional<Currency> total, Currency value)
+{
+    return total ? total->checkedAdd(value) : std::nullopt;
+}

@@ -15,6 +15,7 @@
 #include "report/vncom.h"
 
 #include <cmath>
+#include <optional>
 
 namespace ExtendNoLnk {
 
@@ -76,11 +77,14 @@ QString overflowText(int width)
 }
 
 // The block header's date, "Value" and the ending value, placed from the line's end.
-void putValueHeader(Currency value)
+void putValueHeader(std::optional<Currency> value)
 {
     VNCOM::putText(RptWidth - 33, dateText(RptEndDte));
     VNCOM::putText(RptWidth - 22, u"Value");
-    VNCOM::FmtAmt(value, 17, true);
+    if (value)
+        VNCOM::FmtAmt(*value, 17, true);
+    else
+        FmtOut = notAvailableText(17);
     VNCOM::putText(RptWidth - 16, FmtOut);
 }
 
@@ -212,11 +216,11 @@ void PrtComposite()
     const QString members = all ? QStringLiteral("All Portfolios ") : CmpMembers;
     if (members.size() < RptWidth - 11 - 31) {
         VNCOM::putText(1, members + title);
-        putValueHeader(Ext.EndVal[0][0]);
+        putValueHeader(Ext.ExtEndSumNA ? std::nullopt : std::optional(Ext.EndVal[0][0]));
         VNCOM::PrtLine();
     } else {
         VNCOM::putText(1, title);
-        putValueHeader(Ext.EndVal[0][0]);
+        putValueHeader(Ext.ExtEndSumNA ? std::nullopt : std::optional(Ext.EndVal[0][0]));
         VNCOM::PrtLine();
         for (qsizetype from = 0; from < members.size(); from += RptWidth) {
             VNCOM::putText(1, members.mid(from, RptWidth).trimmed());

@@ -38,6 +38,10 @@ struct ExtRunState
     std::array<Currency, 2> DietzCmpWgt{};
     std::array<Currency, 2> DietzWgtSum{};
     std::array<Currency, 2> DietzNetFlow{};
+    // The member's flows of the cell in hand left the range of amounts: its cells read "N/A".
+    bool ExtFlowsNA = false;
+    // The composite's ending value left the range of amounts: its value reads "N/A".
+    bool ExtEndSumNA = false;
     int ExtColCnt = 0; // shown columns
     int ExtColWid = 0; // characters per column on a line
     int ExtNumWid = 0; // characters of a number inside a column
@@ -64,7 +68,9 @@ void Norm(int pf, int col);
 // Dietz return once every member is.
 void SaveForComposite(int pf, int col);
 void CompositeRte(int col);
-void DietzAggregate(int col);
+// `sumsInRange` false: the members' values or flows did not add up within the range of amounts,
+// and the column's composite cells read "N/A".
+void DietzAggregate(int col, bool sumsInRange);
 
 // The report body, one line of returns, and the heading lines of every page.
 void PrtComposite();

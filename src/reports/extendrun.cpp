@@ -17,6 +17,7 @@
 #include "report/vndummy.h"
 
 #include <cmath>
+#include <optional>
 
 namespace ExtendNoLnk {
 
@@ -174,7 +175,8 @@ void YTDProcess()
         Ext.ExtEndValSave[size_t(pf)] = Ext.EndVal[size_t(pf)][0];
         if (CompFlg) {
             CmpMembers += SelPfIDs[size_t(pf)] + QLatin1Char(' ');
-            Ext.EndVal[0][0] += Ext.EndVal[size_t(pf)][0];
+            if (!VNROI::addInRange(Ext.EndVal[0][0], Ext.EndVal[size_t(pf)][0]))
+                Ext.ExtEndSumNA = true;
         }
         letEventsRunOnTimer();
         if (OpCancelled)
@@ -259,6 +261,7 @@ void PfLoop(int pf, int col)
     Ext.DietzWgtSum = {};
     Ext.DietzCmpWgt = {};
     Ext.DietzNetFlow = {};
+    Ext.ExtFlowsNA = false;
     PeriodCalc(pf, col);
     if (!CompFlg) {
         FlowCnt = 1;
@@ -397,7 +400,13 @@ void Build(int pf, int col)
         // Net of fees, a fee counts as money put in, in both passes.
         TranFeeAmt = TranAmt;
     } else if (r.type == u'W') {
-        TranAmt = -TranAmt;
+        // The smallest amount has no negative in range: the cell has no return.
+        const std::optional<Currency> out = Currency().checkedSub(TranAmt);
+        if (!out) {
+            Ext.ExtFlowsNA = true;
+            return;
+        }
+        TranAmt = *out;
     }
     VNROI::AddCashFlow();
     if (RecDte == RptEndDte)
@@ -415,9 +424,14 @@ void Build(int pf, int col)
     const float share = float(own) / float(whole);
     const double w = double(EndBalDte[p] - RecDte) / double(own);
     auto add = [share, w](int t, Currency amount) {
-        Ext.DietzWgtSum[size_t(t)] += amount * w;
-        Ext.DietzCmpWgt[size_t(t)] += amount * (double(share) * w);
-        Ext.DietzNetFlow[size_t(t)] += amount;
+        const std::optional<Currency> own = amount.checkedScaled(w);
+        const std::optional<Currency> spanned = amount.checkedScaled(double(share) * w);
+        const bool inRange = own && spanned &&
+                             VNROI::addInRange(Ext.DietzWgtSum[size_t(t)], *own) &&
+                             VNROI::addInRange(Ext.DietzCmpWgt[size_t(t)], *spanned) &&
+                             VNROI::addInRange(Ext.DietzNetFlow[size_t(t)], amount);
+        if (!inRange)
+            Ext.ExtFlowsNA = true;
     };
     if (r.type == u'T')
         add(1, TranTaxAmt);
@@ -436,6 +450,8 @@ void Norm(int pf, int col)
     IrrFailAT = false;
     PerBegDte = BegBalDte[p];
     PerEndDte = EndBalDte[p];
+    if (Ext.ExtFlowsNA)
+        return; // the cells stay "N/A"
     const int passes = EntryCtl.ChkTax ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         LinkIdx = pass;
@@ -470,9 +486,13 @@ void SaveForComposite(int pf, int col)
     const int passes = EntryCtl.ChkTax ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         const size_t t = size_t(pass);
-        const Currency v = Ext.BegVal[size_t(col)][p][t] * double(w) + Ext.DietzCmpWgt[t];
-        Ext.CmpAssetWgt[size_t(col)][p][t] = v;
-        Ext.CmpAssetWgt[size_t(col)][0][t] += v;
+        // A weight past the range of amounts leaves the member's weight and the total as they
+        // were: the weights serve the dispersion hook only.
+        std::optional<Currency> v = Ext.BegVal[size_t(col)][p][t].checkedScaled(double(w));
+        if (Ext.ExtFlowsNA || !v || !VNROI::addInRange(*v, Ext.DietzCmpWgt[t]))
+            continue;
+        Ext.CmpAssetWgt[size_t(col)][p][t] = *v;
+        VNROI::addInRange(Ext.CmpAssetWgt[size_t(col)][0][t], *v);
     }
 }
 
@@ -485,6 +505,8 @@ void CompositeRte(int col)
     auto &end = Ext.EndVal[0];
     beg = {};
     end = {};
+    // A composite sum past the range of amounts leaves its cells "N/A".
+    bool sumsInRange = true;
     for (int pf = 1; pf <= NumSelPf; ++pf) {
         const size_t p = size_t(pf);
         const int begStat = stat(col, pf)[0];
@@ -499,10 +521,10 @@ void CompositeRte(int col)
         if (begStat == 1 || endStat == 1)
             Ext.ExtCmpNA[c] = true;
         for (size_t t = 0; t < 2; ++t) {
-            if (endStat == 0)
-                end[t] += Ext.EndVal[p][t];
-            if (begStat == 0)
-                beg[t] += Ext.BegVal[c][p][t];
+            if (endStat == 0 && !VNROI::addInRange(end[t], Ext.EndVal[p][t]))
+                sumsInRange = false;
+            if (begStat == 0 && !VNROI::addInRange(beg[t], Ext.BegVal[c][p][t]))
+                sumsInRange = false;
         }
     }
     if (col == SinceInception) {
@@ -516,16 +538,18 @@ void CompositeRte(int col)
             }
             if (stat(col, pf)[0] == 2 || stat(col, pf)[1] == 2)
                 continue;
-            for (size_t t = 0; t < 2; ++t)
-                beg[t] += Ext.BegVal[c][p][t];
+            for (size_t t = 0; t < 2; ++t) {
+                if (!VNROI::addInRange(beg[t], Ext.BegVal[c][p][t]))
+                    sumsInRange = false;
+            }
         }
     }
     FlowFirst = 1;
-    VNCOM::SortFlows();
-    DietzAggregate(col);
+    sumsInRange = VNCOM::SortFlows() && sumsInRange;
+    DietzAggregate(col, sumsInRange);
 }
 
-void DietzAggregate(int col)
+void DietzAggregate(int col, bool sumsInRange)
 {
     const size_t c = size_t(col);
     PerBegDte = columnStart(col);
@@ -541,7 +565,7 @@ void DietzAggregate(int col)
         TaxCalc = pass == 1;
         FeeCalc = false;
         Ext.ExtCellNA[c][0][t] = true;
-        if (SpanDays <= 0)
+        if (SpanDays <= 0 || !sumsInRange)
             continue;
         const VNROI::DietzFlowSums s = VNROI::dietzFlowSums(SpanDays);
         // Capital B + W that is not positive has no return (a loss would print as a gain).

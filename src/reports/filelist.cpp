@@ -21,6 +21,7 @@
 #include "reports/filelist_p.h"
 
 #include <array>
+#include <optional>
 
 using VNCOM::putText;
 
@@ -75,10 +76,18 @@ const QString &typeName(QChar type)
     return k < 0 ? none : names[size_t(k)];
 }
 
-void putAmount(int col, Currency value, int width, bool showZero)
+void putAmount(int col, std::optional<Currency> value, int width, bool showZero)
 {
-    VNCOM::FmtAmt(value, width, showZero);
+    if (value)
+        VNCOM::FmtAmt(*value, width, showZero);
+    else
+        FmtOut = QStringLiteral("N/A").rightJustified(width);
     putText(col, FmtOut, width);
+}
+
+bool shown(const std::optional<Currency> &sum)
+{
+    return !sum || !sum->isZero();
 }
 
 // Every line of a record or a total: printed in `color` (a page that starts on the way prints
@@ -134,36 +143,39 @@ void PfStep()
 
 void TranLine(const dao::Recordset &rs, QChar type)
 {
-    Currency amount = Common::SumAssetFlds(3, rs);
-    if (type == u'W' && List.negateWithdrawals)
-        amount = -amount;
+    std::optional<Currency> amount = Common::CheckedAssetSum(3, rs);
+    if (amount && type == u'W' && List.negateWithdrawals)
+        amount = Currency().checkedSub(*amount);
     putText(RptColA, typeName(type), 12);
     putText(RptColB, listDate(rs.fieldDay(1)), 10);
     putAmount(RptColC, amount, 16, true);
+    const auto add = [&amount](ListState::Sum &sum) {
+        sum = amount ? addChecked(sum, *amount) : std::nullopt;
+    };
     switch (type.unicode()) {
     case u'D':
-        List.depSum[0] += amount;
+        add(List.depSum[0]);
         break;
     case u'W':
-        List.wdSum[0] += amount;
+        add(List.wdSum[0]);
         break;
     case u'F':
-        List.feeSum[0] += amount;
+        add(List.feeSum[0]);
         break;
     case u'T':
-        List.taxSum[0] += amount;
+        add(List.taxSum[0]);
         break;
     case u'B': {
         if (oneDate()) {
-            List.balTot += amount;
+            add(List.balTot);
             ++List.balCnt;
         }
         // The unrealized tax of any asset class counts, not only that of cash.
-        const Currency tax = Common::SumAssetFlds(11, rs);
-        if (!tax.isZero()) {
+        const std::optional<Currency> tax = Common::CheckedAssetSum(11, rs);
+        if (shown(tax)) {
             putAmount(RptColD, tax, 14, false);
             if (oneDate())
-                List.unrTaxTot += tax;
+                List.unrTaxTot = tax ? addChecked(List.unrTaxTot, *tax) : std::nullopt;
         }
         break;
     }
@@ -191,7 +203,7 @@ void ListTotals(int k)
     const int slot = k - 1;
     VNCOM::PrtLine();
     List.lineColor = RptBlack;
-    if (k == 2 && oneDate() && !List.balTot.isZero()) {
+    if (k == 2 && oneDate() && shown(List.balTot)) {
         putText(1,
                 QStringLiteral("Total Balances(") + QString::number(List.balCnt) +
                     QStringLiteral(" Portfs)"),
@@ -201,24 +213,24 @@ void ListTotals(int k)
         printIn(RptBlack);
     }
     const QString label = k == 1 ? CurPf.leftJustified(5, u' ', true) : QStringLiteral("Total");
-    const auto line = [&](const char *text, int width, Currency value, RptColor color) {
+    const auto line = [&](const char *text, int width, ListState::Sum value, RptColor color) {
         putText(1, label + QString::fromLatin1(text), width);
         putAmount(RptColC, value, 16, true);
         printIn(color);
     };
-    const Currency dep = List.depSum[slot];
-    const Currency wd = List.wdSum[slot];
-    if (!List.feeSum[slot].isZero())
+    const ListState::Sum dep = List.depSum[slot];
+    const ListState::Sum wd = List.wdSum[slot];
+    if (shown(List.feeSum[slot]))
         line(" Fees", 23, List.feeSum[slot], RptBlack);
-    if (!List.taxSum[slot].isZero())
+    if (shown(List.taxSum[slot]))
         line(" Taxes", 23, List.taxSum[slot], RptBlack);
-    if (!dep.isZero())
+    if (shown(dep))
         line(" Deposits", 23, dep, RptBlue);
-    if (!wd.isZero())
+    if (shown(wd))
         line(" Withdrawals", 25, wd, RptRed);
-    if (!dep.isZero() && !wd.isZero()) {
-        const Currency net = dep + wd;
-        line(" Net Dep/Withdrawals", 25, net, net < Currency() ? RptRed : RptBlue);
+    if (shown(dep) && shown(wd)) {
+        const ListState::Sum net = dep && wd ? dep->checkedAdd(*wd) : std::nullopt;
+        line(" Net Dep/Withdrawals", 25, net, net && *net < Currency() ? RptRed : RptBlue);
     }
 }
 
@@ -261,7 +273,7 @@ void ListPf()
     if (listed >= 2 && NumSelPf >= 2)
         ListTotals(1);
     for (auto *sum : {&List.depSum, &List.wdSum, &List.feeSum, &List.taxSum}) {
-        (*sum)[1] += (*sum)[0];
+        (*sum)[1] = (*sum)[0] ? addChecked((*sum)[1], *(*sum)[0]) : std::nullopt;
         (*sum)[0] = Currency();
     }
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace FILELIST {
 
@@ -17,11 +18,14 @@ struct ListState
     bool finalPass = false;         // the pass after the last portfolio writes the grand totals
     bool negateWithdrawals = false; // Withdrawals print negative under the type selection
     bool toPrinter = false;         // lines go to the printer (and take colours)
-    // Sums of the listed records: [0] the current portfolio, [1] the whole listing.
-    std::array<Currency, 2> depSum, wdSum, feeSum, taxSum;
+    // Sums of the listed records: [0] the current portfolio, [1] the whole listing. A sum that left
+    // the range of amounts is none and prints as "N/A".
+    using Sum = std::optional<Currency>;
+    std::array<Sum, 2> depSum{Currency(), Currency()}, wdSum = depSum, feeSum = depSum,
+                                                       taxSum = depSum;
     // Balances and their unrealized tax, kept for a listing of one date.
-    Currency balTot;
-    Currency unrTaxTot;
+    Sum balTot = Currency();
+    Sum unrTaxTot = Currency();
     int balCnt = 0;
     // The portfolio's NameInfo name (null when Null) and account.
     QString pfName;

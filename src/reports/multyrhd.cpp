@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using VNCOM::putText;
 
@@ -66,8 +67,12 @@ bool balanceOn(int date)
     const auto &rows = TranRecs.rows;
     for (int k = TranRecs.firstOnOrAfter(date); k < int(rows.size()) && rows[k].date == date; ++k) {
         if (rows[k].type == u'B') {
+            // An after-tax value past the range of amounts is no usable Balance.
+            const std::optional<Currency> afterTax = rows[k].assets.checkedSub(rows[k].taxes);
+            if (!afterTax)
+                return false;
             BalTot = rows[k].assets;
-            BalTotAT = rows[k].assets - rows[k].taxes;
+            BalTotAT = *afterTax;
             return true;
         }
     }
@@ -88,18 +93,23 @@ void appendEntry(int date)
 // One record into the cash-flow table: Deposits in, Withdrawals out, Fees in the net-of-fees
 // pass only (they offset the Withdrawal that paid them), Taxes in the tax column with after-tax
 // values only; nothing dated on the opening 31 December.
-void Build(const TranRow &r)
+// False for a Withdrawal of the smallest amount, whose negative leaves the range.
+bool Build(const TranRow &r)
 {
     if (r.type == u'T' && !TaxOpt)
-        return;
+        return true;
     if (r.type == u'F' && !FeeOpt)
-        return;
+        return true;
     if (r.date <= PerBegDte)
-        return;
+        return true;
     RecDte = r.date;
     if (r.type == u'B' || r.assets.isZero())
-        return;
-    TranAmt = r.type == u'W' ? -r.assets : r.assets;
+        return true;
+    const std::optional<Currency> amount =
+        r.type == u'W' ? Currency().checkedSub(r.assets) : r.assets;
+    if (!amount)
+        return false;
+    TranAmt = *amount;
     TranTaxAmt = Currency();
     TranFeeAmt = Currency();
     if (r.type == u'T') {
@@ -109,6 +119,7 @@ void Build(const TranRow &r)
     VNROI::AddCashFlow();
     TranAmt = Currency();
     TranTaxAmt = Currency();
+    return true;
 }
 
 void solve(int t)
@@ -123,16 +134,23 @@ void Norm(int year, int p, int t)
 {
     FlowAmt[FlowCnt] = Currency();
     FlowDte[FlowFirst] = PerBegDte;
-    FlowAmt[FlowFirst] = Currency::fromDouble(IrrBegVal);
+    // The beginning value itself, not read back from the solver's double, which rounds the
+    // largest amounts out of range.
+    FlowAmt[FlowFirst] = BegVal[t][p];
     FlowTax[FlowFirst] = Currency();
     solve(t);
     if (t == 0 && IrrFail)
         Mult.MultExcl[year][p] = true;
 }
 
-void IRRAggregate()
+void IRRAggregate(int year)
 {
-    VNCOM::SortFlows();
+    if (!VNCOM::SortFlows() || Mult.MultTotalFail[size_t(year)]) {
+        Mult.MultTotalFail[size_t(year)] = true;
+        for (int t = 0; t <= 1; ++t)
+            PerDaz[t][0] = std::numeric_limits<double>::quiet_NaN();
+        return;
+    }
     for (int t = 0; t <= 1; ++t) {
         IrrBegVal = BegVal[t][0].toDouble();
         IrrEndVal = EndVal[t][0].toDouble();
@@ -155,10 +173,11 @@ void PfYear(int year, int p)
     IrrFail = false;
     IrrFailAT = false;
     const auto &rows = TranRecs.rows;
+    bool inRange = true;
     for (int k = TranRecs.firstOnOrAfter(PerBegDte); k < int(rows.size()); ++k) {
         if (rows[k].date > PerEndDte)
             break;
-        Build(rows[k]);
+        inRange = Build(rows[k]) && inRange;
     }
     appendEntry(PerEndDte);
     FlowDte[FlowFirst] = PerBegDte;
@@ -167,6 +186,12 @@ void PfYear(int year, int p)
     for (int t = 0; t <= 1; ++t) {
         IrrEndVal = EndVal[t][p].toDouble();
         IrrBegVal = BegVal[t][p].toDouble();
+        if (!inRange) {
+            // Its flows cannot be counted: no return for it, nor for the year's composite.
+            PerDaz[t][p] = std::numeric_limits<double>::quiet_NaN();
+            Mult.MultTotalFail[size_t(year)] = true;
+            continue;
+        }
         Norm(year, p, t);
         PerDaz[t][p] = IrrTot;
     }
@@ -202,8 +227,9 @@ bool PfLoop(int year)
             continue;
         }
         for (int t = 0; t <= 1; ++t) {
-            BegVal[t][0] += BegVal[t][p];
-            EndVal[t][0] += EndVal[t][p];
+            if (!VNROI::addInRange(BegVal[t][0], BegVal[t][p]) ||
+                !VNROI::addInRange(EndVal[t][0], EndVal[t][p]))
+                Mult.MultTotalFail[size_t(year)] = true;
         }
         ++processed;
         letEventsRunOnTimer();
@@ -213,7 +239,7 @@ bool PfLoop(int year)
         FlowFirst = FlowCnt;
     }
     if (CompFlg && processed > 0)
-        IRRAggregate();
+        IRRAggregate(year);
     return true;
 }
 
@@ -239,7 +265,8 @@ bool MultYrProcess(int year)
             ++Mult.MultPfCnt[year];
             for (int t = 0; t <= 1; ++t) {
                 assets[p][t] = EndVal[t][p];
-                assets[0][t] += EndVal[t][p];
+                if (!VNROI::addInRange(assets[0][t], EndVal[t][p]))
+                    Mult.MultTotalFail[size_t(year)] = true;
             }
         }
     }
@@ -273,20 +300,26 @@ void MultYrLine(int p, int y)
     putCell(RptColB, returnCell(daz[2], 7));
     putCell(RptColC, returnCell(daz[3], 7));
     const auto &assets = Mult.MultAssets[y];
+    const bool totalFailed = Mult.MultTotalFail[size_t(y)];
     const auto share = [&](int t) {
         const Currency total = assets[0][t];
-        const float part =
-            total.isZero() ? 0.0f : float(assets[p][t].toDouble() / total.toDouble());
+        const float part = total.isZero() || totalFailed
+                               ? 0.0f
+                               : float(assets[p][t].toDouble() / total.toDouble());
         VNCOM::FmtPct(part, 5, 1);
         return FmtOut;
     };
     if (p != 0 && CompFlg && RptColF > 0)
         putCell(RptColF, share(0));
-    VNCOM::FmtAmt(assets[p][0], 16, true);
-    putCell(Mult.MultColAssets, FmtOut);
+    const auto amountCell = [&](int t) {
+        if (p == 0 && totalFailed)
+            return QStringLiteral("N/A").rightJustified(16);
+        VNCOM::FmtAmt(assets[p][t], 16, true);
+        return FmtOut;
+    };
+    putCell(Mult.MultColAssets, amountCell(0));
     if (Mult.MultColAssetsAT > 0 && TaxOpt) {
-        VNCOM::FmtAmt(assets[p][1], 16, true);
-        putCell(Mult.MultColAssetsAT, FmtOut);
+        putCell(Mult.MultColAssetsAT, amountCell(1));
         if (p != 0 && Mult.MultColPctAT > 0 && CompFlg)
             putCell(Mult.MultColPctAT, share(1));
     }
@@ -419,6 +452,7 @@ void Main()
     sizeYears(Mult.MultDaz, Mult.MultYears, std::array<double, 4>{});
     sizeYears(Mult.MultAssets, Mult.MultYears, std::array<Currency, 2>{});
     Mult.MultPfCnt.assign(size_t(Mult.MultYears) + 1, 0);
+    Mult.MultTotalFail.assign(size_t(Mult.MultYears) + 1, false);
     for (auto *a : {&BegVal, &EndVal})
         for (auto &row : *a)
             row.assign(size_t(NumSelPf) + 1, Currency());

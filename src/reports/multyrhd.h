@@ -24,6 +24,9 @@ struct MultRunState
     // Year-end assets before [0] and after [1] tax; portfolio 0 the total of the included ones.
     std::vector<std::vector<std::array<Currency, 2>>> MultAssets;
     std::vector<int> MultPfCnt;
+    // The year's composite (or total) left the range of amounts: its cells read "N/A" and the
+    // members' shares of it are left blank.
+    std::vector<bool> MultTotalFail;
     bool MultFeeReq = false;
     // Column starts; 0 where the layout has no such cell.
     int MultColDaz = 0;

@@ -175,6 +175,10 @@ void storePeriodDateBalances()
 // composite's span: its Balance on the span's start plus each deposit and withdrawal weighted by
 // the share of the span left after it, each weighted flow rounded to currency before it is
 // added. A span is stored only when a record on or after its end was read.
+// A member's capital past the range of amounts leaves the weights incomplete: the dispersion,
+// which weighs the members' returns by them, is then not available for the run.
+bool weightsOutOfRange = false;
+
 void totalSpans(int p, bool cumulative, std::array<std::vector<std::vector<Currency>>, 3> &out)
 {
     const auto &rows = TranRecs.rows;
@@ -206,17 +210,29 @@ void totalSpans(int p, bool cumulative, std::array<std::vector<std::vector<Curre
             }
             if (row.type == u'B' || row.type == u'T' || row.type == u'F' || row.date <= start)
                 continue;
-            const Currency amount = row.type == u'W' ? -row.assets : row.assets;
-            if (amount.isZero())
+            const std::optional<Currency> amount =
+                row.type == u'W' ? Currency().checkedSub(row.assets) : row.assets;
+            if (amount && amount->isZero())
                 continue;
-            weighted += amount * (double(end - row.date) / double(end - start));
+            const std::optional<Currency> w =
+                amount ? amount->checkedScaled(double(end - row.date) / double(end - start))
+                       : std::nullopt;
+            if (!w || !VNROI::addInRange(weighted, *w)) {
+                weightsOutOfRange = true;
+                return;
+            }
         }
         if (!stored)
             continue;
-        const Currency capital = PerDateBal[size_t(j)][size_t(p)] + weighted;
+        Currency capital = PerDateBal[size_t(j)][size_t(p)];
+        if (!VNROI::addInRange(capital, weighted)) {
+            weightsOutOfRange = true;
+            return;
+        }
         for (size_t b = 0; b <= 1; ++b) {
             out[b][size_t(p)][size_t(k)] = capital;
-            out[b][0][size_t(k)] += capital;
+            if (!VNROI::addInRange(out[b][0][size_t(k)], capital))
+                weightsOutOfRange = true;
         }
     }
 }
@@ -224,13 +240,13 @@ void totalSpans(int p, bool cumulative, std::array<std::vector<std::vector<Curre
 void totalFlows(bool cumulative, std::array<std::vector<std::vector<Currency>>, 3> &out)
 {
     const MemberRowsScope memberRows;
+    weightsOutOfRange = false;
     for (int p = 1; p <= NumSelPf; ++p) {
         try {
             loadMember(p);
             totalSpans(p, cumulative, out);
         } catch (const dao::DaoError &) {
             // A portfolio whose records cannot be read adds nothing.
-        } catch (const CurrencyOverflow &) {
         }
     }
 }
@@ -348,7 +364,7 @@ void compositeReturn(int t)
     AnnDaz[t][0] = NotAvailable;
     DazFail[t][0] = true;
     const Currency capital = t == 0 ? DlyCmpCap[0] : DlyCmpCap[1];
-    if (capital <= Currency() || PerDays <= 0)
+    if (capital <= Currency() || PerDays <= 0 || OutOfRange.contains(0))
         return;
     const double r = DlyCmpGain[size_t(t)] / capital.toDouble();
     if (!std::isfinite(r) || 1 + r < 0)
@@ -482,6 +498,7 @@ void FewLoop()
     CmpPassCnt = 0;
     DlyCmpGain = {};
     DlyCmpCap = {};
+    OutOfRange.remove(0);
     NoCmpResult = true;
     for (int p = 1; p <= NumSelPf; ++p) {
         if (OpCancelled)
@@ -521,7 +538,7 @@ void RoiComposite()
 {
     PerDays = WgtEndDte - WgtBegDte;
     NoCmpResult = false;
-    NoDispersion = !EntryCtl.ChkDisp;
+    NoDispersion = !EntryCtl.ChkDisp || weightsOutOfRange;
     const int c = LaterPeriod;
     for (int t = 0; t <= 1; ++t) {
         EndVal[t][0] = Currency();
@@ -568,17 +585,21 @@ void RoiComposite()
         }
         CmpMembers += SelPfIDs[size_t(p)] + u' ';
         ++included;
+        // A sum past the range leaves the composite without values for the pass: its cells
+        // read "N/A".
         if (endStat == 0) {
-            EndVal[0][0] += EndVal[0][size_t(p)];
-            EndVal[1][0] += EndVal[1][size_t(p)];
+            VNROI::addForRow(EndVal[0][0], EndVal[0][size_t(p)], 0);
+            VNROI::addForRow(EndVal[1][0], EndVal[1][size_t(p)], 0);
         }
-        PfFlowSum[c][0] += PfFlowSum[c][size_t(p)];
+        VNROI::addForRow(PfFlowSum[c][0], PfFlowSum[c][size_t(p)], 0);
         PfFeeSum[c][0] += PfFeeSum[c][size_t(p)];
         PfTaxSum[c][0] += PfTaxSum[c][size_t(p)];
         if (begStat == 0) {
-            BegVal[0][0] += BegVal[0][size_t(p)];
-            BegVal[1][0] += BegVal[1][size_t(p)];
+            VNROI::addForRow(BegVal[0][0], BegVal[0][size_t(p)], 0);
+            VNROI::addForRow(BegVal[1][0], BegVal[1][size_t(p)], 0);
         }
+        if (OutOfRange.contains(p))
+            OutOfRange.insert(0);
     }
     keepSlotEnd();
     if (included < 2) {

@@ -16,6 +16,7 @@
 #include "report/vncom.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace VNCumNonLink {
 
@@ -64,10 +65,16 @@ void weighFlow(int pf)
     // Both bases take the same amounts. Only the span- and day-weighted sum enters the
     // composite's capital; the day-weighted sum alone (DietzWgtSum) is read by no step of this
     // report and is not formed.
-    const Currency spanWeighted = TranAmt * double(ws * wd);
+    // Past the range the member's capital, and with it the composite's, cannot be computed
+    // ("N/A").
+    const std::optional<Currency> spanWeighted = TranAmt.checkedScaled(double(ws * wd));
+    if (!spanWeighted) {
+        OutOfRange.insert(pf);
+        return;
+    }
     for (int b = 0; b <= 1; ++b) {
-        DietzCmpWgt[b] += spanWeighted;
-        DietzNetFlow[b] += TranAmt;
+        VNROI::addForRow(DietzCmpWgt[b], *spanWeighted, pf);
+        VNROI::addForRow(DietzNetFlow[b], TranAmt, pf);
     }
 }
 
@@ -322,8 +329,12 @@ void SaveForComposite(int pf, int b)
     // A member whose pass has no return weighs 0 % in that basis's composite.
     if (DazFail[b][pf])
         return;
-    const Currency capital = BegVal[0][pf] + DietzCmpWgt[b];
-    DlyCmpCap[b] += capital;
+    Currency capital = BegVal[0][pf];
+    if (OutOfRange.contains(pf) || !VNROI::addInRange(capital, DietzCmpWgt[b]) ||
+        !VNROI::addInRange(DlyCmpCap[b], capital)) {
+        OutOfRange.insert(0);
+        return;
+    }
     DlyCmpGain[b] += capital.toDouble() * PerDaz[b][pf];
 }
 

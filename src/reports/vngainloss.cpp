@@ -22,6 +22,7 @@
 #include "reports/filelist.h"
 
 #include <algorithm>
+#include <optional>
 
 using VNCOM::putText;
 
@@ -50,13 +51,25 @@ const Cells &cells()
     return RptWidth == 132 ? wide : narrow;
 }
 
-void putAmount(const Cell &cell, Currency value, bool showZero)
+// A cell of row p: "N/A" for a value that could not be computed (none, or the row's sums left the
+// range of amounts).
+void putAmount(int p, const Cell &cell, std::optional<Currency> value, bool showZero)
 {
     if (cell.from == 0)
         return;
     const int width = cell.to - cell.from + 1;
-    VNCOM::FmtAmt(value, width, showZero);
+    if (value && !OutOfRange.contains(p))
+        VNCOM::FmtAmt(*value, width, showZero);
+    else
+        FmtOut = QStringLiteral("N/A").rightJustified(width);
     putText(cell.from, FmtOut, width);
+}
+
+using VNROI::addForRow;
+
+std::optional<Currency> minus(std::optional<Currency> a, Currency b)
+{
+    return a ? a->checkedSub(b) : std::nullopt;
 }
 
 bool detail()
@@ -67,28 +80,29 @@ bool detail()
 void BegCells(int p)
 {
     putText(1, reportDate(PerBegDte), 8);
-    putAmount(cells().balance, TaxOpt ? BegVal[1][p] : BegVal[0][p], true);
+    putAmount(p, cells().balance, TaxOpt ? BegVal[1][p] : BegVal[0][p], true);
 }
 
 void EndCells(int p, int k)
 {
     putText(1, reportDate(PerEndDte), 8);
-    putAmount(cells().balance, EndVal[k][p], true);
+    putAmount(p, cells().balance, EndVal[k][p], true);
 }
 
 void GainCells(int p, int k)
 {
-    putAmount(cells().change, EndVal[k][p] - BegVal[0][p], true);
-    Currency gain = EndVal[k][p] - BegVal[0][p] - GL.GLFlow[p];
+    const std::optional<Currency> change = EndVal[k][p].checkedSub(BegVal[0][p]);
+    putAmount(p, cells().change, change, true);
+    std::optional<Currency> gain = minus(change, GL.GLFlow[p]);
     if (TaxOpt) {
-        putAmount(cells().taxes, GL.GLTax[p], false);
-        gain -= GL.GLTax[p];
+        putAmount(p, cells().taxes, GL.GLTax[p], false);
+        gain = minus(gain, GL.GLTax[p]);
     }
     if (FeeOpt) {
-        putAmount(cells().fees, GL.GLFee[p], false);
-        gain -= GL.GLFee[p];
+        putAmount(p, cells().fees, GL.GLFee[p], false);
+        gain = minus(gain, GL.GLFee[p]);
     }
-    putAmount(cells().gain, gain, true);
+    putAmount(p, cells().gain, gain, true);
 }
 
 void GLTotalLine(int p)
@@ -114,7 +128,7 @@ void GLTotalLine(int p)
     const int k = TaxOpt ? 1 : 0;
     GainCells(p, k);
     EndCells(p, k);
-    putAmount(cells().flow, GL.GLFlow[p], false);
+    putAmount(p, cells().flow, GL.GLFlow[p], false);
     VNCOM::PrtLine();
     VNCOM::PrtLine();
 }
@@ -131,24 +145,32 @@ void AddGLTran(int p, const TranRow &r)
         return;
     if (r.type == u'T') {
         TranTaxAmt = TranAmt;
-        GL.GLTax[p] += TranTaxAmt;
+        addForRow(GL.GLTax[p], TranTaxAmt, p);
     } else if (r.type == u'F') {
-        GL.GLFee[p] += TranAmt;
-    } else {
-        if (r.type == u'W')
-            TranAmt = -TranAmt;
-        if (r.type == u'D' || r.type == u'W')
-            GL.GLFlow[p] += TranAmt;
+        addForRow(GL.GLFee[p], TranAmt, p);
+    }
+    // The smallest amount has no negative in range: that withdrawal's cell reads "N/A".
+    std::optional<Currency> flow = TranAmt;
+    if (r.type == u'W')
+        flow = Currency().checkedSub(TranAmt);
+    if (r.type == u'D' || r.type == u'W') {
+        if (flow)
+            addForRow(GL.GLFlow[p], *flow, p);
+        else
+            OutOfRange.insert(p);
+        TranAmt = flow.value_or(Currency());
     }
     if (!detail())
         return;
+    // The line of one record shows its own amount, whatever its portfolio's sums came to.
+    constexpr int recordLine = -1;
     putText(1, reportDate(RecDte), 8);
     if (r.type == u'D' || r.type == u'W')
-        putAmount(cells().flow, TranAmt, false);
+        putAmount(recordLine, cells().flow, flow, false);
     else if (r.type == u'T')
-        putAmount(cells().taxes, TranTaxAmt, false);
+        putAmount(recordLine, cells().taxes, TranTaxAmt, false);
     else if (r.type == u'F')
-        putAmount(cells().fees, TranAmt, false);
+        putAmount(recordLine, cells().fees, TranAmt, false);
     VNCOM::PrtLine();
 }
 
@@ -174,6 +196,7 @@ void PrtGL(int p)
     }
     BalTot = TranTaxAmt = TranAmt = Currency();
     GL.GLFlow[p] = GL.GLFee[p] = GL.GLTax[p] = Currency();
+    OutOfRange.remove(p);
     for (; k >= 0 && k < int(rows.size()) && rows[k].date <= PerEndDte; ++k)
         AddGLTran(p, rows[k]);
     TranRecs.pos = k;
@@ -236,16 +259,16 @@ void grandTotalBalances()
             GL.GLGrandTotal = false;
             continue;
         }
-        BegVal[0][0] += BegVal[0][p];
-        BegVal[1][0] += BegVal[1][p];
+        addForRow(BegVal[0][0], BegVal[0][p], 0);
+        addForRow(BegVal[1][0], BegVal[1][p], 0);
         PfInclStat[1][p] = 2;
         VNROI::GetEndBal(p);
         if (PfInclStat[1][p] != 0) {
             GL.GLGrandTotal = false;
             continue;
         }
-        EndVal[0][0] += EndVal[0][p];
-        EndVal[1][0] += EndVal[1][p];
+        addForRow(EndVal[0][0], EndVal[0][p], 0);
+        addForRow(EndVal[1][0], EndVal[1][p], 0);
     }
 }
 
@@ -324,9 +347,12 @@ bool portfolio(int p)
     BegBalDte[p] = PerBegDte;
     PfFirstDte[p] = PerBegDte;
     GLPeriod(p);
-    GL.GLFlow[0] += GL.GLFlow[p];
-    GL.GLTax[0] += GL.GLTax[p];
-    GL.GLFee[0] += GL.GLFee[p];
+    // A portfolio whose own sums failed leaves the grand total without them as well.
+    if (OutOfRange.contains(p))
+        OutOfRange.insert(0);
+    addForRow(GL.GLFlow[0], GL.GLFlow[p], 0);
+    addForRow(GL.GLTax[0], GL.GLTax[p], 0);
+    addForRow(GL.GLFee[0], GL.GLFee[p], 0);
     if (OpCancelled)
         return false;
     if (PerFreq == 0)
@@ -396,6 +422,7 @@ void Main()
     for (auto &row : PfInclStat)
         row.assign(n, 0);
     GL.GLFlow.assign(n, Currency());
+    OutOfRange.clear();
     GL.GLTax.assign(n, Currency());
     GL.GLFee.assign(n, Currency());
     BegBalDte.assign(n, 0);

@@ -2,9 +2,12 @@
 #include "transfer/staging.h"
 
 #include "app/state.h"
+#include "common/regional.h"
+#include "common/state.h"
 #include "db/commondb.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
+#include "db/recordhelpers.h"
 #include "db/schema.h"
 #include "db/state.h"
 #include "entry/state.h"
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace ImportStaging {
 namespace {
@@ -116,13 +120,40 @@ Currency amount(const StagedRow &row, int field)
     return row.amounts[size_t(field - 3)];
 }
 
-// The sum of the four asset amounts.
-Currency assetSum(const StagedRow &row)
+// The sum of the four asset amounts; none when it leaves the range of amounts.
+std::optional<Currency> assetSum(const StagedRow &row)
 {
-    Currency sum;
+    std::optional<Currency> sum = Currency();
     for (int field = 3; field <= 6; ++field)
-        sum += amount(row, field);
+        sum = addChecked(sum, amount(row, field));
     return sum;
+}
+
+// Every report and the undo read a row as the sum of its four asset amounts: a staged row whose
+// sum leaves the range refuses the whole posting before anything is written, with a message that
+// names the row, its amounts and the limit. True when every row's sum is in range.
+bool assetSumsInRange()
+{
+    for (const StagedRow &row : ImpRows) {
+        if (assetSum(row))
+            continue;
+        QStringList amounts;
+        for (int field = 3; field <= 6; ++field) {
+            if (!amount(row, field).isZero())
+                amounts << amount(row, field).toDecimalString();
+        }
+        Messages::show(QStringLiteral("The asset amounts of the %1 record of %2 on %3 (%4) add "
+                                      "up to more than %5, the largest amount Varnolt can hold.  "
+                                      "Nothing was imported.")
+                           .arg(MODULE1::TranTypeName(row.type), row.id.trimmed(),
+                                Common::formatDay(row.day, DateFmt),
+                                amounts.join(QStringLiteral(" + ")),
+                                Currency::max().toDecimalString()),
+                       Messages::OkOnly, Messages::Exclamation);
+        OpCancelled = true;
+        return false;
+    }
+    return true;
 }
 
 // Whether a staged memo holds more than blanks.
@@ -191,7 +222,7 @@ void alloc(const std::vector<int> &rows)
         const StagedRow &staged = ImpRows[size_t(i)];
         const QString &type = staged.type;
         const bool flow = isType(type, u'D') || isType(type, u'W');
-        if (flow && assetSum(staged).isZero()) {
+        if (flow && assetSum(staged) == Currency()) {
             if (balances.found(staged.day)) {
                 PortfTbl.edit();
                 for (int field = 7; field <= 14; ++field)
@@ -317,6 +348,8 @@ void PostPfs()
         OpCancelled = true;
         return;
     }
+    if (!assetSumsInRange())
+        return;
     sortStagedRows();
     const auto dropOrder = qScopeGuard([] { std::vector<int>().swap(postingOrder); });
     TranDb.beginTrans();

@@ -110,33 +110,35 @@ void startUndo(const QString &source)
 void DelMatchTran(const QString &id, int date, const QString &type, double amount,
                   const QString &memo)
 {
+    if (const std::optional<Currency> wanted = amountOf(amount))
+        DelMatchTran(id, date, type, *wanted, memo);
+}
+
+void DelMatchTran(const QString &id, int date, const QString &type, Currency amount,
+                  const QString &memo)
+{
     if (!open)
         return;
-    const std::optional<Currency> wanted = amountOf(amount);
     const dao::Value day = dao::Value::fromDay(date);
     try {
         // The first row of the key (in index order) whose four asset amounts add up to the
         // amount and whose memo matches goes, in one statement.
-        if (wanted) {
-            const bool noMemo = memo.trimmed().isEmpty();
-            dao::Params params{id.trimmed(), day, type, *wanted};
-            if (!noMemo)
-                params << memo;
-            const qint64 deleted =
-                TranDb.execute(noMemo ? DeleteBlankMemo : DeleteWithMemo, params);
-            if (deleted > 0) {
-                DelRecs.push_back({id.trimmed(), date, type, *wanted, memo});
-                return;
-            }
+        const bool noMemo = memo.trimmed().isEmpty();
+        dao::Params params{id.trimmed(), day, type, amount};
+        if (!noMemo)
+            params << memo;
+        const qint64 deleted = TranDb.execute(noMemo ? DeleteBlankMemo : DeleteWithMemo, params);
+        if (deleted > 0) {
+            DelRecs.push_back({id.trimmed(), date, type, amount, memo});
+            return;
         }
-        // None matched: listed only when the key has rows at all. An amount no row can hold
-        // matches nothing and cannot be listed either.
+        // None matched: listed only when the key has rows at all.
         const dao::Recordset rows =
             TranDb.openSnapshot(QStringLiteral("SELECT 1 FROM Portf WHERE [PF ID] = ? AND "
                                                "[Tran Date] = ? AND [Tran Type] = ? LIMIT 1"),
                                 {id.trimmed(), day, type});
-        if (wanted && !rows.eof())
-            NoDelRecs.push_back({id.trimmed(), date, type, *wanted, memo});
+        if (!rows.eof())
+            NoDelRecs.push_back({id.trimmed(), date, type, amount, memo});
     } catch (const dao::DaoError &error) {
         failed(error);
     }

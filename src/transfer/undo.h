@@ -13,6 +13,8 @@
 // A run that is cancelled calls abandonUndo() instead, which leaves every row as it was.
 #pragma once
 
+#include "platform/currency.h"
+
 #include <QString>
 
 namespace ImportUndo {
@@ -26,6 +28,11 @@ void startUndo(const QString &source);
 // day and type exist but none matches, the record goes to NoDelRecs with its own amount; without
 // any such row it goes nowhere. A failing step rolls the whole undo back, shows the engine's
 // message and sets OpCancelled; later calls of the same undo do nothing.
+// The amount is compared as the import stored it, in ten-thousandths: no double on the way, which
+// would lose the last digits from 900,719,925,474.0993 up.
+void DelMatchTran(const QString &id, int date, const QString &type, Currency amount,
+                  const QString &memo);
+// The related product's reader still hands a double; it is read back to the amount it stood for.
 void DelMatchTran(const QString &id, int date, const QString &type, double amount,
                   const QString &memo);
 // Commits the undo's deletions; false (nothing deleted, lists emptied, OpCancelled set, the

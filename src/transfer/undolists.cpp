@@ -20,6 +20,7 @@
 #include "transfer/undo.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ImportUndo {
 namespace {
@@ -29,18 +30,24 @@ constexpr int MemoOnEntryLine = 36;
 
 int (*pageLengthSource)() = nullptr;
 
-// Totals of one level: [0] the current portfolio, [1] the whole list.
+// Totals of one level: [0] the current portfolio, [1] the whole list. A total that left the
+// range of amounts is none: its line shows "N/A" and the list is still written.
 struct Totals
 {
-    Currency dep, wdl, fee, tax;
+    std::optional<Currency> dep = Currency(), wdl = Currency(), fee = Currency(), tax = Currency();
     void add(const Totals &other)
     {
-        dep += other.dep;
-        wdl += other.wdl;
-        fee += other.fee;
-        tax += other.tax;
+        dep = other.dep ? addChecked(dep, *other.dep) : std::nullopt;
+        wdl = other.wdl ? addChecked(wdl, *other.wdl) : std::nullopt;
+        fee = other.fee ? addChecked(fee, *other.fee) : std::nullopt;
+        tax = other.tax ? addChecked(tax, *other.tax) : std::nullopt;
     }
 };
+
+bool shown(const std::optional<Currency> &total)
+{
+    return !total || !total->isZero();
+}
 
 // The regional date separator: the first character of the short-date format that is no part of
 // a field.
@@ -66,9 +73,12 @@ QString listDate(int day)
         .arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
-void putAmount(Currency amount)
+void putAmount(std::optional<Currency> amount)
 {
-    VNCOM::FmtAmt(amount, 16, true);
+    if (amount)
+        VNCOM::FmtAmt(*amount, 16, true);
+    else
+        FmtOut = QStringLiteral("N/A").rightJustified(16);
     VNCOM::putText(28, FmtOut);
 }
 
@@ -76,19 +86,19 @@ void UndoTranRpt(const UndoEntry &entry, Totals &level1)
 {
     RptLine = blankLine(ListWidth);
     const QString type = entry.type.trimmed().toUpper();
-    const Currency amount = type == QLatin1String("W") ? -entry.amount : entry.amount;
+    const std::optional<Currency> amount =
+        type == QLatin1String("W") ? Currency().checkedSub(entry.amount) : entry.amount;
     VNCOM::putText(1, entry.id, 3);
     VNCOM::putText(5, listDate(entry.day));
     VNCOM::putText(16, MODULE1::TranTypeName(type), 12);
     putAmount(amount);
-    if (type == QLatin1String("D"))
-        level1.dep += amount;
-    else if (type == QLatin1String("W"))
-        level1.wdl += amount;
-    else if (type == QLatin1String("F"))
-        level1.fee += amount;
-    else if (type == QLatin1String("T"))
-        level1.tax += amount;
+    std::optional<Currency> *total = type == QLatin1String("D")   ? &level1.dep
+                                     : type == QLatin1String("W") ? &level1.wdl
+                                     : type == QLatin1String("F") ? &level1.fee
+                                     : type == QLatin1String("T") ? &level1.tax
+                                                                  : nullptr;
+    if (total)
+        *total = amount ? addChecked(*total, *amount) : std::nullopt;
     const QString memo = entry.memo.trimmed();
     VNCOM::putText(45, memo, MemoOnEntryLine);
     VNCOM::PrtLine();
@@ -101,22 +111,22 @@ void UndoTranRpt(const UndoEntry &entry, Totals &level1)
 void UndoTranTotals(const QString &label, const Totals &t)
 {
     const QString name = label.leftJustified(5, QLatin1Char(' '), true);
-    const auto line = [&name](const char *suffix, Currency value, int labelWidth) {
+    const auto line = [&name](const char *suffix, std::optional<Currency> value, int labelWidth) {
         VNCOM::putText(1, name + QLatin1String(suffix), labelWidth);
         putAmount(value);
         VNCOM::PrtLine();
     };
     VNCOM::PrtLine();
-    if (!t.fee.isZero())
+    if (shown(t.fee))
         line(" Fees", t.fee, 23);
-    if (!t.tax.isZero())
+    if (shown(t.tax))
         line(" Taxes", t.tax, 23);
-    if (!t.dep.isZero())
+    if (shown(t.dep))
         line(" Deposits", t.dep, 23);
-    if (!t.wdl.isZero())
+    if (shown(t.wdl))
         line(" Withdrawals", t.wdl, 25);
-    if (!t.dep.isZero() && !t.wdl.isZero())
-        line(" Net Dep/Withdrawals", t.dep + t.wdl, 25);
+    if (shown(t.dep) && shown(t.wdl))
+        line(" Net Dep/Withdrawals", t.dep && t.wdl ? t.dep->checkedAdd(*t.wdl) : std::nullopt, 25);
     VNCOM::PrtLine();
 }
 

@@ -127,6 +127,46 @@ private slots:
         QCOMPARE((Currency::fromRaw(5) * std::int64_t(3)).raw(), qint64(15));
     }
 
+    // Sums at the ends of the range: INT64_MAX ten-thousandths is 922,337,203,685,477.5807,
+    // INT64_MIN one further below zero.
+    void checkedSums_data()
+    {
+        QTest::addColumn<qint64>("a");
+        QTest::addColumn<qint64>("b");
+        QTest::addColumn<bool>("subtract");
+        QTest::addColumn<bool>("fits");
+        QTest::addColumn<qint64>("expected");
+        const qint64 top = std::numeric_limits<qint64>::max();
+        const qint64 bottom = std::numeric_limits<qint64>::min();
+        QTest::newRow("largest plus 0") << top << qint64(0) << false << true << top;
+        QTest::newRow("largest plus 0.0001") << top << qint64(1) << false << false << qint64(0);
+        QTest::newRow("smallest plus largest") << bottom << top << false << true << qint64(-1);
+        QTest::newRow("smallest less 0.0001") << bottom << qint64(1) << true << false << qint64(0);
+        QTest::newRow("0 less smallest") << qint64(0) << bottom << true << false << qint64(0);
+        QTest::newRow("largest less largest") << top << top << true << true << qint64(0);
+        // Two deposits of 500,000,000,000,000: each in range, their sum 10^15 is not.
+        QTest::newRow("two halves of 10^15")
+            << qint64(5000000000000000000) << qint64(5000000000000000000) << false << false
+            << qint64(0);
+    }
+    void checkedSums()
+    {
+        QFETCH(qint64, a);
+        QFETCH(qint64, b);
+        QFETCH(bool, subtract);
+        QFETCH(bool, fits);
+        QFETCH(qint64, expected);
+        const Currency x = Currency::fromRaw(a);
+        const Currency y = Currency::fromRaw(b);
+        const std::optional<Currency> r = subtract ? x.checkedSub(y) : x.checkedAdd(y);
+        QCOMPARE(r.has_value(), fits);
+        if (fits)
+            QCOMPARE(r->raw(), expected);
+        // A running total stays failed once a step left the range, whatever comes after.
+        if (!subtract && !fits)
+            QVERIFY(!addChecked(addChecked(x, y), Currency::min()));
+    }
+
     void overflowIsReported()
     {
         QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::max() + Currency::fromRaw(1));

@@ -34,7 +34,8 @@ bool undo(const QStringList &records)
     ImportUndo::startUndo(QStringLiteral("/home/user/import.csv"));
     for (const QString &record : records) {
         const QStringList f = record.split(QLatin1Char(','));
-        ImportUndo::DelMatchTran(f[0], DbFixture::day(f[1]), f[2], f[3].toDouble(), f.value(4));
+        ImportUndo::DelMatchTran(f[0], DbFixture::day(f[1]), f[2],
+                                 Currency::fromDecimalString(f[3]), f.value(4));
     }
     return ImportUndo::finishUndo();
 }
@@ -298,9 +299,9 @@ void TestImportUndo::listsAsGolden()
     // The records undo in file order; the list comes out sorted.
     ImportUndo::startUndo(QStringLiteral("/home/user/import.csv"));
     for (const QString &r : records)
-        ImportUndo::DelMatchTran(r.section(',', 0, 0), DbFixture::day(r.section(',', 1, 1)),
-                                 r.section(',', 2, 2), r.section(',', 3, 3).toDouble(),
-                                 r.section(',', 4));
+        ImportUndo::DelMatchTran(
+            r.section(',', 0, 0), DbFixture::day(r.section(',', 1, 1)), r.section(',', 2, 2),
+            Currency::fromDecimalString(r.section(',', 3, 3)), r.section(',', 4));
     QVERIFY(ImportUndo::finishUndo());
     QCOMPARE(DelRecs.size(), size_t(records.size()));
     FuncMode = Mode::UndoUserTranID;
