@@ -105,17 +105,6 @@ NegativePv negativePvAt(double rate)
     return {pv, size, weighted / (1 + rate * P.c)};
 }
 
-// The bounds, with u = eps/2 the unit of rounding and glibc's exp and log1p within one unit in the
-// last place (2u). A term f·exp(-L̂·ŵ) with ŵ = t/c rounded (w <= n/c) and L̂ the log taken:
-// the exponent's two roundings move it by 2u·|L̂|·w, exp adds 2u and the product with f u, so the
-// term lies within (2|L̂|w + 3)·u of f·g^(-t/c) at L̂. Summing the ending value's term and K flows'
-// adds at most K·u of the terms' sizes. First order:
-//     (2|L̂|·n/c + 3 + K)·u.
-// The log itself: rate × c rounds by u·|x| (x = rate·c), which moves log1p by u·|x|/(1 + x),
-// and log1p rounds by 2u·|L|; each exponent w·L moves by w times that:
-//     (2|L|·n/c + (n/c)·|x|/(1 + x))·u.
-// Both bounds are taken twice, for the second-order terms and the sizes' own rounding (the sum of
-// sizes is computed as the present value is): the factor 2 turns u into eps.
 double rawNegativePv(double rate)
 {
     // Where 1 + d·c rounds to 0 or below, log1p gives -inf or NaN and the ending value's discount
@@ -148,6 +137,17 @@ double positiveLogPv(double u)
     return pv;
 }
 
+// The bounds, with u = eps/2 the unit of rounding and glibc's exp and log1p within one unit in the
+// last place (2u). A term f·exp(-L̂·ŵ) with ŵ = t/c rounded (w <= n/c) and L̂ the log taken:
+// the exponent's two roundings move it by 2u·|L̂|·w, exp adds 2u and the product with f u, so the
+// term lies within (2|L̂|w + 3)·u of f·g^(-t/c) at L̂. Summing the ending value's term and K flows'
+// adds at most K·u of the terms' sizes. First order:
+//     (2|L̂|·n/c + 3 + K)·u.
+// The log itself: rate × c rounds by u·|x| (x = rate·c), which moves log1p by u·|x|/(1 + x),
+// and log1p rounds by 2u·|L|; each exponent w·L moves by w times that:
+//     (2|L|·n/c + (n/c)·|x|/(1 + x))·u.
+// Both bounds are taken twice, for the second-order terms and the sizes' own rounding (the sum of
+// sizes is computed as the present value is): the factor 2 turns u into eps.
 double pvRoundingFromLog(double absLogG, double flows)
 {
     constexpr double eps = std::numeric_limits<double>::epsilon();
@@ -158,16 +158,16 @@ double pvErrorBound(double rate)
 {
     constexpr double eps = std::numeric_limits<double>::epsilon();
     const double x = rate * P.c;
-    if (!(x > -1))
+    if (!(x > -1) || x > 0)
         return std::numeric_limits<double>::infinity();
-    // |log g| and |x|/(1 + x) both grow as the rate falls towards -1/c, so the bound at `rate`
+    // Both bounds above, with |L| <= h = (1 - g)/g = |x|/(1 + x) for g <= 1 so that no log is
+    // taken: (2h·n/c + 3 + K) + (2h + h)·n/c. h grows as the rate falls, so the bound at `rate`
     // holds at every rate from it up to 0.
-    const double absLogG = std::fabs(std::log1p(x));
+    const double h = -x / (1 + x);
     // No bound where a discount nears overflow: a present value there may not be finite.
-    if (absLogG * P.wn > 600)
+    if (h * P.wn > 600)
         return std::numeric_limits<double>::infinity();
-    const double logError = (2 * absLogG * P.wn + P.wn * std::fabs(x) / (1 + x)) * eps;
-    return pvRoundingFromLog(absLogG, double(P.flows.size())) + logError;
+    return (5 * h * P.wn + 3 + double(P.flows.size())) * eps;
 }
 
 } // namespace Solver

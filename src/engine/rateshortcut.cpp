@@ -105,6 +105,8 @@ Estimate estimatePv(double rate, bool lossSide)
 
 int certainSide(double rate)
 {
+    if (!P.estimates)
+        return 0;
     const Estimate e = estimatePv(rate, false);
     if (!e.ok)
         return 0;
@@ -207,7 +209,7 @@ bool fallsFasterThanBound(const LossFlows &s, double rel)
 // there is one.
 NegativePv aimingPv(double rate)
 {
-    const Estimate e = estimatePv(rate, true);
+    const Estimate e = P.estimates ? estimatePv(rate, true) : Estimate{};
     return e.ok ? NegativePv{e.pv, e.size, e.slope} : negativePvAt(rate);
 }
 
@@ -273,7 +275,7 @@ struct Certain
 // error bound is taken at the lowest rate it covers.
 void certify(double at, double floorRate, const LossFlows &s, Certain &known)
 {
-    const Estimate e = estimatePv(at, true);
+    const Estimate e = P.estimates ? estimatePv(at, true) : Estimate{};
     const NegativePv v = e.ok ? NegativePv{e.pv, e.size, e.slope} : negativePvAt(at);
     const double estimateErr = e.ok ? e.err : 0;
     if (!std::isfinite(v.pv) || !std::isfinite(estimateErr))
@@ -305,12 +307,25 @@ std::optional<SearchEnd> halveAround(double &pv, double floorRate, double floorP
         const double mid = (h.high + h.low) / 2;
         if (!h.goesOn(mid, k, pvKnown && std::fabs(beg - h.pv) <= Closeness))
             break;
-        // The sides follow the root's binary digits: chosen without a branch.
-        const bool certainAbove = mid <= known.above;
-        if (certainAbove || mid >= known.below) {
-            h.low = certainAbove ? mid : h.low;
-            h.high = certainAbove ? h.high : mid;
+        if (mid <= known.above || mid >= known.below) {
+            // The run of points whose side is certain, most of the search, with the bracket in
+            // registers and the side chosen without a branch (the sides follow the root's binary
+            // digits). It ends at a point to compute or where the halvings end.
+            double low = h.low;
+            double high = h.high;
+            double m = mid;
+            do {
+                const bool lowMoves = m <= known.above;
+                low = lowMoves ? m : low;
+                high = lowMoves ? high : m;
+                ++k;
+                m = (high + low) / 2;
+            } while ((m <= known.above || m >= known.below) &&
+                     RateHalving::goesOn(low, high, m, k));
+            h.low = low;
+            h.high = high;
             pvKnown = false;
+            --k; // the loop's own step counts the last one again
             continue;
         }
         const RateHalving::Step step = h.halveAt(mid);

@@ -138,9 +138,10 @@ struct RateHalving
     enum class Step { Moved, Equal, NotAvailable };
 
     // Halving ends at adjacent doubles at the latest; the count is a second bound.
-    bool goesOn(double mid, int k, bool close) const
+    bool goesOn(double mid, int k, bool close) const { return goesOn(low, high, mid, k) && !close; }
+    static bool goesOn(double low, double high, double mid, int k)
     {
-        return mid != low && mid != high && k < 400 && std::fabs(high - low) >= 1e-18 && !close;
+        return mid != low && mid != high && k < 400 && std::fabs(high - low) >= 1e-18;
     }
     // The present value at mid; keeps the closest one seen and moves the side it falls on.
     Step halveAt(double mid);
