@@ -329,7 +329,8 @@ public:
         stderr = stream;
         return true;
     }
-    // Whether warnings came since the last take; their text, line ends as "; ", in `out`.
+    // Whether warnings came since the last take; their text, line ends and Tabs as blanks, in
+    // `out`.
     bool take(std::string &out)
     {
         const long length = std::ftell(stream);
