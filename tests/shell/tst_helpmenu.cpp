@@ -107,7 +107,8 @@ private slots:
         QPointer<VnSiteFrm> map = VnSiteFrm::current();
         QVERIFY(map && map->isVisible());
         QCOMPARE(map->x() * 15, w->leftTwips());
-        QCOMPARE(map->y() * 15, qRound(w->topTwips() + 2.0 * CaptionH + BorderW));
+        // Below the banner, the main window's menu bar and toolbar in sight.
+        QCOMPARE(map->y(), w->ImageApp->mapToGlobal(QPoint(0, w->ImageApp->height())).y());
         // No command carries a tip of its own.
         const auto item = [&map](const char *text) {
             return map->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive).value(0);
