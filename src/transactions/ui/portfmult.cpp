@@ -660,6 +660,12 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == Grid1->viewport() && type == QEvent::MouseButtonPress) {
+        // What the editor holds is stored before the current cell moves, also when the editor
+        // had lost the keyboard to another window; a refused value keeps the press.
+        bool left = true;
+        handle([this, &left] { left = leaveCell(); });
+        if (!left)
+            return true;
         HdrClick = false;
         SavedTopRow = Grid1->TopRow();
         return false;
