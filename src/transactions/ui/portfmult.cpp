@@ -1016,8 +1016,15 @@ void PortfMult::moveRow(int step)
     while (r >= 1 && r <= last && rowLocked(r))
         r += step;
     if (r < 1 || r > last) {
-        // The editor stays in its cell; nothing waits for the grid's focus.
+        // The editor stays in its row; nothing waits for the grid's focus. A record the row
+        // stored just now takes no second amount here (only its memo is written again): the
+        // editor goes on to the memo.
         EditPending = false;
+        if (Grid1->Col() == 3 && rowLocked(Grid1->Row())) {
+            Grid1->setCol(memoCol());
+            EditPending = true;
+            Grid1->setFocus();
+        }
         return;
     }
     Grid1->setRow(r);
