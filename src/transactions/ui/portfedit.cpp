@@ -391,7 +391,7 @@ bool Portf::editorKeyDown(int key)
     // back); Shift+Tab writes the cell and moves back.
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
         const QString cell = Grid1->TextMatrix(r, c);
-        if (key == Qt::Key_Tab && Text1->text().trimmed().isEmpty() && !cell.isEmpty())
+        if (key == Qt::Key_Tab && Transactions::erasedCell(cell, Text1->text()))
             Text1->setText(cell);
         DataEntry(key);
         return true;

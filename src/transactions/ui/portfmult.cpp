@@ -966,7 +966,7 @@ bool PortfMult::leaveCell()
 void PortfMult::keepErasedCell()
 {
     const QString cell = Common::StripCtrlChars(Grid1->TextMatrix(Grid1->Row(), Grid1->Col()));
-    if (Text1->text().trimmed().isEmpty() && !cell.isEmpty())
+    if (Transactions::erasedCell(cell, Text1->text()))
         Text1->setText(cell);
 }
 
