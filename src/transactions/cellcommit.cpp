@@ -173,6 +173,11 @@ bool commitsOnLeaving(const QString &cellText, const QString &editorText)
     return !editorText.trimmed().isEmpty() && editorText != cellText;
 }
 
+bool erasedCell(const QString &cellText, const QString &editorText)
+{
+    return editorText.trimmed().isEmpty() && !cellText.isEmpty();
+}
+
 QString editorTip(bool dateWithText, bool amount)
 {
     QString tip = dateWithText

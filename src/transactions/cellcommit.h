@@ -57,6 +57,9 @@ int previousEditColumn(int col, int cols, bool balance);
 // window) commits its text: a changed text does; an unchanged one does not, nor one left blank
 // (the cell's text erased), which the cell keeps: only Enter empties a cell.
 bool commitsOnLeaving(const QString &cellText, const QString &editorText);
+// Whether the editor was left blank over a cell that holds a text (Delete or Backspace erased
+// it): Tab gives the text back instead of emptying the cell.
+bool erasedCell(const QString &cellText, const QString &editorText);
 
 // The editor's tool tip over a cell.
 QString editorTip(bool dateWithText, bool amount);

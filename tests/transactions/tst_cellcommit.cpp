@@ -131,23 +131,26 @@ void TestCellCommit::previousColumn()
     QCOMPARE(Transactions::previousEditColumn(col, cols, balance), previous);
 }
 
+// Leaving the editor any way but Enter: what is committed, and what Tab gives back (an erased
+// cell).
 void TestCellCommit::leaving_data()
 {
     QTest::addColumn<QString>("cell");
     QTest::addColumn<QString>("editor");
     QTest::addColumn<bool>("commits");
+    QTest::addColumn<bool>("erased");
     QTest::newRow("typed into an empty cell") << ""
-                                              << "150" << true;
+                                              << "150" << true << false;
     QTest::newRow("typed over a text") << "250.50"
-                                       << "300" << true;
+                                       << "300" << true << false;
     QTest::newRow("unchanged") << "250.50"
-                               << "250.50" << false;
+                               << "250.50" << false << false;
     QTest::newRow("erased") << "250.50"
-                            << "" << false;
+                            << "" << false << true;
     QTest::newRow("erased to blanks") << "memo"
-                                      << "  " << false;
+                                      << "  " << false << true;
     QTest::newRow("nothing in either") << ""
-                                       << "" << false;
+                                       << "" << false << false;
 }
 
 void TestCellCommit::leaving()
@@ -155,7 +158,9 @@ void TestCellCommit::leaving()
     QFETCH(QString, cell);
     QFETCH(QString, editor);
     QFETCH(bool, commits);
+    QFETCH(bool, erased);
     QCOMPARE(Transactions::commitsOnLeaving(cell, editor), commits);
+    QCOMPARE(Transactions::erasedCell(cell, editor), erased);
 }
 
 QTEST_MAIN(TestCellCommit)

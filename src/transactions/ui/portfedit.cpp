@@ -116,6 +116,12 @@ bool Portf::editorEvent(QObject *watched, QEvent *event)
         const int bodyRow = Grid1->rowAt(int(press->position().y()));
         const int pressedRow = bodyRow < 0 ? -1 : bodyRow + Grid1->FixedRows();
         const bool shift = press->modifiers().testFlag(Qt::ShiftModifier);
+        // What the editor holds goes into its cell before the current cell moves, also when the
+        // editor had lost the keyboard to another window; a refused text keeps the press.
+        bool left = true;
+        handle([&] { left = leaveCell(); });
+        if (!left)
+            return true;
         handle([&] { Grid1_MouseDown(false, shift, pressedRow); });
         if (!BlockArmed)
             return false;
@@ -385,7 +391,7 @@ bool Portf::editorKeyDown(int key)
     // back); Shift+Tab writes the cell and moves back.
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
         const QString cell = Grid1->TextMatrix(r, c);
-        if (key == Qt::Key_Tab && Text1->text().trimmed().isEmpty() && !cell.isEmpty())
+        if (key == Qt::Key_Tab && Transactions::erasedCell(cell, Text1->text()))
             Text1->setText(cell);
         DataEntry(key);
         return true;
@@ -727,6 +733,9 @@ void Portf::CmdUnDo_Click()
 
 void Portf::CmdOK_Click()
 {
+    // The editor's text first, also when the editor had lost the keyboard to another window.
+    if (!leaveCell())
+        return;
     AddNewRec();
     if (Grid1->Row() >= 2 && ChkDif->isChecked())
         GridLoad();

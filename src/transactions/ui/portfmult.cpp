@@ -664,6 +664,12 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == Grid1->viewport() && type == QEvent::MouseButtonPress) {
+        // What the editor holds is stored before the current cell moves, also when the editor
+        // had lost the keyboard to another window; a refused value keeps the press.
+        bool left = true;
+        handle([this, &left] { left = leaveCell(); });
+        if (!left)
+            return true;
         HdrClick = false;
         SavedTopRow = Grid1->TopRow();
         return false;
@@ -964,7 +970,7 @@ bool PortfMult::leaveCell()
 void PortfMult::keepErasedCell()
 {
     const QString cell = Common::StripCtrlChars(Grid1->TextMatrix(Grid1->Row(), Grid1->Col()));
-    if (Text1->text().trimmed().isEmpty() && !cell.isEmpty())
+    if (Transactions::erasedCell(cell, Text1->text()))
         Text1->setText(cell);
 }
 
@@ -1014,8 +1020,15 @@ void PortfMult::moveRow(int step)
     while (r >= 1 && r <= last && rowLocked(r))
         r += step;
     if (r < 1 || r > last) {
-        // The editor stays in its cell; nothing waits for the grid's focus.
+        // The editor stays in its row; nothing waits for the grid's focus. A record the row
+        // stored just now takes no second amount here (only its memo is written again): the
+        // editor goes on to the memo.
         EditPending = false;
+        if (Grid1->Col() == 3 && rowLocked(Grid1->Row())) {
+            Grid1->setCol(memoCol());
+            EditPending = true;
+            Grid1->setFocus();
+        }
         return;
     }
     Grid1->setRow(r);

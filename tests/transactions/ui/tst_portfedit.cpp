@@ -12,6 +12,7 @@
 #include "support/ui/modalwait.h"
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
+#include "transactions/storedrecords.h"
 #include "transactions/ui/portfwindow.h"
 
 #include <QApplication>
@@ -101,6 +102,7 @@ private slots:
     void cancelNegativeTax();
     void leavingCell_data();
     void leavingCell();
+    void saveWhileNoticeOpen();
     void deleteKey_data();
     void deleteKey();
 };
@@ -580,6 +582,25 @@ void TestPortfEdit::leavingCell()
     }
     QCOMPARE(storedCash("2024-08-31", QStringLiteral("W")), Currency::fromUnits(150));
     QCOMPARE(w->isVisible(), way != u"close" && way != u"Esc");
+}
+
+// The first record of a database: the notice on recording transactions stands beside the window
+// and has the keyboard. A memo typed into the editor and Save clicked: the memo is stored with the
+// record.
+void TestPortfEdit::saveWhileNoticeOpen()
+{
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("P1"), QStringLiteral("First"));
+    auto w = PortfWindow::open();
+    w->OptType[2]->click();
+    QTest::keyClicks(w->Text1, QStringLiteral("08/31/2024"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QTest::keyClicks(w->Text1, QStringLiteral("150"));
+    QTest::keyClick(w->Text1, Qt::Key_Tab);
+    QTest::keyClicks(w->Text1, QStringLiteral("note"));
+    QVERIFY(QApplication::focusWidget() != w->Text1);
+    QTest::mouseClick(w->CmdOK, Qt::LeftButton);
+    QCOMPARE(StoredRecords::all(), QStringList{"'P1 ' W 2024-08-31 150 0 others=0 'note'"});
 }
 
 // The Delete key in a clicked cell is the editor's own: it erases the selected text and asks

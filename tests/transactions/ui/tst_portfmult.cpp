@@ -712,6 +712,10 @@ void TestPortfMult::leavingCell_data()
     QTest::newRow("Shift+Tab") << "Shift+Tab" << 2 << 1 << 3;
     QTest::newRow("Down") << "Down" << 1 << 2 << 3;
     QTest::newRow("Up") << "Up" << 2 << 1 << 3;
+    // On the first row the editor stays in the row, on the memo: the stored amount is not edited
+    // here again.
+    QTest::newRow("Up on the first row") << "Up" << 1 << 1 << 4;
+    QTest::newRow("Shift+Tab on the first row") << "Shift+Tab" << 1 << 1 << 4;
     QTest::newRow("click on another row") << "click row" << 1 << 2 << 3;
     QTest::newRow("click on the date box") << "click date" << 1 << 0 << 0;
     QTest::newRow("close") << "close" << 1 << -1 << -1;
