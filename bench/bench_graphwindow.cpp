@@ -4,7 +4,9 @@
 // computes no series again: it lays out and draws what the window holds (checked: the series
 // are computed once). Each iteration resizes the window ten times, one build each: the table's
 // "ten resizes" lines are the time of those ten, Google Benchmark's own line the time of one
-// resize.
+// resize. The total-return graph is resized over the first 15 years as well (half the points),
+// the two windows in turn within each round; the 30-year resize is held to 2.2 times the
+// 15-year one (the median of the rounds' ratios).
 #include "app/state.h"
 #include "benchdb.h"
 #include "benchtiming.h"
@@ -62,7 +64,8 @@ Graph *openBdw()
     return g;
 }
 
-Graph *openReturn()
+// A total-return graph of the five portfolios from the first day to `lastDay`.
+Graph *openReturn(int lastDay)
 {
     FuncMode = Mode::GraphRet;
     ++NumRetGrf;
@@ -70,27 +73,32 @@ Graph *openReturn()
     for (int p = 0; p < DailyDb::Portfolios; ++p)
         ids.push_back(BenchDb::pfId(p));
     auto *g = new Graph;
-    g->request().PassDtArray({}, DailyDb::FirstDay, DailyDb::LastDay, 5, ids, 0, 0, false);
+    g->request().PassDtArray({}, DailyDb::FirstDay, lastDay, 5, ids, 0, 0, false);
     g->request().PassDAZTyp(QStringLiteral("I"), false, false, false, false);
     g->Form_Load();
     g->show();
     return g;
 }
 
-void resizeLoop(benchmark::State &state, Graph *(*open)(), const char *name)
+void checkBuilt(const Graph *g, const char *name)
 {
-    openDb();
-    Graph *g = open();
     if (!g->built()) {
         std::printf("%s: the first build did not complete\n", name);
         ++failures();
     }
-    for (auto _ : state) {
-        BenchTiming::Iteration it(name);
-        for (int i = 0; i < Resizes; ++i)
-            g->resize(g->width() + (i % 2 ? -7 : 7), g->height() + (i % 2 ? -5 : 5));
-        state.SetIterationTime(it.stop() / Resizes);
-    }
+}
+
+// Ten resizes of `g`, timed under `name`; the elapsed seconds of one.
+double timedResizes(Graph *g, const char *name)
+{
+    BenchTiming::Iteration it(name);
+    for (int i = 0; i < Resizes; ++i)
+        g->resize(g->width() + (i % 2 ? -7 : 7), g->height() + (i % 2 ? -5 : 5));
+    return it.stop() / Resizes;
+}
+
+void closeGraph(Graph *g, const char *name)
+{
     if (g->seriesRuns() > 1) {
         std::printf("%s: a resize computed the series again (%d computations)\n", name,
                     g->seriesRuns());
@@ -98,17 +106,38 @@ void resizeLoop(benchmark::State &state, Graph *(*open)(), const char *name)
     }
     g->close();
     QCoreApplication::processEvents();
-    MODULE1::CloseDB();
 }
+
+constexpr const char *BdwName = "B/D/W 30 years daily, ten resizes";
+constexpr const char *ReturnName = "five return series, ten resizes";
+constexpr const char *HalfReturnName = "five series, 15 years, ten resizes";
 
 void BM_BdwRebuild(benchmark::State &state)
 {
-    resizeLoop(state, openBdw, "B/D/W 30 years daily, ten resizes");
+    openDb();
+    Graph *g = openBdw();
+    checkBuilt(g, BdwName);
+    for (auto _ : state)
+        state.SetIterationTime(timedResizes(g, BdwName));
+    closeGraph(g, BdwName);
+    MODULE1::CloseDB();
 }
 
+// The 30-year and the 15-year graph in turn, so that a change in the machine's load falls on
+// both. Eleven rounds of about 0.1 s: the median of the pairs' ratios is what the limit holds.
 void BM_ReturnRebuild(benchmark::State &state)
 {
-    resizeLoop(state, openReturn, "five return series, ten resizes");
+    openDb();
+    Graph *whole = openReturn(DailyDb::LastDay);
+    Graph *half = openReturn(DailyDb::FirstDay + (DailyDb::LastDay - DailyDb::FirstDay) / 2);
+    checkBuilt(whole, ReturnName);
+    checkBuilt(half, HalfReturnName);
+    for (auto _ : state)
+        state.SetIterationTime(timedResizes(whole, ReturnName) +
+                               timedResizes(half, HalfReturnName));
+    closeGraph(whole, ReturnName);
+    closeGraph(half, HalfReturnName);
+    MODULE1::CloseDB();
 }
 
 // One mouse move with the button held on the plot: the read-out's texts and lines, the plot
@@ -161,7 +190,7 @@ void BM_BdwPrintPdf(benchmark::State &state)
 BENCHMARK(BM_BdwRebuild)->Apply(BenchTiming::timed);
 BENCHMARK(BM_BdwMouseMove)->Apply(BenchTiming::timed);
 BENCHMARK(BM_BdwPrintPdf)->Apply(BenchTiming::timed);
-BENCHMARK(BM_ReturnRebuild)->Apply(BenchTiming::timed);
+BENCHMARK(BM_ReturnRebuild)->Apply(BenchTiming::timedRounds<11>);
 
 } // namespace
 
@@ -169,5 +198,8 @@ int main(int argc, char **argv)
 {
     const int rc = BenchDb::runWindowBenchmarks(argc, argv, DailyDb::generate);
     BenchTiming::printTable();
-    return rc != 0 || failures() != 0 ? 1 : 0;
+    std::printf("\n");
+    BenchTiming::printRatio("five-series resize, twice the points", ReturnName, HalfReturnName,
+                            2.2);
+    return BenchTiming::exitStatus(rc == 0 && failures() == 0);
 }

@@ -1,6 +1,8 @@
 // Speed of the rate-of-return run: the monthly report over 1,000 portfolios of ten years against a
 // bare SQLite read of the same rows, the yearly and the single-period report over the same
 // database, and the rolling-period run (12-month windows, 10 portfolios) over 10 and 30 years.
+// Last, the memory of the run's arrays: for 10,000 portfolios without composite, sized for 120
+// monthly periods they hold at most 2 MB more than sized for 12 (the resident size each adds).
 //
 // Every iteration opens the database, runs and closes it again, on both sides, so that opening
 // and statement preparation are timed on both. Each report's values are checked against a bare
@@ -15,11 +17,13 @@
 #include "common/regional.h"
 #include "db/module1.h"
 #include "db/state.h"
+#include "engine/flows.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "monthlydb.h"
 #include "platform/daynum.h"
+#include "platform/heap.h"
 #include "report/output.h"
 #include "report/state.h"
 
@@ -430,6 +434,45 @@ BENCHMARK(BM_MonthlyReportAndBareRead)->Apply(BenchTiming::timedRounds<11>);
 BENCHMARK(BM_YearlyAndSinglePeriodReport)->Apply(BenchTiming::timedRounds<11>);
 BENCHMARK(BM_RollingRun10And30Years)->Apply(BenchTiming::timedRounds<7>);
 
+// The resident size, in MB, that sizing a monthly run's arrays adds for `portfolios` portfolios
+// over `periods` periods, with or without composite; freed and handed back afterwards.
+double runArraysMb(int portfolios, int periods, bool composite)
+{
+    NumSelPf = portfolios;
+    PerCnt = periods;
+    PerFreq = 1;
+    CompFlg = composite;
+    NumIdx = 0;
+    RollAvg = RollGrf = false;
+    RptDetail = QStringLiteral("S");
+    Heap::giveBack();
+    const std::size_t before = Heap::residentBytes();
+    VNCOM::DimRptArrays();
+    VNROI::DimRunArrays();
+    const double added = (double(Heap::residentBytes()) - double(before)) / (1024.0 * 1024.0);
+    resetEngineState();
+    Heap::giveBack();
+    return added;
+}
+
+// A run without composite holds nothing by portfolio and period: ten times the periods add at
+// most 2 MB at 10,000 portfolios (the arrays by portfolio alone are the same for both). The
+// composite's figure is printed beside it for comparison.
+bool runArraysCheck()
+{
+    constexpr int Many = 10000;
+    const double year = runArraysMb(Many, 12, false);
+    const double decade = runArraysMb(Many, 120, false);
+    const double composite = runArraysMb(Many, 120, true);
+    std::printf("\nRun arrays, 10,000 portfolios: %.1f MB for 12 monthly periods, %.1f MB for 120 "
+                "(at most 2 MB more); %.1f MB for 120 with composite\n",
+                year, decade, composite);
+    const bool held = decade - year <= 2.0;
+    if (!held)
+        std::printf("  the run's arrays GROW with portfolios x periods\n");
+    return held;
+}
+
 } // namespace
 
 void generateAll()
@@ -458,7 +501,8 @@ int main(int argc, char **argv)
                             "yearly report", 1.1);
     BenchTiming::printRatio("rolling run, 30 years / 10 years", "rolling run, 30 years",
                             "rolling run, 10 years", 3.0);
+    const bool arraysHeld = runArraysCheck();
     if (failures() > 0)
         std::printf("\n%d report(s) DIFFERENT from the records\n", failures());
-    return BenchTiming::exitStatus(failures() == 0);
+    return BenchTiming::exitStatus(failures() == 0 && arraysHeld);
 }

@@ -142,18 +142,24 @@ void DimRunArrays()
     sizeRow(CmpExcluded, upper);
     sizeRow(ExclPfIDs, upper);
     sizeSlots(CmpSaved, upper);
+    // The two arrays by portfolio and period are sized only for a run that uses them: the
+    // asset weights for a composite, the benchmark values for a request with benchmarks.
+    // Otherwise they stay empty, so that a report's memory does not grow with portfolios x
+    // periods for arrays it never reads.
+    const std::size_t weightedPf = CompFlg ? std::size_t(upper) + 1 : 0;
     for (auto &slot : CmpAssetWgt)
-        slot.assign(upper + 1, std::vector<Currency>(std::max(PerCnt, 0) + 1));
+        slot.assign(weightedPf, std::vector<Currency>(std::max(PerCnt, 0) + 1));
     sizeSlots(RollDazSum, upper);
     sizeSlots(RollAnnSum, upper);
     sizeRow(RollCnt, upper);
     sizeRow(PfRunBeg, upper);
     sizeRow(PfRunEnd, upper);
-    sizeRow(IdxDrawFlag, std::max(NumIdx, 0));
+    const bool benchmarks = NumIdx > 0;
+    IdxDrawFlag.assign(benchmarks ? std::size_t(NumIdx) + 1 : 0, false);
     const bool byPeriod = PerFreq != 0 && !RollAvg && !RollGrf;
-    const int periods = byPeriod ? std::max(PerCnt, 0) + 1 : 1;
+    const int periods = !benchmarks ? 0 : byPeriod ? std::max(PerCnt, 0) + 1 : 1;
     for (auto &slot : IdxInvVal)
-        slot.assign(periods, std::vector<std::vector<double>>(std::max(NumIdx, 0) + 1,
+        slot.assign(periods, std::vector<std::vector<double>>(std::size_t(NumIdx) + 1,
                                                               std::vector<double>(upper + 1)));
     if (RptDetail == QLatin1String("D")) {
         sizeRow(CmpFlowDte, InitialFlowBound);

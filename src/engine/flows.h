@@ -17,6 +17,8 @@ void NullProc4(int);
 
 namespace VNROI {
 // Run arrays for NumSelPf, NumIdx and PerCnt; the composite detail flow list in detail reports.
+// The asset weights by period (CmpAssetWgt) only with a composite (CompFlg), the benchmark
+// arrays (IdxInvVal, IdxDrawFlag) only with benchmarks (NumIdx > 0); else they are left empty.
 void DimRunArrays();
 // Appends RecDte/TranAmt/TranTaxAmt/TranFeeAmt (and to the composite detail list when it is kept).
 void AddCashFlow();

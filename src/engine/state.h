@@ -77,7 +77,7 @@ extern SlotArray<double> PfFeeSum;
 extern std::vector<bool> CmpExcluded;
 extern std::vector<QString> ExclPfIDs;
 extern SlotArray<Currency> CmpSaved;
-// CmpAssetWgt[t][p][period 0..PerCnt].
+// CmpAssetWgt[t][p][period 0..PerCnt]; empty in a run without composite.
 extern std::array<std::vector<std::vector<Currency>>, 3> CmpAssetWgt;
 extern SlotArray<double> RollDazSum;
 extern SlotArray<double> RollAnnSum;
@@ -85,8 +85,8 @@ extern std::vector<int> RollCnt;
 extern std::vector<int> PfRunBeg;
 extern std::vector<int> PfRunEnd;
 extern std::vector<bool> IdxDrawFlag;
-// IdxInvVal[t 0..1][period][index 0..NumIdx][p]; the period dimension has the single entry 0 when
-// the run has no periods or is a rolling run.
+// IdxInvVal[t 0..1][period][index 0..NumIdx][p], empty (as IdxDrawFlag) without benchmarks; the
+// period dimension has the single entry 0 when the run has no periods or is a rolling run.
 extern std::array<std::vector<std::vector<std::vector<double>>>, 2> IdxInvVal;
 
 // Periods of the run.

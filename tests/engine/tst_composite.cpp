@@ -50,7 +50,11 @@ void startComposite(int members)
     SelPfIDs.assign(size_t(members) + 1, QString());
     PerCnt = 1;
     VNCOM::DimRptArrays();
+    // Sized as for a composite run (the asset weights are sized only for one); the request's
+    // other state stays as reset.
+    CompFlg = true;
     VNROI::DimRunArrays();
+    CompFlg = false;
     FlowCnt = 0;
     FlowFirst = 1;
 }

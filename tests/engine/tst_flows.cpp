@@ -35,17 +35,51 @@ private slots:
         VNCOM::DimRptArrays();
     }
 
+    // The arrays by portfolio and period are sized only for the runs that use them: the asset
+    // weights with a composite, the benchmark values with benchmarks. Two portfolios (rows 0..2)
+    // and three monthly periods (0..3).
+    void arraySizes_data()
+    {
+        QTest::addColumn<bool>("composite");
+        QTest::addColumn<int>("benchmarks");
+        QTest::addColumn<int>("weightRows");       // CmpAssetWgt[t]: portfolio rows
+        QTest::addColumn<int>("benchmarkPeriods"); // IdxInvVal[t]: period entries
+        QTest::newRow("neither") << false << 0 << 0 << 0;
+        QTest::newRow("composite") << true << 0 << 3 << 0;
+        QTest::newRow("two benchmarks") << false << 2 << 0 << 4;
+        QTest::newRow("composite and a benchmark") << true << 1 << 3 << 4;
+    }
+
     void arraySizes()
     {
+        QFETCH(bool, composite);
+        QFETCH(int, benchmarks);
+        QFETCH(int, weightRows);
+        QFETCH(int, benchmarkPeriods);
         QCOMPARE(BegBalBkmk.size(), std::size_t(NumSelPf + 2));
         QCOMPARE(PfRptBegBal[1].size(), std::size_t(NumSelPf + 2));
         QCOMPARE(FlowDte.size(), std::size_t(51));
         PerCnt = 3;
+        PerFreq = 1;
+        CompFlg = composite;
+        NumIdx = benchmarks;
         VNROI::DimRunArrays();
         QCOMPARE(BegBalBkmk.size(), std::size_t(NumSelPf + 1));
         QCOMPARE(PerDaz[1].size(), std::size_t(NumSelPf + 1));
-        QCOMPARE(CmpAssetWgt[0][NumSelPf].size(), std::size_t(PerCnt + 1));
         QVERIFY(CmpFlowDte.empty()); // summary reports keep no composite flow list
+        for (const auto &pass : CmpAssetWgt) {
+            QCOMPARE(pass.size(), std::size_t(weightRows));
+            for (const auto &row : pass)
+                QCOMPARE(row.size(), std::size_t(PerCnt + 1));
+        }
+        QCOMPARE(IdxDrawFlag.size(), std::size_t(benchmarks ? benchmarks + 1 : 0));
+        for (const auto &slot : IdxInvVal) {
+            QCOMPARE(slot.size(), std::size_t(benchmarkPeriods));
+            for (const auto &period : slot) {
+                QCOMPARE(period.size(), std::size_t(benchmarks + 1));
+                QCOMPARE(period[0].size(), std::size_t(NumSelPf + 1));
+            }
+        }
     }
 
     void periodWithoutFlows()

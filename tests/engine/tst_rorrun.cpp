@@ -342,6 +342,12 @@ void TestRorRun::reports()
     const QString text = lines.join(u'\n') + u'\n';
     QVERIFY(Golden::matchesGolden(golden + QStringLiteral(".txt"), text.toUtf8()));
     checkReturns(lines, request);
+    // Without composite or benchmarks the run holds no array by portfolio and period: its
+    // memory grows with the portfolios and with the periods, not with their product.
+    for (const auto &pass : CmpAssetWgt)
+        QVERIFY(pass.empty());
+    for (const auto &slot : IdxInvVal)
+        QVERIFY(slot.empty());
 }
 
 void TestRorRun::oneBalanceRecord()

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 GraphPicture::GraphPicture(QWidget *parent, bool border) : QFrame(parent)
 {
@@ -48,15 +49,18 @@ void GraphPicture::setBackColor(const QColor &c)
     update();
 }
 
-QPointF GraphPicture::toPixel(double x, double y) const
+GraphPicture::PixelScale GraphPicture::pixelScale() const
 {
     // The image is kept at the picture's inner size; before the first drawing that size counts.
     const QSize size = m_image.isNull() ? contentsRect().size() : m_image.size();
     const double w = m_right - m_left;
     const double h = m_top - m_bottom;
-    const double px = w != 0 ? (x - m_left) / w * size.width() : 0;
-    const double py = h != 0 ? (m_top - y) / h * size.height() : 0;
-    return {px, py};
+    return {m_left, w, double(size.width()), m_top, h, double(size.height())};
+}
+
+QPointF GraphPicture::toPixel(double x, double y) const
+{
+    return pixelScale().toPixel(x, y);
 }
 
 QPointF GraphPicture::toUser(const QPointF &p) const
@@ -102,14 +106,60 @@ void GraphPicture::line(double x1, double y1, double x2, double y2, const QColor
     update();
 }
 
+void GraphPicture::pixelsByColumn(const QPolygonF &points)
+{
+    m_pixels.clear();
+    const PixelScale scale = pixelScale();
+    const qsizetype n = points.size();
+    qsizetype i = 0;
+    QPointF next = n > 0 ? scale.toPixel(points[0].x(), points[0].y()) : QPointF();
+    while (i < n) {
+        // The run of points from i on inside the column of point i.
+        const QPointF first = next;
+        const double column = std::floor(first.x());
+        QPointF low = first, high = first, last = first;
+        qsizetype lowAt = i, highAt = i, lastAt = i;
+        qsizetype j = i + 1;
+        for (; j < n; ++j) {
+            next = scale.toPixel(points[j].x(), points[j].y());
+            if (std::floor(next.x()) != column)
+                break;
+            // Pixel rows grow downwards: the lowest point has the largest y.
+            if (next.y() > low.y()) {
+                low = next;
+                lowAt = j;
+            }
+            if (next.y() < high.y()) {
+                high = next;
+                highAt = j;
+            }
+            last = next;
+            lastAt = j;
+        }
+        m_pixels.append(first);
+        const bool lowFirst = lowAt < highAt;
+        const std::pair<qsizetype, QPointF> inner[2] = {
+            lowFirst ? std::pair{lowAt, low} : std::pair{highAt, high},
+            lowFirst ? std::pair{highAt, high} : std::pair{lowAt, low}};
+        qsizetype kept = i;
+        for (const auto &[at, p] : inner) {
+            if (at != kept && at != lastAt) {
+                m_pixels.append(p);
+                kept = at;
+            }
+        }
+        if (lastAt != i)
+            m_pixels.append(last);
+        i = j;
+    }
+}
+
 void GraphPicture::polyline(const QPolygonF &points, const QColor &c)
 {
     if (points.isEmpty())
         return;
     ensureImage();
-    m_pixels.resize(points.size());
-    for (qsizetype i = 0; i < points.size(); ++i)
-        m_pixels[i] = toPixel(points[i].x(), points[i].y());
+    pixelsByColumn(points);
     QPainter painter(&m_image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(pen(c));

@@ -35,8 +35,13 @@ public:
     void lineTo(double x, double y, const QColor &c);
     void line(double x1, double y1, double x2, double y2, const QColor &c);
     // The lines through `points` (user units) in turn, drawn as one polyline with one painter;
-    // the current position moves to the last point.
+    // the current position moves to the last point. A run of points inside one pixel column is
+    // drawn through its first, lowest, highest and last point (in their order), which cover the
+    // column's same pixels: the drawing costs what the line's pixels cost, however many points
+    // fall on one pixel.
     void polyline(const QPolygonF &points, const QColor &c);
+    // The points the last polyline was drawn through, in image pixels.
+    const QPolygonF &polylinePixels() const { return m_pixels; }
     void box(double x1, double y1, double x2, double y2, const QColor &c, bool filled);
     void circle(double x, double y, double radius, const QColor &c);
     // Text with its top-left corner at the current position.
@@ -72,8 +77,22 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // User units to pixels: the scale's width `w` over `width` pixels from `left`, its height `h`
+    // over `height` pixels down from `top` (0 along a side of no extent).
+    struct PixelScale
+    {
+        double left, w, width, top, h, height;
+        QPointF toPixel(double x, double y) const
+        {
+            return {w != 0 ? (x - left) / w * width : 0, h != 0 ? (top - y) / h * height : 0};
+        }
+    };
+    PixelScale pixelScale() const;
     QPen pen(const QColor &c) const;
     void ensureImage();
+    // `points` (user units) in pixels into m_pixels, each run inside one pixel column reduced to
+    // its first, lowest, highest and last point.
+    void pixelsByColumn(const QPolygonF &points);
 
     QImage m_image;
     QColor m_back = Qt::white;

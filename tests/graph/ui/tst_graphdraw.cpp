@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -104,6 +105,8 @@ private slots:
     void afterTaxBalance();
     void barWidth();
     void returnLines();
+    void polylineByColumn_data();
+    void polylineByColumn();
     void seriesWithoutPoints();
     void compositeCaption();
     void legendRowsAndHeight_data();
@@ -225,6 +228,85 @@ void TestGraphDraw::returnLines()
     QVERIFY(z);
     // From the range's first Balance: 1,200 / 1,100 - 1.
     QVERIFY(z->LblPf[0]->text().endsWith(u"= 9.09"));
+}
+
+// A polyline with many points to a pixel column is drawn through at most four points a column,
+// and touches the same pixels as the plain drawing through every point (QPainter on an image of
+// the same size): in each column the top and bottom rows touched agree within a pixel.
+void TestGraphDraw::polylineByColumn_data()
+{
+    QTest::addColumn<QPolygonF>("points"); // x 0..1000 over 100 columns, y 0..60 over 60 rows
+    QTest::addColumn<int>("atMost");       // points drawn through
+    QPolygonF rising, zigzag, steps, sparse;
+    for (int x = 0; x < 1000; ++x) {
+        rising << QPointF(x, 5 + 0.05 * x);
+        zigzag << QPointF(x, 30 + 20 * std::sin(x * 0.7));
+    }
+    // A step line: up 4 at day 95, 195, ... (two points in one column).
+    for (int k = 0; k < 10; ++k)
+        steps << QPointF(100 * k + 95, 10 + 4 * k) << QPointF(100 * k + 95, 14 + 4 * k);
+    for (int x = 0; x < 1000; x += 30)
+        sparse << QPointF(x, 10 + (x / 30) % 7 * 5);
+    // Rising: the first and last point of each column. Zigzag: four a column. The steps and the
+    // sparse line keep every point (at most two share a column).
+    QTest::newRow("rising, ten points a column") << rising << 200;
+    QTest::newRow("zigzag, ten points a column") << zigzag << 400;
+    QTest::newRow("steps") << steps << int(steps.size());
+    QTest::newRow("sparse, one point in three columns") << sparse << int(sparse.size());
+}
+
+void TestGraphDraw::polylineByColumn()
+{
+    QFETCH(QPolygonF, points);
+    QFETCH(int, atMost);
+    GraphPicture pic;
+    pic.resize(100, 60);
+    pic.setScale(0, 60, 1000, 0);
+    pic.setBackColor(Qt::white);
+    pic.clear();
+    pic.polyline(points, Qt::black);
+    QVERIFY2(pic.polylinePixels().size() <= atMost,
+             qPrintable(QString::number(pic.polylinePixels().size())));
+    QCOMPARE(pic.polylinePixels().first(), pic.toPixel(points.first().x(), points.first().y()));
+    QCOMPARE(pic.polylinePixels().last(), pic.toPixel(points.last().x(), points.last().y()));
+
+    QImage every(pic.image().size(), QImage::Format_RGB32);
+    every.fill(Qt::white);
+    {
+        QPolygonF pixels;
+        for (const QPointF &p : std::as_const(points))
+            pixels << pic.toPixel(p.x(), p.y());
+        QPainter painter(&every);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(Qt::black, 1);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
+        painter.drawPolyline(pixels);
+    }
+    // The top and bottom rows of a column that the line touched (anti-aliasing shades a pixel
+    // the line only grazes); -1 when it touched none.
+    auto inked = [](const QImage &img, int x) {
+        int top = -1, bottom = -1;
+        for (int y = 0; y < img.height(); ++y) {
+            if (qGray(img.pixel(x, y)) < 240) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+        return std::pair{top, bottom};
+    };
+    for (int x = 0; x < every.width(); ++x) {
+        const auto [top, bottom] = inked(pic.image(), x);
+        const auto [wantTop, wantBottom] = inked(every, x);
+        QVERIFY2((top < 0) == (wantTop < 0) && std::abs(top - wantTop) <= 1 &&
+                     std::abs(bottom - wantBottom) <= 1,
+                 qPrintable(QStringLiteral("column %1: rows %2-%3, every point %4-%5")
+                                .arg(x)
+                                .arg(top)
+                                .arg(bottom)
+                                .arg(wantTop)
+                                .arg(wantBottom)));
+    }
 }
 
 void TestGraphDraw::seriesWithoutPoints()
