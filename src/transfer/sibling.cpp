@@ -840,8 +840,9 @@ std::optional<Source> readSource(const QString &path, QString *why)
     QFile file;
     bool notRegular = false;
     if (!TextFile::openRegular(file, path, nullptr, &notRegular) && notRegular) {
-        message = unreadable(path, QStringLiteral("it is not a regular file (a folder, a device or a "
-                                                  "pipe)"));
+        message =
+            unreadable(path, QStringLiteral("it is not a regular file (a folder, a device or a "
+                                            "pipe)"));
     } else {
         const bool jet = file.isOpen() && isJetFile(file);
         file.close();
@@ -944,8 +945,7 @@ void UndoTLImp(const QString &CnvDB)
     GaugeStep = gauge && !records.empty() ? gauge->max() / double(records.size()) : 0;
     ImportUndo::startUndo(CnvDB);
     for (const TranRecord *t : records) {
-        ImportUndo::DelMatchTran(t->id, t->day, t->type, t->amount.toDouble(),
-                                 t->memo.value_or(QString()));
+        ImportUndo::DelMatchTran(t->id, t->day, t->type, t->amount, t->memo.value_or(QString()));
         Common::StepGaugeCtl(gauge);
     }
     if (!ImportUndo::finishUndo())

@@ -7,7 +7,6 @@
 #include "platform/messages.h"
 #include "transfer/state.h"
 
-#include <cmath>
 #include <optional>
 
 namespace ImportUndo {
@@ -62,17 +61,6 @@ void failed(const dao::DaoError &error)
     OpCancelled = true;
 }
 
-std::optional<Currency> amountOf(double amount)
-{
-    if (!std::isfinite(amount))
-        return std::nullopt;
-    try {
-        return Currency::fromDouble(amount);
-    } catch (const CurrencyOverflow &) {
-        return std::nullopt;
-    }
-}
-
 // The deletion of an undo record's row. Amounts are summed exactly (Currency is stored in
 // ten-thousandths), a missing amount counting 0. A memo matches as the same text (no letter-case
 // or trailing-blank folding); a record whose memo is empty or blank matches a row without one
@@ -105,13 +93,6 @@ void startUndo(const QString &source)
     } catch (const dao::DaoError &error) {
         failed(error);
     }
-}
-
-void DelMatchTran(const QString &id, int date, const QString &type, double amount,
-                  const QString &memo)
-{
-    if (const std::optional<Currency> wanted = amountOf(amount))
-        DelMatchTran(id, date, type, *wanted, memo);
 }
 
 void DelMatchTran(const QString &id, int date, const QString &type, Currency amount,

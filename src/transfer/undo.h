@@ -32,9 +32,6 @@ void startUndo(const QString &source);
 // would lose the last digits from 900,719,925,474.0993 up.
 void DelMatchTran(const QString &id, int date, const QString &type, Currency amount,
                   const QString &memo);
-// The related product's reader still hands a double; it is read back to the amount it stood for.
-void DelMatchTran(const QString &id, int date, const QString &type, double amount,
-                  const QString &memo);
 // Commits the undo's deletions; false (nothing deleted, lists emptied, OpCancelled set, the
 // reason shown) when a step failed or the commit did.
 bool finishUndo();

@@ -188,7 +188,8 @@ void TestImportUndo::cancelLeavesEveryRow()
     db.addTran("AB", "2004-12-31", "D", "100", "", "Rent");
     const QStringList before = portfRows();
     ImportUndo::startUndo("x.csv");
-    ImportUndo::DelMatchTran("AB", DbFixture::day("2004-12-31"), "D", 100, "Rent");
+    ImportUndo::DelMatchTran("AB", DbFixture::day("2004-12-31"), "D",
+                             Currency::fromDecimalString("100"), "Rent");
     QCOMPARE(DelRecs.size(), size_t(1));
     ImportUndo::abandonUndo();
     QCOMPARE(portfRows(), before);
@@ -221,7 +222,8 @@ void TestImportUndo::cacheOnlyForTheUndo()
     QVERIFY(own != -ImportUndo::UndoCacheKiB);
     ImportUndo::startUndo("x.csv");
     QCOMPARE(cacheSize(), -ImportUndo::UndoCacheKiB);
-    ImportUndo::DelMatchTran("AB", DbFixture::day("2004-12-31"), "D", 100, "Rent");
+    ImportUndo::DelMatchTran("AB", DbFixture::day("2004-12-31"), "D",
+                             Currency::fromDecimalString("100"), "Rent");
     if (end == "abandon")
         ImportUndo::abandonUndo();
     else
