@@ -194,7 +194,7 @@ qint64 heldText(const QString &text)
 template <class Record> constexpr qint64 heldSlot()
 {
     static_assert(sizeof(Record) >= 40 && sizeof(Record) <= 128);
-    return qint64(sizeof(Record) + sizeof(Record) / 2);
+    return qint64(sizeof(Record)) + qint64(sizeof(Record)) / 2;
 }
 
 // The rows of a source as they are taken, and what they hold in memory, counted as they come:

@@ -189,7 +189,7 @@ void TestImportUndo::cancelLeavesEveryRow()
     const QStringList before = portfRows();
     ImportUndo::startUndo("x.csv");
     ImportUndo::DelMatchTran("AB", DbFixture::day("2004-12-31"), "D",
-                             Currency::fromDecimalString("100"), "Rent");
+                             Currency::fromDecimalString(u"100"), "Rent");
     QCOMPARE(DelRecs.size(), size_t(1));
     ImportUndo::abandonUndo();
     QCOMPARE(portfRows(), before);
@@ -223,7 +223,7 @@ void TestImportUndo::cacheOnlyForTheUndo()
     ImportUndo::startUndo("x.csv");
     QCOMPARE(cacheSize(), -ImportUndo::UndoCacheKiB);
     ImportUndo::DelMatchTran("AB", DbFixture::day("2004-12-31"), "D",
-                             Currency::fromDecimalString("100"), "Rent");
+                             Currency::fromDecimalString(u"100"), "Rent");
     if (end == "abandon")
         ImportUndo::abandonUndo();
     else

@@ -502,7 +502,8 @@ void TestSiblingDb::readerCaps_data()
         << "%1 could not be read as a Tessaline database: it holds more than 1 MB of data.";
     QTest::newRow("rows without end, past the row cap")
         << endless << (qint64(1) << 20) << 1000 << qint64(0)
-        << "%1 could not be read as a Tessaline database: its table PortfolioID has more than 1000 rows.";
+        << "%1 could not be read as a Tessaline database: its table PortfolioID has more than 1000 "
+           "rows.";
     // Each row's memo of 4,000 characters holds 8,000 bytes as text: past 1 MB of rows after
     // about 130 rows, 520 KB of output, long before the byte cap of 64 MB.
     QTest::newRow("memos without end, past the cap on what the rows hold")
@@ -683,8 +684,9 @@ void TestSiblingDb::notRegularSources()
     } else {
         source = QStringLiteral("/dev/zero");
     }
-    const QString message = source + " could not be read as a Tessaline database: it is not a regular "
-                                     "file (a folder, a device or a pipe).";
+    const QString message = source +
+                            " could not be read as a Tessaline database: it is not a regular "
+                            "file (a folder, a device or a pipe).";
     answer(Messages::Ok, message);
     bool empty = false;
     SiblingDb::CnvSiblingDb(source, empty);

@@ -2,6 +2,7 @@
 #include "common/ui/windowplace.h"
 
 #include "app/state.h"
+#include "platform/eventguard.h"
 #include "platform/ui/screen.h"
 
 #include <QAbstractButton>
@@ -180,8 +181,9 @@ protected:
             place(window);
             if (placedWindow(window)) {
                 window->setProperty(Settling, true);
-                QTimer::singleShot(SettleMs, window,
-                                   [window] { window->setProperty(Settling, false); });
+                QTimer::singleShot(SettleMs, window, EventGuard::guarded([window] {
+                                       window->setProperty(Settling, false);
+                                   }));
             }
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                    window->isWindow() && window->property(Settling).toBool()) {
