@@ -93,7 +93,7 @@ double timeUndoLayer()
     ImportUndo::startUndo(QStringLiteral("bench.csv"));
     for (const Record &r : records()) {
         if (r.type != QLatin1String("B"))
-            ImportUndo::DelMatchTran(r.id, r.day, r.type, r.amount.toDouble(), r.memo);
+            ImportUndo::DelMatchTran(r.id, r.day, r.type, r.amount, r.memo);
     }
     ImportUndo::finishUndo();
     const double seconds = timing.stop();
