@@ -1,11 +1,14 @@
 // The return solver's shortcuts, each with the same result as the plain search, bit for bit:
 // - the loss side's halvings compute the present value only near the root; the side of every
-//   other halving point is certain from two present values near it (shortcutRateBisection);
+//   other halving point is certain from two present values near it (shortcutRateBisection), each
+//   bounded from the Newton step's present value where that bound settles it (taylorPv);
 // - the loss side's first present value, the floor's, is bounded instead of computed where the
 //   bound is all the shortcut needs (floorTrial);
 // - a period of many flows estimates its present values (estimatePv): the gain side's trials
 //   whose side the estimate settles, and the loss side's Newton steps and certifying rates, take
-//   the estimate.
+//   the estimate;
+// - the halvings whose side is certain, most of a search, are walked as whole numbers within a
+//   binade (walkCertainHalvings), the same points as the doubles' halvings.
 // Each bound is named once, with its derivation beside it; tst_solverbounds holds each against a
 // computation in higher precision.
 #include "app/state.h"
@@ -13,7 +16,9 @@
 #include "engine/state.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace Solver {
@@ -172,6 +177,208 @@ double sideMargin(double rel, double size, double estimateErr)
     return 2 * rel * size + estimateErr;
 }
 
+// The present value at `at` from the one computed at r0, d = at - r0, g = 1 + rate·c, u = eps/2:
+// - sizes: the exact sum at r0 is at most v0.size·(1 + 2·rel) (the computed sum lies within rel of
+//   it); towards lower rates each term's discount grows by (g(r0)/g)^(t/c) <= exp(w) with
+//   w = (n/c)·|d|·c/gLow, gLow the lower rate's g, and exp(w) <= 1 + 2w while w <= 1.25. A further
+//   rel covers the products' own roundings (rel is at least 6u).
+// - pvError: the tested claim of pvErrorBound, rel·v0.size.
+// - slopeError: the slope is W/g, W = -n·end·D(n) + sum t·F·D(t) with |W| <= n·sizes; the computed
+// W
+//   carries each term's error and the sum's, at most 2·rel·n·sizes, and dividing by g computed from
+//   the rounded rate × c adds (h + 2)·u of the slope, h = |x|/g: (2·rel + (h + 2)·eps)·n·sizes/g.
+// - remainder: a term a·g^(-t/c) has second derivative t·(t + c)·a·g^(-t/c)/g^2, so between the two
+//   rates |pv''| <= n·(n + c)·sizes/gLow^2 (every flow within the period) and Lagrange's remainder
+//   is at most d^2/2 times that.
+// - rounding: d, the product and the sum round once each: u·(|pv| + 3|d·slope|) <=
+//   eps·(|pv| + 2|d·slope|).
+// - atError: the tested claim of pvErrorBound at `at` (rel holds there too), of sizes at most
+//   the bound on the exact ones plus rel.
+std::optional<TaylorTerms> taylorTerms(const NegativePv &v0, double r0, double at, double rel)
+{
+    constexpr double MaxGrowthExponent = 0.5;
+    const double c = P.c;
+    const double d = at - r0;
+    const double g0 = 1 + r0 * c;
+    const double gLow = 1 + std::min(r0, at) * c;
+    if (!(gLow > 0) || !(rel < 1e-6) || !std::isfinite(v0.pv) || !std::isfinite(v0.slope))
+        return std::nullopt;
+    const double w = P.wn * std::fabs(d) * c / gLow;
+    if (!(w <= MaxGrowthExponent))
+        return std::nullopt;
+    const double sizeAtR0 = v0.size * (1 + 3 * rel);
+    TaylorTerms t;
+    t.size = sizeAtR0 * (d < 0 ? 1 + 2 * w : 1);
+    t.pvError = rel * v0.size;
+    const double h = std::fabs(r0 * c) / g0;
+    t.slopeError = (2 * rel + (h + 2) * eps) * P.n * sizeAtR0 / g0;
+    t.remainder = 0.5 * d * d * P.n * (P.n + c) * t.size / (gLow * gLow);
+    t.rounding = eps * (std::fabs(v0.pv) + 2 * std::fabs(d * v0.slope));
+    t.atError = rel * t.size * (1 + rel);
+    if (!std::isfinite(t.size) || !std::isfinite(t.slopeError) || !std::isfinite(t.remainder))
+        return std::nullopt;
+    return t;
+}
+
+std::optional<PvNear> taylorPv(const NegativePv &v0, double r0, double at, double rel)
+{
+    const std::optional<TaylorTerms> t = taylorTerms(v0, r0, at, rel);
+    if (!t)
+        return std::nullopt;
+    const double d = at - r0;
+    const double err =
+        t->pvError + std::fabs(d) * t->slopeError + t->remainder + t->rounding + t->atError;
+    return PvNear{v0.pv + d * v0.slope, t->size, err};
+}
+
+// The certain halvings once the bracket lies within one binade of one sign, as whole numbers.
+//
+// There every double is its 53-bit significand times the binade's unit u, so (a + b) / 2 is
+// (sa + sb) / 2 rounded half to even, times u: the sum's magnitude lies in the next binade, whose
+// unit is 2u, and the halving is exact. The bracket stays in the binade. The side of a point is
+// chosen by a conditional move, not a branch (the sides follow the root's binary digits, which no
+// predictor foresees), and the sides are compared in significands too.
+namespace {
+namespace OneBinade {
+
+constexpr std::uint64_t Fraction = (std::uint64_t(1) << 52) - 1;
+
+inline std::uint64_t bitsOf(double x)
+{
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+// (a + b) / 2 of two significands of one binade, rounded half to even.
+inline std::uint64_t midpoint(std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t sum = a + b;
+    const std::uint64_t half = sum >> 1;
+    return half + (sum & half & 1);
+}
+
+// The unit of the binade of a normal double's bits.
+inline double unitOf(std::uint64_t bits)
+{
+    return std::ldexp(1.0, int((bits >> 52) & 0x7ff) - 1075);
+}
+
+// Both ends normal, of one sign and one binade, and the bracket wider than `wide`.
+inline bool holds(double low, double high, double wide)
+{
+    const std::uint64_t a = bitsOf(low);
+    const std::uint64_t b = bitsOf(high);
+    const std::uint64_t exponent = (a >> 52) & 0x7ff;
+    return (a >> 52) == (b >> 52) && exponent != 0 && exponent != 0x7ff && high - low > wide;
+}
+
+inline double floorOf(double x)
+{
+    return std::floor(x);
+}
+
+inline double ceilOf(double x)
+{
+    return std::ceil(x);
+}
+
+// A threshold in significands, the double `x` given in units of the binade, rounded by `round`
+// (std::floor or std::ceil) and kept within what compares alike with every significand.
+template <typename Round> std::int64_t inUnits(double x, double unit, Round round)
+{
+    const double limit = 0x1p60;
+    const double t = round(x / unit); // exact: the unit is a power of two
+    return std::int64_t(std::clamp(t, -limit, limit));
+}
+
+// The walk's steps from the bracket [low, high] (holds() true) and its midpoint, whose side is
+// certain, as the caller's loop takes them: false when the run ends there (low, high and k then
+// where it ended), true when the bracket has come down to `wide` with the run going on (the
+// caller's loop goes on from low, high, m and k).
+bool walk(double &low, double &high, double &m, int &k, double above, double below, double wide)
+{
+    const std::uint64_t top = bitsOf(low) & ~Fraction;
+    const std::uint64_t lead = std::uint64_t(1) << 52;
+    const double unit = unitOf(top);
+    // The width in units, compared with `wide`'s: high - low is exact within a binade.
+    const auto wideUnits = std::max<std::int64_t>(inUnits(wide, unit, floorOf), 0);
+    // A point is s·unit, or -s·unit in a binade of negative numbers. There the significands are
+    // walked reflected, s -> 2^54 - s: that keeps them in the points' order and commutes with the
+    // halving (2^54 is even), so one walk serves both signs. A point lies at or below `above`
+    // where its walked significand is at most up, at or above `below` where it is at least down.
+    const bool negative = (top >> 63) != 0;
+    const std::int64_t mirror = std::int64_t(1) << 54;
+    auto walked = [negative, mirror](std::int64_t s) { return negative ? mirror - s : s; };
+    auto valueOf = [top, &walked](std::int64_t s) {
+        return std::bit_cast<double>(top | (std::uint64_t(walked(s)) & Fraction));
+    };
+    const std::int64_t up =
+        negative ? mirror - inUnits(-above, unit, ceilOf) : inUnits(above, unit, floorOf);
+    const std::int64_t down =
+        negative ? mirror - inUnits(-below, unit, floorOf) : inUnits(below, unit, ceilOf);
+    auto half = [](std::int64_t a, std::int64_t b) {
+        return std::int64_t(midpoint(std::uint64_t(a), std::uint64_t(b)));
+    };
+    std::int64_t sl = walked(std::int64_t((bitsOf(low) & Fraction) | lead));
+    std::int64_t sh = walked(std::int64_t((bitsOf(high) & Fraction) | lead));
+    std::int64_t sm = half(sl, sh);
+    for (;;) {
+        // Both possible next points are halved while the side of this one is decided: each step
+        // then waits on one comparison and one choice, not on a halving as well. The choice is
+        // made by a mask, not a branch: the sides follow the root's binary digits.
+        const std::int64_t ifLowMoves = half(sm, sh);
+        const std::int64_t ifHighMoves = half(sl, sm);
+        const std::int64_t lowMoves = -std::int64_t(sm <= up); // all ones where the low end moves
+        sl += (sm - sl) & lowMoves;
+        sh = sm + ((sh - sm) & lowMoves);
+        sm = ifHighMoves + ((ifLowMoves - ifHighMoves) & lowMoves);
+        ++k;
+        const bool certain = sm <= up || sm >= down;
+        if (certain && sh - sl > wideUnits && k < 400)
+            continue;
+        low = valueOf(sl);
+        high = valueOf(sh);
+        m = valueOf(sm);
+        if (!certain || sh - sl > wideUnits)
+            return false; // a point to compute, or the count's end
+        return RateHalving::goesOn(low, high, m, k);
+    }
+}
+
+} // namespace OneBinade
+} // namespace
+
+// The run walks in whole numbers while the bracket lies within one binade and is wider than `wide`,
+// and halves doubles elsewhere, both possible next points halved while the side of this one is
+// decided: each step waits on one comparison and one choice, not on a halving as well (the run is
+// most of a search, and its steps follow one another).
+//
+// While the bracket [low, high] lies in one binade and is wider than `wide`, the halvings'
+// conditions other than the count hold at every step, so the whole-number walk tests only the
+// count: a binade's unit is at most eps times its numbers' size, so `wide` = eps·|floor| is at
+// least one unit of any rate between the floor and 0, and a bracket wider than it, two units or
+// more, has its midpoint strictly inside; and it is wider than the halvings' least width, 1e-18.
+void walkCertainHalvings(double &low, double &high, double &m, int &k, double above, double below,
+                         double floorRate)
+{
+    const double wide = std::max(1e-18, eps * std::fabs(floorRate));
+    for (;;) {
+        if (OneBinade::holds(low, high, wide)) {
+            if (!OneBinade::walk(low, high, m, k, above, below, wide))
+                return;
+            continue;
+        }
+        const double ifLowMoves = (high + m) / 2;
+        const double ifHighMoves = (m + low) / 2;
+        const bool lowMoves = m <= above;
+        low = lowMoves ? m : low;
+        high = lowMoves ? high : m;
+        ++k;
+        m = lowMoves ? ifLowMoves : ifHighMoves;
+        if (!((m <= above || m >= below) && RateHalving::goesOn(low, high, m, k)))
+            return;
+    }
+}
+
 namespace {
 
 // What the shortcut needs of the period's flows; nothing where one lies outside the period.
@@ -216,7 +423,8 @@ NegativePv aimingPv(double rate)
 struct Aim
 {
     double rate;
-    NegativePv pv; // aimingPv at the rate
+    NegativePv pv; // aimingPv at pvRate: the rate, or the one before Newton's last step
+    double pvRate;
 };
 
 // Newton steps from the rate of the period's simple return, kept inside the bracket.
@@ -231,8 +439,10 @@ std::optional<Aim> aimAtRoot(double floorRate, const LossFlows &s)
     if (!(rate > lo && rate < hi))
         rate = lo / 2;
     NegativePv e{};
+    double pvRate = rate;
     for (int i = 0; i < 16; ++i) {
         e = aimingPv(rate);
+        pvRate = rate;
         if (!std::isfinite(e.pv) || !std::isfinite(e.size) || !(e.slope < 0))
             return std::nullopt;
         if (e.pv > beg)
@@ -253,11 +463,11 @@ std::optional<Aim> aimAtRoot(double floorRate, const LossFlows &s)
         const double curvature = (P.n + c) / (1 + next * c);
         if (curvature > 0 &&
             0.5 * curvature * newtonStep * newtonStep < 0.25 * Closeness / -e.slope) {
-            return Aim{next, e};
+            return Aim{next, e, pvRate};
         }
         rate = next;
     }
-    return Aim{rate, e};
+    return Aim{rate, e, pvRate};
 }
 
 // The rates around the root whose sides are certain: every halving point at or below `above`
@@ -269,30 +479,49 @@ struct Certain
     double below = std::numeric_limits<double>::infinity();
 };
 
-// The present value at `at` (or its estimate), and where it shows one side certain, that side
-// moved to `at`. Halving points left out below `at` lie at or above (floor + at) / 2 (each is the
-// midpoint of a bracket from the floor or above to a rate above `at`), those above it up to 0: the
-// error bound is taken at the lowest rate it covers.
-void certify(double at, double floorRate, const LossFlows &s, Certain &known)
+// Where the present value at `at` (within v.err of v.pv) shows one side certain, that side moved to
+// `at`. Halving points left out below `at` lie at or above (floor + at) / 2 (each is the midpoint
+// of a bracket from the floor or above to a rate above `at`), those above it up to 0: the error
+// bound is taken at the lowest rate it covers.
+bool settle(double at, const PvNear &v, double floorRate, const LossFlows &s, Certain &known)
 {
-    const Estimate e = P.estimates ? estimatePv(at, true) : Estimate{};
-    const NegativePv v = e.ok ? NegativePv{e.pv, e.size, e.slope} : negativePvAt(at);
-    const double estimateErr = e.ok ? e.err : 0;
-    if (!std::isfinite(v.pv) || !std::isfinite(estimateErr))
-        return;
+    if (!std::isfinite(v.pv) || !std::isfinite(v.err))
+        return false;
     if (v.pv > P.beg) {
         const double rel = pvErrorBound((floorRate + at) / 2);
         // A computed present value below, a double at or above the exact bound, lies above the
         // rounded bound too; so do the halvings' own differences from beg.
         if (fallsFasterThanBound(s, rel) &&
-            v.pv - sideMargin(rel, v.size, estimateErr) > P.beg + Closeness)
+            v.pv - sideMargin(rel, v.size, v.err) > P.beg + Closeness) {
             known.above = std::max(known.above, at);
+            return true;
+        }
     } else {
         const double rel = pvErrorBound(at);
         if (fallsFasterThanBound(s, rel) &&
-            v.pv + sideMargin(rel, v.size, estimateErr) < P.beg - Closeness)
+            v.pv + sideMargin(rel, v.size, v.err) < P.beg - Closeness) {
             known.below = std::min(known.below, at);
+            return true;
+        }
     }
+    return false;
+}
+
+// The present value at `at` (or its estimate) computed, and the side it shows settled.
+void certify(double at, double floorRate, const LossFlows &s, Certain &known)
+{
+    const Estimate e = P.estimates ? estimatePv(at, true) : Estimate{};
+    const NegativePv v = e.ok ? NegativePv{e.pv, e.size, e.slope} : negativePvAt(at);
+    settle(at, PvNear{v.pv, v.size, e.ok ? e.err : 0}, floorRate, s, known);
+}
+
+// The present value at `at` bounded from the aim's computed one, and the side it shows settled.
+void certifyByTaylor(double at, const Aim &aim, double floorRate, const LossFlows &s,
+                     Certain &known)
+{
+    const double rel = pvErrorBound(std::min(aim.pvRate, at));
+    if (const std::optional<PvNear> v = taylorPv(aim.pv, aim.pvRate, at, rel))
+        settle(at, *v, floorRate, s, known);
 }
 
 // The halvings as in negativeSearchByRate, the points whose side is certain moved past without a
@@ -308,20 +537,12 @@ std::optional<SearchEnd> halveAround(double &pv, double floorRate, double floorP
         if (!h.goesOn(mid, k, pvKnown && std::fabs(beg - h.pv) <= Closeness))
             break;
         if (mid <= known.above || mid >= known.below) {
-            // The run of points whose side is certain, most of the search, with the bracket in
-            // registers and the side chosen without a branch (the sides follow the root's binary
-            // digits). It ends at a point to compute or where the halvings end.
+            // The run of points whose side is certain, most of the search. It ends at a point to
+            // compute or where the halvings end.
             double low = h.low;
             double high = h.high;
             double m = mid;
-            do {
-                const bool lowMoves = m <= known.above;
-                low = lowMoves ? m : low;
-                high = lowMoves ? high : m;
-                ++k;
-                m = (high + low) / 2;
-            } while ((m <= known.above || m >= known.below) &&
-                     RateHalving::goesOn(low, high, m, k));
+            walkCertainHalvings(low, high, m, k, known.above, known.below, floorRate);
             h.low = low;
             h.high = high;
             pvKnown = false;
@@ -369,11 +590,21 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
     const double rel = pvErrorBound((floorRate + rate) / 2);
     const double least = (Closeness + sideMargin(rel, aim->pv.size, 0)) / -aim->pv.slope;
     Certain known{floorRate};
+    // Where the aim's present value was computed, the rates nearest the root whose side its
+    // Taylor bounds settle, tried from a little beyond the least distance: they cost no present
+    // value, and the nearer they lie, the fewer halvings between them are computed.
+    const double lowest = (floorRate + rate) / 2;
+    if (!P.estimates) {
+        for (double d = 1.1 * least; d < 64 * least && known.above == floorRate; d *= 1.5)
+            certifyByTaylor(std::max(rate - d, lowest), *aim, floorRate, *s, known);
+        for (double d = 1.1 * least; d < 64 * least && std::isinf(known.below); d *= 1.5)
+            certifyByTaylor(std::min(rate + d, 0.0), *aim, floorRate, *s, known);
+    }
     double step = 2 * least;
     for (int i = 0; i < 6 && (known.above < rate - 4 * step || known.below > rate + 4 * step);
          ++i, step *= 4) {
         if (known.above < rate - 4 * step)
-            certify(std::max(rate - step, (floorRate + rate) / 2), floorRate, *s, known);
+            certify(std::max(rate - step, lowest), floorRate, *s, known);
         if (known.below > rate + 4 * step)
             certify(std::min(rate + step, 0.0), floorRate, *s, known);
     }

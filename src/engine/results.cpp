@@ -115,21 +115,6 @@ QString reportDate(int dayNumber)
 
 namespace VNROI {
 
-bool addInRange(Currency &into, Currency amount)
-{
-    const std::optional<Currency> sum = into.checkedAdd(amount);
-    if (!sum)
-        return false;
-    into = *sum;
-    return true;
-}
-
-void addForRow(Currency &into, Currency amount, int row)
-{
-    if (!addInRange(into, amount))
-        OutOfRange.insert(row);
-}
-
 void putAmountCell(int col, Currency value, bool showZero, int width)
 {
     putAmount(col, value, showZero, width);

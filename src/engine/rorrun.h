@@ -139,9 +139,21 @@ bool isPeriodFlow(const TranRow &r);
 // amount, whose negative leaves the range.
 bool takeFlowAmounts(const TranRow &r);
 // `into` += `amount`; false, with `into` unchanged, when the sum leaves the range of amounts.
-bool addInRange(Currency &into, Currency amount);
+// Inline, as the sums of every flow take it.
+inline bool addInRange(Currency &into, Currency amount)
+{
+    const std::optional<Currency> sum = into.checkedAdd(amount);
+    if (!sum)
+        return false;
+    into = *sum;
+    return true;
+}
 // The same for a sum of row `row` of the period: past the range the row joins OutOfRange.
-void addForRow(Currency &into, Currency amount, int row);
+inline void addForRow(Currency &into, Currency amount, int row)
+{
+    if (!addInRange(into, amount))
+        OutOfRange.insert(row);
+}
 void Norm(int i);
 void NormAfterTax(int i);
 

@@ -122,6 +122,39 @@ struct FloorTrial
 };
 std::optional<FloorTrial> floorTrial(double floorRate);
 
+// The present value negativePvAt computes at a rate `at`, bounded from the one it computed at a
+// rate r0 nearby (v0: present value, sizes and slope there) without computing it: a first-order
+// Taylor step and what can lie beyond it. Each part bounds one difference (derivations in
+// rateshortcut.cpp); `rel` is pvErrorBound at a rate at or below both. Nothing where the step is
+// too long for the bounds (the sizes could more than double between the two rates).
+struct TaylorTerms
+{
+    double size;       // the exact sum of the terms' sizes at every rate between r0 and at, at most
+    double pvError;    // |v0.pv - the exact present value at r0|
+    double slopeError; // |v0.slope - the exact slope at r0|
+    double remainder;  // |exact pv(at) - exact pv(r0) - (at - r0)·exact slope(r0)|
+    double rounding;   // |the centre computed - v0.pv - (at - r0)·v0.slope|
+    double atError;    // |the present value computed at `at` - the exact one there|
+};
+std::optional<TaylorTerms> taylorTerms(const NegativePv &v0, double r0, double at, double rel);
+
+// The centre v0.pv + (at - r0)·v0.slope and how far the present value computed at `at` can lie from
+// it: the terms above, the slope's error over the step.
+struct PvNear
+{
+    double pv;
+    double size; // bounds the exact sum of the terms' sizes at `at`
+    double err;
+};
+std::optional<PvNear> taylorPv(const NegativePv &v0, double r0, double at, double rel);
+
+// The halvings from the bracket [low, high] and its midpoint m, as the plain search takes them,
+// while each point lies at or below `above` (the low end moves to it) or at or above `below` (the
+// high end does) and the halvings go on (RateHalving::goesOn, the count k): low, high, m and k are
+// left where the run ends. The bracket lies between the floor rate and 0.
+void walkCertainHalvings(double &low, double &high, double &m, int &k, double above, double below,
+                         double floorRate);
+
 std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, double floorPv);
 
 // ---- The searches (calcirr.cpp) ----

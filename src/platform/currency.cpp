@@ -196,22 +196,6 @@ Currency Currency::operator-(Currency other) const
     return fromRaw(r);
 }
 
-std::optional<Currency> Currency::checkedAdd(Currency other) const
-{
-    std::int64_t r;
-    if (__builtin_add_overflow(m_raw, other.m_raw, &r))
-        return std::nullopt;
-    return fromRaw(r);
-}
-
-std::optional<Currency> Currency::checkedSub(Currency other) const
-{
-    std::int64_t r;
-    if (__builtin_sub_overflow(m_raw, other.m_raw, &r))
-        return std::nullopt;
-    return fromRaw(r);
-}
-
 Currency Currency::operator-() const
 {
     if (m_raw == INT64_MIN)

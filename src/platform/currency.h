@@ -73,6 +73,23 @@ private:
     std::int64_t m_raw = 0;
 };
 
+// Inline: the engine's sums of every flow take them.
+inline std::optional<Currency> Currency::checkedAdd(Currency other) const
+{
+    std::int64_t r;
+    if (__builtin_add_overflow(m_raw, other.m_raw, &r))
+        return std::nullopt;
+    return fromRaw(r);
+}
+
+inline std::optional<Currency> Currency::checkedSub(Currency other) const
+{
+    std::int64_t r;
+    if (__builtin_sub_overflow(m_raw, other.m_raw, &r))
+        return std::nullopt;
+    return fromRaw(r);
+}
+
 // A running total: `total` plus `value`, none once any step has left the range.
 inline std::optional<Currency> addChecked(std::optional<Currency> total, Currency value)
 {

@@ -9,6 +9,7 @@
 #include "support/allstate.h"
 
 #include <QTest>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -114,33 +115,50 @@ void load(const Period &p)
     TaxCalc = FeeCalc = false;
 }
 
+// The generator's next period, put into the solver's inputs and loaded as a solve loads it.
+const Period &loadNext(PeriodGenerator &gen, bool lastDayDeposits = false)
+{
+    const Period &p = gen.next(lastDayDeposits);
+    load(p);
+    Solver::loadPeriod();
+    return p;
+}
+
 // The present value at growth log L in long double: every flow (the loss side) or those after the
 // first day (the gain side); `size` the sum of the terms' sizes.
 struct Exact
 {
     long double pv;
     long double size;
+    long double weighted; // sum of t·term over the terms: the slope d pv / d rate times g
 };
 
 Exact exactAtLog(long double logG, bool lossSide)
 {
     const long double c = P.c;
-    Exact e{P.end * expl(-logG * P.n / c), 0};
+    Exact e{P.end * expl(-logG * P.n / c), 0, 0};
     e.size = fabsl(e.pv);
+    e.weighted = -(long double)P.n * e.pv;
     for (const Solver::Flow &f : P.flows) {
         if (!lossSide && f.t < 1)
             continue;
         const long double term = f.amount * expl(-logG * (long double)f.t / c);
         e.pv -= term;
         e.size += fabsl(term);
+        e.weighted += (long double)f.t * term;
     }
     return e;
 }
 
 // At the rate itself: rate × c is exact in long double (53 + 11 bits).
-Exact exactAt(double rate)
+Exact exactAt(long double rate)
 {
-    return exactAtLog(log1pl((long double)rate * P.c), true);
+    return exactAtLog(log1pl(rate * P.c), true);
+}
+
+long double exactSlopeAt(long double rate)
+{
+    return exactAt(rate).weighted / (1 + rate * P.c);
 }
 
 // The floor rate, from its definition: money keeps 0.0001 over a year, or over the period if that
@@ -203,9 +221,7 @@ private slots:
     {
         PeriodGenerator gen(202612161);
         for (int n = 0; n < 4000; ++n) {
-            const Period &p = gen.next();
-            load(p);
-            Solver::loadPeriod();
+            const Period &p = loadNext(gen);
             if (!(P.wn > 0))
                 continue;
             const double r = lossRate(gen);
@@ -235,9 +251,7 @@ private slots:
         PeriodGenerator gen(202612162);
         int checked = 0;
         for (int n = 0; n < 4000; ++n) {
-            const Period &p = gen.next();
-            load(p);
-            Solver::loadPeriod();
+            const Period &p = loadNext(gen);
             if (!(P.wn > 0) || !(P.end > 0))
                 continue;
             const double floor = floorRateOf(p);
@@ -288,9 +302,7 @@ private slots:
         PeriodGenerator gen(202612163);
         int checked = 0;
         for (int n = 0; n < 4000; ++n) {
-            const Period &p = gen.next();
-            load(p);
-            Solver::loadPeriod();
+            const Period &p = loadNext(gen);
             if (!P.estimates)
                 continue;
             const bool lossSide = gen.pick(0, 1);
@@ -327,9 +339,7 @@ private slots:
         PeriodGenerator gen(202612164);
         int checked = 0;
         for (int n = 0; n < 6000; ++n) {
-            const Period &p = gen.next(n % 2 == 0);
-            load(p);
-            Solver::loadPeriod();
+            const Period &p = loadNext(gen, n % 2 == 0);
             const double floor = floorRateOf(p);
             const std::optional<Solver::FloorTrial> trial = Solver::floorTrial(floor);
             if (!trial)
@@ -349,6 +359,135 @@ private slots:
             ++checked;
         }
         QVERIFY(checked > 1000);
+    }
+
+    // The present value at a rate bounded from the one computed at another (taylorTerms): each
+    // term bounds its own difference, computed in long double, and the present value computed at
+    // the second rate lies within the whole bound. Steps from a few units in the last place up to
+    // the longest the bounds take, both ways; rates down to growth factors of 1e-15.
+    void taylorBound()
+    {
+        PeriodGenerator gen(202612167);
+        int checked = 0;
+        for (int n = 0; n < 4000; ++n) {
+            const Period &p = loadNext(gen);
+            if (!(P.wn > 0))
+                continue;
+            // Rates where pvErrorBound gives a bound: h = (1 - g)/g from 1e-6 up to where
+            // h·n/c reaches 600, drawn evenly in its log.
+            const double h = std::exp(gen.uniform(std::log(1e-6), std::log(600 / P.wn)));
+            const double r0 = (1 / (1 + h) - 1) / P.c;
+            // Steps up to a little beyond the longest the bounds take (w = 0.5) either way: up,
+            // (n/c)·d·c/g0 = 0.5; down, where g falls with the step, (n/c)·d·c/(g0 - d·c) = 0.5.
+            const double g0 = 1 + r0 * P.c;
+            const bool up = gen.pick(0, 1);
+            const double longest = 0.5 * g0 / ((P.wn + (up ? 0 : 0.5)) * P.c);
+            const double step = gen.uniform(0, 1.1) * std::pow(10.0, -gen.uniform(0, 12)) * longest;
+            const double at = up ? std::min(r0 + step, 0.0) : r0 - step;
+            const double rel = Solver::pvErrorBound(std::min(r0, at));
+            // The long double sums' own error: the same bound with long double's epsilon, so
+            // eleven bits below the double one.
+            const auto ld = [rel](long double sizes) {
+                return rel * (LDBL_EPSILON / DBL_EPSILON) * sizes;
+            };
+            const Solver::NegativePv v0 = Solver::negativePvAt(r0);
+            const std::optional<Solver::TaylorTerms> t = Solver::taylorTerms(v0, r0, at, rel);
+            if (!t)
+                continue;
+            const long double d = (long double)at - r0;
+            const Exact e0 = exactAt(r0);
+            const Exact e1 = exactAt(at);
+            const long double slope0 = exactSlopeAt(r0);
+            const long double between = r0 + d * gen.uniform(0, 1);
+            const double centre = v0.pv + (at - r0) * v0.slope;
+            const std::optional<Solver::PvNear> near = Solver::taylorPv(v0, r0, at, rel);
+            const double computed = Solver::negativePvAt(at).pv;
+            struct Claim
+            {
+                const char *name;
+                long double difference;
+                long double bound;
+            } claims[] = {
+                {"size at r0", e0.size, t->size},
+                {"size at the rate", e1.size, t->size},
+                {"size between", exactAt(between).size, t->size},
+                {"pvError", fabsl(v0.pv - e0.pv), t->pvError + ld(e0.size)},
+                {"slopeError", fabsl(v0.slope - slope0),
+                 t->slopeError + ld(P.n * e0.size) / (1 + r0 * P.c)},
+                {"remainder", fabsl(e1.pv - e0.pv - d * slope0),
+                 t->remainder + ld(e0.size + e1.size + fabsl(d * slope0))},
+                {"rounding", fabsl(centre - (v0.pv + d * v0.slope)), t->rounding},
+                {"atError", fabsl(computed - e1.pv), t->atError + ld(e1.size)},
+                {"computed at the rate", fabsl(computed - centre), near->err},
+            };
+            for (const Claim &c : claims)
+                if (!(c.difference <= c.bound))
+                    QFAIL(qPrintable(describe(p) + QStringLiteral(": %1 from %2 to %3: %4 > %5")
+                                                       .arg(QLatin1String(c.name))
+                                                       .arg(r0, 0, 'g', 17)
+                                                       .arg(at, 0, 'g', 17)
+                                                       .arg(double(c.difference), 0, 'g', 6)
+                                                       .arg(double(c.bound), 0, 'g', 6)));
+            ++checked;
+        }
+        QVERIFY(checked > 2000);
+    }
+
+    // The walk over the certain halvings (whole numbers within a binade, doubles elsewhere) leaves
+    // the bracket, midpoint and count where the plain halvings leave them: brackets from the
+    // floor, certain rates either side of a root a few units to far apart, counts near the end.
+    void certainHalvingsWalk()
+    {
+        PeriodGenerator gen(202612168);
+        for (int n = 0; n < 50000; ++n) {
+            const double cmpd = gen.pick(0, 1) ? 365.25 : 1.0;
+            const int days = gen.pick(1, 4000);
+            const double span = days < 365 ? days : 365.25;
+            const double floor = (std::pow(0.0001, cmpd / span) - 1) / cmpd;
+            const double root = floor * std::pow(gen.uniform(0, 1), gen.pick(1, 8));
+            const double gap = std::fabs(root) * std::pow(10.0, -gen.uniform(0, 17));
+            const double above = root - gap * gen.uniform(0, 1);
+            const double below = root + gap * gen.uniform(0, 1);
+            const int k0 = gen.pick(0, 9) == 0 ? gen.pick(300, 399) : 0;
+            // Both start where the search starts a run: the first midpoint already certain.
+            double low = floor;
+            double high = 0;
+            double m = (high + low) / 2;
+            int k = k0;
+            if (!(m <= above || m >= below))
+                continue;
+            double plainLow = low;
+            double plainHigh = high;
+            double plainM = m;
+            int plainK = k;
+            do {
+                if (plainM <= above)
+                    plainLow = plainM;
+                else
+                    plainHigh = plainM;
+                ++plainK;
+                plainM = (plainHigh + plainLow) / 2;
+            } while ((plainM <= above || plainM >= below) &&
+                     Solver::RateHalving::goesOn(plainLow, plainHigh, plainM, plainK));
+            Solver::walkCertainHalvings(low, high, m, k, above, below, floor);
+            const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+            if (!same(low, plainLow) || !same(high, plainHigh) || !same(m, plainM) || k != plainK)
+                QFAIL(qPrintable(QStringLiteral("floor %1, certain up to %2 and from %3, count "
+                                                "from %4: walk %5 %6 %7 at %8, plain %9 %10 %11 at "
+                                                "%12")
+                                     .arg(floor, 0, 'g', 17)
+                                     .arg(above, 0, 'g', 17)
+                                     .arg(below, 0, 'g', 17)
+                                     .arg(k0)
+                                     .arg(low, 0, 'g', 17)
+                                     .arg(high, 0, 'g', 17)
+                                     .arg(m, 0, 'g', 17)
+                                     .arg(k)
+                                     .arg(plainLow, 0, 'g', 17)
+                                     .arg(plainHigh, 0, 'g', 17)
+                                     .arg(plainM, 0, 'g', 17)
+                                     .arg(plainK)));
+        }
     }
 
     // A double beyond beg ± the closeness, rounded, lies more than the closeness from beg: the
