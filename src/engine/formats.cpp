@@ -550,6 +550,14 @@ void FmtAmt(double value, int width, bool showZero)
     fmtAmtDigits(Number(value), value, width, showZero);
 }
 
+void FmtAmt(std::optional<Currency> value, int width, bool showZero)
+{
+    if (value)
+        FmtAmt(*value, width, showZero);
+    else
+        FmtOut = QStringLiteral("N/A").rightJustified(width);
+}
+
 void FmtPct(double value, int width, int mode)
 {
     width = std::max(width, 0);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace VNCOM {
 // Regional separators of the number formats ("." and "," until the regional settings supply
 // theirs).
@@ -15,6 +17,9 @@ QString thousandsSeparator();
 // and stars; whole units when the report entry asked without cents. Blank for zero unless showZero.
 void FmtAmt(Currency value, int width, bool showZero);
 void FmtAmt(double value, int width, bool showZero);
+// The same, or "N/A" right-justified in `width` for an amount that could not be computed (none:
+// its sum left the range of amounts).
+void FmtAmt(std::optional<Currency> value, int width, bool showZero);
 // value × 100 in `width` characters with one (mode 1) or two (mode 3) decimals, shortened to fit.
 void FmtPct(double value, int width, int mode);
 // The 8-character return cell of IrrTot: "     N/A" when IrrNegEnd is set or the value is not a

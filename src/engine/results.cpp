@@ -34,14 +34,7 @@ template <typename Amount> void putAmount(int col, Amount value, bool showZero, 
 // left the range of amounts).
 void putRowAmount(int p, int col, std::optional<Currency> value, bool showZero, int width = 0)
 {
-    if (col <= 0)
-        return;
-    if (value && !OutOfRange.contains(p)) {
-        putAmount(col, *value, showZero, width);
-        return;
-    }
-    const int w = width > 0 ? width : RptColA;
-    VNCOM::putText(col, QStringLiteral("N/A").rightJustified(w), w);
+    putAmount(col, OutOfRange.contains(p) ? std::nullopt : value, showZero, width);
 }
 
 // The number a printed return cell shows, read back as the user's locale writes it: leading

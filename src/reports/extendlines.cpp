@@ -81,10 +81,7 @@ void putValueHeader(std::optional<Currency> value)
 {
     VNCOM::putText(RptWidth - 33, dateText(RptEndDte));
     VNCOM::putText(RptWidth - 22, u"Value");
-    if (value)
-        VNCOM::FmtAmt(*value, 17, true);
-    else
-        FmtOut = notAvailableText(17);
+    VNCOM::FmtAmt(value, 17, true);
     VNCOM::putText(RptWidth - 16, FmtOut);
 }
 

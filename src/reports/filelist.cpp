@@ -78,10 +78,7 @@ const QString &typeName(QChar type)
 
 void putAmount(int col, std::optional<Currency> value, int width, bool showZero)
 {
-    if (value)
-        VNCOM::FmtAmt(*value, width, showZero);
-    else
-        FmtOut = QStringLiteral("N/A").rightJustified(width);
+    VNCOM::FmtAmt(value, width, showZero);
     putText(col, FmtOut, width);
 }
 

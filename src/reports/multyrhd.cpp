@@ -312,9 +312,7 @@ void MultYrLine(int p, int y)
     if (p != 0 && CompFlg && RptColF > 0)
         putCell(RptColF, share(0));
     const auto amountCell = [&](int t) {
-        if (p == 0 && totalFailed)
-            return QStringLiteral("N/A").rightJustified(16);
-        VNCOM::FmtAmt(assets[p][t], 16, true);
+        VNCOM::FmtAmt(p == 0 && totalFailed ? std::nullopt : std::optional(assets[p][t]), 16, true);
         return FmtOut;
     };
     putCell(Mult.MultColAssets, amountCell(0));

@@ -58,10 +58,7 @@ void putAmount(int p, const Cell &cell, std::optional<Currency> value, bool show
     if (cell.from == 0)
         return;
     const int width = cell.to - cell.from + 1;
-    if (value && !OutOfRange.contains(p))
-        VNCOM::FmtAmt(*value, width, showZero);
-    else
-        FmtOut = QStringLiteral("N/A").rightJustified(width);
+    VNCOM::FmtAmt(OutOfRange.contains(p) ? std::nullopt : value, width, showZero);
     putText(cell.from, FmtOut, width);
 }
 

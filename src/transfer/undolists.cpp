@@ -75,10 +75,7 @@ QString listDate(int day)
 
 void putAmount(std::optional<Currency> amount)
 {
-    if (amount)
-        VNCOM::FmtAmt(*amount, 16, true);
-    else
-        FmtOut = QStringLiteral("N/A").rightJustified(16);
+    VNCOM::FmtAmt(amount, 16, true);
     VNCOM::putText(28, FmtOut);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -260,6 +261,18 @@ private slots:
         QCOMPARE(FmtOut, QStringLiteral(" -0.01"));
         VNCOM::FmtAmt(Currency(), 6, false);
         QCOMPARE(FmtOut, QStringLiteral("      "));
+    }
+
+    // An amount that could not be computed (none: its sum left the range of amounts) reads "N/A"
+    // at the cell's right edge, blanked zeros or not; a value reads as the amount itself.
+    void fmtAmtWithoutValue()
+    {
+        VNCOM::FmtAmt(std::optional<Currency>(), 16, true);
+        QCOMPARE(FmtOut, QString(13, u' ') + QStringLiteral("N/A"));
+        VNCOM::FmtAmt(std::optional<Currency>(), 3, false);
+        QCOMPARE(FmtOut, QStringLiteral("N/A"));
+        VNCOM::FmtAmt(std::optional(Currency::fromDecimalString(u"-0.005")), 6, true);
+        QCOMPARE(FmtOut, QStringLiteral(" -0.01"));
     }
 
     // Whole units follow the report entry's box only for runs the report entry asked for.

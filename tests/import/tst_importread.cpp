@@ -7,6 +7,7 @@
 #include "platform/daynum.h"
 #include "support/allstate.h"
 #include "support/filehelpers.h"
+#include "support/importlayouts.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -19,25 +20,9 @@
 using namespace ImportConvert;
 using namespace ImportRead;
 using ImportDefs::ImpLayout;
+using ImportLayouts::bankCsv;
 
 namespace {
-
-// The layout Multiple; Pf 1, Type 2, Date 3 (mmddyy), Amount 4, Tax 5, Memo 6; 6 fields.
-ImpLayout bankCsv(QChar kind = ImportDefs::KindComma)
-{
-    ImpLayout l;
-    l.FileType = kind;
-    l.PfLoc = 1;
-    l.TypeLoc = 2;
-    l.DateLoc = 3;
-    l.DateTyp = 0;
-    l.DateLen = 6;
-    l.CashLoc = 4;
-    l.CashTaxLoc = 5;
-    l.MemoLoc = 6;
-    l.NumFlds = 6;
-    return l;
-}
 
 // A fixed layout: ID 1-3, type 4, date 5-10 (mmddyy), amount 11-20, memo 21-30.
 ImpLayout fixedLayout(QChar kind)

@@ -11,7 +11,6 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "import/convert.h"
-#include "import/importdefs.h"
 #include "import/run.h"
 #include "import/transferrun.h"
 #include "platform/messages.h"
@@ -27,6 +26,7 @@
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"
+#include "support/importlayouts.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
 #include "transfer/staging.h"
@@ -137,22 +137,6 @@ QString kindName(Kind kind)
                                         "extended",        "extended composite",
                                         "transaction list"};
     return QString::fromLatin1(names[int(kind)]);
-}
-
-// A user-defined comma layout: ID, type letter, date (mmddyy), amount, tax, memo.
-ImportDefs::ImpLayout userLayout()
-{
-    ImportDefs::ImpLayout layout;
-    layout.FileType = ImportDefs::KindComma;
-    layout.PfLoc = 1;
-    layout.TypeLoc = 2;
-    layout.DateLoc = 3;
-    layout.DateLen = 6;
-    layout.CashLoc = 4;
-    layout.CashTaxLoc = 5;
-    layout.MemoLoc = 6;
-    layout.NumFlds = 6;
-    return layout;
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -349,8 +333,8 @@ void TestAmountLimits::importsAndUndos()
     } else {
         FuncMode = Mode::ImpUserTranID;
         QVERIFY(ImportStaging::MakeImpDB());
-        const ImportRun::PassResult staged =
-            ImportRun::readFile(path, userLayout(), 0, QString(), ImportRun::Pass::Stage);
+        const ImportRun::PassResult staged = ImportRun::readFile(path, ImportLayouts::bankCsv(), 0,
+                                                                 QString(), ImportRun::Pass::Stage);
         QCOMPARE(staged.valid(), deposits.size());
         ImportStaging::PostPfs();
         ImportStaging::CloseImpDB();
@@ -369,7 +353,7 @@ void TestAmountLimits::importsAndUndos()
     } else {
         FuncMode = Mode::UndoUserTranID;
         ImportUndo::startUndo(path);
-        ImportRun::readFile(path, userLayout(), 0, QString(), ImportRun::Pass::Undo);
+        ImportRun::readFile(path, ImportLayouts::bankCsv(), 0, QString(), ImportRun::Pass::Undo);
         QVERIFY(ImportUndo::finishUndo());
         ImportUndo::UndoDelRecList(0, int(DelRecs.size()));
         ImportUndo::UndoDelRecList(-1, int(NoDelRecs.size()));
@@ -395,7 +379,7 @@ void TestAmountLimits::rowPastTheRangeRefused()
     FuncMode = Mode::ImpUserTranID;
     QVERIFY(ImportStaging::MakeImpDB());
     const ImportRun::PassResult staged =
-        ImportRun::readFile(user, userLayout(), 0, QString(), ImportRun::Pass::Stage);
+        ImportRun::readFile(user, ImportLayouts::bankCsv(), 0, QString(), ImportRun::Pass::Stage);
     ImportStaging::CloseImpDB();
     QCOMPARE(staged.invalid, 1);
     QCOMPARE(staged.firstInvalid.value(0).reason, "amount \"" + Smallest + "\" is not a number");

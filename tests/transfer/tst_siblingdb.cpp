@@ -169,6 +169,65 @@ QByteArray readerOutput(const QStringList &pfs, const QStringList &trans, bool e
 const QStringList SourcePfs{"ab|Alpha Fund|first memo", "CD|  |~"};
 const QStringList SourceTrans{"ab|2004-12-31|B|1000|50|~", "ab|2005-01-15|D|100|0|Rent",
                               "CD|2005-01-20|W|40.25|0|~", "CD|2005-01-20|F|5|0|fee\tx"};
+
+// Sets a stand-in reader that prints the reader's lines for `pfs` and `trans` from a file it
+// finds in `dir`.
+void useReaderOfRows(const QTemporaryDir &dir, const QStringList &pfs, const QStringList &trans)
+{
+    QFile out(dir.filePath("rows.txt"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(readerOutput(pfs, trans));
+    out.close();
+    SiblingDb::setReaderForTest(
+        stubReader(dir.path(), "reader", "cat '" + out.fileName().toUtf8() + "'\n"));
+}
+
+// Imports a file of the original platform's format from `dir` through a stand-in reader that
+// runs `script`: the confirmation answered, and `leftOut` (the message on rows left out) when
+// one is expected. The build's reader is set again afterwards.
+void importThroughStub(const QTemporaryDir &dir, const QByteArray &script,
+                       const QString &leftOut = QString())
+{
+    SiblingDb::setReaderForTest(stubReader(dir.path(), "reader", script));
+    answer(Messages::Ok, Confirm);
+    if (!leftOut.isEmpty())
+        answer(Messages::Ok, leftOut);
+    bool empty = true;
+    SiblingDb::CnvSiblingDb(makeJetFile(dir.path()), empty);
+    SiblingDb::setReaderForTest(QString());
+}
+
+// The open database of a refused source: one Deposit, and its rows as they were.
+struct HeldDatabase
+{
+    HeldDatabase()
+    {
+        db.addTran("AB", "2004-12-31", "D", "1");
+        before = portfRows();
+    }
+    DbFixture db;
+    QStringList before;
+};
+
+enum class Refused { Import, ImportAndUndo };
+
+// The import of `source` (and its undo where `steps` says so) shows `message` and changes
+// nothing: the held database stays the open one with the rows it had. The build's reader is set
+// again afterwards.
+void checkRefused(const HeldDatabase &held, const QString &source, const QString &message,
+                  Refused steps = Refused::ImportAndUndo)
+{
+    answer(Messages::Ok, message);
+    bool empty = false;
+    SiblingDb::CnvSiblingDb(source, empty);
+    if (steps == Refused::ImportAndUndo) {
+        answer(Messages::Ok, message);
+        SiblingDb::UndoTLImp(source);
+    }
+    SiblingDb::setReaderForTest(QString());
+    QCOMPARE(CurDbPath, held.db.path());
+    QCOMPARE(portfRows(), held.before);
+}
 } // namespace
 
 class TestSiblingDb : public QObject
@@ -422,12 +481,7 @@ void TestSiblingDb::readerProgramRoute()
     const QStringList fromSqlite = portfRows();
     const QStringList namesFromSqlite = nameInfoRows();
 
-    QFile out(dir.filePath("rows.txt"));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(readerOutput(SourcePfs, SourceTrans));
-    out.close();
-    SiblingDb::setReaderForTest(
-        stubReader(dir.path(), "reader", "cat '" + out.fileName().toUtf8() + "'\n"));
+    useReaderOfRows(dir, SourcePfs, SourceTrans);
     MODULE1::CloseDB();
     QFile::remove(CurDbPath);
     CurDbPath = db.path();
@@ -467,22 +521,13 @@ void TestSiblingDb::readerProgramFailures_data()
 void TestSiblingDb::readerProgramFailures()
 {
     QFETCH(QByteArray, script);
-    DbFixture db;
-    db.addTran("AB", "2004-12-31", "D", "1");
-    const QStringList before = portfRows();
+    const HeldDatabase held;
     QTemporaryDir dir;
     const QString reader =
         script.isEmpty() ? dir.filePath("missing") : stubReader(dir.path(), "reader", script);
     SiblingDb::setReaderForTest(reader, 1500, 100000);
     const QString source = makeJetFile(dir.path());
-    answer(Messages::Ok, source + " could not be read as a Tessaline database.");
-    bool empty = false;
-    SiblingDb::CnvSiblingDb(source, empty);
-    answer(Messages::Ok, source + " could not be read as a Tessaline database.");
-    SiblingDb::UndoTLImp(source);
-    SiblingDb::setReaderForTest(QString());
-    QCOMPARE(CurDbPath, db.path());
-    QCOMPARE(portfRows(), before);
+    checkRefused(held, source, source + " could not be read as a Tessaline database.");
 }
 
 void TestSiblingDb::readerCaps_data()
@@ -532,9 +577,7 @@ void TestSiblingDb::readerCaps()
     QFETCH(int, rowCap);
     QFETCH(qint64, heldCap);
     QFETCH(QString, message);
-    DbFixture db;
-    db.addTran("AB", "2004-12-31", "D", "1");
-    const QStringList before = portfRows();
+    const HeldDatabase held;
     QTemporaryDir dir;
     QFile rows(dir.filePath("rows"));
     QVERIFY(rows.open(QIODevice::WriteOnly));
@@ -551,12 +594,7 @@ void TestSiblingDb::readerCaps()
     const QString reader = stubReader(dir.path(), "reader", "cd \"$(dirname \"$0\")\"\n" + script);
     SiblingDb::setReaderForTest(reader, 60000, capBytes, rowCap, heldCap);
     const QString source = makeJetFile(dir.path());
-    answer(Messages::Ok, message.arg(source));
-    bool empty = false;
-    SiblingDb::CnvSiblingDb(source, empty);
-    SiblingDb::setReaderForTest(QString());
-    QCOMPARE(CurDbPath, db.path());
-    QCOMPARE(portfRows(), before);
+    checkRefused(held, source, message.arg(source), Refused::Import);
 }
 
 // The bytes the heap hands out now (under the address sanitizer, its own count of them).
@@ -594,12 +632,7 @@ void TestSiblingDb::heldCountCoversMemory()
                          .arg(memo);
         }
     }
-    QFile out(dir.filePath("rows.txt"));
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(readerOutput(pfs, trans));
-    out.close();
-    SiblingDb::setReaderForTest(
-        stubReader(dir.path(), "reader", "cat '" + out.fileName().toUtf8() + "'\n"));
+    useReaderOfRows(dir, pfs, trans);
     const QString source = makeJetFile(dir.path());
     QVERIFY(SiblingDb::readSource(source).has_value());
     const qint64 before = allocatedBytes();
@@ -642,14 +675,10 @@ void TestSiblingDb::readerWarnings()
     // Before Portf's second row (AB's Deposit of 100, "Rent").
     const qsizetype second = output.indexOf("R ab\t", output.indexOf("T Portf 6"));
     output.insert(output.indexOf("\nR ", second) + 1, warning);
-    SiblingDb::setReaderForTest(stubReader(dir.path(), "reader", "cat <<'X'\n" + output + "X\n"));
-    answer(Messages::Ok, Confirm);
-    answer(Messages::Ok, "1 rows of the database selected could not be taken and were left out; "
-                         "the first is Portf row 2: " +
-                             reason + ".");
-    bool empty = true;
-    SiblingDb::CnvSiblingDb(makeJetFile(dir.path()), empty);
-    SiblingDb::setReaderForTest(QString());
+    importThroughStub(dir, "cat <<'X'\n" + output + "X\n",
+                      "1 rows of the database selected could not be taken and were left out; the "
+                      "first is Portf row 2: " +
+                          reason + ".");
     QStringList types;
     for (const QString &row : portfRows())
         types << row.section(u'|', 2, 2);
@@ -670,9 +699,7 @@ void TestSiblingDb::notRegularSources()
     // picked as the database kept the program waiting for good (it was opened before the reader
     // and its time limit started).
     QFETCH(QString, kind);
-    DbFixture db;
-    db.addTran("AB", "2004-12-31", "D", "1");
-    const QStringList before = portfRows();
+    const HeldDatabase held;
     QTemporaryDir dir;
     QString source = dir.filePath(kind);
     std::optional<FileHelpers::Pipe> pipe;
@@ -684,16 +711,9 @@ void TestSiblingDb::notRegularSources()
     } else {
         source = QStringLiteral("/dev/zero");
     }
-    const QString message = source +
-                            " could not be read as a Tessaline database: it is not a regular "
-                            "file (a folder, a device or a pipe).";
-    answer(Messages::Ok, message);
-    bool empty = false;
-    SiblingDb::CnvSiblingDb(source, empty);
-    answer(Messages::Ok, message);
-    SiblingDb::UndoTLImp(source);
-    QCOMPARE(CurDbPath, db.path());
-    QCOMPARE(portfRows(), before);
+    checkRefused(held, source,
+                 source + " could not be read as a Tessaline database: it is not a regular file "
+                          "(a folder, a device or a pipe).");
 }
 
 void TestSiblingDb::readerHoldsNoOtherDescriptor()
@@ -717,11 +737,7 @@ void TestSiblingDb::readerHoldsNoOtherDescriptor()
     const QByteArray script = "[ -e /proc/$$/fd/" + QByteArray::number(held) +
                               " ] && exit 2\ncat <<'X'\n" + readerOutput(SourcePfs, SourceTrans) +
                               "X\n";
-    SiblingDb::setReaderForTest(stubReader(dir.path(), "reader", script));
-    answer(Messages::Ok, Confirm);
-    bool empty = true;
-    SiblingDb::CnvSiblingDb(makeJetFile(dir.path()), empty);
-    SiblingDb::setReaderForTest(QString());
+    importThroughStub(dir, script);
     ::close(held);
     QCOMPARE(portfRows().size(), SourceTrans.size());
 }
@@ -759,16 +775,12 @@ void TestSiblingDb::readerAmounts()
     DbFixture db;
     QTemporaryDir dir;
     const QStringList trans{"AB|2005-01-03|D|" + amount + "|0|~", "AB|2005-01-04|D|1|0|~"};
-    SiblingDb::setReaderForTest(stubReader(
-        dir.path(), "reader", "cat <<'X'\n" + readerOutput({"AB|Alpha|~"}, trans) + "X\n"));
-    answer(Messages::Ok, Confirm);
-    if (cash.isEmpty())
-        answer(Messages::Ok, "1 rows of the database selected could not be taken and were left "
-                             "out; the first is Portf row 1: an amount is not a number the "
-                             "database can hold.");
-    bool empty = true;
-    SiblingDb::CnvSiblingDb(makeJetFile(dir.path()), empty);
-    SiblingDb::setReaderForTest(QString());
+    importThroughStub(dir, "cat <<'X'\n" + readerOutput({"AB|Alpha|~"}, trans) + "X\n",
+                      cash.isEmpty()
+                          ? QStringLiteral("1 rows of the database selected could not be taken "
+                                           "and were left out; the first is Portf row 1: an "
+                                           "amount is not a number the database can hold.")
+                          : QString());
     QStringList stored;
     for (const QString &row : portfRows())
         stored << row.section('|', 6, 6);
@@ -1092,9 +1104,7 @@ void TestSiblingDb::realFileRefused()
 {
     QFETCH(QString, kind);
     QFETCH(QString, message);
-    DbFixture db;
-    db.addTran("AB", "2004-12-31", "D", "1");
-    const QStringList before = portfRows();
+    const HeldDatabase held;
     QTemporaryDir dir;
     QString source = makeJetSource(dir.path(), SourcePfs, SourceTrans);
     const QByteArray whole = FileHelpers::bytesOf(source);
@@ -1154,14 +1164,7 @@ void TestSiblingDb::realFileRefused()
         QVERIFY(JetWriter::write(source, {pfTable, tranTable}));
     }
     useRealReader();
-    answer(Messages::Ok, message.arg(source));
-    bool empty = false;
-    SiblingDb::CnvSiblingDb(source, empty);
-    answer(Messages::Ok, message.arg(source));
-    SiblingDb::UndoTLImp(source);
-    SiblingDb::setReaderForTest(QString());
-    QCOMPARE(CurDbPath, db.path());
-    QCOMPARE(portfRows(), before);
+    checkRefused(held, source, message.arg(source));
 }
 
 void TestSiblingDb::realFileDamagedMemo()

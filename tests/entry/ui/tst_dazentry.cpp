@@ -22,6 +22,7 @@
 #include "report/state.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
+#include "support/importlayouts.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
 #include "transfer/staging.h"
@@ -904,16 +905,7 @@ void TestDAZEntry::exportAfterEarlierWork()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("AAA,D,031522,100,,one\r\nBBB,D,061522,50,,two\r\n");
     }
-    ImportDefs::ImpLayout layout;
-    layout.FileType = ImportDefs::KindComma;
-    layout.PfLoc = 1;
-    layout.TypeLoc = 2;
-    layout.DateLoc = 3;
-    layout.DateLen = 6;
-    layout.CashLoc = 4;
-    layout.CashTaxLoc = 5;
-    layout.MemoLoc = 6;
-    layout.NumFlds = 6;
+    const ImportDefs::ImpLayout layout = ImportLayouts::bankCsv();
     lastStep = QStringLiteral("user-defined import");
     QVERIFY(ImportStaging::MakeImpDB());
     const ImportRun::PassResult staged =

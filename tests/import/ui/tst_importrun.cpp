@@ -103,6 +103,23 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
+// A test database and the Import window of the user's import in the bank layout, its file dialog
+// scripted to pick the file `name` written with `bytes`.
+struct BankImport
+{
+    BankImport(const char *name, const QByteArray &bytes)
+        : path(writeFile(dir, QString::fromLatin1(name), bytes)),
+          w(openWindow(QStringLiteral("ImpUserTranID")))
+    {
+        putScreen(w, bankCsv());
+        Dlg::answerPath(path);
+    }
+    DbFixture db;
+    QTemporaryDir dir;
+    QString path;
+    Import *w;
+};
+
 QStringList portfRows()
 {
     return TransferFixture::rowsOf(
@@ -188,19 +205,13 @@ private slots:
     void invalidRecordsQuestion()
     {
         QFETCH(bool, yes);
-        DbFixture db;
-        QTemporaryDir dir;
-        const QString path =
-            writeFile(dir, "bad.csv",
-                      "AB,D,123104,5,,\nAB,D,02/30/2004,5,,\nab,D,123104,5,,\nAB,W,123104,,,\n");
-        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
-        putScreen(w, bankCsv());
-        Dlg::answerPath(path);
+        const BankImport run(
+            "bad.csv", "AB,D,123104,5,,\nAB,D,02/30/2004,5,,\nab,D,123104,5,,\nAB,W,123104,,,\n");
         answer(yes ? Messages::Yes : Messages::No,
                QStringLiteral("3 Invalid records   out of total of 4 found - cancel import ?"));
         if (!yes)
             answer(Messages::Ok, Completed);
-        w->CmdImp_Click();
+        run.w->CmdImp_Click();
         const Messages::Box question = Messages::Test::shown().first();
         QCOMPARE(question.text,
                  QStringLiteral("3 Invalid records   out of total of 4 found - cancel import ?"));
@@ -245,17 +256,12 @@ private slots:
         QFETCH(int, records);
         QFETCH(QString, listed);
         QFETCH(QString, memo);
-        DbFixture db;
-        QTemporaryDir dir;
-        const QString path = writeFile(dir, "data.csv", bytes);
-        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
-        putScreen(w, bankCsv());
-        Dlg::answerPath(path);
+        const BankImport run("data.csv", bytes);
         answer(Messages::No,
                QStringLiteral("1 Invalid records   out of total of %1 found - cancel import ?")
                    .arg(records));
         answer(Messages::Ok, Completed);
-        w->CmdImp_Click();
+        run.w->CmdImp_Click();
         const QString details = Messages::Test::shown().first().details;
         QVERIFY2(details.split(u'\n').contains(listed), qPrintable(details));
         const QStringList rows = shortRows();
@@ -342,24 +348,19 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, imported);
-        DbFixture db;
-        QTemporaryDir dir;
-        const QString path = writeFile(dir, "data.csv", bytes);
-        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
-        putScreen(w, bankCsv());
-        Dlg::answerPath(path);
-        const QString none =
-            "No records were imported: " + path + " holds no record that this definition can read.";
+        const BankImport run("data.csv", bytes);
+        const QString none = "No records were imported: " + run.path +
+                             " holds no record that this definition can read.";
         if (imported.isEmpty())
             answer(Messages::Ok, none);
         answer(Messages::Ok, imported.isEmpty() ? Cancelled : Completed);
-        w->CmdImp_Click();
+        run.w->CmdImp_Click();
         const QStringList boxes =
             imported.isEmpty() ? QStringList{none, Cancelled} : QStringList{Completed};
         QCOMPARE(Messages::Test::shownTexts(), boxes);
         QCOMPARE(shortRows(), imported);
         QVERIFY(!OpCancelled);
-        QVERIFY(w->Gauge1->isHidden());
+        QVERIFY(run.w->Gauge1->isHidden());
     }
 
     // A Single definition asks for the portfolio; closing that window ends the run unread; a
@@ -469,14 +470,9 @@ private slots:
     // after the last; a lower-case ID is reported; an edit disables Next after one record.
     void preview()
     {
-        DbFixture db;
-        QTemporaryDir dir;
-        const QString path = writeFile(dir, "bank.csv",
-                                       "AB,D,12/31/04,\"1,234.50\",,A memo long enough to be cut "
-                                       "where the label ends\r\nabc,W,02/30/04,-250,3,\r\n");
-        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
-        putScreen(w, bankCsv());
-        Dlg::answerPath(path);
+        const BankImport run("bank.csv", "AB,D,12/31/04,\"1,234.50\",,A memo long enough to be cut "
+                                         "where the label ends\r\nabc,W,02/30/04,-250,3,\r\n");
+        Import *w = run.w;
         w->CmdTest_Click();
         QVERIFY(w->CmdNext->isVisible());
         QVERIFY(w->LblDisp->isVisible());
@@ -513,13 +509,9 @@ private slots:
     // gives them the room it gains.
     void previewValuesWhole()
     {
-        DbFixture db;
-        QTemporaryDir dir;
-        const QString path = writeFile(dir, "bank.csv", "AB,D,01-15-2026,\"1,000.00\",,Rent\r\n");
-        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
-        putScreen(w, bankCsv());
+        const BankImport run("bank.csv", "AB,D,01-15-2026,\"1,000.00\",,Rent\r\n");
+        Import *w = run.w;
         w->CboDteType->setCurrentIndex(w->CboDteType->findText(QStringLiteral("mm-dd-yyyy")));
-        Dlg::answerPath(path);
         w->CmdTest_Click();
         QCOMPARE(w->LblAmtVal[Import::CashCol]->text(), QStringLiteral("$1,000.00"));
         QVERIFY(!w->LblDteVal->text().isEmpty());

@@ -43,6 +43,13 @@ inline std::unique_ptr<Portf> open()
     return w;
 }
 
+// The window opened on a test database holding portfolio "A" with the sample records.
+inline std::unique_ptr<Portf> openOnSamples(DbFixture &db)
+{
+    addSampleRecords(db);
+    return open();
+}
+
 // The editor's text replaced (typed or pasted) and committed with Enter.
 inline void commit(Portf &w, const QString &text)
 {

@@ -165,8 +165,7 @@ void TestPortfEdit::entryRoad()
     QFETCH(int, nextCol);
     QFETCH(bool, editorShown);
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     w->OptType[type]->click();
     QCOMPARE(w->Grid1->Row(), 1);
     QCOMPARE(w->Grid1->Col(), 1);
@@ -189,8 +188,7 @@ void TestPortfEdit::entryRoad()
 void TestPortfEdit::typedDeposit()
 {
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     // The arrow selects the option without starting an entry; Enter starts it.
     w->OptType[0]->setFocus();
     QTest::keyClick(w->OptType[0], Qt::Key_Right);
@@ -228,8 +226,7 @@ void TestPortfEdit::typedDeposit()
 void TestPortfEdit::clicks()
 {
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     // The heading row does nothing.
     w->Text1->hide();
     w->Grid1_MouseDown(true);
@@ -287,8 +284,7 @@ void TestPortfEdit::leavingChangedRow()
 {
     QFETCH(bool, accept);
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     clickCell(*w, 5, 2);
     commit(*w, QStringLiteral("1300"));
     QCOMPARE(w->Grid1->TextMatrix(5, 2), QStringLiteral("1,300.00"));
@@ -315,8 +311,7 @@ void TestPortfEdit::leavingChangedRow()
 void TestPortfEdit::pressEmptiesEntry()
 {
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     w->OptType[1]->click();
     commit(*w, QStringLiteral("3/5/2025"));
     // Leaving the started entry asks whether to accept it; Cancel leaves it as typed and opens
@@ -334,8 +329,7 @@ void TestPortfEdit::pressEmptiesEntry()
 void TestPortfEdit::upDown()
 {
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     // A date steps by a day.
     clickCell(*w, 2, 1);
     w->Text1->setText(QStringLiteral("12/31/2023"));
@@ -386,8 +380,7 @@ void TestPortfEdit::upDown()
 void TestPortfEdit::badDateKeepsEditor()
 {
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     clickCell(*w, 2, 1);
     QCOMPARE(w->Text1->text(), QStringLiteral("09/30/2024"));
     QWidget underPointer;
@@ -423,8 +416,7 @@ void TestPortfEdit::badDateKeepsEditor()
 void TestPortfEdit::undo()
 {
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     w->ChkDif->show();
     w->ChkDif->click();
     const QString netChange = w->Grid1->TextMatrix(5, 3);
@@ -484,8 +476,7 @@ void TestPortfEdit::chkFee()
     QFETCH(QString, caption);
     QFETCH(QRgb, color);
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     w->OptType[type]->click();
     QVERIFY(w->ChkFee->isVisible());
     QVERIFY(w->ChkFee->isChecked());
@@ -558,8 +549,7 @@ void TestPortfEdit::leavingCell()
     QFETCH(bool, asks);
     QFETCH(int, editorCol);
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     w->OptType[2]->click();
     QCOMPARE(QApplication::focusWidget(), w->Text1);
     QTest::keyClicks(w->Text1, QStringLiteral("08/31/2024"));
@@ -631,8 +621,7 @@ void TestPortfEdit::deleteKey()
     QFETCH(QString, text);
     QFETCH(int, editorCol);
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     clickCell(*w, 4, col);
     QCOMPARE(QApplication::focusWidget(), w->Text1);
     QCOMPARE(w->Text1->selectedText(), text);

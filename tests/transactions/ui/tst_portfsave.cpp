@@ -249,8 +249,7 @@ void TestPortfSave::balanceChecks()
     QFETCH(QString, date);
     QFETCH(QString, record);
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     if (row == 1)
         w->OptType[0]->click();
     else
@@ -296,8 +295,7 @@ void TestPortfSave::refusedRows()
     QFETCH(QStringList, cells);
     QFETCH(QString, message);
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     w->OptType[type]->click();
     w->Grid1->setTextMatrix(1, 1, cells[0]);
     w->Grid1->setTextMatrix(1, 2, cells[1]);
@@ -332,8 +330,7 @@ void TestPortfSave::failureWritesNothing()
     QFETCH(QString, failure);
     QFETCH(QString, message);
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     QString memo = QStringLiteral("advice");
     if (failure == u"full") {
         // The file may not grow, and the memo needs pages of its own.
@@ -419,8 +416,7 @@ void TestPortfSave::typeChange()
     QFETCH(QString, from);
     QFETCH(QString, to);
     DbFixture db;
-    PortfWindow::addSampleRecords(db);
-    auto w = PortfWindow::open();
+    auto w = PortfWindow::openOnSamples(db);
     answer(yes ? Messages::Yes : Messages::No, question);
     clickCell(*w, row, 0);
     const Messages::Box box = Messages::Test::shown().last();
