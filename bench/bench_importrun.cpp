@@ -5,6 +5,12 @@
 // bare delete by key; the sides run in turn, and the rows each left are compared by digest.
 // The undo is also timed on the first half of the file's lines (50,000) after the same import,
 // in turn with the whole file's, the whole held to 2.2 times the half.
+//
+// `bench_importrun --count-undo` runs no benchmark: it undoes the whole comma file and its first
+// half once each (each after the import, as above) and checks the rows they leave. Under
+//     valgrind --tool=callgrind --instr-atstart=no bench_importrun --count-undo
+// only the two undos are counted, each written to a dump of its own ("undo comma", "undo comma,
+// first half"): instructions, which the machine's load does not change.
 #include "importdb.h"
 
 #include "app/state.h"
@@ -18,6 +24,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(label) static_cast<void>(label)
+#endif
 
 namespace {
 
@@ -139,24 +153,48 @@ void BM_Run(benchmark::State &state)
     }
 }
 
-// The undo of the comma file `path` after the whole comma file was imported (not timed), timed
-// under `label`.
-double timeLayerUndo(const char *label, const QString &path)
+// The undo of the comma file `path` after the whole comma file was imported (not measured);
+// `measure` runs around the undo alone. The rows left are kept under `label`.
+template <typename Measure> void layerUndo(const char *label, const QString &path, Measure measure)
 {
     freshCopy();
     openLayer("ImpUserTranID");
     importRun(commaPath(), commaLayout(), 0);
     FuncMode = Mode::UndoUserTranID;
-    BenchTiming::Iteration timing(label);
-    ImportUndo::startUndo(path);
-    ImportRun::readFile(path, commaLayout(), 0, QString(), ImportRun::Pass::Undo);
-    ImportUndo::finishUndo();
-    const double seconds = timing.stop();
+    measure([&] {
+        ImportUndo::startUndo(path);
+        ImportRun::readFile(path, commaLayout(), 0, QString(), ImportRun::Pass::Undo);
+        ImportUndo::finishUndo();
+    });
     MODULE1::CloseDB();
-    DelRecs.clear();
-    NoDelRecs.clear();
+    // The lists' storage goes too (clear() would keep it): every undo grows its lists from
+    // nothing, as the first of a session does, whichever undo ran before it.
+    DelRecs = std::vector<UndoEntry>();
+    NoDelRecs = std::vector<UndoEntry>();
     keepRows(label, workPath());
+}
+
+double timeLayerUndo(const char *label, const QString &path)
+{
+    double seconds = 0;
+    layerUndo(label, path, [&](const auto &undo) {
+        BenchTiming::Iteration timing(label);
+        undo();
+        seconds = timing.stop();
+    });
     return seconds;
+}
+
+// The undo of `path` with callgrind's instrumentation on around it alone, its counts written out
+// as a dump named `label` (without valgrind the undo just runs).
+void countLayerUndo(const char *label, const QString &path)
+{
+    layerUndo(label, path, [label](const auto &undo) {
+        CALLGRIND_START_INSTRUMENTATION;
+        undo();
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT(label);
+    });
 }
 
 // The bare undo and the undo of the comma file in turn; then the undo of the file's first half.
@@ -179,8 +217,13 @@ BENCHMARK(BM_Undo)->Apply(BenchTiming::timedRounds<7>);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (BenchDb::runBenchmarks(argc, argv, generateAll) != 0)
+    if (argc == 2 && qstrcmp(argv[1], "--count-undo") == 0) {
+        BenchDb::prepare(generateAll);
+        countLayerUndo("undo comma", commaPath());
+        countLayerUndo("undo comma, first half", halfPath());
+    } else if (BenchDb::runBenchmarks(argc, argv, generateAll) != 0) {
         return 1;
+    }
     BenchTiming::printTable();
     std::printf("\nlayer time / bare time (target: at most 3.00)\n");
     BenchTiming::printRatio("comma file run", "run comma", "run bare", 3.0);

@@ -38,13 +38,20 @@ inline dao::Database create(const QString &path = dbPath())
     return dao::Database::open(path);
 }
 
-// The body of a benchmark program, after its application object: United States formats, the
-// database written by generate, then the registered benchmarks (1 for an unknown argument).
-inline int runBenchmarks(int argc, char **argv, void (*generate)())
+// What a benchmark program sets up after its application object: United States formats and the
+// database written by generate.
+inline void prepare(void (*generate)())
 {
     Heap::keepSlack(); // as the program's start does
     Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
     generate();
+}
+
+// The body of a benchmark program, after its application object: prepare, then the registered
+// benchmarks (1 for an unknown argument).
+inline int runBenchmarks(int argc, char **argv, void (*generate)())
+{
+    prepare(generate);
     return BenchTiming::runBenchmarks(argc, argv) ? 0 : 1;
 }
 
