@@ -242,3 +242,17 @@ Currency Currency::roundedToCents() const
         throw CurrencyOverflow();
     return fromRaw(raw);
 }
+
+std::optional<CurrencySum> CurrencySum::scaled(double factor) const
+{
+    const double product = double(m_raw) * factor;
+    if (!std::isfinite(product))
+        return std::nullopt;
+    if (const std::optional<std::int64_t> r = roundedInRange(product))
+        return fromRaw(*r);
+    // Past 2^63 a double holds no fraction: the product is already whole. 2^126 keeps the
+    // conversion inside the 128 bits.
+    if (std::fabs(product) >= 8.5070591730234616e37)
+        return std::nullopt;
+    return fromRaw(Raw(product));
+}

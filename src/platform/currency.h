@@ -95,3 +95,60 @@ inline std::optional<Currency> addChecked(std::optional<Currency> total, Currenc
 {
     return total ? total->checkedAdd(value) : std::nullopt;
 }
+
+// A sum of amounts: a signed 128-bit count of ten-thousandths. Adding 2^63 amounts of the widest
+// currency value still fits, so no number of rows a database can hold overflows it. Totals are
+// taken in it and checked against the currency range once, where the value becomes a printed
+// cell, a stored field or an input of the solver (`value()`): out of range it is a failed value
+// there, never a wrong number and never an exception.
+class CurrencySum
+{
+public:
+    __extension__ using Raw = __int128;
+
+    constexpr CurrencySum() = default;
+    // Implicit: an amount is a sum of one.
+    constexpr CurrencySum(Currency amount) : m_raw(amount.raw()) {}
+
+    static constexpr CurrencySum fromRaw(Raw tenThousandths)
+    {
+        CurrencySum s;
+        s.m_raw = tenThousandths;
+        return s;
+    }
+    constexpr Raw raw() const { return m_raw; }
+
+    constexpr bool inRange() const { return m_raw >= INT64_MIN && m_raw <= INT64_MAX; }
+    // The sum as an amount, none when it is outside the currency range.
+    constexpr std::optional<Currency> value() const
+    {
+        return inRange() ? std::optional(Currency::fromRaw(std::int64_t(m_raw))) : std::nullopt;
+    }
+    // Exact to the double's precision; for a sum in range the same as Currency::toDouble.
+    double toDouble() const { return double(m_raw) / double(Currency::Scale); }
+    constexpr bool isZero() const { return m_raw == 0; }
+
+    constexpr CurrencySum &operator+=(CurrencySum other)
+    {
+        m_raw += other.m_raw;
+        return *this;
+    }
+    constexpr CurrencySum &operator-=(CurrencySum other)
+    {
+        m_raw -= other.m_raw;
+        return *this;
+    }
+    friend constexpr CurrencySum operator+(CurrencySum a, CurrencySum b) { return a += b; }
+    friend constexpr CurrencySum operator-(CurrencySum a, CurrencySum b) { return a -= b; }
+    constexpr CurrencySum operator-() const { return fromRaw(-m_raw); }
+
+    // The sum scaled by a rate or weight, rounded half to even at the fourth decimal as
+    // Currency's scaling rounds; none when the factor or the product is not finite.
+    std::optional<CurrencySum> scaled(double factor) const;
+
+    friend constexpr bool operator==(CurrencySum a, CurrencySum b) { return a.m_raw == b.m_raw; }
+    friend constexpr auto operator<=>(CurrencySum a, CurrencySum b) { return a.m_raw <=> b.m_raw; }
+
+private:
+    Raw m_raw = 0;
+};

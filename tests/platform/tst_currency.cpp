@@ -5,6 +5,7 @@
 #include <QTest>
 #include <cmath>
 #include <limits>
+#include <random>
 
 class TestCurrency : public QObject
 {
@@ -165,6 +166,76 @@ private slots:
         // A running total stays failed once a step left the range, whatever comes after.
         if (!subtract && !fits)
             QVERIFY(!addChecked(addChecked(x, y), Currency::min()));
+    }
+
+    // Wide sums against an independent exact model: each amount split into its high 32 bits
+    // (signed) and low 32 bits (unsigned), the two halves summed apart in 64 bits, which cannot
+    // overflow for fewer than 2^31 terms. The sum is in range exactly when the model's value is.
+    void wideSumsAreExact()
+    {
+        std::mt19937_64 random(20261216);
+        const qint64 ends[] = {std::numeric_limits<qint64>::max(),
+                               std::numeric_limits<qint64>::min(), -1, 0, 1};
+        for (int run = 0; run < 2000; ++run) {
+            CurrencySum sum;
+            std::int64_t high = 0;
+            std::int64_t low = 0;
+            const int terms = 1 + int(random() % 40);
+            for (int k = 0; k < terms; ++k) {
+                const std::uint64_t pick = random();
+                const qint64 amount =
+                    pick % 4 == 0 ? ends[pick / 4 % 5] : qint64(random() >> (pick % 64));
+                const bool subtract = (pick >> 8) % 3 == 0;
+                const std::int64_t h = amount >> 32;
+                const std::int64_t l = std::int64_t(std::uint64_t(amount) & 0xffffffffu);
+                if (subtract) {
+                    sum -= Currency::fromRaw(amount);
+                    high -= h;
+                    low -= l;
+                } else {
+                    sum += Currency::fromRaw(amount);
+                    high += h;
+                    low += l;
+                }
+            }
+            // The model's value, normalised so that `low` lies in 0 .. 2^32 - 1.
+            high += low >> 32;
+            low &= 0xffffffff;
+            // In range exactly when high lies in -2^31 .. 2^31 - 1.
+            const bool fits = high >= INT32_MIN && high <= INT32_MAX;
+            QVERIFY2(sum.inRange() == fits, qPrintable(QStringLiteral("run %1").arg(run)));
+            if (fits) {
+                const std::int64_t expected =
+                    std::int64_t(std::uint64_t(high) << 32 | std::uint64_t(low));
+                QCOMPARE(sum.value()->raw(), expected);
+            } else {
+                QVERIFY(!sum.value());
+            }
+        }
+    }
+
+    // Scaling a wide sum rounds as the amount's own scaling does while it is in range, and stays
+    // exact past it.
+    void wideScaling()
+    {
+        const Currency amounts[] = {Currency::fromRaw(123456789), Currency::max(), Currency::min(),
+                                    Currency::fromRaw(-5)};
+        const double factors[] = {0.5, 1.0 / 3.0, 0.999999, 0.0, -0.25};
+        for (const Currency a : amounts)
+            for (const double f : factors) {
+                const std::optional<CurrencySum> s = CurrencySum(a).scaled(f);
+                QVERIFY(s);
+                const std::optional<Currency> narrow = a.checkedScaled(f);
+                QCOMPARE(s->value().has_value(), narrow.has_value());
+                if (narrow)
+                    QCOMPARE(s->value()->raw(), narrow->raw());
+            }
+        // 2^63 ten-thousandths (one past the largest amount) halved: 2^62, in range again.
+        const Currency quarter = Currency::fromRaw(std::int64_t(1) << 62);
+        const CurrencySum twice = CurrencySum(quarter) + quarter;
+        QVERIFY(!twice.inRange());
+        QCOMPARE(twice.scaled(0.5)->value(), std::optional(quarter));
+        QVERIFY(!twice.scaled(std::numeric_limits<double>::infinity()));
     }
 
     void overflowIsReported()
