@@ -11,8 +11,9 @@
 //
 //     T <table> <columns>
 //     C <name>\t<name>...          the column names, in column order
-//     W <warning>                 the next row holds a value libmdb could not read whole (it
-//                                 gave a shorter or empty value and warned): its warnings
+//     W <warning>                 the next row holds a value libmdb could not read whole: its
+//                                 warnings, and each long value (memo or OLE) whose pages give
+//                                 another length than its row declares, named with both
 //     R <value>\t<value>...       one line per row, the values in column order
 //     E                           the end: every row the table holds was read
 //
@@ -396,6 +397,75 @@ bool appendNumber(std::string &out, MdbHandle *mdb, const MdbColumn *col)
     return false;
 }
 
+// The size of the file read, taken before the call filter (which refuses every stat).
+off_t fileSize = 0;
+
+// A long value (memo or OLE): its row keeps 12 bytes, the first four its length in bytes with
+// two flags above it; the value follows them in the row, fills one row of a long-value page, or
+// runs through a chain of such rows, each beginning with the pointer to the next.
+bool isLong(const MdbColumn *col)
+{
+    return col->col_type == MDB_MEMO || col->col_type == MDB_OLE;
+}
+
+// Compares the long value of such a column in the current row with the length its row declares,
+// walking its pages as libmdb does: libmdb hands over a value whose pages are missing (a file cut
+// short) as shorter or empty, mostly without a warning. Appends to `why` and gives false when the
+// file gives a different number of bytes.
+bool longValueWhole(MdbHandle *mdb, const MdbColumn *col, std::string &why)
+{
+    const long size = col->cur_value_len;
+    if (size == 0)
+        return true; // no value
+    uint64_t declared = 0;
+    uint64_t found = 0;
+    bool known = size >= MDB_MEMO_OVERHEAD;
+    if (known) {
+        const unsigned char *head = mdb->pg_buf + col->cur_value_start;
+        const uint32_t word = le32(head);
+        declared = word & 0x3fffffffU;
+        int32_t pointer = int32_t(le32(head + 4));
+        void *page = nullptr;
+        int start = 0;
+        size_t length = 0;
+        // The row `pointer` names (page << 8 | row), within its page; false when it is none.
+        // A page past the end of the file is none, whatever libmdb makes of it (it gave a row of
+        // 4,096 bytes for one).
+        const auto rowAt = [&]() {
+            const off_t pageSize = off_t(mdb->fmt->pg_size);
+            const off_t pageEnd = off_t(uint32_t(pointer) >> 8) * pageSize + pageSize;
+            return pageEnd <= fileSize &&
+                   mdb_find_pg_row(mdb, pointer, &page, &start, &length) == 0 && start >= 0 &&
+                   size_t(start) + length <= size_t(pageSize);
+        };
+        if (word & 0x80000000U) {
+            found = uint64_t(size - MDB_MEMO_OVERHEAD);
+        } else if (word & 0x40000000U) {
+            if (rowAt())
+                found = length;
+        } else if ((word & 0xff000000U) == 0) {
+            // A damaged chain may run in a circle: no walk goes past the bytes declared.
+            while (found <= declared && rowAt() && length >= 4) {
+                found += length - 4;
+                pointer = int32_t(le32(static_cast<unsigned char *>(page) + start));
+                if ((pointer >> 8) == 0)
+                    break;
+            }
+        } else {
+            known = false; // flags of no form libmdb reads
+        }
+    }
+    if (known && found == declared)
+        return true;
+    if (!why.empty())
+        why += ' ';
+    why += "Column " + std::string(col->name) +
+           (known ? " declares " + std::to_string(declared) + " bytes; the file gives " +
+                        std::to_string(found) + '.'
+                  : " holds a long value of no known form.");
+    return false;
+}
+
 bool printTable(MdbHandle *mdb, const char *name)
 {
     std::string tableName(name);
@@ -434,7 +504,14 @@ bool printTable(MdbHandle *mdb, const char *name)
     bool damaged = warnings.take(warned);
     while (!cut && !damaged && mdb_fetch_row(table)) {
         ++rows;
-        if (warnings.take(warned)) {
+        if (!warnings.take(warned))
+            warned.clear();
+        for (unsigned int c = 0; c < columns; ++c) {
+            const auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, c));
+            if (isLong(col))
+                longValueWhole(mdb, col, warned);
+        }
+        if (!warned.empty()) {
             line.assign("W ");
             appendEscaped(line, warned.data(), warned.size());
             line += '\n';
@@ -563,6 +640,7 @@ int readerMain(int argc, char **argv)
         fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && readHeader(fd, header);
     if (!headerRead || info.st_size % header.pageSize != 0)
         return 2;
+    fileSize = info.st_size;
     if (header.protectedFile) {
         std::puts("P");
         return 3;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace ImportRead {
 namespace {
@@ -143,7 +144,8 @@ bool DataFile::open(const QString &path, QString *error)
     close();
     if (!TextFile::openRegular(m_file, path, error))
         return false;
-    m_size = m_file.size();
+    m_stamp = stampNow();
+    m_size = m_stamp.size;
     const QByteArray mark = m_file.peek(2);
     if (mark == QByteArrayLiteral("\xFF\xFE") || mark == QByteArrayLiteral("\xFE\xFF")) {
         m_encoding = mark.at(0) == '\xFF' ? Encoding::Utf16LE : Encoding::Utf16BE;
@@ -171,6 +173,17 @@ bool DataFile::open(const QString &path, QString *error)
     return rewind();
 }
 
+FileStamp DataFile::stampNow() const
+{
+    struct stat st
+    {
+    };
+    if (!m_file.isOpen() || ::fstat(m_file.handle(), &st) != 0)
+        return {};
+    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 void DataFile::close()
 {
     m_file.close();
@@ -185,8 +198,10 @@ bool DataFile::rewind()
 {
     if (!m_file.seek(0))
         return false;
+    // The file's byte-order mark is dropped below, once; the decoder gives every U+FEFF.
     m_decoder = QStringDecoder(m_encoding == Encoding::Utf16BE ? QStringDecoder::Utf16BE
-                                                               : QStringDecoder::Utf16LE);
+                                                               : QStringDecoder::Utf16LE,
+                               QStringDecoder::Flag::ConvertInitialBom);
     m_buf.clear();
     m_pos = 0;
     m_base = 0;
@@ -214,7 +229,7 @@ void DataFile::compact()
 void DataFile::appendUtf8(QByteArrayView bytes)
 {
     if (isUtf8(bytes)) {
-        m_buf.append(QString::fromUtf8(bytes));
+        m_buf.append(TextFile::fromUtf8Piece(bytes));
         return;
     }
     qsizetype run = 0; // the start of the bytes known to be UTF-8
@@ -225,7 +240,7 @@ void DataFile::appendUtf8(QByteArrayView bytes)
             at += length;
             continue;
         }
-        m_buf.append(QString::fromUtf8(bytes.sliced(run, at - run)));
+        m_buf.append(TextFile::fromUtf8Piece(bytes.sliced(run, at - run)));
         m_buf.append(QChar(QChar::ReplacementCharacter));
         const qint64 mark = m_base + m_buf.size() - 1;
         if (!m_marks.empty() && m_marks.back().to == mark)
@@ -234,14 +249,15 @@ void DataFile::appendUtf8(QByteArrayView bytes)
             m_marks.push_back({mark, mark + 1, notUtf8Reason()});
         run = ++at;
     }
-    m_buf.append(QString::fromUtf8(bytes.sliced(run)));
+    m_buf.append(TextFile::fromUtf8Piece(bytes.sliced(run)));
 }
 
 bool DataFile::fill()
 {
     if (!m_file.isOpen())
         return false;
-    QByteArray block = m_file.atEnd() ? QByteArray() : m_file.read(BlockBytes);
+    const qint64 left = std::min(BlockBytes, m_size - m_bytes);
+    QByteArray block = left > 0 ? m_file.read(left) : QByteArray();
     if (block.isEmpty())
         return finish();
     m_bytes += block.size();
@@ -523,6 +539,7 @@ bool RecordReader::next(RawRecord *record)
     record->number = 0;
     record->ok = true;
     record->reason.clear();
+    record->undecodable = false;
     if (m_layout.FileType == ImportDefs::KindFixed) {
         record->fields.clear();
         if (m_recLen < 1 || !m_file.readChars(m_recLen, &record->text))
@@ -554,7 +571,8 @@ bool RecordReader::next(RawRecord *record)
 
 void RecordReader::refuseUndecodable(RawRecord *record) const
 {
-    if (record->ok && !m_file.undecodable().isEmpty()) {
+    record->undecodable = !m_file.undecodable().isEmpty();
+    if (record->ok && record->undecodable) {
         record->ok = false;
         record->reason = m_file.undecodable();
     }

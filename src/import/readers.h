@@ -15,6 +15,17 @@
 
 namespace ImportRead {
 
+// Which file was opened and how it was then: two passes over a file read the same text only
+// when these are the same at both.
+struct FileStamp
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0; // the time of its last change, in nanoseconds
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
 // A data file read forward in blocks; memory stays flat whatever its size.
 class DataFile
 {
@@ -32,6 +43,10 @@ public:
     // Back to the first record.
     bool rewind();
     qint64 size() const { return m_size; }
+    // The file as it was opened. Only its first size() bytes are read, however it grows.
+    FileStamp stamp() const { return m_stamp; }
+    // The open file's stamp now; size -1 when it cannot be told.
+    FileStamp stampNow() const;
     bool wasWindows1252() const { return m_encoding == Encoding::Windows1252; }
     // The file is read as UTF-16: only then can its text hold what could not be decoded.
     bool isUtf16() const
@@ -73,6 +88,7 @@ private:
 
     QFile m_file;
     qint64 m_size = 0;
+    FileStamp m_stamp;
     Encoding m_encoding = Encoding::Utf8;
     QStringDecoder m_decoder; // UTF-16, kept across blocks
     QByteArray m_carry;       // UTF-8 bytes of a line not yet whole, held for the next block
@@ -113,6 +129,8 @@ struct RawRecord
     QStringList fields; // delimited kinds: fieldSlots 0 .. NumFlds + 1
     bool ok = true;     // false: too long (reason says so)
     QString reason;
+    // It holds text the file could not decode: invalid, and never taken for a heading.
+    bool undecodable = false;
 };
 
 // Cuts the data file into records of the layout's kind: "C" comma lines, "T" tab lines, "F"

@@ -47,7 +47,7 @@ void stageRecord(const ImportConvert::ImpRecord &r, const QString &name)
 }
 
 PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, int recLen,
-                    const QString &singleId, Pass pass)
+                    const QString &singleId, Pass pass, const ImportRead::FileStamp *counted)
 {
     const RequestDatesKept keep; // each staged record passes its date in RptBegDte
     PassResult result;
@@ -56,6 +56,15 @@ PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, in
         result.opened = false;
         return result;
     }
+    result.stamp = file.stamp();
+    const auto changed = [&result, &path] {
+        result.opened = false;
+        result.changed = true;
+        result.error = changedFileText(path);
+        return result;
+    };
+    if (counted && result.stamp != *counted)
+        return changed();
     ImportRead::RecordReader reader(file, layout, recLen);
     ImportRead::RawRecord raw;
     restartEventTimer();
@@ -74,11 +83,7 @@ PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, in
             break;
         }
         if (c.verdict == ImportConvert::Conversion::Invalid) {
-            ++result.invalid;
-            if (result.invalid == result.records)
-                ++result.headers;
-            if (result.firstInvalid.size() < ListedInvalid)
-                result.firstInvalid.append({raw.number, c.reason});
+            result.countInvalid(raw.number, c.reason, raw.undecodable);
             if (pass == Pass::Count)
                 Common::StepGauge();
         } else if (pass == Pass::Count) {
@@ -94,7 +99,25 @@ PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, in
         }
         letEventsRunOnTimer();
     }
+    if (counted && !result.cancelled && file.stampNow() != result.stamp)
+        return changed();
     return result;
+}
+
+QString changedFileText(const QString &path)
+{
+    return path + QStringLiteral(" changed after its records were counted (its size or its time "
+                                 "of change is not the same), so nothing was imported. Import it "
+                                 "again.");
+}
+
+void PassResult::countInvalid(int number, const QString &reason, bool undecodable)
+{
+    if (!undecodable && headers == invalid && invalid + 1 == records)
+        ++headers;
+    ++invalid;
+    if (firstInvalid.size() < ListedInvalid)
+        firstInvalid.append({number, reason});
 }
 
 bool needsQuestion(const PassResult &result)

@@ -5,6 +5,7 @@
 
 #include "import/convert.h"
 #include "import/importdefs.h"
+#include "import/readers.h"
 
 #include <QList>
 #include <QString>
@@ -30,12 +31,20 @@ struct PassResult
 {
     bool opened = true;
     QString error; // why the file could not be read
+    // Not read: the file is not as the pass it had to match read it (error says so).
+    bool changed = false;
+    ImportRead::FileStamp stamp; // the file as this pass read it
     int records = 0;
     int invalid = 0;
-    int headers = 0; // invalid records before the first valid one
+    // Invalid records before the first valid one, none of them or before them undecodable: a
+    // line the file could not decode is no heading, whatever its place, and is always asked
+    // about and listed.
+    int headers = 0;
     QList<InvalidLine> firstInvalid;
     bool cancelled = false; // OpCancelled was raised (a converter, staging or the undo)
     int valid() const { return records - invalid; }
+    // Counts the invalid record just counted in `records`; `undecodable` as RawRecord's.
+    void countInvalid(int number, const QString &reason, bool undecodable);
 };
 
 // Stages one converted record (AddTempRec); `name` names a new portfolio (empty: its ID).
@@ -48,9 +57,16 @@ void undoRecord(const ImportConvert::ImpRecord &record);
 
 // Reads the whole file once with the reader of the layout's kind, converting every record.
 // `singleId` is the portfolio of a Single definition. Every loop ends at the file's end; the
-// active window's gauge steps by GaugeStep per record; events run now and then.
+// active window's gauge steps by GaugeStep per record; events run now and then. With `counted`
+// (the stamp of the counting pass) the pass reads only the file that pass read: a file changed
+// since (another file by the name, another size or time of change), or while this pass read it,
+// gives `changed` and the message, and what the pass staged must not be posted.
 PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, int recLen,
-                    const QString &singleId, Pass pass);
+                    const QString &singleId, Pass pass,
+                    const ImportRead::FileStamp *counted = nullptr);
+
+// The message of a file changed between the passes of one run.
+QString changedFileText(const QString &path);
 
 // The question after a counting pass whose invalid records are not all leading lines, and the
 // details that list the first of them.

@@ -131,13 +131,8 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
             else
                 Common::StepGauge();
         }
-        if (!valid) {
-            ++result.invalid;
-            if (result.invalid == result.records)
-                ++result.headers;
-            if (result.firstInvalid.size() < ImportRun::ListedInvalid)
-                result.firstInvalid.append({raw.number, reason});
-        }
+        if (!valid)
+            result.countInvalid(raw.number, reason, raw.undecodable);
         if (OpCancelled) {
             result.cancelled = true;
             return result;
@@ -151,11 +146,11 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
 }
 
 // The heading: true when the first item is "Portfolio"; `nine` when its fifth is "Sub-Type".
-bool readHeading(const QString &path, bool *nine)
+// False with *error set when the file cannot be read (what is not a regular file among them).
+bool readHeading(const QString &path, bool *nine, QString *error)
 {
     ImportRead::DataFile file;
-    QString error;
-    if (!file.open(path, &error))
+    if (!file.open(path, error))
         return false;
     ImportDefs::ImpLayout layout = TransferRead::jqLayout(true);
     ImportRead::RecordReader reader(file, layout, 0);
@@ -181,8 +176,14 @@ QString extensionError(const QString &path, bool portfolioFile)
 Outcome runTransactions(const QString &path, bool undo)
 {
     bool nine = false;
-    if (!readHeading(path, &nine)) {
-        notValidFile(path);
+    QString error;
+    if (!readHeading(path, &nine, &error)) {
+        if (error.isEmpty()) {
+            notValidFile(path);
+        } else {
+            Messages::show(error, Messages::OkOnly, Messages::Exclamation);
+            OpCancelled = true;
+        }
         Messages::show(QStringLiteral("Import Cancelled"), Messages::OkOnly, Messages::Exclamation);
         return Outcome::Cancelled;
     }

@@ -58,9 +58,27 @@ QString fromWindows1252(const QByteArray &bytes)
     return text;
 }
 
+namespace {
+constexpr char Utf8Mark[] = "\xEF\xBB\xBF";
+
+QStringDecoder keepingMark()
+{
+    return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                    QStringDecoder::Flag::ConvertInitialBom);
+}
+} // namespace
+
+QString fromUtf8Piece(QByteArrayView bytes)
+{
+    if (!bytes.startsWith(Utf8Mark))
+        return QString::fromUtf8(bytes);
+    QStringDecoder utf8 = keepingMark();
+    return utf8.decode(bytes);
+}
+
 QString decode(const QByteArray &bytes, bool *wasWindows1252)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder utf8 = keepingMark();
     QString text = utf8.decode(bytes);
     const bool invalid = utf8.hasError();
     if (wasWindows1252)
@@ -97,10 +115,11 @@ namespace {
 // held whole a second time (for a 200,000-line report that copy took 54 MB, above the size the
 // heap hands out itself, so it was mapped afresh and faulted in page by page on every read). Line
 // ends are ASCII, which no multi-byte sequence contains, so these are the lines of the decoded
-// text; a byte-order mark in front is no text, as decode() leaves it out.
+// text; the file's byte-order mark in front is no text, as decode() leaves it out, and any other
+// U+FEFF is.
 QStringList utf8Lines(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    if (bytes.startsWith(Utf8Mark))
         bytes = bytes.sliced(3);
     QStringList lines;
     const char *data = bytes.data();
@@ -110,15 +129,13 @@ QStringList utf8Lines(QByteArrayView bytes)
         const char ch = data[i];
         if (ch != '\n' && ch != '\r')
             continue;
-        lines.append(QString::fromUtf8(bytes.sliced(start, i - start)));
+        lines.append(fromUtf8Piece(bytes.sliced(start, i - start)));
         if (ch == '\r' && i + 1 < size && data[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < size)
-        lines.append(QString::fromUtf8(bytes.sliced(start)));
-    if (!lines.isEmpty() && lines.front().startsWith(QChar(0xFEFF)))
-        lines.front().remove(0, 1);
+        lines.append(fromUtf8Piece(bytes.sliced(start)));
     return lines;
 }
 

@@ -21,9 +21,14 @@ inline constexpr QChar RuleChar = QChar(0x2014);
 QChar fromWindows1252(uchar code);
 QString fromWindows1252(const QByteArray &bytes);
 
-// UTF-8 (a leading byte-order mark dropped); bytes that are not valid UTF-8 are read as
-// Windows-1252 instead, and *wasWindows1252 says so.
+// UTF-8 (a leading byte-order mark dropped: only the first, every other U+FEFF is text); bytes
+// that are not valid UTF-8 are read as Windows-1252 instead, and *wasWindows1252 says so.
 QString decode(const QByteArray &bytes, bool *wasWindows1252 = nullptr);
+
+// Valid UTF-8 taken as text whole, a U+FEFF in front included. A piece of a file (a line, a
+// block) goes through here: QString::fromUtf8 drops a leading U+FEFF of every piece it is given,
+// as if each began a file.
+QString fromUtf8Piece(QByteArrayView bytes);
 
 // LF, CR and CR LF each end a line; a final line end adds no empty line.
 QStringList splitLines(QStringView text);

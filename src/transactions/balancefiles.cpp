@@ -4,6 +4,7 @@
 #include "common/regional.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
+#include "platform/textfile.h"
 
 #include <QDate>
 #include <QFile>
@@ -25,10 +26,15 @@ struct ReadError : std::runtime_error
 class RecordFile
 {
 public:
-    explicit RecordFile(const QString &path) : m_file(path)
+    // What is not a regular file is refused before anything waits on it, as the imports refuse
+    // it (a pipe without a writer kept the program waiting for good).
+    explicit RecordFile(const QString &path)
     {
-        if (!m_file.open(QIODevice::ReadOnly))
-            throw ReadError("File not found or not readable: " + path.toStdString());
+        QString why;
+        bool notRegular = false;
+        if (!TextFile::openRegular(m_file, path, &why, &notRegular))
+            throw ReadError(notRegular ? why.toStdString()
+                                       : "File not found or not readable: " + path.toStdString());
         m_size = m_file.size();
     }
 
@@ -199,7 +205,8 @@ bool SablemereBalance(const QString &path, int &date, Currency &balance)
         const int year = Common::expandTwoDigitYear(int(integerPart(modulo(packed, 100))));
         const int balanceDay = dayOf(year, month, day);
 
-        Currency sum;
+        // Each holding is in range; their sum is taken wider and checked once, at the end.
+        CurrencySum sum;
         bool counted = false;
         qint64 p = a + 2 + s;
         for (qint64 k = 0; k < h; ++k) {
@@ -233,7 +240,14 @@ bool SablemereBalance(const QString &path, int &date, Currency &balance)
         }
         if (!counted)
             return false;
-        balance += sum;
+        const std::optional<Currency> total = (CurrencySum(balance) + sum).value();
+        if (!total)
+            throw ReadError(
+                QStringLiteral("The holdings of %1 add up to more than Varnolt can hold "
+                               "(amounts from %2 to %3).")
+                    .arg(path, Currency::min().toDecimalString(), Currency::max().toDecimalString())
+                    .toStdString());
+        balance = *total;
         date = balanceDay;
         return true;
     } catch (const ReadError &e) {

@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <new>
 #include <tuple>
 #include <vector>
 
@@ -305,35 +306,6 @@ private:
     qint64 m_cap;
 };
 
-// One table of the source: its column names and its rows, every value in column order, row
-// after row in one array (a 100,000-row table is not 100,000 allocations).
-struct Table
-{
-    QStringList names;
-    std::vector<dao::Value> cells;
-
-    size_t rowCount() const { return names.isEmpty() ? 0 : cells.size() / size_t(names.size()); }
-    // The row's first value; the columns the import reads are there (missingColumn).
-    const dao::Value *row(size_t r) const { return cells.data() + r * size_t(names.size()); }
-};
-
-// A table of an SQLite source.
-Table sqliteTable(dao::Database &db, const QString &name)
-{
-    dao::Recordset rs = db.openSnapshot(QStringLiteral("SELECT * FROM [%1]").arg(name));
-    Table table;
-    const int columns = rs.fieldCount();
-    for (int f = 0; f < columns; ++f)
-        table.names << rs.fieldDef(f).name;
-    // A snapshot knows its rows: the array is made once at its size, not grown and copied.
-    table.cells.reserve(size_t(rs.recordCount()) * size_t(columns));
-    for (; !rs.eof(); rs.moveNext()) {
-        for (int f = 0; f < columns; ++f)
-            table.cells.push_back(rs.field(f));
-    }
-    return table;
-}
-
 // The columns the import reads, by position: a name the table must give the column, or what
 // the column holds.
 struct Needed
@@ -392,33 +364,70 @@ QString tooMuchText(const QString &path, qint64 capBytes)
     return unreadable(path, QStringLiteral("it holds more than %1 MB of data").arg(capBytes >> 20));
 }
 
-// A source of the SQLite kind.
+// What a table passing the caps on its columns or rows is refused with.
+QString tooManyColumns(const QString &tableName)
+{
+    return QStringLiteral("its table %1 has more than %2 columns")
+        .arg(tableName)
+        .arg(ReaderColumnCap);
+}
+QString tooManyRows(const QString &tableName)
+{
+    return QStringLiteral("its table %1 has more than %2 rows").arg(tableName).arg(readerRowCap);
+}
+
+// A source of the SQLite kind, read row by row under the caps the reader program's output is
+// read under: a table's columns and rows, and the memory the rows taken hold. Only the columns
+// the import reads are taken from a row, and no table is held whole (a file of 2,000 columns and
+// 10,000 rows, read whole before the caps, took 1.3 GB).
 std::optional<Source> sqliteSource(const QString &path, QString &why)
 {
-    std::optional<std::pair<Table, Table>> tables;
+    SourceRows rows(heldCap);
+    QString refusal;
     try {
         dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
-        tables.emplace(sqliteTable(db, QStringLiteral("PortfolioID")),
-                       sqliteTable(db, QStringLiteral("Portf")));
+        for (const bool portfolios : {true, false}) {
+            const QString name =
+                portfolios ? QStringLiteral("PortfolioID") : QStringLiteral("Portf");
+            QStringList names;
+            for (const dao::FieldDef &field : db.tableDef(name).fields)
+                names << field.name;
+            if (names.size() > ReaderColumnCap)
+                refusal = unreadable(path, tooManyColumns(name));
+            const QString missing = portfolios ? missingColumn(name, names, PfColumns)
+                                               : missingColumn(name, names, TranColumns);
+            if (refusal.isEmpty() && !missing.isEmpty())
+                refusal = unreadable(path, missing);
+            // The import reads PortfolioID's first 18 columns and Portf's first 6.
+            std::vector<dao::Value> values(portfolios ? 18 : 6);
+            int row = 0;
+            const auto take = [&](const dao::Recordset &rs) {
+                if (!refusal.isEmpty())
+                    return false;
+                if (++row > readerRowCap) {
+                    refusal = unreadable(path, tooManyRows(name));
+                    return false;
+                }
+                for (size_t c = 0; c < values.size(); ++c)
+                    values[c] = rs.field(int(c));
+                if (!(portfolios ? rows.portfolio(values.data(), row)
+                                 : rows.transaction(values.data(), row)))
+                    refusal = tooMuchText(path, heldCap);
+                return false; // nothing is kept in the snapshot itself
+            };
+            if (refusal.isEmpty())
+                db.openSnapshot(QStringLiteral("SELECT * FROM [%1]").arg(name), {}, take);
+            if (!refusal.isEmpty()) {
+                why = refusal;
+                return std::nullopt;
+            }
+        }
         db.close();
     } catch (const dao::DaoError &) {
         why = unreadable(path);
         return std::nullopt;
-    }
-    QString missing = missingColumn(QStringLiteral("PortfolioID"), tables->first.names, PfColumns);
-    if (missing.isEmpty())
-        missing = missingColumn(QStringLiteral("Portf"), tables->second.names, TranColumns);
-    if (!missing.isEmpty()) {
-        why = unreadable(path, missing);
-        return std::nullopt;
-    }
-    SourceRows rows(heldCap);
-    bool within = true;
-    for (size_t r = 0; within && r < tables->first.rowCount(); ++r)
-        within = rows.portfolio(tables->first.row(r), int(r + 1));
-    for (size_t r = 0; within && r < tables->second.rowCount(); ++r)
-        within = rows.transaction(tables->second.row(r), int(r + 1));
-    if (!within) {
+    } catch (const std::bad_alloc &) {
+        // One value of the file larger than the memory left (SQLite holds up to 1 GB in one).
         why = tooMuchText(path, heldCap);
         return std::nullopt;
     }
@@ -606,9 +615,7 @@ private:
         const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), columns);
         if (ec == std::errc::result_out_of_range ||
             (ec == std::errc() && end == count.data() + count.size() && columns > ReaderColumnCap))
-            return refuse(QStringLiteral("its table %1 has more than %2 columns")
-                              .arg(QString::fromUtf8(name))
-                              .arg(ReaderColumnCap));
+            return refuse(tooManyColumns(QString::fromUtf8(name)));
         if (ec != std::errc() || end != count.data() + count.size() || columns < 1)
             return outOfShape();
         // Each of the two tables once.
@@ -646,9 +653,7 @@ private:
         if (!splitCells(line, columnCount, cells) || qsizetype(cells.size()) != columnCount)
             return outOfShape();
         if (++rowCount > readerRowCap)
-            return refuse(QStringLiteral("its table %1 has more than %2 rows")
-                              .arg(tableName)
-                              .arg(readerRowCap));
+            return refuse(tooManyRows(tableName));
         if (!damage.isNull()) {
             rows.reject(tableName, rowCount,
                         QStringLiteral("a value is damaged in the file (%1)").arg(damage));

@@ -47,8 +47,9 @@ struct Source
 // platform's database engine (told by its first bytes) is read by the reader program
 // varnolt-mdbread beside the program, started with an argument list, no descriptor but the
 // standard ones, a time limit and caps on its output (bytes, columns, rows), read as it comes;
-// any other file is opened read-only as an SQLite file with PortfolioID and Portf. The rows
-// taken are counted in the memory they hold, and the reading stops at a cap on that count.
+// any other file is opened read-only as an SQLite file with PortfolioID and Portf and read row by
+// row under the same caps on columns and rows. The rows taken are counted in the memory they
+// hold, and the reading stops at a cap on that count.
 // Nothing when the file cannot be read so, with `why` set to the message that says so: not
 // readable, protected by a password or encrypted, a column the import reads missing (named), or
 // a cap passed (named).

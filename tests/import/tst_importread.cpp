@@ -2,6 +2,7 @@
 // amounts in both decimal symbols, IDs, the sign rule, and small files cut into records.
 #include "import/convert.h"
 #include "import/readers.h"
+#include "import/run.h"
 
 #include "common/state.h"
 #include "platform/daynum.h"
@@ -10,10 +11,12 @@
 #include "support/importlayouts.h"
 #include "support/testenv.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -108,6 +111,17 @@ bool writeBytes(const QString &path, const QList<QByteArray> &parts)
     for (const QByteArray &part : parts)
         f.write(part);
     return true;
+}
+
+// The lines of an open file from where it stands.
+QStringList linesOf(DataFile &file)
+{
+    QStringList lines;
+    QString line;
+    bool tooLong = false;
+    while (file.readLine(&line, &tooLong, 1 << 20))
+        lines << line;
+    return lines;
 }
 
 // Writes `bytes` to a file in `dir` and opens it for reading.
@@ -542,6 +556,104 @@ private slots:
         bool tooLong = false;
         QVERIFY(file.readLine(&text, &tooLong, 1000));
         QCOMPARE(text, line);
+    }
+
+    // Only the file's byte-order mark is no text: a U+FEFF anywhere else is a character of its
+    // line, wherever the blocks of the reading begin (Qt's UTF-8 decoding drops one in front of
+    // every piece it is given, so one beginning the text carried into the next block, or the
+    // last line without its line end, was lost).
+    void byteOrderMarks_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        const QByteArray mark = "\xef\xbb\xbf";
+        const QString feff = QStringLiteral("\uFEFF");
+        QTest::newRow("UTF-8, a second mark in front") << mark + mark + "a\nb\n"
+                                                       << QStringList{feff + "a", "b"};
+        QTest::newRow("UTF-8, a mark inside a line") << "a" + mark + "b\n"
+                                                     << QStringList{"a" + feff + "b"};
+        QTest::newRow("UTF-8, a mark beginning the last line without a line end")
+            << "a\n" + mark + "b" << QStringList{"a", feff + "b"};
+        // The first block ends two bytes after the mark: the line goes on in the second block.
+        const QByteArray longLine(65530, 'x');
+        QTest::newRow("UTF-8, a mark beginning a line carried past the first block")
+            << longLine + "\n" + mark + "yyyy\n"
+            << QStringList{QString::fromLatin1(longLine), feff + "yyyy"};
+        QTest::newRow("UTF-16, a second mark in front") << QByteArray("\xff\xfe\xff\xfe"
+                                                                      "a\0\n\0b\0",
+                                                                      10)
+                                                        << QStringList{feff + "a", "b"};
+    }
+    void byteOrderMarks()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        DataFile file;
+        QVERIFY(openWritten(dir, bytes, &file));
+        QCOMPARE(linesOf(file), lines);
+    }
+
+    // A file read twice (the counting pass, then the converting one) gives the second pass only
+    // what the first counted: a pass told the counting pass's stamp reads nothing of a file
+    // changed since (grown, rewritten, or another file by its name). The question said 3
+    // records and 5 were posted.
+    void passesReadOneFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("unchanged") << "" << false;
+        QTest::newRow("grown") << "grow" << true;
+        QTest::newRow("rewritten, same size, a later time") << "rewrite" << true;
+        QTest::newRow("another file by its name, same bytes") << "replace" << true;
+    }
+    void passesReadOneFile()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.csv"));
+        const QByteArray three = "AB,D,123104,1,,\nAB,D,123104,2,,\nAB,D,123104,3,,\n";
+        QVERIFY(writeBytes(path, {three}));
+        const ImportRun::PassResult counted =
+            ImportRun::readFile(path, bankCsv(), 0, QString(), ImportRun::Pass::Count);
+        QCOMPARE(counted.records, 3);
+        if (change == QLatin1String("grow")) {
+            QVERIFY(writeBytes(path, {three, "AB,D,123104,4,,\nAB,D,123104,5,,\n"}));
+        } else if (change == QLatin1String("rewrite")) {
+            // Two writes may share a tick of the file system's clock: the time is set apart.
+            QVERIFY(writeBytes(path, {QByteArray(three).replace('3', '7')}));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(10),
+                                     QFileDevice::FileModificationTime));
+        } else if (change == QLatin1String("replace")) {
+            const QString other = dir.filePath(QStringLiteral("other.csv"));
+            QVERIFY(writeBytes(other, {three}));
+            QVERIFY(::rename(QFile::encodeName(other).constData(),
+                             QFile::encodeName(path).constData()) == 0);
+        }
+        const ImportRun::PassResult second = ImportRun::readFile(
+            path, bankCsv(), 0, QString(), ImportRun::Pass::Count, &counted.stamp);
+        QCOMPARE(second.changed, refused);
+        QCOMPARE(second.opened, !refused);
+        QCOMPARE(second.records, refused ? 0 : 3);
+        QCOMPARE(second.error, refused ? ImportRun::changedFileText(path) : QString());
+    }
+
+    // A pass reads what the file held when it was opened, however it grows while it is read.
+    void readsWhatWasThereAtOpen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.csv"));
+        QVERIFY(writeBytes(path, {"a\nb\n"}));
+        DataFile file;
+        QVERIFY(file.open(path));
+        QFile more(path);
+        QVERIFY(more.open(QIODevice::Append));
+        QVERIFY(more.write("c\nd\n") == 4);
+        more.close();
+        QCOMPARE(linesOf(file), (QStringList{"a", "b"}));
     }
 
     // A file written as UTF-8 is read as UTF-8 even when some of its lines are not: those lines

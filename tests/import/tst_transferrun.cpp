@@ -24,6 +24,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <optional>
+
 using TransferFixture::nameInfoRows;
 using TransferFixture::portfRows;
 
@@ -135,6 +137,8 @@ private slots:
     void badFile();
     void invalidRecordsQuestion_data();
     void invalidRecordsQuestion();
+    void notRegularFile_data();
+    void notRegularFile();
     void extensionRule_data();
     void extensionRule();
 };
@@ -570,27 +574,54 @@ void TestTransferRun::badFile()
 // An invalid line after valid ones brings the question: Yes stops the run with nothing more to
 // say and leaves the database and the per-user folder as they were, No posts the valid lines.
 // A comma file's heading is read apart from the records; a Tab file's is counted as a leading
-// invalid line. The details list the invalid lines.
+// invalid line. The details list the invalid lines. Lines the file cannot decode are invalid
+// records, asked about and listed, never taken for headings: 1,000 Windows-1252 lines ahead of
+// one UTF-8 line (which makes the file UTF-8) were counted as headers, and the one line was
+// posted without a question.
 void TestTransferRun::invalidRecordsQuestion_data()
 {
     QTest::addColumn<QString>("decSep");
+    QTest::addColumn<QByteArray>("body"); // empty: a heading, a Balance, a bad date, a Deposit
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("details");
     const QString badDate = QStringLiteral("Line 3: date \"02/30/2005\" is not a date");
     const QString comma =
         QStringLiteral("1 Invalid records   out of total of 3 found - cancel import ?");
-    QTest::newRow("comma file, cancelled") << "." << true << comma << badDate;
-    QTest::newRow("comma file, posted") << "." << false << comma << badDate;
+    QTest::newRow("comma file, cancelled") << "." << QByteArray() << true << comma << badDate;
+    QTest::newRow("comma file, posted") << "." << QByteArray() << false << comma << badDate;
     QTest::newRow("Tab file, posted")
-        << "," << false
+        << "," << QByteArray() << false
         << "2 Invalid records (including 1 headers (?)  out of total of 4 found - cancel import ?"
         << "Line 1: portfolio ID \"Portfolio\" is longer than 3\n" + badDate;
+    const QByteArray mixed =
+        "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n" +
+        QByteArray("ABC,Alpha,03/01/2005,Deposit,25,0,Caf\xe9,\r\n").repeated(1000) +
+        "ABC,Alpha,03/01/2005,Deposit,25,0,Caf\xc3\xa9,\r\n";
+    // The first ten listed (lines 2 to 11 of the comma file, 2 to 11 after the Tab file's
+    // heading), then the count of the rest.
+    QStringList listed;
+    for (int line = 2; line <= 11; ++line)
+        listed << QStringLiteral("Line %1: text that cannot be decoded (bytes that are not "
+                                 "UTF-8, in a file read as UTF-8)")
+                      .arg(line);
+    QTest::newRow("comma file, 1,000 lines not UTF-8 before a UTF-8 one")
+        << "." << mixed << true
+        << "1000 Invalid records   out of total of 1001 found - cancel import ?"
+        << (listed + QStringList{"... and 990 more"}).join(u'\n');
+    QTest::newRow("Tab file, 1,000 lines not UTF-8 before a UTF-8 one")
+        << "," << mixed << true
+        << "1001 Invalid records (including 1 headers (?)  out of total of 1002 found - cancel "
+           "import ?"
+        << (QStringList{"Line 1: portfolio ID \"Portfolio\" is longer than 3"} + listed.mid(0, 9) +
+            QStringList{"... and 991 more"})
+               .join(u'\n');
 }
 
 void TestTransferRun::invalidRecordsQuestion()
 {
     QFETCH(QString, decSep);
+    QFETCH(QByteArray, body);
     QFETCH(bool, cancel);
     QFETCH(QString, question);
     QFETCH(QString, details);
@@ -598,10 +629,11 @@ void TestTransferRun::invalidRecordsQuestion()
     DateFmt = QStringLiteral("MM/DD/YYYY");
     FakeMainForm main;
     DbFixture db;
-    QByteArray body = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
-                      "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\n"
-                      "ABC,Alpha,02/30/2005,Deposit,25,0,,\r\n"
-                      "ABC,Alpha,03/01/2005,Deposit,25,0,x,\r\n";
+    if (body.isEmpty())
+        body = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
+               "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\n"
+               "ABC,Alpha,02/30/2005,Deposit,25,0,,\r\n"
+               "ABC,Alpha,03/01/2005,Deposit,25,0,x,\r\n";
     if (DecSep == u',')
         body.replace(',', '\t');
     const QString path = db.folder() + (DecSep == u',' ? "/mixed.txt" : "/mixed.csv");
@@ -625,6 +657,41 @@ void TestTransferRun::invalidRecordsQuestion()
                           "0.0000|0.0000|0.0000|0.0000|50.0000|~",
                           "ABC|38412|D|0.0000|0.0000|0.0000|25.0000|0.0000|0.0000|0.0000|"
                           "0.0000|0.0000|0.0000|0.0000|0.0000|x"}));
+}
+
+// A folder or a pipe is refused at once as what it is, by the import and the undo, as every
+// other import refuses it (it was called "not a valid Varnolt Transaction Data Import file").
+void TestTransferRun::notRegularFile_data()
+{
+    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<bool>("undo");
+    QTest::newRow("a folder") << false << false;
+    QTest::newRow("a pipe") << true << false;
+    QTest::newRow("a pipe, undo") << true << true;
+}
+
+void TestTransferRun::notRegularFile()
+{
+    QFETCH(bool, pipe);
+    QFETCH(bool, undo);
+    DecSep = u'.';
+    FakeMainForm main;
+    DbFixture db;
+    const QString path = db.folder() + "/transfer.csv";
+    std::optional<FileHelpers::Pipe> fifo;
+    if (pipe)
+        QVERIFY(fifo.emplace(path).isMade());
+    else
+        QVERIFY(QDir().mkdir(path));
+    const QString refusal =
+        path + " is not a regular file (a folder, a device or a pipe), so it cannot be read.";
+    Messages::Test::answer(Messages::Ok, refusal);
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Import Cancelled"));
+    FuncMode = undo ? Mode::UndoJQTran : Mode::ImpJQTran;
+    QCOMPARE(TransferRun::runTransactions(path, undo), TransferRun::Outcome::Cancelled);
+    QVERIFY(OpCancelled);
+    QCOMPARE(Messages::Test::shownTexts(), (QStringList{refusal, "Import Cancelled"}));
+    QVERIFY(portfRows().isEmpty());
 }
 
 void TestTransferRun::extensionRule_data()

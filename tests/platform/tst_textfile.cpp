@@ -63,6 +63,13 @@ private slots:
         QTest::newRow("UTF-8 with byte-order mark") << QByteArray("\xef\xbb\xbf"
                                                                   "x\r\ny")
                                                     << QStringList{"x", "y"} << false;
+        // Only the file's first mark is no text: a U+FEFF anywhere else, a line's first
+        // character or a second one in front, is kept.
+        QTest::newRow("U+FEFF beginning lines after the mark")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbfx\r\n\xef\xbb\xbfy\n\xef\xbb\xbfz")
+            << QStringList{QStringLiteral("\uFEFFx"), QStringLiteral("\uFEFFy"),
+                           QStringLiteral("\uFEFFz")}
+            << false;
         QTest::newRow("Windows-1252 rule and euro") << QByteArray("\x97\x97 \x80"
                                                                   "5\r\nCaf\xe9")
                                                     << QStringList{"—— €5", "Café"} << true;
@@ -84,6 +91,10 @@ private slots:
         QVERIFY2(result.ok, qPrintable(result.error));
         QCOMPARE(result.lines, lines);
         QCOMPARE(result.wasWindows1252, windows1252);
+        // The bytes decoded whole give the same text.
+        bool decodedAs1252 = !windows1252;
+        QCOMPARE(TextFile::splitLines(TextFile::decode(bytes, &decodedAs1252)), lines);
+        QCOMPARE(decodedAs1252, windows1252);
     }
 
     void windows1252Table()

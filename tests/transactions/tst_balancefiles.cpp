@@ -215,6 +215,19 @@ void TestBalanceFiles::sablemere_data()
             << "";
     }
     {
+        // Each holding is in range, their sum is not: refused with a reason (it was an
+        // exception out of the reader).
+        Sablemere f(15);
+        f.unpriced(6e14f);
+        f.unpriced(6e14f);
+        QTest::newRow("holdings adding past the range")
+            << f.bytes()
+            << QStringList{"x.dtb add up to more than Varnolt can hold (amounts from "
+                           "-922337203685477.5808 to 922337203685477.5807)."}
+            << ""
+            << "";
+    }
+    {
         Sablemere f(14);
         f.unpriced(10);
         f.setLastTaxCode(31);

@@ -278,7 +278,10 @@ private slots:
     void realFileRefused_data();
     void realFileRefused();
     void realFileDamagedMemo();
+    void realFileCutAtEveryMemoPage();
     void realFileManyRows();
+    void sqliteSourceCaps_data();
+    void sqliteSourceCaps();
 };
 
 void TestSiblingDb::importsIntoNewDatabase()
@@ -1200,6 +1203,99 @@ void TestSiblingDb::realFileDamagedMemo()
     for (const QString &row : portfRows())
         types << row.section(u'|', 2, 2);
     QCOMPARE(types, QStringList{"B"});
+}
+
+void TestSiblingDb::realFileCutAtEveryMemoPage()
+{
+    // Sixteen transactions, each with a memo of 1,500 characters (3,000 bytes, not compressed:
+    // one long-value page each), written before and after the one data page of their rows:
+    // the file ends in the pages of rows 2 to 16's memos. Cut by its last k pages (k = 1 .. 15),
+    // it has lost the memos of rows 17 - k to 16; libmdb hands most of those over empty without
+    // a warning. Each such row is left out and named, never taken short; the others are taken
+    // whole. Cut by 16 pages, the rows' data page goes too and the file is refused.
+    QTemporaryDir dir;
+    JetWriter::Table pfTable = SiblingJet::portfolioTable();
+    pfTable.rows << SiblingJet::portfolioRow("AB", "Alpha", QVariant());
+    JetWriter::Table tranTable = SiblingJet::transactionTable();
+    const auto memoOf = [](int row) { return QString(1500, QChar(u'a' + row - 1)); };
+    for (int row = 1; row <= 16; ++row)
+        tranTable.rows << QVariantList{
+            "AB", SiblingJet::day("2005-01-01") + row, "D", QString::number(row), 0.0, memoOf(row)};
+    const QString source = dir.filePath("pf.mdb");
+    QVERIFY(JetWriter::write(source, {pfTable, tranTable}));
+    const QByteArray whole = FileHelpers::bytesOf(source);
+    useRealReader();
+    for (int k = 1; k <= 16; ++k) {
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(whole.left(whole.size() - qsizetype(k) * 4096));
+        }
+        QString why;
+        const std::optional<SiblingDb::Source> read = SiblingDb::readSource(source, &why);
+        if (k == 16) {
+            QVERIFY2(!read, qPrintable(QStringLiteral("cut by %1 pages").arg(k)));
+            continue;
+        }
+        QVERIFY2(read, qPrintable(QStringLiteral("cut by %1 pages: %2").arg(k).arg(why)));
+        QCOMPARE(read->rejected, k);
+        QVERIFY2(read->firstRejected.startsWith(
+                     QStringLiteral("Portf row %1: a value is damaged in the file (").arg(17 - k)),
+                 qPrintable(read->firstRejected));
+        QVERIFY2(read->firstRejected.contains(
+                     QStringLiteral("Column Memo declares 3000 bytes; the file gives 0.")),
+                 qPrintable(read->firstRejected));
+        QCOMPARE(read->trans.size(), size_t(16 - k));
+        for (const SiblingDb::TranRecord &t : read->trans)
+            QCOMPARE(t.memo.value_or(QString()), memoOf(int(t.amount.toDouble())));
+    }
+    SiblingDb::setReaderForTest(QString());
+}
+
+void TestSiblingDb::sqliteSourceCaps_data()
+{
+    // An SQLite source is read row by row under the caps the reader program's output is read
+    // under, with the same messages (`%1` the file); it was read whole first, and a file of
+    // 2,000 columns and 10,000 rows took the importer to 1.3 GB.
+    QTest::addColumn<int>("columns"); // of PortfolioID
+    QTest::addColumn<int>("memoChars");
+    QTest::addColumn<int>("rowCap");
+    QTest::addColumn<qint64>("heldCap");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("256 columns") << 256 << 0 << 0 << qint64(0)
+                                 << "%1 could not be read as a Tessaline database: its table "
+                                    "PortfolioID has more than 255 columns.";
+    QTest::newRow("rows past a cap of 100") << 18 << 0 << 100 << qint64(0)
+                                            << "%1 could not be read as a Tessaline database: its "
+                                               "table Portf has more than 100 rows.";
+    // 200 memos of 4,000 characters hold 1.6 MB as text.
+    QTest::newRow("memos past a cap of 1 MB on what the rows hold")
+        << 18 << 4000 << 0 << (qint64(1) << 20)
+        << "%1 could not be read as a Tessaline database: it holds more than 1 MB of data.";
+}
+
+void TestSiblingDb::sqliteSourceCaps()
+{
+    QFETCH(int, columns);
+    QFETCH(int, memoChars);
+    QFETCH(int, rowCap);
+    QFETCH(qint64, heldCap);
+    QFETCH(QString, message);
+    const HeldDatabase held;
+    QTemporaryDir dir;
+    QStringList trans;
+    for (int t = 0; t < 200; ++t)
+        trans << QStringLiteral("AB|%1|D|1|0|%2").arg(38000 + t).arg(QString(memoChars, u'm'));
+    const QString source = makeSource(dir.path(), {"AB|Alpha|~"}, trans);
+    {
+        dao::Database db = dao::Database::open(source);
+        for (int c = 18; c < columns; ++c)
+            db.appendField("PortfolioID",
+                           dao::FieldDef::text(QStringLiteral("X%1").arg(c), 10, true));
+        db.close();
+    }
+    SiblingDb::setReaderForTest(QString(), 0, 0, rowCap, heldCap);
+    checkRefused(held, source, message.arg(source));
 }
 
 void TestSiblingDb::realFileManyRows()

@@ -222,7 +222,7 @@ void Import::CmdImp_Click()
     };
     const auto cancelledRead = [](const ImportRun::PassResult &pass) {
         if (!pass.opened) {
-            exclamation(EventGuard::errorText(75, pass.error));
+            exclamation(pass.changed ? pass.error : EventGuard::errorText(75, pass.error));
             OpCancelled = true;
         }
         if (!OpCancelled)
@@ -261,7 +261,7 @@ void Import::CmdImp_Click()
         }
         ImportStaging::withinMemory(ImpFileName, [&] {
             const ImportRun::PassResult staged = ImportRun::readFile(
-                ImpFileName, ImportLayout, m_recLen, single, ImportRun::Pass::Stage);
+                ImpFileName, ImportLayout, m_recLen, single, ImportRun::Pass::Stage, &count.stamp);
             if (!cancelledRead(staged)) {
                 ImpSingle = !single.isEmpty();
                 if (ImpSingle)

@@ -226,11 +226,14 @@ private slots:
     // A record holding what the file could not give as text is an invalid record like any
     // other: counted in the question and listed with its reason; No imports the others with
     // their text whole. (The UTF-16 file's last record was imported as "Two"; the UTF-8 file was
-    // read as Windows-1252, every memo "Caf\u00c3\u00a9", and no question came.)
+    // read as Windows-1252, every memo "Caf\u00c3\u00a9", and no question came.) Such records
+    // are never counted as headers, wherever they stand: leading the file they were, and the
+    // run imported the rest without a question or a list.
     void undecodableRecordsListed_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("records");
+        QTest::addColumn<int>("invalid");
         QTest::addColumn<QString>("listed"); // the details' line for the invalid record
         QTest::addColumn<QString>("memo");   // every imported row's memo
         QByteArray utf16("\xff\xfe", 2);
@@ -238,34 +241,50 @@ private slots:
             utf16.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
         utf16.chop(1);
         QTest::newRow("UTF-16 with an odd last byte")
-            << utf16 << 2
+            << utf16 << 2 << 1
             << "Line 2: text that cannot be decoded (the file ends inside a UTF-16 character: its "
                "last byte has no pair)"
             << "One";
         QTest::newRow("UTF-8, an overlong pair in the last of 2,000 lines")
             << QByteArray("AB,D,123104,5,,Caf\xc3\xa9\r\n").repeated(1999) +
                    "AB,D,123104,5,,Caf\xc0\xa9\r\n"
-            << 2000
+            << 2000 << 1
             << "Line 2000: text that cannot be decoded (bytes that are not UTF-8, in a file read "
                "as UTF-8)"
             << QString::fromUtf8("Caf\u00e9");
+        const QString notUtf8Line1 = QStringLiteral("Line 1: text that cannot be decoded (bytes "
+                                                    "that are not UTF-8, in a file read as UTF-8)");
+        QTest::newRow("UTF-8, an overlong pair in line 1")
+            << "AB,D,123104,5,,Caf\xc0\xa9\r\n" +
+                   QByteArray("AB,D,123104,5,,Caf\xc3\xa9\r\n").repeated(3)
+            << 4 << 1 << notUtf8Line1 << QString::fromUtf8("Caf\u00e9");
+        // The one UTF-8 character makes the file UTF-8 (docs/import.md): the 1,000 lines before
+        // it cannot be decoded.
+        QTest::newRow("1,000 Windows-1252 lines, then one UTF-8 line")
+            << QByteArray("AB,D,123104,5,,Caf\xe9\r\n").repeated(1000) +
+                   "AB,D,123104,5,,Caf\xc3\xa9\r\n"
+            << 1001 << 1000 << notUtf8Line1 << QString::fromUtf8("Caf\u00e9");
     }
     void undecodableRecordsListed()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, records);
+        QFETCH(int, invalid);
         QFETCH(QString, listed);
         QFETCH(QString, memo);
         const BankImport run("data.csv", bytes);
-        answer(Messages::No,
-               QStringLiteral("1 Invalid records   out of total of %1 found - cancel import ?")
-                   .arg(records));
+        const QString question =
+            QStringLiteral("%1 Invalid records   out of total of %2 found - cancel import ?")
+                .arg(invalid)
+                .arg(records);
+        answer(Messages::No, question);
         answer(Messages::Ok, Completed);
         run.w->CmdImp_Click();
+        QCOMPARE(Messages::Test::shown().first().text, question);
         const QString details = Messages::Test::shown().first().details;
         QVERIFY2(details.split(u'\n').contains(listed), qPrintable(details));
         const QStringList rows = shortRows();
-        QCOMPARE(rows.size(), records - 1);
+        QCOMPARE(rows.size(), records - invalid);
         for (const QString &row : rows)
             QCOMPARE(row.section(u'|', 5), memo);
     }

@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "platform/weblink.h"
 #include "support/dbfixture.h"
+#include "support/filehelpers.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
@@ -28,6 +29,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -68,6 +71,8 @@ private slots:
     void splashWindow();
     void namesAsChosen_data();
     void namesAsChosen();
+    void notRegularFiles_data();
+    void notRegularFiles();
     void balanceAdded();
     void balanceOnTakenDate();
     void balanceStoreFails();
@@ -191,6 +196,40 @@ void TestBalanceImport::namesAsChosen()
     if (!messages.isEmpty())
         QCOMPARE(Messages::Test::shownTexts().last(),
                  NoBalance + path + QStringLiteral(".  Check the file for valid data."));
+}
+
+void TestBalanceImport::notRegularFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("a pipe named as a Sablemere file") << "data.dtb" << true;
+    QTest::newRow("a pipe named as a Dunnockay file") << "data.wrb" << true;
+    QTest::newRow("a folder named as a Sablemere file") << "folder.dtb" << false;
+}
+
+// What is not a regular file is refused at once with the imports' message, then the balance's
+// own: a pipe without a writer kept the program waiting for good.
+void TestBalanceImport::notRegularFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, pipe);
+    const QString path = m_dir.filePath(name);
+    std::optional<FileHelpers::Pipe> fifo;
+    if (pipe)
+        QVERIFY(fifo.emplace(path).isMade());
+    else
+        QVERIFY(QDir().mkdir(path));
+    Settings::saveSetting(QStringLiteral("ImportPath"), m_dir.path());
+    Dialogs::Test::answerPath(path);
+    const QString refusal =
+        path + QStringLiteral(" is not a regular file (a folder, a device or a pipe), so it "
+                              "cannot be read.");
+    Messages::Test::answer(Messages::Ok, refusal);
+    Messages::Test::answer(Messages::Ok, NoBalance);
+    QVERIFY(!BalanceImport::chooseAndRead(nullptr));
+    QCOMPARE(Messages::Test::shownTexts(),
+             (QStringList{refusal,
+                          NoBalance + path + QStringLiteral(".  Check the file for valid data.")}));
 }
 
 void TestBalanceImport::balanceAdded()
