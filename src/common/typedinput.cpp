@@ -333,4 +333,76 @@ QString ExportField(const QVariant &Value, QChar sep)
     return field + sep;
 }
 
+namespace {
+
+const QString numericRequired = QStringLiteral("Numeric entry required");
+const QString positiveRequired = QStringLiteral("Positive entry required");
+
+KeyVerdict refuse(const QString &message)
+{
+    return {KeyVerdict::Refuse, message};
+}
+
+} // namespace
+
+KeyVerdict checkKey(char16_t code, int mode)
+{
+    switch (code) {
+    case 3:  // Ctrl+C
+    case 22: // Ctrl+V
+    case 24: // Ctrl+X
+    case 26: // Ctrl+Z
+    case 8:  // Backspace
+    case 27: // Esc
+        return {};
+    default:
+        break;
+    }
+    if (code < 32)
+        return {KeyVerdict::Drop, {}};
+
+    const QChar ch(code);
+    switch (mode) {
+    case KeyPositiveAmount:
+        if (ch == u' ' || ch == u'/')
+            return refuse(numericRequired);
+        if (ch == u'-')
+            return refuse(positiveRequired);
+        break;
+    case KeySignedAmount:
+        if (ch == u' ' || ch == u'/')
+            return refuse(numericRequired);
+        break;
+    case KeyWholeNumber:
+        if (ch == u' ' || ch == u',' || ch == u'.' || ch == u'/')
+            return refuse(numericRequired);
+        if (ch == u'-')
+            return refuse(positiveRequired);
+        break;
+    case KeyDate:
+        if (!DateFmt.contains(u'.')) {
+            if (ch == u' ')
+                return {KeyVerdict::Drop, {}};
+            if (ch == u'.')
+                return refuse(QStringLiteral("Use \" / \" or \" - \""));
+        } else {
+            if (ch == u'-' || ch == u'/')
+                return refuse(QStringLiteral("Use \" . \" as separator"));
+            if (ch == u'.')
+                return {};
+        }
+        break;
+    default:
+        break;
+    }
+
+    const bool numberChar = ch == u' ' || ch == u',' || ch == u'-' || ch == u'.' || ch == u'/' ||
+                            (ch >= u'0' && ch <= u'9');
+    if (!numberChar)
+        return refuse(numericRequired);
+    if (DecSep == u',' ? ch == u'.' : ch == u',')
+        return refuse(numericRequired);
+    return {};
+}
+
 } // namespace Common

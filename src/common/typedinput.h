@@ -21,6 +21,28 @@ bool LacksYear(const QString &Text);
 // Day and month take the latest year in which that day is not after today; written with DateFmt.
 QString FillInYear(const QString &Text);
 
+// --- Typed keys: the one rule of every amount, date and count box ---
+
+// Modes of the key filter, by the kind of box.
+constexpr int NoKeyFilter = 0;       // the box is not filtered
+constexpr int KeyPositiveAmount = 1; // digits and DecSep
+constexpr int KeyDate = 2;           // digits and the regional date separators
+constexpr int KeyWholeNumber = 4;    // digits
+constexpr int KeySignedAmount = 6;   // digits, DecSep and "-"
+
+// What the filter does with one character; message is set when the key is refused.
+struct KeyVerdict
+{
+    enum Kind { Pass, Drop, Refuse };
+    Kind kind = Pass;
+    QString message;
+};
+
+// The verdict on a character other than Enter, without showing anything. Every box that takes
+// typed numbers or dates uses it (through the key filter of common/ui/keyfilter.h): the
+// thousands separator, for one, is refused in an amount ("Numeric entry required").
+KeyVerdict checkKey(char16_t code, int mode);
+
 // --- Amounts ---
 
 // Checks an amount typed into a grid cell. Value is the amount, 0 for an empty text; a text that

@@ -304,6 +304,8 @@ void DAZMain::mnuExport_Click(int Index)
     request.filter = csv ? QStringLiteral("Export Files (*.csv)|*.csv|All Files (*.*)|*.*")
                          : QStringLiteral("Export Files (*.txt)|*.txt|All Files (*.*)|*.*");
     request.fileName = csv ? QStringLiteral("*.csv") : QStringLiteral("*.txt");
+    // A name typed without an extension gets the file type's, as the import looks for it.
+    request.defaultExt = csv ? QStringLiteral("csv") : QStringLiteral("txt");
     request.folder = DataDir;
     request.remembered = QStringLiteral("Export");
     request.overwritePrompt = true;

@@ -51,12 +51,12 @@ std::optional<double> exponentNumber(const QString &bare)
 int editorKeyMode(int col, int cols, bool feeOrTax)
 {
     if (col == cols - 1)
-        return 0;
+        return Common::NoKeyFilter;
     if (col == 1)
-        return 2;
+        return Common::KeyDate;
     if (col == cols - 2 || (col == 2 && feeOrTax))
-        return 6;
-    return 1;
+        return Common::KeySignedAmount;
+    return Common::KeyPositiveAmount;
 }
 
 bool limitDecimals(QString &text, QChar decSep)

@@ -14,7 +14,10 @@
 #include "support/ui/modalwait.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,16 +34,16 @@ private:
     std::unique_ptr<DAZMain> w;
 
     // What the user does in the entry window once it is shown: 0 Export with every portfolio,
-    // 1 Exit, 2 the close box.
-    void leaveEntryWindow(int how, QString *caption)
+    // 1 Exit, 2 the close box. The export is in the delimited style unless `text` is set.
+    void leaveEntryWindow(int how, QString *caption, bool text = false)
     {
-        ModalWait::whenShown<DAZEntry>([how, caption](DAZEntry *entry) {
+        ModalWait::whenShown<DAZEntry>([how, caption, text](DAZEntry *entry) {
             QVERIFY(entry);
             *caption = entry->windowTitle();
             if (how == 0) {
                 entry->PfList->selectAll();
                 entry->PfList_Click();
-                entry->OptPrt[1]->setChecked(true); // the delimited style
+                entry->OptPrt[text ? 0 : 1]->setChecked(true);
                 QVERIFY(entry->CmdOK->isEnabled());
                 QCOMPARE(entry->CmdOK->text(), QStringLiteral("Export"));
                 entry->CmdOK->click();
@@ -109,6 +112,51 @@ private slots:
         }
         QVERIFY2(FileHelpers::bytesOf(path).startsWith(firstLine),
                  FileHelpers::bytesOf(path).left(200).constData());
+    }
+
+    // A name typed into the save dialog without an extension gets the one its file type gives,
+    // so that the import of the delimited style (which takes ".csv" names only) lists it.
+    void typedNameGetsExtension_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("text");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("transactions, no extension") << 1 << false << "tr"
+                                                    << "tr.csv";
+        QTest::newRow("portfolio data, no extension") << 0 << false << "pf"
+                                                      << "pf.csv";
+        QTest::newRow("text style, no extension") << 1 << true << "tr"
+                                                  << "tr.txt";
+        QTest::newRow("extension typed") << 1 << false << "tr.csv"
+                                         << "tr.csv";
+        QTest::newRow("other extension kept") << 1 << false << "tr.dat"
+                                              << "tr.dat";
+    }
+    void typedNameGetsExtension()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, text);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const QString folder = db->folder() + "/out";
+        QVERIFY(QDir().mkpath(folder));
+        QString shown;
+        leaveEntryWindow(0, &shown, text);
+        Dialogs::Test::end();
+        ModalWait::whenShown<QFileDialog>([&](QFileDialog *f) {
+            if (!f)
+                return;
+            f->setDirectory(folder);
+            auto *name = f->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->clear();
+            QTest::keyClicks(name, typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        w->mnuExport_Click(index);
+        Dialogs::Test::begin();
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
     }
 
     void relatedDatabaseFileChoice_data()

@@ -1,6 +1,8 @@
 // The key filter of amount, date and count boxes, and its hook-up to line edits.
 #pragma once
 
+#include "common/typedinput.h"
+
 #include <QString>
 #include <functional>
 
@@ -8,24 +10,6 @@ class QLineEdit;
 class QObject;
 
 namespace Common {
-
-// Modes of KeyFilter, by the kind of box.
-constexpr int NoKeyFilter = 0;       // for installKeyFilter only: the box is not filtered
-constexpr int KeyPositiveAmount = 1; // digits and DecSep
-constexpr int KeyDate = 2;           // digits and the regional date separators
-constexpr int KeyWholeNumber = 4;    // digits
-constexpr int KeySignedAmount = 6;   // digits, DecSep and "-"
-
-// What the filter does with one character; message is set when the key is refused.
-struct KeyVerdict
-{
-    enum Kind { Pass, Drop, Refuse };
-    Kind kind = Pass;
-    QString message;
-};
-
-// The verdict on a character other than Enter, without showing anything.
-KeyVerdict checkKey(char16_t code, int mode);
 
 // Sets KeyAscii to 0 when the key is to be dropped, after a warning for a refused key. Enter is
 // dropped and moves the focus to the next control, except in the grid cell editors ("Text1").

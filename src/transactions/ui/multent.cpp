@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -70,19 +71,33 @@ void setTextColour(QWidget *w, const QColor &colour)
 
 void MultEnt::openFrom(Portf *portf)
 {
-    try {
-        if (!portf->Grid1->TextMatrix(1, 0).isEmpty()) {
-            for (int c = 0; c < portf->Grid1->Cols(); ++c)
-                portf->Grid1->setTextMatrix(1, c, QString());
-        }
-        MultEnt window(portf);
-        window.exec();
-        if (!OpCancelled)
-            portf->GridLoad();
-    } catch (const dao::DaoError &error) {
-        Messages::show(QStringLiteral("Error # %1, %2").arg(error.number()).arg(error.text()),
-                       Messages::OkOnly, Messages::NoIcon);
+    if (auto *open = portf->findChild<MultEnt *>(); open && open->isVisible()) {
+        open->raise();
+        open->activateWindow();
+        return;
     }
+    if (!portf->Grid1->TextMatrix(1, 0).isEmpty()) {
+        for (int c = 0; c < portf->Grid1->Cols(); ++c)
+            portf->Grid1->setTextMatrix(1, c, QString());
+    }
+    // Shown beside the transaction window, not modally: under a window manager that gives the
+    // keyboard to the window under the pointer, the Record Type list of the modal window closed
+    // again as the mouse button came up. The grid is loaded again once the window has closed.
+    auto *window = new MultEnt(portf);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<Portf> owner(portf);
+    connect(window, &QDialog::finished, portf, EventGuard::guarded([owner] {
+                if (!owner || OpCancelled)
+                    return;
+                try {
+                    owner->GridLoad();
+                } catch (const dao::DaoError &error) {
+                    Messages::show(
+                        QStringLiteral("Error # %1, %2").arg(error.number()).arg(error.text()),
+                        Messages::OkOnly, Messages::NoIcon);
+                }
+            }));
+    window->show();
 }
 
 MultEnt::MultEnt(QWidget *opener) : QDialog(opener)
@@ -91,7 +106,6 @@ MultEnt::MultEnt(QWidget *opener) : QDialog(opener)
     setWindowTitle(QStringLiteral("Recurring Entries"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
-    setModal(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
     setPalette(pal);

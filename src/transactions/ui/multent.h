@@ -23,8 +23,9 @@ class MultEnt : public QDialog
 
 public:
     // The button "Recurrin&g Entries..." of the transaction window: a record being typed in the
-    // entry row is dropped, the window is shown modally, and the grid is loaded again unless the
-    // window was closed with its close box (OpCancelled).
+    // entry row is dropped, the window is shown beside it (an open one comes to the front), and
+    // once it closes the grid is loaded again unless it was closed with its close box
+    // (OpCancelled).
     static void openFrom(Portf *portf);
 
     explicit MultEnt(QWidget *opener = nullptr);

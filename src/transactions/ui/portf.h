@@ -195,6 +195,7 @@ private:
     void enableControls(bool enabled);
     void startEntry(int Index, bool fresh);
     void saveCheck();
+    void saveCheckTyped();
     void showStoredRow(int row, bool cancelled);
     void setRowCell(int row, int col, const QString &text);
     bool editorEvent(QObject *watched, QEvent *event);
@@ -202,6 +203,7 @@ private:
     bool editorKeyDown(int key);
     bool leaveCell();
     void editorBack();
+    bool recordLeftAsks() const; // leaving row EditRow asks "Accept this Record?"
     bool acceptRecordLeft();
     void editorChanged();
     void installEditing();

@@ -373,14 +373,36 @@ void Portf::editorChanged()
     if (InSetup || FuncMode != Mode::PFSingle)
         return;
     const int c = Grid1->Col();
-    if (c != 2 && c != Grid1->Cols() - 2)
-        return;
-    QString text = Text1->text();
-    if (Transactions::limitDecimals(text, DecSep)) {
-        Text1->setText(text);
-        Text1->setModified(true);
-        Text1->setCursorPosition(int(text.size()));
+    if (c == 2 || c == Grid1->Cols() - 2) {
+        QString text = Text1->text();
+        if (Transactions::limitDecimals(text, DecSep)) {
+            Text1->setText(text);
+            Text1->setModified(true);
+            Text1->setCursorPosition(int(text.size()));
+        }
     }
+    if (Text1->isModified())
+        saveCheckTyped();
+}
+
+// Save as typing leaves it: usable as soon as the record's type, date and amount are all given,
+// the editor's text standing for the cell it is on (Save commits that text first). A record
+// whose cells are all committed keeps Save while its editor is blank: leaving the cell gives the
+// text back.
+void Portf::saveCheckTyped()
+{
+    const int r = Grid1->Row();
+    const int c = Grid1->Col();
+    if (r < 1 || !Text1->isVisible())
+        return;
+    bool typedComplete = true;
+    bool cellsComplete = true;
+    for (int col : {0, 1, 2}) {
+        const bool cell = !Grid1->TextMatrix(r, col).trimmed().isEmpty();
+        cellsComplete = cellsComplete && cell;
+        typedComplete = typedComplete && (col == c ? !Text1->text().trimmed().isEmpty() : cell);
+    }
+    CmdOK->setEnabled(typedComplete || (RecChanged && cellsComplete));
 }
 
 bool Portf::editorKeyDown(int key)
@@ -420,8 +442,17 @@ bool Portf::editorKeyDown(int key)
     Common::GridKeyNav(this, Grid1, step, key);
     if ((step < 0 && r <= 1) || (step > 0 && r >= Grid1->Rows() - 1))
         return true;
+    const bool asks = recordLeftAsks();
     if (!acceptRecordLeft())
         return true;
+    if (asks) {
+        // Cancel: the record shows as it was (the entry row as typed), and the editor is back
+        // in the cell the user left, not on the type cell the question's marking made current.
+        Grid1->setRow(r);
+        Grid1->setCol(c);
+        Grid1_Click();
+        return true;
+    }
     Grid1->setRow(r + step);
     if (!Common::ColAppliesToType(r + step, c, Grid1->TextMatrix(0, c)))
         EditorOnGridFocus = true;
@@ -470,9 +501,14 @@ void Portf::editorBack()
 // Before the editor leaves row EditRow whose record has committed cells not saved: "Accept this
 // Record?". OK saves the record, and the move that asked ends there (false). Cancel shows a
 // stored row's record again and leaves the entry row as typed; the move goes on (true).
+bool Portf::recordLeftAsks() const
+{
+    return RecChanged && EditRow >= 1 && EditRow < Grid1->Rows();
+}
+
 bool Portf::acceptRecordLeft()
 {
-    if (!RecChanged || EditRow < 1 || EditRow >= Grid1->Rows())
+    if (!recordLeftAsks())
         return true;
     const int left = EditRow;
     Grid1->setRow(left);

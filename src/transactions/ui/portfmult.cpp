@@ -208,12 +208,13 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
     Text1->hide();
 
     // Handlers.
-    Common::installKeyFilter(TxtDt, 2);
+    Common::installKeyFilter(TxtDt, Common::KeyDate);
     Common::installKeyFilter(Text1, [this] {
         const int c = Grid1->Col();
         if (c == memoCol())
-            return 0;
-        return c == 3 && (CurTranType == u"F" || CurTranType == u"T") ? 6 : 1;
+            return Common::NoKeyFilter;
+        return c == 3 && (CurTranType == u"F" || CurTranType == u"T") ? Common::KeySignedAmount
+                                                                      : Common::KeyPositiveAmount;
     });
     TxtDt->installEventFilter(this);
     Text1->installEventFilter(this);
@@ -919,27 +920,34 @@ bool PortfMult::commitCell()
     const int c = Grid1->Col();
     if (Grid1->TextMatrix(r, c).isEmpty() && Text1->text().trimmed().isEmpty())
         return true;
+    const QString typed = Text1->text();
     ChkCol();
     if (CellBad) {
+        // A refused text stays in the editor on its cell, for the user to correct.
         CellBad = false;
-        EditPending = false;
-        Common::PlaceCellEditor(this, Grid1, Text1);
+        keepTyped(typed);
         return false;
     }
     if (!AddNewRec()) {
         // Nothing was stored: the editor stays on the cell with what was typed.
-        EditPending = false;
-        const QString typed = Grid1->TextMatrix(r, c);
-        Common::PlaceCellEditor(this, Grid1, Text1);
-        Text1->setText(typed);
-        Text1->setModified(true);
-        Text1->selectAll();
+        keepTyped(Grid1->TextMatrix(r, c));
         return false;
     }
     // The editor now shows what the cell holds (unmodified), so that the focus it hands on
     // commits nothing a second time.
     Text1->setText(Common::StripCtrlChars(Grid1->TextMatrix(r, c)));
     return true;
+}
+
+// The editor laid over its cell again with `typed`, which counts as typed: leaving the cell
+// commits it.
+void PortfMult::keepTyped(const QString &typed)
+{
+    EditPending = false;
+    Common::PlaceCellEditor(this, Grid1, Text1);
+    Text1->setText(typed);
+    Text1->setModified(true);
+    Text1->selectAll();
 }
 
 // The editor left any way but Enter: a changed text is stored as Enter stores it; a blank or

@@ -105,6 +105,7 @@ private:
     int memoCol() const { return Grid1->Cols() - 1; }
     void editorEnter();
     bool commitCell();
+    void keepTyped(const QString &typed);
     bool leaveCell();
     void keepErasedCell();
     void editorBack();

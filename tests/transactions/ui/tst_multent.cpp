@@ -15,10 +15,13 @@
 #include "support/ui/windowtest.h"
 #include "transactions/ui/portf.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -69,17 +72,17 @@ std::unique_ptr<Portf> openPortf()
     return w;
 }
 
-// Clicks "Recurring Entries..." and runs `inside` on the modal window once it is shown.
+// Clicks "Recurring Entries..." and runs `inside` on the window it shows; returns once that
+// window has closed.
 void runRecurring(Portf *portf, const std::function<void(MultEnt *)> &inside)
 {
-    QTimer::singleShot(0, portf, [portf, inside] {
-        auto *w = portf->findChild<MultEnt *>();
-        QVERIFY(w && w->isVisible());
-        inside(w);
-        if (w->isVisible()) // a failed check left it open
-            w->close();
-    });
     portf->CmdMult->click();
+    QPointer<MultEnt> w = portf->findChild<MultEnt *>();
+    QVERIFY(w && w->isVisible());
+    inside(w);
+    if (w && w->isVisible()) // a failed check left it open
+        w->close();
+    QTRY_VERIFY(!w);
 }
 
 } // namespace
@@ -371,6 +374,36 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(w->TxtAmt->text(), QStringLiteral("5"));
         QCOMPARE(w->TxtMemo->text(), QStringLiteral("monthly"));
+    }
+
+    // A click on the Record Type box (press and release) opens its list, which stays open once
+    // the button is up; a click on a type in it chooses that type.
+    void typeListClicked()
+    {
+        DbFixture db;
+        db.addPortfolio("A");
+        auto portf = openPortf();
+        bool listStayed = false;
+        QString chosen;
+        runRecurring(portf.get(), [&](MultEnt *w) {
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            const QPoint centre = w->CboType->mapTo(w, w->CboType->rect().center());
+            QCOMPARE(w->childAt(centre), w->CboType);
+            QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, centre);
+            QTRY_VERIFY(w->CboType->view()->isVisible());
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            listStayed = w->CboType->view()->isVisible();
+            QAbstractItemView *list = w->CboType->view();
+            const QRect withdrawal = list->visualRect(list->model()->index(4, 0));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, withdrawal.center());
+            QTRY_VERIFY(!list->isVisible());
+            chosen = w->CboType->currentText();
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QVERIFY(listStayed);
+        QCOMPARE(chosen, QStringLiteral("Withdrawal"));
+        portf->close();
     }
 
     // From the transaction window: the entry row's record dropped, the records written and shown;

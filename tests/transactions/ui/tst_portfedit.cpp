@@ -95,6 +95,8 @@ private slots:
     void leavingChangedRow();
     void pressEmptiesEntry();
     void upDown();
+    void upDownCancelled_data();
+    void upDownCancelled();
     void badDateKeepsEditor();
     void undo();
     void chkFee_data();
@@ -103,6 +105,10 @@ private slots:
     void leavingCell_data();
     void leavingCell();
     void saveWhileNoticeOpen();
+    void saveWhileTyping_data();
+    void saveWhileTyping();
+    void thousandsSeparatorTyped_data();
+    void thousandsSeparatorTyped();
     void deleteKey_data();
     void deleteKey();
 };
@@ -373,6 +379,70 @@ void TestPortfEdit::upDown()
     QCOMPARE(w->EditRow, 2);
 }
 
+// Up or Down from a record with a changed cell, and Cancel in the real "Accept this Record?" box:
+// the record left shows its stored values again (the entry row keeps what was typed), and the
+// editor is back in the cell the user left, with the keyboard: the next key lands there.
+void TestPortfEdit::upDownCancelled_data()
+{
+    QTest::addColumn<int>("row"); // 1: a new Withdrawal dated 08/31/2024 in the entry row
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("cellAfter"); // the cell's text after Cancel
+    QTest::newRow("stored amount, Up to the entry row")
+        << 2 << 2 << "1600" << int(Qt::Key_Up) << "1,500.00";
+    QTest::newRow("stored amount, Down") << 3 << 2 << "90" << int(Qt::Key_Down) << "100.00";
+    QTest::newRow("stored memo, Up") << 4 << 4 << "june" << int(Qt::Key_Up) << "july";
+    QTest::newRow("entry amount, Down") << 1 << 2 << "150" << int(Qt::Key_Down) << "150.00";
+}
+
+void TestPortfEdit::upDownCancelled()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, cellAfter);
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    if (row == 1) {
+        w->OptType[2]->click();
+        QTest::keyClicks(w->Text1, QStringLiteral("08/31/2024"));
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+    } else {
+        clickCell(*w, row, col);
+    }
+    QCOMPARE(w->Grid1->Col(), col);
+    QTest::keyClicks(w->Text1, typed);
+    Messages::Test::end();
+    QString shown;
+    ModalWait::whenShown<QMessageBox>([&](QMessageBox *box) {
+        if (!box)
+            return;
+        shown = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QTest::keyClick(w->Text1, Qt::Key(key));
+    Messages::Test::begin();
+    QCOMPARE(shown, QStringLiteral("Accept this Record?"));
+    QVERIFY(!w->RecChanged);
+    QCOMPARE(w->Grid1->TextMatrix(row, col), cellAfter);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Grid1->Row(), row);
+    QCOMPARE(w->Grid1->Col(), col);
+    QCOMPARE(w->EditRow, row);
+    QCOMPARE(w->Text1->text(), cellAfter);
+    QCOMPARE(w->Text1->geometry().topLeft(),
+             w->Grid1->viewport()->mapTo(
+                 w.get(),
+                 w->Grid1->visualRect(w->Grid1->model()->index(row - w->Grid1->FixedRows(), col))
+                     .topLeft()));
+    // The next digit replaces the selected text, without a message.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+    QCOMPARE(w->Text1->text(), QStringLiteral("7"));
+    QVERIFY(Messages::Test::shown().isEmpty());
+}
+
 // "Invalid Date Entry" as a real box closed with Enter while the keyboard went to another window
 // (a window manager that focuses the window under the pointer hands it on so): the editor stays
 // open on the date cell with the cell's text selected, the window takes the keyboard back, and
@@ -591,6 +661,108 @@ void TestPortfEdit::saveWhileNoticeOpen()
     QVERIFY(QApplication::focusWidget() != w->Text1);
     QTest::mouseClick(w->CmdOK, Qt::LeftButton);
     QCOMPARE(StoredRecords::all(), QStringList{"'P1 ' W 2024-08-31 150 0 others=0 'note'"});
+}
+
+// Save is usable as soon as what is typed makes the record saveable, before the cell is
+// committed; a click on it commits the typed text and stores the record. Erasing the text of a
+// new record's amount greys it again.
+void TestPortfEdit::saveWhileTyping_data()
+{
+    QTest::addColumn<int>("row"); // 1: a new Withdrawal dated 08/31/2024 in the entry row
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("cash");
+    QTest::addColumn<QString>("memo");
+    QTest::newRow("new record's first amount") << 1 << 2 << "150"
+                                               << "2024-08-31"
+                                               << "W"
+                                               << "150"
+                                               << "";
+    QTest::newRow("stored record's memo") << 4 << 4 << "rent"
+                                          << "2024-07-01"
+                                          << "D"
+                                          << "250.5"
+                                          << "rent";
+}
+
+void TestPortfEdit::saveWhileTyping()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, typed);
+    QFETCH(QString, date);
+    QFETCH(QString, type);
+    QFETCH(QString, cash);
+    QFETCH(QString, memo);
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    if (row == 1) {
+        w->OptType[2]->click();
+        QTest::keyClicks(w->Text1, QStringLiteral("08/31/2024"));
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QVERIFY(!w->CmdOK->isEnabled());
+    } else {
+        clickCell(*w, row, col);
+    }
+    QCOMPARE(w->Grid1->Col(), col);
+    QTest::keyClicks(w->Text1, typed.left(1));
+    QVERIFY(w->CmdOK->isEnabled());
+    if (row == 1) {
+        QTest::keyClick(w->Text1, Qt::Key_Backspace);
+        QVERIFY(!w->CmdOK->isEnabled());
+        QTest::keyClicks(w->Text1, typed.left(1));
+        QVERIFY(w->CmdOK->isEnabled());
+    }
+    QTest::keyClicks(w->Text1, typed.mid(1));
+    QTest::mouseClick(w->CmdOK, Qt::LeftButton);
+    dao::Recordset rs = TranDb.openSnapshot(
+        QStringLiteral("SELECT [Cash], [Memo] FROM [Portf] WHERE [Tran Date] = ? AND "
+                       "[Tran Type] = ?"),
+        {dao::Value::fromDay(DbFixture::day(date)), dao::Value(type)});
+    QVERIFY(!rs.eof());
+    QCOMPARE(rs.field(0).toCurrency(), Currency::fromDecimalString(cash));
+    QCOMPARE(rs.field(1).toString().trimmed(), memo);
+}
+
+// The thousands separator typed into an amount is refused with the key filter's message at the
+// key, as in the multi-portfolio window; the digits typed around it make the amount.
+void TestPortfEdit::thousandsSeparatorTyped_data()
+{
+    QTest::addColumn<QChar>("decSep");
+    QTest::addColumn<QChar>("thouSep");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("decimal point") << QChar(u'.') << QChar(u',') << "1,000.5"
+                                   << "1000.5"
+                                   << "1,000.50";
+    QTest::newRow("decimal comma") << QChar(u',') << QChar(u'.') << "1.000,5"
+                                   << "1000,5"
+                                   << "1.000,50";
+}
+
+void TestPortfEdit::thousandsSeparatorTyped()
+{
+    QFETCH(QChar, decSep);
+    QFETCH(QChar, thouSep);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, cell);
+    DecSep = decSep;
+    ThouSep = thouSep;
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    w->OptType[1]->click();
+    QTest::keyClicks(w->Text1, QStringLiteral("08/31/2024"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(w->Grid1->Col(), 2);
+    expect(QStringLiteral("Numeric entry required"));
+    QTest::keyClicks(w->Text1, typed);
+    QCOMPARE(w->Text1->text(), kept);
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(w->Grid1->TextMatrix(1, 2), cell);
 }
 
 // The Delete key in a clicked cell is the editor's own: it erases the selected text and asks

@@ -172,6 +172,10 @@ private slots:
     void editorOpening();
     void leavingCell_data();
     void leavingCell();
+    void refusedAmountKept_data();
+    void refusedAmountKept();
+    void thousandsSeparatorTyped_data();
+    void thousandsSeparatorTyped();
 };
 
 void TestPortfMult::onlyAllocationAssets()
@@ -772,6 +776,101 @@ void TestPortfMult::leavingCell()
         QCOMPARE(w->Grid1->Col(), editorCol);
         QVERIFY(w->Text1->isVisible());
     }
+}
+
+// An amount the check refuses ("1.2.3") stays in the editor on its cell for correction, however
+// the cell was left; nothing is stored until the corrected text is committed.
+void TestPortfMult::refusedAmountKept_data()
+{
+    QTest::addColumn<int>("type"); // the type option: 0 Balance, 1 Deposit
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("stored"); // after the correction to 1.2, by hand
+    QTest::newRow("Deposit amount, Enter")
+        << 1 << 3 << int(Qt::Key_Return) << "'P2 ' D 2024-08-31 1.2 0 others=0 ''";
+    QTest::newRow("Deposit amount, Tab")
+        << 1 << 3 << int(Qt::Key_Tab) << "'P2 ' D 2024-08-31 1.2 0 others=0 ''";
+    QTest::newRow("Deposit amount, Up")
+        << 1 << 3 << int(Qt::Key_Up) << "'P2 ' D 2024-08-31 1.2 0 others=0 ''";
+    QTest::newRow("Balance tax, Enter")
+        << 0 << 4 << int(Qt::Key_Return) << "'P2 ' B 2024-08-31 500 1.2 others=0 ''";
+}
+
+void TestPortfMult::refusedAmountKept()
+{
+    QFETCH(int, type);
+    QFETCH(int, col);
+    QFETCH(int, key);
+    QFETCH(QString, stored);
+    DbFixture db;
+    addTwoPortfolios(db);
+    auto w = openWindow();
+    chooseType(*w, type);
+    typeDate(*w, QStringLiteral("08/31/2024"));
+    QTRY_VERIFY(w->Text1->isVisible());
+    clickAt(*w, 2, 3);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    if (col == 4) {
+        typeKeys(QStringLiteral("500"));
+        pressKey(Qt::Key_Return);
+        QTRY_COMPARE(w->Grid1->Col(), 4);
+    }
+    const QStringList before = StoredRecords::all();
+    typeKeys(QStringLiteral("1.2.3"));
+    answer(Messages::Ok, QStringLiteral("Data field entry is invalid."));
+    pressKey(Qt::Key(key));
+    QCOMPARE(StoredRecords::all(), before);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Grid1->Row(), 2);
+    QCOMPARE(w->Grid1->Col(), col);
+    QCOMPARE(w->Text1->text(), QStringLiteral("1.2.3"));
+    // Corrected where it stands: the cursor to the end, the last two characters taken back.
+    pressKey(Qt::Key_End);
+    pressKey(Qt::Key_Backspace);
+    pressKey(Qt::Key_Backspace);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(StoredRecords::all().filter(QStringLiteral("'P2 '")), QStringList{stored});
+}
+
+// The thousands separator typed into an amount is refused with the key filter's message at the
+// key, as in the single-portfolio window; the digits typed around it make the amount.
+void TestPortfMult::thousandsSeparatorTyped_data()
+{
+    QTest::addColumn<QChar>("decSep");
+    QTest::addColumn<QChar>("thouSep");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("decimal point") << QChar(u'.') << QChar(u',') << "1,000.5"
+                                   << "1000.5"
+                                   << "'P2 ' D 2024-08-31 1000.5 0 others=0 ''";
+    QTest::newRow("decimal comma") << QChar(u',') << QChar(u'.') << "1.000,5"
+                                   << "1000,5"
+                                   << "'P2 ' D 2024-08-31 1000.5 0 others=0 ''";
+}
+
+void TestPortfMult::thousandsSeparatorTyped()
+{
+    QFETCH(QChar, decSep);
+    QFETCH(QChar, thouSep);
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, stored);
+    DecSep = decSep;
+    ThouSep = thouSep;
+    DbFixture db;
+    addTwoPortfolios(db);
+    auto w = openWindow();
+    chooseType(*w, 1);
+    typeDate(*w, QStringLiteral("08/31/2024"));
+    QTRY_VERIFY(w->Text1->isVisible());
+    clickAt(*w, 2, 3);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    answer(Messages::Ok, QStringLiteral("Numeric entry required"));
+    typeKeys(typed);
+    QCOMPARE(w->Text1->text(), kept);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(StoredRecords::all().filter(QStringLiteral("'P2 '")), QStringList{stored});
 }
 
 QTEST_MAIN(TestPortfMult)
