@@ -100,7 +100,7 @@ void MultEnt::openFrom(Portf *portf)
     window->show();
 }
 
-MultEnt::MultEnt(QWidget *opener) : QDialog(opener)
+MultEnt::MultEnt(QWidget *opener) : QDialog(opener), m_pfId(CurPfID)
 {
     setObjectName(QStringLiteral("MultEnt"));
     setWindowTitle(QStringLiteral("Recurring Entries"));
@@ -446,7 +446,7 @@ void MultEnt::CmdOK_Click()
         return;
 
     Recurring::Request request;
-    request.pfId = CurPfID;
+    request.pfId = m_pfId;
     request.begin = *begin;
     request.end = *end;
     request.frequency = frequency();

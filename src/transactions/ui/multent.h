@@ -68,6 +68,9 @@ private:
     int m_step = 31;
     std::array<int, 2> m_lastScroll{0, 0};
     int m_helpId = 2102;
+    // The portfolio the window was opened for: the transaction window stays usable while this
+    // one is open, so the current portfolio may change before OK.
+    QString m_pfId;
     bool m_programClose = false;
     bool m_leaving = false;
 };

@@ -406,6 +406,30 @@ private slots:
         portf->close();
     }
 
+    // The window stands beside the transaction window, which stays usable: a run started after
+    // the user chose another portfolio there still writes for the portfolio it was opened for.
+    void runKeepsItsPortfolio()
+    {
+        DbFixture db;
+        db.addPortfolio("A");
+        db.addPortfolio("B");
+        auto portf = openPortf();
+        runRecurring(portf.get(), [&](MultEnt *w) {
+            CurPfID = QStringLiteral("B  ");
+            chooseType(w, QStringLiteral("Deposit"));
+            w->TxtAmt->setText(QStringLiteral("100"));
+            w->TxtBegDt->setText(QStringLiteral("01/31/2024"));
+            w->TxtEndDt->setText(QStringLiteral("03/31/2024"));
+            answer(Messages::Yes, "Create approximately 3 Deposit records?");
+            w->CmdOK->click();
+        });
+        dao::Recordset rs =
+            TranDb.openSnapshot(QStringLiteral("SELECT COUNT(*) FROM [Portf] WHERE [PF ID] = 'A'"));
+        QCOMPARE(rs.field(0).toLongLong(), 3);
+        QCOMPARE(recordCount(), 3);
+        portf->close();
+    }
+
     // From the transaction window: the entry row's record dropped, the records written and shown;
     // Esc reloads the grid, the close box does not.
     void fromTransactionWindow_data()
