@@ -14,6 +14,7 @@ namespace Solver {
 constexpr double YearDays = 365.25;
 constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
 
+
 struct Flow
 {
     double t;      // days after the period start
@@ -50,9 +51,9 @@ extern bool RateShortcut;
 enum class SearchEnd { Found, BeyondRange, OutsideTolerance, NoRate };
 
 // Fills P from the solver's inputs (IrrBegVal, IrrEndVal, the flows of the pass, the period's
-// days, CmpdDays) and returns the money put in, the beginning value and every flow, in currency
-// arithmetic; a sum out of range returns 1.1 times the ending value, so that the bounded negative
-// search decides.
+// days, CmpdDays) and returns the money put in, the beginning value and every flow, summed exactly
+// in ten-thousandths however far the sum passes the range of amounts; a beginning value that is
+// not finite returns 1.1 times the ending value, so that the bounded negative search decides.
 double loadPeriod();
 
 // ---- Present values (presentvalue.cpp) ----
