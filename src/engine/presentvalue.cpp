@@ -177,7 +177,7 @@ double pvErrorBound(double rate)
     // holds at every rate from it up to 0.
     const double h = -x / (1 + x);
     // No bound where a discount nears overflow: a present value there may not be finite.
-    if (h * P.wn > 600)
+    if (h * P.wn > DiscountExponentGuard)
         return std::numeric_limits<double>::infinity();
     return (5 * h * P.wn + 3 + double(P.flows.size())) * eps;
 }
