@@ -10,11 +10,14 @@ Currency SumAssetFlds(int FirstField, const dao::Recordset &rs)
     return rs.fieldCurrencySum(FirstField, 4);
 }
 
-std::optional<Currency> CheckedAssetSum(int FirstField, const dao::Recordset &rs)
+CurrencySum AssetSum(int FirstField, const dao::Recordset &rs)
 {
-    std::optional<Currency> sum = Currency();
+    qint64 raw[4];
+    if (rs.wholeNumbers(FirstField, 4, dao::FieldType::Currency, raw))
+        return sumOfFour(raw);
+    CurrencySum sum;
     for (int k = 0; k < 4; ++k)
-        sum = addChecked(sum, rs.fieldCurrency(FirstField + k));
+        sum += rs.fieldCurrency(FirstField + k);
     return sum;
 }
 

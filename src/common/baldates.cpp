@@ -6,6 +6,8 @@
 #include "common/periodends.h"
 #include "db/state.h"
 
+#include <algorithm>
+
 namespace Common {
 
 namespace {
@@ -13,40 +15,37 @@ constexpr int TranDateField = 1;
 constexpr int FirstAssetField = 3;
 } // namespace
 
-Currency BalDtTotal(dao::Recordset &rs)
+CurrencySum BalDtTotal(dao::Recordset &rs)
 {
-    Currency total;
+    CurrencySum total;
     if (rs.isNull(TranDateField))
         return total;
     const int d = rs.fieldDay(TranDateField);
     while (!rs.eof() && rs.fieldDay(TranDateField) == d) {
-        try {
-            total += SumAssetFlds(FirstAssetField, rs);
-        } catch (const CurrencyOverflow &) {
-            // A total beyond the range of money adds nothing, as a missing amount does.
-        }
+        total += AssetSum(FirstAssetField, rs);
         rs.moveNext();
     }
     rs.movePrevious();
     return total;
 }
 
-Currency BalDtTotal()
+CurrencySum BalDtTotal()
 {
     return BalDtTotal(BalRs);
 }
 
-qint64 wholeUnits(Currency amount)
+qint64 wholeUnits(CurrencySum amount)
 {
-    const qint64 raw = amount.raw();
-    qint64 units = raw / Currency::Scale;
-    const qint64 rest = raw % Currency::Scale; // same sign as raw
-    const qint64 half = Currency::Scale / 2;
+    using Raw = CurrencySum::Raw;
+    const Raw raw = amount.raw();
+    Raw units = raw / Currency::Scale;
+    const Raw rest = raw % Currency::Scale; // same sign as raw
+    const Raw half = Currency::Scale / 2;
     if (rest > half || (rest == half && units % 2 != 0))
         ++units;
     else if (rest < -half || (rest == -half && units % 2 != 0))
         --units;
-    return units;
+    return qint64(std::clamp<Raw>(units, INT64_MIN, INT64_MAX));
 }
 
 void MakeBalDtArray(BalDtArray &array, dao::Recordset &rs)
@@ -59,7 +58,7 @@ void MakeBalDtArray(BalDtArray &array, dao::Recordset &rs)
         while (!rs.eof()) {
             if (!rs.isNull(TranDateField)) {
                 const int d = rs.fieldDay(TranDateField);
-                const Currency t = BalDtTotal(rs);
+                const CurrencySum t = BalDtTotal(rs);
                 // Dates before the first non-zero total (exact, before rounding) are left out.
                 if (!array.empty() || !t.isZero())
                     array.push_back({d, wholeUnits(t)});

@@ -17,7 +17,9 @@ class Recordset;
 namespace Common {
 
 // One row of a balance-date array: a Balance date and the total balance of the selection on it
-// in whole currency units (rounded half to even). Totals are 64-bit, so no total is lost.
+// in whole currency units (rounded half to even). The total is summed wide, so no amount is lost;
+// only a total of more than ten thousand of the largest amounts would pass the 64 bits of whole
+// units, and reads as the nearest end of them (its sign, which the date lists read, kept).
 struct BalDtRow
 {
     int date = 0;
@@ -27,14 +29,15 @@ struct BalDtRow
 // Rows in ascending date order, one per distinct date. The single row (0, 0) means no date.
 using BalDtArray = std::vector<BalDtRow>;
 
-// The four asset amounts of every row of the current row's date added exactly (Null counts 0);
-// leaves the recordset on the last row of that date. A row without a date gives 0 and stays put.
-// The recordset holds Portf rows ordered by Tran Date.
-Currency BalDtTotal(dao::Recordset &rs);
-Currency BalDtTotal(); // on BalRs
+// The four asset amounts of every row of the current row's date added exactly, however far they
+// pass the range of amounts (Null counts 0); leaves the recordset on the last row of that date. A
+// row without a date gives 0 and stays put. The recordset holds Portf rows ordered by Tran Date.
+CurrencySum BalDtTotal(dao::Recordset &rs);
+CurrencySum BalDtTotal(); // on BalRs
 
-// Whole units of an amount, halves to the even neighbour (12.50 -> 12, 13.50 -> 14).
-qint64 wholeUnits(Currency amount);
+// Whole units of a sum, halves to the even neighbour (12.50 -> 12, 13.50 -> 14); past 64 bits
+// the nearest end of them.
+qint64 wholeUnits(CurrencySum amount);
 
 // array := one row per distinct date of BalRs (Balance rows of the selection ordered by date),
 // leaving out the dates before the first non-zero total; the single row (0, 0) when there is

@@ -41,17 +41,9 @@ void BalOnDate(int date, int pfIdx)
             notFound();
             return;
         }
-        // A Balance whose values leave the range of amounts is no usable Balance either.
-        const std::optional<Currency> assets = Common::CheckedAssetSum(FirstAssetField, rs);
-        const std::optional<Currency> taxes = Common::CheckedAssetSum(FirstTaxField, rs);
-        const std::optional<Currency> afterTax =
-            assets && taxes ? assets->checkedSub(*taxes) : std::nullopt;
-        if (!afterTax) {
-            notFound();
-            return;
-        }
-        BalTot = *assets;
-        BalTotAT = *afterTax;
+        // Summed wide: the caller checks the values it keeps.
+        BalTot = Common::AssetSum(FirstAssetField, rs);
+        BalTotAT = BalTot - Common::AssetSum(FirstTaxField, rs);
     } catch (const dao::DaoError &) {
         // A query that cannot be read finds nothing.
         notFound();

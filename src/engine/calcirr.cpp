@@ -256,7 +256,7 @@ SearchEnd negativeSearchByRate(double &pv)
         IrrDayRate = r;
         return SearchEnd::BeyondRange;
     }
-    if (std::fabs(beg - pv) <= 0.002 * beg) {
+    if (std::fabs(beg - pv) <= FloorCloseness * beg) {
         IrrDayRate = r;
         return SearchEnd::Found;
     }
@@ -267,7 +267,7 @@ SearchEnd negativeSearchByRate(double &pv)
     RateHalving h{r, 0, r, pv};
     for (int k = 0;; ++k) {
         const double mid = (h.high + h.low) / 2;
-        if (h.goesOn(mid, k, std::fabs(beg - h.pv) <= 1e-7)) {
+        if (h.goesOn(mid, k, std::fabs(beg - h.pv) <= Closeness)) {
             const RateHalving::Step step = h.halveAt(mid);
             pv = h.pv;
             if (step == RateHalving::Step::Equal)
@@ -296,7 +296,7 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
     double bestPv = pv;
     for (int k = 0; k < 400; ++k) {
         const double mid = (high + low) / 2;
-        if (mid == low || mid == high || std::fabs(beg - pv) <= 1e-7)
+        if (mid == low || mid == high || std::fabs(beg - pv) <= Closeness)
             break;
         pv = negativeLogPv(mid);
         if (std::fabs(beg - bestPv) >= std::fabs(beg - pv)) {

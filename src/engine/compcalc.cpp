@@ -57,38 +57,34 @@ DietzFlowSums dietzFlowSums(int days)
     for (int i = 1; i <= FlowCnt && i < int(FlowDte.size()); ++i) {
         if (FlowDte[i] == WgtBegDte)
             continue;
-        std::optional<Currency> a = FlowAmt[i];
+        CurrencySum a = FlowAmt[i];
         if (TaxCalc)
-            a = addChecked(a, FlowTax[i]);
+            a += FlowTax[i];
         if (FeeCalc)
-            a = addChecked(a, FlowFee[i]);
-        if (a && a->isZero())
+            a += FlowFee[i];
+        if (a.isZero())
             continue;
-        const std::optional<Currency> net = addChecked(s.net, a.value_or(Currency()));
-        std::optional<Currency> weighted = s.weighted;
-        if (a && days > 0) {
-            const std::optional<Currency> w =
-                a->checkedScaled(double(WgtEndDte - FlowDte[i]) / double(days));
-            weighted = w ? addChecked(weighted, *w) : std::nullopt;
+        s.net += a;
+        if (days > 0) {
+            const std::optional<CurrencySum> w =
+                a.scaled(double(WgtEndDte - FlowDte[i]) / double(days));
+            if (!w) {
+                s.inRange = false;
+                return s;
+            }
+            s.weighted += *w;
         }
-        if (!a || !net || !weighted) {
-            s.inRange = false;
-            return s;
-        }
-        s.net = *net;
-        s.weighted = *weighted;
     }
     return s;
 }
 
-std::optional<double> dietzReturn(Currency beg, Currency end, const DietzFlowSums &s)
+std::optional<double> dietzReturn(CurrencySum beg, CurrencySum end, const DietzFlowSums &s)
 {
-    const std::optional<Currency> capital = beg.checkedAdd(s.weighted);
-    const std::optional<Currency> endLessBeg = end.checkedSub(beg);
-    const std::optional<Currency> gain = endLessBeg ? endLessBeg->checkedSub(s.net) : std::nullopt;
-    if (!s.inRange || !capital || !gain || *capital <= Currency())
+    const CurrencySum capital = beg + s.weighted;
+    const CurrencySum gain = end - beg - s.net;
+    if (!s.inRange || capital <= CurrencySum())
         return std::nullopt;
-    const double r = gain->toDouble() / capital->toDouble();
+    const double r = gain.toDouble() / capital.toDouble();
     if (!std::isfinite(r))
         return std::nullopt;
     return r;

@@ -27,8 +27,6 @@ using VNROI::loadMember;
 // members' returns by them, is not available.
 bool weightsOutOfRange = false;
 
-using VNROI::addInRange;
-
 bool excluded(int i)
 {
     return VNROI::cmpExcluded(i);
@@ -88,8 +86,8 @@ void memberValues(int i)
     if (PfInclStat[1][size_t(i)] == 0) {
         // Past the range the composite has no ending value for the sub-period: its cells read
         // "N/A" and the members go on.
-        VNROI::addForRow(CmpEndSum, EndVal[0][size_t(i)], 0);
-        EndVal[0][0] = CmpEndSum;
+        CmpEndSum += EndVal[0][size_t(i)];
+        EndVal[0][0] = VNROI::keptForRow(CmpEndSum, 0);
     }
 }
 
@@ -303,7 +301,9 @@ void FewLoop()
     // Balances dated exactly on the sub-period start, for the asset weights only.
     for (int i = 1; i <= NumSelPf; ++i) {
         ExtendNoLnk::BalOnDate(PerBegDte, i);
-        BegVal[0][size_t(i)] = BalTot;
+        if (!BalTot.inRange())
+            weightsOutOfRange = true;
+        BegVal[0][size_t(i)] = VNROI::nearestAmount(BalTot);
     }
     CalcFlow();
 
@@ -357,7 +357,8 @@ void FewLoop()
                         FlowDte[size_t(FlowFirst)] = BegBalDte[size_t(i)];
                         FlowAmt[size_t(FlowFirst)] = BegVal[0][size_t(i)];
                         FlowTax[size_t(FlowFirst)] = Currency();
-                        if (!addInRange(PfFlowSum[0][size_t(i)], BegVal[0][size_t(i)])) {
+                        PfFlowSum[0][size_t(i)] += BegVal[0][size_t(i)];
+                        if (!PfFlowSum[0][size_t(i)].inRange()) {
                             OutOfRange.insert(i);
                             OutOfRange.insert(0);
                         }
@@ -387,6 +388,8 @@ void FewLoop()
 void CalcFlow()
 {
     const int days = PerEndDte - PerBegDte;
+    // The members' asset weights added up, before [0] and after [1] tax.
+    std::array<CurrencySum, 2> weightTotal;
     for (int i = 1; i <= NumSelPf; ++i) {
         dao::Recordset rs;
         try {
@@ -406,13 +409,11 @@ void CalcFlow()
                 if (date >= PerEndDte) {
                     // Only a portfolio with a record on the sub-period end gets a weight.
                     for (size_t p = 0; p <= 1; ++p) {
-                        const std::optional<Currency> weight =
-                            BegVal[0][size_t(i)].checkedAdd(DietzWgtSum[p]);
-                        if (!weight || !addInRange(CmpAssetWgt[p][0][1], *weight)) {
-                            weightsOutOfRange = true;
-                            continue;
-                        }
-                        CmpAssetWgt[p][size_t(i)][1] = *weight;
+                        const CurrencySum weight = BegVal[0][size_t(i)] + DietzWgtSum[p];
+                        weightTotal[p] += weight;
+                        const std::optional<Currency> kept = weight.value();
+                        weightsOutOfRange = weightsOutOfRange || !kept;
+                        CmpAssetWgt[p][size_t(i)][1] = kept.value_or(Currency());
                     }
                     break;
                 }
@@ -420,26 +421,30 @@ void CalcFlow()
                 if (type == u"B" || type == u"T" || type == u"F" || date <= PerBegDte)
                     continue;
                 RecDte = date;
-                GetTranAmt(rs);
-                if (type == u"W" && !Currency().checkedSub(TranAmt)) {
+                if (!GetTranAmt(rs)) {
                     weightsOutOfRange = true;
                     break;
                 }
-                if (type == u"W")
-                    TranAmt = -TranAmt;
-                if (TranAmt.isZero() || days <= 0)
+                const CurrencySum flow = type == u"W" ? -CurrencySum(TranAmt) : TranAmt;
+                if (flow.isZero() || days <= 0)
                     continue;
-                const std::optional<Currency> weighted =
-                    TranAmt.checkedScaled(double(PerEndDte - RecDte) / double(days));
-                if (!weighted || !addInRange(DietzWgtSum[0], *weighted) ||
-                    !addInRange(DietzWgtSum[1], *weighted)) {
+                const std::optional<CurrencySum> weighted =
+                    flow.scaled(double(PerEndDte - RecDte) / double(days));
+                if (!weighted) {
                     weightsOutOfRange = true;
                     break;
                 }
+                DietzWgtSum[0] += *weighted;
+                DietzWgtSum[1] += *weighted;
             }
         } catch (const dao::DaoError &) {
             // A record that cannot be read ends this portfolio's walk.
         }
+    }
+    for (size_t p = 0; p <= 1; ++p) {
+        const std::optional<Currency> total = weightTotal[p].value();
+        weightsOutOfRange = weightsOutOfRange || !total;
+        CmpAssetWgt[p][0][1] = total.value_or(Currency());
     }
 }
 
@@ -448,10 +453,8 @@ void RoiComposite()
     PerDays = WgtEndDte - WgtBegDte;
     NoCmpResult = false;
     NoDispersion = !EntryCtl.ChkDisp || weightsOutOfRange;
-    for (int t = 0; t <= 1; ++t) {
-        EndVal[t][0] = Currency();
-        BegVal[t][0] = Currency();
-    }
+    std::array<CurrencySum, 2> endSum;
+    std::array<CurrencySum, 2> begSum;
     PfFlowSum[0][0] = Currency();
     PfFeeSum[0][0] = 0;
     PfTaxSum[0][0] = 0;
@@ -477,20 +480,28 @@ void RoiComposite()
         // A sum past the range leaves the composite without values for the sub-period (its
         // cells read "N/A"); every member is still named and counted.
         if (endStat == 0) {
-            addForRow(EndVal[0][0], EndVal[0][size_t(i)], 0);
-            addForRow(EndVal[1][0], EndVal[1][size_t(i)], 0);
+            for (size_t t = 0; t <= 1; ++t)
+                endSum[t] += EndVal[t][size_t(i)];
             EndBalDte[0] = PerEndDte;
         }
-        addForRow(PfFlowSum[0][0], PfFlowSum[0][size_t(i)], 0);
+        PfFlowSum[0][0] += PfFlowSum[0][size_t(i)];
         PfFeeSum[0][0] += PfFeeSum[0][size_t(i)];
         PfTaxSum[0][0] += PfTaxSum[0][size_t(i)];
         if (begStat == 0) {
-            addForRow(BegVal[0][0], BegVal[0][size_t(i)], 0);
-            addForRow(BegVal[1][0], BegVal[1][size_t(i)], 0);
+            for (size_t t = 0; t <= 1; ++t)
+                begSum[t] += BegVal[t][size_t(i)];
         }
         if (OutOfRange.contains(i))
             OutOfRange.insert(0);
     }
+    // The after-tax values count only where the report shows them.
+    for (size_t t = 0; t <= 1; ++t) {
+        EndVal[t][0] =
+            t == 0 || TaxOpt ? VNROI::keptForRow(endSum[t], 0) : VNROI::nearestAmount(endSum[t]);
+        BegVal[t][0] = VNROI::keptForRow(begSum[t], 0);
+    }
+    if (!PfFlowSum[0][0].inRange())
+        OutOfRange.insert(0);
     if (named < 2) {
         for (int i = 1; i <= NumSelPf; ++i) {
             if (BegBalDte[size_t(i)] == WgtBegDte && PfInclStat[1][size_t(i)] == 0)

@@ -46,14 +46,15 @@ void DietzAggregate();
 // the period, is money put in on its date.
 struct DietzFlowSums
 {
-    Currency net;      // F: every flow of the pass
-    Currency weighted; // W: each flow times its day weight, rounded to currency before it is added
-    bool inRange = true; // false once a sum left the range of amounts: the pass has no return
+    CurrencySum net; // F: every flow of the pass
+    CurrencySum
+        weighted; // W: each flow times its day weight, rounded to currency before it is added
+    bool inRange = true; // false where a weight is not finite: the pass has no return
 };
 DietzFlowSums dietzFlowSums(int days);
-// (E - B - F) / (B + W); none when the capital B + W is not positive, the ratio not finite or a
-// sum out of the range of amounts.
-std::optional<double> dietzReturn(Currency beg, Currency end, const DietzFlowSums &flows);
+// (E - B - F) / (B + W), both taken wide; none when the capital B + W is not positive or the
+// ratio not finite.
+std::optional<double> dietzReturn(CurrencySum beg, CurrencySum end, const DietzFlowSums &flows);
 // Prints the composite heading for the member list.
 void ComposHeading(const QString &list);
 

@@ -1,6 +1,7 @@
 // Set-up of the run arrays and the cash-flow table.
 #include "engine/flows.h"
 
+#include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "report/state.h"
@@ -88,31 +89,32 @@ bool SortFlows()
                      [](int a, int b) { return FlowDte[a] < FlowDte[b]; });
 
     std::vector<int> dte(FlowCnt + 1);
-    std::vector<Currency> amt(FlowCnt + 1), tax(FlowCnt + 1), fee(FlowCnt + 1);
+    std::vector<CurrencySum> amt(FlowCnt + 1), tax(FlowCnt + 1), fee(FlowCnt + 1);
     int k = 0;
-    bool inRange = true;
-    const auto merge = [&inRange](Currency &into, Currency amount) {
-        const std::optional<Currency> sum = into.checkedAdd(amount);
-        inRange = inRange && sum.has_value();
-        into = sum.value_or(into);
-    };
     for (int i : order) {
         if (k == 0 || FlowDte[i] != dte[k]) {
             ++k;
             dte[k] = FlowDte[i];
         }
-        merge(amt[k], FlowAmt[i]);
-        merge(tax[k], FlowTax[i]);
-        merge(fee[k], FlowFee[i]);
+        amt[k] += FlowAmt[i];
+        tax[k] += FlowTax[i];
+        fee[k] += FlowFee[i];
     }
+    // A day's flows are one input of the solver each: checked there, once.
+    bool inRange = true;
+    const auto kept = [k, &inRange](const std::vector<CurrencySum> &sums) {
+        std::vector<Currency> out(k + 1);
+        for (int j = 1; j <= k; ++j) {
+            inRange = inRange && sums[j].inRange();
+            out[j] = VNROI::nearestAmount(sums[j]);
+        }
+        return out;
+    };
     dte.resize(k + 1);
-    amt.resize(k + 1);
-    tax.resize(k + 1);
-    fee.resize(k + 1);
     FlowDte = std::move(dte);
-    FlowAmt = std::move(amt);
-    FlowTax = std::move(tax);
-    FlowFee = std::move(fee);
+    FlowAmt = kept(amt);
+    FlowTax = kept(tax);
+    FlowFee = kept(fee);
     FlowCnt = k;
     return inRange;
 }

@@ -68,6 +68,9 @@ void Main(int i)
     FeeFlowSum = 0;
     NoData = false;
     OutOfRange.remove(i);
+    // A Balance past the range leaves the whole period without values.
+    if (BegOutOfRange.contains(i) || EndOutOfRange.contains(i))
+        OutOfRange.insert(i);
     const auto &rows = TranRecs.rows;
     const bool onRow = TranRecs.onRow();
     if ((FuncMode == Mode::DAZ || FuncMode == Mode::GraphRet || RollGrf) && onRow)
@@ -110,8 +113,12 @@ void Main(int i)
     FlowTax[FlowFirst] = Currency();
     FlowFee[FlowFirst] = Currency();
     AddFlowEndMark();
+    // Net flows past the range leave the period without a return; the composite's sum is
+    // checked where it is used.
+    if (!TranAmtSum.inRange())
+        OutOfRange.insert(i);
     PfFlowSum[c][i] = TranAmtSum;
-    addForRow(PfFlowSum[c][0], TranAmtSum, 0);
+    PfFlowSum[c][0] += TranAmtSum;
     PfFeeSum[c][i] = FeeFlowSum;
     PfFeeSum[c][0] += FeeFlowSum;
     PfTaxSum[c][i] = TaxFlowSum;
@@ -131,21 +138,20 @@ bool takeFlowAmounts(const TranRow &r)
     RecDte = r.date;
     TranTaxAmt = Currency();
     TranFeeAmt = Currency();
-    TranAmt = r.assets;
-    if (TranAmt.isZero())
+    TranAmt = Currency();
+    if (r.assets.isZero())
         return false;
-    if (r.type == u'T') {
-        TranTaxAmt = TranAmt;
-        TranAmt = Currency();
-    } else if (r.type == u'F') {
-        TranFeeAmt = TranAmt;
-        TranAmt = Currency();
-    } else if (r.type == u'W') {
-        // The smallest amount has no negative in range: such a withdrawal is no flow.
-        const std::optional<Currency> out = Currency().checkedSub(TranAmt);
-        TranAmt = out.value_or(Currency());
-        return out.has_value();
-    }
+    // A flow past the range (a Withdrawal of the smallest amount, four amounts adding up past
+    // it) is no flow: the solver takes amounts.
+    const std::optional<Currency> amount = r.flow().value();
+    if (!amount)
+        return false;
+    if (r.type == u'T')
+        TranTaxAmt = *amount;
+    else if (r.type == u'F')
+        TranFeeAmt = *amount;
+    else
+        TranAmt = *amount;
     return true;
 }
 
@@ -157,15 +163,14 @@ void Build(int i)
     if (!isPeriodFlow(r))
         return;
     if (!takeFlowAmounts(r)) {
-        if (r.type == u'W' && !r.assets.isZero())
-            OutOfRange.insert(i); // a withdrawal past the range: the period has no return
+        if (!r.assets.isZero())
+            OutOfRange.insert(i); // a flow past the range: the period has no return
         return;
     }
     TaxFlowSum += TranTaxAmt.toDouble();
     FeeFlowSum += TranFeeAmt.toDouble();
     if (r.type == u'D' || r.type == u'W') {
-        // Past the range the portfolio's period has no net flow and no return ("N/A").
-        addForRow(TranAmtSum, TranAmt, i);
+        TranAmtSum += TranAmt;
     }
     AddCashFlow();
     if (Routines.flowTaken)

@@ -8,8 +8,10 @@
 #include "app/state.h"
 #include "engine/state.h"
 #include "entry/state.h"
+#include "platform/currency.h"
 
 #include <cmath>
+#include <optional>
 
 namespace Solver {
 
@@ -21,6 +23,14 @@ namespace {
 // FlowsWorthEstimating flows or more: a present value costs several times its estimate
 // (estimatePv); below it, little more.
 constexpr size_t FlowsWorthEstimating = 8;
+
+// The flow as a double: an amount converts from its 64 bits (the same value as from the 128,
+// without the library call that conversion takes); a flow past the range of amounts from the 128.
+inline double flowValue(CurrencySum f)
+{
+    const std::optional<Currency> amount = f.value();
+    return amount ? amount->toDouble() : f.toDouble();
+}
 
 // g^(-w) from log g; w = 0 counts as 1 even when g is 0.
 inline double discount(double logG, double w)
@@ -45,23 +55,25 @@ double loadPeriod()
     P.wn = P.n / P.c;
     const int first = FlowFirst + 1;
     const int last = std::min(FlowCnt - 1, int(FlowDte.size()) - 1);
-    double invested;
-    try {
-        Currency sum = Currency::fromDouble(P.beg);
-        for (int i = first; i <= last; ++i) {
-            Currency f = FlowAmt[i];
-            if (TaxCalc)
-                f += FlowTax[i];
-            if (FeeCalc)
-                f += FlowFee[i];
-            sum += f;
-            const double t = FlowDte[i] - PerBegDte;
-            P.flows.push_back({t, f.toDouble(), t / P.c});
-        }
-        invested = sum.toDouble();
-    } catch (const std::exception &) {
-        invested = 1.1 * P.end;
+    // The money put in is summed wide: the beginning value and the flows may pass the range of
+    // amounts on the way (a large Balance and a large Deposit) while every value the searches
+    // take is in range; the sum only decides which side of the ending value the period lies on.
+    // The beginning value counts as its ten-thousandths rounded as Currency rounds a double.
+    const std::optional<CurrencySum> begRaw =
+        CurrencySum(Currency::fromRaw(1)).scaled(P.beg * double(Currency::Scale));
+    CurrencySum sum = begRaw.value_or(CurrencySum());
+    for (int i = first; i <= last; ++i) {
+        CurrencySum f = FlowAmt[i];
+        if (TaxCalc)
+            f += FlowTax[i];
+        if (FeeCalc)
+            f += FlowFee[i];
+        sum += f;
+        const double t = FlowDte[i] - PerBegDte;
+        P.flows.push_back({t, flowValue(f), t / P.c});
     }
+    // A beginning value that is not finite leaves the side to the bounded negative search.
+    const double invested = begRaw ? sum.toDouble() : 1.1 * P.end;
     P.estimates = RateShortcut && P.flows.size() >= FlowsWorthEstimating && P.n <= 100000;
     for (const Flow &f : P.flows) {
         if (!P.estimates)
@@ -165,7 +177,7 @@ double pvErrorBound(double rate)
     // holds at every rate from it up to 0.
     const double h = -x / (1 + x);
     // No bound where a discount nears overflow: a present value there may not be finite.
-    if (h * P.wn > 600)
+    if (h * P.wn > DiscountExponentGuard)
         return std::numeric_limits<double>::infinity();
     return (5 * h * P.wn + 3 + double(P.flows.size())) * eps;
 }

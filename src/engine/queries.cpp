@@ -14,10 +14,19 @@
 
 namespace {
 
-void setBalTot(Currency assets, Currency taxes)
+void setBalTot(CurrencySum assets, CurrencySum taxes)
 {
     BalTot = assets;
     BalTotAT = assets - taxes;
+}
+
+// A Balance's value kept for portfolio i, rounded to cents; past the range the nearest end of it,
+// with i in `outOfRange` (the period's computation then has no return for it).
+Currency keptBalance(CurrencySum value, int i, QSet<int> &outOfRange)
+{
+    if (!value.inRange())
+        outOfRange.insert(i);
+    return VNROI::nearestAmount(value).roundedToCents();
 }
 
 // The query of the run's records `where` (a WHERE and ORDER BY clause): only the columns of Portf
@@ -60,17 +69,6 @@ bool isBalanceRecord(const dao::Recordset &rs, std::optional<QByteArrayView> byt
     return samePfId(rs.fieldText(PortfField::TranType), QStringLiteral("B"));
 }
 
-// The four amounts from `raw` on (ten-thousandths) added in turn, as SumAssetFlds adds them
-// (with Currency's overflow error).
-Currency sumOfFour(const qint64 *raw)
-{
-    qint64 sum = raw[0];
-    for (int k = 1; k < 4; ++k)
-        if (__builtin_add_overflow(sum, raw[k], &sum))
-            throw CurrencyOverflow();
-    return Currency::fromRaw(sum);
-}
-
 // The record `rs` stands on as the period routines read it. A day number and whole amounts, as
 // the program stores them, are taken out in two calls; anything else through the field reads,
 // which convert.
@@ -86,14 +84,14 @@ TranRow tranRowOf(const dao::Recordset &rs, std::optional<QByteArrayView> typeBy
         rs.wholeNumbers(PortfField::FirstAsset, 8, dao::FieldType::Currency, amounts)) {
         row.dated = !noDate;
         row.date = int(date);
-        row.assets = sumOfFour(amounts);
-        row.taxes = sumOfFour(amounts + 4);
+        row.assets = Common::sumOfFour(amounts);
+        row.taxes = Common::sumOfFour(amounts + 4);
         return row;
     }
     row.dated = !rs.isNull(PortfField::TranDate);
     row.date = rs.fieldDay(PortfField::TranDate);
-    row.assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
-    row.taxes = Common::SumAssetFlds(PortfField::RunFirstTax, rs);
+    row.assets = Common::AssetSum(PortfField::FirstAsset, rs);
+    row.taxes = Common::AssetSum(PortfField::RunFirstTax, rs);
     return row;
 }
 
@@ -316,8 +314,8 @@ void SumBalRs()
     BalTotAT = Currency();
     if (!BalRs.isOpen() || BalRs.eof() || BalRs.bof())
         return;
-    setBalTot(Common::SumAssetFlds(PortfField::FirstAsset, BalRs),
-              Common::SumAssetFlds(PortfField::RunFirstTax, BalRs));
+    setBalTot(Common::AssetSum(PortfField::FirstAsset, BalRs),
+              Common::AssetSum(PortfField::RunFirstTax, BalRs));
 }
 
 void SumTranRs()
@@ -346,24 +344,41 @@ void FirstBalDte(int i)
 
 namespace VNROI {
 
-void GetTranAmt(const dao::Recordset &rs)
+bool GetTranAmt(const dao::Recordset &rs)
 {
-    TranAmt = Common::SumAssetFlds(PortfField::FirstAsset, rs);
+    const CurrencySum assets = Common::AssetSum(PortfField::FirstAsset, rs);
+    TranAmt = nearestAmount(assets);
     if (rs.field(PortfField::TranType).toString() == u"B")
-        BalTot = TranAmt;
+        BalTot = assets;
+    return assets.inRange();
 }
 
 void getTranAmt(const TranRow &row)
 {
-    TranAmt = row.assets;
+    TranAmt = nearestAmount(row.assets);
     if (row.type == u'B')
-        BalTot = TranAmt;
+        BalTot = row.assets;
+}
+
+Currency nearestAmount(CurrencySum sum)
+{
+    if (const std::optional<Currency> v = sum.value())
+        return *v;
+    return sum.raw() < 0 ? Currency::min() : Currency::max();
+}
+
+Currency keptForRow(CurrencySum sum, int row)
+{
+    if (!sum.inRange())
+        OutOfRange.insert(row);
+    return nearestAmount(sum);
 }
 
 void GetBegBal(int i)
 {
     BegVal[0][i] = Currency();
     BegVal[1][i] = Currency();
+    BegOutOfRange.remove(i);
     if (CompFlg)
         BegBalDte[i] = 0;
     const auto &rows = TranRecs.rows;
@@ -391,7 +406,7 @@ void GetBegBal(int i)
         VNCOM::SumTranRs();
         if (BalTot.isZero())
             continue;
-        BegVal[0][i] = BalTot.roundedToCents();
+        BegVal[0][i] = keptBalance(BalTot, i, BegOutOfRange);
         BegVal[1][i] = BegVal[0][i];
         BegBalBkmk[i] = k;
         if (RecDte == WgtBegDte)
@@ -437,8 +452,12 @@ void GetEndBal(int i)
 
 void keepEndBalance(int i)
 {
-    EndVal[0][i] = BalTot.roundedToCents();
-    EndVal[1][i] = BalTotAT.roundedToCents();
+    EndVal[0][i] = keptBalance(BalTot, i, EndOutOfRange);
+    // The after-tax value counts only where the report shows it.
+    const Currency afterTax = nearestAmount(BalTotAT).roundedToCents();
+    if (TaxOpt && !BalTotAT.inRange())
+        EndOutOfRange.insert(i);
+    EndVal[1][i] = afterTax;
     EndBalDte[i] = RecDte;
     if (RecDte == PerEndDte)
         PfInclStat[1][i] = 0;
@@ -448,6 +467,7 @@ int findEndBalance(int i)
 {
     EndVal[0][i] = Currency();
     EndVal[1][i] = Currency();
+    EndOutOfRange.remove(i);
     EndBalDte[i] = 0;
     BalTot = Currency();
     TranTaxAmt = Currency();

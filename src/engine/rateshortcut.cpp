@@ -27,10 +27,6 @@ namespace {
 
 constexpr double eps = std::numeric_limits<double>::epsilon();
 
-// The negative search's closeness: a halving point whose present value lies within it of the
-// beginning value ends the search.
-constexpr double Closeness = 1e-7;
-
 // b^k for a whole k >= 0 by squaring.
 double powerOf(double b, unsigned k)
 {
@@ -64,7 +60,7 @@ Estimate estimatePv(double rate, bool lossSide)
         return e;
     const double logG = std::log1p(x);
     // Every discount stays far from overflow, so none of the solver's terms is left out.
-    if (!std::isfinite(logG) || std::fabs(logG) * P.wn > 600)
+    if (!std::isfinite(logG) || std::fabs(logG) * P.wn > DiscountExponentGuard)
         return e;
     const double q = std::exp(-logG / P.c);
     // q^1 .. q^Steps by products: flows a few days apart take one product each.
@@ -154,13 +150,15 @@ std::optional<FloorTrial> floorTrial(double floorRate)
     }
     const double logG = std::log1p(trial.rate * P.c);
     const double rel = pvErrorBound(trial.rate);
-    if (!(logG < 0) || -logG * P.wn > 600 || !(rel < 1e-6))
+    if (!(logG < 0) || -logG * P.wn > DiscountExponentGuard || !(rel < 1e-6))
         return std::nullopt;
     const double endDiscount = std::exp(-logG * P.wn);
     trial.pvBelow = endDiscount * ((P.end - deposits) - 3 * rel * sizes);
-    // Neither beyond range (below beg) nor found at the floor (within 0.002·beg) nor close: the
-    // computed present value, a double at or above the exact bound, lies above the rounded sum.
-    if (!(endDiscount * sizes < 1e300) || !(trial.pvBelow > beg + std::max(0.002 * beg, Closeness)))
+    // Neither beyond range (below beg) nor found at the floor (within FloorCloseness·beg) nor
+    // close: the computed present value, a double at or above the exact bound, lies above the
+    // rounded sum.
+    if (!(endDiscount * sizes < 1e300) ||
+        !(trial.pvBelow > beg + std::max(FloorCloseness * beg, Closeness)))
         return std::nullopt;
     return trial;
 }
@@ -356,11 +354,12 @@ bool walk(double &low, double &high, double &m, int &k, double above, double bel
 // conditions other than the count hold at every step, so the whole-number walk tests only the
 // count: a binade's unit is at most eps times its numbers' size, so `wide` = eps·|floor| is at
 // least one unit of any rate between the floor and 0, and a bracket wider than it, two units or
-// more, has its midpoint strictly inside; and it is wider than the halvings' least width, 1e-18.
+// more, has its midpoint strictly inside; and it is wider than the halvings' least width,
+// LeastBracket.
 void walkCertainHalvings(double &low, double &high, double &m, int &k, double above, double below,
                          double floorRate)
 {
-    const double wide = std::max(1e-18, eps * std::fabs(floorRate));
+    const double wide = std::max(LeastBracket, eps * std::fabs(floorRate));
     for (;;) {
         if (OneBinade::holds(low, high, wide)) {
             if (!OneBinade::walk(low, high, m, k, above, below, wide))

@@ -30,12 +30,7 @@ template <typename Amount> void putAmount(int col, Amount value, bool showZero, 
     VNCOM::putText(col, FmtOut, width > 0 ? width : RptColA);
 }
 
-// An amount cell of row p: "N/A" when the value could not be computed (none, or the row's values
-// left the range of amounts).
-void putRowAmount(int p, int col, std::optional<Currency> value, bool showZero, int width = 0)
-{
-    putAmount(col, OutOfRange.contains(p) ? std::nullopt : value, showZero, width);
-}
+using VNROI::putRowAmountCell;
 
 // The number a printed return cell shows, read back as the user's locale writes it: leading
 // blanks, an optional sign, digits and the decimal separator; anything else ends the number.
@@ -108,9 +103,14 @@ QString reportDate(int dayNumber)
 
 namespace VNROI {
 
-void putAmountCell(int col, Currency value, bool showZero, int width)
+void putAmountCell(int col, CurrencySum value, bool showZero, int width)
 {
-    putAmount(col, value, showZero, width);
+    putAmount(col, value.value(), showZero, width);
+}
+
+void putRowAmountCell(int p, int col, CurrencySum value, bool showZero, int width)
+{
+    putAmount(col, OutOfRange.contains(p) ? std::nullopt : value.value(), showZero, width);
 }
 
 void putAmountCell(int col, double value, bool showZero, int width)
@@ -172,12 +172,12 @@ void PrtPerResults(int p)
 
 void PrtDetailTotals(int p)
 {
-    const Currency n = PfFlowSum[0][p];
+    const CurrencySum n = PfFlowSum[0][p];
     RptLine = blankLine(RptWidth);
     if (p > 0 && putRuleSegments(n, PfFeeSum[0][p], PfTaxSum[0][p]))
         VNCOM::PrtLine();
 
-    putRowAmount(p, DazColG, n, false);
+    putRowAmountCell(p, DazColG, n, false);
     if (TaxOpt) {
         PutTaxCell(p);
         if (RptWidth == 132) {
@@ -197,7 +197,7 @@ void PrtDetailTotals(int p)
     VNCOM::PrtLine();
 }
 
-bool putRuleSegments(Currency netFlow, double fees, double taxes)
+bool putRuleSegments(CurrencySum netFlow, double fees, double taxes)
 {
     const QString rule = ruleLine(RptWidth);
     bool ruled = false;
@@ -278,7 +278,7 @@ void PutBegCells(int p)
     if (p > 0 && CompOnly)
         return;
     VNCOM::putText(1, reportDate(PerBegDte), 8);
-    putRowAmount(p, RptColB, BegVal[0][p], true);
+    putRowAmountCell(p, RptColB, BegVal[0][p], true);
 }
 
 void PutEndCells(int p)
@@ -287,14 +287,14 @@ void PutEndCells(int p)
         return;
     if (RptColC > 0)
         VNCOM::putText(RptColC, reportDate(PerEndDte), 8);
-    putRowAmount(p, RptColD, EndVal[0][p], true);
+    putRowAmountCell(p, RptColD, EndVal[0][p], true);
 }
 
 void PutUnrealTaxCell(int p)
 {
     if (p > 0 && CompOnly)
         return;
-    putRowAmount(p, DazColH, EndVal[0][p].checkedSub(EndVal[1][p]), false);
+    putRowAmountCell(p, DazColH, CurrencySum(EndVal[0][p]) - EndVal[1][p], false);
 }
 
 void PutGainCell(int p)
@@ -303,9 +303,7 @@ void PutGainCell(int p)
         return;
     if (RptWidth == 80 && (FeeOpt || CompFlg))
         return;
-    const std::optional<Currency> endLessBeg = EndVal[0][p].checkedSub(BegVal[0][p]);
-    putRowAmount(p, DazColA, endLessBeg ? endLessBeg->checkedSub(PfFlowSum[0][p]) : std::nullopt,
-                 true);
+    putRowAmountCell(p, DazColA, CurrencySum(EndVal[0][p]) - BegVal[0][p] - PfFlowSum[0][p], true);
 }
 
 void PutFeeCell(int p)

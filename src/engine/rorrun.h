@@ -90,8 +90,9 @@ private:
     PeriodRoutines m_saved;
 };
 
-// TranAmt := the record's four asset amounts; BalTot as well for a Balance.
-void GetTranAmt(const dao::Recordset &rs);
+// TranAmt := the record's four asset amounts (the nearest amount past the range); BalTot their
+// exact sum for a Balance. GetTranAmt is false when the sum is past the range.
+bool GetTranAmt(const dao::Recordset &rs);
 void getTranAmt(const TranRow &row);
 // Beginning and ending value of portfolio i for PerBegDte..PerEndDte, with the status marks.
 void GetBegBal(int i);
@@ -135,25 +136,15 @@ void Build(int i);
 // FeeOpt.
 bool isPeriodFlow(const TranRow &r);
 // RecDte, TranAmt, TranTaxAmt and TranFeeAmt of a flow record: a Withdrawal negative, a Tax or Fee
-// in its own column; false for a record whose amounts sum to 0, or a Withdrawal of the smallest
-// amount, whose negative leaves the range.
+// in its own column; false for a record whose amounts sum to 0 or whose flow is past the range of
+// amounts (a Withdrawal of the smallest amount, four amounts adding up past it).
 bool takeFlowAmounts(const TranRow &r);
-// `into` += `amount`; false, with `into` unchanged, when the sum leaves the range of amounts.
-// Inline, as the sums of every flow take it.
-inline bool addInRange(Currency &into, Currency amount)
-{
-    const std::optional<Currency> sum = into.checkedAdd(amount);
-    if (!sum)
-        return false;
-    into = *sum;
-    return true;
-}
-// The same for a sum of row `row` of the period: past the range the row joins OutOfRange.
-inline void addForRow(Currency &into, Currency amount, int row)
-{
-    if (!addInRange(into, amount))
-        OutOfRange.insert(row);
-}
+// `sum` as an amount of row `row` of the period: itself when it is in range; past the range the
+// nearest end of it, with the row in OutOfRange (its cells read "N/A" and it has no return). The
+// one check of a sum that a report keeps, prints or solves with.
+Currency keptForRow(CurrencySum sum, int row);
+// The nearest amount to `sum`: itself in range, else the end of the range on its side.
+Currency nearestAmount(CurrencySum sum);
 void Norm(int i);
 void NormAfterTax(int i);
 
@@ -162,7 +153,7 @@ void PrtPerResults(int p);
 void PrtDetailTotals(int p);
 // The rule segments under a Detail row's net flow, fee and tax totals (those not zero and shown)
 // put into RptLine; true when any was put.
-bool putRuleSegments(Currency netFlow, double fees, double taxes);
+bool putRuleSegments(CurrencySum netFlow, double fees, double taxes);
 void Results(int p);
 void PutBegCells(int p);
 void PutEndCells(int p);
@@ -175,7 +166,10 @@ void PrtDispersion();
 void DispersionNALine();
 // An amount cell of width `width` (RptColA when 0) at col, blank for zero unless showZero; a
 // layout without the column (col 0) skips it.
-void putAmountCell(int col, Currency value, bool showZero, int width = 0);
+// A sum past the range reads "N/A".
+void putAmountCell(int col, CurrencySum value, bool showZero, int width = 0);
+// The same for a cell of row p: "N/A" also while the row's values are out of range (OutOfRange).
+void putRowAmountCell(int p, int col, CurrencySum value, bool showZero, int width = 0);
 void putAmountCell(int col, double value, bool showZero, int width = 0);
 // The eight-character return cell of pass t of row p at col: "     N/A" when the pass has none.
 void putReturnCell(int col, int t, int p, bool annualized);

@@ -14,6 +14,20 @@ namespace Solver {
 constexpr double YearDays = 365.25;
 constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
 
+// The limits the plain searches and their shortcuts share. A shortcut leaves out only what the
+// plain search would compute and not use, so it must test against the very same numbers: each is
+// named here once and both read it (docs/engine.md, "Using the solver").
+//
+// A present value within Closeness of the beginning value ends the loss side's search.
+constexpr double Closeness = 1e-7;
+// The floor's present value within FloorCloseness times the beginning value is the rate found.
+constexpr double FloorCloseness = 0.002;
+// The halvings stop at a bracket narrower than LeastBracket.
+constexpr double LeastBracket = 1e-18;
+// A discount g^(-w) whose exponent |log g|·w passes DiscountExponentGuard may overflow: no bound or
+// estimate is given there, and the plain computation decides.
+constexpr double DiscountExponentGuard = 600;
+
 struct Flow
 {
     double t;      // days after the period start
@@ -50,9 +64,9 @@ extern bool RateShortcut;
 enum class SearchEnd { Found, BeyondRange, OutsideTolerance, NoRate };
 
 // Fills P from the solver's inputs (IrrBegVal, IrrEndVal, the flows of the pass, the period's
-// days, CmpdDays) and returns the money put in, the beginning value and every flow, in currency
-// arithmetic; a sum out of range returns 1.1 times the ending value, so that the bounded negative
-// search decides.
+// days, CmpdDays) and returns the money put in, the beginning value and every flow, summed exactly
+// in ten-thousandths however far the sum passes the range of amounts; a beginning value that is
+// not finite returns 1.1 times the ending value, so that the bounded negative search decides.
 double loadPeriod();
 
 // ---- Present values (presentvalue.cpp) ----
@@ -174,7 +188,7 @@ struct RateHalving
     bool goesOn(double mid, int k, bool close) const { return goesOn(low, high, mid, k) && !close; }
     static bool goesOn(double low, double high, double mid, int k)
     {
-        return mid != low && mid != high && k < 400 && std::fabs(high - low) >= 1e-18;
+        return mid != low && mid != high && k < 400 && std::fabs(high - low) >= LeastBracket;
     }
     // The present value at mid; keeps the closest one seen and moves the side it falls on.
     Step halveAt(double mid);

@@ -48,8 +48,8 @@ void openingBalance(int i)
             PfFirstBal[i] = day;
         if (day >= PerBegDte) {
             PfFirstDte[i] = day;
-            PfRptBegBal[0][i] = BalTot;
-            PfRptBegBal[1][i] = BalTotAT;
+            PfRptBegBal[0][i] = VNROI::nearestAmount(BalTot);
+            PfRptBegBal[1][i] = VNROI::nearestAmount(BalTotAT);
             if (extended || PerFreq == 0)
                 return;
             SaveRptEndBal(i);
@@ -84,8 +84,8 @@ void SaveRptEndBal(int i)
     if (BalTot.isZero())
         return;
     PfLastDte[i] = RptEndDte;
-    PfRptEndBal[0][i] = BalTot;
-    PfRptEndBal[1][i] = BalTotAT;
+    PfRptEndBal[0][i] = VNROI::nearestAmount(BalTot);
+    PfRptEndBal[1][i] = VNROI::nearestAmount(BalTotAT);
     PerBegDte = PerEndDte;
 }
 
@@ -119,16 +119,15 @@ void GetActiveSpan(int i)
             continue;
         if (!r.assets.isZero())
             break;
-        // Counted in ten-thousandths wider than an amount: only the sign matters, and a day of
-        // amounts near the ends of their range must not overflow on the way.
-        __int128 net = 0;
+        // Summed wide: only the sign matters.
+        CurrencySum net;
         for (int f = k + 1; f < n && rows[f].date == r.date; ++f) {
             if (rows[f].type == u'W')
-                net += rows[f].assets.raw();
+                net += rows[f].assets;
             else if (rows[f].type == u'D')
-                net -= rows[f].assets.raw();
+                net -= rows[f].assets;
         }
-        if (net > 0) {
+        if (net > CurrencySum()) {
             EndBalDte[i] = r.date;
             PfStopDte[i] = r.date;
             TranRecs.pos = k;

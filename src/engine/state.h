@@ -41,8 +41,9 @@ extern int RecDte;
 extern Currency TranAmt;
 extern Currency TranTaxAmt;
 extern Currency TranFeeAmt;
-extern Currency BalTot;
-extern Currency BalTotAT;
+// A Balance's assets and assets less taxes, summed wide (checked where a value is kept).
+extern CurrencySum BalTot;
+extern CurrencySum BalTotAT;
 
 // Report arrays, portfolio index 0..NumSelPf + 1 (PfNames, the names printed in the headings, is
 // kept with the report state).
@@ -71,7 +72,7 @@ extern SlotArray<bool> DazFail;
 extern SlotArray<int> PfInclStat;
 extern std::vector<int> BegBalDte;
 extern std::vector<Bookmark> SavedBegBkmk;
-extern SlotArray<Currency> PfFlowSum;
+extern SlotArray<CurrencySum> PfFlowSum;
 extern SlotArray<double> PfTaxSum;
 extern SlotArray<double> PfFeeSum;
 extern std::vector<bool> CmpExcluded;
@@ -137,15 +138,20 @@ extern int PerIdx;       // the period of the run being computed, from 1
 extern int LinkIdx;      // the linked pass of the graph's after-tax figure
 extern int WgtBegDte;    // the period as the caller set it before the look-ups moved it
 extern int WgtEndDte;
-extern Currency TranAmtSum; // Deposits less Withdrawals of the period
-extern Currency AggFlowSum; // the composite's flows of the period
-extern double TaxFlowSum;   // Tax amounts taken into the period
-extern double FeeFlowSum;   // Fee amounts taken into the period
-extern bool NoCmpResult;    // no composite line for this period
+extern CurrencySum TranAmtSum; // Deposits less Withdrawals of the period
+extern Currency AggFlowSum;    // the composite's flows of the period
+extern double TaxFlowSum;      // Tax amounts taken into the period
+extern double FeeFlowSum;      // Fee amounts taken into the period
+extern bool NoCmpResult;       // no composite line for this period
 // Rows of the period (0 the composite, 1.. a portfolio) whose money values left the range of
 // amounts: their amount and return cells read "N/A". A row leaves the set when its next period
 // is computed.
 extern QSet<int> OutOfRange;
+// Rows whose beginning or ending value, as last taken from a Balance, is past the range of
+// amounts (the value kept is the nearest end of the range): the computation of the period puts
+// the row into OutOfRange (VNROI::Main).
+extern QSet<int> BegOutOfRange;
+extern QSet<int> EndOutOfRange;
 // The composite's dispersion [pass 0 before, 1 after tax][kind 0 period, 1 annualized, 2 spare].
 extern std::array<std::array<double, 3>, 3> DispVal;
 // Rolling points of each row: TrendX/TrendY[p][1..TrendCnt[p]].
@@ -153,13 +159,14 @@ extern std::vector<int> TrendCnt;
 extern std::vector<std::vector<double>> TrendX;
 extern std::vector<std::vector<double>> TrendY;
 // Composite run: members, sums and the dispersion's working sums.
-extern int CmpExclCnt;     // selected portfolios left out of the composite
-extern int CmpUseCnt;      // selected portfolios still usable as members
-extern Currency CmpEndSum; // ending values of the members whose ending Balance is on the period end
-extern int CmpCalcCnt;     // members whose return was computed in the current sub-period
+extern int CmpExclCnt; // selected portfolios left out of the composite
+extern int CmpUseCnt;  // selected portfolios still usable as members
+extern CurrencySum
+    CmpEndSum;         // ending values of the members whose ending Balance is on the period end
+extern int CmpCalcCnt; // members whose return was computed in the current sub-period
 // One portfolio's day-weighted deposits less withdrawals of the sub-period, before [0] and after
 // [1] tax (both get the same amounts).
-extern std::array<Currency, 2> DietzWgtSum;
+extern std::array<CurrencySum, 2> DietzWgtSum;
 extern QString CmpMembers; // the IDs of the named members, each followed by one blank
 // Dispersion working sums, indexed like DispVal.
 extern std::array<std::array<double, 3>, 3> DispSums;
@@ -170,8 +177,11 @@ struct TranRow
     int date = 0;
     bool dated = false;
     QChar type;
-    Currency assets; // the four asset amounts added up, Null as 0
-    Currency taxes;  // the four tax amounts added up, Null as 0
+    CurrencySum assets; // the four asset amounts added up, Null as 0
+    CurrencySum taxes;  // the four tax amounts added up, Null as 0
+
+    // The record's amount as money put in: its assets, taken out for a Withdrawal.
+    CurrencySum flow() const { return type == u'W' ? -assets : assets; }
 };
 
 // The records of the portfolio (CurPfID) as VNCOM::PFSQL read them, narrowed to the report span.

@@ -20,6 +20,10 @@ namespace {
 
 constexpr double YearDays = 365.25;
 
+// The point's values and flows are amounts the solver can take: false once one is past the range
+// of amounts (the point is then left out).
+bool PointInRange = true;
+
 // The table starts empty: entry 1 is never a flow.
 void clearFlowTable()
 {
@@ -38,8 +42,10 @@ void GrfBuild(const TranRow &r)
         return;
     if ((r.type == u'T' && !TaxCalc) || (r.type == u'F' && !FeeCalc))
         return;
-    if (!VNROI::takeFlowAmounts(r))
+    if (!VNROI::takeFlowAmounts(r)) {
+        PointInRange = PointInRange && r.assets.isZero();
         return;
+    }
     VNROI::AddCashFlow();
 }
 
@@ -130,7 +136,7 @@ void GrfSingle(int s, int FDt, int LDt, int &count, GrfDateRows &dates, GrfPctRo
         if (bal.size() - j < 2)
             return;
         PerBegDte = start;
-        BegVal[0][s] = rows[bal[j]].assets;
+        BegVal[0][s] = VNROI::nearestAmount(rows[bal[j]].assets);
         if (!BegVal[0][s].isZero())
             break;
     }
@@ -159,7 +165,9 @@ void GrfSingle(int s, int FDt, int LDt, int &count, GrfDateRows &dates, GrfPctRo
         // The point's own Balance gives its ending value, also where a date has two.
         BalTot = end.assets;
         BalTotAT = end.assets - end.taxes;
-        EndVal[0][s] = (TaxCalc ? BalTotAT : BalTot).roundedToCents();
+        const CurrencySum endValue = TaxCalc ? BalTotAT : BalTot;
+        PointInRange = rows[bal[j]].assets.inRange() && endValue.inRange();
+        EndVal[0][s] = VNROI::nearestAmount(endValue).roundedToCents();
         PfInclStat[1][s] = 0;
         clearFlowTable();
         PerDays = PerEndDte - PerBegDte;
@@ -169,7 +177,7 @@ void GrfSingle(int s, int FDt, int LDt, int &count, GrfDateRows &dates, GrfPctRo
             GrfBuild(rows[r]);
         }
         VNROI::AddFlowEndMark();
-        const bool valued = Norm(s);
+        const bool valued = Norm(s) && PointInRange;
         const auto value =
             valued ? storedValue(PerDaz[0][s], PerEndDte - PerBegDte) : std::optional<double>();
         Common::StepGauge();

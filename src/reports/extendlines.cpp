@@ -197,7 +197,7 @@ void PrtComposite()
             CurPfID = paddedPfId(SelPfIDs[size_t(pf)]);
             VNCOM::PrtLine();
             VNCOM::putText(1, CurPfID + QLatin1Char(' ') + PfNames[size_t(pf)]);
-            putValueHeader(Ext.EndVal[size_t(pf)][0]);
+            putValueHeader(Ext.EndVal[size_t(pf)][0].value());
             VNCOM::PrtLine();
             YTDLine(pf, 0);
             if (TaxOpt)
@@ -213,11 +213,11 @@ void PrtComposite()
     const QString members = all ? QStringLiteral("All Portfolios ") : CmpMembers;
     if (members.size() < RptWidth - 11 - 31) {
         VNCOM::putText(1, members + title);
-        putValueHeader(Ext.ExtEndSumNA ? std::nullopt : std::optional(Ext.EndVal[0][0]));
+        putValueHeader(Ext.EndVal[0][0].value());
         VNCOM::PrtLine();
     } else {
         VNCOM::putText(1, title);
-        putValueHeader(Ext.ExtEndSumNA ? std::nullopt : std::optional(Ext.EndVal[0][0]));
+        putValueHeader(Ext.EndVal[0][0].value());
         VNCOM::PrtLine();
         for (qsizetype from = 0; from < members.size(); from += RptWidth) {
             VNCOM::putText(1, members.mid(from, RptWidth).trimmed());

@@ -25,23 +25,24 @@ template <typename T> using CellArray = std::array<std::vector<std::array<T, 3>>
 // The run's own arrays, sized by DimExtArrays for every run.
 struct ExtRunState
 {
-    CellArray<Currency> BegVal;                  // beginning value of the cell (pass 1 = pass 0)
-    std::vector<std::array<Currency, 3>> EndVal; // [pf][pass]: ending value of the column
-    std::vector<Currency> ExtEndValSave;         // each portfolio's value on the Ending Date
-    CellArray<double> PerDaz;                    // return over the cell's period, not annualized
+    CellArray<Currency> BegVal; // beginning value of the cell (pass 1 = pass 0)
+    // [pf][pass]: ending value of the column, summed wide (the composite's of its members); a
+    // value past the range of amounts reads "N/A" and has no return.
+    std::vector<std::array<CurrencySum, 3>> EndVal;
+    std::vector<CurrencySum> ExtEndValSave; // each portfolio's value on the Ending Date
+    CellArray<double> PerDaz;               // return over the cell's period, not annualized
     CellArray<int> PfInclStat; // [col][pf][0] beginning, [1] ending Balance status 0/1/2
     CellArray<bool> ExtCellNA; // the cell has no result
     std::array<bool, ColCount> ExtCmpNA{}; // the column's composite lacks a member's value
     CellArray<Currency> CmpAssetWgt;       // composite asset weights (dispersion hook only)
     // One member's flows of the cell weighted by their part of the composite's span, before [0]
     // and after [1] tax, and the plain and the own-span weighted sums beside them.
-    std::array<Currency, 2> DietzCmpWgt{};
-    std::array<Currency, 2> DietzWgtSum{};
-    std::array<Currency, 2> DietzNetFlow{};
-    // The member's flows of the cell in hand left the range of amounts: its cells read "N/A".
+    std::array<CurrencySum, 2> DietzCmpWgt{};
+    std::array<CurrencySum, 2> DietzWgtSum{};
+    std::array<CurrencySum, 2> DietzNetFlow{};
+    // A flow or the beginning Balance of the member's cell in hand is past the range of amounts:
+    // its cells read "N/A".
     bool ExtFlowsNA = false;
-    // The composite's ending value left the range of amounts: its value reads "N/A".
-    bool ExtEndSumNA = false;
     int ExtColCnt = 0; // shown columns
     int ExtColWid = 0; // characters per column on a line
     int ExtNumWid = 0; // characters of a number inside a column

@@ -97,7 +97,7 @@ void DimExtArrays()
     const int upper = NumSelPf + 1;
     sizeCells(Ext.BegVal, upper, Currency());
     Ext.EndVal.assign(size_t(upper), {});
-    Ext.ExtEndValSave.assign(size_t(upper), Currency());
+    Ext.ExtEndValSave.assign(size_t(upper), CurrencySum());
     sizeCells(Ext.PerDaz, upper, 0.0);
     sizeCells(Ext.PfInclStat, upper, 0);
     sizeCells(Ext.ExtCellNA, upper, true);
@@ -175,8 +175,7 @@ void YTDProcess()
         Ext.ExtEndValSave[size_t(pf)] = Ext.EndVal[size_t(pf)][0];
         if (CompFlg) {
             CmpMembers += SelPfIDs[size_t(pf)] + QLatin1Char(' ');
-            if (!VNROI::addInRange(Ext.EndVal[0][0], Ext.EndVal[size_t(pf)][0]))
-                Ext.ExtEndSumNA = true;
+            Ext.EndVal[0][0] += Ext.EndVal[size_t(pf)][0];
         }
         letEventsRunOnTimer();
         if (OpCancelled)
@@ -235,6 +234,7 @@ void PfLoop(int pf, int col)
     PerBegDte = ExtCols[size_t(col)][0];
     PerEndDte = RptEndDte;
     stat(col, pf)[0] = 2;
+    Ext.ExtFlowsNA = false;
     if (col != SinceInception && PerBegDte >= PfStopDte[p])
         return;
     if (col == SinceInception && PfStopDte[p] == 0)
@@ -261,7 +261,6 @@ void PfLoop(int pf, int col)
     Ext.DietzWgtSum = {};
     Ext.DietzCmpWgt = {};
     Ext.DietzNetFlow = {};
-    Ext.ExtFlowsNA = false;
     PeriodCalc(pf, col);
     if (!CompFlg) {
         FlowCnt = 1;
@@ -311,8 +310,10 @@ void GetColBegBal(int pf, int col)
         VNCOM::SumTranRs();
         if (BalTot.isZero())
             continue;
-        beg[0] = BalTot;
-        beg[1] = BalTot; // the after-tax pass starts from the before-tax Balance
+        if (!BalTot.inRange())
+            Ext.ExtFlowsNA = true;
+        beg[0] = VNROI::nearestAmount(BalTot);
+        beg[1] = beg[0]; // the after-tax pass starts from the before-tax Balance
         BegBalBkmk[p] = k;
         if (RecDte == PerBegDte)
             stat(col, pf)[0] = 0;
@@ -390,23 +391,23 @@ void Build(int pf, int col)
     TranTaxAmt = Currency();
     TranFeeAmt = Currency();
     RecDte = r.date;
-    VNROI::getTranAmt(r);
-    if (TranAmt.isZero())
+    TranAmt = Currency();
+    if (r.assets.isZero())
         return;
+    // A flow past the range (a Withdrawal of the smallest amount, four amounts adding up past
+    // it): the cell has no return.
+    const std::optional<Currency> amount = r.flow().value();
+    if (!amount) {
+        Ext.ExtFlowsNA = true;
+        return;
+    }
+    TranAmt = *amount;
     if (r.type == u'T') {
         TranTaxAmt = TranAmt;
         TranAmt = Currency();
     } else if (r.type == u'F') {
         // Net of fees, a fee counts as money put in, in both passes.
         TranFeeAmt = TranAmt;
-    } else if (r.type == u'W') {
-        // The smallest amount has no negative in range: the cell has no return.
-        const std::optional<Currency> out = Currency().checkedSub(TranAmt);
-        if (!out) {
-            Ext.ExtFlowsNA = true;
-            return;
-        }
-        TranAmt = *out;
     }
     VNROI::AddCashFlow();
     if (RecDte == RptEndDte)
@@ -423,15 +424,16 @@ void Build(int pf, int col)
         return;
     const float share = float(own) / float(whole);
     const double w = double(EndBalDte[p] - RecDte) / double(own);
-    auto add = [share, w](int t, Currency amount) {
-        const std::optional<Currency> own = amount.checkedScaled(w);
-        const std::optional<Currency> spanned = amount.checkedScaled(double(share) * w);
-        const bool inRange = own && spanned &&
-                             VNROI::addInRange(Ext.DietzWgtSum[size_t(t)], *own) &&
-                             VNROI::addInRange(Ext.DietzCmpWgt[size_t(t)], *spanned) &&
-                             VNROI::addInRange(Ext.DietzNetFlow[size_t(t)], amount);
-        if (!inRange)
+    auto add = [share, w](int t, CurrencySum amount) {
+        const std::optional<CurrencySum> own = amount.scaled(w);
+        const std::optional<CurrencySum> spanned = amount.scaled(double(share) * w);
+        if (!own || !spanned) {
             Ext.ExtFlowsNA = true;
+            return;
+        }
+        Ext.DietzWgtSum[size_t(t)] += *own;
+        Ext.DietzCmpWgt[size_t(t)] += *spanned;
+        Ext.DietzNetFlow[size_t(t)] += amount;
     };
     if (r.type == u'T')
         add(1, TranTaxAmt);
@@ -463,6 +465,9 @@ void Norm(int pf, int col)
             IrrFailAT = true;
             return;
         }
+        // An ending value past the range of amounts: the pass has no return.
+        if (!Ext.EndVal[p][size_t(pass)].inRange())
+            continue;
         Common::CalcIrr();
         if ((pass == 0 ? IrrFail : IrrFailAT) || !std::isfinite(IrrTot))
             continue;
@@ -488,11 +493,16 @@ void SaveForComposite(int pf, int col)
         const size_t t = size_t(pass);
         // A weight past the range of amounts leaves the member's weight and the total as they
         // were: the weights serve the dispersion hook only.
-        std::optional<Currency> v = Ext.BegVal[size_t(col)][p][t].checkedScaled(double(w));
-        if (Ext.ExtFlowsNA || !v || !VNROI::addInRange(*v, Ext.DietzCmpWgt[t]))
+        const std::optional<CurrencySum> scaled =
+            CurrencySum(Ext.BegVal[size_t(col)][p][t]).scaled(double(w));
+        const std::optional<Currency> v =
+            scaled ? (*scaled + Ext.DietzCmpWgt[t]).value() : std::nullopt;
+        const std::optional<Currency> total =
+            v ? (*v + CurrencySum(Ext.CmpAssetWgt[size_t(col)][0][t])).value() : std::nullopt;
+        if (Ext.ExtFlowsNA || !total)
             continue;
         Ext.CmpAssetWgt[size_t(col)][p][t] = *v;
-        VNROI::addInRange(Ext.CmpAssetWgt[size_t(col)][0][t], *v);
+        Ext.CmpAssetWgt[size_t(col)][0][t] = *total;
     }
 }
 
@@ -501,12 +511,9 @@ void CompositeRte(int col)
     const size_t c = size_t(col);
     NoCmpResult = false;
     Ext.ExtCmpNA[c] = false;
-    auto &beg = Ext.BegVal[c][0];
+    std::array<CurrencySum, 2> beg;
     auto &end = Ext.EndVal[0];
-    beg = {};
     end = {};
-    // A composite sum past the range of amounts leaves its cells "N/A".
-    bool sumsInRange = true;
     for (int pf = 1; pf <= NumSelPf; ++pf) {
         const size_t p = size_t(pf);
         const int begStat = stat(col, pf)[0];
@@ -521,10 +528,10 @@ void CompositeRte(int col)
         if (begStat == 1 || endStat == 1)
             Ext.ExtCmpNA[c] = true;
         for (size_t t = 0; t < 2; ++t) {
-            if (endStat == 0 && !VNROI::addInRange(end[t], Ext.EndVal[p][t]))
-                sumsInRange = false;
-            if (begStat == 0 && !VNROI::addInRange(beg[t], Ext.BegVal[c][p][t]))
-                sumsInRange = false;
+            if (endStat == 0)
+                end[t] += Ext.EndVal[p][t];
+            if (begStat == 0)
+                beg[t] += Ext.BegVal[c][p][t];
         }
     }
     if (col == SinceInception) {
@@ -538,11 +545,15 @@ void CompositeRte(int col)
             }
             if (stat(col, pf)[0] == 2 || stat(col, pf)[1] == 2)
                 continue;
-            for (size_t t = 0; t < 2; ++t) {
-                if (!VNROI::addInRange(beg[t], Ext.BegVal[c][p][t]))
-                    sumsInRange = false;
-            }
+            for (size_t t = 0; t < 2; ++t)
+                beg[t] += Ext.BegVal[c][p][t];
         }
+    }
+    // A composite value past the range of amounts leaves its cells "N/A".
+    bool sumsInRange = true;
+    for (size_t t = 0; t < 2; ++t) {
+        sumsInRange = sumsInRange && beg[t].inRange() && end[t].inRange();
+        Ext.BegVal[c][0][t] = VNROI::nearestAmount(beg[t]);
     }
     FlowFirst = 1;
     sumsInRange = VNCOM::SortFlows() && sumsInRange;

@@ -76,15 +76,16 @@ const QString &typeName(QChar type)
     return k < 0 ? none : names[size_t(k)];
 }
 
-void putAmount(int col, std::optional<Currency> value, int width, bool showZero)
+// "N/A" for a sum past the range of amounts.
+void putAmount(int col, CurrencySum value, int width, bool showZero)
 {
-    VNCOM::FmtAmt(value, width, showZero);
+    VNCOM::FmtAmt(value.value(), width, showZero);
     putText(col, FmtOut, width);
 }
 
-bool shown(const std::optional<Currency> &sum)
+bool shown(CurrencySum sum)
 {
-    return !sum || !sum->isZero();
+    return !sum.isZero();
 }
 
 // Every line of a record or a total: printed in `color` (a page that starts on the way prints
@@ -140,15 +141,13 @@ void PfStep()
 
 void TranLine(const dao::Recordset &rs, QChar type)
 {
-    std::optional<Currency> amount = Common::CheckedAssetSum(3, rs);
-    if (amount && type == u'W' && List.negateWithdrawals)
-        amount = Currency().checkedSub(*amount);
+    CurrencySum amount = Common::AssetSum(3, rs);
+    if (type == u'W' && List.negateWithdrawals)
+        amount = -amount;
     putText(RptColA, typeName(type), 12);
     putText(RptColB, listDate(rs.fieldDay(1)), 10);
     putAmount(RptColC, amount, 16, true);
-    const auto add = [&amount](ListState::Sum &sum) {
-        sum = amount ? addChecked(sum, *amount) : std::nullopt;
-    };
+    const auto add = [&amount](ListState::Sum &sum) { sum += amount; };
     switch (type.unicode()) {
     case u'D':
         add(List.depSum[0]);
@@ -168,11 +167,11 @@ void TranLine(const dao::Recordset &rs, QChar type)
             ++List.balCnt;
         }
         // The unrealized tax of any asset class counts, not only that of cash.
-        const std::optional<Currency> tax = Common::CheckedAssetSum(11, rs);
+        const CurrencySum tax = Common::AssetSum(11, rs);
         if (shown(tax)) {
             putAmount(RptColD, tax, 14, false);
             if (oneDate())
-                List.unrTaxTot = tax ? addChecked(List.unrTaxTot, *tax) : std::nullopt;
+                List.unrTaxTot += tax;
         }
         break;
     }
@@ -226,8 +225,8 @@ void ListTotals(int k)
     if (shown(wd))
         line(" Withdrawals", 25, wd, RptRed);
     if (shown(dep) && shown(wd)) {
-        const ListState::Sum net = dep && wd ? dep->checkedAdd(*wd) : std::nullopt;
-        line(" Net Dep/Withdrawals", 25, net, net && *net < Currency() ? RptRed : RptBlue);
+        const ListState::Sum net = dep + wd;
+        line(" Net Dep/Withdrawals", 25, net, net < CurrencySum() ? RptRed : RptBlue);
     }
 }
 
@@ -270,8 +269,8 @@ void ListPf()
     if (listed >= 2 && NumSelPf >= 2)
         ListTotals(1);
     for (auto *sum : {&List.depSum, &List.wdSum, &List.feeSum, &List.taxSum}) {
-        (*sum)[1] = (*sum)[0] ? addChecked((*sum)[1], *(*sum)[0]) : std::nullopt;
-        (*sum)[0] = Currency();
+        (*sum)[1] += (*sum)[0];
+        (*sum)[0] = CurrencySum();
     }
 }
 

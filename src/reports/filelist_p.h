@@ -18,14 +18,13 @@ struct ListState
     bool finalPass = false;         // the pass after the last portfolio writes the grand totals
     bool negateWithdrawals = false; // Withdrawals print negative under the type selection
     bool toPrinter = false;         // lines go to the printer (and take colours)
-    // Sums of the listed records: [0] the current portfolio, [1] the whole listing. A sum that left
-    // the range of amounts is none and prints as "N/A".
-    using Sum = std::optional<Currency>;
-    std::array<Sum, 2> depSum{Currency(), Currency()}, wdSum = depSum, feeSum = depSum,
-                                                       taxSum = depSum;
+    // Sums of the listed records: [0] the current portfolio, [1] the whole listing. Summed wide: a
+    // sum past the range of amounts prints as "N/A".
+    using Sum = CurrencySum;
+    std::array<Sum, 2> depSum{}, wdSum{}, feeSum{}, taxSum{};
     // Balances and their unrealized tax, kept for a listing of one date.
-    Sum balTot = Currency();
-    Sum unrTaxTot = Currency();
+    Sum balTot;
+    Sum unrTaxTot;
     int balCnt = 0;
     // The portfolio's NameInfo name (null when Null) and account.
     QString pfName;

@@ -58,8 +58,11 @@ int yearOf(int day)
     return DayNum::toDate(day).year();
 }
 
+// Each portfolio's year-end values as its Balance holds them, summed wide ([p][t]).
+std::vector<std::array<CurrencySum, 2>> WideEnd;
+
 // The Balance of the loaded records dated exactly `date` (the first of that day): its totals into
-// BalTot and BalTotAT; false, with both 0, when there is none.
+// BalTot and BalTotAT, summed wide; false, with both 0, when there is none.
 bool balanceOn(int date)
 {
     BalTot = Currency();
@@ -67,16 +70,19 @@ bool balanceOn(int date)
     const auto &rows = TranRecs.rows;
     for (int k = TranRecs.firstOnOrAfter(date); k < int(rows.size()) && rows[k].date == date; ++k) {
         if (rows[k].type == u'B') {
-            // An after-tax value past the range of amounts is no usable Balance.
-            const std::optional<Currency> afterTax = rows[k].assets.checkedSub(rows[k].taxes);
-            if (!afterTax)
-                return false;
             BalTot = rows[k].assets;
-            BalTotAT = *afterTax;
+            BalTotAT = rows[k].assets - rows[k].taxes;
             return true;
         }
     }
     return false;
+}
+
+// The Balance values just found are amounts the passes can take: the after-tax one counts only
+// where the report shows it.
+bool balanceInRange()
+{
+    return BalTot.inRange() && (!TaxOpt || BalTotAT.inRange());
 }
 
 void appendEntry(int date)
@@ -93,7 +99,8 @@ void appendEntry(int date)
 // One record into the cash-flow table: Deposits in, Withdrawals out, Fees in the net-of-fees
 // pass only (they offset the Withdrawal that paid them), Taxes in the tax column with after-tax
 // values only; nothing dated on the opening 31 December.
-// False for a Withdrawal of the smallest amount, whose negative leaves the range.
+// False for a flow past the range of amounts (a Withdrawal of the smallest amount, four amounts
+// adding up past it).
 bool Build(const TranRow &r)
 {
     if (r.type == u'T' && !TaxOpt)
@@ -105,8 +112,7 @@ bool Build(const TranRow &r)
     RecDte = r.date;
     if (r.type == u'B' || r.assets.isZero())
         return true;
-    const std::optional<Currency> amount =
-        r.type == u'W' ? Currency().checkedSub(r.assets) : r.assets;
+    const std::optional<Currency> amount = r.flow().value();
     if (!amount)
         return false;
     TranAmt = *amount;
@@ -166,14 +172,14 @@ void IRRAggregate(int year)
     }
 }
 
-// The year's records of portfolio p into its part of the cash-flow table, and its two returns.
-void PfYear(int year, int p)
+// The year's records of portfolio p into its part of the cash-flow table, and its two returns;
+// `inRange` false when its Balances are past the range of amounts.
+void PfYear(int year, int p, bool inRange)
 {
     PerDays = PerEndDte - PerBegDte;
     IrrFail = false;
     IrrFailAT = false;
     const auto &rows = TranRecs.rows;
-    bool inRange = true;
     for (int k = TranRecs.firstOnOrAfter(PerBegDte); k < int(rows.size()); ++k) {
         if (rows[k].date > PerEndDte)
             break;
@@ -203,6 +209,9 @@ bool PfLoop(int year)
     FlowFirst = 1;
     FlowCnt = 1;
     int processed = 0;
+    WideEnd.assign(size_t(NumSelPf) + 1, {});
+    std::array<CurrencySum, 2> begTotal;
+    std::array<CurrencySum, 2> endTotal;
     for (int p = 1; p <= NumSelPf; ++p) {
         if (Mult.MultExcl[year][p])
             continue;
@@ -214,29 +223,43 @@ bool PfLoop(int year)
         EndVal[1][p] = Currency();
         if (!balanceOn(PerEndDte))
             Mult.MultExcl[year][p] = true;
-        EndVal[0][p] = BalTot;
-        EndVal[1][p] = BalTotAT;
+        bool inRange = balanceInRange();
+        // A report without after-tax values solves its after-tax pass, which it never shows,
+        // from the before-tax values: an after-tax value past the range has no part in it.
+        const auto keep = [](SlotArray<Currency> &values, int p) {
+            values[0][p] = VNROI::nearestAmount(BalTot);
+            values[1][p] = TaxOpt ? VNROI::nearestAmount(BalTotAT) : values[0][p];
+        };
+        WideEnd[p] = {BalTot, BalTotAT};
+        keep(EndVal, p);
         BegVal[0][p] = Currency();
         BegVal[1][p] = Currency();
         if (!Mult.MultExcl[year][p] && balanceOn(PerBegDte)) {
-            BegVal[0][p] = BalTot;
-            BegVal[1][p] = BalTotAT;
+            inRange = inRange && balanceInRange();
+            keep(BegVal, p);
         }
         if (BegVal[0][p].isZero() || PerBegDte == PerEndDte) {
             Mult.MultExcl[year][p] = true;
             continue;
         }
-        for (int t = 0; t <= 1; ++t) {
-            if (!VNROI::addInRange(BegVal[t][0], BegVal[t][p]) ||
-                !VNROI::addInRange(EndVal[t][0], EndVal[t][p]))
-                Mult.MultTotalFail[size_t(year)] = true;
+        for (size_t t = 0; t <= 1; ++t) {
+            begTotal[t] += BegVal[t][p];
+            endTotal[t] += EndVal[t][p];
         }
         ++processed;
         letEventsRunOnTimer();
         if (OpCancelled)
             return false;
-        PfYear(year, p);
+        PfYear(year, p, inRange);
         FlowFirst = FlowCnt;
+    }
+    // The composite's values are inputs of its solve: past the range it has no return (the
+    // after-tax ones count only where the report shows them).
+    for (size_t t = 0; t <= 1; ++t) {
+        if ((t == 0 || TaxOpt) && (!begTotal[t].inRange() || !endTotal[t].inRange()))
+            Mult.MultTotalFail[size_t(year)] = true;
+        BegVal[t][0] = VNROI::nearestAmount(begTotal[t]);
+        EndVal[t][0] = VNROI::nearestAmount(endTotal[t]);
     }
     if (CompFlg && processed > 0)
         IRRAggregate(year);
@@ -263,10 +286,9 @@ bool MultYrProcess(int year)
             if (Mult.MultExcl[year][p])
                 continue;
             ++Mult.MultPfCnt[year];
-            for (int t = 0; t <= 1; ++t) {
-                assets[p][t] = EndVal[t][p];
-                if (!VNROI::addInRange(assets[0][t], EndVal[t][p]))
-                    Mult.MultTotalFail[size_t(year)] = true;
+            for (size_t t = 0; t <= 1; ++t) {
+                assets[p][t] = WideEnd[p][t];
+                assets[0][t] += WideEnd[p][t];
             }
         }
     }
@@ -302,17 +324,16 @@ void MultYrLine(int p, int y)
     const auto &assets = Mult.MultAssets[y];
     const bool totalFailed = Mult.MultTotalFail[size_t(y)];
     const auto share = [&](int t) {
-        const Currency total = assets[0][t];
-        const float part = total.isZero() || totalFailed
-                               ? 0.0f
-                               : float(assets[p][t].toDouble() / total.toDouble());
+        const CurrencySum total = assets[0][t];
+        const float part =
+            total.isZero() ? 0.0f : float(assets[p][t].toDouble() / total.toDouble());
         VNCOM::FmtPct(part, 5, 1);
         return FmtOut;
     };
     if (p != 0 && CompFlg && RptColF > 0)
         putCell(RptColF, share(0));
     const auto amountCell = [&](int t) {
-        VNCOM::FmtAmt(p == 0 && totalFailed ? std::nullopt : std::optional(assets[p][t]), 16, true);
+        VNCOM::FmtAmt(p == 0 && totalFailed ? std::nullopt : assets[p][t].value(), 16, true);
         return FmtOut;
     };
     putCell(Mult.MultColAssets, amountCell(0));
@@ -448,7 +469,7 @@ void Main()
     MonEndFlag = true;
     sizeYears(Mult.MultExcl, Mult.MultYears, false);
     sizeYears(Mult.MultDaz, Mult.MultYears, std::array<double, 4>{});
-    sizeYears(Mult.MultAssets, Mult.MultYears, std::array<Currency, 2>{});
+    sizeYears(Mult.MultAssets, Mult.MultYears, std::array<CurrencySum, 2>{});
     Mult.MultPfCnt.assign(size_t(Mult.MultYears) + 1, 0);
     Mult.MultTotalFail.assign(size_t(Mult.MultYears) + 1, false);
     for (auto *a : {&BegVal, &EndVal})

@@ -22,10 +22,12 @@ struct MultRunState
     // after tax. NaN where none could be computed.
     std::vector<std::vector<std::array<double, 4>>> MultDaz;
     // Year-end assets before [0] and after [1] tax; portfolio 0 the total of the included ones.
-    std::vector<std::vector<std::array<Currency, 2>>> MultAssets;
+    // Summed wide: a value past the range of amounts reads "N/A", and the members' shares are
+    // those of the exact total.
+    std::vector<std::vector<std::array<CurrencySum, 2>>> MultAssets;
     std::vector<int> MultPfCnt;
-    // The year's composite (or total) left the range of amounts: its cells read "N/A" and the
-    // members' shares of it are left blank.
+    // The year's composite (or total) has values or flows past the range of amounts: its return
+    // and total cells read "N/A".
     std::vector<bool> MultTotalFail;
     bool MultFeeReq = false;
     // Column starts; 0 where the layout has no such cell.

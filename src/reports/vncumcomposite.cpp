@@ -22,9 +22,9 @@
 namespace VNCumNonLink {
 
 std::array<std::vector<std::vector<Currency>>, 3> CumFlowWgt;
-std::vector<std::vector<Currency>> PerDateBal;
+std::vector<std::vector<CurrencySum>> PerDateBal;
 std::vector<std::vector<int>> SlotEndStat;
-std::vector<Currency> SlotCmpEnd;
+std::vector<CurrencySum> SlotCmpEnd;
 int CmpPassCnt = 0;
 bool CmpAskDone = false;
 
@@ -117,7 +117,7 @@ bool excluded(int p)
 
 // The sum of the four asset amounts of the first Balance record dated exactly `date`; none: 0
 // with `found` false.
-Currency balanceOn(const TranRecords &recs, int date, bool *found)
+CurrencySum balanceOn(const TranRecords &recs, int date, bool *found)
 {
     *found = false;
     for (int k = recs.firstOnOrAfter(date); k < int(recs.rows.size()); ++k) {
@@ -144,9 +144,9 @@ void sizeCompositeTables()
     const size_t slotCount = size_t(std::max(PerCnt, 0)) + 2;
     for (auto &t : CumFlowWgt)
         t.assign(rows, std::vector<Currency>(slotCount));
-    PerDateBal.assign(slotCount, std::vector<Currency>(rows));
+    PerDateBal.assign(slotCount, std::vector<CurrencySum>(rows));
     SlotEndStat.assign(slotCount, std::vector<int>(rows));
-    SlotCmpEnd.assign(slotCount, Currency());
+    SlotCmpEnd.assign(slotCount, CurrencySum());
 }
 
 // Every portfolio's Balance on every period date, and the ending status a period index has
@@ -198,7 +198,7 @@ void totalSpans(int p, bool cumulative, std::array<std::vector<std::vector<Curre
         } else if (cumulative) {
             end = PerDts[size_t(top)];
         }
-        Currency weighted;
+        CurrencySum weighted;
         bool stored = false;
         for (int r = std::max(first, TranRecs.firstOnOrAfter(start)); r <= last && r < n; ++r) {
             const TranRow &row = rows[size_t(r)];
@@ -210,29 +210,30 @@ void totalSpans(int p, bool cumulative, std::array<std::vector<std::vector<Curre
             }
             if (row.type == u'B' || row.type == u'T' || row.type == u'F' || row.date <= start)
                 continue;
-            const std::optional<Currency> amount =
-                row.type == u'W' ? Currency().checkedSub(row.assets) : row.assets;
-            if (amount && amount->isZero())
+            const CurrencySum amount = row.flow();
+            if (amount.isZero())
                 continue;
-            const std::optional<Currency> w =
-                amount ? amount->checkedScaled(double(end - row.date) / double(end - start))
-                       : std::nullopt;
-            if (!w || !VNROI::addInRange(weighted, *w)) {
+            const std::optional<CurrencySum> w =
+                amount.scaled(double(end - row.date) / double(end - start));
+            if (!w) {
                 weightsOutOfRange = true;
                 return;
             }
+            weighted += *w;
         }
         if (!stored)
             continue;
-        Currency capital = PerDateBal[size_t(j)][size_t(p)];
-        if (!VNROI::addInRange(capital, weighted)) {
-            weightsOutOfRange = true;
-            return;
-        }
+        // The weights are kept as amounts: past the range the dispersion has none.
+        const CurrencySum capital = PerDateBal[size_t(j)][size_t(p)] + weighted;
         for (size_t b = 0; b <= 1; ++b) {
-            out[b][size_t(p)][size_t(k)] = capital;
-            if (!VNROI::addInRange(out[b][0][size_t(k)], capital))
+            const std::optional<Currency> own = capital.value();
+            const std::optional<Currency> total = (capital + out[b][0][size_t(k)]).value();
+            if (!own || !total) {
                 weightsOutOfRange = true;
+                return;
+            }
+            out[b][size_t(p)][size_t(k)] = *own;
+            out[b][0][size_t(k)] = *total;
         }
     }
 }
@@ -363,8 +364,8 @@ void compositeReturn(int t)
     PerDaz[t][0] = NotAvailable;
     AnnDaz[t][0] = NotAvailable;
     DazFail[t][0] = true;
-    const Currency capital = t == 0 ? DlyCmpCap[0] : DlyCmpCap[1];
-    if (capital <= Currency() || PerDays <= 0 || OutOfRange.contains(0))
+    const CurrencySum capital = t == 0 ? DlyCmpCap[0] : DlyCmpCap[1];
+    if (capital <= CurrencySum() || PerDays <= 0 || OutOfRange.contains(0))
         return;
     const double r = DlyCmpGain[size_t(t)] / capital.toDouble();
     if (!std::isfinite(r) || 1 + r < 0)
@@ -540,6 +541,8 @@ void RoiComposite()
     NoCmpResult = false;
     NoDispersion = !EntryCtl.ChkDisp || weightsOutOfRange;
     const int c = LaterPeriod;
+    std::array<CurrencySum, 2> endSum;
+    std::array<CurrencySum, 2> begSum;
     for (int t = 0; t <= 1; ++t) {
         EndVal[t][0] = Currency();
         BegVal[t][0] = Currency();
@@ -553,7 +556,7 @@ void RoiComposite()
     const int k = slot(PerIdx, SlotCmpEnd.size());
     auto keepSlotEnd = [&] {
         if (k >= 0)
-            SlotCmpEnd[size_t(k)] = EndVal[0][0];
+            SlotCmpEnd[size_t(k)] = endSum[0];
     };
     for (int p = 1; p <= NumSelPf; ++p) {
         const int begStat = PfInclStat[0][size_t(p)];
@@ -588,19 +591,27 @@ void RoiComposite()
         // A sum past the range leaves the composite without values for the pass: its cells
         // read "N/A".
         if (endStat == 0) {
-            VNROI::addForRow(EndVal[0][0], EndVal[0][size_t(p)], 0);
-            VNROI::addForRow(EndVal[1][0], EndVal[1][size_t(p)], 0);
+            for (size_t t = 0; t <= 1; ++t)
+                endSum[t] += EndVal[t][size_t(p)];
         }
-        VNROI::addForRow(PfFlowSum[c][0], PfFlowSum[c][size_t(p)], 0);
+        PfFlowSum[c][0] += PfFlowSum[c][size_t(p)];
         PfFeeSum[c][0] += PfFeeSum[c][size_t(p)];
         PfTaxSum[c][0] += PfTaxSum[c][size_t(p)];
         if (begStat == 0) {
-            VNROI::addForRow(BegVal[0][0], BegVal[0][size_t(p)], 0);
-            VNROI::addForRow(BegVal[1][0], BegVal[1][size_t(p)], 0);
+            for (size_t t = 0; t <= 1; ++t)
+                begSum[t] += BegVal[t][size_t(p)];
         }
         if (OutOfRange.contains(p))
             OutOfRange.insert(0);
     }
+    // The after-tax values count only where the report shows them.
+    for (size_t t = 0; t <= 1; ++t) {
+        EndVal[t][0] =
+            t == 0 || TaxOpt ? VNROI::keptForRow(endSum[t], 0) : VNROI::nearestAmount(endSum[t]);
+        BegVal[t][0] = VNROI::keptForRow(begSum[t], 0);
+    }
+    if (!PfFlowSum[c][0].inRange())
+        OutOfRange.insert(0);
     keepSlotEnd();
     if (included < 2) {
         NoCmpResult = true;

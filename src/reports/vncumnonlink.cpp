@@ -23,9 +23,9 @@ namespace VNCumNonLink {
 std::vector<int> RptFirstDte;
 std::vector<int> RptLastDte;
 std::vector<QString> RowPfIDs;
-std::array<Currency, 2> DietzCmpWgt{};
-std::array<Currency, 2> DietzNetFlow{};
-std::array<Currency, 3> DlyCmpCap{};
+std::array<CurrencySum, 2> DietzCmpWgt{};
+std::array<CurrencySum, 2> DietzNetFlow{};
+std::array<CurrencySum, 3> DlyCmpCap{};
 std::array<double, 3> DlyCmpGain{};
 
 } // namespace VNCumNonLink
@@ -65,16 +65,16 @@ void weighFlow(int pf)
     // Both bases take the same amounts. Only the span- and day-weighted sum enters the
     // composite's capital; the day-weighted sum alone (DietzWgtSum) is read by no step of this
     // report and is not formed.
-    // Past the range the member's capital, and with it the composite's, cannot be computed
-    // ("N/A").
-    const std::optional<Currency> spanWeighted = TranAmt.checkedScaled(double(ws * wd));
+    // A weight that is not finite leaves the member's capital, and with it the composite's,
+    // without a value ("N/A").
+    const std::optional<CurrencySum> spanWeighted = CurrencySum(TranAmt).scaled(double(ws * wd));
     if (!spanWeighted) {
         OutOfRange.insert(pf);
         return;
     }
-    for (int b = 0; b <= 1; ++b) {
-        VNROI::addForRow(DietzCmpWgt[b], *spanWeighted, pf);
-        VNROI::addForRow(DietzNetFlow[b], TranAmt, pf);
+    for (size_t b = 0; b <= 1; ++b) {
+        DietzCmpWgt[b] += *spanWeighted;
+        DietzNetFlow[b] += TranAmt;
     }
 }
 
@@ -167,9 +167,10 @@ void releaseCompositeTables()
 }
 
 // The composite's ending value formed by an earlier pass of the current period index (0: none).
-Currency slotCompositeEnd()
+CurrencySum slotCompositeEnd()
 {
-    return PerIdx >= 0 && PerIdx < int(SlotCmpEnd.size()) ? SlotCmpEnd[size_t(PerIdx)] : Currency();
+    return PerIdx >= 0 && PerIdx < int(SlotCmpEnd.size()) ? SlotCmpEnd[size_t(PerIdx)]
+                                                          : CurrencySum();
 }
 
 } // namespace
@@ -329,12 +330,12 @@ void SaveForComposite(int pf, int b)
     // A member whose pass has no return weighs 0 % in that basis's composite.
     if (DazFail[b][pf])
         return;
-    Currency capital = BegVal[0][pf];
-    if (OutOfRange.contains(pf) || !VNROI::addInRange(capital, DietzCmpWgt[b]) ||
-        !VNROI::addInRange(DlyCmpCap[b], capital)) {
+    if (OutOfRange.contains(pf)) {
         OutOfRange.insert(0);
         return;
     }
+    const CurrencySum capital = BegVal[0][pf] + DietzCmpWgt[size_t(b)];
+    DlyCmpCap[size_t(b)] += capital;
     DlyCmpGain[b] += capital.toDouble() * PerDaz[b][pf];
 }
 
@@ -417,7 +418,7 @@ void PrtEnd(int p)
     // A span to the Ending Date of a portfolio without a Balance on it has no end to show.
     if (RptColC > 0 && end > 0)
         VNCOM::putText(RptColC, reportDate(end), 8);
-    VNROI::putAmountCell(RptColD, EndVal[0][p], true);
+    VNROI::putRowAmountCell(p, RptColD, EndVal[0][p], true);
 }
 
 void PrtFees(int p)
@@ -440,7 +441,7 @@ void PrtPctCmp(int p)
         return;
     // The member's line is written before its pass forms the composite: the share is of the
     // composite an earlier pass of the same period index formed.
-    const Currency composite = slotCompositeEnd();
+    const CurrencySum composite = slotCompositeEnd();
     if (composite.isZero() || PfInclStat[1][p] != 0 || (CumEnd && LaterPeriod == 1))
         return;
     const double share = EndVal[0][p].toDouble() / composite.toDouble();

@@ -22,21 +22,22 @@ extern std::vector<int> RptLastDte;
 extern std::vector<QString> RowPfIDs;
 // Modified Dietz sums of the computation under way [basis]: the span- and day-weighted flows that
 // enter the composite's capital, and the net flow.
-extern std::array<Currency, 2> DietzCmpWgt;
-extern std::array<Currency, 2> DietzNetFlow;
+extern std::array<CurrencySum, 2> DietzCmpWgt;
+extern std::array<CurrencySum, 2> DietzNetFlow;
 // The composite's capital and gain sums [basis 0 before, 1 after tax, 2 spare].
-extern std::array<Currency, 3> DlyCmpCap;
+extern std::array<CurrencySum, 3> DlyCmpCap;
 extern std::array<double, 3> DlyCmpGain;
 
 // Composite run. CumFlowWgt[t][p][k]: the capital of cumulative span k (portfolio p, 0 the
 // composite), beside the engine's CmpAssetWgt of sub-period k; PerDateBal[k][p]: p's Balance
 // dated exactly on the k-th period date (0: none); SlotEndStat[k][p]: p's ending status in the
 // latest pass of period index k (preset from PerDateBal before the passes); SlotCmpEnd[k]: the
-// composite's ending value formed by the latest pass of period index k.
+// composite's ending value formed by the latest pass of period index k, summed wide (the members'
+// shares are of the exact value).
 extern std::array<std::vector<std::vector<Currency>>, 3> CumFlowWgt;
-extern std::vector<std::vector<Currency>> PerDateBal;
+extern std::vector<std::vector<CurrencySum>> PerDateBal;
 extern std::vector<std::vector<int>> SlotEndStat;
-extern std::vector<Currency> SlotCmpEnd;
+extern std::vector<CurrencySum> SlotCmpEnd;
 // Members computed in the current pass; the missing-Balance question was handled in this run.
 extern int CmpPassCnt;
 extern bool CmpAskDone;

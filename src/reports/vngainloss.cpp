@@ -51,22 +51,23 @@ const Cells &cells()
     return RptWidth == 132 ? wide : narrow;
 }
 
-// A cell of row p: "N/A" for a value that could not be computed (none, or the row's sums left the
-// range of amounts).
-void putAmount(int p, const Cell &cell, std::optional<Currency> value, bool showZero)
+// A cell of row p: "N/A" for a value that could not be computed (the sum is past the range of
+// amounts, or the row's values are).
+void putAmount(int p, const Cell &cell, CurrencySum value, bool showZero)
 {
     if (cell.from == 0)
         return;
     const int width = cell.to - cell.from + 1;
-    VNCOM::FmtAmt(OutOfRange.contains(p) ? std::nullopt : value, width, showZero);
+    VNCOM::FmtAmt(OutOfRange.contains(p) ? std::nullopt : value.value(), width, showZero);
     putText(cell.from, FmtOut, width);
 }
 
-using VNROI::addForRow;
-
-std::optional<Currency> minus(std::optional<Currency> a, Currency b)
+// Row p's sums past the range of amounts leave all its values "N/A".
+void checkSums(int p)
 {
-    return a ? a->checkedSub(b) : std::nullopt;
+    const size_t k = size_t(p);
+    if (!GL.GLFlow[k].inRange() || !GL.GLTax[k].inRange() || !GL.GLFee[k].inRange())
+        OutOfRange.insert(p);
 }
 
 bool detail()
@@ -88,16 +89,16 @@ void EndCells(int p, int k)
 
 void GainCells(int p, int k)
 {
-    const std::optional<Currency> change = EndVal[k][p].checkedSub(BegVal[0][p]);
+    const CurrencySum change = CurrencySum(EndVal[k][p]) - BegVal[0][p];
     putAmount(p, cells().change, change, true);
-    std::optional<Currency> gain = minus(change, GL.GLFlow[p]);
+    CurrencySum gain = change - GL.GLFlow[p];
     if (TaxOpt) {
         putAmount(p, cells().taxes, GL.GLTax[p], false);
-        gain = minus(gain, GL.GLTax[p]);
+        gain -= GL.GLTax[p];
     }
     if (FeeOpt) {
         putAmount(p, cells().fees, GL.GLFee[p], false);
-        gain = minus(gain, GL.GLFee[p]);
+        gain -= GL.GLFee[p];
     }
     putAmount(p, cells().gain, gain, true);
 }
@@ -108,7 +109,7 @@ void GLTotalLine(int p)
         // Ten rule characters over the right end of each total that is not zero.
         const QString segment(10, TextFile::RuleChar);
         bool any = false;
-        const auto rule = [&](const Cell &cell, Currency total, bool shown) {
+        const auto rule = [&](const Cell &cell, CurrencySum total, bool shown) {
             if (shown && cell.to > 0 && !total.isZero()) {
                 putText(cell.to - 9, segment);
                 any = true;
@@ -137,37 +138,28 @@ void AddGLTran(int p, const TranRow &r)
     if ((r.type == u'T' && !TaxOpt) || (r.type == u'F' && !FeeOpt))
         return;
     RecDte = r.date;
-    TranAmt = r.assets;
-    if (TranAmt.isZero())
+    if (r.assets.isZero())
         return;
-    if (r.type == u'T') {
-        TranTaxAmt = TranAmt;
-        addForRow(GL.GLTax[p], TranTaxAmt, p);
-    } else if (r.type == u'F') {
-        addForRow(GL.GLFee[p], TranAmt, p);
-    }
-    // The smallest amount has no negative in range: that withdrawal's cell reads "N/A".
-    std::optional<Currency> flow = TranAmt;
-    if (r.type == u'W')
-        flow = Currency().checkedSub(TranAmt);
-    if (r.type == u'D' || r.type == u'W') {
-        if (flow)
-            addForRow(GL.GLFlow[p], *flow, p);
-        else
-            OutOfRange.insert(p);
-        TranAmt = flow.value_or(Currency());
-    }
+    // Summed wide: a record past the range (the negative of the smallest amount, four amounts
+    // adding up past it) reads "N/A" on its own line, and its sums where they are shown.
+    const CurrencySum amount = r.flow();
+    if (r.type == u'T')
+        GL.GLTax[p] += amount;
+    else if (r.type == u'F')
+        GL.GLFee[p] += amount;
+    else if (r.type == u'D' || r.type == u'W')
+        GL.GLFlow[p] += amount;
     if (!detail())
         return;
     // The line of one record shows its own amount, whatever its portfolio's sums came to.
     constexpr int recordLine = -1;
     putText(1, reportDate(RecDte), 8);
     if (r.type == u'D' || r.type == u'W')
-        putAmount(recordLine, cells().flow, flow, false);
+        putAmount(recordLine, cells().flow, amount, false);
     else if (r.type == u'T')
-        putAmount(recordLine, cells().taxes, TranTaxAmt, false);
+        putAmount(recordLine, cells().taxes, amount, false);
     else if (r.type == u'F')
-        putAmount(recordLine, cells().fees, TranAmt, false);
+        putAmount(recordLine, cells().fees, amount, false);
     VNCOM::PrtLine();
 }
 
@@ -182,6 +174,10 @@ void PrtGL(int p)
         VNCOM::PrtLine();
         SkipPfBreak = true;
     }
+    // The period's own values decide its cells, never those of the period before.
+    OutOfRange.remove(p);
+    if (BegOutOfRange.contains(p) || EndOutOfRange.contains(p))
+        OutOfRange.insert(p);
     BegCells(p);
     VNCOM::PrtLine();
     const auto &rows = TranRecs.rows;
@@ -193,9 +189,9 @@ void PrtGL(int p)
     }
     BalTot = TranTaxAmt = TranAmt = Currency();
     GL.GLFlow[p] = GL.GLFee[p] = GL.GLTax[p] = Currency();
-    OutOfRange.remove(p);
     for (; k >= 0 && k < int(rows.size()) && rows[k].date <= PerEndDte; ++k)
         AddGLTran(p, rows[k]);
+    checkSums(p);
     TranRecs.pos = k;
     IrrFail = IrrFailAT = false;
 }
@@ -229,6 +225,7 @@ void GLGrandTotal()
 {
     putText(1, u"Grand Total");
     VNCOM::PrtLine();
+    checkSums(0);
     BegCells(0);
     VNCOM::PrtLine();
     GLTotalLine(0);
@@ -240,6 +237,8 @@ void grandTotalBalances()
 {
     WgtBegDte = RptBegDte;
     GL.GLGrandTotal = NumSelPf > 1;
+    std::array<CurrencySum, 2> beg;
+    std::array<CurrencySum, 2> end;
     for (int p = 1; p <= NumSelPf; ++p) {
         PerBegDte = RptBegDte;
         PerEndDte = RptEndDte;
@@ -256,17 +255,24 @@ void grandTotalBalances()
             GL.GLGrandTotal = false;
             continue;
         }
-        addForRow(BegVal[0][0], BegVal[0][p], 0);
-        addForRow(BegVal[1][0], BegVal[1][p], 0);
+        for (size_t t = 0; t <= 1; ++t)
+            beg[t] += BegVal[t][p];
         PfInclStat[1][p] = 2;
         VNROI::GetEndBal(p);
         if (PfInclStat[1][p] != 0) {
             GL.GLGrandTotal = false;
             continue;
         }
-        addForRow(EndVal[0][0], EndVal[0][p], 0);
-        addForRow(EndVal[1][0], EndVal[1][p], 0);
+        for (size_t t = 0; t <= 1; ++t)
+            end[t] += EndVal[t][p];
+        if (BegOutOfRange.contains(p) || EndOutOfRange.contains(p))
+            OutOfRange.insert(0);
     }
+    // The ending value after tax counts only where the report shows it.
+    BegVal[0][0] = VNROI::keptForRow(beg[0], 0);
+    BegVal[1][0] = BegVal[0][0];
+    EndVal[0][0] = VNROI::keptForRow(end[0], 0);
+    EndVal[1][0] = TaxOpt ? VNROI::keptForRow(end[1], 0) : VNROI::nearestAmount(end[1]);
 }
 
 // The Balance dates of the portfolio within the report dates (BalRs holds its Balances).
@@ -347,9 +353,9 @@ bool portfolio(int p)
     // A portfolio whose own sums failed leaves the grand total without them as well.
     if (OutOfRange.contains(p))
         OutOfRange.insert(0);
-    addForRow(GL.GLFlow[0], GL.GLFlow[p], 0);
-    addForRow(GL.GLTax[0], GL.GLTax[p], 0);
-    addForRow(GL.GLFee[0], GL.GLFee[p], 0);
+    GL.GLFlow[0] += GL.GLFlow[p];
+    GL.GLTax[0] += GL.GLTax[p];
+    GL.GLFee[0] += GL.GLFee[p];
     if (OpCancelled)
         return false;
     if (PerFreq == 0)

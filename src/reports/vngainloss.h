@@ -13,9 +13,10 @@ namespace VNGainLoss {
 // Period sums [portfolio], index 0 the grand total.
 struct GainLossState
 {
-    std::vector<Currency> GLFlow; // Deposits less Withdrawals
-    std::vector<Currency> GLTax;  // Tax records (after-tax values only)
-    std::vector<Currency> GLFee;  // Fee records (net-of-fees values only)
+    // Summed wide; a sum past the range of amounts leaves the row's totals "N/A".
+    std::vector<CurrencySum> GLFlow; // Deposits less Withdrawals
+    std::vector<CurrencySum> GLTax;  // Tax records (after-tax values only)
+    std::vector<CurrencySum> GLFee;  // Fee records (net-of-fees values only)
     bool GLGrandTotal = false;
 };
 extern GainLossState GL;

@@ -37,23 +37,20 @@ SectionFormat positiveOnlyFormat()
     return {false, true, QStringLiteral(" "), QStringLiteral(" ")};
 }
 
-namespace {
-
-// Whole cents of the magnitude, half away from zero; unsigned so the most negative amount fits.
-std::uint64_t centsOf(Currency value)
+CurrencySum roundedCents(CurrencySum value)
 {
-    const std::int64_t raw = value.raw();
-    const std::uint64_t mag = raw < 0 ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
-    const std::uint64_t perCent = Currency::Scale / 100;
-    return mag / perCent + (mag % perCent >= perCent / 2 ? 1 : 0);
+    using Raw = CurrencySum::Raw;
+    const Raw raw = value.raw();
+    const Raw mag = raw < 0 ? -raw : raw;
+    constexpr Raw perCent = Currency::Scale / 100;
+    const Raw cents = mag / perCent + (mag % perCent >= perCent / 2 ? 1 : 0);
+    return CurrencySum::fromRaw((raw < 0 ? -cents : cents) * perCent);
 }
-
-} // namespace
 
 Currency roundedCents(Currency value)
 {
-    const std::int64_t cents = std::int64_t(centsOf(value));
-    return Currency::fromRaw((value.raw() < 0 ? -cents : cents) * (Currency::Scale / 100));
+    // The ends of the range round inwards (.5807, -.5808): the result is an amount.
+    return *roundedCents(CurrencySum(value)).value();
 }
 
 QString formatCell(Currency value, const SectionFormat &format)
@@ -63,6 +60,13 @@ QString formatCell(Currency value, const SectionFormat &format)
     if (value.raw() < 0 && format.negativeLiteral)
         return format.negativeText;
     return VNCOM::formatFixed(value, 2, true, format.leadingZero);
+}
+
+QString formatCell(CurrencySum value, const SectionFormat &format)
+{
+    if (const std::optional<Currency> amount = value.value())
+        return formatCell(*amount, format);
+    return QStringLiteral("N/A");
 }
 
 } // namespace Transactions

@@ -34,10 +34,14 @@ SectionFormat positiveOnlyFormat();
 
 // The amount rounded half away from zero to whole cents, as the formats show it.
 Currency roundedCents(Currency value);
+CurrencySum roundedCents(CurrencySum value);
 
 // The text of value in the format: two decimals rounded half away from zero, thousands
 // separators, the regional decimal separator. A negative value that rounds to zero keeps its
 // sign ("-.00"): only a value that is exactly zero takes the zero section.
 QString formatCell(Currency value, const SectionFormat &format);
+// The same for a sum of amounts (a stored record's four amounts, a net change): "N/A" past the
+// range of amounts.
+QString formatCell(CurrencySum value, const SectionFormat &format);
 
 } // namespace Transactions

@@ -1,6 +1,7 @@
 // The multi-portfolio entry grid's data: portfolio list, stored records, the store of a row.
 #include "transactions/multentry.h"
 
+#include "common/assetsum.h"
 #include "transactions/recordsave.h"
 #include "transactions/tranrows.h"
 
@@ -40,7 +41,8 @@ std::vector<MultStored> multStoredRecords(dao::Recordset &table, const QString &
             table.field(2).toString().compare(type, Qt::CaseInsensitive) != 0)
             break;
         const QString memo = table.field(15).toString().trimmed();
-        out.push_back({table.bookmark(), AssetSum(table, 3), AssetSum(table, 11), memo});
+        out.push_back(
+            {table.bookmark(), Common::AssetSum(3, table), Common::AssetSum(11, table), memo});
     }
     return out;
 }

@@ -23,8 +23,8 @@ dao::Recordset openMultPortfolios(dao::Database &db, bool accountDisplay, int so
 struct MultStored
 {
     dao::Bookmark identity; // the row of table Portf
-    Currency amount;        // the four asset amounts
-    Currency tax;           // the four tax amounts
+    CurrencySum amount;     // the four asset amounts, summed wide ("N/A" past the range)
+    CurrencySum tax;        // the four tax amounts
     QString memo;           // trimmed
 };
 // The records of portfolio pfId of type on day, found by a seek on the index (a recordset from

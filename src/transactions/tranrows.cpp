@@ -1,6 +1,7 @@
 // The rows of the single-portfolio transaction grid, their cell texts and the Balance net change.
 #include "transactions/tranrows.h"
 
+#include "common/assetsum.h"
 #include "common/regional.h"
 #include "db/recordhelpers.h"
 #include "platform/daynum.h"
@@ -29,10 +30,10 @@ const QString NetChangeOrder =
     QStringLiteral(" ORDER BY [Tran Date] DESC, [Tran Type] ASC, _rowid_ DESC");
 
 // What a row after the Balance's own does to the net change; true when it ends the walk.
-bool stepOf(const dao::Recordset &rs, Currency &delta)
+bool stepOf(const dao::Recordset &rs, CurrencySum &delta)
 {
     const QString type = rs.fieldText(1);
-    const Currency amount = AssetSum(rs, 2);
+    const CurrencySum amount = Common::AssetSum(2, rs);
     if (type == u"B") {
         delta = -amount;
         return true;
@@ -42,7 +43,7 @@ bool stepOf(const dao::Recordset &rs, Currency &delta)
     else if (type == u"W")
         delta = amount;
     else
-        delta = Currency();
+        delta = CurrencySum();
     return false;
 }
 
@@ -71,15 +72,6 @@ unsigned TypeColor(const QString &type)
     return 0;
 }
 
-Currency AssetSum(const dao::Recordset &rs, int firstField)
-{
-    Currency sum;
-    for (int f = firstField; f < firstField + 4; ++f)
-        if (!rs.isNull(f))
-            sum += rs.fieldCurrency(f);
-    return sum;
-}
-
 void readRows(dao::Recordset &rs, std::vector<TranRow> &rows,
               const std::function<void(qint64)> &progress)
 {
@@ -93,8 +85,8 @@ void readRows(dao::Recordset &rs, std::vector<TranRow> &rows,
         row.bookmark = rs.bookmark();
         row.day = rs.fieldDay(FldDate);
         row.type = rs.fieldText(FldType);
-        row.amount = AssetSum(rs, FldAmounts);
-        row.tax = AssetSum(rs, FldTaxes);
+        row.amount = Common::AssetSum(FldAmounts, rs);
+        row.tax = Common::AssetSum(FldTaxes, rs);
         row.memo = rs.fieldText(FldMemo).trimmed();
         rows.push_back(std::move(row));
         if (progress)
@@ -120,17 +112,17 @@ QString cellText(const TranRow &row, int col, int cols, const QString &datePatte
     return QString();
 }
 
-Currency GetDif(dao::Database &db, const QString &pfId, int balanceDay, Currency amount)
+CurrencySum GetDif(dao::Database &db, const QString &pfId, int balanceDay, CurrencySum amount)
 {
     dao::Recordset rs =
         db.openSnapshot(NetChangeColumns + QStringLiteral(" AND [Tran Date] <= ?") + NetChangeOrder,
                         {dao::Value(pfId), dao::Value::fromDay(balanceDay)});
-    Currency result = amount;
+    CurrencySum result = amount;
     if (rs.bof() && rs.eof())
         return result;
     rs.moveFirst();
     for (rs.moveNext(); !rs.eof(); rs.moveNext()) {
-        Currency delta;
+        CurrencySum delta;
         const bool last = stepOf(rs, delta);
         result += delta;
         if (last)
@@ -147,19 +139,19 @@ void NetChanges::build(dao::Database &db, const QString &pfId)
     // including the next Balance; the first row of each date starts that date's walk after it.
     if (!(rs.bof() && rs.eof())) {
         std::vector<int> days;
-        std::vector<Currency> deltas;
+        std::vector<CurrencySum> deltas;
         std::vector<char> ends;
         for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-            Currency delta;
+            CurrencySum delta;
             ends.push_back(stepOf(rs, delta) ? 1 : 0);
             deltas.push_back(delta);
             days.push_back(rs.fieldDay(0));
         }
-        Currency walk; // from row i + 1 on
-        std::vector<Currency> after(days.size());
+        CurrencySum walk; // from row i + 1 on
+        std::vector<CurrencySum> after(days.size());
         for (size_t i = days.size(); i-- > 0;) {
             after[i] = walk;
-            walk = deltas[i] + (ends[i] ? Currency() : walk);
+            walk = deltas[i] + (ends[i] ? CurrencySum() : walk);
         }
         for (size_t i = 0; i < days.size(); ++i)
             if (i == 0 || days[i] != days[i - 1])
@@ -167,7 +159,7 @@ void NetChanges::build(dao::Database &db, const QString &pfId)
     }
 }
 
-Currency NetChanges::of(int day, Currency amount) const
+CurrencySum NetChanges::of(int day, CurrencySum amount) const
 {
     // The first date on or before day, the dates running newest first.
     const auto it = std::lower_bound(m_steps.begin(), m_steps.end(), day,

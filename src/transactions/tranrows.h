@@ -17,11 +17,13 @@ struct TranRow
 {
     dao::Bookmark bookmark; // the record in the load's work recordset
     int day = 0;
-    QString type;       // the Tran Type letter as stored
-    Currency amount;    // the four asset amounts, Null counting 0
-    Currency tax;       // the four tax amounts, Null counting 0
-    Currency netChange; // Balance rows, when the net change is shown
-    QString memo;       // trimmed
+    QString type; // the Tran Type letter as stored
+    // Summed wide: a record stored with amounts that add up past the range of amounts is shown,
+    // its cell reading "N/A".
+    CurrencySum amount;    // the four asset amounts, Null counting 0
+    CurrencySum tax;       // the four tax amounts, Null counting 0
+    CurrencySum netChange; // Balance rows, when the net change is shown
+    QString memo;          // trimmed
 };
 
 // The ORDER BY text of a grid order code: 1 type A-Z, -1 type Z-A (newest first within a type),
@@ -35,10 +37,6 @@ inline int reversedOrder(int gridOrder)
 
 // RGB text colour of a type: red for "W", blue for "D", black for anything else (exact letter).
 unsigned TypeColor(const QString &type);
-
-// The sum of four consecutive money fields from firstField of the recordset's current record,
-// a Null field counting 0 (3: the amount, 11: the unrealized tax).
-Currency AssetSum(const dao::Recordset &rs, int firstField);
 
 // Reads every record of rs from its first one into rows. progress(k) is called after record k
 // (counting from 1); it may let events run.
@@ -55,7 +53,7 @@ QString cellText(const TranRow &row, int col, int cols, const QString &datePatte
 // Balances first within a date: the first row is the Balance's own, each later Deposit is taken
 // off, each Withdrawal added, and the next Balance taken off ends it.
 // GetDif runs one query for one Balance; amount is the Balance's amount as the grid shows it.
-Currency GetDif(dao::Database &db, const QString &pfId, int balanceDay, Currency amount);
+CurrencySum GetDif(dao::Database &db, const QString &pfId, int balanceDay, CurrencySum amount);
 
 // The same for every Balance of a portfolio from one ordered pass over its rows.
 class NetChanges
@@ -64,14 +62,14 @@ public:
     // Reads the rows of pfId once.
     void build(dao::Database &db, const QString &pfId);
     // The net change of a Balance on day whose shown amount is amount.
-    Currency of(int day, Currency amount) const;
+    CurrencySum of(int day, CurrencySum amount) const;
 
 private:
     // Per date (newest first): what the rows after that date's first row take off or add.
     struct DateStep
     {
         int day;
-        Currency afterFirst;
+        CurrencySum afterFirst;
     };
     std::vector<DateStep> m_steps;
 };

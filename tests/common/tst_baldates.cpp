@@ -6,6 +6,7 @@
 #include "db/state.h"
 #include "support/allstate.h"
 #include "support/dbfixture.h"
+#include "support/sumtext.h"
 #include "support/testenv.h"
 
 #include <QTest>
@@ -137,11 +138,11 @@ private slots:
         addBalance(QStringLiteral("B"), "2001-01-31", {"", "", "", "4"});
         addBalance(QStringLiteral("A"), "2001-02-28", {"8"});
         openBalances();
-        QCOMPARE(Common::BalDtTotal().toDecimalString(), QStringLiteral("7.0000"));
+        QCOMPARE(sumText(Common::BalDtTotal()), QStringLiteral("7.0000"));
         // Left on the last record of the date.
         QCOMPARE(BalRs.fieldDay(1), day("2001-01-31"));
         BalRs.moveNext();
-        QCOMPARE(Common::BalDtTotal().toDecimalString(), QStringLiteral("8.0000"));
+        QCOMPARE(sumText(Common::BalDtTotal()), QStringLiteral("8.0000"));
         QVERIFY(!BalRs.eof());
     }
 

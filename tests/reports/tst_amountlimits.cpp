@@ -35,6 +35,8 @@
 
 #include <QFile>
 #include <QTest>
+#include <cmath>
+#include <vector>
 
 using TransferFixture::portfRows;
 
@@ -68,8 +70,9 @@ enum class Kind {
     FileList
 };
 
-// The lines of a report of `kind` over AAA and BBB for 2024.
-QStringList runReport(Kind kind)
+// The lines of a report of `kind` over AAA and BBB for 2024, after tax with `tax`; the gain and
+// loss report over periods of `gainLossFreq` (0 one period, 1 months).
+QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0)
 {
     RequestFixture::resetRunState();
     VNCumNonLink::resetCumState();
@@ -80,6 +83,8 @@ QStringList runReport(Kind kind)
     r.beg = DbFixture::day(QStringLiteral("2023-12-31"));
     r.end = DbFixture::day(QStringLiteral("2024-12-31"));
     r.selPfKey = QStringLiteral("AllPF");
+    r.tax = tax;
+    r.width = tax ? 132 : 80;
     r.comp = kind == Kind::Composite || kind == Kind::CumulativeComposite ||
              kind == Kind::MultiYear || kind == Kind::ExtendedComposite;
     r.dispersion = r.comp;
@@ -99,9 +104,7 @@ QStringList runReport(Kind kind)
     case Kind::GainLoss:
         RequestFixture::setRorRequest(r);
         FuncMode = Mode::PfGainLoss;
-        PerFreq = 0;
-        PerName.clear();
-        PerLtr = QStringLiteral("S");
+        RequestFixture::setPeriodFrequency(gainLossFreq);
         write = VNGainLoss::Main;
         return ReportFixture::linesOf(ReportFixture::reportFileOf(write));
     case Kind::MultiYear:
@@ -189,6 +192,71 @@ QString totalLine(const QString &path, const QString &label)
     return QString();
 }
 
+// A flow of the period: days after its start and the money put in (negative: taken out).
+struct Flow
+{
+    int day;
+    long double amount;
+};
+
+// The period's return from the money-weighted equation, solved here independently of the program:
+// beg * G^n + sum of amount * G^(n - day) = end for the daily growth factor G, by bisection in long
+// double (the left side rises with G for the books below), and G^n - 1 returned.
+long double trueReturn(long double beg, const std::vector<Flow> &flows, long double end, int n)
+{
+    const auto value = [&](long double g) {
+        long double v = beg * std::pow(g, (long double)n);
+        for (const Flow &f : flows)
+            v += f.amount * std::pow(g, (long double)(n - f.day));
+        return v - end;
+    };
+    long double low = 0.5L;
+    long double high = 2.0L;
+    for (int k = 0; k < 200; ++k) {
+        const long double mid = (low + high) / 2;
+        (value(mid) < 0 ? low : high) = mid;
+    }
+    return std::pow(low, (long double)n) - 1;
+}
+
+// A return as a report cell writes it with `decimals` decimals: rounded half away from zero, no
+// leading zero ("-.14", "3.9").
+QString returnText(long double r, int decimals)
+{
+    const long double scale = std::pow(10.0L, decimals);
+    const long double rounded = std::round(r * 100 * scale) / scale;
+    QString text = QString::number(double(rounded), 'f', decimals);
+    if (text.startsWith(u"0."))
+        text.remove(0, 1);
+    else if (text.startsWith(u"-0."))
+        text.remove(1, 1);
+    return text;
+}
+
+// The report's lines in the log, for a test that fails on them.
+void logReport(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        qWarning().noquote() << line;
+}
+
+// Whether some cell of the report reads "N/A".
+bool readsNotAvailable(const QStringList &lines)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const QString &l) { return l.contains(u"N/A"_qs); });
+}
+
+// Whether a line of the report holds `text` as a cell of its own (blanks or the line's ends
+// around it).
+bool holdsCell(const QStringList &lines, const QString &text)
+{
+    for (const QString &line : lines)
+        if (line.split(u' ', Qt::SkipEmptyParts).contains(text))
+            return true;
+    return false;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -217,6 +285,11 @@ private slots:
     void importsAndUndos_data();
     void importsAndUndos();
     void rowPastTheRangeRefused();
+    void periodReturns_data();
+    void periodReturns();
+    void storedSumsPastTheRange_data();
+    void storedSumsPastTheRange();
+    void cellsBesideASumPastTheRange();
 };
 
 void TestAmountLimits::reports_data()
@@ -279,12 +352,9 @@ void TestAmountLimits::reports()
     // Ends on no exception, whatever the amounts; a box the test did not expect fails it.
     const QStringList lines = runReport(kind);
     QVERIFY(!lines.isEmpty());
-    const bool na = std::any_of(lines.begin(), lines.end(),
-                                [](const QString &l) { return l.contains(u"N/A"_qs); });
-    if (na != notAvailable) {
-        for (const QString &line : lines)
-            qWarning().noquote() << line;
-    }
+    const bool na = readsNotAvailable(lines);
+    if (na != notAvailable)
+        logReport(lines);
     QCOMPARE(na, notAvailable);
 }
 
@@ -398,6 +468,207 @@ void TestAmountLimits::rowPastTheRangeRefused()
     QCOMPARE(TransferRun::runTransactions(nine, false), TransferRun::Outcome::Cancelled);
     QCOMPARE(Messages::Test::shown().last().icon, Messages::Exclamation);
     QCOMPARE(portfRows(), prior);
+}
+
+// Books whose values are each in range while the money put in over the period (the beginning
+// value and its flows) passes the range of amounts, or whose beginning value is the largest
+// amount: every report kind prints the period's true return for AAA (BBB: 100 to 110). A book
+// with no return (a negative beginning value) reads "N/A" there.
+void TestAmountLimits::periodReturns_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Book>("book");
+    QTest::addColumn<double>("truth"); // AAA's return over 2024; NaN: none
+
+    const long double t = 1e14L; // 100,000,000,000,000
+    const long double largest = 922337203685477.5807L;
+    // Days of 2024 after 31 December 2023: 15 March 75, 15 June 167, 28 June 180; the year 366.
+    struct Case
+    {
+        const char *name;
+        Book aaa;
+        long double truth;
+    };
+    const Case cases[] = {
+        {"a Deposit that takes the money put in past the range",
+         {"AAA,2023-12-31,B,700000000000000", "AAA,2024-03-15,D,700000000000000",
+          "AAA,2024-12-31,B,900000000000000"},
+         trueReturn(7 * t, {{75, 7 * t}}, 9 * t, 366)},
+        {"past the range in between, back within by a Withdrawal",
+         {"AAA,2023-12-31,B,700000000000000", "AAA,2024-03-15,D,700000000000000",
+          "AAA,2024-06-15,W,700000000000000", "AAA,2024-12-31,B,720000000000000"},
+         trueReturn(7 * t, {{75, 7 * t}, {167, -7 * t}}, 7.2L * t, 366)},
+        {"the largest amount as the beginning value",
+         {"AAA,2023-12-31,B," + Largest, "AAA,2024-06-28,W,100000000000000",
+          "AAA,2024-12-31,B,850000000000000"},
+         trueReturn(largest, {{180, -t}}, 8.5L * t, 366)},
+        {"the smallest amount as the beginning value",
+         {"AAA,2023-12-31,B," + Smallest, "AAA,2024-06-28,D,100000000000000",
+          "AAA,2024-12-31,B,-800000000000000"},
+         std::numeric_limits<long double>::quiet_NaN()},
+    };
+    for (const Kind kind : {Kind::Single, Kind::Composite, Kind::Cumulative,
+                            Kind::CumulativeComposite, Kind::MultiYear, Kind::Extended}) {
+        for (const Case &c : cases) {
+            Book book = c.aaa;
+            book << "BBB,2023-12-31,B,100"
+                 << "BBB,2024-12-31,B,110";
+            // The multi-year table leaves a portfolio without a return out.
+            if (kind == Kind::MultiYear && std::isnan(c.truth))
+                continue;
+            QTest::addRow("%s, %s", kindName(kind).toLatin1().constData(), c.name)
+                << kind << book << double(c.truth);
+        }
+    }
+}
+
+void TestAmountLimits::periodReturns()
+{
+    QFETCH(Kind, kind);
+    QFETCH(Book, book);
+    QFETCH(double, truth);
+    DbFixture db;
+    fill(db, book);
+    const QStringList lines = runReport(kind);
+    // The multi-year table writes one decimal, the other reports two.
+    const QString expected = std::isnan(truth) ? QStringLiteral("N/A")
+                                               : returnText(truth, kind == Kind::MultiYear ? 1 : 2);
+    if (!holdsCell(lines, expected)) {
+        logReport(lines);
+        QFAIL(qPrintable(QStringLiteral("no cell reads ") + expected));
+    }
+}
+
+// Records stored with sums past the range of amounts (a Balance whose assets less taxes leave it,
+// four asset or four tax amounts adding up past it, a Deposit whose amounts do), and their
+// mirrors below the smallest amount: every report kind runs to its end, before and after tax,
+// and shows "N/A" where such a sum is one of its values. A report that shows none of them
+// (before tax, the after-tax value) prints its numbers.
+void TestAmountLimits::storedSumsPastTheRange_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("tax");
+    QTest::addColumn<int>("book");
+    QTest::addColumn<bool>("notAvailable");
+
+    const char *const books[] = {"assets less taxes past the largest",
+                                 "assets less taxes below the smallest",
+                                 "four asset amounts past the largest",
+                                 "four asset amounts below the smallest",
+                                 "four taxes past the largest",
+                                 "four taxes below the smallest",
+                                 "a Deposit's four amounts past the largest",
+                                 "a Deposit's four amounts below the smallest"};
+    for (int k = 0; k <= int(Kind::FileList); ++k) {
+        const Kind kind = Kind(k);
+        const bool extended = kind == Kind::Extended || kind == Kind::ExtendedComposite;
+        for (const bool tax : {false, true}) {
+            for (int b = 0; b < 8; ++b) {
+                // The after-tax value (books 0 and 1) and the taxes (4, 5) count only after tax;
+                // the list shows taxes, never an after-tax value. The extended report's columns
+                // before the first Balance read "N/A" whatever the amounts.
+                bool na = true;
+                if (b == 0 || b == 1)
+                    na = tax && kind != Kind::FileList;
+                if (b == 4 || b == 5)
+                    na = tax || kind == Kind::FileList;
+                // Book 1's ending value is negative: no return, whatever the tax (the multi-year
+                // table leaves the portfolio out); its change of 1.3 x 10^15 is past the range.
+                if (b == 1 && kind != Kind::FileList && kind != Kind::MultiYear)
+                    na = true;
+                QTest::addRow("%s, %s, %s", kindName(kind).toLatin1().constData(),
+                              tax ? "after tax" : "before tax", books[b])
+                    << kind << tax << b << (na || extended);
+            }
+        }
+    }
+}
+
+void TestAmountLimits::storedSumsPastTheRange()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, tax);
+    QFETCH(int, book);
+    QFETCH(bool, notAvailable);
+    DbFixture db;
+    fill(db, {"BBB,2023-12-31,B,100", "BBB,2024-12-31,B,110"});
+    const QString third = QStringLiteral("300000000000000");
+    const QString minusThird = QStringLiteral("-300000000000000");
+    const QStringList four{third, third, third, third};
+    const QStringList minusFour{minusThird, minusThird, minusThird, minusThird};
+    switch (book) {
+    case 0: // 800 - (-200) and 900 - (-100), x 10^12: 10^15 after tax
+        db.addAmounts("AAA", "2023-12-31", "B", {"800000000000000"}, {"-200000000000000"});
+        db.addAmounts("AAA", "2024-12-31", "B", {"900000000000000"}, {"-100000000000000"});
+        break;
+    case 1: // -500 - 500, x 10^12: -10^15 after tax at the end
+        db.addAmounts("AAA", "2023-12-31", "B", {"800000000000000"});
+        db.addAmounts("AAA", "2024-12-31", "B", {"-500000000000000"}, {"500000000000000"});
+        break;
+    case 2:
+    case 3:
+        db.addAmounts("AAA", "2023-12-31", "B", book == 2 ? four : minusFour);
+        db.addAmounts("AAA", "2024-12-31", "B", {"100"});
+        break;
+    case 4:
+    case 5:
+        db.addAmounts("AAA", "2023-12-31", "B", {"100"}, book == 4 ? four : minusFour);
+        db.addAmounts("AAA", "2024-12-31", "B", {"110"}, book == 4 ? four : minusFour);
+        break;
+    default:
+        db.addAmounts("AAA", "2023-12-31", "B", {"100"});
+        db.addAmounts("AAA", "2024-03-15", "D", book == 6 ? four : minusFour);
+        db.addAmounts("AAA", "2024-12-31", "B", {"100"});
+        break;
+    }
+    // Ends on no exception and no message box, whatever the amounts.
+    const QStringList lines = runReport(kind, tax);
+    QVERIFY(!lines.isEmpty());
+    const bool na = readsNotAvailable(lines);
+    if (na != notAvailable)
+        logReport(lines);
+    QCOMPARE(na, notAvailable);
+    // Before tax the Balances of book 0 are in range: AAA's return is theirs, 900 / 800 - 1.
+    if (book == 0 && !tax && kind == Kind::Single)
+        QVERIFY(holdsCell(lines, QStringLiteral("12.50")));
+}
+
+// The cells beside a sum past the range keep their own values: the members' shares of a
+// multi-year or cumulative composite whose total leaves the range are their shares of the exact
+// total (600 and 400 of 1,000, x 10^12: 60.0 and 40.0), and the gain and loss report's period
+// after one whose sums left the range shows its own beginning Balance (200.00).
+void TestAmountLimits::cellsBesideASumPastTheRange()
+{
+    {
+        DbFixture db;
+        // Month ends as well, where the cumulative report's later passes show the shares.
+        fill(db, {"AAA,2023-12-31,B,500000000000000", "AAA,2024-01-31,B,600000000000000",
+                  "AAA,2024-02-29,B,600000000000000", "AAA,2024-12-31,B,600000000000000",
+                  "BBB,2023-12-31,B,400000000000000", "BBB,2024-01-31,B,400000000000000",
+                  "BBB,2024-02-29,B,400000000000000", "BBB,2024-12-31,B,400000000000000"});
+        for (const Kind kind : {Kind::MultiYear, Kind::CumulativeComposite}) {
+            const QStringList lines = runReport(kind);
+            const bool shares = holdsCell(lines, QStringLiteral("60.0")) &&
+                                holdsCell(lines, QStringLiteral("40.0"));
+            const bool total = holdsCell(lines, QStringLiteral("N/A"));
+            if (!shares || !total)
+                logReport(lines);
+            QVERIFY2(shares, qPrintable(kindName(kind)));
+            QVERIFY2(total, qPrintable(kindName(kind)));
+        }
+    }
+    {
+        DbFixture db;
+        fill(db, {"AAA,2023-12-31,B,100", "AAA,2024-01-31,B,200", "AAA,2024-02-29,B,300",
+                  "BBB,2023-12-31,B,100", "BBB,2024-12-31,B,110"});
+        const QString third = QStringLiteral("300000000000000");
+        db.addAmounts("AAA", "2024-01-15", "D", {third, third, third, third});
+        const QStringList lines = runReport(Kind::GainLoss, false, 1);
+        if (!holdsCell(lines, QStringLiteral("200.00"))) {
+            logReport(lines);
+            QFAIL("February's beginning Balance is not shown");
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAmountLimits)

@@ -12,6 +12,7 @@
 #include "entry/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
+#include "support/sumtext.h"
 #include "support/testenv.h"
 
 #include <QTest>
@@ -194,8 +195,8 @@ void TestExtendNoLnk::balOnDate()
     BalTotAT = Currency::fromUnits(99);
     ExtendNoLnk::BalOnDate(DbFixture::day(date), 2);
     QCOMPARE(PfNotFound, !found);
-    QCOMPARE(BalTot.toDecimalString(), balTot);
-    QCOMPARE(BalTotAT.toDecimalString(), balTotAT);
+    QCOMPARE(sumText(BalTot), balTot);
+    QCOMPARE(sumText(BalTotAT), balTotAT);
 }
 
 void TestExtendNoLnk::columnStarts_data()

@@ -505,7 +505,7 @@ void TestVNCumComposite::flowTotals()
     CmpSpanBeg = perDts[1];
     CmpSpanEnd = perDts.last();
     VNCumNonLink::PerDateBal.assign(size_t(PerCnt) + 2,
-                                    std::vector<Currency>(size_t(NumSelPf) + 1));
+                                    std::vector<CurrencySum>(size_t(NumSelPf) + 1));
     // FLW's Balance on each period date.
     for (int k = 1; k <= PerCnt; ++k)
         VNCumNonLink::PerDateBal[size_t(k)][1] =

@@ -17,6 +17,7 @@
 #include "report/state.h"
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
+#include "support/sumtext.h"
 #include "support/testenv.h"
 
 #include <QTest>
@@ -397,7 +398,7 @@ void TestVNCumNonLink::build()
     QCOMPARE(FlowCnt - FlowFirst, flows);
     if (flows > 0)
         QTEST(FlowAmt[FlowCnt].toDecimalString(), "amount");
-    QTEST(TranAmtSum.toDecimalString(), "netFlow");
+    QTEST(sumText(TranAmtSum), "netFlow");
 }
 
 void TestVNCumNonLink::leftOutAndHandOver()
@@ -513,8 +514,8 @@ void TestVNCumNonLink::compositeSums()
     VNCumNonLink::DietzCmpWgt = {};
     for (int t = 0; t <= 1; ++t)
         VNCumNonLink::SaveForComposite(2, t);
-    QTEST(VNCumNonLink::DlyCmpCap[0].toDecimalString(), "capBefore");
-    QTEST(VNCumNonLink::DlyCmpCap[1].toDecimalString(), "capAfter");
+    QTEST(sumText(VNCumNonLink::DlyCmpCap[0]), "capBefore");
+    QTEST(sumText(VNCumNonLink::DlyCmpCap[1]), "capAfter");
     for (int t = 0; t <= 1; ++t) {
         const double gain = 1100 * 0.10 + ((t == 0 ? beforeFails : afterFails) ? 0 : 2000 * 0.05);
         QVERIFY(std::isfinite(VNCumNonLink::DlyCmpGain[t]));

@@ -51,6 +51,22 @@ void DbFixture::addTran(const QString &id, const QString &date, const QString &t
                     memo.isNull() ? dao::Value() : dao::Value(memo)});
 }
 
+void DbFixture::addAmounts(const QString &id, const QString &date, const QString &type,
+                           const QStringList &assets, const QStringList &taxes)
+{
+    const auto money = [](const QString &text) {
+        return text.isEmpty() ? dao::Value() : dao::Value(Currency::fromDecimalString(text));
+    };
+    TranDb.execute(
+        QStringLiteral("INSERT INTO [Portf] ([PF ID], [Tran Date], [Tran Type], [Equities], "
+                       "[Fixed Income], [Cash Equivalents], [Cash], [Equities Tax], "
+                       "[Fixed Income Tax], [Cash Equivalents Tax], [Cash Tax]) VALUES "
+                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {id, dao::Value::fromDay(day(date)), type, money(assets.value(0)), money(assets.value(1)),
+         money(assets.value(2)), money(assets.value(3)), money(taxes.value(0)),
+         money(taxes.value(1)), money(taxes.value(2)), money(taxes.value(3))});
+}
+
 void DbFixture::addDeposits(const QString &id, int count)
 {
     dao::Transaction transaction(TranDb);

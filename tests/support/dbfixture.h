@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // While it lives, its file is CurDbPath and open with every shared table recordset, as the
@@ -34,6 +35,12 @@ public:
     void addTran(const QString &id, const QString &date, const QString &type,
                  const QString &amount = QString(), const QString &tax = QString(),
                  const QString &memo = QString());
+
+    // A transaction with all four asset amounts and their four taxes (Equities, Fixed Income,
+    // Cash Equivalents, Cash; decimal text, "" or missing leaves Null), as a file of another
+    // program or an earlier version may hold them: amounts whose sum passes the range of amounts.
+    void addAmounts(const QString &id, const QString &date, const QString &type,
+                    const QStringList &assets, const QStringList &taxes = {});
 
     // `count` deposits of portfolio id on one day (amounts 0, 1, 2, ..., each with a memo of 40
     // characters), in one transaction: a database that fills many pages.

@@ -2,6 +2,7 @@
 // record's row, the grid orders, the type colours and the Balance net change.
 #include "transactions/tranrows.h"
 
+#include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/state.h"
@@ -19,8 +20,8 @@ namespace {
 // Net change of every Balance by both routes: one query per Balance and the single pass.
 struct BothRoutes
 {
-    QList<Currency> single;
-    QList<Currency> pass;
+    QList<CurrencySum> single;
+    QList<CurrencySum> pass;
 };
 
 BothRoutes netChangesOf(const QString &id)
@@ -34,7 +35,7 @@ BothRoutes netChangesOf(const QString &id)
     for (; !rs.eof(); rs.moveNext()) {
         if (rs.fieldText(2) != u"B")
             continue;
-        const Currency shown = roundedCents(AssetSum(rs, 3));
+        const CurrencySum shown = roundedCents(Common::AssetSum(3, rs));
         out.single.append(GetDif(TranDb, id, rs.fieldDay(1), shown));
         out.pass.append(changes.of(rs.fieldDay(1), shown));
     }
@@ -264,8 +265,8 @@ void TestTranRows::netChangeRoutesAgree()
         QVERIFY2(got.single.at(k) == got.pass.at(k),
                  qPrintable(QStringLiteral("Balance %1: query %2, pass %3")
                                 .arg(k)
-                                .arg(got.single.at(k).toDecimalString(),
-                                     got.pass.at(k).toDecimalString())));
+                                .arg(formatCell(got.single.at(k), netChangeFormat()),
+                                     formatCell(got.pass.at(k), netChangeFormat()))));
 }
 
 QTEST_GUILESS_MAIN(TestTranRows)

@@ -4,6 +4,7 @@
 #include "transactions/ui/portf.h"
 
 #include "app/state.h"
+#include "common/assetsum.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
@@ -685,15 +686,14 @@ void Portf::showStoredRow(int row, bool cancelled)
     bool ok = false;
     const int day = PfWorkRs.field(QStringLiteral("Tran Date")).toDay(&ok);
     setRowCell(row, 1, ok ? Common::formatDay(day, DateFmt) : QString());
-    const Currency amount = Transactions::AssetSum(PfWorkRs, 3);
+    const CurrencySum amount = Common::AssetSum(3, PfWorkRs);
     setRowCell(row, 2,
                Transactions::formatCell(amount, cancelled ? Transactions::netChangeFormat()
                                                           : Transactions::amountFormat()));
     // A negative tax keeps its minus sign, as the grid load shows it: shown blank it would be
     // stored as 0 by a later save of the row.
-    setRowCell(
-        row, cols - 2,
-        Transactions::formatCell(Transactions::AssetSum(PfWorkRs, 11), Transactions::taxFormat()));
+    setRowCell(row, cols - 2,
+               Transactions::formatCell(Common::AssetSum(11, PfWorkRs), Transactions::taxFormat()));
     const QString memo = PfWorkRs.field(QStringLiteral("Memo")).toString();
     setRowCell(row, cols - 1, memo.trimmed().isEmpty() ? QString() : memo);
 }

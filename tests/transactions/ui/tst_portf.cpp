@@ -93,6 +93,7 @@ private slots:
     void buttonTips();
     void apostropheId();
     void failedLoad();
+    void sumsPastTheRange();
     void pickerHighlight();
 };
 
@@ -456,6 +457,36 @@ void TestPortf::pickerHighlight()
     const QColor back = shot.pixelColor(qMin(row.right(), shot.width() - 1) - 2, row.center().y());
     QCOMPARE(back, list->palette().color(QPalette::Highlight));
     w->CboID->hidePopup();
+}
+
+// Records stored with amounts that add up past the range of amounts, and below it: every row is
+// shown, each cell whose sum is out of range reads "N/A", and the net change is the exact one
+// even where the walk to it passes the range: 1,000 + 1.2 x 10^15 (the Withdrawal) - 1.2 x 10^15
+// (the Deposit) - 600 x 10^12 (the Balance before) = -599,999,999,999,000.
+void TestPortf::sumsPastTheRange()
+{
+    DecSep = u'.';
+    ThouSep = u',';
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"));
+    const QString third = QStringLiteral("300000000000000");
+    const QString minus = QStringLiteral("-300000000000000");
+    db.addAmounts("A", "2024-01-31", "B", {third, third, third, minus},
+                  {minus, minus, minus, minus});
+    db.addAmounts("A", "2024-02-15", "D", {third, third, third, third});
+    db.addAmounts("A", "2024-02-20", "W", {third, third, third, third});
+    db.addAmounts("A", "2024-02-25", "F", {minus, minus, minus, minus});
+    db.addTran("A", "2024-03-31", "B", "1000");
+    // A load error would be a message box the test did not expect.
+    auto w = openWindow();
+    QCOMPARE(column(*w, 0), (QStringList{"Balance", "Fee", "Withdrawal", "Deposit", "Balance"}));
+    QCOMPARE(column(*w, 2),
+             (QStringList{"1,000.00", "N/A", "N/A", "N/A", "600,000,000,000,000.00"}));
+    QCOMPARE(column(*w, 3), (QStringList{" ", "", "", "", "N/A"}));
+    QTest::mouseClick(w->ChkDif, Qt::LeftButton);
+    QCOMPARE(column(*w, 3),
+             (QStringList{"-599,999,999,999,000.00", "", "", "", "600,000,000,000,000.00"}));
+    QCOMPARE(column(*w, 4), (QStringList{" ", "", "", "", "N/A"}));
 }
 
 QTEST_MAIN(TestPortf)

@@ -156,6 +156,7 @@ private slots:
     void orders();
     void storedBalanceShown();
     void storedDepositsGiveRows();
+    void storedSumsPastTheRange();
     void balanceReplaced();
     void deposits_data();
     void deposits();
@@ -871,6 +872,28 @@ void TestPortfMult::thousandsSeparatorTyped()
     QCOMPARE(w->Text1->text(), kept);
     pressKey(Qt::Key_Return);
     QCOMPARE(StoredRecords::all().filter(QStringLiteral("'P2 '")), QStringList{stored});
+}
+
+// Stored records whose amounts add up past the range of amounts, and below it: the load lists
+// them, each cell whose sum is out of range reading "N/A".
+void TestPortfMult::storedSumsPastTheRange()
+{
+    DbFixture db;
+    addPortfolios(db);
+    const QString third = QStringLiteral("300000000000000");
+    const QString minus = QStringLiteral("-300000000000000");
+    db.addAmounts("A", "2024-03-31", "B", {third, third, third, minus},
+                  {minus, minus, minus, minus});
+    db.addAmounts("C", "2024-03-31", "B", {third, third, third, third});
+    db.addAmounts("B", "2024-03-31", "D", {third, third, third, third});
+    db.addAmounts("B", "2024-03-31", "D", {minus, minus, minus, minus});
+    auto w = openWindow();
+    setDate(*w, QStringLiteral("03/31/2024"));
+    QCOMPARE(column(*w, 3), (QStringList{"600,000,000,000,000.00", "", "N/A"}));
+    QCOMPARE(column(*w, 4), (QStringList{"N/A", "", " "}));
+    chooseType(*w, 1);
+    QCOMPARE(column(*w, 0), (QStringList{"A", "B", "B", "B", "C"}));
+    QCOMPARE(column(*w, 3), (QStringList{"", "", "N/A", "N/A", ""}));
 }
 
 QTEST_MAIN(TestPortfMult)
