@@ -243,19 +243,23 @@ bool GrfFewLoop(const GrfIdList &members)
 }
 
 // The members' values added up and the aggregate return solved into PerDaz[0][0]; only members
-// that took part in the sub-period count.
+// that took part in the sub-period count. A total outside the range of amounts has no return.
 bool GrfTWComposite(int n)
 {
-    EndVal[0][0] = Currency();
-    BegVal[0][0] = Currency();
+    CurrencySum end;
+    CurrencySum beg;
     for (int i = 1; i <= n; ++i) {
         if (PfInclStat[0][i] == 2 || PfInclStat[1][i] == 2)
             continue;
         if (PfInclStat[1][i] == 0)
-            EndVal[0][0] += EndVal[0][i];
+            end += EndVal[0][i];
         if (PfInclStat[0][i] == 0)
-            BegVal[0][0] += BegVal[0][i];
+            beg += BegVal[0][i];
     }
+    if (!end.inRange() || !beg.inRange())
+        return false;
+    EndVal[0][0] = *end.value();
+    BegVal[0][0] = *beg.value();
     VNROI::AddFlowEndMark();
     FlowFirst = 1;
     VNCOM::SortFlows();

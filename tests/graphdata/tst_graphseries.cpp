@@ -243,6 +243,13 @@ void TestGraphSeries::composite_data()
                  {"B", 0, "B", 5000},
                  {"B", 200, "B", 7000}}
         << QList<int>{0, 365} << Points{{0, 0}, {365, 10}};
+    // At day 365 the members' ending values add to 990,000,000,000,000, past the largest amount
+    // (922,337,203,685,477.5807): that point has no value and is left out, the run goes on. At
+    // day 730, (450 + 396) / (500 + 400) - 1 = -6 %.
+    QTest::newRow("a total past the range of amounts")
+        << Trans{{"A", 0, "B", 500e12}, {"A", 365, "B", 550e12}, {"A", 730, "B", 450e12},
+                 {"B", 0, "B", 400e12}, {"B", 365, "B", 440e12}, {"B", 730, "B", 396e12}}
+        << QList<int>{0, 365, 730} << Points{{0, 0}, {730, -6}};
 }
 
 void TestGraphSeries::composite()
