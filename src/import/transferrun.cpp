@@ -27,6 +27,8 @@ namespace {
 
 enum class Pass { Stage, Undo };
 
+int lastHeaders = 0;
+
 void stageNine(const TransferRead::JQRow &row)
 {
     ImpLastPfID = row.id;
@@ -173,8 +175,14 @@ QString extensionError(const QString &path, bool portfolioFile)
                                                  : QStringLiteral("File must be comma delimited");
 }
 
+int skippedHeaders()
+{
+    return lastHeaders;
+}
+
 Outcome runTransactions(const QString &path, bool undo)
 {
+    lastHeaders = 0;
     bool nine = false;
     QString error;
     if (!readHeading(path, &nine, &error)) {
@@ -227,6 +235,7 @@ Outcome runTransactions(const QString &path, bool undo)
     ImportStaging::withinMemory(path, [&] {
         const ImportRun::PassResult staged = readPass(path, nine, Pass::Stage);
         RecCnt = staged.records;
+        lastHeaders = staged.headers;
         if (failed(staged))
             return;
         // A file of headings or invalid lines alone: "Operation completed" would call nothing a

@@ -24,4 +24,8 @@ enum class Outcome {
 // "Import Cancelled" and reads nothing. Sets JQLayout from the heading.
 Outcome runTransactions(const QString &path, bool undo);
 
+// The leading lines without a record (headings) that the last import by runTransactions left
+// out; 0 after an undo or a run that read nothing.
+int skippedHeaders();
+
 } // namespace TransferRun

@@ -63,9 +63,24 @@ QString getSetting(const QString &key, const QString &defaultValue)
 
 bool saveSetting(const QString &key, const QString &value)
 {
+    return saveSettings({{key, value}});
+}
+
+bool saveSettings(const QList<std::pair<QString, QString>> &values)
+{
     const auto store = openStore();
-    store->setValue(key, value);
-    store->sync();
+    bool changed = false;
+    for (const auto &[key, value] : values) {
+        const QVariant stored = store->value(key);
+        if (stored.isValid() && stored.typeId() == QMetaType::QString && stored.toString() == value)
+            continue;
+        store->setValue(key, value);
+        changed = true;
+    }
+    // Each write of the store replaces its file safely, which waits for the disk: only a change
+    // is written, and a batch once.
+    if (changed)
+        store->sync();
     return store->status() == QSettings::NoError;
 }
 

@@ -1,7 +1,10 @@
 // The per-user settings store: string values under application "Varnolt", section "Settings".
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace Settings {
 
@@ -12,6 +15,9 @@ inline const QString Section = QStringLiteral("Settings");
 QString getSetting(const QString &key, const QString &defaultValue = QString());
 // Stores value under key; false when the store could not be written.
 bool saveSetting(const QString &key, const QString &value);
+// Stores each (key, value) pair, writing the store once; a value already stored as it is costs
+// no write. False when the store could not be written.
+bool saveSettings(const QList<std::pair<QString, QString>> &values);
 
 // The value of key in section "Settings" of another application's store ("" when missing). Read
 // only: this program never writes another application's settings.

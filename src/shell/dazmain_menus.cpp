@@ -12,6 +12,7 @@
 #include "graphdata/ui/graphentry.h"
 #include "import/portfolioread.h"
 #include "import/transferrun.h"
+#include "import/ui/importsummary.h"
 #include "import/ui/importwin.h"
 #include "platform/busy.h"
 #include "platform/dialogs.h"
@@ -409,13 +410,15 @@ void transferTransactions(DAZMain &w)
         return;
     }
     w.SetMainGauge(true);
+    const QStringList idsBefore = ImportSummary::portfolioIds();
     const TransferRun::Outcome outcome = TransferRun::runTransactions(file, w.UndoMode);
     w.SetMainGauge(false);
     // Stopped at the invalid-records question, the run wrote nothing and says no more.
     if (outcome != TransferRun::Outcome::Stopped)
         Messages::show(outcome == TransferRun::Outcome::Cancelled
                            ? QStringLiteral("Operation cancelled")
-                           : QStringLiteral("Operation completed"),
+                           : ImportSummary::completedText(TransferRun::skippedHeaders(), idsBefore,
+                                                          ImportSummary::portfolioIds()),
                        Messages::OkOnly, Messages::Information);
     OpCancelled = false;
 }

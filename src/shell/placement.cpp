@@ -56,13 +56,13 @@ void SaveMainPlacement(const QString &prefix)
     MainPlacement p = window->placement();
     if (window->isMaximized())
         fitPlacement(p, true, Screen::TppX(), Screen::TppY());
-    auto save = [&prefix](const char *key, double value) {
-        Settings::saveSetting(prefix + QLatin1String(key), QString::number(float(value)));
+    auto entry = [&prefix](const char *key, double value) {
+        return std::pair{prefix + QLatin1String(key), QString::number(float(value))};
     };
-    save("MainWidth", std::min(p.Width, double(ScreenW)));
-    save("MainHeight", std::min(p.Height, double(ScreenH)));
-    save("MainTop", p.Top);
-    save("MainLeft", p.Left);
+    // One write of the store for the four values (none when the window has not moved).
+    Settings::saveSettings({entry("MainWidth", std::min(p.Width, double(ScreenW))),
+                            entry("MainHeight", std::min(p.Height, double(ScreenH))),
+                            entry("MainTop", p.Top), entry("MainLeft", p.Left)});
 }
 
 } // namespace Common

@@ -10,13 +10,16 @@
 #include "shell/dazmain.h"
 #include "shell/sitemapoutline.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -47,6 +50,50 @@ QIcon printerIcon()
     p.fillRect(11, 8, 2, 1, Qt::darkGreen);
     return QIcon(pixmap);
 }
+
+// The rest of a double-click on a command node. The first click runs the command and closes the
+// site map, and the window the command opens may stand where the map stood: a press and its
+// release on a window the command opened, within the double-click time of the click, are the rest
+// of that double-click and are dropped rather than landing on that window's controls.
+class DoubleClickRest : public QObject
+{
+public:
+    DoubleClickRest() : m_before(QApplication::topLevelWidgets())
+    {
+        m_since.start();
+        QCoreApplication::instance()->installEventFilter(this);
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        if (!press && type != QEvent::MouseButtonRelease)
+            return QObject::eventFilter(watched, event);
+        if (m_since.elapsed() > QApplication::doubleClickInterval()) {
+            deleteLater();
+            return QObject::eventFilter(watched, event);
+        }
+        const auto *widget = qobject_cast<const QWidget *>(watched);
+        QWidget *window = widget ? widget->window() : nullptr;
+        if (!window || m_before.contains(window) || qobject_cast<VnSiteFrm *>(window))
+            return QObject::eventFilter(watched, event);
+        if (press) {
+            m_pressDropped = true;
+            return true;
+        }
+        // A release ends the double-click; it is dropped only with its press.
+        deleteLater();
+        return m_pressDropped;
+    }
+
+private:
+    const QWidgetList m_before; // the windows open before the command ran
+    QElapsedTimer m_since;
+    bool m_pressDropped = false;
+};
 
 } // namespace
 
@@ -166,6 +213,8 @@ void VnSiteFrm::TreeView1_NodeClick(const QString &text)
     const SiteMap::Node *node = SiteMap::nodeOf(text);
     if (!node)
         return;
+    // The click that runs a command may be the first of a double-click.
+    new DoubleClickRest;
     // A command that shows a modal window finishes before the site map closes.
     if (!node->array.isEmpty() && m_commands.run)
         m_commands.run(node->array, node->index);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -49,6 +51,40 @@ private slots:
         QCOMPARE(Settings::getSetting(key, "default"), value);
         QVERIFY(Settings::saveSetting(key, "second"));
         QCOMPARE(Settings::getSetting(key, "default"), QStringLiteral("second"));
+    }
+
+    // Every write of the store replaces its file (a new file in its place) and waits for the
+    // disk. A batch is stored whole; values stored as they already are write nothing, so the
+    // window placement saved on leaving an unmoved window costs no write; one change writes.
+    void writesOnlyChanges()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("Varnolt.conf");
+        Settings::setStoreFileForTest(path);
+        const QList<std::pair<QString, QString>> placement = {{"DAZMainWidth", "9000"},
+                                                              {"DAZMainHeight", "6000"},
+                                                              {"DAZMainTop", "0"},
+                                                              {"DAZMainLeft", "0"}};
+        QVERIFY(Settings::saveSettings(placement));
+        for (const auto &[key, value] : placement)
+            QCOMPARE(Settings::getSetting(key), value);
+        const auto fileId = [&path] {
+            struct stat st
+            {
+            };
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_ino) : -1;
+        };
+        const qint64 written = fileId();
+        QVERIFY(written > 0);
+        QVERIFY(Settings::saveSettings(placement));
+        QVERIFY(Settings::saveSetting("DAZMainTop", "0"));
+        QCOMPARE(fileId(), written);
+        QVERIFY(Settings::saveSetting("DAZMainTop", "120"));
+        QVERIFY(fileId() != written);
+        QCOMPARE(Settings::getSetting("DAZMainTop"), QStringLiteral("120"));
+        QCOMPARE(Settings::getSetting("DAZMainLeft"), QStringLiteral("0"));
+        TestEnv::freshSettings();
     }
 
     void storeFileLayoutAndHandEditedLists()

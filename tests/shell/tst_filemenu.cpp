@@ -420,7 +420,8 @@ private slots:
     }
 
     // A transfer file with an invalid line: stopped at the question, the import writes nothing
-    // and says nothing more; gone on, it posts the valid line and says it completed.
+    // and says nothing more; gone on, it posts the valid line and says it completed and that it
+    // created the portfolio QQQ, which the database did not hold.
     void transferImportClosingMessage_data()
     {
         QTest::addColumn<bool>("stop");
@@ -430,19 +431,22 @@ private slots:
     void transferImportClosingMessage()
     {
         QFETCH(bool, stop);
+        QVERIFY(!TranDb.openSnapshot(QStringLiteral("SELECT * FROM NameInfo WHERE NmeID = 'QQQ'"))
+                     .recordCount());
         DecSep = u'.';
         DateFmt = QStringLiteral("MM/DD/YYYY");
         const QString path = db->folder() + "/mixed.csv";
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
-                   "AAA,Alpha Fund,12/31/2004,Balance,1000,0,,\r\n"
-                   "AAA,Alpha Fund,02/30/2005,Deposit,25,0,,\r\n");
+                   "QQQ,Quince Fund,12/31/2004,Balance,1000,0,,\r\n"
+                   "QQQ,Quince Fund,02/30/2005,Deposit,25,0,,\r\n");
         file.close();
         Dlg::answerPath(path);
         answer(stop ? Messages::Yes : Messages::No, "found - cancel import ?");
         if (!stop)
-            answer(Messages::Ok, "Operation completed");
+            answer(Messages::Ok, "Operation completed\n\nNew portfolio created for an ID the "
+                                 "database did not hold: QQQ.  An undo of this import keeps it.");
         w->Menus.action("mnuVNWin", 1)->trigger();
         QCOMPARE(FuncMode.text(), Mode::ImpJQTran.toString());
         QCOMPARE(TranDb.openSnapshot(QStringLiteral("SELECT count(*) FROM Portf")).field(0),

@@ -14,9 +14,11 @@
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -159,6 +161,47 @@ private slots:
         QTRY_COMPARE(!w.isNull() && w->isVisible(), stays);
         QVERIFY(!OpCancelled);
         delete w;
+    }
+
+    // A double-click on a command: its first click runs the command, whose window opens where
+    // the site map stood (as the report entry does); the second click of the double-click does
+    // not land on that window. A click there once the double-click time has passed does.
+    void doubleClickOnACommand()
+    {
+        // A double-click time long enough for this build to open the window within it.
+        const int interval = QApplication::doubleClickInterval();
+        QApplication::setDoubleClickInterval(2000);
+        const auto restore =
+            qScopeGuard([interval] { QApplication::setDoubleClickInterval(interval); });
+        int pressed = 0;
+        QPointer<QPushButton> opened;
+        QPointer<VnSiteFrm> w;
+        const auto open = [&](const QString &, int) {
+            opened = new QPushButton(QStringLiteral("Report"));
+            opened->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(opened, &QPushButton::clicked, [&pressed] { ++pressed; });
+            opened->setGeometry(w->geometry());
+            opened->show();
+        };
+        w = new VnSiteFrm({open});
+        w->Form_Load();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTreeWidgetItem *item = itemOf(*w, "Rate of Return");
+        w->TreeView1->scrollToItem(item);
+        const QPoint at =
+            w->TreeView1->viewport()->mapToGlobal(w->TreeView1->visualItemRect(item).center());
+        QTest::mouseClick(w->TreeView1->viewport(), Qt::LeftButton, {},
+                          w->TreeView1->viewport()->mapFromGlobal(at));
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowExposed(opened));
+        QTest::mouseClick(opened, Qt::LeftButton, {}, opened->mapFromGlobal(at));
+        QCOMPARE(pressed, 0);
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(opened, Qt::LeftButton, {}, opened->mapFromGlobal(at));
+        QCOMPARE(pressed, 1);
+        delete opened;
     }
 
     void escapeCancels()

@@ -11,6 +11,7 @@
 #include "db/state.h"
 #include "platform/busy.h"
 #include "platform/eventguard.h"
+#include "platform/filecopy.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
@@ -108,6 +109,24 @@ QString volumeOf(const QString &path)
     return root.isEmpty() ? QStringLiteral("/") : root;
 }
 
+// Where a folder tree starts: the home folder for a folder in it, where the user's own folders
+// are, else the folder's volume (reached through the drive list).
+QString treeRoot(const QString &path)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString folder = QDir::cleanPath(path);
+    if (folder == home || folder.startsWith(DbCopy::withSlash(home)))
+        return home;
+    return volumeOf(folder);
+}
+
+// The backup's target before one is saved: the program folder, unless that is the source folder
+// itself (a first start keeps its data there), which a backup refuses; then the home folder.
+QString proposedBackupFolder(const QString &program, const QString &source)
+{
+    return FileCopy::sameFile(program, source) ? QDir::homePath() : program;
+}
+
 QGroupBox *frame(QWidget *parent, const char *name, const QString &caption)
 {
     auto *box = new QGroupBox(caption, parent);
@@ -177,7 +196,7 @@ void CnvFrm::buildControls()
         tree->setHeaderHidden(true);
         for (int column = 1; column < m_folders->columnCount(); ++column)
             tree->hideColumn(column);
-        tree->setRootIndex(filter->mapFromSource(m_folders->index(QStringLiteral("/"))));
+        tree->setRootIndex(filter->mapFromSource(m_folders->index(treeRoot(QDir::homePath()))));
         setCtlGeometry(tree, 120, 250, 3495, 1890);
         return tree;
     };
@@ -276,12 +295,15 @@ void CnvFrm::fillDrives(QComboBox *list)
             roots << volume.rootPath();
     }
     roots.sort();
+    // The home folder leads, as the place the folder trees start from.
+    roots.removeAll(QDir::cleanPath(QDir::homePath()));
+    roots.prepend(QDir::cleanPath(QDir::homePath()));
     list->addItems(roots);
 }
 
 void CnvFrm::showDrive(QComboBox *list, const QString &path)
 {
-    const QString root = volumeOf(path);
+    const QString root = treeRoot(path);
     int index = list->findText(root);
     if (index < 0) {
         list->addItem(root);
@@ -295,6 +317,9 @@ void CnvFrm::showFolder(QTreeView *tree, const QString &path)
 {
     auto *filter = static_cast<CnvFrmDetail::FolderFilter *>(tree->model());
     filter->keep(path);
+    const QModelIndex root = filter->mapFromSource(m_folders->index(treeRoot(path)));
+    if (tree->rootIndex() != root)
+        tree->setRootIndex(root);
     const QModelIndex index = filter->mapFromSource(m_folders->index(path));
     m_showingFolder = true;
     tree->setCurrentIndex(index);
@@ -457,7 +482,7 @@ void CnvFrm::Form_Load()
         setWindowTitle(QStringLiteral("Copy Selected Database(s) to Target Folder"));
         setDirDataPath(LastDbDir);
         Selvnmdb(FileData);
-        setDirTargPath(saved.isEmpty() ? program : saved);
+        setDirTargPath(saved.isEmpty() ? proposedBackupFolder(program, m_dataPath) : saved);
         LblTarg->setText(m_targPath);
         LblSrce->setText(m_dataPath);
         TargetWord = QStringLiteral(" Target ");

@@ -242,7 +242,7 @@ private:
     void LayoutBdw();
     void SetMoYr();
     void placeReadout();
-    void keepReadoutOffLegend(double pointerX);
+    void keepReadoutOffLegend(double pointerX, double pointerY);
     void placeButtons();
     void closing();
     int legendRows() const;

@@ -29,6 +29,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -212,15 +213,17 @@ void Graph::readout(double x, double y, Qt::MouseButtons buttons, bool press)
         for (QLabel *l : {LblDt, LblEq, LblPrcY, LblInvY, LblDWY})
             l->raise();
     }
-    keepReadoutOffLegend(x);
+    keepReadoutOffLegend(x, y);
     Picture1->update();
 }
 
 // The read-out's place by the layout runs into the legend when the room between the IRR frame
 // and the legend is narrower than the read-out (the usual window size): it then moves left into
-// that room when it fits there, else into the plot's top corner away from the pointer, so the
-// legend stays readable and the read-out hides no line under the pointer.
-void Graph::keepReadoutOffLegend(double pointerX)
+// that room when it fits there, else into a corner of the plot, so the legend stays readable. Of
+// the plot's corners it takes one away from the pointer (the read-out hides no line under it)
+// that covers none of the amounts printed on the plot (the lines' end labels), or else the one
+// that covers fewest.
+void Graph::keepReadoutOffLegend(double pointerX, double pointerY)
 {
     const QList<QLabel *> labels{LblDt, LblPrcY, LblInvY, LblEq, LblDWY};
     QRect block;
@@ -236,10 +239,34 @@ void Graph::keepReadoutOffLegend(double pointerX)
     const int roomRight = frmLegend->x() - gap;
     QPoint to(roomRight - block.width(), block.top());
     if (block.intersects(Picture1->geometry()) || to.x() < roomLeft) {
+        const QPoint image = Picture1->mapTo(this, Picture1->contentsRect().topLeft());
+        const QPoint pointer = image + Picture1->toPixel(pointerX, pointerY).toPoint();
+        QList<QRect> printed;
+        for (const GraphPicture::Printed &p : Picture1->printed())
+            printed << p.rect.toAlignedRect().translated(image);
         const QRect plot = Picture1->geometry();
+        const int left = plot.left() + gap;
+        const int right = plot.right() - gap - block.width();
+        const int top = plot.top() + gap;
+        const int bottom = plot.bottom() - gap - block.height();
         const bool pointerRight = pointerX > span() / 2.0;
-        to = QPoint(pointerRight ? plot.left() + gap : plot.right() - gap - block.width(),
-                    plot.top() + gap);
+        const QPoint away = {pointerRight ? left : right, 0};
+        const QPoint near = {pointerRight ? right : left, 0};
+        const QPoint corners[] = {
+            {away.x(), top}, {away.x(), bottom}, {near.x(), top}, {near.x(), bottom}};
+        int fewest = std::numeric_limits<int>::max();
+        for (const QPoint &corner : corners) {
+            const QRect there(corner, block.size());
+            if (there.contains(pointer))
+                continue;
+            const int covered =
+                int(std::count_if(printed.begin(), printed.end(),
+                                  [&there](const QRect &r) { return r.intersects(there); }));
+            if (covered < fewest) {
+                fewest = covered;
+                to = corner;
+            }
+        }
     }
     const QPoint by = to - block.topLeft();
     for (QLabel *l : labels) {

@@ -10,6 +10,7 @@
 #include "import/convert.h"
 #include "import/run.h"
 #include "import/state.h"
+#include "import/ui/importsummary.h"
 #include "platform/busy.h"
 #include "platform/dialogs.h"
 #include "platform/eventguard.h"
@@ -30,6 +31,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+
+#include <optional>
 
 using namespace ImportDefs;
 
@@ -209,14 +212,23 @@ void Import::CmdImp_Click()
     }
     MacroChanged = false;
     GaugeStep = ImportRun::gaugeInc(Gauge1->maximum(), QFileInfo(ImpFileName).size(), GaugeStep);
-    const auto finish = [this] {
+    // What a completed import left out and added: the leading lines that hold no record and the
+    // portfolios it created (known once the posting starts).
+    int headers = 0;
+    std::optional<QStringList> idsBefore;
+    const auto finish = [this, &headers, &idsBefore] {
         Gauge1->setValue(Gauge1->maximum());
         Gauge1->hide();
         RecCnt = 0;
         BalRs.close();
         ImportStaging::CloseImpDB();
-        information(OpCancelled ? QStringLiteral("Operation cancelled")
-                                : QStringLiteral("Operation completed"));
+        if (OpCancelled)
+            information(QStringLiteral("Operation cancelled"));
+        else if (idsBefore)
+            information(
+                ImportSummary::completedText(headers, *idsBefore, ImportSummary::portfolioIds()));
+        else
+            information(QStringLiteral("Operation completed"));
         OpCancelled = false;
         m_helpId = m_ownHelpId;
     };
@@ -259,6 +271,8 @@ void Import::CmdImp_Click()
             finish();
             return;
         }
+        headers = count.headers;
+        idsBefore = ImportSummary::portfolioIds();
         ImportStaging::withinMemory(ImpFileName, [&] {
             const ImportRun::PassResult staged = ImportRun::readFile(
                 ImpFileName, ImportLayout, m_recLen, single, ImportRun::Pass::Stage, &count.stamp);
@@ -402,6 +416,8 @@ void Import::fitMemo(const QString &memo)
         shown.append(c);
     }
     LblMemVal->setText(shown);
+    // A memo cut at the label's edge is read whole in the label's tool tip.
+    LblMemVal->setToolTip(shown.size() < memo.size() ? memo : QString());
 }
 
 void Import::showDelimitedValues(const QStringList &fields)

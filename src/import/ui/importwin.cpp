@@ -715,6 +715,7 @@ void Import::ClearFldVals()
     for (QLabel *value :
          {LblPfVal, LblDteVal, LblTyVal, LblAmtVal[CashCol], LblTaxVal[CashCol], LblMemVal})
         value->clear();
+    LblMemVal->setToolTip(QString());
 }
 
 void Import::HideFldVals()

@@ -9,9 +9,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace Ui {
 namespace {
@@ -166,6 +171,37 @@ void answerPrinter(const PrinterChoice &choice, const QString &expectTitle)
 namespace Ui {
 using namespace Dialogs;
 
+namespace {
+
+// The details view of a file dialog shows Size, Type and Date Modified whole, each as wide as its
+// heading and its entries; the names take the rest. The dialog is made wide enough for that and
+// a name column of useful width, as far as the screen allows.
+void fitDetailColumns(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (view == nullptr)
+        return;
+    QHeaderView *header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    const QFontMetrics metrics(view->font());
+    // "Date Modified" entries are wider than the heading: room for a long date and time.
+    const int details = metrics.horizontalAdvance(QStringLiteral("999.99 KiB")) +
+                        metrics.horizontalAdvance(QStringLiteral("Folder")) * 3 +
+                        metrics.horizontalAdvance(QStringLiteral("12/31/2026 12:59 PM")) +
+                        6 * metrics.averageCharWidth();
+    const int names = 28 * metrics.averageCharWidth();
+    const int sidebar = 160;
+    int width = std::max(dialog.sizeHint().width(), sidebar + names + details + 40);
+    if (const QScreen *screen = dialog.screen())
+        width = std::min(width, screen->availableGeometry().width() - 20);
+    dialog.resize(std::max(dialog.width(), width), std::max(dialog.height(), 420));
+}
+
+} // namespace
+
 std::optional<QString> showFileDialog(const FileRequest &request, bool save)
 {
     if (!haveUserInterface())
@@ -187,6 +223,7 @@ std::optional<QString> showFileDialog(const FileRequest &request, bool save)
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
+    fitDetailColumns(dialog);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;

@@ -24,7 +24,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStorageInfo>
+#include <QTextDocument>
 #include <QTreeView>
+
+#include <cmath>
 
 namespace {
 
@@ -37,6 +40,19 @@ QWidget *mainWindow()
             return w;
     }
     return nullptr;
+}
+
+// The height a read-only text box needs to show its whole text at the given width: its frame,
+// the document's margins and the text wrapped as the box wraps it, with a line to spare.
+int wholeTextHeight(const QPlainTextEdit *box, int width)
+{
+    QTextDocument document;
+    document.setDefaultFont(box->font());
+    document.setDocumentMargin(box->document()->documentMargin());
+    document.setPlainText(box->toPlainText());
+    document.setTextWidth(width - 2 * box->frameWidth());
+    return int(std::ceil(document.size().height())) + 2 * box->frameWidth() +
+           box->fontMetrics().lineSpacing();
 }
 
 QRect screenRect(const QWidget *w)
@@ -213,7 +229,9 @@ void RptTitle::buildNotice(QWidget *beside)
     const QRect screen = screenRect(this);
     setWindowTitle(QStringLiteral("Record Transaction for Portfolio"));
     TxtTitle->setPlainText(transactionNotice());
-    const int height = std::min(8400 / 15, int(screen.height() * 0.95) - y());
+    // As tall as its text, up to 8400 twips or what the screen leaves below its top: no empty
+    // band below the text, and a scroll bar only when the text needs one.
+    const int most = std::min(8400 / 15, int(screen.height() * 0.95) - y());
     // Right of the window the notice explains; when that leaves too little room, at the screen's
     // right edge.
     const int besideLeft = beside ? beside->frameGeometry().left() : screen.left();
@@ -224,7 +242,10 @@ void RptTitle::buildNotice(QWidget *beside)
         width = int(screen.width() * 0.45);
         left = screen.right() - width - 2 * Gap;
     }
-    resize(width, height);
+    const int whole = wholeTextHeight(TxtTitle, width - 2 * Gap) + 2 * Gap;
+    TxtTitle->setVerticalScrollBarPolicy(whole <= most ? Qt::ScrollBarAlwaysOff
+                                                       : Qt::ScrollBarAsNeeded);
+    resize(width, std::min(most, whole));
     move(left, y());
 }
 

@@ -20,6 +20,7 @@
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -190,6 +191,42 @@ private slots:
         QVERIFY(!w.dirTargPath().isEmpty());
         QVERIFY(db->folder().startsWith(w.dirTargPath()));
         QCOMPARE(w.dirDataPath(), db->folder());
+    }
+
+    // A first start keeps its database in the program folder: the backup proposes a target it
+    // takes (the home folder), and OK copies there without "Select Target Drive/Folder different
+    // from ...". Both trees and drive lists start at the home folder, the database folder shown.
+    void firstStartBackupTakesItsProposal()
+    {
+        FuncMode = Mode::DbBackup;
+        // The per-user program folder, which a first start makes the data folder.
+        const QString home = QDir::cleanPath(QDir::homePath());
+        const QString firstStart = home + "/.local/share/Varnolt/Varnolt";
+        QVERIFY(QDir().mkpath(firstStart));
+        QDir::setCurrent(firstStart);
+        QVERIFY(FileCopy::copyReplacing(db->path(), QDir(firstStart).filePath("vn.mdb")));
+        LastDbDir = firstStart;
+        DataDir = firstStart;
+        CnvFrm w;
+        w.show();
+        QCOMPARE(w.dirDataPath(), firstStart);
+        QCOMPARE(w.dirTargPath(), home);
+        const auto pathOf = [](const QTreeView *tree, const QModelIndex &index) {
+            const auto *filter = static_cast<const QSortFilterProxyModel *>(tree->model());
+            return static_cast<const QFileSystemModel *>(filter->sourceModel())
+                ->filePath(filter->mapToSource(index));
+        };
+        for (const QTreeView *tree : {w.DirData, w.DirTarg})
+            QCOMPARE(pathOf(tree, tree->rootIndex()), home);
+        QTRY_COMPARE(pathOf(w.DirData, w.DirData->currentIndex()), firstStart);
+        QCOMPARE(w.DrvData->currentText(), home);
+        QCOMPARE(w.DrvTarg->currentText(), home);
+        QCOMPARE(selectedIn(w.FileData), QStringList{"vn.mdb"});
+        QTest::mouseClick(w.CmdOK, Qt::LeftButton);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(QFile::exists(QDir(home).filePath("vn.mdb")));
+        QFile::remove(QDir(home).filePath("vn.mdb"));
+        QDir(home + "/.local").removeRecursively();
     }
 
     void fileListClicks()

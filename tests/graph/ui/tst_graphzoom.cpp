@@ -328,11 +328,19 @@ void TestGraphZoom::readoutClearOfLegend()
         g->resize(g->width() - narrowBy, g->height());
     QVERIFY(g->frmLegend->isVisible());
     const double y = g->Picture1->scaleHeight() / 2;
+    // The amounts printed on the plot (the lines' start and end labels), in window pixels.
+    const QPoint image = g->Picture1->mapTo(g, g->Picture1->contentsRect().topLeft());
+    QList<QRect> amounts;
+    for (const GraphPicture::Printed &p : g->Picture1->printed())
+        amounts << p.rect.toAlignedRect().translated(image);
+    QVERIFY(amounts.size() >= 3);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseMove}) {
         mouse(g, type, Qt::LeftButton, x, y);
         const QPoint pointer = g->Picture1->mapTo(
             g, (g->Picture1->toPixel(x, y) + g->Picture1->contentsRect().topLeft()).toPoint());
         for (QLabel *l : {g->LblDt, g->LblPrcY, g->LblInvY, g->LblEq, g->LblDWY}) {
+            for (const QRect &amount : amounts)
+                QVERIFY2(!l->geometry().intersects(amount), qPrintable(l->objectName()));
             QVERIFY(l->isVisible());
             QVERIFY2(!l->geometry().intersects(g->frmLegend->geometry()),
                      qPrintable(l->objectName()));

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 using Messages::Test::answer;
 namespace Dlg = Dialogs::Test;
@@ -146,6 +148,14 @@ const QByteArray Example = "ID,Type,Date,Amount,Tax,Memo\r\n"
                            "AB,W,01/15/2005,-250,3,\r\n"
                            "CD,F,123104,-5,,Fee\r\n";
 
+// The example's closing message on a database without portfolios: its heading line was left out,
+// AB and CD were created (and stay after an undo, which deletes transactions only).
+const QString ExampleCompleted =
+    QStringLiteral("Operation completed\n\n"
+                   "The first line was skipped: it holds no record (a heading).\n"
+                   "New portfolios created for IDs the database did not hold: AB, CD.  "
+                   "An undo of this import keeps them.");
+
 } // namespace
 
 class TestImportRun : public QObject
@@ -162,7 +172,8 @@ private slots:
     void cleanup() { ImportWinFixture::cleanup(); }
 
     // The example: no question (the heading counts as a header), AB and CD added with their
-    // rows; the undo of the same file deletes them.
+    // rows, and the closing message names the heading left out and the two new portfolios; the
+    // undo of the same file deletes the rows and keeps the portfolios.
     void exampleThenUndo()
     {
         DbFixture db;
@@ -171,7 +182,7 @@ private slots:
         Import *w = openWindow(QStringLiteral("ImpUserTranID"));
         putScreen(w, bankCsv());
         Dlg::answerPath(path, QStringLiteral("Select Import File"));
-        answer(Messages::Ok, Completed);
+        answer(Messages::Ok, ExampleCompleted);
         QTest::mouseClick(w->CmdImp, Qt::LeftButton);
         QCOMPARE(TransferFixture::rowsOf(
                      TranDb, QStringLiteral(
@@ -192,6 +203,9 @@ private slots:
         answer(Messages::Ok, Completed);
         u->CmdImp_Click();
         QVERIFY(shortRows().isEmpty());
+        QCOMPARE(TransferFixture::rowsOf(
+                     TranDb, QStringLiteral("SELECT trim([NmeID]) FROM [NameInfo] ORDER BY 1")),
+                 (QStringList{"AB", "CD"}));
     }
 
     // Invalid records after the first valid one: the question with its count; Yes writes
@@ -372,10 +386,10 @@ private slots:
                              " holds no record that this definition can read.";
         if (imported.isEmpty())
             answer(Messages::Ok, none);
-        answer(Messages::Ok, imported.isEmpty() ? Cancelled : Completed);
+        answer(Messages::Ok, imported.isEmpty() ? Cancelled : ExampleCompleted);
         run.w->CmdImp_Click();
         const QStringList boxes =
-            imported.isEmpty() ? QStringList{none, Cancelled} : QStringList{Completed};
+            imported.isEmpty() ? QStringList{none, Cancelled} : QStringList{ExampleCompleted};
         QCOMPARE(Messages::Test::shownTexts(), boxes);
         QCOMPARE(shortRows(), imported);
         QVERIFY(!OpCancelled);
@@ -506,9 +520,17 @@ private slots:
             QStringLiteral("A memo long enough to be cut where the label ends").startsWith(memo),
             qPrintable(memo));
         QVERIFY(memo.size() < 48);
+        // The pointer resting on the cut memo shows it whole.
+        const QString whole = QStringLiteral("A memo long enough to be cut where the label ends");
+        QHelpEvent hover(QEvent::ToolTip, w->LblMemVal->rect().center(),
+                         w->LblMemVal->mapToGlobal(w->LblMemVal->rect().center()));
+        QCoreApplication::sendEvent(w->LblMemVal, &hover);
+        QTRY_COMPARE(QToolTip::text(), whole);
+        QToolTip::hideText();
 
         answer(Messages::Ok, QStringLiteral("Portfolio ID containing lower case alpha character"));
         w->CmdNext_Click();
+        QVERIFY(w->LblMemVal->toolTip().isEmpty()); // no memo: nothing to read whole
         QCOMPARE(w->LblPfVal->text(), QStringLiteral("abc"));
         QCOMPARE(w->LblDteVal->text(), QStringLiteral("Invalid"));
         QCOMPARE(w->LblTaxVal[Import::CashCol]->text(), QStringLiteral("3"));

@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 using namespace Dialogs;
 
@@ -260,6 +262,54 @@ private slots:
         QCOMPARE(chosenFilter, QStringLiteral("All Files (*.*)")); // shown as written
         QCOMPARE(defaultSuffix, QStringLiteral("mdb"));
         QCOMPARE(chosen, std::optional<QString>(dir.filePath("Site.mdb")));
+    }
+
+    // The details view shows Size, Type and Date Modified whole (no entry or heading cut) and
+    // the names keep room, all inside the view: nothing runs past its right edge.
+    void detailColumnsWhole()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Backups of last year")));
+        QFile file(dir.filePath(QStringLiteral("a rather long database name of a client.mdb")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(150000, 'x'));
+        file.close();
+        FileRequest request = databaseRequest();
+        request.folder = dir.path();
+        Test::end();
+        QStringList problems;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *view = dialog ? dialog->findChild<QTreeView *>("treeView") : nullptr;
+            if (!view)
+                return;
+            seen =
+                QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) >= 2; });
+            QCoreApplication::processEvents();
+            const QHeaderView *header = view->header();
+            for (int column = 1; column < header->count(); ++column) {
+                const int needed = std::max(
+                    header->sectionSizeHint(column),
+                    static_cast<const QAbstractItemView *>(view)->sizeHintForColumn(column));
+                if (header->isSectionHidden(column) || header->sectionSize(column) < needed)
+                    problems << QStringLiteral("column %1: %2 for %3")
+                                    .arg(column)
+                                    .arg(header->sectionSize(column))
+                                    .arg(needed);
+            }
+            if (header->sectionSize(0) < header->sectionSizeHint(0))
+                problems << QStringLiteral("names: %1").arg(header->sectionSize(0));
+            if (header->length() > view->viewport()->width())
+                problems << QStringLiteral("columns %1 wide in a view of %2")
+                                .arg(header->length())
+                                .arg(view->viewport()->width());
+            dialog->reject();
+        });
+        QCOMPARE(openFile(request), std::nullopt);
+        QVERIFY(seen);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
     }
 
     void typedPatternFiltersInsteadOfNaming()

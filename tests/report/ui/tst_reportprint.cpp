@@ -36,6 +36,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <new>
@@ -795,6 +797,22 @@ private slots:
         QVERIFY(notice.TxtTitle->toPlainText().contains(sentence));
         QVERIFY(!notice.CmdOK->isVisibleTo(&notice));
         QVERIFY(notice.helpTopic().isEmpty());
+
+        // On the screen the text shows whole, without a scroll bar and without an empty band of
+        // more than two lines below it.
+        notice.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&notice));
+        QPlainTextEdit *text = notice.TxtTitle;
+        QVERIFY(!text->verticalScrollBar()->isVisible());
+        QTextCursor end = text->textCursor();
+        end.movePosition(QTextCursor::End);
+        text->setTextCursor(end);
+        const int lastLine = text->cursorRect().bottom();
+        const int band = text->viewport()->height() - lastLine;
+        QVERIFY2(band >= 0 && band <= 2 * text->fontMetrics().lineSpacing() + 8,
+                 qPrintable(QStringLiteral("%1 pixels below the text in %2")
+                                .arg(band)
+                                .arg(text->viewport()->height())));
     }
 
     void newDatabaseNotice()
