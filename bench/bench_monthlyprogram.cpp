@@ -10,12 +10,17 @@
 // Balances and their unrealized tax it prints against the reader's sums of the same Balance
 // records, those sums against the same bare read in this process, the report's lines against
 // the run's own count, every portfolio calculated.
+//
+// Where valgrind is installed, each of the two programs then runs once more under callgrind and
+// the instructions it executed from start to exit are compared as well: a count that the
+// machine's load does not move, held to its own limit.
 #include "benchdb.h"
 #include "benchtiming.h"
 #include "monthlydb.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -59,10 +64,9 @@ int &failures()
     return n;
 }
 
-// Runs `args` (the program first) from start to exit with its standard output in the file
-// `out`, and records its elapsed and CPU time under `name`; the elapsed seconds, 0 when the
-// program could not be started or failed.
-double runChild(const char *name, const std::vector<std::string> &args, const QString &out)
+// Runs `args` (the program first) from start to exit with its standard output in the file `out`;
+// its exit status (-1 when it could not be started), its resources used in `usage`.
+int runToExit(const std::vector<std::string> &args, const QString &out, rusage &usage)
 {
     std::vector<char *> argv;
     for (const std::string &a : args)
@@ -73,14 +77,25 @@ double runChild(const char *name, const std::vector<std::string> &args, const QS
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, outFile.constData(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
+    usage = rusage{};
+    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid)
+        return -1;
+    return status;
+}
+
+// Runs `args` as runToExit does and records its elapsed and CPU time under `name`; the elapsed
+// seconds, 0 when the program could not be started or failed.
+double runChild(const char *name, const std::vector<std::string> &args, const QString &out)
+{
+    const auto start = std::chrono::steady_clock::now();
     rusage usage{};
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid) {
-        std::printf("%s: could not run %s\n", name, argv[0]);
+    const int status = runToExit(args, out, usage);
+    if (status < 0) {
+        std::printf("%s: could not run %s\n", name, args.front().c_str());
         ++failures();
         return 0;
     }
@@ -92,16 +107,27 @@ double runChild(const char *name, const std::vector<std::string> &args, const QS
     BenchTiming::Iteration::record(name, elapsed,
                                    seconds(usage.ru_utime) + seconds(usage.ru_stime));
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::printf("%s: %s ended with status %d\n", name, argv[0], status);
+        std::printf("%s: %s ended with status %d\n", name, args.front().c_str(), status);
         ++failures();
     }
     return elapsed;
 }
 
+// The command lines of the reader of the report's columns and of the report program.
+std::vector<std::string> readerArgs()
+{
+    return {built("monthlyread"), dbPath(Portfolios, Years).toStdString()};
+}
+
+std::vector<std::string> programArgs()
+{
+    return {built("monthlyrun"), dbPath(Portfolios, Years).toStdString(),
+            reportPath().toStdString()};
+}
+
 double runReader()
 {
-    return runChild(Reader, {built("monthlyread"), dbPath(Portfolios, Years).toStdString()},
-                    outPath("reader"));
+    return runChild(Reader, readerArgs(), outPath("reader"));
 }
 
 // The reader of every column, as the bare side read before it read the report's columns only;
@@ -115,10 +141,7 @@ double runReaderAll()
 
 double runProgram()
 {
-    return runChild(
-        Program,
-        {built("monthlyrun"), dbPath(Portfolios, Years).toStdString(), reportPath().toStdString()},
-        outPath("program"));
+    return runChild(Program, programArgs(), outPath("program"));
 }
 
 // The sides in turn, iteration by iteration, so that a change in the machine's load falls on both;
@@ -182,6 +205,75 @@ void check()
     }
 }
 
+// The instructions `args` executes from start to exit under valgrind's callgrind (its standard
+// output in `out`, as a timed run writes it); 0 when it could not be run or failed.
+double instructions(const std::string &valgrind, const char *side,
+                    const std::vector<std::string> &args, const QString &out)
+{
+    const QString counts =
+        workDir().filePath(QStringLiteral("%1.callgrind").arg(QString::fromLatin1(side)));
+    std::vector<std::string> command = {valgrind, "--tool=callgrind", "--quiet",
+                                        "--callgrind-out-file=" + counts.toStdString()};
+    command.insert(command.end(), args.begin(), args.end());
+    rusage usage{};
+    const int status = runToExit(command, out, usage);
+    QFile f(counts);
+    if (status != 0 || !f.open(QIODevice::ReadOnly)) {
+        std::printf("%s under callgrind: ended with status %d\n", side, status);
+        ++failures();
+        return 0;
+    }
+    // The profile's "summary:" line holds the instructions of the whole run.
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        if (line.startsWith("summary:"))
+            return line.mid(8).trimmed().toDouble();
+    }
+    std::printf("%s under callgrind: no summary in %s\n", side, qPrintable(counts));
+    ++failures();
+    return 0;
+}
+
+// Instructions of the two programs, 0 where they were not counted.
+struct Instructions
+{
+    double reader = 0;
+    double program = 0;
+};
+
+// Runs the reader and the report program once each under callgrind, after the timed rounds; their
+// outputs replace the timed runs' and go through the same checks. Nothing where valgrind is not
+// installed.
+Instructions countInstructions()
+{
+    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
+    if (valgrind.isEmpty())
+        return {};
+    return {instructions(valgrind.toStdString(), "reader", readerArgs(), outPath("reader")),
+            instructions(valgrind.toStdString(), "program", programArgs(), outPath("program"))};
+}
+
+// The report program's instructions over the reader's, held to `limit`.
+void printInstructions(const Instructions &counted, double limit)
+{
+    if (counted.reader <= 0 || counted.program <= 0) {
+        std::printf("no instructions counted (valgrind is not installed, or a program failed "
+                    "under it)\n");
+        return;
+    }
+    const double ratio = counted.program / counted.reader;
+    const bool above = ratio > limit;
+    std::printf("%-48s instructions %.1f M / %.1f M = %.3f  (at most %.2f%s)\n",
+                "monthly report program / bare reader program", counted.program / 1e6,
+                counted.reader / 1e6, ratio, limit, above ? ": ABOVE" : "");
+    if (above) {
+        char text[160];
+        std::snprintf(text, sizeof text, "program / reader, instructions %.3f > %.2f", ratio,
+                      limit);
+        BenchTiming::exceeded().push_back(text);
+    }
+}
+
 void generateMonthly()
 {
     generate(Portfolios, Years);
@@ -194,11 +286,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (BenchDb::runBenchmarks(argc, argv, generateMonthly) != 0)
         return 1;
+    const Instructions counted = countInstructions();
     check();
     BenchTiming::printTable();
     std::printf("\n");
     BenchTiming::printRatio("monthly report program / bare reader program", Program, Reader, 2.8);
     BenchTiming::printRatio("(against a reader of every column)", Program, ReaderAll);
+    // The report program at most 1.95 times the reader's instructions. Measured 2.14 on
+    // 2026-12-16: above (docs/measurements/report-speed.md says where the difference lies).
+    printInstructions(counted, 1.95);
     if (failures() > 0)
         std::printf("\n%d problem(s) running or checking the programs\n", failures());
     return BenchTiming::exitStatus(failures() == 0);
