@@ -35,6 +35,7 @@ struct PassResult
     int headers = 0; // invalid records before the first valid one
     QList<InvalidLine> firstInvalid;
     bool cancelled = false; // OpCancelled was raised (a converter, staging or the undo)
+    bool notValid = false;  // the file is none of the format's (said by the caller)
     int valid() const { return records - invalid; }
 };
 
