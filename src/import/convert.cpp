@@ -82,6 +82,21 @@ Conversion invalid(const QString &reason)
     return c;
 }
 
+// An amount or tax item (`text`, as `item` without its thousands separators) read into `value`;
+// the reason it is refused, empty when it is read.
+QString itemReason(const QString &what, const QString &item, const QString &text, Currency *value)
+{
+    switch (readAmount(text, value)) {
+    case AmountText::Amount:
+        return QString();
+    case AmountText::NotNumber:
+        break;
+    case AmountText::OutOfRange:
+        return outOfRangeReason(what, item);
+    }
+    return QStringLiteral("%1 \"%2\" is not a number").arg(what, item.trimmed());
+}
+
 // The shared part of the converters: the type, date, amount, tax and memo texts of a record
 // whose ID has been checked.
 Conversion finish(const QString &id, QStringView typeText, const QString &dateText,
@@ -101,14 +116,10 @@ Conversion finish(const QString &id, QStringView typeText, const QString &dateTe
     const QString amount = RemThouSep(amountText, u',');
     if (amount.trimmed().isEmpty())
         return invalid(QStringLiteral("no amount"));
-    switch (readAmount(amount, &c.record.amount)) {
-    case AmountText::Amount:
-        break;
-    case AmountText::NotNumber:
-        return invalid(QStringLiteral("amount \"%1\" is not a number").arg(amountText.trimmed()));
-    case AmountText::OutOfRange:
-        return invalid(outOfRangeReason(QStringLiteral("amount"), amountText));
-    }
+    if (const QString why =
+            itemReason(QStringLiteral("amount"), amountText, amount, &c.record.amount);
+        !why.isEmpty())
+        return invalid(why);
     // Deposits, withdrawals and balances are positive whatever the file says: the smallest
     // amount has no positive counterpart in the range.
     if (c.record.type != u'F' && c.record.type != u'T' && c.record.amount.raw() < 0) {
@@ -121,14 +132,9 @@ Conversion finish(const QString &id, QStringView typeText, const QString &dateTe
     if (hasTax) {
         const QString tax = RemThouSep(taxText, u',');
         if (!tax.trimmed().isEmpty()) {
-            switch (readAmount(tax, &c.record.tax)) {
-            case AmountText::Amount:
-                break;
-            case AmountText::NotNumber:
-                return invalid(QStringLiteral("tax \"%1\" is not a number").arg(taxText.trimmed()));
-            case AmountText::OutOfRange:
-                return invalid(outOfRangeReason(QStringLiteral("tax"), taxText));
-            }
+            if (const QString why = itemReason(QStringLiteral("tax"), taxText, tax, &c.record.tax);
+                !why.isEmpty())
+                return invalid(why);
         }
     }
     c.record.memo = fileMemo(memoText);
