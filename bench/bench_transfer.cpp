@@ -51,13 +51,7 @@ void stageAndPost()
 {
     ImportStaging::MakeImpDB();
     for (const Record &r : records()) {
-        CurPfID = r.id;
-        RptBegDte = r.day;
-        StageTyp = r.type;
-        TranAmts[6] = r.amount;
-        TaxAmts[6] = Currency();
-        RecMemo = r.memo;
-        ImportStaging::AddTempRec();
+        ImportStaging::AddTempRec({r.id, r.day, r.type, r.amount, Currency(), r.memo, QString()});
     }
     ImportStaging::PostPfs();
     ImportStaging::CloseImpDB();

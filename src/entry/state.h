@@ -53,28 +53,9 @@ extern QString CurGrpID;
 
 // Dates (day numbers). The report entry window's run sets them, and the graphs of the windows it
 // opens; the export of portfolio records shows no dates and checks the pair the last request
-// left, so every other piece of work that borrows them keeps them with RequestDatesKept.
+// left.
 extern int RptBegDte;
 extern int RptEndDte;
-
-// Puts RptBegDte and RptEndDte back as they were when it was made (an import stages each
-// record's date in them).
-class RequestDatesKept
-{
-public:
-    RequestDatesKept() : m_beg(RptBegDte), m_end(RptEndDte) {}
-    ~RequestDatesKept()
-    {
-        RptBegDte = m_beg;
-        RptEndDte = m_end;
-    }
-    RequestDatesKept(const RequestDatesKept &) = delete;
-    RequestDatesKept &operator=(const RequestDatesKept &) = delete;
-
-private:
-    int m_beg;
-    int m_end;
-};
 extern std::array<std::array<int, 2>, 9> ExtCols; // extended report column flags and period starts
 extern int LastBegDte;
 extern int LastEndDte;

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <optional>
 
 namespace ImportConvert {
 namespace {
@@ -82,6 +82,21 @@ Conversion invalid(const QString &reason)
     return c;
 }
 
+// An amount or tax item (`text`, as `item` without its thousands separators) read into `value`;
+// the reason it is refused, empty when it is read.
+QString itemReason(const QString &what, const QString &item, const QString &text, Currency *value)
+{
+    switch (readAmount(text, value)) {
+    case AmountText::Amount:
+        return QString();
+    case AmountText::NotNumber:
+        break;
+    case AmountText::OutOfRange:
+        return outOfRangeReason(what, item);
+    }
+    return QStringLiteral("%1 \"%2\" is not a number").arg(what, item.trimmed());
+}
+
 // The shared part of the converters: the type, date, amount, tax and memo texts of a record
 // whose ID has been checked.
 Conversion finish(const QString &id, QStringView typeText, const QString &dateText,
@@ -101,15 +116,26 @@ Conversion finish(const QString &id, QStringView typeText, const QString &dateTe
     const QString amount = RemThouSep(amountText, u',');
     if (amount.trimmed().isEmpty())
         return invalid(QStringLiteral("no amount"));
-    if (!parseAmount(amount, &c.record.amount))
-        return invalid(QStringLiteral("amount \"%1\" is not a number").arg(amountText.trimmed()));
-    // Deposits, withdrawals and balances are positive whatever the file says.
-    if (c.record.type != u'F' && c.record.type != u'T' && c.record.amount.raw() < 0)
+    if (const QString why =
+            itemReason(QStringLiteral("amount"), amountText, amount, &c.record.amount);
+        !why.isEmpty())
+        return invalid(why);
+    // Deposits, withdrawals and balances are positive whatever the file says: the smallest
+    // amount has no positive counterpart in the range.
+    if (c.record.type != u'F' && c.record.type != u'T' && c.record.amount.raw() < 0) {
+        if (c.record.amount == Currency::min())
+            return invalid(QStringLiteral("amount \"%1\" is stored positive, beyond the largest "
+                                          "amount, %2")
+                               .arg(amountText.trimmed(), Currency::max().toDecimalString()));
         c.record.amount = -c.record.amount;
+    }
     if (hasTax) {
         const QString tax = RemThouSep(taxText, u',');
-        if (!tax.trimmed().isEmpty() && !parseAmount(tax, &c.record.tax))
-            return invalid(QStringLiteral("tax \"%1\" is not a number").arg(taxText.trimmed()));
+        if (!tax.trimmed().isEmpty()) {
+            if (const QString why = itemReason(QStringLiteral("tax"), taxText, tax, &c.record.tax);
+                !why.isEmpty())
+                return invalid(why);
+        }
     }
     c.record.memo = fileMemo(memoText);
     c.verdict = Conversion::Valid;
@@ -222,10 +248,10 @@ QString RemThouSep(const QString &text, QChar sep)
     out.remove(u'.');
     out.remove(u' ');
     Currency ignored;
-    return parseAmount(out, &ignored) ? out : text;
+    return readAmount(out, &ignored) != AmountText::NotNumber ? out : text;
 }
 
-bool parseAmount(const QString &input, Currency *amount)
+AmountText readAmount(const QString &input, Currency *amount)
 {
     const QStringView text = QStringView(input).trimmed();
     qsizetype i = 0;
@@ -242,22 +268,21 @@ bool parseAmount(const QString &input, Currency *amount)
         if (c == DecSep && decimal < 0)
             decimal = i;
         else
-            return false;
+            return AmountText::NotNumber;
     }
     QStringView whole = text.mid(wholeBegin, (decimal < 0 ? text.size() : decimal) - wholeBegin);
     const QStringView fraction = decimal < 0 ? QStringView() : text.mid(decimal + 1);
     if (whole.isEmpty() && fraction.isEmpty())
-        return false;
+        return AmountText::NotNumber;
     while (whole.size() > 1 && whole.front() == u'0')
         whole = whole.mid(1);
+    // Sixteen whole digits are beyond the range already; the magnitude is taken in the width of
+    // a sum, so that the sign decides the range as it does for the smallest amount.
     if (whole.size() > 16)
-        return false;
-    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max();
-    std::int64_t units = 0;
+        return AmountText::OutOfRange;
+    CurrencySum::Raw units = 0;
     for (QChar c : whole)
         units = units * 10 + (c.unicode() - u'0');
-    if (units > limit / Currency::Scale)
-        return false;
     // Half to even at four decimals, on the digits themselves.
     std::int64_t frac = 0;
     for (int k = 0; k < 4; ++k)
@@ -271,12 +296,25 @@ bool parseAmount(const QString &input, Currency *amount)
         up = next > u'5' || (next == u'5' && (tail || (frac % 2) == 1));
     }
     frac += up ? 1 : 0;
-    std::int64_t raw = units * Currency::Scale;
-    if (raw > limit - frac)
-        return false;
-    raw += frac;
-    *amount = Currency::fromRaw(negative ? -raw : raw);
-    return true;
+    const CurrencySum::Raw magnitude = units * Currency::Scale + frac;
+    const std::optional<Currency> value =
+        CurrencySum::fromRaw(negative ? -magnitude : magnitude).value();
+    if (!value)
+        return AmountText::OutOfRange;
+    *amount = *value;
+    return AmountText::Amount;
+}
+
+bool parseAmount(const QString &text, Currency *amount)
+{
+    return readAmount(text, amount) == AmountText::Amount;
+}
+
+QString outOfRangeReason(const QString &what, const QString &item)
+{
+    return QStringLiteral("%1 \"%2\" is beyond the range of amounts, %3 to %4")
+        .arg(what, item.trimmed(), Currency::min().toDecimalString(),
+             Currency::max().toDecimalString());
 }
 
 bool checkId(const QString &raw, bool cutToThree, QString *id, QString *reason)

@@ -27,8 +27,15 @@ bool CnvDte(const QString &text, int dateType, int *dayNumber);
 // stands loses every "." and blank.
 QString RemThouSep(const QString &text, QChar sep);
 // An amount in the regional number format (DecSep): optional sign, digits, one decimal symbol;
-// rounded half to even at four decimals. False when it is not a number or beyond Currency.
+// rounded half to even at four decimals. The range is Currency's whole range, the smallest amount
+// (-922337203685477.5808) as much as the largest; a number beyond it is OutOfRange, not NotNumber.
+enum class AmountText { Amount, NotNumber, OutOfRange };
+AmountText readAmount(const QString &text, Currency *amount);
+// readAmount's Amount: false when the text is not a number or beyond the range.
 bool parseAmount(const QString &text, Currency *amount);
+// The reason an import gives for an amount item beyond the range: "<what> "<item>" is beyond the
+// range of amounts, <smallest> to <largest>".
+QString outOfRangeReason(const QString &what, const QString &item);
 
 // A portfolio ID from a file: trimmed and cut to its first three characters (`cut`) or refused
 // when longer; refused when blank, with a lower-case letter, a blank inside, an apostrophe or a

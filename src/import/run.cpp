@@ -3,8 +3,6 @@
 
 #include "app/state.h"
 #include "db/commondb.h"
-#include "db/state.h"
-#include "entry/state.h"
 #include "import/convert.h"
 #include "import/readers.h"
 #include "platform/busy.h"
@@ -34,22 +32,12 @@ void undoRecord(const ImportConvert::ImpRecord &r)
 
 void stageRecord(const ImportConvert::ImpRecord &r, const QString &name)
 {
-    CurPfID = r.id;
-    RptBegDte = r.day;
-    StageTyp = QString(r.type);
-    TranAmts.fill(Currency());
-    TaxAmts.fill(Currency());
-    TranAmts[6] = r.amount;
-    TaxAmts[6] = r.tax;
-    RecMemo = r.memo;
-    CurPfName = name;
-    ImportStaging::AddTempRec();
+    ImportStaging::AddTempRec({r.id, r.day, QString(r.type), r.amount, r.tax, r.memo, name});
 }
 
 PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, int recLen,
                     const QString &singleId, Pass pass, const ImportRead::FileStamp *counted)
 {
-    const RequestDatesKept keep; // each staged record passes its date in RptBegDte
     PassResult result;
     ImportRead::DataFile file;
     if (!file.open(path, &result.error)) {

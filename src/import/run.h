@@ -42,6 +42,7 @@ struct PassResult
     int headers = 0;
     QList<InvalidLine> firstInvalid;
     bool cancelled = false; // OpCancelled was raised (a converter, staging or the undo)
+    bool notValid = false;  // the file is none of the format's (said by the caller)
     int valid() const { return records - invalid; }
     // Counts the invalid record just counted in `records`; `undecodable` as RawRecord's.
     void countInvalid(int number, const QString &reason, bool undecodable);

@@ -3,6 +3,7 @@
 
 #include "common/regional.h"
 #include "common/state.h"
+#include "db/recordhelpers.h"
 #include "platform/daynum.h"
 
 #include <array>
@@ -47,6 +48,35 @@ QString typeLetter(const QString &item)
                 return letter;
     }
     return text.toString().toUpper().left(1);
+}
+
+// A line's amount or tax item: 0 when it is no number (or blank); false with the reason when it
+// is a number beyond the range of amounts.
+bool lineAmount(const QString &item, const QString &what, Currency *value, QString *reason)
+{
+    switch (ImportConvert::readAmount(ImportConvert::RemThouSep(item, u','), value)) {
+    case ImportConvert::AmountText::Amount:
+        return true;
+    case ImportConvert::AmountText::NotNumber:
+        *value = Currency();
+        return true;
+    case ImportConvert::AmountText::OutOfRange:
+        break;
+    }
+    *reason = ImportConvert::outOfRangeReason(what, item);
+    return false;
+}
+
+// A sum as exact decimal text, "-1234.5678" as Currency writes an amount.
+QString sumText(CurrencySum sum)
+{
+    const bool negative = sum.raw() < 0;
+    QString digits;
+    for (CurrencySum::Raw rest = negative ? -sum.raw() : sum.raw(); rest != 0 || digits.size() < 5;
+         rest /= 10)
+        digits.prepend(QChar(u'0' + int(rest % 10)));
+    digits.insert(digits.size() - 4, u'.');
+    return negative ? QStringLiteral("-") + digits : digits;
 }
 
 } // namespace
@@ -160,6 +190,12 @@ bool NineColumnReader::line(const QStringList &fields, DateSettler &dates, bool 
         *reason = QStringLiteral("date \"%1\" is not a date").arg(item(3).trimmed());
         return false;
     }
+    Currency value;
+    if (!lineAmount(item(6), QStringLiteral("amount"), &value, reason))
+        return false;
+    Currency tax;
+    if (type == u"B" && !lineAmount(item(7), QStringLiteral("tax"), &tax, reason))
+        return false;
     const bool adjustment =
         (type == u"D" || type == u"W") && QStringView(item(8)).trimmed() == u"Bal Adj";
     const bool balance = type == u"B" || (adjustment && m_previousBalance);
@@ -183,22 +219,16 @@ bool NineColumnReader::line(const QStringList &fields, DateSettler &dates, bool 
         m_previousBalance = balance;
     }
 
-    Currency value;
-    if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(6), u','), &value))
-        value = Currency();
     const int plain = 3 + column;
-    if ((balance || type == u"T") && (type == u"D" || type == u"W"))
-        m_row.amounts[std::size_t(plain) + 4] += type == u"W" ? -value : value;
-    else if (balance && type == u"T")
-        m_row.amounts[std::size_t(plain) + 8] += value;
-    else
-        m_row.amounts[std::size_t(plain)] += value;
-    if (type == u"B") {
-        Currency tax;
-        if (!ImportConvert::parseAmount(ImportConvert::RemThouSep(item(7), u','), &tax))
-            tax = Currency();
+    const std::size_t into = (balance || type == u"T") && (type == u"D" || type == u"W")
+                                 ? std::size_t(plain) + 4
+                             : balance && type == u"T" ? std::size_t(plain) + 8
+                                                       : std::size_t(plain);
+    // The lines of a row add up in the width of a sum: the staging checks the totals.
+    m_row.amounts[into] +=
+        into == std::size_t(plain) + 4 && type == u"W" ? -CurrencySum(value) : CurrencySum(value);
+    if (type == u"B")
         m_row.amounts[std::size_t(plain) + 8] += tax;
-    }
     if (last)
         finish();
     return true;
@@ -217,7 +247,28 @@ void NineColumnReader::stagePrevious()
     JQRow row = m_row;
     row.balance = m_previousBalance;
     m_stage(row);
-    m_row.amounts.fill(Currency());
+    m_row.amounts.fill(CurrencySum());
+}
+
+QString JQRow::rangeError() const
+{
+    static const std::array<QString, 4> classes{QStringLiteral("Equity"),
+                                                QStringLiteral("Fix Inc."),
+                                                QStringLiteral("Cash Eq."), QStringLiteral("Cash")};
+    for (std::size_t field = 3; field <= 14; ++field) {
+        if (amounts[field].inRange())
+            continue;
+        const QString what = field <= 6    ? QStringLiteral("amounts")
+                             : field <= 10 ? QStringLiteral("\"Bal Adj\" amounts")
+                                           : QStringLiteral("taxes");
+        return QStringLiteral("The %1 %2 of the %3 of %4 on %5 add up to %6, beyond the range of "
+                              "amounts Varnolt can hold, %7 to %8.")
+            .arg(classes[(field - 3) % 4], what,
+                 MODULE1::TranTypeName(balance ? QStringLiteral("B") : type), id,
+                 Common::formatDay(day, DateFmt), sumText(amounts[field]),
+                 Currency::min().toDecimalString(), Currency::max().toDecimalString());
+    }
+    return QString();
 }
 
 } // namespace TransferRead

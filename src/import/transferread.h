@@ -56,17 +56,22 @@ struct JQConversion
 JQConversion convertLine(const QStringList &fields, DateSettler &dates);
 
 // One row of a 9-column file as it is staged: a transaction of the previous line(s), with its
-// twelve amounts by Portf position (3-6 the asset classes, 7-10 their "Adj", 11-14 their "Tax").
+// twelve amounts by Portf position (3-6 the asset classes, 7-10 their "Adj", 11-14 their "Tax"),
+// each the exact sum of its lines.
 struct JQRow
 {
     QString id;
     int day = 0;
     bool balance = false; // staged as "B"
     QString type;         // the line's own type letter
-    std::array<Currency, 15> amounts{};
+    std::array<CurrencySum, 15> amounts{};
     QString memo;
     QString name;  // item 2 of the row's own line
     QString alloc; // item 9 of the row's own line
+
+    // Empty when each of the twelve amounts is within the range of amounts; else the refusal
+    // that names the row, the amount's class and kind, its sum and the range.
+    QString rangeError() const;
 };
 
 // The 9-column converter (CnvJQRec with SetCnvAWLimAmt): each line is one transaction of one
@@ -78,8 +83,9 @@ class NineColumnReader
 public:
     explicit NineColumnReader(std::function<void(const JQRow &)> stage);
     // Converts one line (items in slots 1 ..); false with the reason when it is invalid (a blank
-    // or bad ID, the heading, a bad date, an asset class that is none of the four), which
-    // changes nothing. `last` stages the line at once.
+    // or bad ID, the heading, a bad date, an asset class that is none of the four, an amount or
+    // tax beyond the range of amounts), which changes nothing. An amount or tax that is no
+    // number counts 0. `last` stages the line at once.
     bool line(const QStringList &fields, DateSettler &dates, bool last, QString *reason);
     // Stages a line still waiting (the end of a file whose last line was not marked).
     void finish();

@@ -6,7 +6,6 @@
 #include "common/state.h"
 #include "db/commondb.h"
 #include "db/state.h"
-#include "entry/state.h"
 #include "import/readers.h"
 #include "import/run.h"
 #include "import/transferread.h"
@@ -25,37 +24,48 @@
 namespace TransferRun {
 namespace {
 
-enum class Pass { Stage, Undo };
+// Check: reads a 9-column file for its rows' sums alone, before an undo begins its transaction.
+enum class Pass { Check, Stage, Undo };
+
+// A row whose amounts leave the range of amounts refuses the whole run before anything changes:
+// an import's posting, an undo's transaction, neither has begun. False then.
+bool rowInRange(const TransferRead::JQRow &row, bool undo)
+{
+    const QString error = row.rangeError();
+    if (error.isEmpty())
+        return true;
+    Messages::show(error + (undo ? QStringLiteral("  Nothing was undone.")
+                                 : QStringLiteral("  Nothing was imported.")),
+                   Messages::OkOnly, Messages::Exclamation);
+    OpCancelled = true;
+    return false;
+}
 
 int lastHeaders = 0;
 
 void stageNine(const TransferRead::JQRow &row)
 {
-    ImpLastPfID = row.id;
-    RptEndDte = row.day;
-    IsBalRow = row.balance;
-    StageTyp = row.type;
-    for (int i = 3; i <= 14; ++i)
-        TranAmts[std::size_t(i)] = row.amounts[std::size_t(i)];
-    GrpMemo = row.memo;
-    RowPfName = row.name;
-    RowPfAlloc = row.alloc;
-    ImportStaging::UpTempDB();
+    if (!rowInRange(row, false))
+        return;
+    ImportStaging::TempRow staged{row.id, row.day,  row.balance, row.type,
+                                  {},     row.memo, row.name,    row.alloc};
+    for (std::size_t field = 3; field <= 14; ++field)
+        staged.amounts[field - 3] = *row.amounts[field].value();
+    ImportStaging::UpTempDB(staged);
 }
 
 // A row of a 9-column file undone: the rows the import posted as Balances (a balance's class
 // lines and its "Bal Adj" lines) are left alone; every other row is matched as it was posted.
+// Its rows' sums were checked before the undo began.
 void undoNine(const TransferRead::JQRow &row)
 {
     if (row.balance)
         return;
-    // Asset amounts whose sum leaves the range were refused by the import (nothing of such a
-    // file was posted), so no row can match them.
-    std::optional<Currency> amount = Currency();
-    for (int i = 3; i <= 6; ++i)
-        amount = addChecked(amount, row.amounts[std::size_t(i)]);
-    if (amount)
-        ImportUndo::DelMatchTran(row.id, row.day, row.type, *amount, row.memo);
+    CurrencySum amount;
+    for (std::size_t field = 3; field <= 6; ++field)
+        amount += row.amounts[field];
+    if (const std::optional<Currency> stored = amount.value())
+        ImportUndo::DelMatchTran(row.id, row.day, row.type, *stored, row.memo);
 }
 
 void notValidFile(const QString &path)
@@ -75,7 +85,6 @@ bool badCommaId(const QStringList &fields)
 
 ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
 {
-    const RequestDatesKept keep; // each staged record passes its date in RptBegDte or RptEndDte
     ImportRun::PassResult result;
     ImportRead::DataFile file;
     if (!file.open(path, &result.error)) {
@@ -90,6 +99,10 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
     ImportRead::RawRecord raw;
     TransferRead::DateSettler dates;
     TransferRead::NineColumnReader nineReader([pass](const TransferRead::JQRow &row) {
+        if (pass == Pass::Check) {
+            rowInRange(row, true);
+            return;
+        }
         Common::StepGauge();
         if (pass == Pass::Stage)
             stageNine(row);
@@ -105,7 +118,9 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
         if (comma && raw.number == 1)
             continue;
         if (comma && raw.ok && badCommaId(raw.fields)) {
-            notValidFile(path);
+            // Said by the caller, after an undo has rolled its transaction back.
+            result.notValid = true;
+            OpCancelled = true;
             result.cancelled = true;
             return result;
         }
@@ -130,7 +145,7 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
                 ImportRun::stageRecord(c.conversion.record, c.name);
             else if (valid && pass == Pass::Undo)
                 ImportRun::undoRecord(c.conversion.record);
-            else
+            else if (pass != Pass::Check)
                 Common::StepGauge();
         }
         if (!valid)
@@ -199,7 +214,9 @@ Outcome runTransactions(const QString &path, bool undo)
     GaugeStep = ImportRun::gaugeInc(1000, QFileInfo(path).size(), GaugeStep);
     RecCnt = 0;
     ImpLastPfID.clear();
-    const auto failed = [](const ImportRun::PassResult &r) {
+    const auto failed = [&path](const ImportRun::PassResult &r) {
+        if (r.notValid)
+            notValidFile(path);
         if (!r.opened) {
             Messages::show(r.error, Messages::OkOnly, Messages::Exclamation);
             OpCancelled = true;
@@ -211,10 +228,14 @@ Outcome runTransactions(const QString &path, bool undo)
     };
 
     if (undo) {
-        ImportUndo::startUndo(path); // the lists start empty on every run
+        // A 9-column file's sums are met before the transaction begins.
+        if (nine && failed(readPass(path, nine, Pass::Check)))
+            return Outcome::Cancelled;
+        const ImportUndo::UndoRun undoing(path); // the lists start empty on every run
         const ImportRun::PassResult done = readPass(path, nine, Pass::Undo);
-        if (failed(done)) {
+        if (!done.opened || OpCancelled) {
             ImportUndo::abandonUndo();
+            failed(done);
             return Outcome::Cancelled;
         }
         if (ImportUndo::finishUndo()) {
@@ -229,8 +250,6 @@ Outcome runTransactions(const QString &path, bool undo)
     ImpLastPfID.clear();
     if (!ImportStaging::MakeImpDB())
         return Outcome::Cancelled;
-    TranAmts.fill(Currency());
-    TaxAmts.fill(Currency());
     bool stopped = false;
     ImportStaging::withinMemory(path, [&] {
         const ImportRun::PassResult staged = readPass(path, nine, Pass::Stage);

@@ -123,10 +123,10 @@ Currency amount(const StagedRow &row, int field)
 // The sum of the four asset amounts; none when it leaves the range of amounts.
 std::optional<Currency> assetSum(const StagedRow &row)
 {
-    std::optional<Currency> sum = Currency();
+    CurrencySum sum;
     for (int field = 3; field <= 6; ++field)
-        sum = addChecked(sum, amount(row, field));
-    return sum;
+        sum += amount(row, field);
+    return sum.value();
 }
 
 // Every report and the undo read a row as the sum of its four asset amounts: a staged row whose
@@ -138,17 +138,22 @@ bool assetSumsInRange()
         if (assetSum(row))
             continue;
         QStringList amounts;
+        CurrencySum sum;
         for (int field = 3; field <= 6; ++field) {
+            sum += amount(row, field);
             if (!amount(row, field).isZero())
                 amounts << amount(row, field).toDecimalString();
         }
+        const bool below = sum.raw() < 0;
         Messages::show(QStringLiteral("The asset amounts of the %1 record of %2 on %3 (%4) add "
-                                      "up to more than %5, the largest amount Varnolt can hold.  "
+                                      "up to %5 than %6, the %7 amount Varnolt can hold.  "
                                       "Nothing was imported.")
                            .arg(MODULE1::TranTypeName(row.type), row.id.trimmed(),
                                 Common::formatDay(row.day, DateFmt),
                                 amounts.join(QStringLiteral(" + ")),
-                                Currency::max().toDecimalString()),
+                                below ? QStringLiteral("less") : QStringLiteral("more"),
+                                (below ? Currency::min() : Currency::max()).toDecimalString(),
+                                below ? QStringLiteral("smallest") : QStringLiteral("largest")),
                        Messages::OkOnly, Messages::Exclamation);
         OpCancelled = true;
         return false;

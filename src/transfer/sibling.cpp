@@ -948,7 +948,7 @@ void UndoTLImp(const QString &CnvDB)
     if (gauge)
         gauge->setValue(0);
     GaugeStep = gauge && !records.empty() ? gauge->max() / double(records.size()) : 0;
-    ImportUndo::startUndo(CnvDB);
+    const ImportUndo::UndoRun undoing(CnvDB);
     for (const TranRecord *t : records) {
         ImportUndo::DelMatchTran(t->id, t->day, t->type, t->amount, t->memo.value_or(QString()));
         Common::StepGaugeCtl(gauge);

@@ -6,7 +6,6 @@
 #include "db/module2.h"
 #include "db/schema.h"
 #include "db/state.h"
-#include "entry/state.h"
 #include "platform/eventguard.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -204,57 +203,48 @@ void CloseImpDB()
     }
 }
 
-void ReDimO()
+void AddTempRec(const TempRecord &record)
 {
-    ImpPfList.append({CurPfID, CurPfName, QString()});
-}
-
-void ReDimW()
-{
-    ImpPfList.append({ImpLastPfID, RowPfName, RowPfAlloc});
-}
-
-void AddTempRec()
-{
-    CurPfID = paddedId(CurPfID);
-    if (RptBegDte == 0 || QStringView(CurPfID).trimmed().isEmpty())
+    const QString id = paddedId(record.id);
+    if (record.day == 0 || QStringView(id).trimmed().isEmpty())
         return;
-    if (!isStagingType(StageTyp))
+    if (!isStagingType(record.type))
         return;
     if (OpCancelled || !ImpTbl.isOpen())
         return;
     Common::StepGauge();
-    int pf = workListPosition(CurPfID);
-    if (pf < 0 && CurPfID != ImpLastPfID) {
-        ReDimO();
+    int pf = workListPosition(id);
+    if (pf < 0 && id != ImpLastPfID) {
+        ImpPfList.append({id, record.name, QString()});
         pf = ImpPfList.count() - 1;
     }
-    ImpLastPfID = CurPfID;
-    StagedRow row{pf, sharedId(CurPfID), RptBegDte, sharedType(StageTyp), {}, dao::Value()};
-    row.setCashAmounts(TranAmts[6], TaxAmts[6]);
+    ImpLastPfID = id;
+    StagedRow row{pf, sharedId(id), record.day, sharedType(record.type), {}, dao::Value()};
+    row.setCashAmounts(record.amount, record.tax);
     // A blank memo is staged as an empty text.
-    row.memo = QStringView(RecMemo).trimmed().isEmpty() ? QString(QLatin1String("")) : RecMemo;
+    row.memo =
+        QStringView(record.memo).trimmed().isEmpty() ? QString(QLatin1String("")) : record.memo;
     stageRow(std::move(row));
 }
 
-void UpTempDB()
+void UpTempDB(const TempRow &row)
 {
+    ImpLastPfID = row.id;
     if (OpCancelled || !ImpTbl.isOpen())
         return;
-    int pf = workListPosition(ImpLastPfID);
+    int pf = workListPosition(row.id);
     if (pf < 0) {
-        ReDimW();
+        ImpPfList.append({row.id, row.name, row.alloc});
         pf = ImpPfList.count() - 1;
     }
-    StagedRow row{pf,        sharedId(ImpLastPfID),
-                  RptEndDte, sharedType(IsBalRow ? QStringLiteral("B") : StageTyp),
-                  {},        dao::Value()};
-    for (size_t field = 3; field <= 14; ++field)
-        row.amounts[field - 3] = TranAmts[field];
+    StagedRow staged{pf,      sharedId(row.id),
+                     row.day, sharedType(row.balance ? QStringLiteral("B") : row.type),
+                     {},      dao::Value()};
+    staged.amounts = row.amounts;
     // A blank memo is staged without a value.
-    if (!QStringView(GrpMemo).trimmed().isEmpty())
-        row.memo = GrpMemo;
-    stageRow(std::move(row));
+    if (!QStringView(row.memo).trimmed().isEmpty())
+        staged.memo = row.memo;
+    stageRow(std::move(staged));
 }
 
 } // namespace ImportStaging

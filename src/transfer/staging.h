@@ -7,8 +7,11 @@
 // removes the store at its end (CloseImpDB), completed or not.
 #pragma once
 
+#include "platform/currency.h"
+
 #include <QString>
 
+#include <array>
 #include <functional>
 
 namespace ImportStaging {
@@ -24,19 +27,42 @@ void MakeImpTable();
 // Closes ImpTbl and ImpDb and removes the store with its folder; nothing open is no failure.
 void CloseImpDB();
 
-// Stages the record in hand (CurPfID, RptBegDte, StageTyp, TranAmts[6], TaxAmts[6], RecMemo and,
-// for transfer files, CurPfName) as one row of Import; skips, silently, a record without a date
-// or ID or with a type letter outside B, D, W, F, T. Steps the active window's gauge for every
-// record it stages. A row the store refuses ends staging: the engine's message is shown and
-// OpCancelled set (readers stop at it), so the run ends cancelled.
-void AddTempRec();
-// Stages the accumulated 9-column row (ImpLastPfID, RptEndDte, IsBalRow/StageTyp, TranAmts 3 to
-// 14, GrpMemo, RowPfName, RowPfAlloc). A refused row is handled as by AddTempRec.
-void UpTempDB();
-// Adds CurPfID to ImpPfList with CurPfName as its name.
-void ReDimO();
-// Adds ImpLastPfID to ImpPfList with RowPfName and RowPfAlloc.
-void ReDimW();
+// A record of one amount as a converter hands it to staging: its portfolio ID, date (a day
+// number, 0 for none), type letter, amount (staged in Cash), tax (in Cash Tax) and memo; `name`
+// names a new portfolio of a transfer file (empty: the ID).
+struct TempRecord
+{
+    QString id;
+    int day = 0;
+    QString type;
+    Currency amount;
+    Currency tax;
+    QString memo;
+    QString name;
+};
+// Stages the record as one row of Import; skips, silently, a record without a date or ID or with
+// a type letter outside B, D, W, F, T. Steps the active window's gauge for every record it
+// stages. A row the store refuses ends staging: the engine's message is shown and OpCancelled
+// set (readers stop at it), so the run ends cancelled.
+void AddTempRec(const TempRecord &record);
+
+// The accumulated row of a 9-column transfer file: its portfolio ID and date, the amounts of
+// Portf's fields 3 to 14 (asset classes, their adjustments, their taxes), staged as a Balance
+// when `balance` is set, else with `type`; the memo, and the name and allocation flag ("Y"/"N")
+// of the row's own line for a new portfolio.
+struct TempRow
+{
+    QString id;
+    int day = 0;
+    bool balance = false;
+    QString type;
+    std::array<Currency, 12> amounts{};
+    QString memo;
+    QString name;
+    QString alloc;
+};
+// Stages the row. A refused row is handled as by AddTempRec.
+void UpTempDB(const TempRow &row);
 
 // Posts every staged row into Portf in one transaction: in single mode (ImpSingle) those of
 // CurPfID, else the portfolios of ImpPfList in order. A new ID gets its NameInfo row first. The

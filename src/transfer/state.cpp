@@ -6,14 +6,6 @@
 
 #include <algorithm>
 
-QString StageTyp;
-std::array<Currency, 17> TranAmts{};
-std::array<Currency, 17> TaxAmts{};
-QString RecMemo;
-bool IsBalRow = false;
-QString GrpMemo;
-QString RowPfName;
-QString RowPfAlloc;
 QString ImpLastPfID;
 ImpWorkList ImpPfList;
 dao::Database ImpDb;
@@ -89,14 +81,6 @@ void resetTransferState()
 {
     ImportStaging::CloseImpDB();
     ImportUndo::abandonUndo();
-    StageTyp.clear();
-    TranAmts.fill(Currency());
-    TaxAmts.fill(Currency());
-    RecMemo.clear();
-    IsBalRow = false;
-    GrpMemo.clear();
-    RowPfName.clear();
-    RowPfAlloc.clear();
     ImpLastPfID.clear();
     ImpPfList.clear();
     ImpRows.clear();

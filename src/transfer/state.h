@@ -1,5 +1,5 @@
-// Shared state of the import and export subsystem: the record in hand, the staging store, the
-// portfolios an import met, and the lists of an undo.
+// Shared state of the import and export subsystem: the staging store, the portfolios an import
+// met, and the lists of an undo.
 #pragma once
 
 #include "platform/currency.h"
@@ -11,23 +11,6 @@
 #include <functional>
 #include <unordered_map>
 #include <vector>
-
-// The record a converter hands to staging (AddTempRec). Its portfolio ID is CurPfID (shell state)
-// and its date RptBegDte (request state), as for every record in hand; the rest is here.
-// StageTyp: the type letter. TranAmts and TaxAmts are indexed by Portf's field positions:
-// element 6 holds the record's Amount and Tax Amount. A 9-column transfer row (UpTempDB) uses
-// TranAmts 3 to 14 for its twelve amounts, adjustments and taxes.
-extern QString StageTyp;
-extern std::array<Currency, 17> TranAmts;
-extern std::array<Currency, 17> TaxAmts;
-extern QString RecMemo;
-// The accumulated 9-column row: its portfolio is ImpLastPfID, its date RptEndDte; stored as a
-// Balance when IsBalRow is set, else with StageTyp. RowPfName and RowPfAlloc are the name and
-// allocation flag ("Y"/"N") of the row's own line.
-extern bool IsBalRow;
-extern QString GrpMemo;
-extern QString RowPfName;
-extern QString RowPfAlloc;
 
 // The ID of the previous staged record (or of the accumulated row); "" at the start of a pass.
 // The import's own, apart from the pickers' LastPfID.

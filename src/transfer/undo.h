@@ -3,14 +3,17 @@
 // An undo reads its source again and hands every Deposit, Withdrawal, Fee and Tax record to
 // DelMatchTran. The deletions of one undo are one transaction on the transaction database:
 //
-//     ImportUndo::startUndo(path);              // lists emptied, transaction begun
+//     const ImportUndo::UndoRun undoing(path);  // lists emptied, transaction begun
 //     for each non-Balance record: ImportUndo::DelMatchTran(id, day, type, amount, memo);
 //     if (ImportUndo::finishUndo()) {           // committed: the deletions stand
 //         ImportUndo::UndoDelRecList(0, int(DelRecs.size()));
 //         ImportUndo::UndoDelRecList(-1, int(NoDelRecs.size()));
 //     }
 //
-// A run that is cancelled calls abandonUndo() instead, which leaves every row as it was.
+// A run that is cancelled calls abandonUndo() instead, which leaves every row as it was, and does
+// so before it says why. Whatever else ends the run (an exception on the way), UndoRun rolls the
+// transaction back as the run's scope ends, before anything reports the failure: nothing the user
+// saves afterwards is ever committed inside an undo's transaction.
 #pragma once
 
 #include "platform/currency.h"
@@ -39,6 +42,21 @@ bool finishUndo();
 void abandonUndo();
 // True while an undo's transaction is open.
 bool undoOpen();
+
+// An undo's run over a scope: startUndo when made; abandonUndo when the scope ends with the
+// transaction still open (a run that neither finished nor abandoned it, an exception among them).
+class UndoRun
+{
+public:
+    explicit UndoRun(const QString &source) { startUndo(source); }
+    ~UndoRun()
+    {
+        if (undoOpen())
+            abandonUndo();
+    }
+    UndoRun(const UndoRun &) = delete;
+    UndoRun &operator=(const UndoRun &) = delete;
+};
 // The page cache of TranDb while an undo's transaction is open, in KiB (the connection's own
 // size comes back when the undo ends, committed, failed or abandoned).
 inline constexpr int UndoCacheKiB = 64 * 1024;

@@ -30,23 +30,23 @@ constexpr int MemoOnEntryLine = 36;
 
 int (*pageLengthSource)() = nullptr;
 
-// Totals of one level: [0] the current portfolio, [1] the whole list. A total that left the
-// range of amounts is none: its line shows "N/A" and the list is still written.
+// Totals of one level: a portfolio's, or the whole list's. They are exact sums; a total beyond
+// the range of amounts shows "N/A" on its line and the list is still written.
 struct Totals
 {
-    std::optional<Currency> dep = Currency(), wdl = Currency(), fee = Currency(), tax = Currency();
+    CurrencySum dep, wdl, fee, tax;
     void add(const Totals &other)
     {
-        dep = other.dep ? addChecked(dep, *other.dep) : std::nullopt;
-        wdl = other.wdl ? addChecked(wdl, *other.wdl) : std::nullopt;
-        fee = other.fee ? addChecked(fee, *other.fee) : std::nullopt;
-        tax = other.tax ? addChecked(tax, *other.tax) : std::nullopt;
+        dep += other.dep;
+        wdl += other.wdl;
+        fee += other.fee;
+        tax += other.tax;
     }
 };
 
-bool shown(const std::optional<Currency> &total)
+bool shown(CurrencySum total)
 {
-    return !total || !total->isZero();
+    return !total.isZero();
 }
 
 // The regional date separator: the first character of the short-date format that is no part of
@@ -83,19 +83,19 @@ void UndoTranRpt(const UndoEntry &entry, Totals &level1)
 {
     RptLine = blankLine(ListWidth);
     const QString type = entry.type.trimmed().toUpper();
-    const std::optional<Currency> amount =
-        type == QLatin1String("W") ? Currency().checkedSub(entry.amount) : entry.amount;
+    const CurrencySum amount =
+        type == QLatin1String("W") ? -CurrencySum(entry.amount) : CurrencySum(entry.amount);
     VNCOM::putText(1, entry.id, 3);
     VNCOM::putText(5, listDate(entry.day));
     VNCOM::putText(16, MODULE1::TranTypeName(type), 12);
-    putAmount(amount);
-    std::optional<Currency> *total = type == QLatin1String("D")   ? &level1.dep
-                                     : type == QLatin1String("W") ? &level1.wdl
-                                     : type == QLatin1String("F") ? &level1.fee
-                                     : type == QLatin1String("T") ? &level1.tax
-                                                                  : nullptr;
+    putAmount(amount.value());
+    CurrencySum *total = type == QLatin1String("D")   ? &level1.dep
+                         : type == QLatin1String("W") ? &level1.wdl
+                         : type == QLatin1String("F") ? &level1.fee
+                         : type == QLatin1String("T") ? &level1.tax
+                                                      : nullptr;
     if (total)
-        *total = amount ? addChecked(*total, *amount) : std::nullopt;
+        *total += amount;
     const QString memo = entry.memo.trimmed();
     VNCOM::putText(45, memo, MemoOnEntryLine);
     VNCOM::PrtLine();
@@ -108,9 +108,9 @@ void UndoTranRpt(const UndoEntry &entry, Totals &level1)
 void UndoTranTotals(const QString &label, const Totals &t)
 {
     const QString name = label.leftJustified(5, QLatin1Char(' '), true);
-    const auto line = [&name](const char *suffix, std::optional<Currency> value, int labelWidth) {
+    const auto line = [&name](const char *suffix, CurrencySum value, int labelWidth) {
         VNCOM::putText(1, name + QLatin1String(suffix), labelWidth);
-        putAmount(value);
+        putAmount(value.value());
         VNCOM::PrtLine();
     };
     VNCOM::PrtLine();
@@ -123,7 +123,7 @@ void UndoTranTotals(const QString &label, const Totals &t)
     if (shown(t.wdl))
         line(" Withdrawals", t.wdl, 25);
     if (shown(t.dep) && shown(t.wdl))
-        line(" Net Dep/Withdrawals", t.dep && t.wdl ? t.dep->checkedAdd(*t.wdl) : std::nullopt, 25);
+        line(" Net Dep/Withdrawals", t.dep + t.wdl, 25);
     VNCOM::PrtLine();
 }
 

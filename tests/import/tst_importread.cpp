@@ -225,54 +225,61 @@ private slots:
             QCOMPARE(DayNum::toDate(day).toString(Qt::ISODate), date);
     }
 
+    // Amounts by the regional number format, over the whole range of amounts: the smallest is
+    // taken as the largest is, and a number beyond either end is out of range, not "no number".
     void amounts_data()
     {
         QTest::addColumn<QString>("decSep");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("ok");
+        QTest::addColumn<AmountText>("verdict");
         QTest::addColumn<qint64>("raw"); // ten-thousandths
-        QTest::newRow("thousands, dot") << "."
-                                        << "1,234.50" << true << qint64(12345000);
-        QTest::newRow("thousands, comma") << ","
-                                          << "1.234,50" << true << qint64(12345000);
-        QTest::newRow("negative") << "."
-                                  << "-250" << true << qint64(-2500000);
-        QTest::newRow("plus") << "."
-                              << "+3" << true << qint64(30000);
-        QTest::newRow("half to even down") << "."
-                                           << "0.00005" << true << qint64(0);
-        QTest::newRow("half to even up") << "."
-                                         << "0.00015" << true << qint64(2);
-        QTest::newRow("above half") << "."
-                                    << "0.000051" << true << qint64(1);
-        QTest::newRow("letters") << "."
-                                 << "12a" << false << qint64(0);
-        QTest::newRow("two decimal symbols") << "."
-                                             << "1.2.3" << false << qint64(0);
-        QTest::newRow("blank inside") << "."
-                                      << "1 234" << false << qint64(0);
-        QTest::newRow("largest amount")
-            << "."
-            << "922337203685477.5807" << true << std::numeric_limits<qint64>::max();
-        QTest::newRow("whole part beyond the range") << "."
-                                                     << "922337203685478" << false << qint64(0);
-        QTest::newRow("sixteen digits") << "."
-                                        << "9999999999999999" << false << qint64(0);
-        QTest::newRow("beyond the currency range") << "."
-                                                   << "99999999999999999999" << false << qint64(0);
-        QTest::newRow("sign only") << "."
-                                   << "-" << false << qint64(0);
+        const auto row = [](const char *name, const char *decSep, const char *text,
+                            AmountText verdict, qint64 raw = 0) {
+            QTest::newRow(name) << decSep << text << verdict << raw;
+        };
+        constexpr AmountText ok = AmountText::Amount;
+        constexpr AmountText nan = AmountText::NotNumber;
+        constexpr AmountText beyond = AmountText::OutOfRange;
+        constexpr qint64 largest = std::numeric_limits<qint64>::max();
+        constexpr qint64 smallest = std::numeric_limits<qint64>::min();
+        row("thousands, dot", ".", "1,234.50", ok, 12345000);
+        row("thousands, comma", ",", "1.234,50", ok, 12345000);
+        row("negative", ".", "-250", ok, -2500000);
+        row("plus", ".", "+3", ok, 30000);
+        row("half to even down", ".", "0.00005", ok, 0);
+        row("half to even up", ".", "0.00015", ok, 2);
+        row("above half", ".", "0.000051", ok, 1);
+        row("letters", ".", "12a", nan);
+        row("two decimal symbols", ".", "1.2.3", nan);
+        row("blank inside", ".", "1 234", nan);
+        row("largest amount", ".", "922337203685477.5807", ok, largest);
+        // Half to even: .58065 rounds to .5806, .58075 to .5808 (beyond the largest).
+        row("largest amount rounded down", ".", "922337203685477.58065", ok, largest - 1);
+        row("smallest amount", ".", "-922337203685477.5808", ok, smallest);
+        row("smallest amount, grouped", ".", "-922,337,203,685,477.5808", ok, smallest);
+        row("smallest amount, comma", ",", "-922.337.203.685.477,5808", ok, smallest);
+        row("smallest amount with zeros", ".", "-0922337203685477.58080000", ok, smallest);
+        row("one above the largest", ".", "922337203685477.5808", beyond);
+        row("one below the smallest", ".", "-922337203685477.5809", beyond);
+        row("rounded beyond the largest", ".", "922337203685477.58075", beyond);
+        row("rounded beyond the smallest", ".", "-922337203685477.580851", beyond);
+        row("whole part beyond the range", ".", "922337203685478", beyond);
+        row("sixteen digits", ".", "9999999999999999", beyond);
+        row("beyond the currency range", ".", "99999999999999999999", beyond);
+        row("beyond, negative and grouped", ",", "-99.999.999.999.999.999,5", beyond);
+        row("sign only", ".", "-", nan);
     }
     void amounts()
     {
         QFETCH(QString, decSep);
         QFETCH(QString, text);
-        QFETCH(bool, ok);
+        QFETCH(AmountText, verdict);
         QFETCH(qint64, raw);
         DecSep = decSep.at(0);
         Currency amount;
-        QCOMPARE(parseAmount(RemThouSep(text, u','), &amount), ok);
-        if (ok)
+        QCOMPARE(readAmount(RemThouSep(text, u','), &amount), verdict);
+        QCOMPARE(parseAmount(RemThouSep(text, u','), &amount), verdict == AmountText::Amount);
+        if (verdict == AmountText::Amount)
             QCOMPARE(amount.raw(), raw);
     }
 
@@ -322,6 +329,74 @@ private slots:
                      .arg(r.tax.toDouble())
                      .arg(r.memo),
                  result);
+    }
+
+    // Records at the ends of the range of amounts, delimited and at fixed positions: the
+    // converted amount and tax as exact decimals, or the reason the record is invalid. A Deposit,
+    // Withdrawal or Balance is made positive, which the smallest amount cannot be.
+    void amountsAtTheEnds_data()
+    {
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("tax"); // delimited records only
+        QTest::addColumn<QString>("result");
+        const QString largest = QStringLiteral("922337203685477.5807");
+        const QString smallest = QStringLiteral("-922337203685477.5808");
+        const QString range = QStringLiteral(" is beyond the range of amounts, "
+                                             "-922337203685477.5808 to 922337203685477.5807");
+        for (const bool fixed : {false, true}) {
+            const auto row = [fixed](const char *name, const char *type, const QString &amount,
+                                     const QString &tax, const QString &result) {
+                QTest::addRow("%s, %s", fixed ? "fixed" : "delimited", name)
+                    << fixed << type << amount << tax << result;
+            };
+            row("Fee of the smallest amount", "F", smallest, "", smallest + "|0.0000");
+            row("Tax of the largest amount", "T", largest, "", largest + "|0.0000");
+            row("Deposit of the largest amount", "D", largest, "", largest + "|0.0000");
+            row("Withdrawal of minus the largest", "W", "-" + largest, "", largest + "|0.0000");
+            row("Deposit of the smallest amount", "D", smallest, "",
+                "amount \"" + smallest + "\" is stored positive, beyond the largest amount, " +
+                    largest);
+            row("amount one above the largest", "F", "922337203685477.5808", "",
+                "amount \"922337203685477.5808\"" + range);
+            row("amount one below the smallest", "F", "-922337203685477.5809", "",
+                "amount \"-922337203685477.5809\"" + range);
+            row("amount far beyond", "D", "-123456789012345678901", "",
+                "amount \"-123456789012345678901\"" + range);
+            if (fixed)
+                continue;
+            row("Balance with the smallest tax", "B", "1", smallest, "1.0000|" + smallest);
+            row("Balance with the largest tax", "B", "1", largest, "1.0000|" + largest);
+            row("tax one below the smallest", "B", "1", "-922337203685477.5809",
+                "tax \"-922337203685477.5809\"" + range);
+        }
+    }
+    void amountsAtTheEnds()
+    {
+        QFETCH(bool, fixed);
+        QFETCH(QString, type);
+        QFETCH(QString, amount);
+        QFETCH(QString, tax);
+        QFETCH(QString, result);
+        Conversion c;
+        if (fixed) {
+            // ID 1-3, type 4, date 5-10, amount 11-32, memo 33-42.
+            ImpLayout l = fixedLayout(ImportDefs::KindFixed);
+            l.CashLen = 22;
+            l.MemoLoc = 33;
+            const QString record = QStringLiteral("AB ") + type + QStringLiteral("123104") +
+                                   amount.rightJustified(22, u' ') +
+                                   QStringLiteral("memo").leftJustified(10, u' ');
+            c = CnvFixRec(record, l, QString());
+        } else {
+            c = CnvLim(slotsOf({"AB", type, "123104", amount, tax, "memo"}), bankCsv(), QString());
+        }
+        if (c.verdict != Conversion::Valid) {
+            QCOMPARE(c.reason, result);
+            return;
+        }
+        QCOMPARE(c.record.amount.toDecimalString() + u'|' + c.record.tax.toDecimalString(), result);
     }
 
     // A Single definition: every record belongs to the chosen portfolio; no type field cancels.

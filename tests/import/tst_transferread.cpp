@@ -210,6 +210,18 @@ private slots:
         QTest::newRow("unknown class: invalid, nothing lost from the others")
             << QStringList{"AB,Alpha,38352,D,Gold,10,,x,N", "AB,Alpha,38352,D,Cash Eq.,5,,y,N"}
             << QStringList{"invalid: asset class \"Gold\" is none of the four", "AB 38352 D 5=5 y"};
+        // An amount or tax past the range of amounts: the line is invalid with the range named,
+        // the balance before it staged as it was. One that is no number counts 0.
+        const QString range = QStringLiteral(" is beyond the range of amounts, "
+                                             "-922337203685477.5808 to 922337203685477.5807");
+        QTest::newRow("amount and tax beyond the range: invalid, nothing else lost")
+            << QStringList{"AB,Alpha,38352,B,Cash,1000,,bal,N",
+                           "AB,Alpha,38352,B,Equity,922337203685477.5808,,,N",
+                           "AB,Alpha,38352,B,Equity,1,-922337203685477.5809,,N",
+                           "AB,Alpha,38353,D,Cash,x,,d,N", "AB,Alpha,38354,D,Cash,5,,e,N"}
+            << QStringList{"invalid: amount \"922337203685477.5808\"" + range,
+                           "invalid: tax \"-922337203685477.5809\"" + range,
+                           "AB 38352 B 6=1000 bal", "AB 38353 D d", "AB 38354 D 6=5 e"};
         QTest::newRow("heading and bad date")
             << QStringList{"Portfolio,Name,Date,Type,Sub-Type,Amount,Tax,Memo,Alloc",
                            "AB,Alpha,13/45/2004,D,Cash,5,,z,N"}

@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
+#include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "import/transferrun.h"
@@ -131,6 +132,10 @@ private slots:
     void nineColumns();
     void nineColumnBalanceClasses();
     void nineColumnEmptySeventh();
+    void amountsAtTheEnds_data();
+    void amountsAtTheEnds();
+    void failedUndoKeepsLaterSave_data();
+    void failedUndoKeepsLaterSave();
     void fileForms_data();
     void fileForms();
     void badFile_data();
@@ -225,8 +230,8 @@ void TestTransferRun::undoLeavesPriorRows()
     const QStringList prior = portfRows();
     const QString path = db.folder() + "/flows.csv";
     writeFile(path, file);
-    // The request dates of an earlier report, before the file's dates: the runs stage each
-    // record's date in them and must leave them as they were.
+    // The request dates of an earlier report, before the file's dates: the runs leave them as
+    // they were.
     const std::pair<int, int> request{DbFixture::day("2001-01-01"), DbFixture::day("2001-12-31")};
     RptBegDte = request.first;
     RptEndDte = request.second;
@@ -466,6 +471,216 @@ void TestTransferRun::nineColumnEmptySeventh()
                          "0.0000|0.0000|0.0000|0.0000|50.0000|year end"});
     QCOMPARE(TransferFixture::blankedNameInfoRows(),
              QStringList{"ABC|P|Alpha| | | | | | | | | | |Y| | "});
+}
+
+// Files at the ends of the range of amounts, each amount of them within it, imported and then
+// undone: the rows posted (worked out by hand: ID, day, type, the four asset amounts, their four
+// adjustments and four taxes, the memo), or the refusal, shown before anything changed, that names
+// the row, the sum and the range. The undo takes back exactly the flows the import stored (the
+// Balances stay) or refuses as the import did; no run leaves a transaction open. Each case has
+// its mirror of negative amounts.
+void TestTransferRun::amountsAtTheEnds_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("importSaid"); // each message begins so
+    QTest::addColumn<QStringList>("undoSaid");
+    const QByteArray seven = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n";
+    const QByteArray nine = "Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n";
+    const QString largest = QStringLiteral("922337203685477.5807");
+    const QString smallest = QStringLiteral("-922337203685477.5808");
+    const QString jan5 = QString::number(DbFixture::day("2012-01-05"));
+    const QString jan6 = QString::number(DbFixture::day("2012-01-06"));
+    // A row with its amount in Cash; `rest` the eight adjustments and taxes.
+    const auto cash = [](const QString &day, const char *type, const QString &amount,
+                         const QString &rest, const char *memo) {
+        return QStringLiteral("AAA|%1|%2|0.0000|0.0000|0.0000|%3|%4|%5")
+            .arg(day, QLatin1String(type), amount, rest, QLatin1String(memo));
+    };
+    const QString none = QStringLiteral("0.0000|").repeated(7) + QStringLiteral("0.0000");
+    const QString deleted = QStringLiteral(" Deposit, Withdrawal, Fee and/or Tax records were "
+                                           "deleted");
+    const QString noneDeleted = QStringLiteral("No records were deleted from ");
+    const QString cancelled = QStringLiteral("Import Cancelled");
+
+    QTest::newRow("7 columns, every type at both ends")
+        << seven + "AAA,N,01/05/2012,Fee,-922337203685477.5808,0,low,\r\n"
+                   "AAA,N,01/05/2012,Deposit,922337203685477.5807,0,high,\r\n"
+                   "AAA,N,01/05/2012,Tax,922337203685477.5807,-922337203685477.5808,,\r\n"
+                   "AAA,N,01/06/2012,Balance,922337203685477.5807,-922337203685477.5808,bal,\r\n"
+                   "AAA,N,01/06/2012,Withdrawal,-922337203685477.5807,0,out,\r\n"
+        << QStringList{cash(jan5, "D", largest, none, "high"),
+                       cash(jan5, "F", smallest, none, "low"), cash(jan5, "T", largest, none, "~"),
+                       cash(jan6, "B", largest, QStringLiteral("0.0000|").repeated(7) + smallest,
+                            "bal"),
+                       cash(jan6, "W", largest, none, "out")}
+        << QStringList() << QStringList{"4" + deleted};
+
+    // The lines of one Balance add up in the width of a sum: past the range and back.
+    const QByteArray backInRange = "AAA,N,01/05/2012,Balance,Cash,600000000000000,0,bal,,\r\n"
+                                   "AAA,N,01/05/2012,Balance,Cash,600000000000000,0,,,\r\n"
+                                   "AAA,N,01/05/2012,Balance,Cash,-600000000000000,0,,,\r\n";
+    const QString twelve = QStringLiteral("0.0000|").repeated(7) + QStringLiteral("0.0000");
+    for (const bool negative : {false, true}) {
+        // Every amount of the lines with its sign turned.
+        const auto mirrored = [negative](QByteArray lines) {
+            if (negative)
+                lines.replace(",-", ",#")
+                    .replace(",6", ",-6")
+                    .replace(",3", ",-3")
+                    .replace(",#", ",");
+            return lines;
+        };
+        const QString sign = negative ? QStringLiteral("-") : QString();
+        const auto tag = [negative](const char *name) {
+            return QByteArray(name) + (negative ? ", negative" : "");
+        };
+        QTest::newRow(tag("9 columns, Balance lines past the range and back"))
+            << nine + mirrored(backInRange)
+            << QStringList{cash(jan5, "B", sign + "600000000000000.0000", twelve, "bal")}
+            << QStringList() << QStringList{noneDeleted};
+
+        // A Deposit before the Balance: the undo would have deleted it before it met the sum.
+        const QByteArray deposit = "AAA,N,01/04/2012,Deposit,Cash,10,0,dep,,\r\n";
+        const auto refusal = [&sign](const char *what) {
+            const QString text = "The Cash " + QLatin1String(what) +
+                                 " of the Balance of AAA on 01/05/2012 add up to " + sign +
+                                 "1200000000000000.0000, beyond the range of amounts Varnolt "
+                                 "can hold, -922337203685477.5808 to 922337203685477.5807.  ";
+            return std::pair(text + "Nothing was imported.", text + "Nothing was undone.");
+        };
+        const auto [balanceImport, balanceUndo] = refusal("amounts");
+        QTest::newRow(tag("9 columns, one class's Balance lines past the range"))
+            << nine + deposit +
+                   mirrored("AAA,N,01/05/2012,Balance,Cash,600000000000000,0,bal,,\r\n"
+                            "AAA,N,01/05/2012,Balance,Cash,600000000000000,0,bal,,\r\n")
+            << QStringList() << QStringList{balanceImport, cancelled}
+            << QStringList{balanceUndo, cancelled};
+        const auto [adjustImport, adjustUndo] = refusal("\"Bal Adj\" amounts");
+        const QByteArray flow = negative ? "Withdrawal" : "Deposit";
+        QTest::newRow(tag("9 columns, Bal Adj lines past the range"))
+            << nine + deposit + "AAA,N,01/05/2012,Balance,Cash,1,0,bal,,\r\n" +
+                   "AAA,N,01/05/2012," + flow +
+                   ",Cash,600000000000000,,Bal Adj,,\r\nAAA,N,01/05/2012," + flow +
+                   ",Cash,600000000000000,,Bal Adj,,\r\n"
+            << QStringList() << QStringList{adjustImport, cancelled}
+            << QStringList{adjustUndo, cancelled};
+
+        // Four classes each in range whose sum is not: the posting refuses the file.
+        const QString parts = QStringList(4, sign + "300000000000000.0000").join(" + ");
+        QTest::newRow(tag("9 columns, four classes past the range"))
+            << nine + mirrored("AAA,N,01/05/2012,Balance,Equity,300000000000000,0,,,\r\n"
+                               "AAA,N,01/05/2012,Balance,Fix Inc.,300000000000000,0,,,\r\n"
+                               "AAA,N,01/05/2012,Balance,Cash Eq.,300000000000000,0,,,\r\n"
+                               "AAA,N,01/05/2012,Balance,Cash,300000000000000,0,,,\r\n")
+            << QStringList()
+            << QStringList{QStringLiteral("The asset amounts of the Balance record of AAA on "
+                                          "01/05/2012 (%1) add up to %2, the %3 amount Varnolt "
+                                          "can hold.  Nothing was imported.")
+                               .arg(parts,
+                                    negative ? "less than -922337203685477.5808"
+                                             : "more than 922337203685477.5807",
+                                    negative ? "smallest" : "largest")}
+            << QStringList{noneDeleted};
+    }
+}
+
+void TestTransferRun::amountsAtTheEnds()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, importSaid);
+    QFETCH(QStringList, undoSaid);
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    db.addPortfolio("AAA", "N");
+    db.addTran("AAA", "2011-12-30", "B", "100");
+    db.addTran("AAA", "2012-01-04", "D", "10", "", "dep");
+    const QStringList prior = zeroedPortf();
+    const QString path = db.folder() + "/ends.csv";
+    writeFile(path, file);
+    const auto said = [](const QStringList &expected) {
+        const QStringList shown = Messages::Test::shownTexts();
+        QCOMPARE(shown.size(), expected.size());
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            QVERIFY2(shown[i].startsWith(expected[i]), qPrintable(shown[i]));
+    };
+
+    for (const QString &text : importSaid)
+        Messages::Test::answer(Messages::Ok, text);
+    FuncMode = Mode::ImpJQTran;
+    QCOMPARE(TransferRun::runTransactions(path, false),
+             stored.isEmpty() ? TransferRun::Outcome::Cancelled : TransferRun::Outcome::Completed);
+    said(importSaid);
+    QCOMPARE(TranDb.transactionDepth(), 0);
+    QStringList added = zeroedPortf();
+    for (const QString &row : prior)
+        QVERIFY2(added.removeOne(row), qPrintable(row));
+    QCOMPARE(added, stored);
+
+    QCOMPARE(Messages::Test::finish(), QStringList()); // and the record of the boxes emptied
+    OpCancelled = false; // as the main window leaves it after every run
+    // A refused undo deletes nothing, the Deposit the file names first among them.
+    for (const QString &text : undoSaid)
+        Messages::Test::answer(Messages::Ok, text);
+    FuncMode = Mode::UndoJQTran;
+    const bool undoRefused = undoSaid.contains(QStringLiteral("Import Cancelled"));
+    QCOMPARE(TransferRun::runTransactions(path, true),
+             undoRefused ? TransferRun::Outcome::Cancelled : TransferRun::Outcome::Completed);
+    said(undoSaid);
+    QCOMPARE(TranDb.transactionDepth(), 0);
+    QStringList left = zeroedPortf();
+    for (const QString &row : prior)
+        QVERIFY2(left.removeOne(row), qPrintable(row));
+    for (const QString &row : stored)
+        if (row.section(u'|', 2, 2) == u"B")
+            QVERIFY2(left.removeOne(row), qPrintable(row));
+    QCOMPARE(left, QStringList());
+}
+
+// The undo of a file whose Balance lines add past the range, after it has matched a Deposit:
+// refused before its transaction begins, so a record saved afterwards is committed and still
+// there when the database is opened again.
+void TestTransferRun::failedUndoKeepsLaterSave_data()
+{
+    QTest::addColumn<QByteArray>("balance");
+    QTest::newRow("largest side") << QByteArray("600000000000000");
+    QTest::newRow("smallest side") << QByteArray("-600000000000000");
+}
+
+void TestTransferRun::failedUndoKeepsLaterSave()
+{
+    QFETCH(QByteArray, balance);
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    db.addPortfolio("AAA", "N");
+    db.addTran("AAA", "2012-01-04", "D", "10", "", "dep");
+    const QString path = db.folder() + "/ends.csv";
+    const QByteArray line = "AAA,N,01/05/2012,Balance,Cash," + balance + ",0,bal,,\r\n";
+    writeFile(path, "Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n"
+                    "AAA,N,01/04/2012,Deposit,Cash,10,0,dep,,\r\n" +
+                        line + line);
+    Messages::Test::answer(Messages::Ok, QStringLiteral("The Cash amounts of the Balance of AAA"));
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Import Cancelled"));
+    FuncMode = Mode::UndoJQTran;
+    bool escaped = false;
+    try {
+        TransferRun::runTransactions(path, true);
+    } catch (const std::exception &) {
+        escaped = true;
+    }
+    db.addTran("AAA", "2012-02-01", "D", "5", "", "saved");
+    MODULE1::CloseDB();
+    MODULE1::OpenDB();
+    const QStringList rows = portfRows();
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(rows.at(0).endsWith(QLatin1String("|dep")));
+    QVERIFY(rows.at(1).endsWith(QLatin1String("|saved")));
+    QVERIFY(!escaped);
 }
 
 // One deposit and one balance, written in several forms, give the same rows.

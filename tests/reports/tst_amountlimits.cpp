@@ -452,7 +452,10 @@ void TestAmountLimits::rowPastTheRangeRefused()
         ImportRun::readFile(user, ImportLayouts::bankCsv(), 0, QString(), ImportRun::Pass::Stage);
     ImportStaging::CloseImpDB();
     QCOMPARE(staged.invalid, 1);
-    QCOMPARE(staged.firstInvalid.value(0).reason, "amount \"" + Smallest + "\" is not a number");
+    // A Deposit is stored positive, which the smallest amount cannot be.
+    QCOMPARE(staged.firstInvalid.value(0).reason,
+             "amount \"" + Smallest + "\" is stored positive, beyond the largest amount, " +
+                 Currency::max().toDecimalString());
 
     const QString nine = db.folder() + "/pro.csv";
     writeFile(nine, "Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n"

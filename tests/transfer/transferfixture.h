@@ -28,19 +28,14 @@ inline Currency money(const QString &text)
     return text.isEmpty() ? Currency() : Currency::fromDecimalString(text);
 }
 
-// Puts a converted record in hand and stages it: date "yyyy-MM-dd" ("" for day 0), amount and
-// tax as decimal text.
+// Stages a converted record: date "yyyy-MM-dd" ("" for day 0), amount and tax as decimal text;
+// `name` names a new portfolio.
 inline void stage(const QString &id, const QString &date, const QString &type,
                   const QString &amount, const QString &tax = QString(),
-                  const QString &memo = QString())
+                  const QString &memo = QString(), const QString &name = QString())
 {
-    CurPfID = id;
-    RptBegDte = date.isEmpty() ? 0 : DbFixture::day(date);
-    StageTyp = type;
-    TranAmts[6] = money(amount);
-    TaxAmts[6] = money(tax);
-    RecMemo = memo;
-    ImportStaging::AddTempRec();
+    ImportStaging::AddTempRec({id, date.isEmpty() ? 0 : DbFixture::day(date), type, money(amount),
+                               money(tax), memo, name});
 }
 
 // One value as the comparisons show it: "~" for Null, the day number of a date, amounts as

@@ -179,16 +179,17 @@ void TestImportStaging::stagedRowFields()
     stage("ab", "2004-12-31", "D", "100", "5", " Rent ");
     stage("CD", "2005-01-15", "W", "250", "", "   ");
     // A 9-column row: twelve amounts, a blank memo left without a value.
-    ImpLastPfID = QStringLiteral("EF ");
-    RptEndDte = DbFixture::day("2005-02-01");
-    IsBalRow = true;
-    StageTyp = QStringLiteral("D");
+    ImportStaging::TempRow nine{QStringLiteral("EF "),
+                                DbFixture::day("2005-02-01"),
+                                true,
+                                QStringLiteral("D"),
+                                {},
+                                QStringLiteral("  "),
+                                QStringLiteral("Echo Fund"),
+                                QStringLiteral("Y")};
     for (int f = 3; f <= 14; ++f)
-        TranAmts[size_t(f)] = Currency::fromUnits(f);
-    GrpMemo = QStringLiteral("  ");
-    RowPfName = QStringLiteral("Echo Fund");
-    RowPfAlloc = QStringLiteral("Y");
-    ImportStaging::UpTempDB();
+        nine.amounts[size_t(f - 3)] = Currency::fromUnits(f);
+    ImportStaging::UpTempDB(nine);
 
     const QStringList expected{
         row("ab ", "2004-12-31", "D", cashOnly("100", "5"), " Rent "),
@@ -433,16 +434,12 @@ void TestImportStaging::allocationPosting()
     QVERIFY(ImportStaging::MakeImpDB());
     const auto put = [](const QString &type, bool balance, const QList<int> &amounts,
                         const QString &memo) {
-        ImpLastPfID = QStringLiteral("AL ");
-        RptEndDte = DbFixture::day("2004-12-31");
-        IsBalRow = balance;
-        StageTyp = type;
+        ImportStaging::TempRow row{
+            QStringLiteral("AL "),       DbFixture::day("2004-12-31"), balance, type, {}, memo,
+            QStringLiteral("Allocated"), QStringLiteral("Y")};
         for (int f = 3; f <= 14; ++f)
-            TranAmts[size_t(f)] = Currency::fromUnits(amounts.value(f - 3));
-        GrpMemo = memo;
-        RowPfName = QStringLiteral("Allocated");
-        RowPfAlloc = QStringLiteral("Y");
-        ImportStaging::UpTempDB();
+            row.amounts[size_t(f - 3)] = Currency::fromUnits(amounts.value(f - 3));
+        ImportStaging::UpTempDB(row);
     };
     if (balanceInFile)
         put("B", true, {100, 200, 0, 50}, "bal");
@@ -461,8 +458,7 @@ void TestImportStaging::transferNamesCutToField()
     FuncMode = Mode::ImpJQTran;
     JQLayout = QStringLiteral("DAZ");
     QVERIFY(ImportStaging::MakeImpDB());
-    CurPfName = QString(40, QLatin1Char('n'));
-    stage("LN", "2004-12-31", "D", "1");
+    stage("LN", "2004-12-31", "D", "1", QString(), QString(), QString(40, QLatin1Char('n')));
     ImportStaging::PostPfs();
     QVERIFY(!OpCancelled);
     QCOMPARE(nameInfoRows().value(0).section('|', 2, 2), QString(30, QLatin1Char('n')));

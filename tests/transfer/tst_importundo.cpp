@@ -1,6 +1,7 @@
 // Tests of an import's undo: the matching deletion, its transaction and the two result lists.
 #include "app/state.h"
 #include "common/regional.h"
+#include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/clock.h"
@@ -85,6 +86,7 @@ private slots:
     void matching();
     void failureLeavesEveryRow();
     void cancelLeavesEveryRow();
+    void anyFailureRollsBack();
     void cacheOnlyForTheUndo_data();
     void cacheOnlyForTheUndo();
     void postThenUndoRestoresRows();
@@ -194,6 +196,34 @@ void TestImportUndo::cancelLeavesEveryRow()
     ImportUndo::abandonUndo();
     QCOMPARE(portfRows(), before);
     QVERIFY(DelRecs.empty());
+}
+
+// Whatever ends an undo's run (here an exception that is no database error), its transaction is
+// rolled back as the run's scope ends, before the failure reaches anything that reports it: a
+// record saved afterwards is committed and there when the database is opened again.
+void TestImportUndo::anyFailureRollsBack()
+{
+    DbFixture db;
+    db.addTran("AB", "2004-12-31", "D", "100", "", "Rent");
+    const QStringList before = portfRows();
+    bool deletedInside = false;
+    try {
+        const ImportUndo::UndoRun undoing("x.csv");
+        ImportUndo::DelMatchTran("AB", DbFixture::day("2004-12-31"), "D",
+                                 Currency::fromDecimalString(u"100"), "Rent");
+        deletedInside = portfRows().isEmpty();
+        throw std::runtime_error("a failure of any kind");
+    } catch (const std::runtime_error &) {
+        QVERIFY(!ImportUndo::undoOpen());
+        QCOMPARE(TranDb.transactionDepth(), 0);
+    }
+    QVERIFY(deletedInside);
+    QCOMPARE(portfRows(), before);
+    db.addTran("AB", "2005-01-01", "D", "5", "", "saved");
+    MODULE1::CloseDB();
+    MODULE1::OpenDB();
+    QCOMPARE(portfRows().size(), 2);
+    QVERIFY(portfRows().at(1).endsWith(QLatin1String("|saved")));
 }
 
 // The undo's transaction runs with its wider page cache; the connection has its own back however

@@ -256,6 +256,7 @@ private slots:
     void controlCharactersBlanked();
     void unreadableSources();
     void importThenUndo();
+    void importThenUndoAtTheEnds();
     void readerProgramRoute();
     void readerProgramFailures_data();
     void readerProgramFailures();
@@ -471,6 +472,47 @@ void TestSiblingDb::importThenUndo()
     QCOMPARE(DelRecs.size(), size_t(3));
     QCOMPARE(portfRows(), QStringList{imported.value(0)}); // the Balance stays
     QCOMPARE(ImpFileName, source);
+}
+
+// A source at the ends of the range of amounts: every amount and tax stored exactly as the source
+// holds it, the smallest as the largest, and the undo takes back exactly the flows it stored
+// (the Balance stays). Rows as "ID|type|Cash|Cash Tax|Memo".
+void TestSiblingDb::importThenUndoAtTheEnds()
+{
+    DbFixture db;
+    QTemporaryDir dir;
+    const QString largest = QStringLiteral("922337203685477.5807");
+    const QString smallest = QStringLiteral("-922337203685477.5808");
+    const QStringList trans{"AB|2005-01-01|B|" + largest + "|" + smallest + "|bal",
+                            "AB|2005-01-03|D|" + largest + "|0|high",
+                            "AB|2005-01-03|F|" + smallest + "|0|low",
+                            "AB|2005-01-03|T|" + smallest + "|" + largest + "|~",
+                            "AB|2005-01-03|W|" + smallest + "|0|~"};
+    const auto rows = [] {
+        QStringList out;
+        for (const QString &row : portfRows()) {
+            const QStringList f = row.split('|');
+            out << QStringList{f[0], f[2], f[6], f[14], f[15]}.join('|');
+        }
+        return out;
+    };
+    useReaderOfRows(dir, {"AB|Alpha|~"}, trans);
+    const QString source = makeJetFile(dir.path());
+    answer(Messages::Ok, Confirm);
+    bool empty = true;
+    SiblingDb::CnvSiblingDb(source, empty);
+    const QString balance = "AB|B|" + largest + "|" + smallest + "|bal";
+    QCOMPARE(rows(), (QStringList{balance, "AB|D|" + largest + "|0.0000|high",
+                                  "AB|F|" + smallest + "|0.0000|low",
+                                  "AB|T|" + smallest + "|" + largest + "|~",
+                                  "AB|W|" + smallest + "|0.0000|~"}));
+    FuncMode = Mode::UndoTLTran;
+    answer(Messages::Ok, QStringLiteral("4 Deposit, Withdrawal, Fee and/or Tax records were "
+                                        "deleted"));
+    SiblingDb::UndoTLImp(source);
+    SiblingDb::setReaderForTest(QString());
+    QCOMPARE(rows(), QStringList{balance});
+    QCOMPARE(TranDb.transactionDepth(), 0);
 }
 
 void TestSiblingDb::readerProgramRoute()

@@ -287,11 +287,13 @@ void Import::CmdImp_Click()
         return;
     }
 
-    ImportUndo::startUndo(ImpFileName);
+    const ImportUndo::UndoRun undoing(ImpFileName);
     const ImportRun::PassResult undone =
         ImportRun::readFile(ImpFileName, ImportLayout, m_recLen, single, ImportRun::Pass::Undo);
-    if (cancelledRead(undone)) {
+    if (!undone.opened || OpCancelled) {
+        // Rolled back before anything is said.
         ImportUndo::abandonUndo();
+        cancelledRead(undone);
     } else if (ImportUndo::finishUndo()) {
         ImportUndo::UndoDelRecList(0, int(DelRecs.size()));
         ImportUndo::UndoDelRecList(-1, int(NoDelRecs.size()));

@@ -499,6 +499,77 @@ private slots:
         QCOMPARE(portfRows(), before);
     }
 
+    // Records at the ends of the range of amounts, comma-separated and at fixed positions:
+    // the smallest amount imported where the largest is, a Deposit of the smallest (which would
+    // be stored positive, past the largest) listed as invalid with the reason; the undo takes
+    // back exactly what was stored.
+    void amountsAtTheEnds_data()
+    {
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<QByteArray>("bytes");
+        const QList<QList<QByteArray>> records{{"AB", "F", "-922337203685477.5808", "low-amount"},
+                                               {"AB", "D", "922337203685477.5807", "big-amount"},
+                                               {"AB", "W", "-922337203685477.5807", ""},
+                                               {"AB", "T", "922337203685477.5807", ""},
+                                               {"AB", "D", "-922337203685477.5808", "x"}};
+        QByteArray comma, fixed;
+        for (const QList<QByteArray> &r : records) {
+            comma += r[0] + "," + r[1] + ",020104," + r[2] + ",," + r[3] + "\r\n";
+            // ID 1-3, type 4, date 5-10, amount 11-32, memo 33-42.
+            fixed += r[0].leftJustified(3, ' ') + r[1] + "020104" + r[2].rightJustified(22, ' ') +
+                     r[3].leftJustified(10, ' ');
+        }
+        QTest::newRow("comma") << false << comma;
+        QTest::newRow("fixed length") << true << fixed;
+    }
+    void amountsAtTheEnds()
+    {
+        QFETCH(bool, fixed);
+        QFETCH(QByteArray, bytes);
+        DbFixture db;
+        db.addPortfolio("AB", "Alpha");
+        db.addTran("AB", "2004-01-31", "B", "1000", "50", "opening");
+        const QStringList before = portfRows();
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "ends.txt", bytes);
+        Screen screen = fixed ? fixedPositions(false) : bankCsv();
+        if (fixed) {
+            screen.amountLen = "22";
+            screen.memo = "33";
+            screen.recLen = "42";
+        }
+
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, screen);
+        Dlg::answerPath(path);
+        const QString question =
+            QStringLiteral("1 Invalid records   out of total of 5 found - cancel import ?");
+        answer(Messages::No, question);
+        answer(Messages::Ok, Completed);
+        w->CmdImp_Click();
+        QCOMPARE(Messages::Test::shown().first().details,
+                 QStringLiteral("Line 5: amount \"-922337203685477.5808\" is stored positive, "
+                                "beyond the largest amount, 922337203685477.5807"));
+        const QString feb1 = day("2004-02-01");
+        QCOMPARE(shortRows(),
+                 (QStringList{"AB|" + day("2004-01-31") + "|B|1000.0000|50.0000|opening",
+                              "AB|" + feb1 + "|D|922337203685477.5807|0.0000|big-amount",
+                              "AB|" + feb1 + "|F|-922337203685477.5808|0.0000|low-amount",
+                              "AB|" + feb1 + "|T|922337203685477.5807|0.0000|~",
+                              "AB|" + feb1 + "|W|922337203685477.5807|0.0000|~"}));
+        delete w;
+
+        Import *u = openWindow(QStringLiteral("UndoUserTranID"));
+        putScreen(u, screen);
+        Dlg::answerPath(path);
+        answer(Messages::Ok, QStringLiteral("4 Deposit, Withdrawal, Fee and/or Tax records were "
+                                            "deleted"));
+        answer(Messages::Ok, Completed);
+        u->CmdImp_Click();
+        QCOMPARE(portfRows(), before);
+        QCOMPARE(TranDb.transactionDepth(), 0);
+    }
+
     // Test shows the first record raw and parsed; Next the following ones, the first again
     // after the last; a lower-case ID is reported; an edit disables Next after one record.
     void preview()
