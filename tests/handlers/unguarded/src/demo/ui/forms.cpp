@@ -4,14 +4,16 @@
 
 void Demo::wireForms()
 {
-    QMetaObject::invokeMethod(this, [this] { CmdPrint_Click(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { CmdPrint_Click(); }, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, "refreshAll", Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, EventGuard::guarded([this] { CmdSort_Click(); }),
                               Qt::QueuedConnection);
     QMetaObject::invokeMethod(TxtID, &QLineEdit::selectAll, Qt::QueuedConnection);
     mnuPopup->addAction(QStringLiteral("Copy"), this, [this] { mnuCopy_Click(); });
     mnuPopup->addAction(QStringLiteral("Paste"), this, &Demo::mnuPaste_Click);
-    mnuPopup->addAction(QStringLiteral("Cut"), this, EventGuard::guarded([this] { mnuCut_Click(); }));
+    mnuPopup->addAction(QStringLiteral("Cut"), this,
+                        EventGuard::guarded([this] { mnuCut_Click(); }));
     QAction *plain = mnuPopup->addAction(QStringLiteral("Plain"));
     auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this, [this] { CmdEdit_Click(); });
     auto *f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
