@@ -95,14 +95,17 @@ Answer showWithDetails(const QString &text, const QString &details, Buttons butt
         return safeAnswer(buttons);
     }
 
+    // The queued answer when it fits the box, else the safe one. (Written without resetting
+    // the optional: the optimiser took the reset value for one that may be uninitialized.)
     const QString description = describe(box);
-    std::optional<Answer> answer = script().take(description);
-    if (answer && !offers(buttons, *answer)) {
-        script().problem(
-            QStringLiteral("answer %1 does not fit %2").arg(answerName(*answer), description));
-        answer.reset();
+    box.answer = safeAnswer(buttons);
+    if (const std::optional<Answer> queued = script().take(description)) {
+        if (offers(buttons, *queued))
+            box.answer = *queued;
+        else
+            script().problem(
+                QStringLiteral("answer %1 does not fit %2").arg(answerName(*queued), description));
     }
-    box.answer = answer.value_or(safeAnswer(buttons));
     script().record(box);
     return box.answer;
 }

@@ -25,6 +25,8 @@
 #include <QTextDocument>
 #include <QToolBar>
 
+#include <cmath>
+
 namespace {
 
 QPointer<helpBrowser> &theBrowser()
@@ -141,15 +143,29 @@ void helpBrowser::unload()
     }
 }
 
+namespace {
+
+double screenWidth()
+{
+    return ScreenW > 0 ? ScreenW : Screen::pixelsToTwipsX(1024);
+}
+
+} // namespace
+
 void helpBrowser::Form_Load()
 {
     setWindowTitle(QStringLiteral("Varnolt Help"));
     // At the right edge of the screen, from its top.
-    const double screenW = ScreenW > 0 ? ScreenW : Screen::pixelsToTwipsX(1024);
     const double height = ScreenH > 0 ? std::min(DesignH, double(ScreenH)) : DesignH;
-    WindowPlace::placeOuter(this, screenW - DesignW, 0, DesignW, height);
+    WindowPlace::placeOuter(this, screenWidth() - DesignW, 0, DesignW, height);
     BrowserW = float(WindowPlace::outerWidth(this));
     BrowserH = float(WindowPlace::outerHeight(this));
+}
+
+void helpBrowser::dockRight()
+{
+    const double left = screenWidth() - WindowPlace::outerWidth(this);
+    WindowPlace::moveFrame(this, QPoint(int(std::lround(left / Screen::TppX())), 0));
 }
 
 void helpBrowser::resizeEvent(QResizeEvent *event)
@@ -184,7 +200,13 @@ void helpBrowser::navigate(const QString &address)
         m_cameOver = modal;
         m_cameOverFocus = QApplication::focusWidget();
     }
+    const bool shownBefore = isVisible();
     QMainWindow::show();
+    // Shown anew, the help docks at the right edge of the screen from its top, as loaded, also
+    // where that covers a part of the main window: the placement that moves other windows off
+    // the open windows' buttons does not move the help away from its edge.
+    if (!shownBefore)
+        dockRight();
     if (isMinimized())
         showNormal();
     raise();

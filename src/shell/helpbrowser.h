@@ -58,6 +58,8 @@ protected:
 
 private:
     void Form_Load();
+    // Moves the window to the right edge of the screen, from its top, at its present size.
+    void dockRight();
     // The browser shows the address; a failed load is ignored.
     void open(const QString &address);
     void findNext();

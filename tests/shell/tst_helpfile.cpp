@@ -2,7 +2,8 @@
 // so a later window's new topic is checked too, and the topics the design names), UTF-8, and
 // every contents link leads to an anchor. What the pages name on the screen exists: every menu
 // path (marked <span class="menu">) is a path of the menu table with its shortcut, and every name
-// of a window, control or toolbar button (marked <i>) is a text the widget code shows.
+// of a window, control or toolbar button (marked <i>) is a text the widget code shows. No help
+// page holds a merge left unresolved.
 #include "platform/folders.h"
 #include "shell/menutree.h"
 #include "support/filehelpers.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -354,6 +356,28 @@ private slots:
         QVERIFY(!has({QStringLiteral("File"), QStringLiteral("Open")}));
         QCOMPARE(screenName(QStringLiteral("Recurrin&g Entries...")),
                  QStringLiteral("Recurring Entries"));
+    }
+
+    // A merge left unresolved shows its markers and both sides on the page: no line of any help
+    // page is a conflict marker.
+    void noMergeMarkers()
+    {
+        static const QRegularExpression marker(QStringLiteral("^(<<<<<<< |>>>>>>> |=======\r?$)"));
+        QDirIterator it(QDir(Folders::assetFolder()).filePath(QStringLiteral("help")), QDir::Files,
+                        QDirIterator::Subdirectories);
+        int pages = 0;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            ++pages;
+            const QStringList lines = QString::fromUtf8(FileHelpers::bytesOf(path)).split(u'\n');
+            for (qsizetype i = 0; i < lines.size(); ++i)
+                QVERIFY2(!marker.match(lines.at(i)).hasMatch(),
+                         qPrintable(QStringLiteral("%1:%2: %3")
+                                        .arg(QFileInfo(path).fileName())
+                                        .arg(i + 1)
+                                        .arg(lines.at(i))));
+        }
+        QVERIFY(pages > 0);
     }
 
     void wholeFile()

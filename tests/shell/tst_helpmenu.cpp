@@ -2,6 +2,7 @@
 // would: the site map runs a command, the about box opens at the main window's edge.
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
+#include "common/ui/windowplace.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
 #include "platform/dialogs.h"
@@ -18,9 +19,11 @@
 #include "support/testenv.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -151,6 +154,32 @@ private slots:
         w->Menus.feedback->trigger();
         QCOMPARE(WebLink::Test::opened(), QStringList{AboutText::feedbackAddress()});
         QCOMPARE(helpBrowser::instance()->ContentsUrl, AboutText::feedbackAddress());
+    }
+
+    // F1 on the main window shows the help at the right edge of the screen from its top, with
+    // the program's placement of windows at work, where the help covers the right end of a main
+    // window as wide as the screen (its banner and toolbar); closed and asked for again, it comes
+    // back there. Last: the placement stays installed for the rest of the program.
+    void f1DocksTheHelpAtTheRightEdge()
+    {
+        WindowPlace::keepButtonsClear();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // The help is loaded half the screen's height: there is room for it below the banner, as
+        // on a screen of 1600x1000 pixels.
+        ScreenW = screen.width() * 15;
+        ScreenH = screen.height() / 2 * 15;
+        w->setGeometry(screen.left(), screen.top(), screen.width(), screen.height() / 2);
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        Common::setHelpNavigator(&helpBrowser::navigateTo);
+        for (int shown = 0; shown < 2; ++shown) {
+            w->activateWindow();
+            QTest::keyClick(w.get(), Qt::Key_F1);
+            helpBrowser *help = helpBrowser::instance();
+            QVERIFY(help && help->isVisible());
+            QCOMPARE(help->frameGeometry().right(), screen.right());
+            QCOMPARE(help->frameGeometry().top(), screen.top());
+            help->close();
+        }
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "common/notify.h"
 #include "common/state.h"
+#include "platform/eventguard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -107,11 +108,10 @@ public:
                     m_messagePending = true;
                     auto *self = const_cast<LineEditKeyFilter *>(this);
                     QMetaObject::invokeMethod(
-                        self,
-                        [self, message = verdict.message] {
+                        self, EventGuard::guarded([self, message = verdict.message] {
                             self->m_messagePending = false;
                             showMessage(message, MsgIcon::Exclamation);
-                        },
+                        }),
                         Qt::QueuedConnection);
                 }
                 return Invalid;

@@ -776,6 +776,9 @@ void DAZEntry::CmdOK_Click()
     if (!CmdOK->isEnabled())
         return;
     fillEntryControls();
+    // The help id of the run is the one the Report button set when it was pressed: the run
+    // disables the button, and the control the focus moves to meanwhile sets its own.
+    const int runHelp = helpContext;
     Entry::RunHooks hooks = runHooks;
     if (!hooks.setGauge) {
         hooks.setGauge = [this](int value) {
@@ -785,17 +788,17 @@ void DAZEntry::CmdOK_Click()
     if (!hooks.closeWindow)
         hooks.closeWindow = [this] { closeByProgram(); };
     if (!hooks.openReportWindow)
-        hooks.openReportWindow = [this] { return HdRept::openAfterRun(this, helpContext); };
+        hooks.openReportWindow = [this, runHelp] { return HdRept::openAfterRun(this, runHelp); };
     if (!hooks.reportSetup)
         hooks.reportSetup = [this] { HeaderDlg::run(RptWidth, this); };
     if (!hooks.printSetup)
         hooks.printSetup = [] { VNCOM::PrtSetup(); };
     if (!hooks.openGraph) {
-        hooks.openGraph = [this] {
+        hooks.openGraph = [runHelp] {
             if (FuncMode == Mode::GraphRollRet)
-                GraphOpen::GraphRollRetOK(helpContext);
+                GraphOpen::GraphRollRetOK(runHelp);
             else
-                GraphOpen::GraphRetOK(helpContext);
+                GraphOpen::GraphRetOK(runHelp);
         };
     }
     BusyGuard busy({CmdOK, PfList, CboDt[0], CboDt[1]});

@@ -4,6 +4,7 @@
 #include "common/listtext.h"
 #include "common/regional.h"
 #include "common/state.h"
+#include "common/ui/desktoptools.h"
 #include "common/ui/groups.h"
 #include "common/ui/prtsetup.h"
 #include "db/state.h"
@@ -179,6 +180,8 @@ private slots:
     void reportWindow();
     void reportCaptions_data();
     void reportCaptions();
+    void reportHelpTopic_data();
+    void reportHelpTopic();
     void cumulativeComposite();
     void exportAfterEarlierWork();
 };
@@ -770,6 +773,60 @@ void TestDAZEntry::reportWindow()
     report->close();
     QTRY_COMPARE(RptWinOpen, 0);
     QVERIFY(!ChartSlotUsed[1]);
+}
+
+void TestDAZEntry::reportHelpTopic_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("byKeys");
+    QTest::addColumn<QString>("topic");
+    // The report window's topic of each report kind the entry window runs.
+    QTest::newRow("rate of return, a click") << "DAZ" << false << "Create_a_Rate_of_Return_Report";
+    QTest::newRow("rate of return, Enter") << "DAZ" << true << "Create_a_Rate_of_Return_Report";
+    QTest::newRow("transaction listing, a click")
+        << "TranList" << false << "Create_a_Transaction_Listing";
+    QTest::newRow("ID listing, Enter") << "IDList" << true << "Create_a_Portfolio_Data_Listing";
+    QTest::newRow("gain/loss, a click")
+        << "PfGainLoss" << false << "Create_a_Portfolio_Gain/Loss_Report";
+}
+
+// F1 in the report window a run opened shows the topic of the report kind, the run started
+// with a click on Report or with Enter in the list and Enter on Report. The Report button gives
+// up the focus while the run holds it disabled; the control that takes the focus meanwhile does
+// not choose the report window's topic.
+void TestDAZEntry::reportHelpTopic()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, byKeys);
+    QFETCH(QString, topic);
+    HtmlHelp = true;
+    QStringList shown;
+    Common::setHelpNavigator([&shown](const QString &address) { shown << address; });
+    const std::unique_ptr<DAZEntry> w = open(mode);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    // The portfolio picked in the list, which takes the focus (and sets its own help id).
+    w->PfList->setFocus(Qt::MouseFocusReason);
+    select(*w, {"AAA"});
+    if (byKeys) {
+        QTest::keyClick(w->PfList, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->CmdOK));
+        QTest::keyClick(w->CmdOK, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(w->CmdOK, Qt::LeftButton);
+    }
+    QWidget *report = shownReport();
+    QVERIFY(report);
+    report->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    QTest::keyClick(report->findChild<QWidget *>(QStringLiteral("Grid1")), Qt::Key_F1);
+    Common::setHelpNavigator({});
+    HtmlHelp = false;
+    report->close();
+    QTRY_COMPARE(RptWinOpen, 0);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().mid(shown.first().indexOf(u'#') + 1), topic);
 }
 
 void TestDAZEntry::reportCaptions_data()
