@@ -5,12 +5,7 @@
 
 namespace Common {
 
-Currency SumAssetFlds(int FirstField, const dao::Recordset &rs)
-{
-    return rs.fieldCurrencySum(FirstField, 4);
-}
-
-CurrencySum AssetSum(int FirstField, const dao::Recordset &rs)
+CurrencySum SumAssetFlds(int FirstField, const dao::Recordset &rs)
 {
     qint64 raw[4];
     if (rs.wholeNumbers(FirstField, 4, dao::FieldType::Currency, raw))

@@ -22,7 +22,7 @@ CurrencySum BalDtTotal(dao::Recordset &rs)
         return total;
     const int d = rs.fieldDay(TranDateField);
     while (!rs.eof() && rs.fieldDay(TranDateField) == d) {
-        total += AssetSum(FirstAssetField, rs);
+        total += SumAssetFlds(FirstAssetField, rs);
         rs.moveNext();
     }
     rs.movePrevious();

@@ -288,16 +288,20 @@ QString DoubleAmp(const QString &Text)
     return s;
 }
 
+QString amountText(CurrencySum amount)
+{
+    QString text = amount.toDecimalString();
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text.replace(u'.', DecSep);
+}
+
 QString valueText(const QVariant &value)
 {
-    if (value.metaType() == QMetaType::fromType<Currency>()) {
-        QString text = value.value<Currency>().toDecimalString();
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(u'.'))
-            text.chop(1);
-        return text.replace(u'.', DecSep);
-    }
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return amountText(value.value<Currency>());
     switch (value.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:

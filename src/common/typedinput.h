@@ -91,5 +91,8 @@ QString ExportField(const QVariant &Value);
 QString ExportField(const QVariant &Value, QChar sep);
 // A value as the export and the captions write it: numbers with DecSep, no grouping.
 QString valueText(const QVariant &value);
+// An amount or a sum of amounts as valueText writes an amount: its exact decimals, trailing zeros
+// dropped, DecSep for the point; a sum past the range of amounts is written whole.
+QString amountText(CurrencySum amount);
 
 } // namespace Common

@@ -42,8 +42,8 @@ void BalOnDate(int date, int pfIdx)
             return;
         }
         // Summed wide: the caller checks the values it keeps.
-        BalTot = Common::AssetSum(FirstAssetField, rs);
-        BalTotAT = BalTot - Common::AssetSum(FirstTaxField, rs);
+        BalTot = Common::SumAssetFlds(FirstAssetField, rs);
+        BalTotAT = BalTot - Common::SumAssetFlds(FirstTaxField, rs);
     } catch (const dao::DaoError &) {
         // A query that cannot be read finds nothing.
         notFound();

@@ -90,8 +90,8 @@ TranRow tranRowOf(const dao::Recordset &rs, std::optional<QByteArrayView> typeBy
     }
     row.dated = !rs.isNull(PortfField::TranDate);
     row.date = rs.fieldDay(PortfField::TranDate);
-    row.assets = Common::AssetSum(PortfField::FirstAsset, rs);
-    row.taxes = Common::AssetSum(PortfField::RunFirstTax, rs);
+    row.assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
+    row.taxes = Common::SumAssetFlds(PortfField::RunFirstTax, rs);
     return row;
 }
 
@@ -314,8 +314,8 @@ void SumBalRs()
     BalTotAT = Currency();
     if (!BalRs.isOpen() || BalRs.eof() || BalRs.bof())
         return;
-    setBalTot(Common::AssetSum(PortfField::FirstAsset, BalRs),
-              Common::AssetSum(PortfField::RunFirstTax, BalRs));
+    setBalTot(Common::SumAssetFlds(PortfField::FirstAsset, BalRs),
+              Common::SumAssetFlds(PortfField::RunFirstTax, BalRs));
 }
 
 void SumTranRs()
@@ -346,7 +346,7 @@ namespace VNROI {
 
 bool GetTranAmt(const dao::Recordset &rs)
 {
-    const CurrencySum assets = Common::AssetSum(PortfField::FirstAsset, rs);
+    const CurrencySum assets = Common::SumAssetFlds(PortfField::FirstAsset, rs);
     TranAmt = nearestAmount(assets);
     if (rs.field(PortfField::TranType).toString() == u"B")
         BalTot = assets;

@@ -23,6 +23,21 @@ Currency money(double v)
     return Currency::fromDouble(v);
 }
 
+// The same rounding for a value the axis spans between its ends, which may pass the range of
+// amounts (a top near the largest amount, a bottom below zero).
+CurrencySum wideMoney(double v)
+{
+    return CurrencySum(Currency::fromRaw(1))
+        .scaled(v * double(Currency::Scale))
+        .value_or(CurrencySum());
+}
+
+// The axis's span, hi - lo, which may pass the range of amounts.
+double spanOf(Currency hi, Currency lo)
+{
+    return (CurrencySum(hi) - lo).toDouble();
+}
+
 // The whole number away from zero for a value that is not whole.
 Currency wholeAwayFromZero(Currency v)
 {
@@ -42,11 +57,12 @@ void RndValScale(double units, int perValue, Currency &hi, Currency &lo)
     const double m = std::fmod(r, 4);
     if (m == 0)
         return;
+    // The axis is widened by w, at most to the ends of the range of amounts.
     const Currency w = money((4 - m) / perValue);
     if (!lo.isZero())
-        lo -= w;
+        lo = (CurrencySum(lo) - w).value().value_or(Currency::min());
     else
-        hi += w;
+        hi = (CurrencySum(hi) + w).value().value_or(Currency::max());
 }
 
 bool isSmall(Currency hi, Currency lo)
@@ -74,19 +90,19 @@ ValueScale SetValScale(Currency hi, Currency lo, bool log)
         s.small = isSmall(hi, lo);
         if (i == 0) {
             if (s.small) {
-                const double range = std::round((hi - lo).toDouble() * 1000) / 1000;
+                const double range = std::round(spanOf(hi, lo) * 1000) / 1000;
                 RndValScale(1000 * range, 1000, hi, lo);
             } else {
                 hi = wholeAwayFromZero(hi);
                 lo = wholeAwayFromZero(lo);
-                RndValScale((hi - lo).toDouble(), 1, hi, lo);
+                RndValScale(spanOf(hi, lo), 1, hi, lo);
             }
         }
-        const Currency r = hi - lo;
-        const Currency step = money(r.toDouble() * i / 4);
-        s.balValue[size_t(i)] = (hi - step).toDouble();
+        const double r = spanOf(hi, lo);
+        const CurrencySum step = wideMoney(r * i / 4);
+        s.balValue[size_t(i)] = (CurrencySum(hi) - step).toDouble();
         s.bal[size_t(i)] = valueText(s.balValue[size_t(i)], s.small);
-        s.dw[size_t(i)] = valueText(r.toDouble() / 2 - r.toDouble() * i / 4, s.small);
+        s.dw[size_t(i)] = valueText(r / 2 - r * i / 4, s.small);
     }
     if (log) {
         if (hi.toDouble() > -100)

@@ -34,6 +34,15 @@ void extendBy(Currency v)
         GrfLoVal = v;
 }
 
+// The record's assets, less its taxes after tax.
+CurrencySum valueOf(const dao::Recordset &rs, bool afterTax)
+{
+    CurrencySum sum = SumAssetFlds(PortfField::FirstAsset, rs);
+    if (afterTax)
+        sum -= SumAssetFlds(PortfField::FirstTax, rs);
+    return sum;
+}
+
 QChar typeOf(const dao::Recordset &rs)
 {
     const QString t = rs.fieldText(PortfField::TranType);
@@ -61,24 +70,22 @@ void OpenBdwRs(dao::Recordset &rs)
 
 double SumAssetFldsGrf(const dao::Recordset &rs, bool afterTax)
 {
-    Currency sum = SumAssetFlds(PortfField::FirstAsset, rs);
-    if (afterTax)
-        sum -= SumAssetFlds(PortfField::FirstTax, rs);
-    return sum.toDouble();
+    return valueOf(rs, afterTax).toDouble();
 }
 
-void MaxAbsDW(Currency &acc, Currency amount)
+// The axis holds amounts: a size past the range stands at its end.
+void MaxAbsDW(Currency &acc, CurrencySum amount)
 {
-    const Currency size = amount < Currency() ? -amount : amount;
+    const Currency size = VNROI::nearestAmount(amount < CurrencySum() ? -amount : amount);
     if (size > acc)
         acc = size;
 }
 
-void DayFlowMax(Currency net, Currency fee, Currency tax)
+void DayFlowMax(CurrencySum net, CurrencySum fee, CurrencySum tax)
 {
-    Currency up, down;
-    for (Currency f : {net, fee, tax}) {
-        if (f > Currency())
+    CurrencySum up, down;
+    for (CurrencySum f : {net, fee, tax}) {
+        if (f > CurrencySum())
             up += f;
         else
             down += f;
@@ -104,7 +111,7 @@ void SetHiLo(double value)
 
 void CumGrfRange(dao::Recordset &rs, int begDte, int endDte, bool afterTax)
 {
-    Currency running;
+    CurrencySum running;
     bool started = false;
     int startDay = begDte;
     if (!rs.isOpen())
@@ -120,7 +127,7 @@ void CumGrfRange(dao::Recordset &rs, int begDte, int endDte, bool afterTax)
             // rule; a range that starts on another day starts at its first Balance).
             if (type != u'B' || day < begDte || day > endDte)
                 continue;
-            running = toCurrency(SumAssetFldsGrf(rs, afterTax));
+            running = valueOf(rs, afterTax);
             started = true;
             startDay = day;
             continue;
@@ -129,11 +136,11 @@ void CumGrfRange(dao::Recordset &rs, int begDte, int endDte, bool afterTax)
             continue;
         if (day <= startDay || day > endDte)
             continue;
-        const Currency amount = toCurrency(SumAssetFldsGrf(rs, afterTax));
+        const CurrencySum amount = valueOf(rs, afterTax);
         running += type == u'D' ? amount : -amount;
-        extendBy(running);
+        extendBy(VNROI::nearestAmount(running));
     }
-    extendBy(running);
+    extendBy(VNROI::nearestAmount(running));
     rs.moveFirst();
 }
 
@@ -147,7 +154,7 @@ void BdwGraphRange(dao::Recordset &rs, int begDte, int endDte, int /*assetIdx*/,
     GrfHiVal = Currency::fromUnits(-1);
     GrfLoVal = GrfHiVal;
     MaxDW = Currency();
-    Currency net, fee, tax;
+    CurrencySum net, fee, tax;
     if (rs.recordCount() > 0) {
         rs.moveFirst();
         int prev = rs.fieldDay(PortfField::TranDate);
@@ -155,7 +162,7 @@ void BdwGraphRange(dao::Recordset &rs, int begDte, int endDte, int /*assetIdx*/,
             const int day = rs.fieldDay(PortfField::TranDate);
             if (day != prev) {
                 DayFlowMax(net, fee, tax);
-                net = fee = tax = Currency();
+                net = fee = tax = CurrencySum();
             }
             prev = day;
             if (day < begDte)
@@ -166,7 +173,7 @@ void BdwGraphRange(dao::Recordset &rs, int begDte, int endDte, int /*assetIdx*/,
             if ((type == u'F' && feeFlag == 0) || (type == u'T' && taxFlag == 0))
                 continue;
             if (type == u'B') {
-                Currency v = SumAssetFlds(PortfField::FirstAsset, rs);
+                CurrencySum v = SumAssetFlds(PortfField::FirstAsset, rs);
                 if (taxFlag == 1)
                     v -= SumAssetFlds(PortfField::FirstTax, rs);
                 SetHiLo(v.toDouble());
@@ -174,7 +181,7 @@ void BdwGraphRange(dao::Recordset &rs, int begDte, int endDte, int /*assetIdx*/,
             }
             if (day <= begDte)
                 continue;
-            Currency amount = SumAssetFlds(PortfField::FirstAsset, rs);
+            CurrencySum amount = SumAssetFlds(PortfField::FirstAsset, rs);
             if (type == u'T' && taxFlag == 1)
                 tax += amount;
             if (type == u'F' && feeFlag == 1)
@@ -189,8 +196,9 @@ void BdwGraphRange(dao::Recordset &rs, int begDte, int endDte, int /*assetIdx*/,
         rs.moveFirst();
     }
     CumGrfRange(rs, begDte, endDte, afterTax);
-    if (GrfHiVal - GrfLoVal < MaxDW * std::int64_t(2))
-        GrfHiVal = GrfLoVal + MaxDW * std::int64_t(2);
+    const CurrencySum twiceMax = CurrencySum(MaxDW) + MaxDW;
+    if (CurrencySum(GrfHiVal) - GrfLoVal < twiceMax)
+        GrfHiVal = VNROI::nearestAmount(twiceMax + GrfLoVal);
 }
 
 } // namespace Common

@@ -21,12 +21,12 @@ void BdwGraphRange(dao::Recordset &rs, int begDte, int endDte, int assetIdx, int
 // The current record's four asset amounts, less its four tax amounts when afterTax.
 double SumAssetFldsGrf(const dao::Recordset &rs, bool afterTax);
 // MaxDW raised to the sum of the positive flows and to the size of the sum of the negative ones.
-void DayFlowMax(Currency net, Currency fee, Currency tax);
+void DayFlowMax(CurrencySum net, CurrencySum fee, CurrencySum tax);
 // GrfHiVal/GrfLoVal extended by every value of the running invested amount, which starts at the
 // range's first Balance.
 void CumGrfRange(dao::Recordset &rs, int begDte, int endDte, bool afterTax);
 void SetHiLo(double value);
 // acc := the larger of acc and |amount|.
-void MaxAbsDW(Currency &acc, Currency amount);
+void MaxAbsDW(Currency &acc, CurrencySum amount);
 
 } // namespace Common

@@ -17,7 +17,7 @@ constexpr int MaxSpanDays = 32767;
 struct BalanceRow
 {
     int date = 0;
-    Currency total;
+    CurrencySum total;
 };
 
 // The dates a date list offers (index 0 the beginning list, 1 the ending list), from the

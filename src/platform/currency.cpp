@@ -168,15 +168,25 @@ Currency CurrencyText::fromNumber(QStringView text, bool *ok)
 
 QString Currency::toDecimalString() const
 {
+    return CurrencySum(*this).toDecimalString();
+}
+
+QString CurrencySum::toDecimalString() const
+{
     const bool negative = m_raw < 0;
     // Work in unsigned so that the most negative value has a magnitude.
-    const std::uint64_t magnitude =
-        negative ? 0 - static_cast<std::uint64_t>(m_raw) : static_cast<std::uint64_t>(m_raw);
-    const std::uint64_t whole = magnitude / Scale;
-    const std::uint64_t frac = magnitude % Scale;
+    __extension__ using Unsigned = unsigned __int128;
+    Unsigned magnitude = negative ? Unsigned(0) - Unsigned(m_raw) : Unsigned(m_raw);
+    const unsigned frac = unsigned(magnitude % Currency::Scale);
+    magnitude /= Currency::Scale;
+    std::string whole;
+    do {
+        whole.insert(whole.begin(), char('0' + int(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
     return QStringLiteral("%1%2.%3")
         .arg(negative ? QStringLiteral("-") : QString())
-        .arg(whole)
+        .arg(QString::fromLatin1(whole))
         .arg(frac, 4, 10, QLatin1Char('0'));
 }
 
@@ -214,12 +224,6 @@ Currency Currency::operator*(std::int64_t factor) const
 Currency Currency::operator*(double factor) const
 {
     return fromRaw(roundHalfEven(double(m_raw) * factor));
-}
-
-std::optional<Currency> Currency::checkedScaled(double factor) const
-{
-    const std::optional<std::int64_t> r = roundedInRange(double(m_raw) * factor);
-    return r ? std::optional(fromRaw(*r)) : std::nullopt;
 }
 
 Currency Currency::operator/(double divisor) const

@@ -51,17 +51,10 @@ public:
     Currency &operator+=(Currency other) { return *this = *this + other; }
     Currency &operator-=(Currency other) { return *this = *this - other; }
 
-    // The sum or difference, or none when it would leave the range: for totals of amounts that
-    // come from the user's data, where a result out of range is a value to report, not a fault.
-    std::optional<Currency> checkedAdd(Currency other) const;
-    std::optional<Currency> checkedSub(Currency other) const;
-
     // Exact scaling by an integer.
     Currency operator*(std::int64_t factor) const;
     // Scaling by a rate or weight; the result rounds half to even at the fourth decimal.
     Currency operator*(double factor) const;
-    // The same scaling, none when the result leaves the range (or the factor is not finite).
-    std::optional<Currency> checkedScaled(double factor) const;
     Currency operator/(double divisor) const;
 
     // Nearest whole cent, half to even.
@@ -72,29 +65,6 @@ public:
 private:
     std::int64_t m_raw = 0;
 };
-
-// Inline: the engine's sums of every flow take them.
-inline std::optional<Currency> Currency::checkedAdd(Currency other) const
-{
-    std::int64_t r;
-    if (__builtin_add_overflow(m_raw, other.m_raw, &r))
-        return std::nullopt;
-    return fromRaw(r);
-}
-
-inline std::optional<Currency> Currency::checkedSub(Currency other) const
-{
-    std::int64_t r;
-    if (__builtin_sub_overflow(m_raw, other.m_raw, &r))
-        return std::nullopt;
-    return fromRaw(r);
-}
-
-// A running total: `total` plus `value`, none once any step has left the range.
-inline std::optional<Currency> addChecked(std::optional<Currency> total, Currency value)
-{
-    return total ? total->checkedAdd(value) : std::nullopt;
-}
 
 // A sum of amounts: a signed 128-bit count of ten-thousandths. Adding 2^63 amounts of the widest
 // currency value still fits, so no number of rows a database can hold overflows it. Totals are
@@ -127,6 +97,8 @@ public:
     // Exact to the double's precision; for a sum in range the same as Currency::toDouble.
     double toDouble() const { return double(m_raw) / double(Currency::Scale); }
     constexpr bool isZero() const { return m_raw == 0; }
+    // "-1234.5678": always a dot and four decimals, the exact value however large.
+    QString toDecimalString() const;
 
     constexpr CurrencySum &operator+=(CurrencySum other)
     {

@@ -141,7 +141,7 @@ void PfStep()
 
 void TranLine(const dao::Recordset &rs, QChar type)
 {
-    CurrencySum amount = Common::AssetSum(3, rs);
+    CurrencySum amount = Common::SumAssetFlds(3, rs);
     if (type == u'W' && List.negateWithdrawals)
         amount = -amount;
     putText(RptColA, typeName(type), 12);
@@ -167,7 +167,7 @@ void TranLine(const dao::Recordset &rs, QChar type)
             ++List.balCnt;
         }
         // The unrealized tax of any asset class counts, not only that of cash.
-        const CurrencySum tax = Common::AssetSum(11, rs);
+        const CurrencySum tax = Common::SumAssetFlds(11, rs);
         if (shown(tax)) {
             putAmount(RptColD, tax, 14, false);
             if (oneDate())

@@ -41,8 +41,8 @@ std::vector<MultStored> multStoredRecords(dao::Recordset &table, const QString &
             table.field(2).toString().compare(type, Qt::CaseInsensitive) != 0)
             break;
         const QString memo = table.field(15).toString().trimmed();
-        out.push_back(
-            {table.bookmark(), Common::AssetSum(3, table), Common::AssetSum(11, table), memo});
+        out.push_back({table.bookmark(), Common::SumAssetFlds(3, table),
+                       Common::SumAssetFlds(11, table), memo});
     }
     return out;
 }

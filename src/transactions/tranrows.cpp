@@ -33,7 +33,7 @@ const QString NetChangeOrder =
 bool stepOf(const dao::Recordset &rs, CurrencySum &delta)
 {
     const QString type = rs.fieldText(1);
-    const CurrencySum amount = Common::AssetSum(2, rs);
+    const CurrencySum amount = Common::SumAssetFlds(2, rs);
     if (type == u"B") {
         delta = -amount;
         return true;
@@ -85,8 +85,8 @@ void readRows(dao::Recordset &rs, std::vector<TranRow> &rows,
         row.bookmark = rs.bookmark();
         row.day = rs.fieldDay(FldDate);
         row.type = rs.fieldText(FldType);
-        row.amount = Common::AssetSum(FldAmounts, rs);
-        row.tax = Common::AssetSum(FldTaxes, rs);
+        row.amount = Common::SumAssetFlds(FldAmounts, rs);
+        row.tax = Common::SumAssetFlds(FldTaxes, rs);
         row.memo = rs.fieldText(FldMemo).trimmed();
         rows.push_back(std::move(row));
         if (progress)

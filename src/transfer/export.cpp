@@ -29,11 +29,6 @@ struct ExportRun
     double GaugeInc = 0;
 };
 
-QString amountText(Currency amount)
-{
-    return Common::valueText(QVariant::fromValue(amount));
-}
-
 bool delimited()
 {
     return ExportFmt != QLatin1String("N");
@@ -99,21 +94,24 @@ void ExportTran(ExportRun &run)
     for (; !BalRs.eof(); BalRs.moveNext()) {
         Common::StepGauge();
         const QString ExpCurType = BalRs.fieldText(2);
-        const Currency amount = Common::SumAssetFlds(3, BalRs);
-        const Currency tax = Common::SumAssetFlds(11, BalRs);
+        // A record stored with amounts that add past the range is written with its exact sum,
+        // which the import refuses as beyond the range rather than reading a wrong number.
+        const CurrencySum amount = Common::SumAssetFlds(3, BalRs);
+        const CurrencySum tax = Common::SumAssetFlds(11, BalRs);
         const int day = BalRs.fieldDay(1);
         const QString word = TranTypeName(ExpCurType);
         const bool hasMemo = !BalRs.isNull(15);
         const QVariant memo = hasMemo ? QVariant(BalRs.fieldText(15)) : QVariant();
         QString line = Common::ExportField(BalRs.fieldText(0)) + name;
         if (delim) {
-            line += Common::formatDay(day, DateFmt) + sep + word + sep + amountText(amount) + sep +
-                    amountText(tax) + sep;
+            line += Common::formatDay(day, DateFmt) + sep + word + sep +
+                    Common::amountText(amount) + sep + Common::amountText(tax) + sep;
             if (hasMemo)
                 line += Common::ExportField(memo);
         } else {
-            line += QString::number(day) + Common::ExportField(word) + u' ' + amountText(amount) +
-                    u' ' + amountText(tax) + u' ' + Common::ExportField(memo);
+            line += QString::number(day) + Common::ExportField(word) + u' ' +
+                    Common::amountText(amount) + u' ' + Common::amountText(tax) + u' ' +
+                    Common::ExportField(memo);
         }
         run.file->writeLine(line);
     }

@@ -164,6 +164,11 @@ void TestGraphData::bdwRange_data()
     QTest::newRow("the last date's net deposit counts")
         << Recs{{0, "B", 1000}, {20, "B", 1060}, {20, "D", 60}} << 0 << 0 << 1120.0 << 1000.0
         << 60.0;
+    // Two deposits of 600,000,000,000,000 on one day: the invested amount and the day's flow
+    // pass the largest amount (922,337,203,685,477.5807), where the axis stops.
+    QTest::newRow("a day's deposits past the range")
+        << Recs{{0, "B", 1000}, {10, "D", 600e12}, {10, "D", 600e12}, {20, "B", 1000}} << 0 << 0
+        << 922337203685477.5807 << 1000.0 << 922337203685477.5807;
     // 1,000 less 150 of tax.
     QTest::newRow("after tax") << Recs{{0, "B", 1000, 150}, {20, "B", 1000, 150}} << 0 << 1 << 850.0
                                << 850.0 << 0.0;

@@ -159,13 +159,17 @@ private slots:
         QFETCH(qint64, expected);
         const Currency x = Currency::fromRaw(a);
         const Currency y = Currency::fromRaw(b);
-        const std::optional<Currency> r = subtract ? x.checkedSub(y) : x.checkedAdd(y);
+        const std::optional<Currency> r =
+            (subtract ? CurrencySum(x) - y : CurrencySum(x) + y).value();
         QCOMPARE(r.has_value(), fits);
         if (fits)
             QCOMPARE(r->raw(), expected);
-        // A running total stays failed once a step left the range, whatever comes after.
+        // A wide total past the range comes back into it exactly: the smallest amount added
+        // after a sum above the largest.
         if (!subtract && !fits)
-            QVERIFY(!addChecked(addChecked(x, y), Currency::min()));
+            QCOMPARE(
+                (CurrencySum(x) + y + Currency::min()).value(),
+                std::optional(Currency::fromRaw(a + (b + std::numeric_limits<qint64>::min()))));
     }
 
     // Wide sums against an independent exact model: each amount split into its high 32 bits
@@ -225,10 +229,8 @@ private slots:
             for (const double f : factors) {
                 const std::optional<CurrencySum> s = CurrencySum(a).scaled(f);
                 QVERIFY(s);
-                const std::optional<Currency> narrow = a.checkedScaled(f);
-                QCOMPARE(s->value().has_value(), narrow.has_value());
-                if (narrow)
-                    QCOMPARE(s->value()->raw(), narrow->raw());
+                // Every product here is in range: |f| <= 1.
+                QCOMPARE(s->value(), std::optional(a * f));
             }
         // 2^63 ten-thousandths (one past the largest amount) halved: 2^62, in range again.
         const Currency quarter = Currency::fromRaw(std::int64_t(1) << 62);

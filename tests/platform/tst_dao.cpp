@@ -966,8 +966,8 @@ private slots:
             << FieldRead([](const Recordset &rs, int at) { rs.fieldCurrencySum(at, 1); });
     }
 
-    // A sum of amounts beyond Currency's range fails as Currency's own sum does, from a
-    // snapshot's kept row as from a running table scan.
+    // A sum of amounts beyond Currency's range is read exactly in the wide sum, from a
+    // snapshot's kept row as from a running table scan: 922,337,203,685,477.5807 + 0.0001.
     void currencySumOverflow()
     {
         {
@@ -976,16 +976,11 @@ private slots:
         }
         m_db.execute(QStringLiteral("UPDATE Portf SET Equities = ?, Cash = ?"),
                      {Value(Currency::max()), Value(Currency::fromRaw(1))});
-        const auto overflows = [](const Recordset &rs) {
-            try {
-                rs.fieldCurrencySum(3, 4);
-            } catch (const CurrencyOverflow &) {
-                return true;
-            }
-            return false;
-        };
-        QVERIFY(overflows(m_db.openTable(QStringLiteral("Portf"))));
-        QVERIFY(overflows(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf"))));
+        const CurrencySum past = CurrencySum(Currency::max()) + Currency::fromRaw(1);
+        QVERIFY(!past.inRange());
+        QVERIFY(m_db.openTable(QStringLiteral("Portf")).fieldCurrencySum(3, 4) == past);
+        QVERIFY(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf")).fieldCurrencySum(3, 4) ==
+                past);
     }
     void typedReadErrors()
     {

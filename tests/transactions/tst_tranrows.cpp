@@ -35,7 +35,7 @@ BothRoutes netChangesOf(const QString &id)
     for (; !rs.eof(); rs.moveNext()) {
         if (rs.fieldText(2) != u"B")
             continue;
-        const CurrencySum shown = roundedCents(Common::AssetSum(3, rs));
+        const CurrencySum shown = roundedCents(Common::SumAssetFlds(3, rs));
         out.single.append(GetDif(TranDb, id, rs.fieldDay(1), shown));
         out.pass.append(changes.of(rs.fieldDay(1), shown));
     }

@@ -74,6 +74,7 @@ private slots:
     void typeSelections();
     void failedWriteKeepsOldFile();
     void refusedFile();
+    void sumsPastTheRange();
 };
 
 void TestExport::issueExample()
@@ -206,6 +207,27 @@ void TestExport::refusedFile()
                                              "Program.");
     MODULE1::ExportFile(path);
     QCOMPARE(exported(path), QByteArray("kept\r\n"));
+}
+
+// A Balance stored with amounts that add past the range of amounts (before imports refused
+// them) is exported with its exact sums, never an error: 2 x 600,000,000,000,000 of assets and
+// 2 x -600,000,000,000,000 of taxes.
+void TestExport::sumsPastTheRange()
+{
+    DbFixture db;
+    db.addPortfolio("ABC", "Alpha Fund");
+    db.addAmounts("ABC", "2004-12-31", "B", {"600000000000000", "600000000000000", "", ""},
+                  {"-600000000000000", "-600000000000000", "", ""});
+    FuncMode = Mode::XPfTran;
+    ExportFmt = QStringLiteral("Y");
+    TypeFilter = QStringLiteral("ALL");
+    RptBegDte = DbFixture::day("2004-12-31");
+    RptEndDte = DbFixture::day("2004-12-31");
+    TransferFixture::selectIds({"ABC"});
+    const QString path = db.folder() + "/wide.csv";
+    MODULE1::ExportFile(path);
+    QCOMPARE(exported(path).split('\n').value(1),
+             QByteArray("ABC,Alpha Fund,12/31/2004,Balance,1200000000000000,-1200000000000000,\r"));
 }
 
 QTEST_GUILESS_MAIN(TestExport)

@@ -1150,7 +1150,7 @@ void Graph::CumGrfRte()
     endLabels(m_endBalance, total);
 }
 
-void Graph::DrawBar(double mid, int date, Currency net, Currency fee, Currency tax)
+void Graph::DrawBar(double mid, int date, CurrencySum net, CurrencySum fee, CurrencySum tax)
 {
     const double base = Currency::fromDouble(mid).toDouble() - m_lo.toDouble();
     const double w = 0.002 * Picture1->scaleWidth();
@@ -1176,14 +1176,14 @@ void Graph::DrawDWBarsVn()
         return;
     Picture1->setPenWidth(3);
     int current = m_bdwRows.front().date;
-    Currency net, fee, tax;
+    CurrencySum net, fee, tax;
     for (const BdwRow &r : m_bdwRows) {
         if (r.date != current) {
             DrawBar(m_dwMidVal, current, net, fee, tax);
-            net = fee = tax = Currency();
+            net = fee = tax = CurrencySum();
         }
         if (r.date > m_beg && r.date <= m_end && r.type != u'B') {
-            const Currency amount = r.type == u'W' ? -r.assets : r.assets;
+            const CurrencySum amount = r.type == u'W' ? -r.assets : r.assets;
             if (r.type == u'F' && m_req.BdwFee)
                 fee += amount;
             if (r.type == u'T' && m_req.BdwTax)

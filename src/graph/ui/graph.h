@@ -158,8 +158,8 @@ private:
     {
         int date = 0;
         QChar type;
-        Currency assets;
-        Currency taxes;
+        CurrencySum assets;
+        CurrencySum taxes;
     };
 
     struct BdwReadKey
@@ -213,7 +213,7 @@ private:
     void DrawBalLine();
     void CumGrfRte();
     void DrawDWBarsVn();
-    void DrawBar(double mid, int date, Currency net, Currency fee, Currency tax);
+    void DrawBar(double mid, int date, CurrencySum net, CurrencySum fee, CurrencySum tax);
     double markerHeight() const;
     double pinRowHeight() const;
     void cascade(QWidget *active);

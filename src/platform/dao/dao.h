@@ -299,9 +299,9 @@ public:
     // a table's scan): read it there.
     std::optional<QByteArrayView> fieldUtf8(int position) const;
     Currency fieldCurrency(int position, bool *ok = nullptr) const;
-    // Fields `first` to `first` + `count` - 1 read by fieldCurrency and added in turn (Currency's
-    // sum, with its overflow error), the whole amounts a snapshot keeps taken in one pass.
-    Currency fieldCurrencySum(int first, int count) const;
+    // Fields `first` to `first` + `count` - 1 read by fieldCurrency and added up in the wide sum,
+    // which no stored amounts overflow; the whole amounts a snapshot keeps taken in one pass.
+    CurrencySum fieldCurrencySum(int first, int count) const;
     int fieldDay(int position, bool *ok = nullptr) const;
     // Fields `first` to `first` + `count` - 1 of the row a snapshot (or a running query read
     // straight, a table's scan or a snapshot's query in its filter) stands on, taken out in one

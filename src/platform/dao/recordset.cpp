@@ -1633,9 +1633,9 @@ Currency Recordset::fieldCurrency(int position, bool *ok) const
     return field(position).toCurrency(ok);
 }
 
-Currency Recordset::fieldCurrencySum(int first, int count) const
+CurrencySum Recordset::fieldCurrencySum(int first, int count) const
 {
-    Currency sum;
+    CurrencySum sum;
     int k = 0;
     if (const Cell *c = directCell(m_impl.get(), first);
         c && count > 0 && directCell(m_impl.get(), first + count - 1)) {

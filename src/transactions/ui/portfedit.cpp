@@ -686,14 +686,15 @@ void Portf::showStoredRow(int row, bool cancelled)
     bool ok = false;
     const int day = PfWorkRs.field(QStringLiteral("Tran Date")).toDay(&ok);
     setRowCell(row, 1, ok ? Common::formatDay(day, DateFmt) : QString());
-    const CurrencySum amount = Common::AssetSum(3, PfWorkRs);
+    const CurrencySum amount = Common::SumAssetFlds(3, PfWorkRs);
     setRowCell(row, 2,
                Transactions::formatCell(amount, cancelled ? Transactions::netChangeFormat()
                                                           : Transactions::amountFormat()));
     // A negative tax keeps its minus sign, as the grid load shows it: shown blank it would be
     // stored as 0 by a later save of the row.
-    setRowCell(row, cols - 2,
-               Transactions::formatCell(Common::AssetSum(11, PfWorkRs), Transactions::taxFormat()));
+    setRowCell(
+        row, cols - 2,
+        Transactions::formatCell(Common::SumAssetFlds(11, PfWorkRs), Transactions::taxFormat()));
     const QString memo = PfWorkRs.field(QStringLiteral("Memo")).toString();
     setRowCell(row, cols - 1, memo.trimmed().isEmpty() ? QString() : memo);
 }
