@@ -85,6 +85,17 @@ void runRecurring(Portf *portf, const std::function<void(MultEnt *)> &inside)
     QTRY_VERIFY(!w);
 }
 
+// A run of three monthly deposits of 100, January to March 2024, confirmed and started with OK.
+void runMonthlyDeposits(MultEnt *w)
+{
+    chooseType(w, QStringLiteral("Deposit"));
+    w->TxtAmt->setText(QStringLiteral("100"));
+    w->TxtBegDt->setText(QStringLiteral("01/31/2024"));
+    w->TxtEndDt->setText(QStringLiteral("03/31/2024"));
+    answer(Messages::Yes, "Create approximately 3 Deposit records?");
+    w->CmdOK->click();
+}
+
 } // namespace
 
 class TestMultEnt : public QObject
@@ -416,12 +427,7 @@ private slots:
         auto portf = openPortf();
         runRecurring(portf.get(), [&](MultEnt *w) {
             CurPfID = QStringLiteral("B  ");
-            chooseType(w, QStringLiteral("Deposit"));
-            w->TxtAmt->setText(QStringLiteral("100"));
-            w->TxtBegDt->setText(QStringLiteral("01/31/2024"));
-            w->TxtEndDt->setText(QStringLiteral("03/31/2024"));
-            answer(Messages::Yes, "Create approximately 3 Deposit records?");
-            w->CmdOK->click();
+            runMonthlyDeposits(w);
         });
         dao::Recordset rs =
             TranDb.openSnapshot(QStringLiteral("SELECT COUNT(*) FROM [Portf] WHERE [PF ID] = 'A'"));
@@ -454,12 +460,7 @@ private slots:
             // A record stored meanwhile shows only when the grid is loaded again.
             db.addTran("A", "2023-11-30", "B", "9");
             if (how == u"OK") {
-                chooseType(w, QStringLiteral("Deposit"));
-                w->TxtAmt->setText(QStringLiteral("100"));
-                w->TxtBegDt->setText(QStringLiteral("01/31/2024"));
-                w->TxtEndDt->setText(QStringLiteral("03/31/2024"));
-                answer(Messages::Yes, "Create approximately 3 Deposit records?");
-                w->CmdOK->click();
+                runMonthlyDeposits(w);
             } else if (how == u"Esc") {
                 QTest::keyClick(w, Qt::Key_Escape);
             } else {

@@ -72,6 +72,15 @@ Currency storedCash(const char *date, const QString &type)
     return rs.eof() ? Currency() : rs.field(0).toCurrency();
 }
 
+// A new Withdrawal begun on the entry row: its type chosen, its date 08/31/2024 typed and
+// entered, the editor moved on to the amount.
+void startWithdrawal(Portf &w)
+{
+    w.OptType[2]->click();
+    QTest::keyClicks(w.Text1, QStringLiteral("08/31/2024"));
+    QTest::keyClick(w.Text1, Qt::Key_Return);
+}
+
 } // namespace
 
 class TestPortfEdit : public QObject
@@ -406,9 +415,7 @@ void TestPortfEdit::upDownCancelled()
     DbFixture db;
     auto w = PortfWindow::openOnSamples(db);
     if (row == 1) {
-        w->OptType[2]->click();
-        QTest::keyClicks(w->Text1, QStringLiteral("08/31/2024"));
-        QTest::keyClick(w->Text1, Qt::Key_Return);
+        startWithdrawal(*w);
     } else {
         clickCell(*w, row, col);
     }
@@ -699,9 +706,7 @@ void TestPortfEdit::saveWhileTyping()
     DbFixture db;
     auto w = PortfWindow::openOnSamples(db);
     if (row == 1) {
-        w->OptType[2]->click();
-        QTest::keyClicks(w->Text1, QStringLiteral("08/31/2024"));
-        QTest::keyClick(w->Text1, Qt::Key_Return);
+        startWithdrawal(*w);
         QVERIFY(!w->CmdOK->isEnabled());
     } else {
         clickCell(*w, row, col);
