@@ -1,6 +1,7 @@
 // Program entry: creates the application object, runs the start-up and the event loop.
 #include "common/ui/windowplace.h"
 #include "platform/heap.h"
+#include "platform/ui/guardedapp.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
 #include "shell/installservices.h"
@@ -10,7 +11,7 @@
 int main(int argc, char *argv[])
 {
     Heap::keepSlack();
-    QApplication app(argc, argv);
+    Ui::GuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Varnolt"));
     QApplication::setApplicationName(QStringLiteral("Varnolt"));
     Ui::installServices();

@@ -100,7 +100,8 @@ void addTran(dao::Database &db, const Portfolio &p, int day, const char *type, C
         equities = (amount * p.equityShare).roundedToCents();
         fixed = (amount * p.fixedShare).roundedToCents();
         cashEq = (amount * p.cashEqShare).roundedToCents();
-        cash = amount - equities - fixed - cashEq;
+        cash =
+            *(CurrencySum(amount) - equities - fixed - cashEq).value(); // sample amounts are small
     }
     db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], [Equities], "
                               "[Fixed Income], [Cash Equivalents], [Cash], [Cash Tax], [Memo]) "

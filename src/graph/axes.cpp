@@ -23,21 +23,6 @@ Currency money(double v)
     return Currency::fromDouble(v);
 }
 
-// The same rounding for a value the axis spans between its ends, which may pass the range of
-// amounts (a top near the largest amount, a bottom below zero).
-CurrencySum wideMoney(double v)
-{
-    return CurrencySum(Currency::fromRaw(1))
-        .scaled(v * double(Currency::Scale))
-        .value_or(CurrencySum());
-}
-
-// The axis's span, hi - lo, which may pass the range of amounts.
-double spanOf(Currency hi, Currency lo)
-{
-    return (CurrencySum(hi) - lo).toDouble();
-}
-
 // The whole number away from zero for a value that is not whole.
 Currency wholeAwayFromZero(Currency v)
 {
@@ -71,6 +56,30 @@ bool isSmall(Currency hi, Currency lo)
 }
 
 } // namespace
+
+CurrencySum wideMoney(double v)
+{
+    return CurrencySum(Currency::fromRaw(1))
+        .scaled(v * double(Currency::Scale))
+        .value_or(CurrencySum());
+}
+
+double spanOf(Currency hi, Currency lo)
+{
+    return (CurrencySum(hi) - lo).toDouble();
+}
+
+double heightAbove(double v, Currency lo)
+{
+    return (wideMoney(v) - lo).toDouble();
+}
+
+std::pair<Currency, Currency> unitRange(Currency v)
+{
+    if (const std::optional<Currency> above = (CurrencySum(v) + Currency::fromUnits(1)).value())
+        return {*above, v};
+    return {v, *(CurrencySum(v) - Currency::fromUnits(1)).value()};
+}
 
 QString valueText(double value, bool small)
 {
@@ -181,7 +190,7 @@ std::optional<std::pair<Currency, Currency>> GetGraphRetHiLo(const GraphRequest 
 
 bool excessiveRange(Currency hi, Currency lo)
 {
-    return (hi - lo).toDouble() > MaxRange;
+    return spanOf(hi, lo) > MaxRange;
 }
 
 BarMarks barMarks(double net, double fee, double tax)

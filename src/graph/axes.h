@@ -26,6 +26,18 @@ struct ValueScale
     bool refused = false;             // the logarithmic scale was refused
 };
 
+// A value of the axis rounded half to even at the fourth decimal as an amount rounds, taken wide:
+// the values an axis spans may pass the range of amounts (a top near the largest amount, a
+// bottom below zero). A value that is not finite is 0.
+CurrencySum wideMoney(double v);
+// The axis's span, hi - lo, however far it passes the range of amounts.
+double spanOf(Currency hi, Currency lo);
+// How far the value v lies above the axis's bottom lo, rounded as wideMoney() rounds v.
+double heightAbove(double v, Currency lo);
+// A range one unit high that holds v: v to v + 1, or v - 1 to v at the top of the range of
+// amounts (hi first).
+std::pair<Currency, Currency> unitRange(Currency v);
+
 // The amount in "$###,##0;;\0" (small: "$0.000;;\0"): "$" literal, regional separators, a
 // negative value with a leading "-", exactly zero "0".
 QString valueText(double value, bool small);

@@ -123,11 +123,12 @@ Conversion finish(const QString &id, QStringView typeText, const QString &dateTe
     // Deposits, withdrawals and balances are positive whatever the file says: the smallest
     // amount has no positive counterpart in the range.
     if (c.record.type != u'F' && c.record.type != u'T' && c.record.amount.raw() < 0) {
-        if (c.record.amount == Currency::min())
+        const std::optional<Currency> positive = c.record.amount.negated();
+        if (!positive)
             return invalid(QStringLiteral("amount \"%1\" is stored positive, beyond the largest "
                                           "amount, %2")
                                .arg(amountText.trimmed(), Currency::max().toDecimalString()));
-        c.record.amount = -c.record.amount;
+        c.record.amount = *positive;
     }
     if (hasTax) {
         const QString tax = RemThouSep(taxText, u',');

@@ -101,7 +101,7 @@ QString changedFileText(const QString &path)
 
 void PassResult::countInvalid(int number, const QString &reason, bool undecodable)
 {
-    if (!undecodable && headers == invalid && invalid + 1 == records)
+    if (!undecodable && headers == invalid && invalid + 1 == records && headers < headingLines)
         ++headers;
     ++invalid;
     if (firstInvalid.size() < ListedInvalid)

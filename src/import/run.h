@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <limits>
 
 namespace ImportRun {
 
@@ -40,6 +41,10 @@ struct PassResult
     // line the file could not decode is no heading, whatever its place, and is always asked
     // about and listed.
     int headers = 0;
+    // How many leading lines can be headings: any number in a file of a user-defined layout;
+    // in a file of a format whose heading is known (one line, or none where it is read apart),
+    // an invalid record after it is a record and is asked about.
+    int headingLines = std::numeric_limits<int>::max();
     QList<InvalidLine> firstInvalid;
     bool cancelled = false; // OpCancelled was raised (a converter, staging or the undo)
     bool notValid = false;  // the file is none of the format's (said by the caller)

@@ -94,6 +94,9 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
     ImportDefs::ImpLayout layout = TransferRead::jqLayout(nine);
     layout.NumFlds += 1; // the trailing item the writer leaves after the last separator
     const bool comma = layout.FileType == ImportDefs::KindComma;
+    // The format's heading is its first line: a comma file's is read apart, a Tab file's is
+    // counted as a record. Any other invalid line is asked about, whatever its place.
+    result.headingLines = comma ? 0 : 1;
     const bool dropSeventh = nine && comma;
     ImportRead::RecordReader reader(file, layout, 0);
     ImportRead::RawRecord raw;

@@ -190,29 +190,6 @@ QString CurrencySum::toDecimalString() const
         .arg(frac, 4, 10, QLatin1Char('0'));
 }
 
-Currency Currency::operator+(Currency other) const
-{
-    std::int64_t r;
-    if (__builtin_add_overflow(m_raw, other.m_raw, &r))
-        throw CurrencyOverflow();
-    return fromRaw(r);
-}
-
-Currency Currency::operator-(Currency other) const
-{
-    std::int64_t r;
-    if (__builtin_sub_overflow(m_raw, other.m_raw, &r))
-        throw CurrencyOverflow();
-    return fromRaw(r);
-}
-
-Currency Currency::operator-() const
-{
-    if (m_raw == INT64_MIN)
-        throw CurrencyOverflow();
-    return fromRaw(-m_raw);
-}
-
 Currency Currency::operator*(std::int64_t factor) const
 {
     std::int64_t r;

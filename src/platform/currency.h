@@ -44,12 +44,18 @@ public:
     QString toDecimalString() const;
 
     constexpr bool isZero() const { return m_raw == 0; }
+    // The amount with its sign turned; none for the smallest amount, which has no positive
+    // counterpart in the range.
+    constexpr std::optional<Currency> negated() const
+    {
+        return m_raw == INT64_MIN ? std::nullopt : std::optional(fromRaw(-m_raw));
+    }
 
-    Currency operator+(Currency other) const;
-    Currency operator-(Currency other) const;
-    Currency operator-() const;
-    Currency &operator+=(Currency other) { return *this = *this + other; }
-    Currency &operator-=(Currency other) { return *this = *this - other; }
+    Currency operator+(Currency other) const = delete;
+    Currency operator-(Currency other) const = delete;
+    Currency operator-() const = delete;
+    Currency &operator+=(Currency other) = delete;
+    Currency &operator-=(Currency other) = delete;
 
     // Exact scaling by an integer.
     Currency operator*(std::int64_t factor) const;

@@ -18,13 +18,18 @@ QString messageOf(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+void show(const QString &message)
+{
+    Messages::show(message, Messages::OkOnly, Messages::Exclamation);
+}
+
 bool run(const std::function<void()> &work)
 {
     try {
         work();
         return true;
     } catch (const std::exception &error) {
-        Messages::show(messageOf(error), Messages::OkOnly, Messages::Exclamation);
+        show(messageOf(error));
         return false;
     }
 }

@@ -1,8 +1,10 @@
 // Event handlers that never end the program.
 //
-// An exception that escapes a Qt event handler would end the program. Every handler of a user
-// action (a menu command, a button, the toolbar, ...) runs its work through run(): an error that
-// escapes the work is shown through the message service, with its number, and the program goes on.
+// An exception that escapes a Qt event handler would end the program. The application object
+// (Ui::GuardedApplication) catches what escapes the delivery of any event and shows it; a handler
+// of a user action that runs its work through run() stops cleanly at its own level instead: an
+// error that escapes the work is shown through the message service, with its number, and the
+// program goes on.
 #pragma once
 
 #include <QString>
@@ -19,7 +21,10 @@ QString errorText(int number, const QString &text);
 // for any other.
 QString messageOf(const std::exception &error);
 
-// Runs work. An error that escapes it is shown (OK button, exclamation) and false comes back.
+// Shows the message of an escaped error: OK button, exclamation.
+void show(const QString &message);
+
+// Runs work. An error that escapes it is shown (show()) and false comes back.
 bool run(const std::function<void()> &work);
 
 // A slot that runs work through run(), for connect(); work takes as many of the signal's

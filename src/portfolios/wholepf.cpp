@@ -1,6 +1,8 @@
 // Whole-portfolio operations: duplicate, rename and merge, each in one transaction.
 #include "portfolios/wholepf.h"
 
+#include "common/regional.h"
+#include "common/state.h"
 #include "db/module2.h"
 #include "db/recordhelpers.h"
 #include "db/state.h"
@@ -35,6 +37,51 @@ struct BalRow
     unsigned nullMask = 0; // bit i: amount i is Null
     dao::Value memo;
 };
+
+// Amount i of two Balances of one date added, wide (a Null amount is 0).
+CurrencySum summedAmount(const BalRow &a, const BalRow &b, int i)
+{
+    return CurrencySum(Currency::fromRaw(a.amount[i])) + Currency::fromRaw(b.amount[i]);
+}
+
+// The Balances both portfolios have on one date, as pairs in date order.
+std::vector<std::pair<const BalRow *, const BalRow *>>
+sameDateBalances(const std::vector<BalRow> &b1, const std::vector<BalRow> &b2)
+{
+    std::vector<std::pair<const BalRow *, const BalRow *>> pairs;
+    size_t i = 0, j = 0;
+    while (i < b1.size() && j < b2.size()) {
+        if (b1[i].date > b2[j].date)
+            ++j;
+        else if (b1[i].date < b2[j].date)
+            ++i;
+        else
+            pairs.emplace_back(&b1[i++], &b2[j++]);
+    }
+    return pairs;
+}
+
+// What to tell the user when a Balance of the merge, two Balances of one date summed, would pass
+// the range of amounts: the portfolios, the date and the sum. Nothing when every sum is an amount.
+std::optional<QString> sumRefusal(const QString &id1, const QString &id2,
+                                  const std::vector<BalRow> &b1, const std::vector<BalRow> &b2)
+{
+    for (const auto &[a, b] : sameDateBalances(b1, b2)) {
+        for (int i = 0; i < AmountCount; ++i) {
+            const CurrencySum sum = summedAmount(*a, *b, i);
+            if (sum.inRange())
+                continue;
+            const bool below = sum.raw() < 0;
+            return QStringLiteral("The Balances of portfolios %1 and %2 on %3 add up to %4, %5 "
+                                  "than %6, the %7 amount Varnolt can hold.  Nothing was merged.")
+                .arg(id1.trimmed(), id2.trimmed(), Common::formatDay(a->date, DateFmt),
+                     sum.toDecimalString(), below ? QStringLiteral("less") : QStringLiteral("more"),
+                     (below ? Currency::min() : Currency::max()).toDecimalString(),
+                     below ? QStringLiteral("smallest") : QStringLiteral("largest"));
+        }
+    }
+    return std::nullopt;
+}
 
 std::vector<BalRow> balancesOf(const QString &id)
 {
@@ -87,13 +134,14 @@ public:
         wrote();
     }
 
-    // The records of a combined Balance: the date and type of the first, the amounts summed.
+    // The records of a combined Balance: the date and type of the first, the amounts summed
+    // (summedBalances() has checked that each sum is an amount).
     void appendSum(const BalRow &a, const BalRow &b)
     {
         BalRow sum;
         sum.date = a.date;
         for (int i = 0; i < AmountCount; ++i)
-            sum.amount[i] = (Currency::fromRaw(a.amount[i]) + Currency::fromRaw(b.amount[i])).raw();
+            sum.amount[i] = summedAmount(a, b, i).value()->raw();
         append(sum, a.type);
     }
 
@@ -121,12 +169,15 @@ private:
     qint64 m_written = 0;
 };
 
-void mergeRecords(const QString &id1, const QString &id2, const QString &newId)
+// Nothing when the merge was written, else why nothing was.
+std::optional<QString> mergeRecords(const QString &id1, const QString &id2, const QString &newId)
 {
-    if (!hasNameRow(newId))
-        MODULE2::AddNameRec(newId);
     const std::vector<BalRow> b1 = balancesOf(id1);
     const std::vector<BalRow> b2 = balancesOf(id2);
+    if (std::optional<QString> refusal = sumRefusal(id1, id2, b1, b2))
+        return refusal;
+    if (!hasNameRow(newId))
+        MODULE2::AddNameRec(newId);
     const int d1 = b1.front().date;
     const int d2 = b2.front().date;
     MergeWriter t(newId);
@@ -155,38 +206,26 @@ void mergeRecords(const QString &id1, const QString &id2, const QString &newId)
     }
 
     // The Balances of the dates both portfolios have, summed.
-    size_t i = 0, j = 0;
-    while (i < b1.size() && j < b2.size()) {
-        if (b1[i].date > b2[j].date) {
-            ++j;
-        } else if (b1[i].date < b2[j].date) {
-            ++i;
-        } else {
-            t.appendSum(b1[i], b2[j]);
-            ++i;
-            ++j;
-        }
-    }
+    for (const auto &[a, b] : sameDateBalances(b1, b2))
+        t.appendSum(*a, *b);
 
     // After one history has ended: the other's later Balances, when the ended one was closed.
-    const auto amountsOf = [](const BalRow &row, qint64(&out)[AmountCount]) {
+    const auto appendAfter = [&t](const std::vector<BalRow> &longer, const BalRow &ended) {
+        qint64 last[AmountCount];
         for (int k = 0; k < AmountCount; ++k)
-            out[k] = (row.nullMask & (1u << k)) ? 0 : row.amount[k];
+            last[k] = (ended.nullMask & (1u << k)) ? 0 : ended.amount[k];
+        if (!Portfolios::closedBalance(last))
+            return;
+        for (const BalRow &row : longer) {
+            if (row.date > ended.date)
+                t.append(row, row.type);
+        }
     };
-    qint64 last[AmountCount];
-    if (i < b1.size()) {
-        amountsOf(b2.back(), last);
-        if (Portfolios::closedBalance(last)) {
-            for (; i < b1.size(); ++i)
-                t.append(b1[i], b1[i].type);
-        }
-    } else if (j < b2.size()) {
-        amountsOf(b1.back(), last);
-        if (Portfolios::closedBalance(last)) {
-            for (; j < b2.size(); ++j)
-                t.append(b2[j], b2[j].type);
-        }
-    }
+    if (b1.back().date > b2.back().date)
+        appendAfter(b1, b2.back());
+    else if (b2.back().date > b1.back().date)
+        appendAfter(b2, b1.back());
+    return std::nullopt;
 }
 
 // Runs work in one transaction; a failure rolls everything back and comes back as its message.
@@ -267,11 +306,12 @@ std::optional<QString> mergeRefusal(const QString &id1, const QString &id2)
 
 bool closedBalance(const qint64 (&amounts)[12])
 {
-    qint64 total = 0; // whole currency units
+    // Wide: twelve amounts at the range's end pass it.
+    CurrencySum::Raw total = 0; // whole currency units
     for (const qint64 amount : amounts) {
-        qint64 sum = total * 10000 + amount; // ten-thousandths
-        qint64 whole = sum / 10000;
-        qint64 rest = sum % 10000;
+        const CurrencySum::Raw sum = total * Currency::Scale + amount; // ten-thousandths
+        CurrencySum::Raw whole = sum / Currency::Scale;
+        CurrencySum::Raw rest = sum % Currency::Scale;
         if (rest < 0) {
             rest += 10000;
             --whole;
@@ -291,7 +331,11 @@ std::optional<QString> MergePf(const QString &id1, const QString &id2, const QSt
 {
     if (std::optional<QString> refusal = Portfolios::mergeRefusal(id1, id2))
         return refusal;
-    return inOneTransaction([&] { mergeRecords(id1, id2, newId); });
+    std::optional<QString> refusal;
+    if (std::optional<QString> failure =
+            inOneTransaction([&] { refusal = mergeRecords(id1, id2, newId); }))
+        return failure;
+    return refusal;
 }
 
 } // namespace VNCOM

@@ -117,7 +117,7 @@ AmountCommit commitAmount(const QString &text, QChar type)
         return r;
     }
     r.value = *value;
-    if (r.value > MaxEntryAmount || r.value < -MaxEntryAmount) {
+    if (r.value > MaxEntryAmount || r.value < MinEntryAmount) {
         r.tooLarge = true;
         r.editorText.clear();
         r.editorEmptied = true;

@@ -10,8 +10,9 @@
 
 namespace Transactions {
 
-// The largest amount a record takes.
+// The largest and the smallest amount a record takes.
 inline constexpr Currency MaxEntryAmount = Currency::fromRaw(2147483647LL * Currency::Scale);
+inline constexpr Currency MinEntryAmount = Currency::fromRaw(-MaxEntryAmount.raw());
 
 // The key filter mode of the editor over a cell: Memo free (0), date 2, tax and the amount of a
 // Fee or Tax 6 (signed), every other cell 1 (positive).

@@ -28,7 +28,7 @@ EntryRecord linkedRecord(const EntryRecord &feeOrTax)
     EntryRecord linked = feeOrTax;
     linked.type = linkedType(feeOrTax.amount);
     if (linked.type == u"D")
-        linked.amount = -feeOrTax.amount;
+        linked.amount = *feeOrTax.amount.negated(); // an entered amount is never the smallest
     return linked;
 }
 

@@ -55,7 +55,7 @@ inline double relativeResidual()
     if (!std::isfinite(IrrTot) || IrrTot >= 999999 || IrrTot <= -1)
         return -1;
     const auto flowOf = [](int i) {
-        Currency flow = FlowAmt[i];
+        CurrencySum flow = FlowAmt[i];
         if (TaxCalc)
             flow += FlowTax[i];
         if (FeeCalc)

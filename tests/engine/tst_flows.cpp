@@ -112,10 +112,10 @@ private slots:
         QCOMPARE(FlowCnt, 1000);
         QCOMPARE(FlowDte[1], 0);
         QCOMPARE(FlowDte[1000], 999);
-        Currency total;
+        CurrencySum total;
         for (int i = 1; i <= FlowCnt; ++i)
             total += FlowAmt[i];
-        QCOMPARE(total, money("150") + Currency::fromRaw(70000 - 150));
+        QCOMPARE(total, CurrencySum(money("150")) + Currency::fromRaw(70000 - 150));
     }
 
     void sortSingleEntryChangesNothing()

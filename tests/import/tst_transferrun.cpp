@@ -820,6 +820,19 @@ void TestTransferRun::invalidRecordsQuestion_data()
         listed << QStringLiteral("Line %1: text that cannot be decoded (bytes that are not "
                                  "UTF-8, in a file read as UTF-8)")
                       .arg(line);
+    // A line right after the heading is a record like any other: no second heading. (An export
+    // whose first rows are invalid on reading lost them without a word.)
+    const QByteArray badFirst = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
+                                "ABC,Alpha,02/30/2005,Deposit,25,0,,\r\n"
+                                "ABC,Alpha,12/31/2004,Balance,1000,50,,\r\n"
+                                "ABC,Alpha,03/01/2005,Deposit,25,0,x,\r\n";
+    const QString badFirstDate = QStringLiteral("Line 2: date \"02/30/2005\" is not a date");
+    QTest::newRow("comma file, invalid line after the heading")
+        << "." << badFirst << true << comma << badFirstDate;
+    QTest::newRow("Tab file, invalid line after the heading")
+        << "," << badFirst << true
+        << "2 Invalid records (including 1 headers (?)  out of total of 4 found - cancel import ?"
+        << "Line 1: portfolio ID \"Portfolio\" is longer than 3\n" + badFirstDate;
     QTest::newRow("comma file, 1,000 lines not UTF-8 before a UTF-8 one")
         << "." << mixed << true
         << "1000 Invalid records   out of total of 1001 found - cancel import ?"

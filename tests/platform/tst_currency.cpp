@@ -95,10 +95,10 @@ private slots:
     void exactSums()
     {
         // A tenth of a cent a thousand times is exactly one unit, unlike floating point.
-        Currency sum;
+        CurrencySum sum;
         for (int i = 0; i < 10000; ++i)
             sum += Currency::fromRaw(1);
-        QCOMPARE(sum, Currency::fromUnits(1));
+        QCOMPARE(sum.value(), std::optional(Currency::fromUnits(1)));
         QCOMPARE(Currency::min().toDecimalString(), QStringLiteral("-922337203685477.5808"));
     }
 
@@ -242,9 +242,11 @@ private slots:
 
     void overflowIsReported()
     {
-        QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::max() + Currency::fromRaw(1));
-        QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::min() - Currency::fromRaw(1));
-        QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, -Currency::min());
+        // A sum past the range is no amount, and the smallest amount has no positive counterpart.
+        QVERIFY(!(CurrencySum(Currency::max()) + Currency::fromRaw(1)).value());
+        QVERIFY(!(CurrencySum(Currency::min()) - Currency::fromRaw(1)).value());
+        QVERIFY(!Currency::min().negated());
+        QCOMPARE(Currency::max().negated(), std::optional(Currency::fromRaw(-INT64_MAX)));
         QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::max() * std::int64_t(2));
         QVERIFY_THROWS_EXCEPTION(CurrencyOverflow, Currency::fromDouble(1e16));
         QVERIFY_THROWS_EXCEPTION(CurrencyOverflow,

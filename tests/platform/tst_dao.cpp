@@ -882,7 +882,7 @@ private slots:
             QVERIFY2(value.toDay(&valueOk) == day && valueOk == dayOk, how);
             // The four amount fields from Equities to Cash (Cash among them) added as each
             // field's own read gives it: a Null as 0, a fraction converted.
-            Currency each;
+            CurrencySum each;
             for (int k = 3; k < 7; ++k)
                 each += rs.fieldCurrency(k);
             QVERIFY2(rs.fieldCurrencySum(3, 4) == each, how);

@@ -276,6 +276,40 @@ private slots:
         QVERIFY(recordsOf(QStringLiteral("N")).isEmpty());
     }
 
+    // Two Balances of one date whose sum passes the range of amounts: the merge says which and
+    // writes nothing (it stopped on "currency value out of range").
+    void mergeSumPastRange_data()
+    {
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("above") << Rows{"A 2024-01-31 B 600000000000000",
+                                       "B 2024-01-31 B 600000000000000"}
+                               << "The Balances of portfolios A and B on 01/31/2024 add up to "
+                                  "1200000000000000.0000, more than 922337203685477.5807, the "
+                                  "largest amount Varnolt can hold.  Nothing was merged.";
+        QTest::newRow("below, on the second common date")
+            << Rows{"A 2024-01-31 B 5", "B 2024-01-31 B 5", "A 2024-02-29 B -600000000000000",
+                    "B 2024-02-29 B -600000000000000.5"}
+            << "The Balances of portfolios A and B on 02/29/2024 add up to "
+               "-1200000000000000.5000, less than -922337203685477.5808, the smallest amount "
+               "Varnolt can hold.  Nothing was merged.";
+    }
+    void mergeSumPastRange()
+    {
+        QFETCH(Rows, rows);
+        QFETCH(QString, message);
+        DbFixture db;
+        db.addPortfolio("A");
+        db.addPortfolio("B");
+        addRows(db, rows);
+        const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM [Portf]"));
+        QCOMPARE(VNCOM::MergePf(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N"))
+                     .value_or(""),
+                 message);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [NameInfo]")), 2);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Portf]")), before);
+    }
+
     // Amounts in ten-thousandths; the total is rounded to whole units after each addition.
     void closedBalance_data()
     {
@@ -292,6 +326,11 @@ private slots:
         QTest::newRow("beyond 32 bits") << QList<qint64>{30000000000000} << false;
         QTest::newRow("beyond 32 bits and back")
             << QList<qint64>{30000000000000, -30000000000000} << true;
+        // The running total passes 64 bits of ten-thousandths and comes back.
+        QTest::newRow("largest amounts, past 64 bits")
+            << QList<qint64>{INT64_MAX, INT64_MAX, INT64_MAX} << false;
+        QTest::newRow("largest amounts, past 64 bits and back")
+            << QList<qint64>{INT64_MAX, INT64_MAX, -INT64_MAX, -INT64_MAX} << true;
     }
     void closedBalance()
     {

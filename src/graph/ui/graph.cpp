@@ -542,6 +542,16 @@ bool Graph::readBdw()
     return true;
 }
 
+double Graph::valueSpan() const
+{
+    return GraphAxes::spanOf(m_hi, m_lo);
+}
+
+bool Graph::scaleRange(std::pair<Currency, Currency> hiLo)
+{
+    return scaleRange(hiLo.first, hiLo.second);
+}
+
 bool Graph::scaleRange(Currency hi, Currency lo)
 {
     const GraphAxes::ValueScale s = GraphAxes::SetValScale(hi, lo, m_log);
@@ -584,7 +594,7 @@ bool Graph::bdwRoad()
     if (m_hi.isZero())
         scaleRange(Currency::fromUnits(1), m_lo);
     if (m_hi == m_lo)
-        scaleRange(m_lo + Currency::fromUnits(1), m_lo);
+        scaleRange(GraphAxes::unitRange(m_lo));
     setDWLabels();
     // Picture and panel from the window's left border, past the deposit/withdrawal axis (P1).
     const bool hasDW = !m_maxDW.isZero();
@@ -657,7 +667,7 @@ bool Graph::returnRoad()
     layoutWidths(false);
     placeReadout();
     if (m_hi == m_lo)
-        scaleRange(m_lo + Currency::fromUnits(1), m_lo);
+        scaleRange(GraphAxes::unitRange(m_lo));
     scalePictures();
     DrawGrid();
     Common::setCtlGeometry(PicPct, Common::ctlLeft(Picture1) + Common::ctlWidth(Picture1),
@@ -688,7 +698,7 @@ void Graph::tail()
 
 void Graph::scalePictures()
 {
-    const double r = (m_hi - m_lo).toDouble();
+    const double r = valueSpan();
     Picture1->setScale(0, r, span(), 0);
     PicYr->setScale(0, 1, span(), 0);
     PicMo->setScale(0, 1, span(), 0);
@@ -775,10 +785,10 @@ void Graph::DrawGrid()
         return;
     Picture1->setDotted(true);
     const double ordD = GraphAxes::GetOrdD(m_log, m_scale.balValue[4]);
-    const double r = (m_hi - m_lo).toDouble();
+    const double r = valueSpan();
     for (int i = 1; i <= 3; ++i) {
         const double y = m_log ? yOfPct(m_scale.balValue[size_t(i)])
-                               : r - (Currency::fromDouble(r * i / 4)).toDouble();
+                               : r - GraphAxes::wideMoney(r * i / 4).toDouble();
         Picture1->line(0, y, span(), y, m_gridColor);
     }
     if (m_lo < Currency()) {
@@ -810,7 +820,7 @@ void Graph::DrawGrid()
 void Graph::SetupMoYr(double ordD)
 {
     const GraphAxes::DateAxis axis = GraphAxes::dateAxis(m_beg, m_end);
-    const double r = (m_hi - m_lo).toDouble();
+    const double r = valueSpan();
     const double y0 = m_log ? std::log(1 + m_scale.balValue[4] / 100) - ordD : 0;
     const double y1 = m_log ? std::log(1 + m_scale.balValue[0] / 100) - ordD : r;
     Picture1->setDotted(false);
@@ -864,7 +874,7 @@ void Graph::SetPctAxis()
 {
     frmLegend->hide();
     PicPct->show();
-    const double r = (m_hi - m_lo).toDouble();
+    const double r = valueSpan();
     const double ordD = GraphAxes::GetOrdD(m_log, m_scale.balValue[4]);
     const double h = std::max(Common::ctlHeight(PicPct), 1);
     const double th = r * ty(QFontMetrics(font()).height()) / h;
@@ -1042,12 +1052,12 @@ const QColor Green(0, 192, 0);
 
 double Graph::GetBalTop(double amt) const
 {
-    const double r = (m_hi - m_lo).toDouble();
+    const double r = valueSpan();
     const double h = Common::ctlHeight(Picture1);
     if (h <= 0)
         return 0;
     const double line = ty(QFontMetrics(Picture1->font()).height()) / h;
-    double y = (Currency::fromDouble(amt) - m_lo).toDouble() + r * 0.5 * line;
+    double y = GraphAxes::heightAbove(amt, m_lo) + r * 0.5 * line;
     if (r * 1.01 * line > y)
         y = r * 1.01 * line;
     if (y > r - r * 0.4 * line)
@@ -1079,7 +1089,7 @@ void Graph::endLabels(double balance, double total)
 {
     const QFontMetrics fm(Picture1->font());
     const double pw = std::max(Picture1->contentsRect().width(), 1);
-    const double r = (m_hi - m_lo).toDouble();
+    const double r = valueSpan();
     const double h = Common::ctlHeight(Picture1);
     const double line = h > 0 ? r * ty(fm.height()) / h : 0;
     const auto [balTop, totalTop] = GraphAxes::apartTops(GetBalTop(balance), GetBalTop(total), line,
@@ -1152,7 +1162,7 @@ void Graph::CumGrfRte()
 
 void Graph::DrawBar(double mid, int date, CurrencySum net, CurrencySum fee, CurrencySum tax)
 {
-    const double base = Currency::fromDouble(mid).toDouble() - m_lo.toDouble();
+    const double base = GraphAxes::heightAbove(mid, m_lo);
     const double w = 0.002 * Picture1->scaleWidth();
     const double x = date - m_beg;
     if (net.isZero())
@@ -1252,15 +1262,9 @@ void Graph::GraphRetDraw()
     if (g.GrfNoSing)
         n = 1;
     const double lo = m_lo.toDouble();
-    auto linear = [&](double v) {
-        try {
-            return float((Currency::fromDouble(v) - m_lo).toDouble());
-        } catch (const std::exception &) {
-            return float(v - lo);
-        }
-    };
+    auto linear = [&](double v) { return float(GraphAxes::heightAbove(v, m_lo)); };
     auto logarithmic = [&](double v) {
-        return 1 + v / 100 > 0 ? float(Currency::fromDouble(std::log(1 + v / 100)).toDouble() - lo)
+        return 1 + v / 100 > 0 ? float(GraphAxes::heightAbove(std::log(1 + v / 100), m_lo))
                                : float(0);
     };
     const bool logDraw = m_log && !m_rolling;
@@ -1390,7 +1394,7 @@ double Graph::markerHeight() const
 
 double Graph::pinRowHeight() const
 {
-    return m_log ? (m_hi - m_lo).toDouble() : markerHeight();
+    return m_log ? valueSpan() : markerHeight();
 }
 
 void Graph::pinMarker()

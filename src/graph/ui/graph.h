@@ -207,6 +207,8 @@ private:
 
     void createControls();
     double GetBalTop(double amt) const;
+    // The value axis's height, top minus bottom, however far it passes the range of amounts.
+    double valueSpan() const;
     double rowValue(const BdwRow &r) const;
     int firstBalance() const;
     void endLabels(double balance, double total);
@@ -227,6 +229,7 @@ private:
     bool readBdw();
     void applyScale(const GraphAxes::ValueScale &s);
     bool scaleRange(Currency hi, Currency lo);
+    bool scaleRange(std::pair<Currency, Currency> hiLo);
     void setValLabels();
     void setDWLabels();
     void scalePictures();

@@ -118,7 +118,7 @@ void Graph::readout(double x, double y, Qt::MouseButtons buttons, bool press)
         return;
     const double s = span();
     const double ordD = GraphAxes::GetOrdD(m_log, b);
-    const double h = (m_hi - m_lo).toDouble();
+    const double h = valueSpan();
     const double top = m_log ? h : t - b;
     const int button = buttons == Qt::RightButton ? 2 : 1;
     if (!press && (x < 0 || x > s || y < 0 || y > h)) {

@@ -92,6 +92,8 @@ double yOf(const Graph *g, double value)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Rec)
+
 class TestGraphDraw : public QObject
 {
     Q_OBJECT
@@ -116,6 +118,8 @@ private slots:
     void requestLimits_data();
     void requestLimits();
     void cancelledFirstBuild();
+    void amountsAtTheRangeEnds_data();
+    void amountsAtTheRangeEnds();
     void requestEntriesCleared();
     void rollingWithoutSeries();
     void reportButtonOpensTheGraph();
@@ -477,6 +481,48 @@ void TestGraphDraw::cancelledFirstBuild()
     QVERIFY(!g);
     QCOMPARE(NumRetGrf, 0);
     QVERIFY(!OpCancelled);
+}
+
+void TestGraphDraw::amountsAtTheRangeEnds_data()
+{
+    QTest::addColumn<QList<Rec>>("recs");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("bottom");
+    // Each amount is in range; the axis's span, its top or the cumulative line passes it.
+    QTest::newRow("Balances of +800 and -800 trillion")
+        << QList<Rec>{{"A", 0, "B", "800000000000000"}, {"A", 100, "B", "-800000000000000"}}
+        << "800000000000000"
+        << "-800000000000000";
+    QTest::newRow("the largest Balance") << QList<Rec>{{"A", 0, "B", "922337203685477.5807"},
+                                                       {"A", 100, "B", "922337203685477.5807"}}
+                                         << "922337203685477.5807"
+                                         << "922337203685477.5807";
+    QTest::newRow("two Deposits of 600 trillion") << QList<Rec>{{"A", 0, "B", "1000"},
+                                                                {"A", 40, "D", "600000000000000"},
+                                                                {"A", 60, "D", "600000000000000"},
+                                                                {"A", 100, "B", "1000"}}
+                                                  << "1000"
+                                                  << "1000";
+}
+
+void TestGraphDraw::amountsAtTheRangeEnds()
+{
+    // The window opens, takes a resize and a repaint as a window manager sends them, and
+    // draws without a message: no sum of the axis passes through a narrow amount.
+    QFETCH(QList<Rec>, recs);
+    QFETCH(QString, top);
+    QFETCH(QString, bottom);
+    addAll(*m_db, recs);
+    Graph *g = keep(openBdw(Jan1, Jan1 + 100));
+    QVERIFY(g->built());
+    QVERIFY(g->isVisible());
+    QVERIFY(g->hiVal() >= Currency::fromDecimalString(top));
+    QVERIFY(g->loVal() <= Currency::fromDecimalString(bottom));
+    g->resize(g->width() + 40, g->height() + 30);
+    g->repaint();
+    QCoreApplication::processEvents();
+    QVERIFY(g->isVisible());
+    QVERIFY(Messages::Test::shown().isEmpty());
 }
 
 void TestGraphDraw::requestEntriesCleared()
