@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -272,6 +273,82 @@ QString returnText(long double r)
     else if (text.startsWith(u"-0."))
         text.remove(1, 1);
     return text;
+}
+
+// The period's return from the money-weighted equation itself: beg = end / G - sum of flow·G^(-t/n)
+// with G the period's growth, solved by bisection over log G in long double between the floor's
+// 0.0001 and 1 (no loss). The equation leaves out the rate, the compounding and every search of
+// the solver. NaN where the equation does not change side over that bracket.
+long double lossByBisection(int days, const QString &beg, const QString &end, const QString &flows)
+{
+    struct Term
+    {
+        long double t;
+        long double amount;
+    };
+    std::vector<Term> terms;
+    for (const QString &entry : flows.split(u';', Qt::SkipEmptyParts))
+        terms.push_back({entry.section(u':', 0, 0).toInt() / (long double)days,
+                         entry.section(u':', 1).toDouble()});
+    const long double begValue = beg.toDouble();
+    const long double endValue = end.toDouble();
+    const auto pv = [&](long double logG) {
+        long double v = endValue * expl(-logG);
+        for (const Term &f : terms)
+            v -= f.amount * expl(-logG * f.t);
+        return v;
+    };
+    long double low = logl(0.0001L);
+    long double high = 0;
+    if (!(pv(low) > begValue && pv(high) < begValue))
+        return std::numeric_limits<long double>::quiet_NaN();
+    for (int k = 0; k < 200; ++k) {
+        const long double mid = (low + high) / 2;
+        (pv(mid) > begValue ? low : high) = mid;
+    }
+    return expm1l((low + high) / 2);
+}
+
+// The columns of a table of periods whose printed return is checked (checkPrintedReturn).
+void addPeriodColumns()
+{
+    QTest::addColumn<double>("cmpd");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("beg");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("flows");
+    QTest::addColumn<bool>("records");
+    QTest::addColumn<QString>("expected");
+}
+
+// The period's printed return against `expected`: from the portfolio's records where
+// `records`, else from the solver's inputs by the plain searches and with their shortcuts.
+void checkPrintedReturn()
+{
+    QFETCH(double, cmpd);
+    QFETCH(int, days);
+    QFETCH(QString, beg);
+    QFETCH(QString, end);
+    QFETCH(QString, flows);
+    QFETCH(bool, records);
+    QFETCH(QString, expected);
+    const QString period = QStringLiteral("%1 days, c %2, %3 -> %4, flows %5")
+                               .arg(days)
+                               .arg(cmpd)
+                               .arg(beg, end, flows);
+    if (records) {
+        const QString cell = periodCellFromRecords(cmpd, days, beg, end, flows);
+        QVERIFY2(cell == expected, qPrintable(period + QStringLiteral(": ") + cell +
+                                              QStringLiteral(", expected ") + expected));
+        return;
+    }
+    for (const bool shortcut : {true, false}) {
+        const QString cell = periodCellFromSolver(cmpd, days, beg, end, flows, shortcut);
+        QVERIFY2(cell == expected, qPrintable(period +
+                                              (shortcut ? QStringLiteral(", shortcuts: ")
+                                                        : QStringLiteral(", plain searches: ")) +
+                                              cell + QStringLiteral(", expected ") + expected));
+    }
 }
 
 } // namespace
@@ -571,13 +648,7 @@ private slots:
     // plain searches and with their shortcuts alike.
     void limits_data()
     {
-        QTest::addColumn<double>("cmpd");
-        QTest::addColumn<int>("days");
-        QTest::addColumn<QString>("beg");
-        QTest::addColumn<QString>("end");
-        QTest::addColumn<QString>("flows");
-        QTest::addColumn<bool>("records");
-        QTest::addColumn<QString>("expected");
+        addPeriodColumns();
         const double A = 365.25;
 
         // The halvings stop at the first present value within Closeness (1e-7) of the beginning
@@ -621,34 +692,41 @@ private slots:
             << "922337203685477.5807"
             << "0:200000000000000" << false << returnText(922337203685477.5807L / 1e15L - 1);
     }
-    void limits()
+    void limits() { checkPrintedReturn(); }
+
+    // Losses over periods of one to four days under annual compounding, where the floor's growth
+    // factor (0.0001 over the period, raised to the power 365.25 / days) underflows to 0: the
+    // search over the growth log starts from the floor's log taken directly, and prints the loss,
+    // not -100.00. Same columns as `limits`.
+    void shortPeriodLosses_data()
     {
-        QFETCH(double, cmpd);
-        QFETCH(int, days);
-        QFETCH(QString, beg);
-        QFETCH(QString, end);
-        QFETCH(QString, flows);
-        QFETCH(bool, records);
-        QFETCH(QString, expected);
-        const QString period = QStringLiteral("%1 days, c %2, %3 -> %4, flows %5")
-                                   .arg(days)
-                                   .arg(cmpd)
-                                   .arg(beg, end, flows);
-        if (records) {
-            const QString cell = periodCellFromRecords(cmpd, days, beg, end, flows);
-            QVERIFY2(cell == expected, qPrintable(period + QStringLiteral(": ") + cell +
-                                                  QStringLiteral(", expected ") + expected));
-            return;
-        }
-        for (const bool shortcut : {true, false}) {
-            const QString cell = periodCellFromSolver(cmpd, days, beg, end, flows, shortcut);
-            QVERIFY2(cell == expected,
-                     qPrintable(period +
-                                (shortcut ? QStringLiteral(", shortcuts: ")
-                                          : QStringLiteral(", plain searches: ")) +
-                                cell + QStringLiteral(", expected ") + expected));
-        }
+        addPeriodColumns();
+        const double A = 365.25;
+        // 100 and a Deposit of 10 on the first day grow to 90 by the next: the money put in all
+        // grows over the whole period, so the return is 90 / 110 - 1 (closed form in long double).
+        QTest::newRow("one day, a Deposit on the first day")
+            << A << 1 << "100"
+            << "90"
+            << "0:10" << false << returnText(90 / 110.0L - 1);
+        // A Deposit on the last day of a one-day period: the equation's long-double bisection.
+        QTest::newRow("one day, a Deposit on the last day")
+            << A << 1 << "100"
+            << "111.11"
+            << "1:20" << true << returnText(lossByBisection(1, "100", "111.11", "1:20"));
+        // A Withdrawal between the two days: the equation's long-double bisection.
+        QTest::newRow("two days, a Withdrawal on the first night")
+            << A << 2 << "100"
+            << "91.23"
+            << "1:-4" << true << returnText(lossByBisection(2, "100", "91.23", "1:-4"));
+        // A Deposit and a Withdrawal in four days, a loss of about 11 %: the equation's long-double
+        // bisection.
+        QTest::newRow("four days, a Deposit and a Withdrawal")
+            << A << 4 << "1000"
+            << "1003.17"
+            << "1:250;3:-120.5" << false
+            << returnText(lossByBisection(4, "1000", "1003.17", "1:250;3:-120.5"));
     }
+    void shortPeriodLosses() { checkPrintedReturn(); }
 
     // A double beyond beg ± the closeness, rounded, lies more than the closeness from beg: the
     // shortcut's certificates compare with the rounded beg ± 1e-7 and need no margin for it.
