@@ -162,11 +162,25 @@ SearchEnd PosLoop(double &pv)
 }
 
 // Growth factor 1 + d·c at which money keeps 0.0001 of its value over a year, or over the period
-// when that is shorter.
-double floorGrowth()
+// when that is shorter: 0.0001 raised to floorPower().
+double floorPower()
 {
     const double span = Common::SpanUnderYear(PerBegDte, PerEndDte) ? P.n : YearDays;
-    return std::pow(0.0001, P.c / span);
+    return P.c / span;
+}
+
+double floorGrowth()
+{
+    return std::pow(0.0001, floorPower());
+}
+
+// The floor's growth factor as its logarithm. Under annual compounding, over a period of a few
+// days the factor underflows to 0 (0.0001^365.25 for one day), whose logarithm is -inf; the
+// logarithm itself is then taken from the power.
+double floorLogGrowth()
+{
+    const double growth = floorGrowth();
+    return growth > 0 ? std::log(growth) : floorPower() * std::log(0.0001);
 }
 
 double floorRate()
@@ -283,7 +297,7 @@ SearchEnd negativeSearchByRate(double &pv)
 SearchEnd negativeSearchByLogGrowth(double &pv)
 {
     const double beg = P.beg;
-    double low = std::log(floorGrowth());
+    double low = floorLogGrowth();
     double high = 0;
     P.logSolved = true;
     P.logGrowth = low;

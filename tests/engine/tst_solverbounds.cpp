@@ -5,13 +5,19 @@
 #include "enginefixture.h"
 
 #include "engine/calcirr.h"
+#include "engine/flows.h"
+#include "engine/formats.h"
+#include "engine/rorrun.h"
 #include "engine/solver.h"
+#include "engine/state.h"
+#include "entry/state.h"
 #include "support/allstate.h"
 
 #include <QTest>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -199,6 +205,150 @@ QString describe(const Period &p)
         .arg(p.beg, 0, 'f', 2)
         .arg(p.end, 0, 'f', 2)
         .arg(flows);
+}
+
+// A record as a portfolio holds it: its amount as decimal text (a Withdrawal's positive).
+TranRow record(int date, QChar type, const QString &amount)
+{
+    return {date, true, type, Currency::fromDecimalString(amount), CurrencySum()};
+}
+
+// The period's return as a report's period computes it from the portfolio's records (VNROI::Main,
+// the ranges checked there: its beginning Balance, its flows "day:amount;...", Deposits and
+// Withdrawals by sign, and its ending Balance) and as its cell prints it, before tax.
+QString periodCellFromRecords(double cmpd, int days, const QString &beg, const QString &end,
+                              const QString &flows)
+{
+    resetAllState();
+    NumSelPf = 1;
+    CmpdDays = cmpd;
+    RptDetail = QStringLiteral("S");
+    VNCOM::DimRptArrays();
+    VNROI::DimRunArrays();
+    PerBegDte = 45000;
+    PerEndDte = 45000 + days;
+    BegVal[0][1] = Currency::fromDecimalString(beg);
+    EndVal[0][1] = EndVal[1][1] = Currency::fromDecimalString(end);
+    TranRecs = {};
+    TranRecs.rows.push_back(record(PerBegDte, u'B', beg));
+    for (const QString &entry : flows.split(u';', Qt::SkipEmptyParts)) {
+        const QString amount = entry.section(u':', 1);
+        TranRecs.rows.push_back(record(PerBegDte + entry.section(u':', 0, 0).toInt(),
+                                       amount.startsWith(u'-') ? u'W' : u'D',
+                                       amount.startsWith(u'-') ? amount.mid(1) : amount));
+    }
+    TranRecs.rows.push_back(record(PerEndDte, u'B', end));
+    VNROI::PeriodRoutines routines;
+    routines.printRow = [](int) {};
+    const VNROI::PeriodRoutinesScope scope(routines);
+    VNROI::Main(1);
+    VNROI::loadIrrResult(0, 1, false);
+    VNCOM::FmtDaz();
+    return FmtOut.trimmed();
+}
+
+// The period's return from the solver's inputs, by the plain searches or with their shortcuts,
+// as its cell prints it.
+QString periodCellFromSolver(double cmpd, int days, const QString &beg, const QString &end,
+                             const QString &flows, bool shortcut)
+{
+    EngineFixture::setUpPeriod(beg.toDouble(), end.toDouble(), 45000, 45000 + days, flows, cmpd);
+    VNROI::DimRunArrays();
+    Common::setRateShortcut(shortcut);
+    Common::CalcIrr();
+    Common::setRateShortcut(true);
+    VNROI::keepIrrResult(0, 1);
+    VNROI::loadIrrResult(0, 1, false);
+    VNCOM::FmtDaz();
+    return FmtOut.trimmed();
+}
+
+// A return as its cell prints it: two decimals rounded half away from zero, no leading zero.
+QString returnText(long double r)
+{
+    const double rounded = double(std::round(r * 10000) / 100);
+    QString text = QString::number(rounded, 'f', 2);
+    if (text.startsWith(u"0."))
+        text.remove(0, 1);
+    else if (text.startsWith(u"-0."))
+        text.remove(1, 1);
+    return text;
+}
+
+// The period's return from the money-weighted equation itself: beg = end / G - sum of flow·G^(-t/n)
+// with G the period's growth, solved by bisection over log G in long double between the floor's
+// 0.0001 and 1 (no loss). The equation leaves out the rate, the compounding and every search of
+// the solver. NaN where the equation does not change side over that bracket.
+long double lossByBisection(int days, const QString &beg, const QString &end, const QString &flows)
+{
+    struct Term
+    {
+        long double t;
+        long double amount;
+    };
+    std::vector<Term> terms;
+    for (const QString &entry : flows.split(u';', Qt::SkipEmptyParts))
+        terms.push_back({entry.section(u':', 0, 0).toInt() / (long double)days,
+                         entry.section(u':', 1).toDouble()});
+    const long double begValue = beg.toDouble();
+    const long double endValue = end.toDouble();
+    const auto pv = [&](long double logG) {
+        long double v = endValue * expl(-logG);
+        for (const Term &f : terms)
+            v -= f.amount * expl(-logG * f.t);
+        return v;
+    };
+    long double low = logl(0.0001L);
+    long double high = 0;
+    if (!(pv(low) > begValue && pv(high) < begValue))
+        return std::numeric_limits<long double>::quiet_NaN();
+    for (int k = 0; k < 200; ++k) {
+        const long double mid = (low + high) / 2;
+        (pv(mid) > begValue ? low : high) = mid;
+    }
+    return expm1l((low + high) / 2);
+}
+
+// The columns of a table of periods whose printed return is checked (checkPrintedReturn).
+void addPeriodColumns()
+{
+    QTest::addColumn<double>("cmpd");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("beg");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("flows");
+    QTest::addColumn<bool>("records");
+    QTest::addColumn<QString>("expected");
+}
+
+// The period's printed return against `expected`: from the portfolio's records where
+// `records`, else from the solver's inputs by the plain searches and with their shortcuts.
+void checkPrintedReturn()
+{
+    QFETCH(double, cmpd);
+    QFETCH(int, days);
+    QFETCH(QString, beg);
+    QFETCH(QString, end);
+    QFETCH(QString, flows);
+    QFETCH(bool, records);
+    QFETCH(QString, expected);
+    const QString period = QStringLiteral("%1 days, c %2, %3 -> %4, flows %5")
+                               .arg(days)
+                               .arg(cmpd)
+                               .arg(beg, end, flows);
+    if (records) {
+        const QString cell = periodCellFromRecords(cmpd, days, beg, end, flows);
+        QVERIFY2(cell == expected, qPrintable(period + QStringLiteral(": ") + cell +
+                                              QStringLiteral(", expected ") + expected));
+        return;
+    }
+    for (const bool shortcut : {true, false}) {
+        const QString cell = periodCellFromSolver(cmpd, days, beg, end, flows, shortcut);
+        QVERIFY2(cell == expected, qPrintable(period +
+                                              (shortcut ? QStringLiteral(", shortcuts: ")
+                                                        : QStringLiteral(", plain searches: ")) +
+                                              cell + QStringLiteral(", expected ") + expected));
+    }
 }
 
 } // namespace
@@ -489,6 +639,94 @@ private slots:
                                      .arg(plainK)));
         }
     }
+
+    // The limits the searches stop at, each held by a period at its edge, whose printed return
+    // changes when the limit is halved or set to 0 (or the range check left out): Closeness,
+    // FloorCloseness and LeastBracket (solver.h), the net flow's range rule and the money put in
+    // taken wide. `records`: the period runs as a report's does, from the portfolio's records
+    // (no report period holds a flow on its first day); else from the solver's inputs, by the
+    // plain searches and with their shortcuts alike.
+    void limits_data()
+    {
+        addPeriodColumns();
+        const double A = 365.25;
+
+        // The halvings stop at the first present value within Closeness (1e-7) of the beginning
+        // value, which lies 8.6e-8 from 81.23: past 1e-9 of it, the search's tolerance, so the
+        // period has no return (its true return, 103.89 / 106.93 - 1, is -2.84 %). Any
+        // narrower closeness goes on to a point within the tolerance.
+        QTest::newRow("Closeness: a search ending just outside the tolerance")
+            << 1.0 << 1 << "81.23"
+            << "103.89"
+            << "0:25.70" << false << "N/A";
+        // The floor's present value (money keeping 0.0001 of itself over a year) lies 0.15 % above
+        // the beginning value: within FloorCloseness (0.2 %) of it, so the floor rate is taken as
+        // found and the cell is the floor's return over 366 days, 0.0001^(366/365.25) - 1. The
+        // true return, (432,584.21 / 442,963.09)^366 - 1, is -99.98 %, which half the closeness
+        // finds.
+        QTest::newRow("FloorCloseness: a floor present value 0.15 % above the beginning value")
+            << 1.0 << 366 << "442963.09"
+            << "0"
+            << "1:-432584.21" << true << returnText(std::pow(0.0001L, 366 / 365.25L) - 1);
+        // A loss of 97.8 % over 120 days: the halvings over rates stop at a bracket narrower than
+        // LeastBracket (1e-18) before a present value meets the tolerance, and those over the
+        // growth log stop at the closeness, past 1e-9 of 50.33: no return. Halvings down to
+        // adjacent rates meet the tolerance and print -99.69.
+        QTest::newRow("LeastBracket: a small bracket at a near-total loss")
+            << A << 120 << "50.33"
+            << "1.59"
+            << "63:22.11" << true << "N/A";
+        // Two Deposits of 600,000,000,000,000, each in range, add up past the range: the period's
+        // net flow has no value, so the period has no return (docs/engine.md).
+        QTest::newRow("net flow past the range, every flow in range")
+            << A << 366 << "100000000000000"
+            << "900000000000000"
+            << "75:600000000000000;167:600000000000000" << true << "N/A";
+        // The money put in, 800,000,000,000,000 and a Deposit of 200,000,000,000,000 on the first
+        // day, passes the range; the ending value is the largest amount. It lies above the ending
+        // value: a loss, every flow counting, whose return is end / (beg + deposit) - 1 (hand
+        // arithmetic in long double). Wrapped in 64 bits it would lie below (a gain, the
+        // first day's Deposit left out: +15.29 %); cut to the range it would equal it (.00).
+        QTest::newRow("money put in past the range, the largest amount at the end")
+            << A << 366 << "800000000000000"
+            << "922337203685477.5807"
+            << "0:200000000000000" << false << returnText(922337203685477.5807L / 1e15L - 1);
+    }
+    void limits() { checkPrintedReturn(); }
+
+    // Losses over periods of one to four days under annual compounding, where the floor's growth
+    // factor (0.0001 over the period, raised to the power 365.25 / days) underflows to 0: the
+    // search over the growth log starts from the floor's log taken directly, and prints the loss,
+    // not -100.00. Same columns as `limits`.
+    void shortPeriodLosses_data()
+    {
+        addPeriodColumns();
+        const double A = 365.25;
+        // 100 and a Deposit of 10 on the first day grow to 90 by the next: the money put in all
+        // grows over the whole period, so the return is 90 / 110 - 1 (closed form in long double).
+        QTest::newRow("one day, a Deposit on the first day")
+            << A << 1 << "100"
+            << "90"
+            << "0:10" << false << returnText(90 / 110.0L - 1);
+        // A Deposit on the last day of a one-day period: the equation's long-double bisection.
+        QTest::newRow("one day, a Deposit on the last day")
+            << A << 1 << "100"
+            << "111.11"
+            << "1:20" << true << returnText(lossByBisection(1, "100", "111.11", "1:20"));
+        // A Withdrawal between the two days: the equation's long-double bisection.
+        QTest::newRow("two days, a Withdrawal on the first night")
+            << A << 2 << "100"
+            << "91.23"
+            << "1:-4" << true << returnText(lossByBisection(2, "100", "91.23", "1:-4"));
+        // A Deposit and a Withdrawal in four days, a loss of about 11 %: the equation's long-double
+        // bisection.
+        QTest::newRow("four days, a Deposit and a Withdrawal")
+            << A << 4 << "1000"
+            << "1003.17"
+            << "1:250;3:-120.5" << false
+            << returnText(lossByBisection(4, "1000", "1003.17", "1:250;3:-120.5"));
+    }
+    void shortPeriodLosses() { checkPrintedReturn(); }
 
     // A double beyond beg ± the closeness, rounded, lies more than the closeness from beg: the
     // shortcut's certificates compare with the rounded beg ± 1e-7 and need no margin for it.
