@@ -27,14 +27,14 @@ using VNROI::dietzFlowSums;
 // pass's flows. False when the pass has no return: capital B + W that is not positive, or a
 // growth factor 1 + r below zero, whose power has no meaning. Only then do the cells read "N/A";
 // a loss over negative capital would otherwise print as a gain.
-bool dietzPass(int t, Currency beg, Currency end, const DietzFlowSums &s, int days)
+bool dietzPass(int t, CurrencySum beg, CurrencySum end, const DietzFlowSums &s, int days)
 {
     PerDaz[t][0] = NotAvailable;
     AnnDaz[t][0] = NotAvailable;
     DazFail[t][0] = true;
     // A composite whose values left the range of amounts has no return either.
     const std::optional<double> ret =
-        days > 0 && !OutOfRange.contains(0) ? VNROI::dietzReturn(beg, end, s) : std::nullopt;
+        days > 0 && VNROI::rowInRange(0) ? VNROI::dietzReturn(beg, end, s) : std::nullopt;
     if (!ret || 1 + *ret < 0)
         return false;
     const double r = *ret;
@@ -94,7 +94,7 @@ void DietzAggregate()
 {
     const int n = WgtEndDte - WgtBegDte;
     PerDays = n;
-    const Currency b = BegVal[0][0];
+    const CurrencySum b = BegVal[0][0];
 
     TaxCalc = false;
     FeeCalc = FeeOpt;
@@ -158,7 +158,7 @@ void CalcDispersion(const ReturnRows &perDaz, const ReturnRows &annDaz, const As
     auto weight = [&](int p, int i) {
         const auto &row = wgt[size_t(p)];
         if (i >= int(row.size()) || PerIdx < 0 || PerIdx >= int(row[size_t(i)].size()))
-            return Currency();
+            return CurrencySum();
         return row[size_t(i)][size_t(PerIdx)];
     };
     for (int i = 1; i <= NumSelPf; ++i) {
@@ -172,9 +172,18 @@ void CalcDispersion(const ReturnRows &perDaz, const ReturnRows &annDaz, const As
         }
         for (LinkIdx = 0; LinkIdx <= 1; ++LinkIdx) {
             const int p = LinkIdx;
-            const Currency a = weight(p, 0);
-            const Currency ai = weight(p, i);
-            if (ai < Currency()) {
+            const CurrencySum a = weight(p, 0);
+            const CurrencySum ai = weight(p, i);
+            // A weight past the range of amounts (a member's, or their total) leaves this
+            // period's dispersion without a value; another period's stands on its own weights.
+            if (!a.inRange() || !ai.inRange()) {
+                if (p == 1 && !TaxOpt)
+                    continue;
+                NoDispersion = true;
+                DispVal = {};
+                return;
+            }
+            if (ai < CurrencySum()) {
                 NoDispersion = true;
                 DispVal = {};
                 return;
@@ -183,7 +192,7 @@ void CalcDispersion(const ReturnRows &perDaz, const ReturnRows &annDaz, const As
                 continue;
             // A total below zero (members left out of the terms may weigh below zero) turns every
             // share negative: the weighted sum is no variance, and its root would not exist.
-            if (a < Currency()) {
+            if (a < CurrencySum()) {
                 if (p == 1 && !TaxOpt)
                     continue;
                 NoDispersion = true;

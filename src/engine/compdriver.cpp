@@ -23,10 +23,6 @@ namespace {
 
 using VNROI::loadMember;
 
-// An asset weight of the sub-period left the range of amounts: the dispersion, which weighs the
-// members' returns by them, is not available.
-bool weightsOutOfRange = false;
-
 bool excluded(int i)
 {
     return VNROI::cmpExcluded(i);
@@ -87,7 +83,7 @@ void memberValues(int i)
         // Past the range the composite has no ending value for the sub-period: its cells read
         // "N/A" and the members go on.
         CmpEndSum += EndVal[0][size_t(i)];
-        EndVal[0][0] = VNROI::keptForRow(CmpEndSum, 0);
+        EndVal[0][0] = CmpEndSum;
     }
 }
 
@@ -98,7 +94,7 @@ void listJoiningMember(int i)
     while (CmpFlowCnt >= int(CmpFlowDte.size()) - 1)
         VNROI::GrowCmpFlowList();
     CmpFlowDte[size_t(CmpFlowCnt)] = BegBalDte[size_t(i)];
-    CmpFlowAmt[size_t(CmpFlowCnt)] = BegVal[0][size_t(i)];
+    CmpFlowAmt[size_t(CmpFlowCnt)] = VNROI::nearestAmount(BegVal[0][size_t(i)]);
     CmpFlowTax[size_t(CmpFlowCnt)] = Currency();
     CmpFlowFee[size_t(CmpFlowCnt)] = Currency();
 }
@@ -130,7 +126,6 @@ void clearCompositeSlots()
     CmpMembers.clear();
     NoCmpResult = false;
     OutOfRange.remove(0);
-    weightsOutOfRange = false;
 }
 
 } // namespace
@@ -295,15 +290,13 @@ void FewLoop()
     for (auto &pass : CmpAssetWgt) {
         for (auto &row : pass) {
             if (row.size() > 1)
-                row[1] = Currency();
+                row[1] = CurrencySum();
         }
     }
     // Balances dated exactly on the sub-period start, for the asset weights only.
     for (int i = 1; i <= NumSelPf; ++i) {
         ExtendNoLnk::BalOnDate(PerBegDte, i);
-        if (!BalTot.inRange())
-            weightsOutOfRange = true;
-        BegVal[0][size_t(i)] = VNROI::nearestAmount(BalTot);
+        BegVal[0][size_t(i)] = BalTot;
     }
     CalcFlow();
 
@@ -355,13 +348,11 @@ void FewLoop()
                         // Joining inside the sub-period: its beginning value enters the
                         // composite as a deposit on its beginning date.
                         FlowDte[size_t(FlowFirst)] = BegBalDte[size_t(i)];
-                        FlowAmt[size_t(FlowFirst)] = BegVal[0][size_t(i)];
+                        // Past the range the member has no values (the range rule) and the
+                        // composite none either: the entry only holds its place.
+                        FlowAmt[size_t(FlowFirst)] = nearestAmount(BegVal[0][size_t(i)]);
                         FlowTax[size_t(FlowFirst)] = Currency();
                         PfFlowSum[0][size_t(i)] += BegVal[0][size_t(i)];
-                        if (!PfFlowSum[0][size_t(i)].inRange()) {
-                            OutOfRange.insert(i);
-                            OutOfRange.insert(0);
-                        }
                         if (RptDetail == u"D" && CompOnly)
                             listJoiningMember(i);
                     }
@@ -411,9 +402,7 @@ void CalcFlow()
                     for (size_t p = 0; p <= 1; ++p) {
                         const CurrencySum weight = BegVal[0][size_t(i)] + DietzWgtSum[p];
                         weightTotal[p] += weight;
-                        const std::optional<Currency> kept = weight.value();
-                        weightsOutOfRange = weightsOutOfRange || !kept;
-                        CmpAssetWgt[p][size_t(i)][1] = kept.value_or(Currency());
+                        CmpAssetWgt[p][size_t(i)][1] = weight;
                     }
                     break;
                 }
@@ -422,7 +411,7 @@ void CalcFlow()
                     continue;
                 RecDte = date;
                 if (!GetTranAmt(rs)) {
-                    weightsOutOfRange = true;
+                    weightTotal = {WeightPastRange, WeightPastRange};
                     break;
                 }
                 const CurrencySum flow = type == u"W" ? -CurrencySum(TranAmt) : TranAmt;
@@ -431,7 +420,7 @@ void CalcFlow()
                 const std::optional<CurrencySum> weighted =
                     flow.scaled(double(PerEndDte - RecDte) / double(days));
                 if (!weighted) {
-                    weightsOutOfRange = true;
+                    weightTotal = {WeightPastRange, WeightPastRange};
                     break;
                 }
                 DietzWgtSum[0] += *weighted;
@@ -441,18 +430,15 @@ void CalcFlow()
             // A record that cannot be read ends this portfolio's walk.
         }
     }
-    for (size_t p = 0; p <= 1; ++p) {
-        const std::optional<Currency> total = weightTotal[p].value();
-        weightsOutOfRange = weightsOutOfRange || !total;
-        CmpAssetWgt[p][0][1] = total.value_or(Currency());
-    }
+    for (size_t p = 0; p <= 1; ++p)
+        CmpAssetWgt[p][0][1] = weightTotal[p];
 }
 
 void RoiComposite()
 {
     PerDays = WgtEndDte - WgtBegDte;
     NoCmpResult = false;
-    NoDispersion = !EntryCtl.ChkDisp || weightsOutOfRange;
+    NoDispersion = !EntryCtl.ChkDisp;
     std::array<CurrencySum, 2> endSum;
     std::array<CurrencySum, 2> begSum;
     PfFlowSum[0][0] = Currency();
@@ -491,17 +477,14 @@ void RoiComposite()
             for (size_t t = 0; t <= 1; ++t)
                 begSum[t] += BegVal[t][size_t(i)];
         }
-        if (OutOfRange.contains(i))
+        // No composite without a member that has no values.
+        if (!rowInRange(i))
             OutOfRange.insert(0);
     }
-    // The after-tax values count only where the report shows them.
     for (size_t t = 0; t <= 1; ++t) {
-        EndVal[t][0] =
-            t == 0 || TaxOpt ? VNROI::keptForRow(endSum[t], 0) : VNROI::nearestAmount(endSum[t]);
-        BegVal[t][0] = VNROI::keptForRow(begSum[t], 0);
+        EndVal[t][0] = endSum[t];
+        BegVal[t][0] = begSum[t];
     }
-    if (!PfFlowSum[0][0].inRange())
-        OutOfRange.insert(0);
     if (named < 2) {
         for (int i = 1; i <= NumSelPf; ++i) {
             if (BegBalDte[size_t(i)] == WgtBegDte && PfInclStat[1][size_t(i)] == 0)

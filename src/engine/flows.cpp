@@ -150,7 +150,7 @@ void DimRunArrays()
     // periods for arrays it never reads.
     const std::size_t weightedPf = CompFlg ? std::size_t(upper) + 1 : 0;
     for (auto &slot : CmpAssetWgt)
-        slot.assign(weightedPf, std::vector<Currency>(std::max(PerCnt, 0) + 1));
+        slot.assign(weightedPf, std::vector<CurrencySum>(std::max(PerCnt, 0) + 1));
     sizeSlots(RollDazSum, upper);
     sizeSlots(RollAnnSum, upper);
     sizeRow(RollCnt, upper);

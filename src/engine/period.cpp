@@ -67,10 +67,9 @@ void Main(int i)
     TaxFlowSum = 0;
     FeeFlowSum = 0;
     NoData = false;
+    // The flows of this period decide anew; its Balances and net flow are read by the range rule
+    // where they are kept.
     OutOfRange.remove(i);
-    // A Balance past the range leaves the whole period without values.
-    if (BegOutOfRange.contains(i) || EndOutOfRange.contains(i))
-        OutOfRange.insert(i);
     const auto &rows = TranRecs.rows;
     const bool onRow = TranRecs.onRow();
     if ((FuncMode == Mode::DAZ || FuncMode == Mode::GraphRet || RollGrf) && onRow)
@@ -109,14 +108,11 @@ void Main(int i)
         Build(i);
     }
     FlowDte[FlowFirst] = PerBegDte;
-    FlowAmt[FlowFirst] = BegVal[0][i];
+    // Past the range the period is not solved (the range rule): the entry only holds its place.
+    FlowAmt[FlowFirst] = nearestAmount(BegVal[0][i]);
     FlowTax[FlowFirst] = Currency();
     FlowFee[FlowFirst] = Currency();
     AddFlowEndMark();
-    // Net flows past the range leave the period without a return; the composite's sum is
-    // checked where it is used.
-    if (!TranAmtSum.inRange())
-        OutOfRange.insert(i);
     PfFlowSum[c][i] = TranAmtSum;
     PfFlowSum[c][0] += TranAmtSum;
     PfFeeSum[c][i] = FeeFlowSum;
@@ -162,19 +158,21 @@ void Build(int i)
     const TranRow &r = TranRecs.current();
     if (!isPeriodFlow(r))
         return;
-    if (!takeFlowAmounts(r)) {
-        if (!r.assets.isZero())
-            OutOfRange.insert(i); // a flow past the range: the period has no return
-        return;
+    const bool taken = takeFlowAmounts(r);
+    if (!taken) {
+        if (r.assets.isZero())
+            return;
+        OutOfRange.insert(i); // a flow past the range: the period has no values
+    } else {
+        TaxFlowSum += TranTaxAmt.toDouble();
+        FeeFlowSum += TranFeeAmt.toDouble();
+        if (r.type == u'D' || r.type == u'W') {
+            TranAmtSum += TranAmt;
+        }
+        AddCashFlow();
+        if (Routines.flowTaken)
+            Routines.flowTaken(i);
     }
-    TaxFlowSum += TranTaxAmt.toDouble();
-    FeeFlowSum += TranFeeAmt.toDouble();
-    if (r.type == u'D' || r.type == u'W') {
-        TranAmtSum += TranAmt;
-    }
-    AddCashFlow();
-    if (Routines.flowTaken)
-        Routines.flowTaken(i);
 
     // Asked for every flow: the report's one-letter kind is compared as a character, which
     // needs no text's length worked out.
@@ -184,19 +182,21 @@ void Build(int i)
         RptWidth = 80;
     RptLine = blankLine(RptWidth);
     VNCOM::putText(1, reportDate(RecDte), 8);
-    auto amountCell = [](int col, Currency amount) {
+    // A flow past the range keeps its line: its own cell reads "N/A".
+    auto amountCell = [&](int col, Currency amount, QChar kind) {
         if (col <= 0)
             return;
-        VNCOM::FmtAmt(amount, RptColA, false);
+        const bool own = kind == u'G' ? r.type != u'T' && r.type != u'F' : r.type == kind;
+        VNCOM::FmtAmt(taken || !own ? std::optional(amount) : std::nullopt, RptColA, false);
         VNCOM::putText(col, FmtOut, RptColA);
     };
-    amountCell(DazColG, TranAmt);
+    amountCell(DazColG, TranAmt, u'G');
     if (TaxOpt) {
-        amountCell(DazColV, TranTaxAmt);
+        amountCell(DazColV, TranTaxAmt, u'T');
         if (FeeOpt && RptWidth == 132 && r.type == u'F')
-            amountCell(DazColB, TranFeeAmt);
+            amountCell(DazColB, TranFeeAmt, u'F');
     } else if (FeeOpt && r.type == u'F') {
-        amountCell(DazColB, TranFeeAmt);
+        amountCell(DazColB, TranFeeAmt, u'F');
     }
     VNCOM::PrtLine();
 }
@@ -205,7 +205,7 @@ void Norm(int i)
 {
     IrrFail = false;
     IrrFailAT = false;
-    if (BegVal[0][i] <= Currency() || OutOfRange.contains(i)) {
+    if (BegVal[0][i] <= CurrencySum() || !rowInRange(i)) {
         // Neither pass has a return; the cells read the kept failure.
         IrrFail = true;
         IrrFailAT = true;

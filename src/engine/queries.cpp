@@ -20,13 +20,13 @@ void setBalTot(CurrencySum assets, CurrencySum taxes)
     BalTotAT = assets - taxes;
 }
 
-// A Balance's value kept for portfolio i, rounded to cents; past the range the nearest end of it,
-// with i in `outOfRange` (the period's computation then has no return for it).
-Currency keptBalance(CurrencySum value, int i, QSet<int> &outOfRange)
+// A Balance's value as the run keeps it: rounded to cents; past the range of amounts as it is
+// (the range rule, VNROI::rowInRange, reads it there).
+CurrencySum keptBalance(CurrencySum value)
 {
-    if (!value.inRange())
-        outOfRange.insert(i);
-    return VNROI::nearestAmount(value).roundedToCents();
+    if (const std::optional<Currency> v = value.value())
+        return v->roundedToCents();
+    return value;
 }
 
 // The query of the run's records `where` (a WHERE and ORDER BY clause): only the columns of Portf
@@ -367,18 +367,10 @@ Currency nearestAmount(CurrencySum sum)
     return sum.raw() < 0 ? Currency::min() : Currency::max();
 }
 
-Currency keptForRow(CurrencySum sum, int row)
-{
-    if (!sum.inRange())
-        OutOfRange.insert(row);
-    return nearestAmount(sum);
-}
-
 void GetBegBal(int i)
 {
     BegVal[0][i] = Currency();
     BegVal[1][i] = Currency();
-    BegOutOfRange.remove(i);
     if (CompFlg)
         BegBalDte[i] = 0;
     const auto &rows = TranRecs.rows;
@@ -406,7 +398,7 @@ void GetBegBal(int i)
         VNCOM::SumTranRs();
         if (BalTot.isZero())
             continue;
-        BegVal[0][i] = keptBalance(BalTot, i, BegOutOfRange);
+        BegVal[0][i] = keptBalance(BalTot);
         BegVal[1][i] = BegVal[0][i];
         BegBalBkmk[i] = k;
         if (RecDte == WgtBegDte)
@@ -452,12 +444,9 @@ void GetEndBal(int i)
 
 void keepEndBalance(int i)
 {
-    EndVal[0][i] = keptBalance(BalTot, i, EndOutOfRange);
-    // The after-tax value counts only where the report shows it.
-    const Currency afterTax = nearestAmount(BalTotAT).roundedToCents();
-    if (TaxOpt && !BalTotAT.inRange())
-        EndOutOfRange.insert(i);
-    EndVal[1][i] = afterTax;
+    EndVal[0][i] = keptBalance(BalTot);
+    // The after-tax value counts only where the report shows it (the range rule).
+    EndVal[1][i] = keptBalance(BalTotAT);
     EndBalDte[i] = RecDte;
     if (RecDte == PerEndDte)
         PfInclStat[1][i] = 0;
@@ -467,7 +456,6 @@ int findEndBalance(int i)
 {
     EndVal[0][i] = Currency();
     EndVal[1][i] = Currency();
-    EndOutOfRange.remove(i);
     EndBalDte[i] = 0;
     BalTot = Currency();
     TranTaxAmt = Currency();

@@ -103,6 +103,22 @@ QString reportDate(int dayNumber)
 
 namespace VNROI {
 
+bool periodInRange(const PeriodValues &v)
+{
+    return v.flowsInRange && v.beg.inRange() && v.end.inRange() && v.netFlow.inRange() &&
+           (!TaxOpt || v.endAfterTax.inRange());
+}
+
+bool rowInRange(int p)
+{
+    // A line that is no row (a record's own line) has nothing past the range but its own cell.
+    const auto at = [p](const SlotArray<CurrencySum> &a, int t) {
+        return p >= 0 && p < int(a[size_t(t)].size()) ? a[size_t(t)][size_t(p)] : CurrencySum();
+    };
+    return periodInRange({at(BegVal, 0), at(EndVal, 0), at(EndVal, 1), at(PfFlowSum, LaterPeriod),
+                          !OutOfRange.contains(p)});
+}
+
 void putAmountCell(int col, CurrencySum value, bool showZero, int width)
 {
     putAmount(col, value.value(), showZero, width);
@@ -110,12 +126,15 @@ void putAmountCell(int col, CurrencySum value, bool showZero, int width)
 
 void putRowAmountCell(int p, int col, CurrencySum value, bool showZero, int width)
 {
-    putAmount(col, OutOfRange.contains(p) ? std::nullopt : value.value(), showZero, width);
+    putAmount(col, rowInRange(p) ? value.value() : std::nullopt, showZero, width);
 }
 
-void putAmountCell(int col, double value, bool showZero, int width)
+void putRowAmountCell(int p, int col, double value, bool showZero, int width)
 {
-    putAmount(col, value, showZero, width);
+    if (rowInRange(p))
+        putAmount(col, value, showZero, width);
+    else
+        putAmount(col, std::optional<Currency>(), showZero, width);
 }
 
 void putReturnCell(int col, int t, int p, bool annualized)
@@ -150,9 +169,9 @@ void PrtPerResults(int p)
         PutEndCells(p);
         PutUnrealTaxCell(p);
         if (RptWidth == 132) {
-            putAmount(DazColV, PfTaxSum[0][p], false, 13);
+            putRowAmountCell(p, DazColV, PfTaxSum[0][p], false, 13);
             if (FeeOpt)
-                putAmount(DazColB, PfFeeSum[0][p], false, 13);
+                putRowAmountCell(p, DazColB, PfFeeSum[0][p], false, 13);
         }
         Results(p);
     } else {
@@ -294,7 +313,7 @@ void PutUnrealTaxCell(int p)
 {
     if (p > 0 && CompOnly)
         return;
-    putRowAmountCell(p, DazColH, CurrencySum(EndVal[0][p]) - EndVal[1][p], false);
+    putRowAmountCell(p, DazColH, EndVal[0][p] - EndVal[1][p], false);
 }
 
 void PutGainCell(int p)
@@ -303,17 +322,17 @@ void PutGainCell(int p)
         return;
     if (RptWidth == 80 && (FeeOpt || CompFlg))
         return;
-    putRowAmountCell(p, DazColA, CurrencySum(EndVal[0][p]) - BegVal[0][p] - PfFlowSum[0][p], true);
+    putRowAmountCell(p, DazColA, EndVal[0][p] - BegVal[0][p] - PfFlowSum[0][p], true);
 }
 
 void PutFeeCell(int p)
 {
-    putAmount(DazColB, PfFeeSum[0][p], false);
+    putRowAmountCell(p, DazColB, PfFeeSum[0][p], false);
 }
 
 void PutTaxCell(int p)
 {
-    putAmount(DazColV, PfTaxSum[0][p], false);
+    putRowAmountCell(p, DazColV, PfTaxSum[0][p], false);
 }
 
 void PutWeightCell(int p)
@@ -323,7 +342,7 @@ void PutWeightCell(int p)
     if (EndVal[0][0].isZero() || (isDetail() && TaxOpt) || (isDetail() && RptWidth == 80 && FeeOpt))
         return;
     // Without the composite's ending value there is no share of it.
-    if (OutOfRange.contains(0) || OutOfRange.contains(p))
+    if (!rowInRange(0) || !rowInRange(p))
         return;
     if (PfInclStat[1][p] != 0 || DazColF <= 0)
         return;

@@ -139,10 +139,23 @@ bool isPeriodFlow(const TranRow &r);
 // in its own column; false for a record whose amounts sum to 0 or whose flow is past the range of
 // amounts (a Withdrawal of the smallest amount, four amounts adding up past it).
 bool takeFlowAmounts(const TranRow &r);
-// `sum` as an amount of row `row` of the period: itself when it is in range; past the range the
-// nearest end of it, with the row in OutOfRange (its cells read "N/A" and it has no return). The
-// one check of a sum that a report keeps, prints or solves with.
-Currency keptForRow(CurrencySum sum, int row);
+// The range rule of every report kind. A period of a row has values only when each of its own
+// values is within the range of amounts: its beginning and ending value, its after-tax ending
+// value where the report shows one (TaxOpt), each flow and the net flow. A period without values
+// is not solved, reads "N/A" in each of its amount and return cells, and a composite that would
+// count it has no values either.
+struct PeriodValues
+{
+    CurrencySum beg;
+    CurrencySum end;
+    CurrencySum endAfterTax;
+    CurrencySum netFlow;
+    bool flowsInRange = true; // each single flow of the period is an amount
+};
+bool periodInRange(const PeriodValues &values);
+// The rule for row p (0 the composite) of the run arrays: BegVal, EndVal, the net flow
+// PfFlowSum[LaterPeriod] and the flows OutOfRange holds.
+bool rowInRange(int p);
 // The nearest amount to `sum`: itself in range, else the end of the range on its side.
 Currency nearestAmount(CurrencySum sum);
 void Norm(int i);
@@ -168,9 +181,9 @@ void DispersionNALine();
 // layout without the column (col 0) skips it.
 // A sum past the range reads "N/A".
 void putAmountCell(int col, CurrencySum value, bool showZero, int width = 0);
-// The same for a cell of row p: "N/A" also while the row's values are out of range (OutOfRange).
+// The same for a cell of row p: "N/A" also when the row's period has no values (rowInRange).
 void putRowAmountCell(int p, int col, CurrencySum value, bool showZero, int width = 0);
-void putAmountCell(int col, double value, bool showZero, int width = 0);
+void putRowAmountCell(int p, int col, double value, bool showZero, int width = 0);
 // The eight-character return cell of pass t of row p at col: "     N/A" when the pass has none.
 void putReturnCell(int col, int t, int p, bool annualized);
 } // namespace VNROI

@@ -59,9 +59,11 @@ extern std::vector<Bookmark> BegBalBkmk;
 extern int CmpSpanBeg;
 extern int CmpSpanEnd;
 
-// Run arrays, portfolio index 0..NumSelPf.
-extern SlotArray<Currency> BegVal;
-extern SlotArray<Currency> EndVal;
+// Run arrays, portfolio index 0..NumSelPf. The beginning and ending values are kept wide, as
+// they were summed: a value past the range of amounts is kept as it is and read by the range rule
+// (VNROI::rowInRange); it is narrowed only where it becomes a cell or a solver input.
+extern SlotArray<CurrencySum> BegVal;
+extern SlotArray<CurrencySum> EndVal;
 // Period and annualized returns as fractions. A value that cannot be computed is NaN; a value
 // beyond range is 999999.
 extern SlotArray<double> PerDaz;
@@ -78,8 +80,9 @@ extern SlotArray<double> PfFeeSum;
 extern std::vector<bool> CmpExcluded;
 extern std::vector<QString> ExclPfIDs;
 extern SlotArray<Currency> CmpSaved;
-// CmpAssetWgt[t][p][period 0..PerCnt]; empty in a run without composite.
-extern std::array<std::vector<std::vector<Currency>>, 3> CmpAssetWgt;
+// CmpAssetWgt[t][p][period 0..PerCnt]; empty in a run without composite. Kept wide: a weight past
+// the range of amounts turns that period's dispersion off (VNROI::CalcDispersion).
+extern std::array<std::vector<std::vector<CurrencySum>>, 3> CmpAssetWgt;
 extern SlotArray<double> RollDazSum;
 extern SlotArray<double> RollAnnSum;
 extern std::vector<int> RollCnt;
@@ -143,15 +146,11 @@ extern Currency AggFlowSum;    // the composite's flows of the period
 extern double TaxFlowSum;      // Tax amounts taken into the period
 extern double FeeFlowSum;      // Fee amounts taken into the period
 extern bool NoCmpResult;       // no composite line for this period
-// Rows of the period (0 the composite, 1.. a portfolio) whose money values left the range of
-// amounts: their amount and return cells read "N/A". A row leaves the set when its next period
-// is computed.
+// Rows of the period (0 the composite, 1.. a portfolio) with a value past the range of amounts
+// that the run arrays do not keep: a single flow, a weighted flow, a member of the composite row.
+// Read only through the range rule (VNROI::rowInRange). A row leaves the set when its next
+// period is computed.
 extern QSet<int> OutOfRange;
-// Rows whose beginning or ending value, as last taken from a Balance, is past the range of
-// amounts (the value kept is the nearest end of the range): the computation of the period puts
-// the row into OutOfRange (VNROI::Main).
-extern QSet<int> BegOutOfRange;
-extern QSet<int> EndOutOfRange;
 // The composite's dispersion [pass 0 before, 1 after tax][kind 0 period, 1 annualized, 2 spare].
 extern std::array<std::array<double, 3>, 3> DispVal;
 // Rolling points of each row: TrendX/TrendY[p][1..TrendCnt[p]].

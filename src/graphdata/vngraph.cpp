@@ -141,7 +141,7 @@ void GrfSingle(int s, int FDt, int LDt, int &count, GrfDateRows &dates, GrfPctRo
             break;
     }
     if (tax) {
-        BegVal[0][s] = BegVal[0][s].roundedToCents();
+        BegVal[0][s] = VNROI::nearestAmount(BegVal[0][s]).roundedToCents();
         BegVal[1][s] = BegVal[0][s];
     }
     BegBalBkmk[s] = bal[j];

@@ -40,9 +40,9 @@ struct ExtRunState
     std::array<CurrencySum, 2> DietzCmpWgt{};
     std::array<CurrencySum, 2> DietzWgtSum{};
     std::array<CurrencySum, 2> DietzNetFlow{};
-    // A flow or the beginning Balance of the member's cell in hand is past the range of amounts:
-    // its cells read "N/A".
-    bool ExtFlowsNA = false;
+    // The Deposits less Withdrawals of the cell in hand, for the range rule (a single flow or a
+    // beginning Balance past the range puts the portfolio's row into OutOfRange).
+    CurrencySum NetFlow;
     int ExtColCnt = 0; // shown columns
     int ExtColWid = 0; // characters per column on a line
     int ExtNumWid = 0; // characters of a number inside a column

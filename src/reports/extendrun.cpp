@@ -197,6 +197,7 @@ void YTDProcess()
         FlowFirst = 1;
         FlowDte[1] = 0;
         FlowAmt[1] = FlowTax[1] = FlowFee[1] = Currency();
+        OutOfRange.clear(); // each column's cells decide anew
         Ext.CmpAssetWgt[SinceInception][0] = {};
         for (int pf = 1; pf <= NumSelPf; ++pf) {
             Common::StepGauge();
@@ -234,7 +235,7 @@ void PfLoop(int pf, int col)
     PerBegDte = ExtCols[size_t(col)][0];
     PerEndDte = RptEndDte;
     stat(col, pf)[0] = 2;
-    Ext.ExtFlowsNA = false;
+    OutOfRange.remove(pf);
     if (col != SinceInception && PerBegDte >= PfStopDte[p])
         return;
     if (col == SinceInception && PfStopDte[p] == 0)
@@ -261,6 +262,7 @@ void PfLoop(int pf, int col)
     Ext.DietzWgtSum = {};
     Ext.DietzCmpWgt = {};
     Ext.DietzNetFlow = {};
+    Ext.NetFlow = CurrencySum();
     PeriodCalc(pf, col);
     if (!CompFlg) {
         FlowCnt = 1;
@@ -311,7 +313,7 @@ void GetColBegBal(int pf, int col)
         if (BalTot.isZero())
             continue;
         if (!BalTot.inRange())
-            Ext.ExtFlowsNA = true;
+            OutOfRange.insert(pf);
         beg[0] = VNROI::nearestAmount(BalTot);
         beg[1] = beg[0]; // the after-tax pass starts from the before-tax Balance
         BegBalBkmk[p] = k;
@@ -398,10 +400,12 @@ void Build(int pf, int col)
     // it): the cell has no return.
     const std::optional<Currency> amount = r.flow().value();
     if (!amount) {
-        Ext.ExtFlowsNA = true;
+        OutOfRange.insert(pf);
         return;
     }
     TranAmt = *amount;
+    if (r.type == u'D' || r.type == u'W')
+        Ext.NetFlow += TranAmt;
     if (r.type == u'T') {
         TranTaxAmt = TranAmt;
         TranAmt = Currency();
@@ -424,11 +428,11 @@ void Build(int pf, int col)
         return;
     const float share = float(own) / float(whole);
     const double w = double(EndBalDte[p] - RecDte) / double(own);
-    auto add = [share, w](int t, CurrencySum amount) {
+    auto add = [share, w, pf](int t, CurrencySum amount) {
         const std::optional<CurrencySum> own = amount.scaled(w);
         const std::optional<CurrencySum> spanned = amount.scaled(double(share) * w);
         if (!own || !spanned) {
-            Ext.ExtFlowsNA = true;
+            OutOfRange.insert(pf);
             return;
         }
         Ext.DietzWgtSum[size_t(t)] += *own;
@@ -452,8 +456,14 @@ void Norm(int pf, int col)
     IrrFailAT = false;
     PerBegDte = BegBalDte[p];
     PerEndDte = EndBalDte[p];
-    if (Ext.ExtFlowsNA)
-        return; // the cells stay "N/A"
+    // The range rule: a cell whose values leave the range of amounts has no return in either
+    // pass (its cells stay "N/A").
+    const auto &end = Ext.EndVal[p];
+    if (!VNROI::periodInRange({Ext.BegVal[size_t(col)][p][0], end[0], end[1], Ext.NetFlow,
+                               !OutOfRange.contains(pf)})) {
+        OutOfRange.insert(pf);
+        return;
+    }
     const int passes = EntryCtl.ChkTax ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
         LinkIdx = pass;
@@ -465,7 +475,7 @@ void Norm(int pf, int col)
             IrrFailAT = true;
             return;
         }
-        // An ending value past the range of amounts: the pass has no return.
+        // An after-tax value past the range in a report without after-tax values.
         if (!Ext.EndVal[p][size_t(pass)].inRange())
             continue;
         Common::CalcIrr();
@@ -499,7 +509,7 @@ void SaveForComposite(int pf, int col)
             scaled ? (*scaled + Ext.DietzCmpWgt[t]).value() : std::nullopt;
         const std::optional<Currency> total =
             v ? (*v + CurrencySum(Ext.CmpAssetWgt[size_t(col)][0][t])).value() : std::nullopt;
-        if (Ext.ExtFlowsNA || !total)
+        if (OutOfRange.contains(pf) || !total)
             continue;
         Ext.CmpAssetWgt[size_t(col)][p][t] = *v;
         Ext.CmpAssetWgt[size_t(col)][0][t] = *total;
@@ -514,6 +524,7 @@ void CompositeRte(int col)
     std::array<CurrencySum, 2> beg;
     auto &end = Ext.EndVal[0];
     end = {};
+    bool memberPastRange = false;
     for (int pf = 1; pf <= NumSelPf; ++pf) {
         const size_t p = size_t(pf);
         const int begStat = stat(col, pf)[0];
@@ -527,6 +538,9 @@ void CompositeRte(int col)
             continue;
         if (begStat == 1 || endStat == 1)
             Ext.ExtCmpNA[c] = true;
+        // No composite without a member whose values left the range of amounts.
+        if (OutOfRange.contains(pf))
+            memberPastRange = true;
         for (size_t t = 0; t < 2; ++t) {
             if (endStat == 0)
                 end[t] += Ext.EndVal[p][t];
@@ -550,14 +564,13 @@ void CompositeRte(int col)
         }
     }
     // A composite value past the range of amounts leaves its cells "N/A".
-    bool sumsInRange = true;
-    for (size_t t = 0; t < 2; ++t) {
-        sumsInRange = sumsInRange && beg[t].inRange() && end[t].inRange();
+    const bool valuesInRange =
+        !memberPastRange && VNROI::periodInRange({beg[0], end[0], end[1], CurrencySum(), true});
+    for (size_t t = 0; t < 2; ++t)
         Ext.BegVal[c][0][t] = VNROI::nearestAmount(beg[t]);
-    }
     FlowFirst = 1;
-    sumsInRange = VNCOM::SortFlows() && sumsInRange;
-    DietzAggregate(col, sumsInRange);
+    const bool flowsInRange = VNCOM::SortFlows();
+    DietzAggregate(col, valuesInRange && flowsInRange);
 }
 
 void DietzAggregate(int col, bool sumsInRange)

@@ -78,13 +78,6 @@ bool balanceOn(int date)
     return false;
 }
 
-// The Balance values just found are amounts the passes can take: the after-tax one counts only
-// where the report shows it.
-bool balanceInRange()
-{
-    return BalTot.inRange() && (!TaxOpt || BalTotAT.inRange());
-}
-
 void appendEntry(int date)
 {
     ++FlowCnt;
@@ -96,26 +89,44 @@ void appendEntry(int date)
     FlowFee[FlowCnt] = Currency();
 }
 
+// The records of the year Build takes as flows: Taxes only with after-tax values, Fees only net
+// of fees, nothing dated on the opening 31 December, no Balance and no record of no amount.
+bool isYearFlow(const TranRow &r)
+{
+    if ((r.type == u'T' && !TaxOpt) || (r.type == u'F' && !FeeOpt))
+        return false;
+    return r.date > PerBegDte && r.type != u'B' && !r.assets.isZero();
+}
+
+// Portfolio p's year under the range rule (VNROI::periodInRange): its Balances, each of its flows
+// and their net flow within the range of amounts.
+bool yearInRange(int p)
+{
+    VNROI::PeriodValues v{BegVal[0][p], EndVal[0][p], EndVal[1][p], CurrencySum(), true};
+    const auto &rows = TranRecs.rows;
+    for (int k = TranRecs.firstOnOrAfter(PerBegDte); k < int(rows.size()); ++k) {
+        const TranRow &r = rows[size_t(k)];
+        if (r.date > PerEndDte)
+            break;
+        if (!isYearFlow(r))
+            continue;
+        v.flowsInRange = v.flowsInRange && r.flow().inRange();
+        if (r.type == u'D' || r.type == u'W')
+            v.netFlow += r.flow();
+    }
+    return VNROI::periodInRange(v);
+}
+
 // One record into the cash-flow table: Deposits in, Withdrawals out, Fees in the net-of-fees
 // pass only (they offset the Withdrawal that paid them), Taxes in the tax column with after-tax
-// values only; nothing dated on the opening 31 December.
-// False for a flow past the range of amounts (a Withdrawal of the smallest amount, four amounts
-// adding up past it).
-bool Build(const TranRow &r)
+// values only; nothing dated on the opening 31 December. The year's flows are amounts
+// (yearInRange).
+void Build(const TranRow &r)
 {
-    if (r.type == u'T' && !TaxOpt)
-        return true;
-    if (r.type == u'F' && !FeeOpt)
-        return true;
-    if (r.date <= PerBegDte)
-        return true;
+    if (!isYearFlow(r))
+        return;
     RecDte = r.date;
-    if (r.type == u'B' || r.assets.isZero())
-        return true;
-    const std::optional<Currency> amount = r.flow().value();
-    if (!amount)
-        return false;
-    TranAmt = *amount;
+    TranAmt = VNROI::nearestAmount(r.flow());
     TranTaxAmt = Currency();
     TranFeeAmt = Currency();
     if (r.type == u'T') {
@@ -125,7 +136,6 @@ bool Build(const TranRow &r)
     VNROI::AddCashFlow();
     TranAmt = Currency();
     TranTaxAmt = Currency();
-    return true;
 }
 
 void solve(int t)
@@ -142,7 +152,7 @@ void Norm(int year, int p, int t)
     FlowDte[FlowFirst] = PerBegDte;
     // The beginning value itself, not read back from the solver's double, which rounds the
     // largest amounts out of range.
-    FlowAmt[FlowFirst] = BegVal[t][p];
+    FlowAmt[FlowFirst] = VNROI::nearestAmount(BegVal[t][p]);
     FlowTax[FlowFirst] = Currency();
     solve(t);
     if (t == 0 && IrrFail)
@@ -161,7 +171,7 @@ void IRRAggregate(int year)
         IrrBegVal = BegVal[t][0].toDouble();
         IrrEndVal = EndVal[t][0].toDouble();
         FlowDte[1] = PerBegDte;
-        FlowAmt[1] = BegVal[t][0];
+        FlowAmt[1] = VNROI::nearestAmount(BegVal[t][0]);
         FlowTax[1] = Currency();
         const int saved = FlowCnt;
         appendEntry(PerEndDte + 1);
@@ -172,9 +182,8 @@ void IRRAggregate(int year)
     }
 }
 
-// The year's records of portfolio p into its part of the cash-flow table, and its two returns;
-// `inRange` false when its Balances are past the range of amounts.
-void PfYear(int year, int p, bool inRange)
+// The year's records of portfolio p into its part of the cash-flow table, and its two returns.
+void PfYear(int year, int p)
 {
     PerDays = PerEndDte - PerBegDte;
     IrrFail = false;
@@ -183,7 +192,7 @@ void PfYear(int year, int p, bool inRange)
     for (int k = TranRecs.firstOnOrAfter(PerBegDte); k < int(rows.size()); ++k) {
         if (rows[k].date > PerEndDte)
             break;
-        inRange = Build(rows[k]) && inRange;
+        Build(rows[k]);
     }
     appendEntry(PerEndDte);
     FlowDte[FlowFirst] = PerBegDte;
@@ -192,12 +201,6 @@ void PfYear(int year, int p, bool inRange)
     for (int t = 0; t <= 1; ++t) {
         IrrEndVal = EndVal[t][p].toDouble();
         IrrBegVal = BegVal[t][p].toDouble();
-        if (!inRange) {
-            // Its flows cannot be counted: no return for it, nor for the year's composite.
-            PerDaz[t][p] = std::numeric_limits<double>::quiet_NaN();
-            Mult.MultTotalFail[size_t(year)] = true;
-            continue;
-        }
         Norm(year, p, t);
         PerDaz[t][p] = IrrTot;
     }
@@ -219,26 +222,25 @@ bool PfLoop(int year)
         loadPfRecords(p);
         if (OpCancelled)
             return false;
-        EndVal[0][p] = Currency();
-        EndVal[1][p] = Currency();
+        EndVal[0][p] = CurrencySum();
+        EndVal[1][p] = CurrencySum();
         if (!balanceOn(PerEndDte))
             Mult.MultExcl[year][p] = true;
-        bool inRange = balanceInRange();
         // A report without after-tax values solves its after-tax pass, which it never shows,
         // from the before-tax values: an after-tax value past the range has no part in it.
-        const auto keep = [](SlotArray<Currency> &values, int p) {
-            values[0][p] = VNROI::nearestAmount(BalTot);
-            values[1][p] = TaxOpt ? VNROI::nearestAmount(BalTotAT) : values[0][p];
+        const auto keep = [](SlotArray<CurrencySum> &values, int p) {
+            values[0][p] = BalTot;
+            values[1][p] = TaxOpt ? BalTotAT : BalTot;
         };
         WideEnd[p] = {BalTot, BalTotAT};
         keep(EndVal, p);
-        BegVal[0][p] = Currency();
-        BegVal[1][p] = Currency();
-        if (!Mult.MultExcl[year][p] && balanceOn(PerBegDte)) {
-            inRange = inRange && balanceInRange();
+        BegVal[0][p] = CurrencySum();
+        BegVal[1][p] = CurrencySum();
+        if (!Mult.MultExcl[year][p] && balanceOn(PerBegDte))
             keep(BegVal, p);
-        }
-        if (BegVal[0][p].isZero() || PerBegDte == PerEndDte) {
+        // A year whose values leave the range of amounts has no line and adds nothing to the
+        // totals and the composite, as a year without its Balances.
+        if (BegVal[0][p].isZero() || PerBegDte == PerEndDte || !yearInRange(p)) {
             Mult.MultExcl[year][p] = true;
             continue;
         }
@@ -250,7 +252,7 @@ bool PfLoop(int year)
         letEventsRunOnTimer();
         if (OpCancelled)
             return false;
-        PfYear(year, p, inRange);
+        PfYear(year, p);
         FlowFirst = FlowCnt;
     }
     // The composite's values are inputs of its solve: past the range it has no return (the
@@ -258,8 +260,8 @@ bool PfLoop(int year)
     for (size_t t = 0; t <= 1; ++t) {
         if ((t == 0 || TaxOpt) && (!begTotal[t].inRange() || !endTotal[t].inRange()))
             Mult.MultTotalFail[size_t(year)] = true;
-        BegVal[t][0] = VNROI::nearestAmount(begTotal[t]);
-        EndVal[t][0] = VNROI::nearestAmount(endTotal[t]);
+        BegVal[t][0] = begTotal[t];
+        EndVal[t][0] = endTotal[t];
     }
     if (CompFlg && processed > 0)
         IRRAggregate(year);
@@ -271,8 +273,8 @@ bool MultYrProcess(int year)
     for (int t = 0; t <= 1; ++t) {
         for (int p = 0; p <= NumSelPf; ++p) {
             PerDaz[t][p] = 0;
-            BegVal[t][p] = Currency();
-            EndVal[t][p] = Currency();
+            BegVal[t][p] = CurrencySum();
+            EndVal[t][p] = CurrencySum();
         }
     }
     PerBegDte = Mult.MultYrBeg[year];

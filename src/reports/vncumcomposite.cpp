@@ -21,7 +21,7 @@
 
 namespace VNCumNonLink {
 
-std::array<std::vector<std::vector<Currency>>, 3> CumFlowWgt;
+std::array<std::vector<std::vector<CurrencySum>>, 3> CumFlowWgt;
 std::vector<std::vector<CurrencySum>> PerDateBal;
 std::vector<std::vector<int>> SlotEndStat;
 std::vector<CurrencySum> SlotCmpEnd;
@@ -143,7 +143,7 @@ void sizeCompositeTables()
     const size_t rows = size_t(std::max(NumSelPf, 0)) + 1;
     const size_t slotCount = size_t(std::max(PerCnt, 0)) + 2;
     for (auto &t : CumFlowWgt)
-        t.assign(rows, std::vector<Currency>(slotCount));
+        t.assign(rows, std::vector<CurrencySum>(slotCount));
     PerDateBal.assign(slotCount, std::vector<CurrencySum>(rows));
     SlotEndStat.assign(slotCount, std::vector<int>(rows));
     SlotCmpEnd.assign(slotCount, CurrencySum());
@@ -175,11 +175,9 @@ void storePeriodDateBalances()
 // composite's span: its Balance on the span's start plus each deposit and withdrawal weighted by
 // the share of the span left after it, each weighted flow rounded to currency before it is
 // added. A span is stored only when a record on or after its end was read.
-// A member's capital past the range of amounts leaves the weights incomplete: the dispersion,
-// which weighs the members' returns by them, is then not available for the run.
-bool weightsOutOfRange = false;
-
-void totalSpans(int p, bool cumulative, std::array<std::vector<std::vector<Currency>>, 3> &out)
+// A capital past the range of amounts is kept as it is: the dispersion of that span, which weighs
+// the members' returns by them, reads "N/A" (VNROI::CalcDispersion); every other span's stands.
+void totalSpans(int p, bool cumulative, VNROI::AssetWeights &out)
 {
     const auto &rows = TranRecs.rows;
     const int n = int(rows.size());
@@ -215,33 +213,21 @@ void totalSpans(int p, bool cumulative, std::array<std::vector<std::vector<Curre
                 continue;
             const std::optional<CurrencySum> w =
                 amount.scaled(double(end - row.date) / double(end - start));
-            if (!w) {
-                weightsOutOfRange = true;
-                return;
-            }
-            weighted += *w;
+            weighted += w ? *w : VNROI::WeightPastRange;
         }
         if (!stored)
             continue;
-        // The weights are kept as amounts: past the range the dispersion has none.
         const CurrencySum capital = PerDateBal[size_t(j)][size_t(p)] + weighted;
         for (size_t b = 0; b <= 1; ++b) {
-            const std::optional<Currency> own = capital.value();
-            const std::optional<Currency> total = (capital + out[b][0][size_t(k)]).value();
-            if (!own || !total) {
-                weightsOutOfRange = true;
-                return;
-            }
-            out[b][size_t(p)][size_t(k)] = *own;
-            out[b][0][size_t(k)] = *total;
+            out[b][size_t(p)][size_t(k)] = capital;
+            out[b][0][size_t(k)] += capital;
         }
     }
 }
 
-void totalFlows(bool cumulative, std::array<std::vector<std::vector<Currency>>, 3> &out)
+void totalFlows(bool cumulative, VNROI::AssetWeights &out)
 {
     const MemberRowsScope memberRows;
-    weightsOutOfRange = false;
     for (int p = 1; p <= NumSelPf; ++p) {
         try {
             loadMember(p);
@@ -365,7 +351,7 @@ void compositeReturn(int t)
     AnnDaz[t][0] = NotAvailable;
     DazFail[t][0] = true;
     const CurrencySum capital = t == 0 ? DlyCmpCap[0] : DlyCmpCap[1];
-    if (capital <= CurrencySum() || PerDays <= 0 || OutOfRange.contains(0))
+    if (capital <= CurrencySum() || PerDays <= 0 || !VNROI::rowInRange(0))
         return;
     const double r = DlyCmpGain[size_t(t)] / capital.toDouble();
     if (!std::isfinite(r) || 1 + r < 0)
@@ -539,13 +525,13 @@ void RoiComposite()
 {
     PerDays = WgtEndDte - WgtBegDte;
     NoCmpResult = false;
-    NoDispersion = !EntryCtl.ChkDisp || weightsOutOfRange;
+    NoDispersion = !EntryCtl.ChkDisp;
     const int c = LaterPeriod;
     std::array<CurrencySum, 2> endSum;
     std::array<CurrencySum, 2> begSum;
     for (int t = 0; t <= 1; ++t) {
-        EndVal[t][0] = Currency();
-        BegVal[t][0] = Currency();
+        EndVal[t][0] = CurrencySum();
+        BegVal[t][0] = CurrencySum();
     }
     PfFlowSum[c][0] = Currency();
     PfFeeSum[c][0] = 0;
@@ -601,17 +587,14 @@ void RoiComposite()
             for (size_t t = 0; t <= 1; ++t)
                 begSum[t] += BegVal[t][size_t(p)];
         }
-        if (OutOfRange.contains(p))
+        // No composite without a member that has no values.
+        if (!VNROI::rowInRange(p))
             OutOfRange.insert(0);
     }
-    // The after-tax values count only where the report shows them.
     for (size_t t = 0; t <= 1; ++t) {
-        EndVal[t][0] =
-            t == 0 || TaxOpt ? VNROI::keptForRow(endSum[t], 0) : VNROI::nearestAmount(endSum[t]);
-        BegVal[t][0] = VNROI::keptForRow(begSum[t], 0);
+        EndVal[t][0] = endSum[t];
+        BegVal[t][0] = begSum[t];
     }
-    if (!PfFlowSum[c][0].inRange())
-        OutOfRange.insert(0);
     keepSlotEnd();
     if (included < 2) {
         NoCmpResult = true;

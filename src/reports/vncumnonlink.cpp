@@ -272,7 +272,7 @@ void PfEndLoop(int pf)
     PerEndDte = CmpSpanEnd;
     GetEndBal(pf);
     // The Balance at the end of the spans, the same for every span of the portfolio.
-    const Currency spanEnd[2] = {EndVal[0][pf], EndVal[1][pf]};
+    const CurrencySum spanEnd[2] = {EndVal[0][pf], EndVal[1][pf]};
     for (int pass = 0; pass <= PerCnt + 1; ++pass) {
         PerEndDte = CmpSpanEnd;
         LaterPeriod = 1;
@@ -330,7 +330,7 @@ void SaveForComposite(int pf, int b)
     // A member whose pass has no return weighs 0 % in that basis's composite.
     if (DazFail[b][pf])
         return;
-    if (OutOfRange.contains(pf)) {
+    if (!VNROI::rowInRange(pf)) {
         OutOfRange.insert(0);
         return;
     }
@@ -361,9 +361,9 @@ void PrtPerResults(int p)
         PrtEnd(p);
         VNROI::PutUnrealTaxCell(p);
         if (RptWidth == 132) {
-            VNROI::putAmountCell(DazColV, PfTaxSum[LaterPeriod][p], false, 13);
+            VNROI::putRowAmountCell(p, DazColV, PfTaxSum[LaterPeriod][p], false, 13);
             if (FeeOpt)
-                VNROI::putAmountCell(DazColB, PfFeeSum[LaterPeriod][p], false, 13);
+                VNROI::putRowAmountCell(p, DazColB, PfFeeSum[LaterPeriod][p], false, 13);
         }
     } else {
         PrtEnd(p);
@@ -377,7 +377,7 @@ void PrtTotals(int p)
     RptLine = blankLine(RptWidth);
     if (VNROI::putRuleSegments(PfFlowSum[c][p], PfFeeSum[c][p], PfTaxSum[c][p]) && p > 0)
         VNCOM::PrtLine();
-    VNROI::putAmountCell(DazColG, PfFlowSum[c][p], false);
+    VNROI::putRowAmountCell(p, DazColG, PfFlowSum[c][p], false);
     if (TaxOpt)
         PrtTaxes(p);
     else if (FeeOpt)
@@ -423,12 +423,12 @@ void PrtEnd(int p)
 
 void PrtFees(int p)
 {
-    VNROI::putAmountCell(DazColB, PfFeeSum[LaterPeriod][p], false);
+    VNROI::putRowAmountCell(p, DazColB, PfFeeSum[LaterPeriod][p], false);
 }
 
 void PrtTaxes(int p)
 {
-    VNROI::putAmountCell(DazColV, PfTaxSum[LaterPeriod][p], false);
+    VNROI::putRowAmountCell(p, DazColV, PfTaxSum[LaterPeriod][p], false);
 }
 
 void PrtPctCmp(int p)

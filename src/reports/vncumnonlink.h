@@ -29,12 +29,13 @@ extern std::array<CurrencySum, 3> DlyCmpCap;
 extern std::array<double, 3> DlyCmpGain;
 
 // Composite run. CumFlowWgt[t][p][k]: the capital of cumulative span k (portfolio p, 0 the
-// composite), beside the engine's CmpAssetWgt of sub-period k; PerDateBal[k][p]: p's Balance
+// composite), beside the engine's CmpAssetWgt of sub-period k, kept wide as those (a capital past
+// the range of amounts turns that span's dispersion off); PerDateBal[k][p]: p's Balance
 // dated exactly on the k-th period date (0: none); SlotEndStat[k][p]: p's ending status in the
 // latest pass of period index k (preset from PerDateBal before the passes); SlotCmpEnd[k]: the
 // composite's ending value formed by the latest pass of period index k, summed wide (the members'
 // shares are of the exact value).
-extern std::array<std::vector<std::vector<Currency>>, 3> CumFlowWgt;
+extern std::array<std::vector<std::vector<CurrencySum>>, 3> CumFlowWgt;
 extern std::vector<std::vector<CurrencySum>> PerDateBal;
 extern std::vector<std::vector<int>> SlotEndStat;
 extern std::vector<CurrencySum> SlotCmpEnd;

@@ -58,7 +58,7 @@ void putAmount(int p, const Cell &cell, CurrencySum value, bool showZero)
     if (cell.from == 0)
         return;
     const int width = cell.to - cell.from + 1;
-    VNCOM::FmtAmt(OutOfRange.contains(p) ? std::nullopt : value.value(), width, showZero);
+    VNCOM::FmtAmt(VNROI::rowInRange(p) ? value.value() : std::nullopt, width, showZero);
     putText(cell.from, FmtOut, width);
 }
 
@@ -89,7 +89,7 @@ void EndCells(int p, int k)
 
 void GainCells(int p, int k)
 {
-    const CurrencySum change = CurrencySum(EndVal[k][p]) - BegVal[0][p];
+    const CurrencySum change = EndVal[k][p] - BegVal[0][p];
     putAmount(p, cells().change, change, true);
     CurrencySum gain = change - GL.GLFlow[p];
     if (TaxOpt) {
@@ -176,8 +176,6 @@ void PrtGL(int p)
     }
     // The period's own values decide its cells, never those of the period before.
     OutOfRange.remove(p);
-    if (BegOutOfRange.contains(p) || EndOutOfRange.contains(p))
-        OutOfRange.insert(p);
     BegCells(p);
     VNCOM::PrtLine();
     const auto &rows = TranRecs.rows;
@@ -265,14 +263,13 @@ void grandTotalBalances()
         }
         for (size_t t = 0; t <= 1; ++t)
             end[t] += EndVal[t][p];
-        if (BegOutOfRange.contains(p) || EndOutOfRange.contains(p))
+        if (!VNROI::rowInRange(p))
             OutOfRange.insert(0);
     }
-    // The ending value after tax counts only where the report shows it.
-    BegVal[0][0] = VNROI::keptForRow(beg[0], 0);
-    BegVal[1][0] = BegVal[0][0];
-    EndVal[0][0] = VNROI::keptForRow(end[0], 0);
-    EndVal[1][0] = TaxOpt ? VNROI::keptForRow(end[1], 0) : VNROI::nearestAmount(end[1]);
+    BegVal[0][0] = beg[0];
+    BegVal[1][0] = beg[0];
+    EndVal[0][0] = end[0];
+    EndVal[1][0] = end[1];
 }
 
 // The Balance dates of the portfolio within the report dates (BalRs holds its Balances).
@@ -351,7 +348,7 @@ bool portfolio(int p)
     PfFirstDte[p] = PerBegDte;
     GLPeriod(p);
     // A portfolio whose own sums failed leaves the grand total without them as well.
-    if (OutOfRange.contains(p))
+    if (!VNROI::rowInRange(p))
         OutOfRange.insert(0);
     GL.GLFlow[0] += GL.GLFlow[p];
     GL.GLTax[0] += GL.GLTax[p];
@@ -421,7 +418,7 @@ void Main()
     const size_t n = size_t(NumSelPf) + 1;
     for (auto *a : {&BegVal, &EndVal})
         for (auto &row : *a)
-            row.assign(n, Currency());
+            row.assign(n, CurrencySum());
     for (auto &row : PfInclStat)
         row.assign(n, 0);
     GL.GLFlow.assign(n, Currency());

@@ -767,7 +767,7 @@ void TestComposite::weightsIgnoreTrailingBlanks()
     db.addTran("AB", "2025-01-11", "D", "300");
     db.addTran("AB", "2025-01-21", "W", "100");
     db.addTran("AB", "2025-01-31", "B", "1250");
-    QList<Currency> weights;
+    QList<CurrencySum> weights;
     for (const char *id : {"AB", "AB ", "ab"}) {
         startComposite(1);
         SelPfIDs[1] = QString::fromLatin1(id);
@@ -780,7 +780,7 @@ void TestComposite::weightsIgnoreTrailingBlanks()
         QCOMPARE(CmpAssetWgt[0][0][1], CmpAssetWgt[0][1][1]);
     }
     // 1000 + 300 × 20/30 − 100 × 10/30
-    QCOMPARE(weights[0], money(1166.6667));
+    QCOMPARE(weights[0], CurrencySum(money(1166.6667)));
     QCOMPARE(weights[1], weights[0]);
     QCOMPARE(weights[2], weights[0]);
 }

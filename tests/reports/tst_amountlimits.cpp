@@ -45,7 +45,7 @@ namespace {
 const QString Largest = QStringLiteral("922337203685477.5807");
 const QString Smallest = QStringLiteral("-922337203685477.5808");
 
-// A book of records "ID,yyyy-MM-dd,type,amount" for portfolios AAA and BBB.
+// A book of records "ID,yyyy-MM-dd,type,amount[,tax]" for portfolios AAA and BBB.
 using Book = QStringList;
 
 void fill(DbFixture &db, const Book &book)
@@ -54,7 +54,7 @@ void fill(DbFixture &db, const Book &book)
     db.addPortfolio(QStringLiteral("BBB"), QStringLiteral("Beta"));
     for (const QString &r : book) {
         const QStringList f = r.split(u',');
-        db.addTran(f[0], f[1], f[2], f[3]);
+        db.addTran(f[0], f[1], f[2], f[3], f.value(4));
     }
 }
 
@@ -70,9 +70,8 @@ enum class Kind {
     FileList
 };
 
-// The lines of a report of `kind` over AAA and BBB for 2024, after tax with `tax`; the gain and
-// loss report over periods of `gainLossFreq` (0 one period, 1 months).
-QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0)
+// A request over AAA and BBB from 31 December 2023 to `end`, with every state as at start-up.
+RequestFixture::RorRequest requestOver(const QString &end)
 {
     RequestFixture::resetRunState();
     VNCumNonLink::resetCumState();
@@ -81,10 +80,21 @@ QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0)
     RequestFixture::RorRequest r;
     r.ids = {QStringLiteral("AAA"), QStringLiteral("BBB")};
     r.beg = DbFixture::day(QStringLiteral("2023-12-31"));
-    r.end = DbFixture::day(QStringLiteral("2024-12-31"));
+    r.end = DbFixture::day(end);
     r.selPfKey = QStringLiteral("AllPF");
+    return r;
+}
+
+// The lines of a report of `kind` over AAA and BBB for 2024, after tax with `tax`; the gain and
+// loss report over periods of `gainLossFreq` (0 one period, 1 months); a Detail report with
+// `detail`, 132 columns with `wide` (after tax always).
+QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool detail = false,
+                      bool wide = false)
+{
+    RequestFixture::RorRequest r = requestOver(QStringLiteral("2024-12-31"));
     r.tax = tax;
-    r.width = tax ? 132 : 80;
+    r.width = tax || wide ? 132 : 80;
+    r.detail = detail ? QStringLiteral("D") : QStringLiteral("S");
     r.comp = kind == Kind::Composite || kind == Kind::CumulativeComposite ||
              kind == Kind::MultiYear || kind == Kind::ExtendedComposite;
     r.dispersion = r.comp;
@@ -257,6 +267,17 @@ bool holdsCell(const QStringList &lines, const QString &text)
     return false;
 }
 
+// The cells of the line `below` lines under the first that holds `anchor` as a cell of its own,
+// blanks between cells.
+QStringList cellsOfLine(const QStringList &lines, const QString &anchor, int below)
+{
+    for (qsizetype k = 0; k + below < lines.size(); ++k) {
+        if (lines[k].split(u' ', Qt::SkipEmptyParts).contains(anchor))
+            return lines[k + below].split(u' ', Qt::SkipEmptyParts);
+    }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
@@ -290,6 +311,9 @@ private slots:
     void storedSumsPastTheRange_data();
     void storedSumsPastTheRange();
     void cellsBesideASumPastTheRange();
+    void rangeRule_data();
+    void rangeRule();
+    void dispersionAfterAPassPastTheRange();
 };
 
 void TestAmountLimits::reports_data()
@@ -337,8 +361,9 @@ void TestAmountLimits::reports_data()
         // one date's Balances.
         QTest::addRow("%s, deposits past the largest", name.constData())
             << kind << deposits << (kind != Kind::MultiYear);
+        // The multi-year report gives a year past the range no line: the composite is BBB's.
         QTest::addRow("%s, the smallest amount withdrawn", name.constData())
-            << kind << smallest << true;
+            << kind << smallest << (kind != Kind::MultiYear);
     }
 }
 
@@ -579,6 +604,10 @@ void TestAmountLimits::storedSumsPastTheRange_data()
                 // table leaves the portfolio out); its change of 1.3 x 10^15 is past the range.
                 if (b == 1 && kind != Kind::FileList && kind != Kind::MultiYear)
                     na = true;
+                // The multi-year table gives AAA's year past the range no line and counts it in
+                // no total: the composite is BBB's alone.
+                if (kind == Kind::MultiYear)
+                    na = false;
                 QTest::addRow("%s, %s, %s", kindName(kind).toLatin1().constData(),
                               tax ? "after tax" : "before tax", books[b])
                     << kind << tax << b << (na || extended);
@@ -672,6 +701,166 @@ void TestAmountLimits::cellsBesideASumPastTheRange()
             QFAIL("February's beginning Balance is not shown");
         }
     }
+}
+
+// One range rule for every report kind: a period or column whose own values (beginning value,
+// ending value, a single flow, the net flow, the after-tax value) leave the range of amounts reads
+// "N/A" in each of its cells, and a composite is never computed without a member that left it.
+// Each row names a line by a cell it holds, the cells that line must show and cells no line may
+// show (the number the report printed when the rule was broken), and why.
+void TestAmountLimits::rangeRule_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("tax");
+    QTest::addColumn<bool>("detail");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<Book>("book");
+    QTest::addColumn<QString>("anchor");    // a cell of the line looked at, or of the line above it
+    QTest::addColumn<int>("below");         // 1: the line looked at is the one under the anchor's
+    QTest::addColumn<QStringList>("cells"); // the line's cells, in order, to its end
+    QTest::addColumn<QStringList>("absent"); // cells no line of the report holds
+
+    const QString nine = QStringLiteral("900000000000000");
+    const QString six = QStringLiteral("600000000000000");
+    const QStringList na4{"N/A", "N/A", "N/A", "N/A"};
+    // The extended report's columns here: Last Month, Last Quarter, Year to Date, 1 Year. Both
+    // portfolios hold a Balance on every column start and on the Ending Date; BBB grows 100 to
+    // 110 in the year, flat otherwise.
+    const Book columns{"AAA,2023-12-31,B,100", "AAA,2024-09-30,B,100", "AAA,2024-11-30,B,100",
+                       "BBB,2023-12-31,B,100", "BBB,2024-09-30,B,110", "BBB,2024-11-30,B,110",
+                       "BBB,2024-12-31,B,110"};
+
+    // A member's Withdrawal of the smallest amount (its negative is one past the largest), in
+    // every column: the member has no values, so the composite has none either; it printed the
+    // Modified Dietz return of BBB and what was left of AAA.
+    QTest::newRow("extended composite, a member's flow past the range")
+        << Kind::ExtendedComposite << false << false << false
+        << (Book(columns) << "AAA,2024-12-15,W," + Smallest << "AAA,2024-12-31,B,100")
+        << "Composite" << 1 << na4 << QStringList();
+    // Two Deposits of 600,000,000,000,000 in every column: the net flow passes the largest
+    // amount, each Deposit and every Balance in range. The column printed a loss (-100.00).
+    QTest::newRow("extended, a net flow past the range")
+        << Kind::Extended << false << false << false
+        << (Book(columns) << "AAA,2024-12-10,D," + six << "AAA,2024-12-20,D," + six
+                          << "AAA,2024-12-31,B," + nine)
+        << "Alpha" << 1 << (QStringList{"12/31/2023"} + na4) << QStringList{"-100.00"};
+    // An after-tax value past the range (900 less -200, x 10^12) with the report after tax: the
+    // whole cell has no values, before tax as well (the before-tax row printed -10.00 ...).
+    QTest::newRow("extended after tax, an after-tax value past the range")
+        << Kind::Extended << true << false << false
+        << (Book(columns) << "AAA,2024-12-31,B," + nine + ",-200000000000000") << "Alpha" << 1
+        << (QStringList{"12/31/2023"} + na4) << QStringList();
+
+    // A cumulative Detail report of January: Deposits of 2,000 and 3,000 and a Withdrawal of the
+    // smallest amount. The Withdrawal keeps its line with "N/A"; the net-flow total is "N/A", not
+    // the other flows' 5,000.00.
+    const Book january{"AAA,2023-12-31,B,100", "AAA,2024-01-10,D,2000", "AAA,2024-01-15,D,3000",
+                       "AAA,2024-01-20,W," + Smallest, "AAA,2024-01-31,B,5100"};
+    QTest::newRow("cumulative Detail, a flow past the range keeps its line")
+        << Kind::Cumulative << false << true << false << january << "01/20/24" << 0
+        << QStringList{"01/20/24", "N/A"} << QStringList{"5,000.00"};
+    QTest::newRow("rate of return Detail, a flow past the range keeps its line")
+        << Kind::Single << false << true << false << january << "01/20/24" << 0
+        << QStringList{"01/20/24", "N/A"} << QStringList{"5,000.00"};
+    // 132 columns after tax, a Summary: the row's cells from its ending value on are the ending
+    // value, the unrealized tax, the Taxes total and four returns, every one "N/A" (the Taxes
+    // cell was blank).
+    const QStringList na7{"N/A", "N/A", "N/A", "N/A", "N/A", "N/A", "N/A"};
+    QTest::newRow("rate of return, 132 after tax, the Taxes cell of a row past the range")
+        << Kind::Single << true << false << true << january << "01/31/24" << 0
+        << (QStringList{"01/31/24"} + na7) << QStringList();
+    QTest::newRow("cumulative, 132 after tax, the Taxes cell of a row past the range")
+        << Kind::Cumulative << true << false << true << january << "01/31/24" << 0
+        << (QStringList{"01/31/24"} + na7) << QStringList();
+
+    // Multi-year: AAA's 2024 holds a Withdrawal of the smallest amount, BBB grows 100 to 110.
+    // AAA has no line for 2024 and is not counted: the composite is BBB's alone (10.0 %, one
+    // member, all the assets).
+    QTest::newRow("multi-year, a year with a flow past the range has no line")
+        << Kind::MultiYear << false << false << false
+        << Book{"AAA,2023-12-31,B,100", "AAA,2024-06-28,W," + Smallest, "AAA,2024-12-31,B,100",
+                "BBB,2023-12-31,B,100", "BBB,2024-12-31,B,110"}
+        << "Composite" << 1 << QStringList{"2024", "10.0", "1", "110.00"} << QStringList{"N/A"};
+}
+
+void TestAmountLimits::rangeRule()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, tax);
+    QFETCH(bool, detail);
+    QFETCH(bool, wide);
+    QFETCH(Book, book);
+    QFETCH(QString, anchor);
+    QFETCH(int, below);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, absent);
+    DbFixture db;
+    fill(db, book);
+    const QStringList lines = runReport(kind, tax, 0, detail, wide);
+    const QStringList line = cellsOfLine(lines, anchor, below);
+    // The line's cells from the first that reads as the first expected one.
+    const QStringList shown = line.mid(std::max(line.indexOf(cells.value(0)), qsizetype(0)));
+    bool printed = false;
+    for (const QString &cell : absent)
+        printed = printed || holdsCell(lines, cell);
+    if (shown != cells || printed)
+        logReport(lines);
+    QCOMPARE(shown, cells);
+    QVERIFY2(!printed, qPrintable(absent.join(u' ')));
+}
+
+// The cumulative composite's dispersion of a month whose asset weights stay in range weighs every
+// member, also after a month whose weights left the range. In February AAA's Balance of
+// 850 x 10^12 and a Deposit of 500 x 10^12 on the 15th (taken out again on the 20th) weigh more
+// than the largest amount: that month's dispersion reads "N/A". March has no flows: AAA grows
+// 850 to 855 and BBB 50 to 60 (x 10^12), weighed by their Balances on 29 February; the
+// dispersion is worked out below from those numbers (about 4.45, where one computed without AAA
+// would be BBB's distance from the composite alone, about 18.33).
+void TestAmountLimits::dispersionAfterAPassPastTheRange()
+{
+    const QString balance = QStringLiteral("850000000000000");
+    const QString half = QStringLiteral("500000000000000");
+    const QString bbb = QStringLiteral("50000000000000");
+    DbFixture db;
+    fill(db,
+         {"AAA,2023-12-31,B," + balance, "AAA,2024-01-31,B," + balance, "AAA,2024-02-15,D," + half,
+          "AAA,2024-02-20,W," + half, "AAA,2024-02-29,B," + balance,
+          "AAA,2024-03-31,B,855000000000000", "BBB,2023-12-31,B," + bbb, "BBB,2024-01-31,B," + bbb,
+          "BBB,2024-02-29,B," + bbb, "BBB,2024-03-31,B,60000000000000"});
+    // Month by month, each month's composite with its dispersion.
+    RequestFixture::RorRequest r = requestOver(QStringLiteral("2024-03-31"));
+    r.comp = true;
+    r.dispersion = true;
+    r.perFreq = 1;
+    RequestFixture::setRorRequest(r);
+    CumBeg = false;
+    CumEnd = false;
+    const QStringList whole =
+        ReportFixture::linesOf(ReportFixture::reportFileOf([] { VNCumNonLink::RunCumReport(); }));
+    // The cells of the dispersion line under the composite's line from `from` to `to`.
+    const auto dispersion = [](const QStringList &lines, const QString &from, const QString &to) {
+        for (qsizetype k = 0; k + 2 < lines.size(); ++k) {
+            const QStringList cells = lines[k + 1].split(u' ', Qt::SkipEmptyParts);
+            if (lines[k].contains(u"Composite"_qs) && cells.value(0) == from &&
+                cells.contains(to) && lines[k + 2].contains(u"Dispersion"_qs))
+                return lines[k + 2].split(u' ', Qt::SkipEmptyParts);
+        }
+        return QStringList();
+    };
+    const QStringList february = dispersion(whole, "01/31/24", "02/29/24");
+    const QStringList march = dispersion(whole, "02/29/24", "03/31/24");
+    // The members' returns in percent, the composite's (their gains over their capital) and the
+    // square root of the shares' weighted squared distances from it.
+    const long double wA = 850, wB = 50;
+    const long double rA = 100 * (855.0L / 850 - 1), rB = 100 * (60.0L / 50 - 1);
+    const long double rC = (wA * rA + wB * rB) / (wA + wB);
+    const long double spread =
+        std::sqrt((wA * (rA - rC) * (rA - rC) + wB * (rB - rC) * (rB - rC)) / (wA + wB));
+    const QString expected = returnText(spread / 100, 2);
+    if (february != QStringList{"Dispersion", "N/A", "N/A"} || march.value(1) != expected)
+        logReport(whole);
+    QCOMPARE(february, (QStringList{"Dispersion", "N/A", "N/A"}));
+    QCOMPARE(march.value(1), expected);
 }
 
 QTEST_GUILESS_MAIN(TestAmountLimits)
