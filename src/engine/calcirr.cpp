@@ -166,7 +166,8 @@ SearchEnd PosLoop(double &pv)
 double floorGrowth()
 {
     const double span = Common::SpanUnderYear(PerBegDte, PerEndDte) ? P.n : YearDays;
-    return std::pow(0.0001, P.c / span);
+    static Solver::RepeatedPow power;
+    return power(0.0001, P.c / span);
 }
 
 double floorRate()
