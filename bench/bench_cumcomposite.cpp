@@ -103,6 +103,8 @@ BENCHMARK(BM_CumulativeCompositeAndBareRead)->Apply(BenchTiming::timed);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The main line's pairs' medians: 2.74 (2.62 - 2.94) at load 1 - 3, 2.89 at load 16 and 3.12
+    // at load 15 (2026-12-16): 3.4 leaves room for the load.
     return MonthlyDb::runAgainstBareRead(
-        argc, argv, checkReport, "cumulative composite / bare read", "cumulative composite", 3.0);
+        argc, argv, checkReport, "cumulative composite / bare read", "cumulative composite", 3.4);
 }

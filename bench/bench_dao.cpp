@@ -427,11 +427,13 @@ int main(int argc, char **argv)
     bool failed = false;
     const auto &c = checksums();
     BenchTiming::printTable();
-    std::printf("\nlayer time / bare time (target: at most 1.30)\n");
+    std::printf("\nlayer time / bare time (at most 1.40)\n");
+    // Pairs' medians at load 23 - 26: insert 1.22, seek 1.12, scan 1.15; at load 14 - 18: 1.10,
+    // 1.10, 1.17 (2026-12-16, the main line). 1.4 leaves room above the highest.
     for (const char *what : {"insert", "seek", "scan"}) {
         const std::string layer = std::string(what) + " layer";
         const std::string bare = std::string(what) + " bare";
-        BenchTiming::printRatio(what, layer, bare, 1.3);
+        BenchTiming::printRatio(what, layer, bare, 1.4);
         if (c.count(layer) && c.count(bare) && !(c.at(layer) == c.at(bare))) {
             std::printf("  %-32s the two sides read different data\n", what);
             failed = true;

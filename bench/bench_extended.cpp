@@ -110,6 +110,7 @@ BENCHMARK(BM_ExtendedReportAndBareRead)->Apply(BenchTiming::timed);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // 2.11 (2.06 - 6.51) at load 16 (2026-12-16, the main line): 3.0 keeps ample room.
     return MonthlyDb::runAgainstBareRead(argc, argv, checkReport, "extended report / bare read",
                                          "extended report", 3.0);
 }

@@ -199,6 +199,7 @@ int main(int argc, char **argv)
     const int rc = BenchDb::runWindowBenchmarks(argc, argv, DailyDb::generate);
     BenchTiming::printTable();
     std::printf("\n");
+    // Twice the points: 1.31 (0.81 - 2.39) at load 13 (2026-12-16, the main line): 2.2 keeps room.
     BenchTiming::printRatio("five-series resize, twice the points", ReturnName, HalfReturnName,
                             2.2);
     return BenchTiming::exitStatus(rc == 0 && failures() == 0);

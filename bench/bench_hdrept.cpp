@@ -285,6 +285,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rc = BenchDb::runBenchmarks(argc, argv, generate);
     BenchTiming::printTable();
+    // Twice the lines: opening 1.69 (1.18 - 2.39), font switch 1.04 at load 20 (2026-12-16, the
+    // main line): 2.2 keeps room.
     std::printf("\n200,007 lines / 100,007 lines (at most 2.2 for twice the lines)\n");
     BenchTiming::printRatio("opening the window", "open, 200,007 lines", "open, 100,007 lines",
                             2.2);

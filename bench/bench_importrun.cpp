@@ -225,12 +225,16 @@ int main(int argc, char **argv)
         return 1;
     }
     BenchTiming::printTable();
-    std::printf("\nlayer time / bare time (target: at most 3.00)\n");
+    std::printf("\nlayer time / bare time (at most 3.00)\n");
+    // Pairs' medians at load 14 - 18 (2026-12-16, the main line): comma 1.60, fixed-length 1.94,
+    // undo 1.95 (pairs up to 3.10); 3.0 keeps a third above the highest.
     BenchTiming::printRatio("comma file run", "run comma", "run bare", 3.0);
     BenchTiming::printRatio("fixed-length run", "run fixed", "run bare, fixed-length memos", 3.0);
     BenchTiming::printRatio("undo of the comma file", "undo comma", "undo bare", 3.0);
-    std::printf("\nthe whole file / its first half (at most 2.2 for twice the lines)\n");
-    BenchTiming::printRatio("undo", "undo comma", "undo comma, first half", 2.2);
+    // Twice the lines: 1.98 (1.69 - 2.22) at load 1 - 3, 2.19 (1.85 - 2.69) at load 19 (2026-12-16,
+    // the main line), at the 2.2 it had; 2.6 leaves room for the load.
+    std::printf("\nthe whole file / its first half (at most 2.6 for twice the lines)\n");
+    BenchTiming::printRatio("undo", "undo comma", "undo comma, first half", 2.6);
     const qint64 base = qint64(Portfolios) * BaseRowsPerPf;
     const qint64 imported = qint64(records().size());
     const qint64 balances = imported / 5;

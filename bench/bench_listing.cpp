@@ -115,6 +115,7 @@ int main(int argc, char **argv)
     const bool ok = checkReport();
     BenchTiming::printTable();
     std::printf("\n");
+    // 1.59 (1.53 - 2.43) at load 16 (2026-12-16, the main line): 3.0 keeps ample room.
     BenchTiming::printRatio("listing / bare read", "listing", "bare read", 3.0);
     return BenchTiming::exitStatus(ok);
 }

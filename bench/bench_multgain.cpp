@@ -166,6 +166,7 @@ int main(int argc, char **argv)
     const bool ok = checkReports();
     BenchTiming::printTable();
     std::printf("\n");
+    // 1.88 and 2.04 at load 16 (2026-12-16, the main line): 3.0 keeps ample room.
     BenchTiming::printRatio("multi-year / bare read", "multi-year", "bare read", 3.0);
     BenchTiming::printRatio("gain/loss / bare read", "gain/loss", "bare read", 3.0);
     return BenchTiming::exitStatus(ok);

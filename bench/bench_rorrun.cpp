@@ -491,14 +491,19 @@ int main(int argc, char **argv)
                 notes().c_str());
     BenchTiming::printTable();
     std::printf("\n");
-    BenchTiming::printRatio("monthly report / bare read", "monthly report", "bare read", 2.4);
+    // The main line's pairs' medians: 2.14 - 2.35 at load 1 - 3 (2.23 - 2.43 built at -O2), 2.31
+    // at load 0.7, 2.42 at load 16 (2026-12-16): 2.6 leaves room for the load `make bench` meets.
+    BenchTiming::printRatio("monthly report / bare read", "monthly report", "bare read", 2.6);
     BenchTiming::printRatio("(against a read of every column)", "monthly report",
                             "bare read, every column");
     // The single-period report does the yearly report's reads with fewer periods: at most as
-    // much. Held at 1.1: at load 22 - 30 its pairs ranged from 0.71 to 1.23 with medians of 0.93
-    // and 0.95, so a limit of 1.0 sat within the pairs' spread.
+    // much. At load 22 - 30 its pairs ranged from 0.71 to 1.23 with medians of 0.93 and 0.95, at
+    // load 16 from 0.65 to 1.32 with a median of 1.06 (2026-12-16): held at 1.2, above the
+    // medians' spread.
     BenchTiming::printRatio("single-period report / yearly report", "single-period report",
-                            "yearly report", 1.1);
+                            "yearly report", 1.2);
+    // Three times the years: 2.59 (1.89 - 3.87) at load 16 (2026-12-16, the main line); 3.0, the
+    // years' own factor, keeps room.
     BenchTiming::printRatio("rolling run, 30 years / 10 years", "rolling run, 30 years",
                             "rolling run, 10 years", 3.0);
     const bool arraysHeld = runArraysCheck();

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <utility>
 
 namespace {
 
@@ -175,10 +176,13 @@ int main(int argc, char **argv)
     BenchTiming::printTable();
     std::printf("\nlayer time (reader program included) / bare time\n");
     bool ok = true;
-    for (int rows : {10000, 100000}) {
+    // The 10,000 rows' bare side takes 25 - 40 ms of CPU, against which starting the reader
+    // program weighs: the main line's pairs' medians were 3.06 at load 5 and 3.42 at load 16
+    // (pairs 2.61 - 6.01), so it is held at 4.0. The 100,000 rows' 1.90 at load 16 keeps 3.0.
+    for (const auto &[rows, limit] : {std::pair{10000, 4.0}, std::pair{100000, 3.0}}) {
         const std::string n = std::to_string(rows);
         ok = BenchTiming::printRatio((n + " transactions").c_str(), "related " + n + " layer",
-                                     "related " + n + " bare", 3.0) &&
+                                     "related " + n + " bare", limit) &&
              ok;
         if (sameRows().count(rows) && !sameRows()[rows]) {
             std::printf("  the two sides left different rows for %d transactions\n", rows);

@@ -372,6 +372,8 @@ int main(int argc, char **argv)
         return 1;
     BenchTiming::printTable();
     std::printf("\nlayer time / bare time (target: at most 2.00)\n");
+    // At load 14 - 18 (2026-12-16, the main line) stage and post 1.27, undo 1.22, the related
+    // database 0.98, the exports 0.82 and 1.06: 2.0 keeps ample room.
     BenchTiming::printRatio("stage and post", "post layer", "post bare", 2.0);
     BenchTiming::printRatio("undo", "undo layer", "undo bare", 2.0);
     BenchTiming::printRatio("related database (SQLite)", "related database layer",

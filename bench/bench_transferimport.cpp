@@ -346,6 +346,8 @@ int main(int argc, char **argv)
         return 1;
     BenchTiming::printTable();
     std::printf("\nlayer time / bare time\n");
+    // At load 13 (2026-12-16, the main line) the 7-column file 1.96, the 9-column file 2.56 (2.34
+    // - 2.84), the portfolio records 1.40: 3.0 and 2.0 keep room.
     BenchTiming::printRatio("7-column file", "7 columns layer", "transactions bare", 3.0);
     BenchTiming::printRatio("9-column file", "9 columns layer", "9 columns bare", 3.0);
     BenchTiming::printRatio("staging alone, in bare SQLite", "staged bare", "transactions bare");

@@ -171,7 +171,8 @@ double floorPower()
 
 double floorGrowth()
 {
-    return std::pow(0.0001, floorPower());
+    static Solver::RepeatedPow power;
+    return power(0.0001, floorPower());
 }
 
 // The floor's growth factor as its logarithm. Under annual compounding, over a period of a few

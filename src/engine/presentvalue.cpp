@@ -129,7 +129,8 @@ double rawNegativePv(double rate)
 
 double raisedTrialRate(double guard)
 {
-    return (std::pow(1 - guard, P.c / YearDays) - 1) / P.c;
+    static RepeatedPow power;
+    return (power(1 - guard, P.c / YearDays) - 1) / P.c;
 }
 
 double negativeLogPv(double u)

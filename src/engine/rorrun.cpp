@@ -261,11 +261,13 @@ void PfPeriodLoop(int i)
             if (PerBegDte != PfFirstDte[i] &&
                 (!EndVal[0][i].isZero() || EndBalDte[i] == PerEndDte)) {
                 PerBegDte = PfFirstDte[i];
-                GetBegBal(i);
-                BegBalBkmk[i] = SavedBegBkmk[i];
-                FlowFirst = 1;
-                FlowCnt = 1;
+                // The span from the portfolio's start is set up only for a report that computes
+                // it: nothing else reads its beginning value before the next period sets its own.
                 if (periodRoutines().spanFromStart) {
+                    GetBegBal(i);
+                    BegBalBkmk[i] = SavedBegBkmk[i];
+                    FlowFirst = 1;
+                    FlowCnt = 1;
                     periodRoutines().spanFromStart(i);
                     if (OpCancelled)
                         return;

@@ -4,6 +4,9 @@
 // interface is engine/calcirr.h.
 #pragma once
 
+#include <QtGlobal>
+
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -88,6 +91,30 @@ NegativePv negativePvAt(double rate);
 double rawNegativePv(double rate);
 // The rate NegCalAnnRoi raises an overflowing trial to: annual growth factor 1 - guard.
 double raisedTrialRate(double guard);
+// std::pow(x, y) that keeps its last inputs and result: a caller whose inputs repeat from one
+// solve to the next (the floor's exponent is a period's length, the raised trial's guard starts
+// at the same value) gets the same result without the power computed again.
+class RepeatedPow
+{
+public:
+    double operator()(double x, double y)
+    {
+        // Compared bit for bit: -0.0 and NaN are inputs of their own.
+        if (std::bit_cast<quint64>(x) != m_x || std::bit_cast<quint64>(y) != m_y || !m_set) {
+            m_x = std::bit_cast<quint64>(x);
+            m_y = std::bit_cast<quint64>(y);
+            m_result = std::pow(x, y);
+            m_set = true;
+        }
+        return m_result;
+    }
+
+private:
+    quint64 m_x = 0;
+    quint64 m_y = 0;
+    double m_result = 0;
+    bool m_set = false;
+};
 // The two sides' present values over u = log(1 + d·c) instead of the rate.
 double negativeLogPv(double u);
 double positiveLogPv(double u);
