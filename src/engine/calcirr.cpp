@@ -161,14 +161,16 @@ SearchEnd PosLoop(double &pv)
     }
 }
 
-// Growth factor 1 + d·c at which money keeps 0.0001 of its value over a year, or over the period
-// when that is shorter: 0.0001 raised to floorPower().
+// The power to which 0.0001 is raised for the floor's growth factor: c over a year, or over the
+// period when that is shorter.
 double floorPower()
 {
     const double span = Common::SpanUnderYear(PerBegDte, PerEndDte) ? P.n : YearDays;
     return P.c / span;
 }
 
+// Growth factor 1 + d·c at which money keeps 0.0001 of its value over a year, or over the period
+// when that is shorter.
 double floorGrowth()
 {
     static Solver::RepeatedPow power;
