@@ -159,8 +159,15 @@ void KeyFilter(char16_t &KeyAscii, int Mode)
         KeyAscii = 0;
 }
 
+// The longest date a date box takes: day, month and four-digit year with two separators, as
+// every regional order writes it (DateFmt).
+constexpr int DateBoxLength = 10;
+
 QObject *installKeyFilter(QLineEdit *edit, int mode)
 {
+    // A date box takes a date's length, not any number of digits after it.
+    if (mode == KeyDate)
+        edit->setMaxLength(DateBoxLength);
     return installKeyFilter(edit, [mode] { return mode; });
 }
 

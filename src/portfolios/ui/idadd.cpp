@@ -217,11 +217,12 @@ IDAdd::IDAdd() : QDialog(mainWindow())
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     CmdExit->setAutoDefault(false);
 
-    // Tab order: ID, Name, Account, (type), Save, the address boxes to Taxpayer ID, Memo,
-    // Delete, Exit.
-    const QList<QWidget *> order{TxtID,    TxtName,  TxtAcct, CboPfType, CmdOK,  TxtAddr1,
-                                 TxtAddr2, TxtAddr3, TxtCity, TxtState,  TxtZIP, TxtCtry,
-                                 TxtPhone, TxtTID,   TxtMemo, CmdDel,    CmdExit};
+    // Tab order: ID, Name, Account, (type), the address boxes to Taxpayer ID, Memo, Save,
+    // Delete, Exit. Save stands at the window's top right: as the stop after Account it took the
+    // keys meant for Address 1 out of sight, so it follows the boxes.
+    const QList<QWidget *> order{TxtID,    TxtName, TxtAcct,  CboPfType, TxtAddr1, TxtAddr2,
+                                 TxtAddr3, TxtCity, TxtState, TxtZIP,    TxtCtry,  TxtPhone,
+                                 TxtTID,   TxtMemo, CmdOK,    CmdDel,    CmdExit};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
 

@@ -218,6 +218,7 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
     });
     TxtDt->installEventFilter(this);
     Text1->installEventFilter(this);
+    Common::selectAllOnFirstClick(Text1);
     Grid1->installEventFilter(this);
     Grid1->viewport()->installEventFilter(this);
     for (QRadioButton *option : OptType)
@@ -344,6 +345,11 @@ void PortfMult::Form_Load()
     m_styled = true;
     m_loaded = true;
     Form_Resize();
+    // Keys typed first go where the highlight is, the first row's Amount (a key typed on the
+    // grid opens its editor), not into the date box the tab order reaches first.
+    Grid1->setRow(1);
+    Grid1->setCol(3);
+    Grid1->setFocus();
 }
 
 void PortfMult::GridInit()
@@ -615,14 +621,7 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == Text1) {
         if (type == QEvent::FocusIn) {
-            m_editorFresh = true;
             handle([this] { editorGotFocus(); });
-        } else if (type == QEvent::MouseButtonPress && m_editorFresh) {
-            // The editor lies over the cell: a first click on it is a click on the cell, which
-            // selects the whole text (the first key replaces it), never a cursor placed inside.
-            m_editorFresh = false;
-            Text1->selectAll();
-            return true;
         } else if (type == QEvent::FocusOut) {
             // A message box over the window is no leaving. A click elsewhere stores what was
             // typed; a refused value keeps the editor on its cell.
@@ -635,7 +634,6 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
                 });
             }
         } else if (type == QEvent::KeyPress) {
-            m_editorFresh = false;
             const int key = static_cast<QKeyEvent *>(event)->key();
             // Tab commits and moves on as Enter does, but never empties a cell; Shift+Tab
             // commits and moves back.

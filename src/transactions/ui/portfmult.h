@@ -125,8 +125,6 @@ private:
     int m_helpContext = HelpContext;
     bool m_styled = false;
     bool m_loaded = false;
-    // The editor was just laid over its cell and nothing was typed or clicked in it yet.
-    bool m_editorFresh = false;
     bool m_opening = false; // Grid1_Click is running
     bool m_leaving = false; // leaveCell is running
 };

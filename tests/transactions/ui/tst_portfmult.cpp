@@ -164,6 +164,7 @@ private slots:
     void feeWithLinked();
     void lockedRows();
     void dateBox();
+    void keysAtOpening();
     void typeOptionKeys();
     void feeWidensWindow();
     void storeFails();
@@ -498,6 +499,29 @@ void TestPortfMult::dateBox()
     QCOMPARE(w->TxtDt->text(), QStringLiteral("06/15/2026"));
     QTRY_COMPARE(QApplication::focusWidget(), w->TxtDt);
     QCOMPARE(Messages::Test::shown().last().icon, Messages::Exclamation);
+}
+
+// The window opens with the first row's Amount highlighted: keys typed at once land there (they
+// went to the date box, which took them all). The date box takes a date's length and no more.
+void TestPortfMult::keysAtOpening()
+{
+    DbFixture db;
+    addPortfolios(db);
+    auto w = openWindow();
+    QCOMPARE(w->Grid1->Row(), 1);
+    QCOMPARE(w->Grid1->Col(), 3);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Grid1);
+    typeKeys(QStringLiteral("650"));
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Text1->text(), QStringLiteral("650"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(w->Grid1->TextMatrix(1, 3), QStringLiteral("650.00"));
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("06/15/2026")); // today, untouched
+
+    w->TxtDt->setFocus();
+    w->TxtDt->selectAll();
+    QTest::keyClicks(w->TxtDt, QStringLiteral("12/16/20252610002000"));
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("12/16/2025"));
 }
 
 // Down on the type options only moves the selection; Enter applies it.
