@@ -446,7 +446,8 @@ private slots:
         answer(stop ? Messages::Yes : Messages::No, "found - cancel import ?");
         if (!stop)
             answer(Messages::Ok, "Operation completed\n\nNew portfolio created for an ID the "
-                                 "database did not hold: QQQ.  An undo of this import keeps it.");
+                                 "database did not hold: QQQ.  An undo of this import keeps "
+                                 "it.\n1 record imported.");
         w->Menus.action("mnuVNWin", 1)->trigger();
         QCOMPARE(FuncMode.text(), Mode::ImpJQTran.toString());
         QCOMPARE(TranDb.openSnapshot(QStringLiteral("SELECT count(*) FROM Portf")).field(0),

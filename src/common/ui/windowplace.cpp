@@ -197,6 +197,11 @@ private:
     // window manager frames it only then, with a frame that may be taller than the one it was
     // placed with. Until then each move or resize keeps its whole frame on the screen.
     static constexpr const char *Settling = "windowPlaceSettling";
+
+public:
+    static constexpr const char *OwnPlace = "windowPlaceOwn";
+
+private:
     static constexpr int SettleMs = 1000;
 
     static void keepOnScreen(QWidget *window)
@@ -216,7 +221,7 @@ private:
 
     static void place(QWidget *window)
     {
-        if (!placedWindow(window))
+        if (!placedWindow(window) || window->property(OwnPlace).toBool())
             return;
         const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
         if (!screen)
@@ -278,6 +283,11 @@ private:
 };
 
 } // namespace
+
+void placesItself(QWidget *window)
+{
+    window->setProperty(ButtonGuard::OwnPlace, true);
+}
 
 QPoint clearOfButtons(const QRect &wanted, const QList<QRect> &buttons, const QList<QRect> &others,
                       const QRect &screen)
