@@ -557,7 +557,13 @@ bool IDAdd::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
+            // Enter after the last key field goes to Save, the design's quick path (ID, Name,
+            // Account, Enter, Enter stores the portfolio); Tab goes on to Address 1.
+            QObject *last = CboPfType->isVisible() ? static_cast<QObject *>(CboPfType) : TxtAcct;
+            if (watched == last && CmdOK->isEnabled())
+                CmdOK->setFocus(Qt::TabFocusReason);
+            else
+                focusNextChild();
             return true;
         }
         if (watched == TxtID && !key->text().isEmpty()) {

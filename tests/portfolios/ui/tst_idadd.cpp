@@ -161,7 +161,8 @@ private slots:
     }
 
     // Tab from each box reaches the box below it (Save after the Account box took the keys meant
-    // for Address 1 out of sight); Save, then Exit follow the Memo.
+    // for Address 1 out of sight); Save, then Exit follow the Memo. Enter after the Account still
+    // goes to Save (firstRun).
     void tabOrder()
     {
         DbFixture db;

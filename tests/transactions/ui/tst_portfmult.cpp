@@ -511,8 +511,9 @@ void TestPortfMult::keysAtOpening()
     QCOMPARE(w->Grid1->Row(), 1);
     QCOMPARE(w->Grid1->Col(), 3);
     QTRY_COMPARE(QApplication::focusWidget(), w->Grid1);
-    typeKeys(QStringLiteral("650"));
+    typeKeys(QStringLiteral("6"));
     QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    typeKeys(QStringLiteral("50"));
     QCOMPARE(w->Text1->text(), QStringLiteral("650"));
     pressKey(Qt::Key_Return);
     QCOMPARE(w->Grid1->TextMatrix(1, 3), QStringLiteral("650.00"));
