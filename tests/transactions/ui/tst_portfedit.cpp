@@ -588,6 +588,14 @@ void TestPortfEdit::chkFee()
     w->SetChkFee(amount);
     QCOMPARE(w->ChkFee->text(), caption);
     QCOMPARE(w->ChkFee->palette().color(QPalette::WindowText).rgba(), color);
+    // The whole caption in sight, in the window (its design width cut it after "...of Fee rec").
+    QVERIFY2(w->ChkFee->width() >= w->ChkFee->sizeHint().width() &&
+                 w->ChkFee->geometry().right() < w->width(),
+             qPrintable(QStringLiteral("box %1 px wide at %2, its caption needs %3, window %4")
+                            .arg(w->ChkFee->width())
+                            .arg(w->ChkFee->x())
+                            .arg(w->ChkFee->sizeHint().width())
+                            .arg(w->width())));
     // Another type hides the box and leaves its caption.
     w->OptType[1]->click();
     QVERIFY(!w->ChkFee->isVisible());
