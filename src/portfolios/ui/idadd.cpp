@@ -36,6 +36,7 @@ std::function<void()> s_handOver;
 // Designed places in twips.
 constexpr int LabelLeft = 60;
 constexpr int LabelWidth = 1515;
+constexpr int StarWidth = LabelWidth - 135; // "* Required Entries", from 195 twips
 constexpr int BoxLeft = 1680;
 constexpr int BoxHeight = 285;
 constexpr int BoxWidth = 2772;
@@ -261,7 +262,13 @@ void IDAdd::Form_Load()
     int widest = 0;
     for (QLabel *label : m_labels)
         widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()) + 2);
-    m_shift = std::max(0, widest * Screen::TppX() - LabelWidth);
+    int shift = widest * Screen::TppX() - LabelWidth;
+    // So does the one-line "* Required Entries" in its column below them, beside the memo box.
+    if (!ProEdition)
+        shift = std::max(shift, (LblStar->fontMetrics().horizontalAdvance(LblStar->text()) + 2) *
+                                        Screen::TppX() -
+                                    StarWidth);
+    m_shift = std::max(0, shift);
 
     const int width = ButtonLeft + m_shift + ButtonWidth + 2 * BorderW + 2 * LabelLeft;
     int left = MainForm ? MainForm->leftTwips() : 0;
@@ -347,7 +354,7 @@ void IDAdd::SetIDLayout()
     if (ProEdition) // the four lines 30 twips below the memo label, wrapped where a font is wider
         place(LblStar, 30, memoTop + BoxHeight + 30, BoxLeft + m_shift - 60, 1000);
     else // "* Required Entries" 500 twips below the Taxpayer ID label, beside the memo box
-        place(LblStar, 195, memoTop + 500, LabelWidth - 135, 240);
+        place(LblStar, 195, memoTop + 500, StarWidth + m_shift, 240);
     place(CmdOK, ButtonLeft + m_shift, 105, ButtonWidth, ButtonHeight);
     place(CmdDel, ButtonLeft + m_shift, 540, ButtonWidth, ButtonHeight);
     const int clientW = ButtonLeft + m_shift + ButtonWidth + 2 * LabelLeft;
