@@ -13,6 +13,10 @@
 
 namespace Common {
 
+// The longest date a date box takes: day, month and four-digit year with two separators, as
+// every regional order writes it (DateFmt).
+constexpr int DateBoxLength = 10;
+
 namespace {
 
 // Fires KeyFilter on the box's key presses and checks insertions that arrive without keys
@@ -123,6 +127,10 @@ public:
         }
         if (kept.size() != end - head)
             input = input.left(head) + kept + input.mid(end);
+        // A date box takes a date's length, counted after the blanks a paste brought are gone
+        // (a maximum length on the box would cut the pasted text before they are).
+        if (mode == KeyDate && input.size() > DateBoxLength)
+            return Invalid;
         return Acceptable;
     }
 
@@ -159,15 +167,8 @@ void KeyFilter(char16_t &KeyAscii, int Mode)
         KeyAscii = 0;
 }
 
-// The longest date a date box takes: day, month and four-digit year with two separators, as
-// every regional order writes it (DateFmt).
-constexpr int DateBoxLength = 10;
-
 QObject *installKeyFilter(QLineEdit *edit, int mode)
 {
-    // A date box takes a date's length, not any number of digits after it.
-    if (mode == KeyDate)
-        edit->setMaxLength(DateBoxLength);
     return installKeyFilter(edit, [mode] { return mode; });
 }
 

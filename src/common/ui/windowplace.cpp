@@ -221,8 +221,12 @@ private:
 
     static void place(QWidget *window)
     {
-        if (!placedWindow(window) || window->property(OwnPlace).toBool())
+        if (!placedWindow(window))
             return;
+        if (window->property(OwnPlace).toBool()) {
+            keepOnScreen(window);
+            return;
+        }
         const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
         if (!screen)
             return;

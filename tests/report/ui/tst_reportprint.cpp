@@ -847,8 +847,11 @@ private slots:
         HtmlHelp = true;
         bool answered = true;
         NewDbNotice notice([&](bool answer) { answered = answer; });
-        QCOMPARE(notice.height(), Screen::twipsToPixelsY(6000));
         notice.show();
+        // As high as its text once shown (tst_filemenu holds the room left below it).
+        QVERIFY(QTest::qWaitForWindowExposed(&notice));
+        QCoreApplication::processEvents();
+        QVERIFY(!notice.TxtTitle->verticalScrollBar()->isVisible());
         QTest::keyClick(&notice, Qt::Key_F1);
         QVERIFY(notice.isVisible());
         QVERIFY(Common::lastHelpAddress().contains(
