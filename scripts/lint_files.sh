@@ -6,7 +6,9 @@
 # header changed since the commit and every header that includes one, directly or not.
 # A change of what every file is checked with prints every source (every header with --headers):
 # .clang-tidy, a line of the top CMakeLists.txt that sets compile options, definitions, the
-# language standard or include paths, and a line of the Makefile's lint configuration.
+# language standard, include paths or the libraries a target links (which bring their include
+# paths and definitions), and a line of the Makefile's lint configuration. A .clang-tidy of a
+# subfolder prints every source (header) below that folder.
 # Usage: scripts/lint_files.sh [--headers] <commit>
 set -euo pipefail
 headers_only=0
@@ -28,7 +30,7 @@ changed_lines() {
 everything=0
 if [ -n "$(git diff --name-only "$base" -- .clang-tidy)" ] ||
     changed_lines CMakeLists.txt |
-    grep -qE 'compile_options|compile_definitions|add_definitions|compile_features|CXX_FLAGS|CXX_STANDARD|CXX_EXTENSIONS|include_directories' ||
+    grep -qE 'compile_options|compile_definitions|add_definitions|compile_features|CXX_FLAGS|CXX_STANDARD|CXX_EXTENSIONS|include_directories|link_libraries' ||
     changed_lines Makefile | grep -qE 'lint|LINT|clang-tidy'; then
     everything=1
 fi
@@ -42,6 +44,16 @@ if [ $everything -eq 1 ]; then
         LC_ALL=C sort -u | while IFS= read -r f; do [ -f "$f" ] && echo "$f"; done
     exit 0
 fi
+
+# A subfolder's .clang-tidy, changed, added or removed, checks the files below it anew.
+[ $headers_only -eq 1 ] && kind=h || kind=cpp
+tidy_files=$(
+    { git diff --name-only "$base" -- '*/.clang-tidy'; git ls-files --others --exclude-standard -- '*/.clang-tidy'; } |
+        sed 's|/\.clang-tidy$||' | LC_ALL=C sort -u | while IFS= read -r dir; do
+        [ -n "$dir" ] || continue
+        { git ls-files -- "$dir/*.$kind"; git ls-files --others --exclude-standard -- "$dir/*.$kind"; }
+    done | grep -E '^(src|app|tools)/' || true
+)
 
 # "includer<TAB>included" for every quoted #include, paths as written (relative to src/).
 edges=$(git ls-files -- 'src/*.cpp' 'src/*.h' 'app/*.cpp' 'tools/*.cpp' | xargs -r awk '
@@ -69,12 +81,16 @@ while [ $grown -eq 1 ]; do
 done
 
 if [ $headers_only -eq 1 ]; then
-    for h in "${!header[@]}"; do [ -f "src/$h" ] && echo "src/$h"; done | sort
+    {
+        for h in "${!header[@]}"; do echo "src/$h"; done
+        [ -n "$tidy_files" ] && echo "$tidy_files"
+    } | sort -u | while IFS= read -r f; do [ -f "$f" ] && echo "$f"; done
     exit 0
 fi
 
 {
     grep -E '^(src|app|tools)/.*\.cpp$' <<<"$changed" || true
+    [ -n "$tidy_files" ] && echo "$tidy_files"
     while IFS=$'\t' read -r from inc; do
         [[ $from == *.cpp ]] && [ -n "${header[$inc]+x}" ] && echo "$from"
     done <<<"$edges"

@@ -143,6 +143,11 @@ QStringList databaseFiles(const QString &folder)
     dir.setNameFilters({QStringLiteral("*.mdb")});
     dir.setFilter(QDir::Files | QDir::Hidden);
     QStringList files = dir.entryList();
+    // The unnamed new database's work file is no database of the user's to copy: it is named
+    // with Save As first.
+    files.removeIf([](const QString &name) {
+        return name.compare(QStringLiteral("{TMP}.MDB"), Qt::CaseInsensitive) == 0;
+    });
     std::sort(files.begin(), files.end(), [](const QString &a, const QString &b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;

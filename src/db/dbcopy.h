@@ -14,7 +14,8 @@ namespace DbCopy {
 inline constexpr char BackupPathKey[] = "DbBackup Path";
 
 // The database files of a folder: names ending in ".mdb" in any letter case, in the order of a
-// file list (letter case ignored, then as spelled).
+// file list (letter case ignored, then as spelled), without the new database's work file
+// "{TMP}.MDB".
 QStringList databaseFiles(const QString &folder);
 // The entry a file list preselects: the first one named "VN.MDB" in any letter case, else the
 // first entry; -1 for an empty list.

@@ -20,7 +20,7 @@ void OpenDBBasic();
 void OpenMainTables();
 // The same opener under the name most file commands use.
 void OpenDB();
-// LastDbDir := the folder of CurDbPath, then OpenDB.
+// OpenDB, then LastDbDir := the folder of CurDbPath when the open succeeded.
 void OpenDBSetDir();
 // Closes every shared recordset and TranDb, each on its own and silently; empties LastPfID.
 void CloseDB();

@@ -139,9 +139,16 @@ void OpenDB()
 
 void OpenDBSetDir()
 {
-    if (const auto folder = Common::PathOf(CurDbPath))
-        LastDbDir = *folder;
+    // Only an open that succeeds moves the folder later commands start from: a refused file must
+    // not send the next Open, Save As or Restore into its folder.
+    const bool cancelledBefore = OpCancelled;
+    OpCancelled = false;
     OpenDB();
+    if (!OpCancelled) {
+        if (const auto folder = Common::PathOf(CurDbPath))
+            LastDbDir = *folder;
+    }
+    OpCancelled = OpCancelled || cancelledBefore;
 }
 
 void CloseDB()

@@ -37,8 +37,9 @@ struct PrintRequest
 struct PrinterRequest
 {
     QString title;
-    QStringList printers; // the names offered
-    QString current;      // preselected (the first when it is not in the list)
+    QStringList printers;   // the names offered
+    QString current;        // preselected (the first when it is not in the list)
+    bool landscape = false; // the orientation shown at first
     bool offerPrintToFile = true;
 };
 

@@ -55,6 +55,19 @@ QStringList linesOf(const QString &text)
     return lines;
 }
 
+int firstLongLine(const QString &text)
+{
+    const QStringList lines = linesOf(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        qsizetype end = lines[i].size();
+        while (end > 0 && isBlank(lines[i][end - 1]))
+            --end;
+        if (end > LineLength)
+            return int(i);
+    }
+    return -1;
+}
+
 bool save(const QString &text, QString *message)
 {
     RptTitleLines = 0;

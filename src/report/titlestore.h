@@ -18,6 +18,11 @@ QString storedLine(const QString &line);
 // still gives its last line; an empty text gives none.
 QStringList linesOf(const QString &text);
 
+// The first line of `text` (from 0) longer than LineLength, its trailing blanks not counted; -1
+// when every line fits. A stored row holds LineLength characters: the editor refuses such a text
+// rather than store it cut.
+int firstLongLine(const QString &text);
+
 // Replaces every title row by the lines of `text` in one transaction. On failure nothing changes
 // and `message` gets what to tell the user ("Insufficient disk space to add new record." for a
 // full disk, else the engine's text). RptTitleLines becomes 0 either way.

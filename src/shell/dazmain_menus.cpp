@@ -411,15 +411,18 @@ void transferTransactions(DAZMain &w)
     }
     w.SetMainGauge(true);
     const QStringList idsBefore = ImportSummary::portfolioIds();
+    const qint64 recordsBefore = ImportSummary::transactionCount();
     const TransferRun::Outcome outcome = TransferRun::runTransactions(file, w.UndoMode);
     w.SetMainGauge(false);
     // Stopped at the invalid-records question, the run wrote nothing and says no more.
     if (outcome != TransferRun::Outcome::Stopped)
-        Messages::show(outcome == TransferRun::Outcome::Cancelled
-                           ? QStringLiteral("Operation cancelled")
-                           : ImportSummary::completedText(TransferRun::skippedHeaders(), idsBefore,
-                                                          ImportSummary::portfolioIds()),
-                       Messages::OkOnly, Messages::Information);
+        Messages::show(
+            outcome == TransferRun::Outcome::Cancelled
+                ? QStringLiteral("Operation cancelled")
+                : ImportSummary::completedText(TransferRun::skippedHeaders(), idsBefore,
+                                               ImportSummary::portfolioIds(),
+                                               ImportSummary::transactionCount() - recordsBefore),
+            Messages::OkOnly, Messages::Information);
     OpCancelled = false;
 }
 

@@ -155,6 +155,7 @@ double screenWidth()
 void helpBrowser::Form_Load()
 {
     setWindowTitle(QStringLiteral("Varnolt Help"));
+    WindowPlace::placesItself(this);
     // At the right edge of the screen, from its top.
     const double height = ScreenH > 0 ? std::min(DesignH, double(ScreenH)) : DesignH;
     WindowPlace::placeOuter(this, screenWidth() - DesignW, 0, DesignW, height);
@@ -200,15 +201,15 @@ void helpBrowser::navigate(const QString &address)
         m_cameOver = modal;
         m_cameOverFocus = QApplication::focusWidget();
     }
-    const bool shownBefore = isVisible();
+    // Whatever asks for it (F1 in any window, modal or not, the Help menu), the help docks at
+    // the right edge of the screen from its top, as loaded, also where that covers a part of the
+    // main window, and also when it was open elsewhere: one place each time. The placement that
+    // moves other windows off the open windows' buttons, or centres a modal one, leaves it there
+    // (WindowPlace::placesItself).
     QMainWindow::show();
-    // Shown anew, the help docks at the right edge of the screen from its top, as loaded, also
-    // where that covers a part of the main window: the placement that moves other windows off
-    // the open windows' buttons does not move the help away from its edge.
-    if (!shownBefore)
-        dockRight();
     if (isMinimized())
         showNormal();
+    dockRight();
     raise();
     activateWindow();
 }
@@ -298,8 +299,13 @@ void helpBrowser::findNext()
     QTextCursor cursor = brwWebBrowser->textCursor();
     cursor.movePosition(QTextCursor::Start);
     brwWebBrowser->setTextCursor(cursor);
-    if (!brwWebBrowser->find(text))
-        QApplication::beep();
+    if (!brwWebBrowser->find(text)) {
+        // A beep alone told nothing where no sound is heard.
+        Messages::show(QStringLiteral("\"%1\" was not found in the help.").arg(text),
+                       Messages::OkOnly, Messages::Information);
+        TxtFind->setFocus();
+        TxtFind->selectAll();
+    }
 }
 
 void helpBrowser::printPage()

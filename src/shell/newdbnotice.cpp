@@ -3,7 +3,6 @@
 
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
-#include "platform/ui/screen.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -11,7 +10,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 NewDbNotice::NewDbNotice(const std::function<void(bool)> &answer, QWidget *parent)
     : QDialog(parent), m_answer(answer)
@@ -48,15 +52,28 @@ NewDbNotice::NewDbNotice(const std::function<void(bool)> &answer, QWidget *paren
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(TxtTitle);
     layout->addLayout(buttons);
-    // 6000 twips high and half the screen wide, at the main window's left edge.
+    // Seventy characters a line at most and half the screen at most; as high as its text once it
+    // shows (showEvent): a fixed size left most of the box empty on a large screen.
     const QScreen *screen =
         parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
-    const int width = screen ? screen->availableGeometry().width() / 2 : 520;
-    resize(width, Screen::twipsToPixelsY(6000));
+    const int half = screen ? screen->availableGeometry().width() / 2 : 520;
+    resize(std::min(half, 70 * TxtTitle->fontMetrics().averageCharWidth()), sizeHint().height());
     if (parent)
         move(parent->frameGeometry().left(), y());
     CmdNew->setDefault(true);
     CmdNew->setFocus();
+}
+
+void NewDbNotice::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The text is laid out in the font and at the width the box has now: it grows or shrinks by
+    // what the last line leaves or lacks.
+    QTextCursor end(TxtTitle->document());
+    end.movePosition(QTextCursor::End);
+    const int bottom = TxtTitle->cursorRect(end).bottom() + 1 +
+                       int(std::ceil(TxtTitle->document()->documentMargin()));
+    resize(width(), height() + bottom - TxtTitle->viewport()->height());
 }
 
 void NewDbNotice::keyPressEvent(QKeyEvent *event)

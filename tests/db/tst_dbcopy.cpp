@@ -201,7 +201,9 @@ private slots:
 
     void fileListAndPreselection()
     {
-        for (const char *name : {"b.MDB", "A.mdb", "notes.txt", "VN.Mdb", "c.mdbx"})
+        // The unnamed new database's work file "{TMP}.MDB" is left out in any letter case.
+        for (const char *name :
+             {"b.MDB", "A.mdb", "notes.txt", "VN.Mdb", "c.mdbx", "{TMP}.MDB", "{tmp}.mdb"})
             QFile(inOther(QLatin1String(name))).open(QIODevice::WriteOnly);
         const QStringList files = DbCopy::databaseFiles(other->path());
         QCOMPARE(files, QStringList({"A.mdb", "b.MDB", "VN.Mdb"}));

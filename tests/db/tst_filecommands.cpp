@@ -234,6 +234,29 @@ private slots:
         QCOMPARE(form->recent, QStringList{db->path()});
     }
 
+    // A file refused by the opener in another folder leaves the folder later commands start from
+    // (the next Open, Save As, Restore's target) at the database still in use.
+    void failedOpenKeepsTheFolder()
+    {
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString text = elsewhere.filePath("notes.mdb");
+        {
+            QFile file(text);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("a text file\n");
+        }
+        Dlg::answerPath(text);
+        answer(Messages::Ok, "Database " + text + " is corrupt or is not");
+        Dlg::answerCancel();
+        Common::OpenDbDlg();
+
+        QCOMPARE(CurDbPath, db->path());
+        QCOMPARE(LastDbDir, db->folder());
+        QCOMPARE(Dlg::shown().size(), 2);
+        QCOMPARE(Dlg::shown().at(1).file.folder, db->folder());
+    }
+
     // A damaged file, or one that is no database of ours, chosen in the Open dialog: the opener's
     // message, the dialog again, and after its cancel the previous database. The chosen file is
     // left as it was and not held.

@@ -15,7 +15,8 @@ base=$(git rev-parse HEAD)
 # name | the file's content (printf) | tracked? | expected lines (";" between them), empty: clean
 cases=(
     "a whole conflict|a\n<<<<<<< HEAD\nmine\n=======\ntheirs\n>>>>>>> topic\nb\n|yes|f.htm:2:<<<<<<< HEAD;f.htm:4:=======;f.htm:6:>>>>>>> topic"
-    "CR LF line ends|x\r\n=======\r\ny\r\n|yes|f.htm:2:======="
+    "CR LF line ends|<<<<<<< HEAD\r\nx\r\n=======\r\ny\r\n|yes|f.htm:1:<<<<<<< HEAD;f.htm:3:======="
+    "a Markdown heading underlined with seven =|Heading\n=======\n\ntext\n|yes|"
     "a marker on the last line without its line end|x\n>>>>>>> topic|yes|f.htm:2:>>>>>>> topic"
     "look-alikes: longer, indented, followed by text, no blank|========\n  <<<<<<< HEAD\n======= x\n<<<<<<<HEAD\nx >>>>>>> y\n|yes|"
     "a file git does not track|<<<<<<< HEAD\n|no|"

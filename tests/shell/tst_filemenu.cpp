@@ -30,9 +30,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
 
@@ -52,7 +54,24 @@ void answerNewDbNotice(bool create)
         auto *notice = qobject_cast<NewDbNotice *>(QApplication::activeModalWidget());
         QVERIFY(notice);
         QCOMPARE(notice->windowTitle(), QStringLiteral("New Database"));
+        // The box is as high as its text: the last line in sight, less than three lines of
+        // empty room below it (it was 400 pixels high, two thirds of it empty).
+        QPlainTextEdit *text = notice->TxtTitle;
+        QTextCursor end(text->document());
+        end.movePosition(QTextCursor::End);
+        const int lastLine = text->cursorRect(end).bottom();
+        const int room = text->viewport()->height();
+        const int line = text->fontMetrics().lineSpacing();
+        const QSize box = notice->size();
         (create ? notice->CmdNew : notice->CmdCancel)->click();
+        QVERIFY2(
+            lastLine <= room && room - lastLine < 3 * line,
+            qPrintable(QStringLiteral("last line ends at %1 of %2 px, a line is %3 px, box %4x%5")
+                           .arg(lastLine)
+                           .arg(room)
+                           .arg(line)
+                           .arg(box.width())
+                           .arg(box.height())));
     });
 }
 
@@ -446,7 +465,8 @@ private slots:
         answer(stop ? Messages::Yes : Messages::No, "found - cancel import ?");
         if (!stop)
             answer(Messages::Ok, "Operation completed\n\nNew portfolio created for an ID the "
-                                 "database did not hold: QQQ.  An undo of this import keeps it.");
+                                 "database did not hold: QQQ.  An undo of this import keeps "
+                                 "it.\n1 record imported.");
         w->Menus.action("mnuVNWin", 1)->trigger();
         QCOMPARE(FuncMode.text(), Mode::ImpJQTran.toString());
         QCOMPARE(TranDb.openSnapshot(QStringLiteral("SELECT count(*) FROM Portf")).field(0),

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +239,54 @@ private slots:
         QCOMPARE(w->BrowserW, width + 300);
     }
 
+    // One place whatever asks for the help: the right edge of the screen, from its top; also when
+    // it was open elsewhere (moved there) or comes modally over a window standing where a modal
+    // window would be centred, with push buttons under the place where it docks.
+    void dockedWhateverOpenedIt_data()
+    {
+        QTest::addColumn<bool>("movedAway");
+        QTest::addColumn<bool>("overModal");
+        QTest::newRow("first opening") << false << false;
+        QTest::newRow("open, moved elsewhere, F1 again") << true << false;
+        QTest::newRow("over a modal window") << false << true;
+        QTest::newRow("moved elsewhere, then over a modal window") << true << true;
+    }
+    void dockedWhateverOpenedIt()
+    {
+        QFETCH(bool, movedAway);
+        QFETCH(bool, overModal);
+        const auto docked = [](const helpBrowser *w) {
+            return QStringLiteral("%1,%2 (right edge %3 of %4)")
+                .arg(w->x())
+                .arg(w->y())
+                .arg(w->x() + w->width() + 2 * BorderW / 15)
+                .arg(ScreenW / 15);
+        };
+        const QString expected = [] {
+            helpBrowser::navigateTo(helpFile());
+            const QString place =
+                QStringLiteral("%1,0 (right edge %2 of %2)")
+                    .arg(ScreenW / 15 - helpBrowser::instance()->width() - 2 * BorderW / 15)
+                    .arg(ScreenW / 15);
+            return place;
+        }();
+        helpBrowser *w = helpBrowser::instance();
+        QCOMPARE(docked(w), expected);
+        if (movedAway)
+            w->move(100, 150);
+        QDialog dialog;
+        auto *save = new QPushButton(QStringLiteral("Save"), &dialog);
+        if (overModal) {
+            dialog.setModal(true);
+            dialog.setGeometry(w->geometry());
+            save->setGeometry(dialog.rect().adjusted(10, 10, -10, -10));
+            dialog.show();
+        }
+        helpBrowser::navigateTo(helpFile() + "#Report_Setup");
+        QCOMPARE(docked(w), expected);
+        w->close();
+    }
+
     void find()
     {
         Pages pages;
@@ -252,6 +301,13 @@ private slots:
         // Again: from the top once more, the same place.
         QTest::keyClick(w->TxtFind, Qt::Key_Return);
         QCOMPARE(w->brwWebBrowser->textCursor().selectedText(), QStringLiteral("unique words"));
+        // A word the page does not hold: said so (a beep alone told nothing), the word selected
+        // in the find box for another try.
+        w->TxtFind->setText("zebracrossing");
+        Messages::Test::answer(Messages::Ok, "\"zebracrossing\" was not found in the help.");
+        QTest::keyClick(w->TxtFind, Qt::Key_Return);
+        QCOMPARE(Messages::Test::shown().size(), 1);
+        QCOMPARE(w->TxtFind->selectedText(), QStringLiteral("zebracrossing"));
         QTest::keyClick(w->TxtFind, Qt::Key_Escape);
         QVERIFY(!w->FindBar->isVisible());
     }

@@ -57,6 +57,47 @@ void PlaceCellEditor(QWidget *form, Grid *grid, QLineEdit *text1)
     }
 }
 
+namespace {
+class FirstClickSelects : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QLineEdit *>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            m_fresh = true;
+            break;
+        case QEvent::KeyPress:
+            m_fresh = false;
+            break;
+        case QEvent::MouseButtonPress:
+            if (m_fresh && editor) {
+                editor->setFocus(Qt::MouseFocusReason);
+                m_fresh = false;
+                editor->selectAll();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool m_fresh = false;
+};
+} // namespace
+
+void selectAllOnFirstClick(QLineEdit *text1)
+{
+    text1->installEventFilter(new FirstClickSelects(text1));
+}
+
 bool GridKeyNav(QWidget *form, Grid *, int &step, int keyCode)
 {
     step = 1;

@@ -36,6 +36,10 @@ void ReportGridLayout(QWidget *form, int &rptWidth);
 
 // Lays the text box over the grid's current cell, loaded with the cell's text, and gives it focus.
 void PlaceCellEditor(QWidget *form, Grid *grid, QLineEdit *text1);
+// The editor lies over its cell: the first click on it after it took the focus is a click on the
+// cell, which selects the whole text (the next key replaces it), never a cursor placed inside the
+// old value. A key typed, or a second click, lets clicks place the cursor again.
+void selectAllOnFirstClick(QLineEdit *text1);
 // For Up and Down (Qt::Key_Up, Qt::Key_Down) while editing: step becomes -1 or 1 and the form's
 // Grid1 scrolls by one row when the row the caller moves to would leave the view. False for every
 // other key (step 1).

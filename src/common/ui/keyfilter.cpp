@@ -13,6 +13,10 @@
 
 namespace Common {
 
+// The longest date a date box takes: day, month and four-digit year with two separators, as
+// every regional order writes it (DateFmt).
+constexpr int DateBoxLength = 10;
+
 namespace {
 
 // Fires KeyFilter on the box's key presses and checks insertions that arrive without keys
@@ -123,6 +127,10 @@ public:
         }
         if (kept.size() != end - head)
             input = input.left(head) + kept + input.mid(end);
+        // A date box takes a date's length, counted after the blanks a paste brought are gone
+        // (a maximum length on the box would cut the pasted text before they are).
+        if (mode == KeyDate && input.size() > DateBoxLength)
+            return Invalid;
         return Acceptable;
     }
 

@@ -169,7 +169,7 @@ void resetPrtSetup()
     st().device.reset();
 }
 
-std::optional<Dialogs::PrinterChoice> PicturePrtSetup()
+std::optional<Dialogs::PrinterChoice> PicturePrtSetup(bool landscape)
 {
     const QStringList names = offeredPrinters();
     if (names.isEmpty()) {
@@ -183,6 +183,7 @@ std::optional<Dialogs::PrinterChoice> PicturePrtSetup()
     request.current =
         st().lastPrinter.isEmpty() ? QPrinterInfo::defaultPrinterName() : st().lastPrinter;
     request.offerPrintToFile = true;
+    request.landscape = landscape;
     std::optional<Dialogs::PrinterChoice> choice = Dialogs::choosePrinter(request);
     if (!choice)
         return std::nullopt;

@@ -25,7 +25,8 @@ void PrtSetup(int width, const QString &funcMode);
 // The printer dialog for a picture (a graph): print to file offered, no font step. Sets up
 // printerDevice() for the printer chosen (the "PDF file" printer asks for its file). Returns
 // nullopt when the user cancelled; the choice's toFile asks for a file of the picture instead.
-std::optional<Dialogs::PrinterChoice> PicturePrtSetup();
+// The dialog shows `landscape` as the orientation, and the page has the one chosen there.
+std::optional<Dialogs::PrinterChoice> PicturePrtSetup(bool landscape);
 
 // The printer device the set-up configured (one for the program, as its printer object).
 QPrinter &printerDevice();

@@ -197,6 +197,11 @@ private:
     // window manager frames it only then, with a frame that may be taller than the one it was
     // placed with. Until then each move or resize keeps its whole frame on the screen.
     static constexpr const char *Settling = "windowPlaceSettling";
+
+public:
+    static constexpr const char *OwnPlace = "windowPlaceOwn";
+
+private:
     static constexpr int SettleMs = 1000;
 
     static void keepOnScreen(QWidget *window)
@@ -218,6 +223,10 @@ private:
     {
         if (!placedWindow(window))
             return;
+        if (window->property(OwnPlace).toBool()) {
+            keepOnScreen(window);
+            return;
+        }
         const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
         if (!screen)
             return;
@@ -278,6 +287,11 @@ private:
 };
 
 } // namespace
+
+void placesItself(QWidget *window)
+{
+    window->setProperty(ButtonGuard::OwnPlace, true);
+}
 
 QPoint clearOfButtons(const QRect &wanted, const QList<QRect> &buttons, const QList<QRect> &others,
                       const QRect &screen)

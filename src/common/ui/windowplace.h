@@ -46,5 +46,8 @@ QRect centred(const QSize &frame, const QRect &owner, const QRect &screen);
 // windows open at that moment, and every dialog with an owner is centred on it (centred()). The
 // program calls it once at start-up.
 void keepButtonsClear();
+// A window with one place of its own (the help, docked at the screen's right edge): the rule
+// above leaves it where it puts itself, modal or not, and only keeps it on the screen.
+void placesItself(QWidget *window);
 
 } // namespace WindowPlace

@@ -118,7 +118,7 @@ void DAZEntry::buildControls()
             {OptDFreq, "OptDFreq", K::Option, "&Daily", {}, {}, "FrmFreq", {}, 3080},
             {OptAFreq, "OptAFreq", K::Option, "&Annually", {}, {}, "FrmFreq", S::Checked, 3080},
             {FrmDesign, "FrmDesign", K::Frame, "Report Design", {}, {}, "", S::Hidden},
-            {ChkDesign[0], "ChkDesign0", K::Check, "S&ince", {}, {}, "FrmDesign", S::Checked, 3003},
+            {ChkDesign[0], "ChkDesign0", K::Check, "S&ince", {}, {}, "FrmDesign", {}, 3003},
             {ChkDesign[1],
              "ChkDesign1",
              K::Check,

@@ -567,8 +567,6 @@ bool Graph::printTo(QPrinter &printer, bool prepared)
         cmdPrint->setEnabled(false);
         PrepPrint();
     }
-    // The page turns with the picture: landscape for a graph wider than tall.
-    printer.setPageOrientation(width() > height() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPainter painter;
     bool ok = painter.begin(&printer);
     if (ok) {
@@ -585,7 +583,8 @@ void Graph::printGraph()
 {
     if (!m_built || m_closed)
         return;
-    const std::optional<Dialogs::PrinterChoice> choice = VNCOM::PicturePrtSetup();
+    // The dialog offers the page the picture's shape: landscape for a graph wider than tall.
+    const std::optional<Dialogs::PrinterChoice> choice = VNCOM::PicturePrtSetup(width() > height());
     if (!choice)
         return;
     if (!choice->toFile) {

@@ -50,6 +50,13 @@ void exclamation(const QString &text)
     Messages::show(text, Messages::OkOnly, Messages::Exclamation);
 }
 
+// "Error 75.  /d/x.csv: No such file or directory": the file's error names the file, which may
+// have gone between the choice and the read.
+QString fileErrorText(const QString &error)
+{
+    return EventGuard::errorText(75, ImpFileName + QStringLiteral(": ") + error);
+}
+
 // An amount in the regional currency format; a text that is not a number as it stands.
 QString currencyText(const QString &text, bool *negative = nullptr)
 {
@@ -161,7 +168,7 @@ bool Import::SelImpFile()
     QString error;
     ImportRead::DataFile probe;
     if (!probe.open(ImpFileName, &error)) {
-        exclamation(EventGuard::errorText(75, error));
+        exclamation(fileErrorText(error));
         OpCancelled = true;
         return false;
     }
@@ -216,7 +223,8 @@ void Import::CmdImp_Click()
     // portfolios it created (known once the posting starts).
     int headers = 0;
     std::optional<QStringList> idsBefore;
-    const auto finish = [this, &headers, &idsBefore] {
+    qint64 recordsBefore = 0;
+    const auto finish = [this, &headers, &idsBefore, &recordsBefore] {
         Gauge1->setValue(Gauge1->maximum());
         Gauge1->hide();
         RecCnt = 0;
@@ -226,7 +234,8 @@ void Import::CmdImp_Click()
             information(QStringLiteral("Operation cancelled"));
         else if (idsBefore)
             information(
-                ImportSummary::completedText(headers, *idsBefore, ImportSummary::portfolioIds()));
+                ImportSummary::completedText(headers, *idsBefore, ImportSummary::portfolioIds(),
+                                             ImportSummary::transactionCount() - recordsBefore));
         else
             information(QStringLiteral("Operation completed"));
         OpCancelled = false;
@@ -234,7 +243,7 @@ void Import::CmdImp_Click()
     };
     const auto cancelledRead = [](const ImportRun::PassResult &pass) {
         if (!pass.opened) {
-            exclamation(pass.changed ? pass.error : EventGuard::errorText(75, pass.error));
+            exclamation(pass.changed ? pass.error : fileErrorText(pass.error));
             OpCancelled = true;
         }
         if (!OpCancelled)
@@ -273,6 +282,7 @@ void Import::CmdImp_Click()
         }
         headers = count.headers;
         idsBefore = ImportSummary::portfolioIds();
+        recordsBefore = ImportSummary::transactionCount();
         ImportStaging::withinMemory(ImpFileName, [&] {
             const ImportRun::PassResult staged = ImportRun::readFile(
                 ImpFileName, ImportLayout, m_recLen, single, ImportRun::Pass::Stage, &count.stamp);
@@ -324,7 +334,7 @@ void Import::CmdTest_Click()
     }
     QString error;
     if (!m_previewFile.open(ImpFileName, &error)) {
-        exclamation(EventGuard::errorText(75, error));
+        exclamation(fileErrorText(error));
         m_helpId = m_ownHelpId;
         return;
     }

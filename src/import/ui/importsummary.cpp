@@ -19,14 +19,25 @@ QStringList portfolioIds()
     return ids;
 }
 
-QString completedText(int headers, const QStringList &before, const QStringList &after)
+qint64 transactionCount()
 {
+    if (!TranDb.isOpen())
+        return 0;
+    return TranDb.openSnapshot(QStringLiteral("SELECT COUNT(*) FROM [Portf]"))
+        .field(0)
+        .toLongLong();
+}
+
+QString completedText(int headers, const QStringList &before, const QStringList &after,
+                      qint64 imported)
+{
+    // The lines left out are not called headings: a leading line may be anything that is no
+    // record (a line of 100 MB among them).
     QStringList lines;
     if (headers == 1)
-        lines << QStringLiteral("The first line was skipped: it holds no record (a heading).");
+        lines << QStringLiteral("The first line was skipped: it holds no record.");
     else if (headers > 1)
-        lines << QStringLiteral("The first %1 lines were skipped: they hold no records "
-                                "(headings).")
+        lines << QStringLiteral("The first %1 lines were skipped: they hold no records.")
                      .arg(headers);
     const QSet<QString> known(before.cbegin(), before.cend());
     QStringList created;
@@ -42,10 +53,9 @@ QString completedText(int headers, const QStringList &before, const QStringList 
         lines << QStringLiteral("New portfolios created for IDs the database did not hold: %1.  "
                                 "An undo of this import keeps them.")
                      .arg(created.join(QStringLiteral(", ")));
-    QString text = QStringLiteral("Operation completed");
-    if (!lines.isEmpty())
-        text += QStringLiteral("\n\n") + lines.join(u'\n');
-    return text;
+    lines << (imported == 1 ? QStringLiteral("1 record imported.")
+                            : QStringLiteral("%1 records imported.").arg(imported));
+    return QStringLiteral("Operation completed\n\n") + lines.join(u'\n');
 }
 
 } // namespace ImportSummary

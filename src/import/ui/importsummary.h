@@ -1,5 +1,6 @@
 // What an import's closing message says beyond "Operation completed": the leading lines it left
-// out and the portfolios it created for IDs the database did not hold.
+// out, the portfolios it created for IDs the database did not hold and how many records it
+// imported.
 #pragma once
 
 #include <QString>
@@ -10,9 +11,13 @@ namespace ImportSummary {
 // The trimmed IDs of the open database's portfolios, in ID order; empty without a database.
 QStringList portfolioIds();
 
-// "Operation completed", then, each on its own line after an empty one, the heading lines left
-// out (`headers`) and the portfolios found in `after` but not in `before`, which an undo of the
-// import keeps. Without either, "Operation completed" alone.
-QString completedText(int headers, const QStringList &before, const QStringList &after);
+// The number of transaction records of the open database; 0 without a database.
+qint64 transactionCount();
+
+// "Operation completed", then, each on its own line after an empty one, the leading lines left
+// out as holding no record (`headers`), the portfolios found in `after` but not in `before`,
+// which an undo of the import keeps, and the number of records imported ("3 records imported.").
+QString completedText(int headers, const QStringList &before, const QStringList &after,
+                      qint64 imported);
 
 } // namespace ImportSummary

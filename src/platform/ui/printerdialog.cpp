@@ -25,6 +25,7 @@ PrinterDialog::PrinterDialog(const Dialogs::PrinterRequest &request, QWidget *pa
     CboOrient = new QComboBox(this);
     CboOrient->setObjectName(QStringLiteral("CboOrient"));
     CboOrient->addItems({QStringLiteral("Portrait"), QStringLiteral("Landscape")});
+    CboOrient->setCurrentIndex(request.landscape ? 1 : 0);
     ChkToFile = new QCheckBox(QStringLiteral("Print to &file"), this);
     ChkToFile->setObjectName(QStringLiteral("ChkToFile"));
     ChkToFile->setVisible(request.offerPrintToFile);

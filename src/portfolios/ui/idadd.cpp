@@ -36,6 +36,7 @@ std::function<void()> s_handOver;
 // Designed places in twips.
 constexpr int LabelLeft = 60;
 constexpr int LabelWidth = 1515;
+constexpr int StarWidth = LabelWidth - 135; // "* Required Entries", from 195 twips
 constexpr int BoxLeft = 1680;
 constexpr int BoxHeight = 285;
 constexpr int BoxWidth = 2772;
@@ -217,11 +218,12 @@ IDAdd::IDAdd() : QDialog(mainWindow())
     CmdExit->setObjectName(QStringLiteral("CmdExit"));
     CmdExit->setAutoDefault(false);
 
-    // Tab order: ID, Name, Account, (type), Save, the address boxes to Taxpayer ID, Memo,
-    // Delete, Exit.
-    const QList<QWidget *> order{TxtID,    TxtName,  TxtAcct, CboPfType, CmdOK,  TxtAddr1,
-                                 TxtAddr2, TxtAddr3, TxtCity, TxtState,  TxtZIP, TxtCtry,
-                                 TxtPhone, TxtTID,   TxtMemo, CmdDel,    CmdExit};
+    // Tab order: ID, Name, Account, (type), the address boxes to Taxpayer ID, Memo, Save,
+    // Delete, Exit. Save stands at the window's top right: as the stop after Account it took the
+    // keys meant for Address 1 out of sight, so it follows the boxes.
+    const QList<QWidget *> order{TxtID,    TxtName, TxtAcct,  CboPfType, TxtAddr1, TxtAddr2,
+                                 TxtAddr3, TxtCity, TxtState, TxtZIP,    TxtCtry,  TxtPhone,
+                                 TxtTID,   TxtMemo, CmdOK,    CmdDel,    CmdExit};
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
 
@@ -260,7 +262,13 @@ void IDAdd::Form_Load()
     int widest = 0;
     for (QLabel *label : m_labels)
         widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()) + 2);
-    m_shift = std::max(0, widest * Screen::TppX() - LabelWidth);
+    int shift = widest * Screen::TppX() - LabelWidth;
+    // So does the one-line "* Required Entries" in its column below them, beside the memo box.
+    if (!ProEdition)
+        shift = std::max(shift, (LblStar->fontMetrics().horizontalAdvance(LblStar->text()) + 2) *
+                                        Screen::TppX() -
+                                    StarWidth);
+    m_shift = std::max(0, shift);
 
     const int width = ButtonLeft + m_shift + ButtonWidth + 2 * BorderW + 2 * LabelLeft;
     int left = MainForm ? MainForm->leftTwips() : 0;
@@ -346,7 +354,7 @@ void IDAdd::SetIDLayout()
     if (ProEdition) // the four lines 30 twips below the memo label, wrapped where a font is wider
         place(LblStar, 30, memoTop + BoxHeight + 30, BoxLeft + m_shift - 60, 1000);
     else // "* Required Entries" 500 twips below the Taxpayer ID label, beside the memo box
-        place(LblStar, 195, memoTop + 500, LabelWidth - 135, 240);
+        place(LblStar, 195, memoTop + 500, StarWidth + m_shift, 240);
     place(CmdOK, ButtonLeft + m_shift, 105, ButtonWidth, ButtonHeight);
     place(CmdDel, ButtonLeft + m_shift, 540, ButtonWidth, ButtonHeight);
     const int clientW = ButtonLeft + m_shift + ButtonWidth + 2 * LabelLeft;
@@ -556,7 +564,13 @@ bool IDAdd::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            focusNextChild();
+            // Enter after the last key field goes to Save, the design's quick path (ID, Name,
+            // Account, Enter, Enter stores the portfolio); Tab goes on to Address 1.
+            QObject *last = CboPfType->isVisible() ? static_cast<QObject *>(CboPfType) : TxtAcct;
+            if (watched == last && CmdOK->isEnabled())
+                CmdOK->setFocus(Qt::TabFocusReason);
+            else
+                focusNextChild();
             return true;
         }
         if (watched == TxtID && !key->text().isEmpty()) {

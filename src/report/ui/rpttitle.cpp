@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStorageInfo>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTreeView>
 
@@ -304,6 +306,19 @@ void RptTitle::resizeEvent(QResizeEvent *event)
 bool RptTitle::saveTitles()
 {
     const QString text = TxtTitle->toPlainText();
+    if (const int line = TitleStore::firstLongLine(text); line >= 0) {
+        // Stored, the line would lose its end: the user shortens it or breaks it first.
+        Messages::show(QStringLiteral("Title line %1 is longer than %2 characters.  Shorten it, "
+                                      "or start a new line with Ctrl+Enter.")
+                           .arg(line + 1)
+                           .arg(TitleStore::LineLength),
+                       Messages::OkOnly, Messages::Exclamation);
+        QTextCursor cursor(TxtTitle->document()->findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, TitleStore::LineLength);
+        TxtTitle->setTextCursor(cursor);
+        TxtTitle->setFocus();
+        return false;
+    }
     QString message;
     if (!TitleStore::save(text, &message)) {
         Messages::show(message, Messages::OkOnly, Messages::Exclamation);

@@ -54,6 +54,22 @@ void setDate(QLineEdit *box, int day)
     box->setText(Common::formatDay(day, DateFmt));
 }
 
+// "A - Alpha Fund": the portfolio a run writes for, as the window names it.
+QString portfolioLabel(const QString &id)
+{
+    QString label = id.trimmed();
+    try {
+        dao::Recordset rs = TranDb.openSnapshot(
+            QStringLiteral("SELECT [Name] FROM [NameInfo] WHERE [NmeID]=?"), {dao::Value(id)});
+        const QString name = rs.eof() ? QString() : rs.field(0).toString().trimmed();
+        if (!name.isEmpty() && name.compare(label, Qt::CaseInsensitive) != 0)
+            label += QStringLiteral(" - ") + name;
+    } catch (const dao::DaoError &) {
+        // Without its name the ID alone names the portfolio.
+    }
+    return label;
+}
+
 void refuseDate()
 {
     Messages::show(QStringLiteral("Invalid Date Entry"), Messages::OkOnly, Messages::Exclamation);
@@ -100,10 +116,12 @@ void MultEnt::openFrom(Portf *portf)
     window->show();
 }
 
-MultEnt::MultEnt(QWidget *opener) : QDialog(opener), m_pfId(CurPfID)
+MultEnt::MultEnt(QWidget *opener)
+    : QDialog(opener), m_pfId(CurPfID), m_pfLabel(portfolioLabel(CurPfID))
 {
     setObjectName(QStringLiteral("MultEnt"));
-    setWindowTitle(QStringLiteral("Recurring Entries"));
+    setWindowTitle(m_pfLabel.isEmpty() ? QStringLiteral("Recurring Entries")
+                                       : QStringLiteral("Recurring Entries for ") + m_pfLabel);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     QPalette pal = palette();
@@ -441,8 +459,10 @@ void MultEnt::CmdOK_Click()
             return;
     }
     const qint64 n = Recurring::recordCount(*begin, *end, frequency());
-    if (Messages::show(QStringLiteral("Create approximately %1 %2 records?").arg(n).arg(type),
-                       Messages::YesNo, Messages::NoIcon) != Messages::Yes)
+    const QString forPf = m_pfLabel.isEmpty() ? QString() : QStringLiteral(" for ") + m_pfLabel;
+    if (Messages::show(
+            QStringLiteral("Create approximately %1 %2 records%3?").arg(n).arg(type, forPf),
+            Messages::YesNo, Messages::NoIcon) != Messages::Yes)
         return;
 
     Recurring::Request request;

@@ -69,8 +69,10 @@ private:
     std::array<int, 2> m_lastScroll{0, 0};
     int m_helpId = 2102;
     // The portfolio the window was opened for: the transaction window stays usable while this
-    // one is open, so the current portfolio may change before OK.
+    // one is open, so the current portfolio may change before OK. The title and the question
+    // before a run name it (m_pfLabel: its ID and name).
     QString m_pfId;
+    QString m_pfLabel;
     bool m_programClose = false;
     bool m_leaving = false;
 };

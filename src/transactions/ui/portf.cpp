@@ -409,6 +409,8 @@ bool Portf::Form_Load()
     setTop(ChkDif, bottomOf(FrmType) + 90);
     setTop(Grid1, bottomOf(ChkDif) + 90);
     setTop(ChkFee, ctlTop(ChkDif));
+    // As wide as its widest caption, the one it has now (the design's width cut it).
+    ChkFee->resize(ChkFee->sizeHint().width(), ChkFee->height());
     ChkDif->setChecked(Settings::getSetting(QStringLiteral("BalDif"), QStringLiteral("0")) == u"1");
     SavedTopRow = 1;
     Grid1->raise();

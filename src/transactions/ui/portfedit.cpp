@@ -73,6 +73,7 @@ void Portf::installEditing()
     });
     // Installed after the key filter, so that Up, Down and Enter reach the editing first.
     Text1->installEventFilter(this);
+    Common::selectAllOnFirstClick(Text1);
     Grid1->installEventFilter(this);
     Grid1->viewport()->installEventFilter(this);
     connect(Text1, &QLineEdit::textChanged, this, EventGuard::guarded([this] { editorChanged(); }));

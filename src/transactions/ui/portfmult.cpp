@@ -218,6 +218,7 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
     });
     TxtDt->installEventFilter(this);
     Text1->installEventFilter(this);
+    Common::selectAllOnFirstClick(Text1);
     Grid1->installEventFilter(this);
     Grid1->viewport()->installEventFilter(this);
     for (QRadioButton *option : OptType)
@@ -320,6 +321,7 @@ void PortfMult::Form_Load()
     // Shown only for Balance, when ChkFee is not: it takes ChkFee's place beside the frames.
     setCtlGeometry(balanceBtn, ctlLeft(ChkFee), ctlTop(CmdScroll),
                    balanceBtn->sizeHint().width() * Screen::TppX(), ctlHeight(CmdScroll));
+    fitFeeBox();
     OpCancelled = false;
     GridLoad();
     if (OpCancelled) {
@@ -344,6 +346,11 @@ void PortfMult::Form_Load()
     m_styled = true;
     m_loaded = true;
     Form_Resize();
+    // Keys typed first go where the highlight is, the first row's Amount (a key typed on the
+    // grid opens its editor), not into the date box the tab order reaches first.
+    Grid1->setRow(1);
+    Grid1->setCol(3);
+    Grid1->setFocus();
 }
 
 void PortfMult::GridInit()
@@ -383,12 +390,15 @@ void PortfMult::GridInit()
                           w20}
             : QStringList{account ? QString(16, u'W') : QStringLiteral("WWWW"), w20,
                           QStringLiteral("WWithdrawal"), QStringLiteral("W9,999,999,999.99W"), w20};
+    // Every record type has the width of Balance's grid: the Memo column takes the room of the
+    // Unrealized Tax column the other types have not, so the window keeps one width.
+    const int balanceOnly = isBalance ? 0 : width(QStringLiteral("WUnrealized TaxW")) + px();
     qint64 sum = 0;
     for (int c = 0; c < Grid1->Cols(); ++c) {
         Grid1->setTextMatrix(0, c, headings.at(c));
         Grid1->setColAlignment(c, c == 3 || (isBalance && c == 4) ? Grid::AlignRight
                                                                   : Grid::AlignLeft);
-        Grid1->setColWidth(c, width(samples.at(c)));
+        Grid1->setColWidth(c, width(samples.at(c)) + (c == Grid1->Cols() - 1 ? balanceOnly : 0));
         sum += Grid1->ColWidth(c) + px();
     }
     Common::SaveColProportions(this);
@@ -615,14 +625,7 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (watched == Text1) {
         if (type == QEvent::FocusIn) {
-            m_editorFresh = true;
             handle([this] { editorGotFocus(); });
-        } else if (type == QEvent::MouseButtonPress && m_editorFresh) {
-            // The editor lies over the cell: a first click on it is a click on the cell, which
-            // selects the whole text (the first key replaces it), never a cursor placed inside.
-            m_editorFresh = false;
-            Text1->selectAll();
-            return true;
         } else if (type == QEvent::FocusOut) {
             // A message box over the window is no leaving. A click elsewhere stores what was
             // typed; a refused value keeps the editor on its cell.
@@ -635,7 +638,6 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
                 });
             }
         } else if (type == QEvent::KeyPress) {
-            m_editorFresh = false;
             const int key = static_cast<QKeyEvent *>(event)->key();
             // Tab commits and moves on as Enter does, but never empties a cell; Shift+Tab
             // commits and moves back.
@@ -812,20 +814,7 @@ void PortfMult::OptType_Click(int index)
         Grid1->setTopRow(1);
     CurTranType = QString(QChar::fromLatin1(TypeLetters[index]));
     GridInit();
-    const int w = Grid1->Width();
-    qint64 sum = 0;
-    for (int c = 0; c < Grid1->Cols(); ++c)
-        sum += Grid1->ColWidth(c) + px();
-    resize(Screen::twipsToPixelsX(int(sum + 2LL * Grid1->Left() + 5LL * px())), height());
-    if (index == 3 || index == 4) {
-        const int e = rightOf(ChkFee) + 4 * px();
-        if (e + ctlWidth(CmdScroll) - Grid1->Left() > w) {
-            Grid1->setWidth(e + ctlWidth(CmdScroll) - Grid1->Left());
-            setLeft(CmdScroll, e);
-            setLeft(CmdExit, e);
-        }
-        resize(Screen::twipsToPixelsX(2 * Grid1->Left() + Grid1->Width() + 4 * px()), height());
-    }
+    fitFeeBox();
     GridLoad();
     Common::GridScrollFit(Grid1, true);
     SetChkFee(QString());
@@ -1134,6 +1123,17 @@ bool PortfMult::AddNewRec()
     state.record = row.record;
     state.linked = row.linked;
     return true;
+}
+
+void PortfMult::fitFeeBox()
+{
+    const int e = rightOf(ChkFee) + 4 * px();
+    if (e + ctlWidth(CmdScroll) - Grid1->Left() > Grid1->Width()) {
+        Grid1->setWidth(e + ctlWidth(CmdScroll) - Grid1->Left());
+        setLeft(CmdScroll, e);
+        setLeft(CmdExit, e);
+    }
+    resize(Screen::twipsToPixelsX(2 * Grid1->Left() + Grid1->Width() + 4 * px()), height());
 }
 
 void PortfMult::SetChkFee(const QString &amountText)

@@ -48,6 +48,9 @@ public:
     bool AddNewRec();
     // Caption, colour and visibility of ChkFee for the amount being entered.
     void SetChkFee(const QString &amountText);
+    // Widens the grid, and the window with it, where the Fee box beside the frames needs more
+    // room than the grid leaves; the same for every record type.
+    void fitFeeBox();
 
     // The portfolio ID grid row `row` belongs to (whatever column 0 shows).
     QString rowPfId(int row) const;
@@ -125,8 +128,6 @@ private:
     int m_helpContext = HelpContext;
     bool m_styled = false;
     bool m_loaded = false;
-    // The editor was just laid over its cell and nothing was typed or clicked in it yet.
-    bool m_editorFresh = false;
     bool m_opening = false; // Grid1_Click is running
     bool m_leaving = false; // leaveCell is running
 };

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QRadioButton>
+#include <QShortcutEvent>
 
 namespace TransactionsUi {
 
@@ -51,6 +52,17 @@ void layOutOptions(QGroupBox *frame, const QList<QRadioButton *> &options, int m
 bool typeOptionKey(const std::array<QRadioButton *, 5> &options, int index, QEvent *event,
                    const std::function<void()> &apply, bool sideArrowsApply)
 {
+    if (event->type() == QEvent::Shortcut) {
+        // Alt+B, Alt+D, ...: the button's own answer clicks it a tenth of a second later, and
+        // the keys typed meanwhile went to the option instead of the record it starts. Clicked
+        // at once, the keys typed ahead follow it to the editor.
+        if (static_cast<QShortcutEvent *>(event)->isAmbiguous())
+            return false;
+        QRadioButton *option = options[size_t(index)];
+        option->setFocus(Qt::ShortcutFocusReason);
+        option->click();
+        return true;
+    }
     if (event->type() == QEvent::KeyRelease) {
         InSetup = false;
         return false;

@@ -30,8 +30,8 @@ void layOutOptions(QGroupBox *frame, const QList<QRadioButton *> &options, int m
 
 // Keys on record-type option `index`: Enter selects it and runs apply; Up and Down select the
 // option before or after it (round the row), and Left and Right move the selection unless
-// sideArrowsApply; those moves run with InSetup set, so the option change starts nothing. True
-// when the event was used.
+// sideArrowsApply; those moves run with InSetup set, so the option change starts nothing. The
+// option's Alt key clicks it at once. True when the event was used.
 bool typeOptionKey(const std::array<QRadioButton *, 5> &options, int index, QEvent *event,
                    const std::function<void()> &apply, bool sideArrowsApply = false);
 

@@ -327,6 +327,9 @@ void TestEntryGroups::designSetting()
     for (int i = 1; i <= 8; ++i)
         QCOMPARE(w->ChkDesign[i]->isChecked(), shown.contains(i));
     QVERIFY(!w->ChkDesign[0]->isVisibleTo(w.get()));
+    // The hidden "Since" box, whose state the Report button hands to the run, asks for no
+    // column: the report printed one reading "N/A" for every portfolio.
+    QVERIFY(!w->ChkDesign[0]->isChecked());
     w->ChkDesign[3]->setChecked(!w->ChkDesign[3]->isChecked());
     w->ChkExtended->click();
     QString expected;

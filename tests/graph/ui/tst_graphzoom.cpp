@@ -36,6 +36,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace GraphWindowFixture;
 
 namespace {
@@ -668,9 +670,21 @@ void TestGraphZoom::printToPdf()
     const QImage before = g->grab().toImage();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("graph.pdf"));
-    Dialogs::Test::answerPrinter(choosePrinter(false), QStringLiteral("Print"));
+    // The user keeps the orientation the dialog shows.
+    Dialogs::PrinterChoice kept = choosePrinter(false);
+    kept.landscape = true;
+    Dialogs::Test::answerPrinter(kept, QStringLiteral("Print"));
     Dialogs::Test::answerPath(pdf);
     g->cmdPrint->click();
+    // The dialog said Landscape for the wide graph (it said Portrait, and the page came out
+    // landscape all the same).
+    const QList<Dialogs::Shown> &shown = Dialogs::Test::shown();
+    const auto printer = std::find_if(shown.begin(), shown.end(), [](const Dialogs::Shown &s) {
+        return s.kind == Dialogs::Printer;
+    });
+    QVERIFY(printer != shown.end());
+    QVERIFY2(printer->printer.landscape,
+             qPrintable(QStringLiteral("graph %1x%2").arg(g->width()).arg(g->height())));
     QFile f(pdf);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray data = f.readAll();

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,13 +149,16 @@ const QByteArray Example = "ID,Type,Date,Amount,Tax,Memo\r\n"
                            "AB,W,01/15/2005,-250,3,\r\n"
                            "CD,F,123104,-5,,Fee\r\n";
 
-// The example's closing message on a database without portfolios: its heading line was left out,
-// AB and CD were created (and stay after an undo, which deletes transactions only).
+// The example's closing message on a database without portfolios: its heading line was left out
+// (not called a heading: the message cannot know what a leading line held), AB and CD were
+// created (and stay after an undo, which deletes transactions only), and its three records
+// imported.
 const QString ExampleCompleted =
     QStringLiteral("Operation completed\n\n"
-                   "The first line was skipped: it holds no record (a heading).\n"
+                   "The first line was skipped: it holds no record.\n"
                    "New portfolios created for IDs the database did not hold: AB, CD.  "
-                   "An undo of this import keeps them.");
+                   "An undo of this import keeps them.\n"
+                   "3 records imported.");
 
 } // namespace
 
@@ -170,6 +174,24 @@ private slots:
         Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
     }
     void cleanup() { ImportWinFixture::cleanup(); }
+
+    // A chosen file that cannot be read (gone, or no regular file): the message names it; it
+    // said "Error 75.  No such file or directory" and left the user to guess which file.
+    void fileErrorNamesTheFile()
+    {
+        DbFixture db;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("folder.csv");
+        QVERIFY(QDir().mkpath(path));
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        Dlg::answerPath(path, QStringLiteral("Select Import File"));
+        answer(Messages::Ok, QStringLiteral("Error 75.  ") + path + QStringLiteral(": "));
+        QTest::mouseClick(w->CmdImp, Qt::LeftButton);
+        QCOMPARE(Messages::Test::shown().size(), 1);
+        QCOMPARE(shortRows().size(), 0);
+        delete w;
+    }
 
     // The example: no question (the heading counts as a header), AB and CD added with their
     // rows, and the closing message names the heading left out and the two new portfolios; the

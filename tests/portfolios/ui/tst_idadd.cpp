@@ -160,6 +160,32 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM [NameInfo]"), 1);
     }
 
+    // Tab from each box reaches the box below it (Save after the Account box took the keys meant
+    // for Address 1 out of sight); Save, then Exit follow the Memo. Enter after the Account still
+    // goes to Save (firstRun).
+    void tabOrder()
+    {
+        DbFixture db;
+        db.addPortfolio("Z");
+        IDAdd *w = openAdd();
+        QTest::keyClicks(w->TxtID, "b");
+        w->TxtName->setText(QStringLiteral("Bond Fund"));
+        QVERIFY(w->CmdOK->isEnabled());
+        w->TxtAcct->setFocus();
+        QTest::keyClick(w->TxtAcct, Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "12 Main St");
+        QCOMPARE(w->TxtAddr1->text(), QStringLiteral("12 Main St"));
+        const QStringList expected{"TxtAddr2", "TxtAddr3", "TxtCity",  "TxtState",
+                                   "TxtZIP",   "TxtCtry",  "TxtPhone", "TxtTID",
+                                   "TxtMemo",  "CmdOK",    "CmdExit"};
+        QStringList reached;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, expected);
+    }
+
     void saveAdds()
     {
         DbFixture db;

@@ -612,8 +612,9 @@ private slots:
         const QString blank60 = pad(QString(), 60);
         QTest::newRow("no final line break")
             << "First\nSecond" << QStringList{pad("First", 60), pad("Second", 60)};
-        QTest::newRow("75 characters")
-            << QString(75, QLatin1Char('x')) << QStringList{QString(60, QLatin1Char('x'))};
+        QTest::newRow("60 characters and trailing blanks")
+            << QString(60, QLatin1Char('x')) + QStringLiteral("   ")
+            << QStringList{QString(60, QLatin1Char('x'))};
         QTest::newRow("empty line between") << "One\n\nTwo\n"
                                             << QStringList{pad("One", 60), blank60, pad("Two", 60)};
         QTest::newRow("leading blanks") << "  Indented" << QStringList{pad("  Indented", 60)};
@@ -642,6 +643,32 @@ private slots:
             QCOMPARE(again.TxtTitle->toPlainText().section(QLatin1Char('\n'), 0, 0),
                      stored[0].trimmed());
         }
+    }
+
+    // A line typed longer than a stored row holds: Save says so and stores nothing (it stored the
+    // first 60 characters without a word); the editor keeps the text, the cursor at the 61st
+    // character of that line.
+    void longTitleLineRefused()
+    {
+        DbFixture db;
+        QVERIFY(TitleStore::save(QStringLiteral("Old title"), nullptr));
+        FuncMode = Mode::RptTitle;
+        RptTitle form;
+        form.show();
+        form.TxtTitle->clear();
+        form.TxtTitle->setFocus();
+        const QString second = QString(60, QLatin1Char('y')) + QStringLiteral("zz");
+        QTest::keyClicks(form.TxtTitle, QStringLiteral("Short"));
+        QTest::keyClick(form.TxtTitle, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClicks(form.TxtTitle, second);
+        Messages::Test::answer(Messages::Ok, QStringLiteral("Title line 2 is longer than 60"));
+        QTest::mouseClick(form.CmdOK, Qt::LeftButton);
+        QCOMPARE(messages().size(), 1);
+        QCOMPARE(ReportTitles::rows(), QStringList{pad(QStringLiteral("Old title"), 60)});
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.TxtTitle->toPlainText(), QStringLiteral("Short\n") + second);
+        QCOMPARE(form.TxtTitle->textCursor().blockNumber(), 1);
+        QCOMPARE(form.TxtTitle->textCursor().positionInBlock(), 60);
     }
 
     void titleSaveFails_data()
@@ -820,8 +847,11 @@ private slots:
         HtmlHelp = true;
         bool answered = true;
         NewDbNotice notice([&](bool answer) { answered = answer; });
-        QCOMPARE(notice.height(), Screen::twipsToPixelsY(6000));
         notice.show();
+        // As high as its text once shown (tst_filemenu holds the room left below it).
+        QVERIFY(QTest::qWaitForWindowExposed(&notice));
+        QCoreApplication::processEvents();
+        QVERIFY(!notice.TxtTitle->verticalScrollBar()->isVisible());
         QTest::keyClick(&notice, Qt::Key_F1);
         QVERIFY(notice.isVisible());
         QVERIFY(Common::lastHelpAddress().contains(

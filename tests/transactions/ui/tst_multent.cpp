@@ -86,13 +86,15 @@ void runRecurring(Portf *portf, const std::function<void(MultEnt *)> &inside)
 }
 
 // A run of three monthly deposits of 100, January to March 2024, confirmed and started with OK.
-void runMonthlyDeposits(MultEnt *w)
+// The question names the portfolio written for: `question` is its whole text.
+void runMonthlyDeposits(MultEnt *w,
+                        const QString &question = QStringLiteral("3 Deposit records for A?"))
 {
     chooseType(w, QStringLiteral("Deposit"));
     w->TxtAmt->setText(QStringLiteral("100"));
     w->TxtBegDt->setText(QStringLiteral("01/31/2024"));
     w->TxtEndDt->setText(QStringLiteral("03/31/2024"));
-    answer(Messages::Yes, "Create approximately 3 Deposit records?");
+    answer(Messages::Yes, question);
     w->CmdOK->click();
 }
 
@@ -317,20 +319,20 @@ private slots:
             << ""
             << "01/31/2024"
             << QStringList{"Create Balance records with Zero Amount?",
-                           "Create approximately 4 Balance records?"}
+                           "Create approximately 4 Balance records for A?"}
             << false << qint64(0);
         QTest::newRow("zero Balance, Yes, Yes")
             << "Balance"
             << ""
             << "01/31/2024"
             << QStringList{"Create Balance records with Zero Amount?",
-                           "Create approximately 4 Balance records?"}
+                           "Create approximately 4 Balance records for A?"}
             << true << qint64(4);
         // 01/31, 02/29, 03/31 and 04/30 2024: four month ends.
         QTest::newRow("Tax of -50")
             << "Tax"
             << "-50"
-            << "01/31/2024" << QStringList{"Create approximately 4 Tax records?"} << true
+            << "01/31/2024" << QStringList{"Create approximately 4 Tax records for A?"} << true
             << qint64(4);
     }
     void okQuestions()
@@ -378,7 +380,7 @@ private slots:
         w->TxtMemo->setText(QStringLiteral("monthly"));
         w->TxtBegDt->setText(QStringLiteral("01/31/2024"));
         w->TxtEndDt->setText(QStringLiteral("04/30/2024"));
-        answer(Messages::Yes, "Create approximately 4 Deposit records?");
+        answer(Messages::Yes, "Create approximately 4 Deposit records for A?");
         answer(Messages::Ok, "Insufficient disk space to add new record.");
         w->CmdOK_Click();
         QCOMPARE(recordCount(), 0);
@@ -418,16 +420,27 @@ private slots:
     }
 
     // The window stands beside the transaction window, which stays usable: a run started after
-    // the user chose another portfolio there still writes for the portfolio it was opened for.
+    // the user chose another portfolio there still writes for the portfolio it was opened for,
+    // and the window's title and its question before the run name that portfolio.
     void runKeepsItsPortfolio()
     {
         DbFixture db;
-        db.addPortfolio("A");
-        db.addPortfolio("B");
+        db.addPortfolio("A", "Alpha Fund");
+        db.addPortfolio("B", "Beta Fund");
         auto portf = openPortf();
         runRecurring(portf.get(), [&](MultEnt *w) {
-            CurPfID = QStringLiteral("B  ");
-            runMonthlyDeposits(w);
+            QCOMPARE(w->windowTitle(), QStringLiteral("Recurring Entries for A - Alpha Fund"));
+            int beta = -1;
+            for (int i = 0; i < portf->CboID->count(); ++i) {
+                if (portf->CboID->itemText(i).contains(u"Beta Fund"))
+                    beta = i;
+            }
+            QVERIFY(beta >= 0);
+            portf->CboID->setCurrentIndex(beta);
+            QCOMPARE(CurPfID.trimmed(), QStringLiteral("B"));
+            QCOMPARE(w->windowTitle(), QStringLiteral("Recurring Entries for A - Alpha Fund"));
+            runMonthlyDeposits(
+                w, QStringLiteral("Create approximately 3 Deposit records for A - Alpha Fund?"));
         });
         dao::Recordset rs =
             TranDb.openSnapshot(QStringLiteral("SELECT COUNT(*) FROM [Portf] WHERE [PF ID] = 'A'"));

@@ -99,6 +99,8 @@ private slots:
     void entryRoad_data();
     void entryRoad();
     void typedDeposit();
+    void altKeyTypedAhead_data();
+    void altKeyTypedAhead();
     void clicks();
     void leavingChangedRow_data();
     void leavingChangedRow();
@@ -236,6 +238,32 @@ void TestPortfEdit::typedDeposit()
     QCOMPARE(box.buttons, Messages::OkCancel);
     QCOMPARE(box.icon, Messages::NoIcon);
     QCOMPARE(box.defaultButton, Messages::DefaultFirst);
+}
+
+// Alt+B or Alt+D and the date typed at once after it, before any event could run: the keys reach
+// the new record's date cell (they went to the option while its click waited a tenth of a second,
+// and what came after gave "Invalid Date Entry").
+void TestPortfEdit::altKeyTypedAhead_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("Alt+B") << int(Qt::Key_B) << "Balance";
+    QTest::newRow("Alt+D") << int(Qt::Key_D) << "Deposit";
+}
+
+void TestPortfEdit::altKeyTypedAhead()
+{
+    QFETCH(int, key);
+    QFETCH(QString, type);
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    QTest::keyClick(w.get(), Qt::Key(key), Qt::AltModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("08/31/2024"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(w->Grid1->TextMatrix(1, 0), type);
+    QCOMPARE(w->Grid1->TextMatrix(1, 1), QStringLiteral("08/31/2024"));
+    QCOMPARE(w->Grid1->Col(), 2);
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
 }
 
 void TestPortfEdit::clicks()
@@ -560,6 +588,14 @@ void TestPortfEdit::chkFee()
     w->SetChkFee(amount);
     QCOMPARE(w->ChkFee->text(), caption);
     QCOMPARE(w->ChkFee->palette().color(QPalette::WindowText).rgba(), color);
+    // The whole caption in sight, in the window (its design width cut it after "...of Fee rec").
+    QVERIFY2(w->ChkFee->width() >= w->ChkFee->sizeHint().width() &&
+                 w->ChkFee->geometry().right() < w->width(),
+             qPrintable(QStringLiteral("box %1 px wide at %2, its caption needs %3, window %4")
+                            .arg(w->ChkFee->width())
+                            .arg(w->ChkFee->x())
+                            .arg(w->ChkFee->sizeHint().width())
+                            .arg(w->width())));
     // Another type hides the box and leaves its caption.
     w->OptType[1]->click();
     QVERIFY(!w->ChkFee->isVisible());
@@ -682,16 +718,24 @@ void TestPortfEdit::saveWhileTyping_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("cash");
     QTest::addColumn<QString>("memo");
+    QTest::addColumn<bool>("clickedAgain"); // a click on the open editor at its left edge
     QTest::newRow("new record's first amount") << 1 << 2 << "150"
                                                << "2024-08-31"
                                                << "W"
                                                << "150"
-                                               << "";
+                                               << "" << false;
     QTest::newRow("stored record's memo") << 4 << 4 << "rent"
                                           << "2024-07-01"
                                           << "D"
                                           << "250.5"
-                                          << "rent";
+                                          << "rent" << false;
+    // The click selects the old 100.00 as the click on the cell did: 650 replaces it (the
+    // cursor placed before it stored 650,100.00).
+    QTest::newRow("stored amount, its editor clicked again") << 3 << 2 << "650"
+                                                             << "2024-08-15"
+                                                             << "W"
+                                                             << "650"
+                                                             << "" << true;
 }
 
 void TestPortfEdit::saveWhileTyping()
@@ -703,6 +747,7 @@ void TestPortfEdit::saveWhileTyping()
     QFETCH(QString, type);
     QFETCH(QString, cash);
     QFETCH(QString, memo);
+    QFETCH(bool, clickedAgain);
     DbFixture db;
     auto w = PortfWindow::openOnSamples(db);
     if (row == 1) {
@@ -712,6 +757,11 @@ void TestPortfEdit::saveWhileTyping()
         clickCell(*w, row, col);
     }
     QCOMPARE(w->Grid1->Col(), col);
+    if (clickedAgain) {
+        QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+        QTest::mouseClick(w->Text1, Qt::LeftButton, {}, QPoint(2, w->Text1->height() / 2));
+        QCOMPARE(w->Text1->selectedText(), QStringLiteral("100.00"));
+    }
     QTest::keyClicks(w->Text1, typed.left(1));
     QVERIFY(w->CmdOK->isEnabled());
     if (row == 1) {

@@ -164,8 +164,9 @@ private slots:
     void feeWithLinked();
     void lockedRows();
     void dateBox();
+    void keysAtOpening();
     void typeOptionKeys();
-    void feeWidensWindow();
+    void oneWidthForEveryType();
     void storeFails();
     void typedSequence();
     void clickMovesEditorOnLaterDates();
@@ -500,6 +501,30 @@ void TestPortfMult::dateBox()
     QCOMPARE(Messages::Test::shown().last().icon, Messages::Exclamation);
 }
 
+// The window opens with the first row's Amount highlighted: keys typed at once land there (they
+// went to the date box, which took them all). The date box takes a date's length and no more.
+void TestPortfMult::keysAtOpening()
+{
+    DbFixture db;
+    addPortfolios(db);
+    auto w = openWindow();
+    QCOMPARE(w->Grid1->Row(), 1);
+    QCOMPARE(w->Grid1->Col(), 3);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Grid1);
+    typeKeys(QStringLiteral("6"));
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    typeKeys(QStringLiteral("50"));
+    QCOMPARE(w->Text1->text(), QStringLiteral("650"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(w->Grid1->TextMatrix(1, 3), QStringLiteral("650.00"));
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("06/15/2026")); // today, untouched
+
+    w->TxtDt->setFocus();
+    w->TxtDt->selectAll();
+    QTest::keyClicks(w->TxtDt, QStringLiteral("12/16/20252610002000"));
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("12/16/2025"));
+}
+
 // Down on the type options only moves the selection; Enter applies it.
 void TestPortfMult::typeOptionKeys()
 {
@@ -517,20 +542,29 @@ void TestPortfMult::typeOptionKeys()
     QCOMPARE(w->Grid1->TextMatrix(1, 2), QStringLiteral("Deposit"));
 }
 
-void TestPortfMult::feeWidensWindow()
+// The window kept one width whatever the record type (it jumped between 858 and 756 pixels): the
+// Fee and Tax box shows its whole caption, left of the Restore Scroll button, for every type.
+void TestPortfMult::oneWidthForEveryType()
 {
     DbFixture db;
     addPortfolios(db);
     auto w = openWindow();
-    chooseType(*w, 1);
-    const int narrow = w->width();
-    chooseType(*w, 3);
-    QVERIFY(w->ChkFee->isVisible());
-    QVERIFY(w->width() > narrow);
-    QVERIFY(w->ChkFee->geometry().right() < w->CmdScroll->geometry().left());
-    QVERIFY(w->CmdScroll->geometry().right() <= w->width());
-    chooseType(*w, 1);
-    QVERIFY(!w->ChkFee->isVisible());
+    const int opened = w->width();
+    const char *const names[] = {"Balance", "Deposit", "Withdrawal", "Fee", "Tax"};
+    for (int type : {1, 2, 3, 4, 0, 3}) {
+        chooseType(*w, type);
+        const QString where = QStringLiteral("%1: window %2 px, opened at %3 px")
+                                  .arg(QLatin1String(names[type]))
+                                  .arg(w->width())
+                                  .arg(opened);
+        QVERIFY2(w->width() == opened, qPrintable(where));
+        QCOMPARE(w->ChkFee->isVisible(), type == 3 || type == 4);
+        // The widest caption, the one of an amount not typed yet.
+        QVERIFY2(w->ChkFee->width() >= w->ChkFee->sizeHint().width(), qPrintable(where));
+        QVERIFY2(w->ChkFee->geometry().right() < w->CmdScroll->geometry().left(),
+                 qPrintable(where));
+        QVERIFY2(w->CmdScroll->geometry().right() <= w->width(), qPrintable(where));
+    }
 }
 
 // A Fee whose linked record the database refuses: the message, nothing stored, the typed amount
