@@ -470,8 +470,11 @@ bool printTable(MdbHandle *mdb, const char *name)
 {
     std::string tableName(name);
     MdbTableDef *table = mdb_read_table_by_name(mdb, tableName.data(), MDB_TABLE);
-    if (!table)
+    if (!table) {
+        // The file has no table of that name: said, so that the refusal can name it.
+        std::printf("M %s\n", name);
         return false;
+    }
     // A damaged definition gives no column list, fewer columns than it counts or more than the
     // format allows.
     if (table->num_cols > MaxColumns || !mdb_read_columns(table) || !table->columns ||

@@ -3,6 +3,7 @@
 
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
+#include "common/ui/formlook.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -10,12 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 NewDbNotice::NewDbNotice(const std::function<void(bool)> &answer, QWidget *parent)
     : QDialog(parent), m_answer(answer)
@@ -67,13 +65,7 @@ NewDbNotice::NewDbNotice(const std::function<void(bool)> &answer, QWidget *paren
 void NewDbNotice::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // The text is laid out in the font and at the width the box has now: it grows or shrinks by
-    // what the last line leaves or lacks.
-    QTextCursor end(TxtTitle->document());
-    end.movePosition(QTextCursor::End);
-    const int bottom = TxtTitle->cursorRect(end).bottom() + 1 +
-                       int(std::ceil(TxtTitle->document()->documentMargin()));
-    resize(width(), height() + bottom - TxtTitle->viewport()->height());
+    Common::fitHeightToText(this, TxtTitle);
 }
 
 void NewDbNotice::keyPressEvent(QKeyEvent *event)

@@ -323,6 +323,12 @@ constexpr Needed TranColumns[] = {{0, "PF ID", nullptr},          {1, "Date", nu
                                   {2, "Type", nullptr},           {3, nullptr, "the amount"},
                                   {4, nullptr, "the tax amount"}, {5, nullptr, "the memo"}};
 
+// The refusal's detail for a file without one of the two tables the import reads.
+QString noTable(const QString &tableName)
+{
+    return QStringLiteral("it has no table %1").arg(tableName);
+}
+
 // Empty when the table has every column the import reads; else what is missing.
 template <size_t N>
 QString missingColumn(const QString &tableName, const QStringList &names, const Needed (&needed)[N])
@@ -389,6 +395,10 @@ std::optional<Source> sqliteSource(const QString &path, QString &why)
         for (const bool portfolios : {true, false}) {
             const QString name =
                 portfolios ? QStringLiteral("PortfolioID") : QStringLiteral("Portf");
+            if (!db.hasTable(name)) {
+                why = unreadable(path, noTable(name));
+                return std::nullopt;
+            }
             QStringList names;
             for (const dao::FieldDef &field : db.tableDef(name).fields)
                 names << field.name;
@@ -528,8 +538,8 @@ private:
 
 // The reader's lines, taken one at a time as they arrive: "T <table> <columns>", "C <names>",
 // "W <warnings>" before a row that holds a value the reader could not read whole, "R <values>",
-// "E"; or "P" alone (a protected file). Each row goes into the source at once; a row after "W"
-// is left out, with the reader's warnings as its reason.
+// "E"; or "P" alone (a protected file); "M <table>" where the file has no such table. Each row goes
+// into the source at once; a row after "W" is left out, with the reader's warnings as its reason.
 class ReaderLines
 {
 public:
@@ -561,6 +571,8 @@ public:
         }
         if (line.startsWith("R ") && table && named)
             return takeRow(line.sliced(2));
+        if (line.startsWith("M ") && (!table || named) && damage.isNull())
+            return refuse(noTable(QString::fromUtf8(line.sliced(2))));
         return outOfShape();
     }
 

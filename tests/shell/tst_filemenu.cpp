@@ -22,6 +22,7 @@
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 #include "support/ui/modalwait.h"
+#include "support/ui/textfit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +35,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
 
@@ -56,22 +56,9 @@ void answerNewDbNotice(bool create)
         QCOMPARE(notice->windowTitle(), QStringLiteral("New Database"));
         // The box is as high as its text: the last line in sight, less than three lines of
         // empty room below it (it was 400 pixels high, two thirds of it empty).
-        QPlainTextEdit *text = notice->TxtTitle;
-        QTextCursor end(text->document());
-        end.movePosition(QTextCursor::End);
-        const int lastLine = text->cursorRect(end).bottom();
-        const int room = text->viewport()->height();
-        const int line = text->fontMetrics().lineSpacing();
-        const QSize box = notice->size();
+        const QString misfit = TextFit::problem(notice->TxtTitle);
         (create ? notice->CmdNew : notice->CmdCancel)->click();
-        QVERIFY2(
-            lastLine <= room && room - lastLine < 3 * line,
-            qPrintable(QStringLiteral("last line ends at %1 of %2 px, a line is %3 px, box %4x%5")
-                           .arg(lastLine)
-                           .arg(room)
-                           .arg(line)
-                           .arg(box.width())
-                           .arg(box.height())));
+        QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
     });
 }
 

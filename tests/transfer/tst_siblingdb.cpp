@@ -449,7 +449,8 @@ void TestSiblingDb::unreadableSources()
     // A database without the two tables.
     const QString other = dir.filePath("other.mdb");
     dao::Database::create(other).close();
-    answer(Messages::Ok, other + " could not be read as a Tessaline database.");
+    answer(Messages::Ok,
+           other + " could not be read as a Tessaline database: it has no table PortfolioID.");
     SiblingDb::UndoTLImp(other);
     answer(Messages::Ok, CurDbPath + " is the database that is open; it cannot be its own source.");
     SiblingDb::CnvSiblingDb(CurDbPath, empty);
@@ -610,6 +611,15 @@ void TestSiblingDb::readerCaps_data()
         << QByteArray("cat <<'X'\nT PortfolioID 18\n") + PfColumnLine +
                "X\nwhile :; do tail -n 1 wide.txt; done\n"
         << qint64(0) << 0 << qint64(0) << "%1 could not be read as a Tessaline database.";
+    // The reader names a table the file lacks, first or second; the refusal says which.
+    QTest::newRow("no portfolio table")
+        << QByteArray("echo 'M PortfolioID'\nexit 2\n") << qint64(0) << 0 << qint64(0)
+        << "%1 could not be read as a Tessaline database: it has no table PortfolioID.";
+    QTest::newRow("no transaction table")
+        << QByteArray("cat <<'X'\nT PortfolioID 18\n") + PfColumnLine +
+               "X\necho 'M Portf'\nexit 2\n"
+        << qint64(0) << 0 << qint64(0)
+        << "%1 could not be read as a Tessaline database: it has no table Portf.";
     QTest::newRow("a line without end")
         << QByteArray("echo 'T PortfolioID 18'\nexec cat /dev/zero\n") << (qint64(64) << 20) << 0
         << qint64(0) << "%1 could not be read as a Tessaline database.";

@@ -12,8 +12,12 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSet>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <cmath>
 
 namespace Common {
 namespace {
@@ -293,6 +297,15 @@ void ImportRuler(QWidget *form)
         ones->setText(importRulerOnes());
     if (auto *tens = form->findChild<QLabel *>(QStringLiteral("LblTens")))
         tens->setText(importRulerTens());
+}
+
+void fitHeightToText(QWidget *window, QPlainTextEdit *text)
+{
+    QTextCursor end(text->document());
+    end.movePosition(QTextCursor::End);
+    const int bottom =
+        text->cursorRect(end).bottom() + 1 + int(std::ceil(text->document()->documentMargin()));
+    window->resize(window->width(), window->height() + bottom - text->viewport()->height());
 }
 
 } // namespace Common

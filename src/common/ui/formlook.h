@@ -8,6 +8,7 @@
 #include <QString>
 
 class QGroupBox;
+class QPlainTextEdit;
 class QWidget;
 
 namespace Common {
@@ -42,6 +43,9 @@ void BoxFrames(QWidget *form);
 void EnableFrameOpts(QWidget *form, QGroupBox *frame, bool enabled);
 // The character-position ruler of the import layout editor in LblOnes and LblTens.
 void ImportRuler(QWidget *form);
+// The window grows or shrinks by what the text box's last line leaves or lacks, laid out in the
+// font and at the width the box has now, so that a notice is as high as its text.
+void fitHeightToText(QWidget *window, QPlainTextEdit *text);
 
 } // namespace Common
 

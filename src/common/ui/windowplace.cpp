@@ -22,6 +22,12 @@
 
 namespace WindowPlace {
 
+namespace {
+// The frame position last asked for a window not framed yet (moveFrame).
+constexpr const char *FramePlace = "windowPlaceFrame";
+QMargins frameMargins(const QWidget *window);
+} // namespace
+
 void moveFrame(QWidget *window, const QPoint &topLeft)
 {
     // Moved even to the place it has: the move marks it as placed by the program (a dialog
@@ -29,10 +35,14 @@ void moveFrame(QWidget *window, const QPoint &topLeft)
     window->move(topLeft);
     // A window shown but not framed yet has no frame the toolkit knows of: a move places its
     // client area, and the window manager then puts the caption bar above it, over whatever
-    // the place was to keep clear. Asked for by its frame, the frame goes there.
+    // the place was to keep clear. Asked for by its frame, the frame goes there; the place is
+    // kept so that a resize before the frame comes, which asks for the client's place again,
+    // asks for the frame's once more (keepFramePlace).
     if (QWindow *handle = window->windowHandle();
-        handle && window->isWindow() && window->frameGeometry() == window->geometry())
+        handle && window->isWindow() && frameMargins(window).isNull()) {
         handle->setFramePosition(topLeft);
+        window->setProperty(FramePlace, topLeft);
+    }
 }
 
 void placeOuter(QWidget *window, double left, double top, double width, double height)
@@ -187,6 +197,8 @@ protected:
             }
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                    window->isWindow() && window->property(Settling).toBool()) {
+            if (event->type() == QEvent::Resize)
+                keepFramePlace(window);
             keepOnScreen(window);
         }
         return false;
@@ -204,14 +216,31 @@ public:
 private:
     static constexpr int SettleMs = 1000;
 
+    // A window that sizes itself after it shows (the graph window growing around its
+    // picture) asks the toolkit for its client's place with the new size, before the window
+    // manager has framed it: the frame position moveFrame asked for is asked for again, else
+    // the caption bar would go above that place, over the window above it.
+    static void keepFramePlace(QWidget *window)
+    {
+        const QVariant place = window->property(FramePlace);
+        if (!place.isValid())
+            return;
+        QWindow *handle = window->windowHandle();
+        if (handle && frameMargins(window).isNull())
+            handle->setFramePosition(place.toPoint());
+        else
+            window->setProperty(FramePlace, QVariant());
+    }
+
+    // The window's frame kept on the screen: measured by the frame it has (none before the
+    // window manager frames it, when a position asked for by the frame is its geometry's).
     static void keepOnScreen(QWidget *window)
     {
         const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
         if (!screen || window->isMaximized() || window->isFullScreen())
             return;
         const QRect available = screen->availableGeometry();
-        const QRect frame = window->geometry().marginsAdded(
-            expectedMargins(window, QApplication::topLevelWidgets()));
+        const QRect frame = window->geometry().marginsAdded(frameMargins(window));
         if (available.contains(frame))
             return;
         const QRect kept = settled(frame, available, {}, {}, 0);

@@ -77,3 +77,11 @@ void NewPfNotice::resizeEvent(QResizeEvent *)
     const int margin = Screen::twipsToPixelsX(60);
     TxtTitle->setGeometry(margin, margin, width() - 2 * margin, height() - 2 * margin);
 }
+
+// As high as its text at the width it was given: a fixed height left half of the box empty on a
+// large screen.
+void NewPfNotice::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Common::fitHeightToText(this, TxtTitle);
+}

@@ -30,6 +30,7 @@ private slots:
     void shownWindowSettles();
     void dialogsStandAlike();
     void grownAfterShowing();
+    void unframedWindowKeepsItsPlace();
     void typedBoxKeptClear();
 };
 
@@ -347,6 +348,37 @@ void TestWindowPlace::grownAfterShowing()
     QTRY_VERIFY2(screen.contains(report.frameGeometry()),
                  qPrintable(QStringLiteral("bottom %1").arg(report.frameGeometry().bottom())));
     QCOMPARE(report.frameGeometry().top(), top - 17);
+}
+
+// A window the window manager has not framed (here one that gets no frame at all) is measured by
+// the frame it has while it settles, not by the other windows' frames: measured by theirs, its
+// frame stood off the screen's edge, each move to mend that moved its client by the caption's
+// height, and the window climbed to the top of the screen over the main window's menu.
+void TestWindowPlace::unframedWindowKeepsItsPlace()
+{
+    WindowPlace::keepButtonsClear();
+    QWidget main;
+    main.setGeometry(0, 0, 400, 120);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const QMargins framed(main.geometry().left() - main.frameGeometry().left(),
+                          main.geometry().top() - main.frameGeometry().top(), 0, 0);
+    if (framed.isNull())
+        QSKIP("the platform gives windows no frame");
+
+    QWidget bare(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    bare.setGeometry(0, 400, 200, 100);
+    bare.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bare));
+    QTest::qWait(50);
+    const int shownTop = bare.geometry().top();
+    // It sizes itself after it shows, as the graph window does.
+    bare.resize(220, 120);
+    QTest::qWait(200);
+    QVERIFY2(shownTop > 300 && bare.geometry().top() == shownTop,
+             qPrintable(QStringLiteral("top %1 when shown, %2 after its resize")
+                            .arg(shownTop)
+                            .arg(bare.geometry().top())));
 }
 
 // A window shown over a box the user types into (the report entry's date boxes) moves off it; a

@@ -13,6 +13,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/textfit.h"
 #include "support/ui/windowtest.h"
 #include "transactions/ui/portf.h"
 
@@ -245,6 +246,10 @@ private slots:
         QCOMPARE(w->x(), 0);
         QVERIFY(notice->x() >= w->x() + w->width());
         QVERIFY(notice->TxtTitle->isReadOnly());
+        // As high as its text at the width it got: it was a fixed 400 pixels, half of it empty
+        // on a large screen.
+        const QString misfit = TextFit::problem(notice->TxtTitle);
+        QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
         QVERIFY(notice->TxtTitle->toPlainText().contains(
             QStringLiteral("The Portfolio ID and Portfolio Name are the only required entries.")));
         QPointer<NewPfNotice> guard(notice);
