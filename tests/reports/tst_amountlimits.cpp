@@ -45,7 +45,8 @@ namespace {
 const QString Largest = QStringLiteral("922337203685477.5807");
 const QString Smallest = QStringLiteral("-922337203685477.5808");
 
-// A book of records "ID,yyyy-MM-dd,type,amount[,tax]" for portfolios AAA and BBB.
+// A book of records "ID,yyyy-MM-dd,type,amount[,tax]" for portfolios AAA and BBB; an amount
+// "a;b" is a record of two asset amounts.
 using Book = QStringList;
 
 void fill(DbFixture &db, const Book &book)
@@ -54,7 +55,10 @@ void fill(DbFixture &db, const Book &book)
     db.addPortfolio(QStringLiteral("BBB"), QStringLiteral("Beta"));
     for (const QString &r : book) {
         const QStringList f = r.split(u',');
-        db.addTran(f[0], f[1], f[2], f[3], f.value(4));
+        if (f[3].contains(u';'))
+            db.addAmounts(f[0], f[1], f[2], f[3].split(u';'));
+        else
+            db.addTran(f[0], f[1], f[2], f[3], f.value(4));
     }
 }
 
@@ -67,7 +71,8 @@ enum class Kind {
     MultiYear,
     Extended,
     ExtendedComposite,
-    FileList
+    FileList,
+    CompositeOnly // the composite's lines alone; not among the kinds the tables go through
 };
 
 // A request over AAA and BBB from 31 December 2023 to `end`, with every state as at start-up.
@@ -96,13 +101,16 @@ QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool de
     r.width = tax || wide ? 132 : 80;
     r.detail = detail ? QStringLiteral("D") : QStringLiteral("S");
     r.comp = kind == Kind::Composite || kind == Kind::CumulativeComposite ||
-             kind == Kind::MultiYear || kind == Kind::ExtendedComposite;
+             kind == Kind::MultiYear || kind == Kind::ExtendedComposite ||
+             kind == Kind::CompositeOnly;
+    r.compOnly = kind == Kind::CompositeOnly;
     r.dispersion = r.comp;
     r.perFreq = kind == Kind::Cumulative || kind == Kind::CumulativeComposite ? 1 : 0;
     std::function<void()> write = VNROI::RunDazReport;
     switch (kind) {
     case Kind::Single:
     case Kind::Composite:
+    case Kind::CompositeOnly:
         break;
     case Kind::Cumulative:
     case Kind::CumulativeComposite:
@@ -144,11 +152,11 @@ QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool de
 
 QString kindName(Kind kind)
 {
-    static const char *const names[] = {"rate of return",  "composite",
-                                        "cumulative",      "cumulative composite",
-                                        "gain and loss",   "multi-year composite",
-                                        "extended",        "extended composite",
-                                        "transaction list"};
+    static const char *const names[] = {"rate of return",   "composite",
+                                        "cumulative",       "cumulative composite",
+                                        "gain and loss",    "multi-year composite",
+                                        "extended",         "extended composite",
+                                        "transaction list", "composite only"};
     return QString::fromLatin1(names[int(kind)]);
 }
 
@@ -772,6 +780,16 @@ void TestAmountLimits::rangeRule_data()
     QTest::newRow("cumulative, 132 after tax, the Taxes cell of a row past the range")
         << Kind::Cumulative << true << false << true << january << "01/31/24" << 0
         << (QStringList{"01/31/24"} + na7) << QStringList();
+
+    // A composite-only Detail report: BBB joins on 28 June with a Balance of 1.2 x 10^15 (two
+    // asset amounts), past the range. The composite has no values; BBB's beginning value keeps its
+    // line among the composite's flows, reading "N/A" (it printed the range's end,
+    // 922337203685477.58).
+    QTest::newRow("composite only Detail, a joining member's value past the range")
+        << Kind::CompositeOnly << false << true << false
+        << Book{"AAA,2023-12-31,B,100", "AAA,2024-12-31,B,110",
+                "BBB,2024-06-28,B," + six + ";" + six, "BBB,2024-12-31,B,100"}
+        << "06/28/24" << 0 << QStringList{"06/28/24", "N/A"} << QStringList{"922337203685477.58"};
 
     // Multi-year: AAA's 2024 holds a Withdrawal of the smallest amount, BBB grows 100 to 110.
     // AAA has no line for 2024 and is not counted: the composite is BBB's alone (10.0 %, one
