@@ -188,8 +188,9 @@ void GrfSingle(int s, int FDt, int LDt, int &count, GrfDateRows &dates, GrfPctRo
             GrfBuild(rows[r]);
         }
         VNROI::AddFlowEndMark();
-        const bool valued = Norm(s) && VNROI::periodInRange({rows[bal[j]].assets, BalTot, BalTotAT,
-                                                             Flows.net, Flows.inRange});
+        const bool valued =
+            Norm(s) && VNROI::periodInRange({rows[bal[j]].assets, BalTot, BalTotAT, Flows.net,
+                                             Flows.inRange, CurrencySum()});
         const auto value =
             valued ? storedValue(PerDaz[0][s], PerEndDte - PerBegDte) : std::optional<double>();
         Common::StepGauge();
@@ -247,7 +248,7 @@ bool GrfFewLoop(const GrfIdList &members)
         // beginning value among them: it enters as a deposit).
         Members.inRange =
             Members.inRange && VNROI::periodInRange({BegVal[0][i], endBeforeTax, EndVal[1][i],
-                                                     Flows.net, Flows.inRange});
+                                                     Flows.net, Flows.inRange, CurrencySum()});
         Members.net += Flows.net;
         // A member that joined later brings its first Balance in as a deposit of that day.
         if (PfInclStat[0][i] == 1 && !(BegBalDte[i] == WgtBegDte && PfInclStat[1][i] == 0)) {
@@ -278,7 +279,8 @@ bool GrfTWComposite(int n)
         if (PfInclStat[0][i] == 0)
             beg += BegVal[0][i];
     }
-    if (!Members.inRange || !VNROI::periodInRange({beg, end, end, Members.net, true}))
+    if (!Members.inRange ||
+        !VNROI::periodInRange({beg, end, end, Members.net, true, CurrencySum()}))
         return false;
     EndVal[0][0] = *end.value();
     BegVal[0][0] = *beg.value();

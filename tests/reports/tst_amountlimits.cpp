@@ -758,6 +758,23 @@ void TestAmountLimits::rangeRule_data()
         << Kind::Extended << true << false << false
         << (Book(columns) << "AAA,2024-12-31,B," + nine + ",-200000000000000") << "Alpha" << 1
         << (QStringList{"12/31/2023"} + na4) << QStringList();
+    // Each member puts 600,000,000,000,000 in during December and ends with 400 x 10^12: each
+    // member's values and net flow are in range, the composite's net flow of 1.2 x 10^15 is not,
+    // in every column. The composite printed Modified Dietz returns of its flows (-64.58 for the
+    // last month ...).
+    QTest::newRow("extended composite, the members' net flows past the range together")
+        << Kind::ExtendedComposite << false << false << false
+        << Book{"AAA,2023-12-31,B,100",
+                "AAA,2024-09-30,B,100",
+                "AAA,2024-11-30,B,100",
+                "AAA,2024-12-10,D," + six,
+                "AAA,2024-12-31,B,400000000000000",
+                "BBB,2023-12-31,B,100",
+                "BBB,2024-09-30,B,100",
+                "BBB,2024-11-30,B,100",
+                "BBB,2024-12-20,D," + six,
+                "BBB,2024-12-31,B,400000000000000"}
+        << "Composite" << 1 << na4 << QStringList();
 
     // A cumulative Detail report of January: Deposits of 2,000 and 3,000 and a Withdrawal of the
     // smallest amount. The Withdrawal keeps its line with "N/A"; the net-flow total is "N/A", not
@@ -791,6 +808,16 @@ void TestAmountLimits::rangeRule_data()
                 "BBB,2024-06-28,B," + six + ";" + six, "BBB,2024-12-31,B,100"}
         << "06/28/24" << 0 << QStringList{"06/28/24", "N/A"} << QStringList{"922337203685477.58"};
 
+    // Multi-year after tax: AAA's after-tax value on 31 December 2023 (800 less -200, x 10^12) is
+    // past the range, every other value in range. The after-tax pass starts from it: AAA has no
+    // line for 2024 and is not counted, the composite is BBB's alone, before and after tax (10.0 %,
+    // 110.00, one member). AAA's line printed 12.5 and -10.0.
+    QTest::newRow("multi-year after tax, an after-tax beginning value past the range")
+        << Kind::MultiYear << true << false << false
+        << Book{"AAA,2023-12-31,B,800000000000000,-200000000000000", "AAA,2024-12-31,B," + nine,
+                "BBB,2023-12-31,B,100", "BBB,2024-12-31,B,110"}
+        << "Composite" << 1 << QStringList{"2024", "10.0", "110.00", "10.0", "110.00", "1"}
+        << QStringList{"12.5", "-10.0"};
     // Multi-year: AAA's 2024 holds a Withdrawal of the smallest amount, BBB grows 100 to 110.
     // AAA has no line for 2024 and is not counted: the composite is BBB's alone (10.0 %, one
     // member, all the assets).
