@@ -248,7 +248,7 @@ void CmpFlowDetail()
     RptLine = blankLine(RptWidth);
     for (int i = 1; i <= CmpFlowCnt && i < int(CmpFlowDte.size()); ++i) {
         const QString date = reportDate(CmpFlowDte[i]);
-        auto line = [&](int col, Currency value) {
+        auto line = [&](int col, CurrencySum value) {
             VNCOM::putText(1, date, 8);
             putAmountCell(col, value, false);
             VNCOM::PrtLine();

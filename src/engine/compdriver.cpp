@@ -94,7 +94,7 @@ void listJoiningMember(int i)
     while (CmpFlowCnt >= int(CmpFlowDte.size()) - 1)
         VNROI::GrowCmpFlowList();
     CmpFlowDte[size_t(CmpFlowCnt)] = BegBalDte[size_t(i)];
-    CmpFlowAmt[size_t(CmpFlowCnt)] = VNROI::nearestAmount(BegVal[0][size_t(i)]);
+    CmpFlowAmt[size_t(CmpFlowCnt)] = BegVal[0][size_t(i)];
     CmpFlowTax[size_t(CmpFlowCnt)] = Currency();
     CmpFlowFee[size_t(CmpFlowCnt)] = Currency();
 }

@@ -34,8 +34,8 @@ void sizeFlowTable(int upper)
     sizeRow(FlowFee, upper);
 }
 
-void growTable(std::vector<int> &dte, std::vector<Currency> &amt, std::vector<Currency> &tax,
-               std::vector<Currency> &fee)
+template <typename Amount> void growTable(std::vector<int> &dte, std::vector<Amount> &amt,
+                                          std::vector<Currency> &tax, std::vector<Currency> &fee)
 {
     const std::size_t size = dte.size() + FlowGrowth;
     dte.resize(size);

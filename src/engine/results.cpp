@@ -106,7 +106,7 @@ namespace VNROI {
 bool periodInRange(const PeriodValues &v)
 {
     return v.flowsInRange && v.beg.inRange() && v.end.inRange() && v.netFlow.inRange() &&
-           (!TaxOpt || v.endAfterTax.inRange());
+           (!TaxOpt || (v.endAfterTax.inRange() && v.begAfterTax.inRange()));
 }
 
 bool rowInRange(int p)
@@ -116,7 +116,7 @@ bool rowInRange(int p)
         return p >= 0 && p < int(a[size_t(t)].size()) ? a[size_t(t)][size_t(p)] : CurrencySum();
     };
     return periodInRange({at(BegVal, 0), at(EndVal, 0), at(EndVal, 1), at(PfFlowSum, LaterPeriod),
-                          !OutOfRange.contains(p)});
+                          !OutOfRange.contains(p), CurrencySum()});
 }
 
 void putAmountCell(int col, CurrencySum value, bool showZero, int width)

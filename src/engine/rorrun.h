@@ -151,6 +151,9 @@ struct PeriodValues
     CurrencySum endAfterTax;
     CurrencySum netFlow;
     bool flowsInRange = true; // each single flow of the period is an amount
+    // The after-tax beginning value where the after-tax pass starts from one of its own (the
+    // multi-year report; elsewhere it starts from the beginning value): read as endAfterTax is.
+    CurrencySum begAfterTax;
 };
 bool periodInRange(const PeriodValues &values);
 // The rule for row p (0 the composite) of the run arrays: BegVal, EndVal, the net flow

@@ -11,7 +11,7 @@ std::vector<Currency> FlowFee;
 int FlowCnt = 0;
 int FlowFirst = 0;
 std::vector<int> CmpFlowDte;
-std::vector<Currency> CmpFlowAmt;
+std::vector<CurrencySum> CmpFlowAmt;
 std::vector<Currency> CmpFlowTax;
 std::vector<Currency> CmpFlowFee;
 int CmpFlowCnt = 0;

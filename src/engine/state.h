@@ -29,9 +29,10 @@ extern std::vector<Currency> FlowFee;
 extern int FlowCnt;
 extern int FlowFirst;
 
-// The composite detail flow list (detail reports only), same layout as the table.
+// The composite detail flow list (detail reports only), same layout as the table. The amounts are
+// wide: a joining member's beginning value past the range keeps its line, which reads "N/A".
 extern std::vector<int> CmpFlowDte;
-extern std::vector<Currency> CmpFlowAmt;
+extern std::vector<CurrencySum> CmpFlowAmt;
 extern std::vector<Currency> CmpFlowTax;
 extern std::vector<Currency> CmpFlowFee;
 extern int CmpFlowCnt;

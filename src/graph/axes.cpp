@@ -150,6 +150,8 @@ double GetOrdD(bool log, double bottom)
 
 QString irrText(double fraction, bool shortenLong)
 {
+    if (!std::isfinite(fraction))
+        return QStringLiteral("N/A");
     const double v = fraction * 100;
     QString text = VNCOM::formatFixed(v, 2, false, false) + u'%';
     if (shortenLong && text.size() > 9)

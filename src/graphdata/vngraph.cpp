@@ -20,9 +20,18 @@ namespace {
 
 constexpr double YearDays = 365.25;
 
-// The point's values and flows are amounts the solver can take: false once one is past the range
-// of amounts (the point is then left out).
-bool PointInRange = true;
+// What the range rule (VNROI::periodInRange) reads of a point's flows besides its values: whether
+// each flow is an amount, and their net flow added up wide. A point whose values or flows leave
+// the range of amounts is left out, as its report's cell reads "N/A".
+struct PointFlows
+{
+    bool inRange = true;
+    CurrencySum net;
+};
+// The flows GrfBuild took since it was last cleared.
+PointFlows Flows;
+// A composite point's members: each of them within the rule, and their net flows added up.
+PointFlows Members;
 
 // The table starts empty: entry 1 is never a flow.
 void clearFlowTable()
@@ -43,9 +52,11 @@ void GrfBuild(const TranRow &r)
     if ((r.type == u'T' && !TaxCalc) || (r.type == u'F' && !FeeCalc))
         return;
     if (!VNROI::takeFlowAmounts(r)) {
-        PointInRange = PointInRange && r.assets.isZero();
+        Flows.inRange = Flows.inRange && r.assets.isZero();
         return;
     }
+    if (r.type == u'D' || r.type == u'W')
+        Flows.net += r.flow();
     VNROI::AddCashFlow();
 }
 
@@ -166,18 +177,20 @@ void GrfSingle(int s, int FDt, int LDt, int &count, GrfDateRows &dates, GrfPctRo
         BalTot = end.assets;
         BalTotAT = end.assets - end.taxes;
         const CurrencySum endValue = TaxCalc ? BalTotAT : BalTot;
-        PointInRange = rows[bal[j]].assets.inRange() && endValue.inRange();
         EndVal[0][s] = VNROI::nearestAmount(endValue).roundedToCents();
         PfInclStat[1][s] = 0;
         clearFlowTable();
         PerDays = PerEndDte - PerBegDte;
+        Flows = PointFlows();
         for (int r : flowRows) {
             if (rows[r].date > PerEndDte)
                 break;
             GrfBuild(rows[r]);
         }
         VNROI::AddFlowEndMark();
-        const bool valued = Norm(s) && PointInRange;
+        const bool valued =
+            Norm(s) && VNROI::periodInRange({rows[bal[j]].assets, BalTot, BalTotAT, Flows.net,
+                                             Flows.inRange, CurrencySum()});
         const auto value =
             valued ? storedValue(PerDaz[0][s], PerEndDte - PerBegDte) : std::optional<double>();
         Common::StepGauge();
@@ -195,12 +208,14 @@ void GrfSingle(int s, int FDt, int LDt, int &count, GrfDateRows &dates, GrfPctRo
 namespace {
 
 // Gathers the members of sub-period WgtBegDte..WgtEndDte into the cash-flow table and their
-// values; false when a member's records could not be read (OpCancelled).
+// values, and what the range rule reads of them into Members; false when a member's records could
+// not be read (OpCancelled).
 bool GrfFewLoop(const GrfIdList &members)
 {
     WgtBegDte = PerBegDte;
     WgtEndDte = PerEndDte;
     clearFlowTable();
+    Members = PointFlows();
     for (int i = 1; i < int(members.size()); ++i) {
         if (OpCancelled)
             return false;
@@ -219,6 +234,7 @@ bool GrfFewLoop(const GrfIdList &members)
         VNROI::GetBegBal(i);
         PerBegDte = BegBalDte[i];
         VNROI::GetEndBal(i);
+        const CurrencySum endBeforeTax = EndVal[0][i];
         if (TaxCalc)
             EndVal[0][i] = EndVal[1][i];
         if (BegVal[0][i].isZero())
@@ -226,7 +242,14 @@ bool GrfFewLoop(const GrfIdList &members)
         if (PfInclStat[0][i] == 2 || PfInclStat[1][i] == 2)
             continue;
         PerEndDte = EndBalDte[i];
+        Flows = PointFlows();
         appendFlows(i);
+        // No composite point without a member whose values left the range (a joining member's
+        // beginning value among them: it enters as a deposit).
+        Members.inRange =
+            Members.inRange && VNROI::periodInRange({BegVal[0][i], endBeforeTax, EndVal[1][i],
+                                                     Flows.net, Flows.inRange, CurrencySum()});
+        Members.net += Flows.net;
         // A member that joined later brings its first Balance in as a deposit of that day.
         if (PfInclStat[0][i] == 1 && !(BegBalDte[i] == WgtBegDte && PfInclStat[1][i] == 0)) {
             RecDte = PfFirstDte[i];
@@ -256,13 +279,16 @@ bool GrfTWComposite(int n)
         if (PfInclStat[0][i] == 0)
             beg += BegVal[0][i];
     }
-    if (!end.inRange() || !beg.inRange())
+    if (!Members.inRange ||
+        !VNROI::periodInRange({beg, end, end, Members.net, true, CurrencySum()}))
         return false;
     EndVal[0][0] = *end.value();
     BegVal[0][0] = *beg.value();
     VNROI::AddFlowEndMark();
     FlowFirst = 1;
-    VNCOM::SortFlows();
+    // One day's flows of several members may add up past the range: the solver takes amounts.
+    if (!VNCOM::SortFlows())
+        return false;
     return Norm(0);
 }
 

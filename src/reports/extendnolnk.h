@@ -43,6 +43,9 @@ struct ExtRunState
     // The Deposits less Withdrawals of the cell in hand, for the range rule (a single flow or a
     // beginning Balance past the range puts the portfolio's row into OutOfRange).
     CurrencySum NetFlow;
+    // The column's composite's net flow: its members' net flows and the beginning values of those
+    // that joined inside the column, as its flow table holds them (the range rule).
+    CurrencySum CmpNetFlow;
     int ExtColCnt = 0; // shown columns
     int ExtColWid = 0; // characters per column on a line
     int ExtNumWid = 0; // characters of a number inside a column

@@ -198,6 +198,7 @@ void YTDProcess()
         FlowDte[1] = 0;
         FlowAmt[1] = FlowTax[1] = FlowFee[1] = Currency();
         OutOfRange.clear(); // each column's cells decide anew
+        Ext.CmpNetFlow = CurrencySum();
         Ext.CmpAssetWgt[SinceInception][0] = {};
         for (int pf = 1; pf <= NumSelPf; ++pf) {
             Common::StepGauge();
@@ -268,9 +269,11 @@ void PfLoop(int pf, int col)
         FlowCnt = 1;
         return;
     }
+    Ext.CmpNetFlow += Ext.NetFlow;
     // A member that began after the composite's start brings its beginning value in as money
     // put in on the date of that Balance.
     if (begStat == 1 || (col == SinceInception && PerBegDte != PfFirstBal[0])) {
+        Ext.CmpNetFlow += Ext.BegVal[size_t(col)][p][0];
         RecDte = BegBalDte[p];
         TranAmt = Ext.BegVal[size_t(col)][p][0];
         TranTaxAmt = Currency();
@@ -460,7 +463,7 @@ void Norm(int pf, int col)
     // pass (its cells stay "N/A").
     const auto &end = Ext.EndVal[p];
     if (!VNROI::periodInRange({Ext.BegVal[size_t(col)][p][0], end[0], end[1], Ext.NetFlow,
-                               !OutOfRange.contains(pf)})) {
+                               !OutOfRange.contains(pf), CurrencySum()})) {
         OutOfRange.insert(pf);
         return;
     }
@@ -563,9 +566,10 @@ void CompositeRte(int col)
                 beg[t] += Ext.BegVal[c][p][t];
         }
     }
-    // A composite value past the range of amounts leaves its cells "N/A".
+    // A composite value or net flow past the range of amounts leaves its cells "N/A".
     const bool valuesInRange =
-        !memberPastRange && VNROI::periodInRange({beg[0], end[0], end[1], CurrencySum(), true});
+        !memberPastRange &&
+        VNROI::periodInRange({beg[0], end[0], end[1], Ext.CmpNetFlow, true, CurrencySum()});
     for (size_t t = 0; t < 2; ++t)
         Ext.BegVal[c][0][t] = VNROI::nearestAmount(beg[t]);
     FlowFirst = 1;

@@ -98,11 +98,13 @@ bool isYearFlow(const TranRow &r)
     return r.date > PerBegDte && r.type != u'B' && !r.assets.isZero();
 }
 
-// Portfolio p's year under the range rule (VNROI::periodInRange): its Balances, each of its flows
+// Portfolio p's year under the range rule (VNROI::periodInRange): its Balances (after tax, where
+// the report shows them, at both ends: the after-tax pass starts from its own), each of its flows
 // and their net flow within the range of amounts.
 bool yearInRange(int p)
 {
-    VNROI::PeriodValues v{BegVal[0][p], EndVal[0][p], EndVal[1][p], CurrencySum(), true};
+    VNROI::PeriodValues v{BegVal[0][p],  EndVal[0][p], EndVal[1][p],
+                          CurrencySum(), true,         BegVal[1][p]};
     const auto &rows = TranRecs.rows;
     for (int k = TranRecs.firstOnOrAfter(PerBegDte); k < int(rows.size()); ++k) {
         const TranRow &r = rows[size_t(k)];

@@ -180,7 +180,7 @@ private slots:
             append(i, "3");
         QCOMPARE(CmpFlowCnt, 60);
         QCOMPARE(CmpFlowDte[60], 60);
-        QCOMPARE(CmpFlowAmt[60], money("3"));
+        QCOMPARE(CmpFlowAmt[60], CurrencySum(money("3")));
     }
 
     // The engine's reset leaves nothing of a run behind: kept records, the look-up, the date

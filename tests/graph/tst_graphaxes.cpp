@@ -11,6 +11,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <limits>
 
 using Labels = QStringList;
 
@@ -189,6 +190,7 @@ void TestGraphAxes::irrTexts_data()
     QTest::newRow("10 characters turn scientific") << 1234.5678 << true << "1.23E+05%";
     QTest::newRow("annualized never shortened") << 1234.5678 << false << "123456.78%";
     QTest::newRow("a loss") << -0.0025 << true << "-.25%";
+    QTest::newRow("no return") << std::numeric_limits<double>::quiet_NaN() << true << "N/A";
 }
 
 void TestGraphAxes::irrTexts()

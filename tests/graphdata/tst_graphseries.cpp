@@ -43,6 +43,13 @@ void addAll(DbFixture &db, const Trans &trans)
             db.addPortfolio(id, QStringLiteral("Fund ") + id);
         }
         const QString date = QDate(2023, 1, 1).addDays(t.day).toString(Qt::ISODate);
+        // An amount past the largest (922,337,203,685,477.5807) is stored as two asset amounts
+        // of half of it each.
+        if (std::abs(t.amount) > 9e14) {
+            const QString half = QString::number(t.amount / 2, 'f', 2);
+            db.addAmounts(id, date, QString::fromLatin1(t.type), {half, half});
+            continue;
+        }
         db.addTran(id, date, QString::fromLatin1(t.type), QString::number(t.amount, 'f', 2),
                    t.tax != 0 ? QString::number(t.tax, 'f', 2) : QString());
     }
@@ -186,6 +193,16 @@ void TestGraphSeries::singleSeries_data()
     QTest::newRow("two Balances on one date, after tax")
         << Trans{{"A", 0, "B", 1000}, {"A", 100, "B", 1100, 100}, {"A", 100, "B", 1200, 100}}
         << false << true << false << false << Points{{0, 0}, {100, 0}, {100, 10}};
+    // Two Deposits of 600,000,000,000,000, each in range, their net flow past it: as the rate of
+    // return report reads "N/A" there, the point at day 365 is left out; the one at day 30, before
+    // them, stays (1.1 x 10^12 / 10^12 - 1).
+    QTest::newRow("a point whose net flow is past the range is left out")
+        << Trans{{"A", 0, "B", 1e12},
+                 {"A", 30, "B", 1.1e12},
+                 {"A", 75, "D", 600e12},
+                 {"A", 167, "D", 600e12},
+                 {"A", 365, "B", 900e12}}
+        << false << false << false << false << Points{{0, 0}, {30, 10}};
 }
 
 void TestGraphSeries::singleSeries()
@@ -250,6 +267,30 @@ void TestGraphSeries::composite_data()
         << Trans{{"A", 0, "B", 500e12}, {"A", 365, "B", 550e12}, {"A", 730, "B", 450e12},
                  {"B", 0, "B", 400e12}, {"B", 365, "B", 440e12}, {"B", 730, "B", 396e12}}
         << QList<int>{0, 365, 730} << Points{{0, 0}, {730, -6}};
+    // The range rule, as the composite report applies it (its cells read "N/A"): a point whose
+    // members' values or flows leave the range of amounts is left out. Each printed a return
+    // computed from flows cut to the range's end.
+    // A and B each deposit 600,000,000,000,000 on day 100 and take it out on day 200: every value,
+    // flow and net flow is in range, the composite's flows of each day are not.
+    QTest::newRow("members' flows of one day past the range")
+        << Trans{{"A", 0, "B", 100e12},   {"A", 100, "D", 600e12}, {"A", 200, "W", 600e12},
+                 {"A", 365, "B", 110e12}, {"B", 0, "B", 100e12},   {"B", 100, "D", 600e12},
+                 {"B", 200, "W", 600e12}, {"B", 365, "B", 110e12}}
+        << QList<int>{0, 365} << Points{{0, 0}};
+    // B joins on day 100 with a Balance of 10^15 (two asset amounts), takes 600 x 10^12 out and
+    // ends with 400 x 10^12: its beginning value is past the range.
+    QTest::newRow("a joining member's beginning value past the range")
+        << Trans{{"A", 0, "B", 1000},
+                 {"A", 365, "B", 1100},
+                 {"B", 100, "B", 1e15},
+                 {"B", 200, "W", 600e12},
+                 {"B", 365, "B", 400e12}}
+        << QList<int>{0, 365} << Points{{0, 0}};
+    // A deposits 600 x 10^12 twice: each Deposit and every value in range, the net flow past it.
+    QTest::newRow("a member's net flow past the range")
+        << Trans{{"A", 0, "B", 1},        {"A", 75, "D", 600e12}, {"A", 167, "D", 600e12},
+                 {"A", 365, "B", 900e12}, {"B", 0, "B", 100},     {"B", 365, "B", 110}}
+        << QList<int>{0, 365} << Points{{0, 0}};
 }
 
 void TestGraphSeries::composite()

@@ -45,7 +45,8 @@ namespace {
 const QString Largest = QStringLiteral("922337203685477.5807");
 const QString Smallest = QStringLiteral("-922337203685477.5808");
 
-// A book of records "ID,yyyy-MM-dd,type,amount[,tax]" for portfolios AAA and BBB.
+// A book of records "ID,yyyy-MM-dd,type,amount[,tax]" for portfolios AAA and BBB; an amount
+// "a;b" is a record of two asset amounts.
 using Book = QStringList;
 
 void fill(DbFixture &db, const Book &book)
@@ -54,7 +55,10 @@ void fill(DbFixture &db, const Book &book)
     db.addPortfolio(QStringLiteral("BBB"), QStringLiteral("Beta"));
     for (const QString &r : book) {
         const QStringList f = r.split(u',');
-        db.addTran(f[0], f[1], f[2], f[3], f.value(4));
+        if (f[3].contains(u';'))
+            db.addAmounts(f[0], f[1], f[2], f[3].split(u';'));
+        else
+            db.addTran(f[0], f[1], f[2], f[3], f.value(4));
     }
 }
 
@@ -67,7 +71,8 @@ enum class Kind {
     MultiYear,
     Extended,
     ExtendedComposite,
-    FileList
+    FileList,
+    CompositeOnly // the composite's lines alone; not among the kinds the tables go through
 };
 
 // A request over AAA and BBB from 31 December 2023 to `end`, with every state as at start-up.
@@ -96,13 +101,16 @@ QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool de
     r.width = tax || wide ? 132 : 80;
     r.detail = detail ? QStringLiteral("D") : QStringLiteral("S");
     r.comp = kind == Kind::Composite || kind == Kind::CumulativeComposite ||
-             kind == Kind::MultiYear || kind == Kind::ExtendedComposite;
+             kind == Kind::MultiYear || kind == Kind::ExtendedComposite ||
+             kind == Kind::CompositeOnly;
+    r.compOnly = kind == Kind::CompositeOnly;
     r.dispersion = r.comp;
     r.perFreq = kind == Kind::Cumulative || kind == Kind::CumulativeComposite ? 1 : 0;
     std::function<void()> write = VNROI::RunDazReport;
     switch (kind) {
     case Kind::Single:
     case Kind::Composite:
+    case Kind::CompositeOnly:
         break;
     case Kind::Cumulative:
     case Kind::CumulativeComposite:
@@ -144,11 +152,11 @@ QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool de
 
 QString kindName(Kind kind)
 {
-    static const char *const names[] = {"rate of return",  "composite",
-                                        "cumulative",      "cumulative composite",
-                                        "gain and loss",   "multi-year composite",
-                                        "extended",        "extended composite",
-                                        "transaction list"};
+    static const char *const names[] = {"rate of return",   "composite",
+                                        "cumulative",       "cumulative composite",
+                                        "gain and loss",    "multi-year composite",
+                                        "extended",         "extended composite",
+                                        "transaction list", "composite only"};
     return QString::fromLatin1(names[int(kind)]);
 }
 
@@ -750,6 +758,23 @@ void TestAmountLimits::rangeRule_data()
         << Kind::Extended << true << false << false
         << (Book(columns) << "AAA,2024-12-31,B," + nine + ",-200000000000000") << "Alpha" << 1
         << (QStringList{"12/31/2023"} + na4) << QStringList();
+    // Each member puts 600,000,000,000,000 in during December and ends with 400 x 10^12: each
+    // member's values and net flow are in range, the composite's net flow of 1.2 x 10^15 is not,
+    // in every column. The composite printed Modified Dietz returns of its flows (-64.58 for the
+    // last month ...).
+    QTest::newRow("extended composite, the members' net flows past the range together")
+        << Kind::ExtendedComposite << false << false << false
+        << Book{"AAA,2023-12-31,B,100",
+                "AAA,2024-09-30,B,100",
+                "AAA,2024-11-30,B,100",
+                "AAA,2024-12-10,D," + six,
+                "AAA,2024-12-31,B,400000000000000",
+                "BBB,2023-12-31,B,100",
+                "BBB,2024-09-30,B,100",
+                "BBB,2024-11-30,B,100",
+                "BBB,2024-12-20,D," + six,
+                "BBB,2024-12-31,B,400000000000000"}
+        << "Composite" << 1 << na4 << QStringList();
 
     // A cumulative Detail report of January: Deposits of 2,000 and 3,000 and a Withdrawal of the
     // smallest amount. The Withdrawal keeps its line with "N/A"; the net-flow total is "N/A", not
@@ -773,6 +798,26 @@ void TestAmountLimits::rangeRule_data()
         << Kind::Cumulative << true << false << true << january << "01/31/24" << 0
         << (QStringList{"01/31/24"} + na7) << QStringList();
 
+    // A composite-only Detail report: BBB joins on 28 June with a Balance of 1.2 x 10^15 (two
+    // asset amounts), past the range. The composite has no values; BBB's beginning value keeps its
+    // line among the composite's flows, reading "N/A" (it printed the range's end,
+    // 922337203685477.58).
+    QTest::newRow("composite only Detail, a joining member's value past the range")
+        << Kind::CompositeOnly << false << true << false
+        << Book{"AAA,2023-12-31,B,100", "AAA,2024-12-31,B,110",
+                "BBB,2024-06-28,B," + six + ";" + six, "BBB,2024-12-31,B,100"}
+        << "06/28/24" << 0 << QStringList{"06/28/24", "N/A"} << QStringList{"922337203685477.58"};
+
+    // Multi-year after tax: AAA's after-tax value on 31 December 2023 (800 less -200, x 10^12) is
+    // past the range, every other value in range. The after-tax pass starts from it: AAA has no
+    // line for 2024 and is not counted, the composite is BBB's alone, before and after tax (10.0 %,
+    // 110.00, one member). AAA's line printed 12.5 and -10.0.
+    QTest::newRow("multi-year after tax, an after-tax beginning value past the range")
+        << Kind::MultiYear << true << false << false
+        << Book{"AAA,2023-12-31,B,800000000000000,-200000000000000", "AAA,2024-12-31,B," + nine,
+                "BBB,2023-12-31,B,100", "BBB,2024-12-31,B,110"}
+        << "Composite" << 1 << QStringList{"2024", "10.0", "110.00", "10.0", "110.00", "1"}
+        << QStringList{"12.5", "-10.0"};
     // Multi-year: AAA's 2024 holds a Withdrawal of the smallest amount, BBB grows 100 to 110.
     // AAA has no line for 2024 and is not counted: the composite is BBB's alone (10.0 %, one
     // member, all the assets).

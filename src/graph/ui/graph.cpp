@@ -528,8 +528,8 @@ bool Graph::readBdw()
     CompFlg = false;
     RptDetail = QStringLiteral("S");
     VNROI::RunDazReport();
-    m_irrAnn = GraphAxes::irrText(std::isfinite(IrrAnn) ? IrrAnn : 0, false);
-    m_irrTot = GraphAxes::irrText(std::isfinite(IrrTot) ? IrrTot : 0, true);
+    m_irrAnn = GraphAxes::irrText(IrrAnn, false);
+    m_irrTot = GraphAxes::irrText(IrrTot, true);
     FuncMode.setText(funcMode);
     SelPfIDs = selPfIDs;
     NumSelPf = numSelPf;

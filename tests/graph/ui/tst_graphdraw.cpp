@@ -488,21 +488,27 @@ void TestGraphDraw::amountsAtTheRangeEnds_data()
     QTest::addColumn<QList<Rec>>("recs");
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("bottom");
-    // Each amount is in range; the axis's span, its top or the cumulative line passes it.
+    QTest::addColumn<QString>("irr"); // the IRR box's period return
+    // Each amount is in range; the axis's span, its top or the cumulative line passes it. A
+    // negative ending value has no return, nor has a net flow past the range (the range rule):
+    // the IRR box reads "N/A" (it read ".00%"). The largest Balance held: no change, .00 %.
     QTest::newRow("Balances of +800 and -800 trillion")
         << QList<Rec>{{"A", 0, "B", "800000000000000"}, {"A", 100, "B", "-800000000000000"}}
         << "800000000000000"
-        << "-800000000000000";
+        << "-800000000000000"
+        << "N/A";
     QTest::newRow("the largest Balance") << QList<Rec>{{"A", 0, "B", "922337203685477.5807"},
                                                        {"A", 100, "B", "922337203685477.5807"}}
                                          << "922337203685477.5807"
-                                         << "922337203685477.5807";
+                                         << "922337203685477.5807"
+                                         << ".00%";
     QTest::newRow("two Deposits of 600 trillion") << QList<Rec>{{"A", 0, "B", "1000"},
                                                                 {"A", 40, "D", "600000000000000"},
                                                                 {"A", 60, "D", "600000000000000"},
                                                                 {"A", 100, "B", "1000"}}
                                                   << "1000"
-                                                  << "1000";
+                                                  << "1000"
+                                                  << "N/A";
 }
 
 void TestGraphDraw::amountsAtTheRangeEnds()
@@ -512,12 +518,14 @@ void TestGraphDraw::amountsAtTheRangeEnds()
     QFETCH(QList<Rec>, recs);
     QFETCH(QString, top);
     QFETCH(QString, bottom);
+    QFETCH(QString, irr);
     addAll(*m_db, recs);
     Graph *g = keep(openBdw(Jan1, Jan1 + 100));
     QVERIFY(g->built());
     QVERIFY(g->isVisible());
     QVERIFY(g->hiVal() >= Currency::fromDecimalString(top));
     QVERIFY(g->loVal() <= Currency::fromDecimalString(bottom));
+    QCOMPARE(g->LblIRR[0]->text().trimmed(), irr);
     g->resize(g->width() + 40, g->height() + 30);
     g->repaint();
     QCoreApplication::processEvents();
