@@ -317,12 +317,11 @@ public:
     struct StoredField
     {
         enum Kind : quint8 {
-            Null = 0, // Null; `whole` 0
-            Day = 1,  // a Date field's whole number: its day number, what fieldDay gives
-            Amount =
-                2,    // a Currency field's whole number: ten-thousandths, what fieldCurrency gives
-            Text = 4, // a stored text fieldUtf8 gives: its UTF-8 bytes, `text` and `bytes`
-            Other = 8 // anything else: read the field itself (the typed reads convert)
+            Null = 0,   // Null; `whole` 0
+            Day = 1,    // a Date field's whole number: the day number fieldDay gives
+            Amount = 2, // a Currency field's whole number: the ten-thousandths fieldCurrency gives
+            Text = 4,   // a stored text fieldUtf8 gives: its UTF-8 bytes, `text` and `bytes`
+            Other = 8   // anything else: read the field itself (the typed reads convert)
         };
         Kind kind;
         int bytes;
