@@ -69,23 +69,35 @@ bool isBalanceRecord(const dao::Recordset &rs, std::optional<QByteArrayView> byt
     return samePfId(rs.fieldText(PortfField::TranType), QStringLiteral("B"));
 }
 
-// The record `rs` stands on as the period routines read it. A day number and whole amounts, as
-// the program stores them, are taken out in two calls; anything else through the field reads,
-// which convert.
-TranRow tranRowOf(const dao::Recordset &rs, std::optional<QByteArrayView> typeBytes)
+// The record `rs` stands on as the period routines read it, and whether it is a Balance. `f`
+// holds its date, type and eight amounts as stored (Recordset::storedFields), or is null: where
+// they are what the program stores (a day number or Null, whole amounts or Null) they are taken
+// as they are; anything else is read through the field reads, which convert.
+TranRow tranRowOf(const dao::Recordset &rs, const dao::Recordset::StoredField *f, bool &balance)
 {
-    static_assert(PortfField::RunFirstTax == PortfField::FirstAsset + 4);
+    using Field = dao::Recordset::StoredField;
+    static_assert(PortfField::TranType == PortfField::TranDate + 1 &&
+                  PortfField::FirstAsset == PortfField::TranDate + 2 &&
+                  PortfField::RunFirstTax == PortfField::FirstAsset + 4);
+    // The date a day number or Null, every amount ten-thousandths or Null.
+    const bool whole = f && (f[0].kind & ~Field::Day) == 0 &&
+                       ((f[2].kind | f[3].kind | f[4].kind | f[5].kind | f[6].kind | f[7].kind |
+                         f[8].kind | f[9].kind) &
+                        ~Field::Amount) == 0;
+    const std::optional<QByteArrayView> typeBytes =
+        f ? (f[1].kind == Field::Text ? std::optional(QByteArrayView(f[1].text, f[1].bytes))
+                                      : std::nullopt)
+          : rs.fieldUtf8(PortfField::TranType);
     TranRow row;
     row.type = tranTypeOf(rs, typeBytes);
-    qint64 date = 0;
-    bool noDate = false;
-    qint64 amounts[8];
-    if (rs.wholeNumbers(PortfField::TranDate, 1, dao::FieldType::Date, &date, &noDate) &&
-        rs.wholeNumbers(PortfField::FirstAsset, 8, dao::FieldType::Currency, amounts)) {
-        row.dated = !noDate;
-        row.date = int(date);
-        row.assets = Common::sumOfFour(amounts);
-        row.taxes = Common::sumOfFour(amounts + 4);
+    balance = isBalanceRecord(rs, typeBytes);
+    if (whole) {
+        row.dated = f[0].kind == Field::Day;
+        row.date = int(f[0].whole);
+        row.assets = CurrencySum::fromRaw(CurrencySum::Raw(f[2].whole) + f[3].whole + f[4].whole +
+                                          f[5].whole);
+        row.taxes = CurrencySum::fromRaw(CurrencySum::Raw(f[6].whole) + f[7].whole + f[8].whole +
+                                         f[9].whole);
         return row;
     }
     row.dated = !rs.isNull(PortfField::TranDate);
@@ -98,17 +110,21 @@ TranRow tranRowOf(const dao::Recordset &rs, std::optional<QByteArrayView> typeBy
 // Every record of a portfolio (by its three-character ID) in date and type order, TranRs's query,
 // in one forward read: each record goes to the end of `rows` as it comes from the query, and the
 // snapshot given back holds only the Balances, with `keepBalances` (else none). No snapshot of
-// every record is made to be read once into `rows` and dropped.
+// every record is made to be read once into `rows` and dropped. Each row's date, type and amounts
+// are taken in one call as they are stored.
 dao::Recordset readPortfolioRecords(const QString &paddedId, std::vector<TranRow> &rows,
                                     bool keepBalances = false)
 {
-    return TranDb.openSnapshot(runRecordsQuery(PortfField::RunPortfolioWhere),
-                               {dao::Value(paddedId)},
-                               [&rows, keepBalances](const dao::Recordset &rs) {
-                                   const auto type = rs.fieldUtf8(PortfField::TranType);
-                                   rows.push_back(tranRowOf(rs, type));
-                                   return keepBalances && isBalanceRecord(rs, type);
-                               });
+    constexpr int fields = PortfField::RunColumnCount - PortfField::TranDate;
+    return TranDb.openSnapshot(
+        runRecordsQuery(PortfField::RunPortfolioWhere), {dao::Value(paddedId)},
+        [&rows, keepBalances](const dao::Recordset &rs) {
+            dao::Recordset::StoredField f[fields];
+            const bool stored = rs.storedFields(PortfField::TranDate, fields, f);
+            bool balance = false;
+            rows.push_back(tranRowOf(rs, stored ? f : nullptr, balance));
+            return keepBalances && balance;
+        });
 }
 
 // LastBalances emptied; its rows' storage stays for the next portfolio's records.

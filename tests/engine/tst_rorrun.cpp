@@ -201,6 +201,8 @@ private slots:
     void cancelledWhileEventsRun();
     void idComparesAsTheDatabase();
     void balancesAndRecordsReadOnce();
+    void storedValuesReadAsTheirFields_data();
+    void storedValuesReadAsTheirFields();
     void recordsKeptForTheRun();
     void graphModeAfterTax();
     void negativeBeginningValue();
@@ -536,6 +538,92 @@ void TestRorRun::balancesAndRecordsReadOnce()
     // An ID longer than three characters finds no Balances of the three-character one.
     VNCOM::BalSQL(QStringLiteral("SG2X"));
     QVERIFY(PfNotFound);
+}
+
+// Whatever a record's fields hold, the run's rows and Balances are what the fields' own reads
+// give (Value's conversions, read here from a plain snapshot of the same query): the forward read
+// takes the values the program stores as they are and must read everything else as before.
+void TestRorRun::storedValuesReadAsTheirFields_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value"); // SQL, stored into SG2's Deposit of Apr 1
+    QTest::newRow("null date") << "[Tran Date]"
+                               << "NULL";
+    QTest::newRow("fraction in a date") << "[Tran Date]"
+                                        << "45017.75";
+    QTest::newRow("text in a date") << "[Tran Date]"
+                                    << "'45017 days'";
+    QTest::newRow("null amount") << "Cash"
+                                 << "NULL";
+    QTest::newRow("fraction in an amount") << "Cash"
+                                           << "1234.56789";
+    QTest::newRow("text in an amount") << "Equities"
+                                       << "'12.5'";
+    QTest::newRow("text in a tax") << "[Cash Tax]"
+                                   << "' 3'";
+    QTest::newRow("whole number in a tax") << "[Equities Tax]"
+                                           << "70000";
+    QTest::newRow("null type") << "[Tran Type]"
+                               << "NULL";
+    QTest::newRow("balance in lower case") << "[Tran Type]"
+                                           << "'b'";
+    QTest::newRow("type beyond ASCII") << "[Tran Type]" << QStringLiteral("'\u00e9'");
+    QTest::newRow("number as the type") << "[Tran Type]"
+                                        << "6";
+}
+
+void TestRorRun::storedValuesReadAsTheirFields()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    dao::Transaction undo(TranDb);
+    QCOMPARE(TranDb.execute(QStringLiteral("UPDATE Portf SET ") + column + QStringLiteral(" = ") +
+                            value +
+                            QStringLiteral(" WHERE [PF ID] = 'SG2' AND [Tran Type] = "
+                                           "'D'")),
+             qint64(1));
+    // The model: every record of the query, each field read as a Value.
+    std::vector<TranRow> expected;
+    QList<int> balanceDays;
+    const QString query = QStringLiteral("SELECT ") + QLatin1StringView(PortfField::RunColumns) +
+                          QStringLiteral(" FROM Portf WHERE [PF ID] = 'SG2' ORDER BY [Tran "
+                                         "Date], [Tran Type]");
+    for (dao::Recordset rs = TranDb.openSnapshot(query); !rs.eof(); rs.moveNext()) {
+        TranRow row;
+        row.dated = !rs.field(PortfField::TranDate).isNull();
+        row.date = rs.field(PortfField::TranDate).toDay();
+        const QString type = rs.field(PortfField::TranType).toString();
+        row.type = type.isEmpty() ? QChar(u' ') : type.at(0).toUpper();
+        for (int k = 0; k < 4; ++k) {
+            row.assets += rs.field(PortfField::FirstAsset + k).toCurrency();
+            row.taxes += rs.field(PortfField::RunFirstTax + k).toCurrency();
+        }
+        // The query's comparison: letter case and trailing blanks do not count.
+        QStringView kept(type);
+        while (kept.endsWith(u' '))
+            kept.chop(1);
+        if (kept.compare(u"B", Qt::CaseInsensitive) == 0)
+            balanceDays.append(row.date);
+        expected.push_back(row);
+    }
+    VNCOM::BalSQL(QStringLiteral("SG2"));
+    QVERIFY(!PfNotFound);
+    QList<int> balances;
+    for (BalRs.moveFirst(); !BalRs.eof(); BalRs.moveNext())
+        balances.append(BalRs.field(PortfField::TranDate).toDay());
+    QCOMPARE(balances, balanceDays);
+    CurPfID = QStringLiteral("SG2");
+    VNCOM::PFSQL();
+    QCOMPARE(TranRecs.rows.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const TranRow &got = TranRecs.rows[i];
+        const TranRow &want = expected[i];
+        const QByteArray where = QByteArray("record ") + QByteArray::number(qulonglong(i)) +
+                                 " with " + column.toUtf8() + " = " + value.toUtf8();
+        QVERIFY2(got.dated == want.dated && got.date == want.date, where.constData());
+        QVERIFY2(got.type == want.type, where.constData());
+        QVERIFY2(got.assets == want.assets && got.taxes == want.taxes, where.constData());
+    }
 }
 
 // While a keeper lives a portfolio's records are read once: a change made meanwhile is not seen

@@ -896,6 +896,37 @@ private slots:
                 QVERIFY2(wholeNull == null, how);
                 QVERIFY2(whole == (type == dao::FieldType::Date ? qint64(day) : currency), how);
             }
+            // Taken out as stored (a snapshot's filter only), a field is Null, a day number or
+            // an amount its own read gives, a text its stored bytes give, or Other, which only a
+            // value the field's read converts is.
+            using Stored = dao::Recordset::StoredField;
+            if (Stored f; rs.storedFields(at, 1, &f)) {
+                const auto bytes = rs.fieldUtf8(at);
+                switch (f.kind) {
+                case Stored::Null:
+                    QVERIFY2(null && f.whole == 0, how);
+                    break;
+                case Stored::Day:
+                    QVERIFY2(dayOk && f.whole == day, how);
+                    break;
+                case Stored::Amount:
+                    QVERIFY2(currencyOk && f.whole == currency, how);
+                    break;
+                case Stored::Text:
+                    QVERIFY2(bytes && QByteArrayView(f.text, f.bytes) == *bytes, how);
+                    break;
+                case Stored::Other:
+                    QVERIFY2(!null && !bytes, how);
+                    break;
+                }
+                // Whole numbers are what the program stores for amounts and days.
+                QVERIFY2((f.kind == Stored::Amount) ==
+                             (field == u"Cash" && stored.kind() == Value::Kind::Currency),
+                         how);
+                QVERIFY2((f.kind == Stored::Day) ==
+                             (field == u"Tran Date" && stored.kind() == Value::Kind::Date),
+                         how);
+            }
             // So do the four amounts taken out together, when the call takes them.
             qint64 amounts[4];
             bool amountNull[4];
@@ -932,15 +963,19 @@ private slots:
         for (const bool keep : {false, true}) {
             int rowsSeen = 0;
             bool utf8Given = false;
+            bool storedGiven = false;
             const Recordset kept = m_db.openSnapshot(
                 QStringLiteral("SELECT * FROM Portf"), {}, [&](const Recordset &rs) {
                     ++rowsSeen;
+                    dao::Recordset::StoredField f;
+                    storedGiven = rs.storedFields(0, 1, &f);
                     check(rs, "snapshot filter, the query's row");
                     utf8Given = rs.fieldUtf8(rs.fieldIndex(field)).has_value();
                     return keep;
                 });
             QCOMPARE(rowsSeen, 1);
             QCOMPARE(utf8Given, textField && !null);
+            QVERIFY(storedGiven);
             QCOMPARE(kept.recordCount(), keep ? 1 : 0);
             if (!keep)
                 continue;

@@ -311,6 +311,27 @@ public:
     // those fields one by one.
     bool wholeNumbers(int first, int count, FieldType type, qint64 *values,
                       bool *nulls = nullptr) const;
+    // One field of a row as storedFields gives it (left uninitialised until it fills it: a
+    // forward read of many rows fills one for each field of each row). The kinds are bits, so
+    // that a caller tests several fields at once.
+    struct StoredField
+    {
+        enum Kind : quint8 {
+            Null = 0,   // Null; `whole` 0
+            Day = 1,    // a Date field's whole number: the day number fieldDay gives
+            Amount = 2, // a Currency field's whole number: the ten-thousandths fieldCurrency gives
+            Text = 4,   // a stored text fieldUtf8 gives: its UTF-8 bytes, `text` and `bytes`
+            Other = 8   // anything else: read the field itself (the typed reads convert)
+        };
+        Kind kind;
+        int bytes;
+        qint64 whole;
+        const char *text; // valid until the recordset moves or closes
+    };
+    // Fields `first` to `first` + `count` - 1 of the query's row a snapshot's filter stands on,
+    // each read as it is stored, in one loop, for a forward read of many rows. False when the
+    // recordset stands on no such row (`out` then untouched): read the fields one by one.
+    bool storedFields(int first, int count, StoredField *out) const;
     // Sets a field during addNew/edit (3020 otherwise). The value is converted to the field's
     // type at once: 3421 when it cannot be, 3349 out of range, 3163 text longer than Text(n).
     void setField(int position, const Value &value);

@@ -5,6 +5,7 @@
 #include "platform/dao/dao.h"
 
 #include <QHash>
+#include <array>
 #include <cmath>
 #include <map>
 #include <sqlite3.h>
@@ -393,6 +394,9 @@ public:
     // from the statement on its current row (the caller empties it for each row): a kept row is
     // then read into cells without asking SQLite for those values again.
     sqlite3_value **fastValues = nullptr;
+
+    // Recordset::storedFields' kind by field and storage class (made at its first call).
+    std::vector<std::array<quint8, SQLITE_NULL + 1>> storedKinds;
 
     // Whether the current record is the running statement's current row (see fastStmt).
     bool onStatementRow() const { return fastStmt && fastEpoch == handle->connection->epoch; }

@@ -1695,6 +1695,53 @@ bool Recordset::wholeNumbers(int first, int count, FieldType type, qint64 *value
     return true;
 }
 
+bool Recordset::storedFields(int first, int count, StoredField *out) const
+{
+    RecordsetImpl *r = m_impl.get();
+    // A snapshot's query only: a table's scan may be reset under a text by a change elsewhere.
+    if (!r || r->type != Type::Snapshot || !r->onStatementRow() || !r->fastValues || first < 0 ||
+        count <= 0 || size_t(first) + size_t(count) > r->fieldTypes.size())
+        return false;
+    if (r->storedKinds.size() != r->fieldTypes.size()) {
+        r->storedKinds.resize(r->fieldTypes.size());
+        for (size_t i = 0; i < r->fieldTypes.size(); ++i) {
+            const FieldType type = r->fieldTypes[i];
+            const bool typed = r->typed[i];
+            auto &kinds = r->storedKinds[i];
+            kinds.fill(StoredField::Other);
+            kinds[SQLITE_NULL] = StoredField::Null;
+            if (typed && type == FieldType::Date)
+                kinds[SQLITE_INTEGER] = StoredField::Day;
+            if (typed && type == FieldType::Currency)
+                kinds[SQLITE_INTEGER] = StoredField::Amount;
+            // What fieldUtf8 gives: a text field, or one of no known type, keeps it as it is.
+            if (!typed || type == FieldType::Text || type == FieldType::Memo)
+                kinds[SQLITE_TEXT] = StoredField::Text;
+        }
+    }
+    sqlite3_stmt *stmt = r->fastStmt;
+    int column = r->fastFirstColumn + first;
+    const auto *kinds = r->storedKinds.data() + first;
+    // The values taken are noted for the filter's kept row (fastValues is set in a filter).
+    sqlite3_value **noted = r->fastValues + first;
+    for (StoredField *end = out + count; out != end; ++out, ++kinds, ++noted, ++column) {
+        sqlite3_value *v = sqlite3_column_value(stmt, column);
+        *noted = v;
+        const int storage = sqlite3_value_type(v);
+        out->kind = StoredField::Kind((*kinds)[size_t(storage)]);
+        if (storage == SQLITE_INTEGER) {
+            out->whole = sqlite3_value_int64(v);
+            continue;
+        }
+        out->whole = 0;
+        if (out->kind == StoredField::Text) {
+            out->text = reinterpret_cast<const char *>(sqlite3_value_text(v));
+            out->bytes = sqlite3_value_bytes(v);
+        }
+    }
+    return true;
+}
+
 int Recordset::fieldDay(int position, bool *ok) const
 {
     if (const Cell *c = directCell(m_impl.get(), position)) {
