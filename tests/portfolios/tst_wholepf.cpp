@@ -250,64 +250,51 @@ private slots:
         QCOMPARE(rs.fieldText(0), QStringLiteral("Named before"));
     }
 
-    void mergeWithoutBalance_data()
+    // A merge refused: a portfolio without Balances (refused before the merge starts, by
+    // mergeRefusal), or two Balances of one date whose sum passes the range of amounts (it
+    // stopped on "currency value out of range"). The message says which; nothing is written.
+    void mergeRefused_data()
     {
         QTest::addColumn<Rows>("rows");
+        QTest::addColumn<bool>("refusedBefore");
         QTest::addColumn<QString>("message");
-        QTest::newRow("first") << Rows{"A 2024-01-31 D 100", "B 2024-01-31 B 50"}
-                               << "Portfolio A has no Balance records.";
-        QTest::newRow("second") << Rows{"A 2024-01-31 B 100"}
-                                << "Portfolio B has no Balance records.";
-    }
-    void mergeWithoutBalance()
-    {
-        QFETCH(Rows, rows);
-        QFETCH(QString, message);
-        DbFixture db;
-        db.addPortfolio("A");
-        db.addPortfolio("B");
-        addRows(db, rows);
-        QCOMPARE(Portfolios::mergeRefusal(QStringLiteral("A"), QStringLiteral("B")).value_or(""),
-                 message);
-        QCOMPARE(VNCOM::MergePf(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N"))
-                     .value_or(""),
-                 message);
-        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [NameInfo]")), 2);
-        QVERIFY(recordsOf(QStringLiteral("N")).isEmpty());
-    }
-
-    // Two Balances of one date whose sum passes the range of amounts: the merge says which and
-    // writes nothing (it stopped on "currency value out of range").
-    void mergeSumPastRange_data()
-    {
-        QTest::addColumn<Rows>("rows");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("above") << Rows{"A 2024-01-31 B 600000000000000",
-                                       "B 2024-01-31 B 600000000000000"}
-                               << "The Balances of portfolios A and B on 01/31/2024 add up to "
-                                  "1200000000000000.0000, more than 922337203685477.5807, the "
-                                  "largest amount Varnolt can hold.  Nothing was merged.";
-        QTest::newRow("below, on the second common date")
+        QTest::newRow("first without Balances") << Rows{"A 2024-01-31 D 100", "B 2024-01-31 B 50"}
+                                                << true << "Portfolio A has no Balance records.";
+        QTest::newRow("second without Balances")
+            << Rows{"A 2024-01-31 B 100"} << true << "Portfolio B has no Balance records.";
+        QTest::newRow("sum above the range")
+            << Rows{"A 2024-01-31 B 600000000000000", "B 2024-01-31 B 600000000000000"} << false
+            << "The Balances of portfolios A and B on 01/31/2024 add up to "
+               "1200000000000000.0000, more than 922337203685477.5807, the "
+               "largest amount Varnolt can hold.  Nothing was merged.";
+        QTest::newRow("sum below the range, on the second common date")
             << Rows{"A 2024-01-31 B 5", "B 2024-01-31 B 5", "A 2024-02-29 B -600000000000000",
                     "B 2024-02-29 B -600000000000000.5"}
+            << false
             << "The Balances of portfolios A and B on 02/29/2024 add up to "
                "-1200000000000000.5000, less than -922337203685477.5808, the smallest amount "
                "Varnolt can hold.  Nothing was merged.";
     }
-    void mergeSumPastRange()
+    void mergeRefused()
     {
         QFETCH(Rows, rows);
+        QFETCH(bool, refusedBefore);
         QFETCH(QString, message);
         DbFixture db;
         db.addPortfolio("A");
         db.addPortfolio("B");
         addRows(db, rows);
         const qint64 before = count(QStringLiteral("SELECT COUNT(*) FROM [Portf]"));
+        if (refusedBefore)
+            QCOMPARE(
+                Portfolios::mergeRefusal(QStringLiteral("A"), QStringLiteral("B")).value_or(""),
+                message);
         QCOMPARE(VNCOM::MergePf(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("N"))
                      .value_or(""),
                  message);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [NameInfo]")), 2);
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM [Portf]")), before);
+        QVERIFY(recordsOf(QStringLiteral("N")).isEmpty());
     }
 
     // Amounts in ten-thousandths; the total is rounded to whole units after each addition.
