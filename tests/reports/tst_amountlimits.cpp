@@ -837,6 +837,10 @@ void TestAmountLimits::rangeRule_data()
         << Kind::Single << false << true << false
         << (Book(march) << "AAA,2024-12-31,B,301000000000000") << "12/31/23" << 0
         << QStringList{"12/31/23", "N/A"} << QStringList{"12/31/23100000000000000.00"};
+    QTest::newRow("gain and loss, the beginning line of a period past the range")
+        << Kind::GainLoss << false << false << false
+        << (Book(march) << "AAA,2024-12-31,B,301000000000000") << "12/31/23" << 0
+        << QStringList{"12/31/23", "N/A"} << QStringList();
     // The cumulative Detail report's spans from 31 December: the first through March has no
     // values, and its beginning line read the 100 x 10^12 of the spans before it.
     QTest::newRow("cumulative Detail, the beginning line of a span past the range")
