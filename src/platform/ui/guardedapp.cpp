@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <memory>
+
 namespace Ui {
 
 namespace {
@@ -57,14 +59,15 @@ void reportLater(const EventGuard::Report &report)
     const bool shown = pendingMessages().contains(report.text);
     if (!shown)
         pendingMessages().insert(report.text);
-    QTimer::singleShot(0, qApp, [report, shown] {
+    const auto later = std::make_shared<const EventGuard::Report>(report);
+    QTimer::singleShot(0, qApp, [later, shown] {
         if (shown) {
-            if (report.failedWindow)
-                QMetaObject::invokeMethod(report.failedWindow, "close");
+            if (later->failedWindow)
+                QMetaObject::invokeMethod(later->failedWindow, "close");
             return;
         }
-        const auto pending = qScopeGuard([&report] { pendingMessages().remove(report.text); });
-        report.give();
+        const auto pending = qScopeGuard([&later] { pendingMessages().remove(later->text); });
+        later->give();
     });
 }
 
