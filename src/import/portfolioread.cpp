@@ -206,8 +206,9 @@ Result ImpJQPfFile(const QString &path)
     }
     const Schema::TableSpec spec = Schema::nameInfo();
     Record record(spec, oldLayout);
-    TranDb.beginTrans();
     try {
+        // Whatever ends the read before the commit, a database error or any other, rolls it back.
+        dao::Transaction transaction(TranDb);
         restartEventTimer();
         while (file.readLine(&line, &tooLong, LineLimit)) {
             ++number;
@@ -238,9 +239,8 @@ Result ImpJQPfFile(const QString &path)
             ++result.stored;
             letEventsRunOnTimer();
         }
-        TranDb.commitTrans();
+        transaction.commit();
     } catch (const dao::DaoError &error) {
-        TranDb.rollback();
         result.failed = true;
         result.error = error.text();
         result.stored = 0;

@@ -1,6 +1,8 @@
 // Long work that lets waiting events run: the command registry and the event helper.
 #include "platform/busy.h"
 
+#include "platform/eventguard.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QVariant>
@@ -105,8 +107,12 @@ void BusyGuard::unregisterCommand(QObject *command)
 
 void letEventsRun()
 {
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
+        // A pass of the event loop of its own: an error in one of its events is settled there,
+        // never passed on into the work that let the events run.
+        const EventGuard::Frame pass(EventGuard::Frame::Kind::Events);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
 }
 
 void letEventsRunOnTimer()

@@ -4,18 +4,41 @@
 #include "platform/dao/dao.h"
 #include "platform/messages.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <new>
+
 namespace EventGuard {
+
+namespace {
+
+// The frames of this thread, innermost first (each links to the one it was called from).
+thread_local Frame *innermost = nullptr;
+
+} // namespace
 
 QString errorText(int number, const QString &text)
 {
     return QStringLiteral("Error %1.  ").arg(number) + text;
 }
 
-QString messageOf(const std::exception &error)
+QString messageOfCurrent()
 {
-    if (const auto *dao = dynamic_cast<const dao::DaoError *>(&error))
-        return errorText(dao->number(), dao->text());
-    return QString::fromUtf8(error.what());
+    try {
+        throw;
+    } catch (const dao::DaoError &error) {
+        return errorText(error.number(), error.text());
+    } catch (const std::bad_alloc &) {
+        return NotEnoughMemory;
+    } catch (const std::exception &error) {
+        const QString text = QString::fromUtf8(error.what()).trimmed();
+        // A library's own name for its error ("std::bad_cast") tells the user nothing.
+        if (text.isEmpty() || text.startsWith(QLatin1String("std::")))
+            return Unexpected;
+        return text;
+    } catch (...) {
+        return Unexpected;
+    }
 }
 
 void show(const QString &message)
@@ -23,15 +46,101 @@ void show(const QString &message)
     Messages::show(message, Messages::OkOnly, Messages::Exclamation);
 }
 
-bool run(const std::function<void()> &work)
+void Report::give() const
 {
     try {
+        show(text);
+    } catch (...) {
+        // Another box would most likely fail the same way, and each failure would bring the
+        // next: the error is reported once, in the log.
+        qCritical("%s", qUtf8Printable(text));
+    }
+    if (failedWindow)
+        QMetaObject::invokeMethod(failedWindow, "close");
+}
+
+Frame::Frame(Kind kind, bool fromLoop)
+    : m_kind(kind), m_beginsPass(kind == Kind::Events || fromLoop), m_outer(innermost)
+{
+    QThread *thread = QThread::currentThread();
+    m_loopLevel = thread->loopLevel();
+    // The databases are the application thread's; Qt's own threads deliver events here too.
+    const QCoreApplication *app = QCoreApplication::instance();
+    m_appThread = !app || app->thread() == thread;
+    if (m_appThread) {
+        m_levels = dao::openTransactionLevels();
+        m_dropped = dao::droppedByErrors();
+    }
+    innermost = this;
+}
+
+Frame::~Frame()
+{
+    innermost = m_outer;
+}
+
+Frame *Frame::callingRun() const
+{
+    // A frame that begins a pass was called by the event loop, and so was every frame inside a
+    // loop run at a deeper level (a modal dialog's): the frames outside belong to other work.
+    if (m_beginsPass)
+        return nullptr;
+    for (Frame *outer = m_outer; outer && outer->m_loopLevel == m_loopLevel;
+         outer = outer->m_outer) {
+        if (outer->m_kind == Kind::Run)
+            return outer;
+        if (outer->m_beginsPass)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool Frame::passesOn() const
+{
+    return m_kind == Kind::Delivery && callingRun();
+}
+
+bool Frame::rollBack() const
+{
+    return m_appThread && dao::rollBackTo(m_levels);
+}
+
+Report Frame::settle()
+{
+    Report report{messageOfCurrent(), m_failedWindow};
+    m_failedWindow = nullptr;
+    rollBack();
+    if (m_appThread && dao::droppedByErrors() != m_dropped)
+        report.text += QStringLiteral("\n\n") + NotSaved;
+    for (Frame *run = callingRun(); run; run = run->callingRun())
+        run->m_failed = true;
+    return report;
+}
+
+void Frame::openingFailed(QObject *window)
+{
+    if (!m_failedWindow)
+        m_failedWindow = window;
+    if (!passesOn())
+        return;
+    Frame *target = callingRun();
+    if (!target->m_failedWindow)
+        target->m_failedWindow = window;
+}
+
+bool run(const std::function<void()> &work)
+{
+    Frame frame(Frame::Kind::Run);
+    try {
         work();
-        return true;
-    } catch (const std::exception &error) {
-        show(messageOf(error));
+    } catch (...) {
+        frame.settle().give();
         return false;
     }
+    if (!frame.failed())
+        return true;
+    frame.rollBack();
+    return false;
 }
 
 } // namespace EventGuard

@@ -4,9 +4,10 @@
 // (Ui::GuardedApplication) catches what escapes the delivery of any event and shows it; a handler
 // of a user action that runs its work through run() stops cleanly at its own level instead: an
 // error that escapes the work is shown through the message service, with its number, and the
-// program goes on.
+// program goes on. Both follow the one rule of Frame below.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <concepts>
 #include <exception>
@@ -17,14 +18,83 @@ namespace EventGuard {
 
 // "Error 3021.  No current record.": how a numbered database or file error is shown.
 QString errorText(int number, const QString &text);
-// The text an escaped error is shown with: errorText() of a dao::DaoError, the error's own text
-// for any other.
-QString messageOf(const std::exception &error);
+// Called inside a catch block: the words the error being handled is shown with. errorText() of a
+// dao::DaoError, the error's own text for any other std::exception, NotEnoughMemory for
+// std::bad_alloc, Unexpected for an object of any other type (or a bare library name).
+QString messageOfCurrent();
+inline const QString NotEnoughMemory =
+    QStringLiteral("There was not enough memory to finish this command.");
+inline const QString Unexpected = QStringLiteral("This command stopped on an unexpected error.");
+// Added to the message when the command's open changes were rolled back.
+inline const QString NotSaved =
+    QStringLiteral("The changes this command was making were not saved.");
 
 // Shows the message of an escaped error: OK button, exclamation.
 void show(const QString &message);
 
-// Runs work. An error that escapes it is shown (show()) and false comes back.
+// What the user is told after an error was caught, and the window to close after it.
+struct Report
+{
+    QString text;
+    QPointer<QObject> failedWindow;
+    // Shows the text (a box that fails itself leaves the text in the log instead, once), then
+    // closes the window.
+    void give() const;
+};
+
+// One frame of the guard: each delivery of an event by the application object, each run(), and
+// each pass of the event loop the program runs itself (letEventsRun()). What happens after an
+// error is caught in a frame is one rule:
+//  - A delivery called (in the same pass of the event loop) from the work of a run() passes the
+//    error on to that run(), as an application without the guard would: the command stops at
+//    the step that failed.
+//  - Otherwise the frame settles it: every transaction level begun since the frame began is
+//    rolled back (for a command of the main loop, all of them), the message gets NotSaved when
+//    changes were dropped on the way, the window whose own opening failed is closed after it, and
+//    every run() that called the frame in the same pass is marked failed: it returns false, its
+//    command's clean-up runs.
+class Frame
+{
+public:
+    enum class Kind { Delivery, Run, Events };
+    // fromLoop: a delivery only the event loop makes (input from the window system, a timer);
+    // it begins a pass of the loop as Events does.
+    explicit Frame(Kind kind, bool fromLoop = false);
+    ~Frame();
+    Frame(const Frame &) = delete;
+    Frame &operator=(const Frame &) = delete;
+
+    // Inside the catch block: whether the error goes on to a run() instead of being settled here.
+    bool passesOn() const;
+    // Inside the catch block: settles the error (the rule above); the report to give.
+    Report settle();
+    // A frame called from this run() in the same pass settled an error.
+    bool failed() const { return m_failed; }
+    // Rolls back the transaction levels begun since this frame began; true when there was one.
+    bool rollBack() const;
+
+    // Inside the catch block: the window whose own opening failed with the error; the frame that
+    // settles the error closes it. The innermost frame names it, the frames it passes on to
+    // keep that.
+    void openingFailed(QObject *window);
+
+private:
+    // The innermost run() that called this frame in the same pass of the event loop, if any.
+    Frame *callingRun() const;
+
+    Kind m_kind;
+    bool m_beginsPass;
+    Frame *m_outer;
+    int m_loopLevel;
+    bool m_appThread;
+    int m_levels = 0;
+    int m_dropped = 0;
+    bool m_failed = false;
+    QPointer<QObject> m_failedWindow;
+};
+
+// Runs work. An error that escapes it is shown and false comes back; so it does when a frame
+// inside the work settled an error (Frame).
 bool run(const std::function<void()> &work);
 
 // A slot that runs work through run(), for connect(); work takes as many of the signal's

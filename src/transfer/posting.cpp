@@ -357,8 +357,10 @@ void PostPfs()
         return;
     sortStagedRows();
     const auto dropOrder = qScopeGuard([] { std::vector<int>().swap(postingOrder); });
-    TranDb.beginTrans();
     try {
+        // Whatever ends the posting before the commit, a database error or any other, rolls
+        // it back.
+        dao::Transaction transaction(TranDb);
         if (ImpSingle) {
             CurPf = CurPfID;
             OnePf();
@@ -368,22 +370,10 @@ void PostPfs()
                 OnePf();
             }
         }
+        if (OpCancelled)
+            return;
+        transaction.commit();
     } catch (const dao::DaoError &error) {
-        TranDb.rollback();
-        Messages::show(EventGuard::errorText(error.number(), error.text()), Messages::OkOnly,
-                       Messages::Exclamation);
-        OpCancelled = true;
-        return;
-    }
-    if (OpCancelled) {
-        TranDb.rollback();
-        return;
-    }
-    try {
-        TranDb.commitTrans();
-    } catch (const dao::DaoError &error) {
-        if (TranDb.transactionDepth() > 0)
-            TranDb.rollback();
         Messages::show(EventGuard::errorText(error.number(), error.text()), Messages::OkOnly,
                        Messages::Exclamation);
         OpCancelled = true;

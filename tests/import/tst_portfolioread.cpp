@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <stdexcept>
+
 using TransferFixture::nameInfoRows;
 
 namespace {
@@ -154,6 +156,39 @@ private slots:
         QCOMPARE(result.stored, 1);
         QCOMPARE(nameInfoRows(), QStringList{"OK|P|Fine| | | | | | | | | | |N| | "});
         QVERIFY(PortfolioRead::resultMessage(result).contains("lines 2, 3, 4, 5."));
+    }
+
+    // An error of any kind that stops the read half-way (here the gauge's second step, after the
+    // first record was stored) leaves no transaction open and nothing stored.
+    void stoppedByAnyErrorRollsBack()
+    {
+        struct FailingGauge : FakeGauge
+        {
+            bool armed = false;
+            int steps = 0;
+            void setValue(double value) override
+            {
+                if (armed && ++steps == 2)
+                    throw std::runtime_error("stopped");
+                FakeGauge::setValue(value);
+            }
+        };
+        struct Main : FakeMainForm
+        {
+            FailingGauge gauge;
+            ProgressGauge *activeGauge1() override { return &gauge; }
+        } main;
+        DbFixture db;
+        db.addPortfolio("ABC", "Alpha");
+        const QStringList rows = nameInfoRows();
+        const QString path = writeFile(db, Heading + "NEW,P,New, , , , , , , , , , ,N, , \r\n"
+                                                     "TWO,P,Two, , , , , , , , , , ,N, , \r\n");
+        main.gauge.Value = 0;
+        main.gauge.armed = true;
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, PortfolioRead::ImpJQPfFile(path));
+        QCOMPARE(main.gauge.steps, 2);
+        QCOMPARE(TranDb.transactionDepth(), 0);
+        QCOMPARE(nameInfoRows(), rows);
     }
 };
 

@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <optional>
+#include <stdexcept>
 
 using namespace TransferFixture;
 
@@ -86,6 +87,7 @@ private slots:
     void storeThatCannotBeMade_data();
     void storeThatCannotBeMade();
     void postsNewPortfolioAndRows();
+    void postingStoppedByAnyErrorRollsBack();
     void duplicateQuestion_data();
     void duplicateQuestion();
     void balancesAndTaxes();
@@ -304,6 +306,30 @@ void TestImportStaging::postsNewPortfolioAndRows()
     QCOMPARE(names.size(), 2);
     QCOMPARE(names[1], QStringLiteral("QQ |P|QQ | | | | | | | | | | |N| | "));
     QVERIFY(DataChanged);
+}
+
+// An error of any kind that stops the posting half-way (here after the first portfolio's rows)
+// leaves no transaction open and nothing posted.
+void TestImportStaging::postingStoppedByAnyErrorRollsBack()
+{
+    DbFixture db;
+    db.addPortfolio("AB", "Alpha Fund");
+    const QStringList rows = portfRows();
+    const QStringList names = nameInfoRows();
+    QVERIFY(ImportStaging::MakeImpDB());
+    stage("AB", "2004-12-31", "D", "1");
+    stage("QQ", "2004-12-31", "F", "-5");
+    int posted = 0;
+    ImportStaging::memoryProbe() = [&posted](const char *step) {
+        if (QByteArrayView(step) == "post" && ++posted == 2)
+            throw std::runtime_error("stopped");
+    };
+    const auto noProbe = qScopeGuard([] { ImportStaging::memoryProbe() = {}; });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ImportStaging::PostPfs());
+    QCOMPARE(posted, 2);
+    QCOMPARE(TranDb.transactionDepth(), 0);
+    QCOMPARE(portfRows(), rows);
+    QCOMPARE(nameInfoRows(), names);
 }
 
 void TestImportStaging::duplicateQuestion_data()

@@ -404,6 +404,7 @@ void DatabaseHandle::close()
         if (c.db && !sqlite3_get_autocommit(c.db))
             sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
         c.txDepth = 0;
+        levelsEnded(c);
         c.shutdown();
     }
 }

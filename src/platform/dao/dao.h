@@ -503,6 +503,17 @@ private:
     std::shared_ptr<detail::DatabaseHandle> m_handle;
 };
 
+// The transactions of every database of this process, for the guard at the event loop
+// (EventGuard::Frame): the levels open now, counting each nested level; rolling back those
+// begun after a count was taken; and how many times changes were dropped because an error
+// escaped (a Transaction destroyed uncommitted by the error, or a rollBackTo).
+int openTransactionLevels();
+// Rolls back every level begun since openTransactionLevels() gave `levels`, the innermost
+// first; true when there was one. A level that cannot be rolled back alone takes its whole
+// transaction with it.
+bool rollBackTo(int levels);
+int droppedByErrors();
+
 // Rolls back unless committed: statements that must succeed together.
 class Transaction
 {

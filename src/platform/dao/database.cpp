@@ -2,6 +2,10 @@
 // transactions.
 #include "platform/dao/engine.h"
 
+#include <algorithm>
+#include <exception>
+#include <vector>
+
 namespace dao {
 
 using namespace detail;
@@ -371,6 +375,54 @@ qint64 Database::execute(const QString &sql, const Params &params)
     return writes ? sqlite3_total_changes64(c.db) - before : 0;
 }
 
+namespace detail {
+
+namespace {
+std::vector<Connection *> &openLevels()
+{
+    static std::vector<Connection *> levels;
+    return levels;
+}
+int dropped = 0;
+} // namespace
+
+void levelBegun(Connection &c)
+{
+    openLevels().push_back(&c);
+}
+
+void levelEnded(Connection &c)
+{
+    auto &levels = openLevels();
+    const auto last = std::find(levels.rbegin(), levels.rend(), &c);
+    if (last != levels.rend())
+        levels.erase(std::next(last).base());
+}
+
+void levelsEnded(Connection &c)
+{
+    std::erase(openLevels(), &c);
+}
+
+void rollbackLevel(Connection &c)
+{
+    if (c.txDepth == 0)
+        fail(Err::NotInTransaction, QStringLiteral("You tried to commit or roll back without "
+                                                   "first beginning a transaction."));
+    ++c.epoch;
+    c.schemaChanged();
+    --c.txDepth;
+    levelEnded(c);
+    if (c.txDepth == 0) {
+        // A failed COMMIT may have ended the transaction already.
+        if (!sqlite3_get_autocommit(c.db))
+            c.exec("ROLLBACK");
+    } else
+        c.exec(QStringLiteral("ROLLBACK TO vn_t%1; RELEASE vn_t%1").arg(c.txDepth));
+}
+
+} // namespace detail
+
 void Database::beginTrans()
 {
     Connection &c = handle().conn();
@@ -379,6 +431,7 @@ void Database::beginTrans()
     else
         c.exec(QStringLiteral("SAVEPOINT vn_t%1").arg(c.txDepth));
     ++c.txDepth;
+    detail::levelBegun(c);
 }
 
 void Database::commitTrans()
@@ -392,28 +445,48 @@ void Database::commitTrans()
     else
         c.exec(QStringLiteral("RELEASE vn_t%1").arg(c.txDepth - 1));
     --c.txDepth;
+    detail::levelEnded(c);
 }
 
 void Database::rollback()
 {
-    Connection &c = handle().conn();
-    if (c.txDepth == 0)
-        fail(Err::NotInTransaction, QStringLiteral("You tried to commit or roll back without "
-                                                   "first beginning a transaction."));
-    ++c.epoch;
-    c.schemaChanged();
-    --c.txDepth;
-    if (c.txDepth == 0) {
-        // A failed COMMIT may have ended the transaction already.
-        if (!sqlite3_get_autocommit(c.db))
-            c.exec("ROLLBACK");
-    } else
-        c.exec(QStringLiteral("ROLLBACK TO vn_t%1; RELEASE vn_t%1").arg(c.txDepth));
+    detail::rollbackLevel(handle().conn());
 }
 
 int Database::transactionDepth() const
 {
     return handle().conn().txDepth;
+}
+
+int openTransactionLevels()
+{
+    return int(detail::openLevels().size());
+}
+
+bool rollBackTo(int levels)
+{
+    auto &open = detail::openLevels();
+    if (int(open.size()) <= levels)
+        return false;
+    while (int(open.size()) > levels) {
+        Connection &c = *open.back();
+        try {
+            detail::rollbackLevel(c);
+        } catch (const DaoError &) {
+            // The savepoint would not go alone: the file's whole transaction goes.
+            if (c.db && !sqlite3_get_autocommit(c.db))
+                sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+            c.txDepth = 0;
+            detail::levelsEnded(c);
+        }
+    }
+    ++detail::dropped;
+    return true;
+}
+
+int droppedByErrors()
+{
+    return detail::dropped;
 }
 
 Transaction::Transaction(Database &db) : m_db(db)
@@ -425,8 +498,12 @@ Transaction::~Transaction()
 {
     if (!m_done) {
         try {
-            if (m_db.isOpen())
+            if (m_db.isOpen()) {
                 m_db.rollback();
+                // Destroyed by an error on its way out: the changes are dropped because of it.
+                if (std::uncaught_exceptions() > 0)
+                    ++detail::dropped;
+            }
         } catch (const DaoError &) {
             // Nothing more can be undone; the database keeps what it had before.
         }

@@ -1,18 +1,23 @@
-// The application object that shows an error escaping any event instead of ending the program.
+// The application object that settles an error escaping any event instead of ending the program.
 #include "platform/ui/guardedapp.h"
 
 #include "platform/eventguard.h"
 
+#include <QList>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
+
+#include <memory>
 
 namespace Ui {
 
 namespace {
 
-// The messages waiting to be shown or on the screen: a paint or resize that fails again while
+// The messages waiting to be shown or on the screen: a resize or timer that fails again while
 // its message is up adds no second box of the same text.
 QSet<QString> &pendingMessages()
 {
@@ -20,36 +25,50 @@ QSet<QString> &pendingMessages()
     return texts;
 }
 
-// Whether the error escaped while the receiver's window was being opened.
-bool openingFailed(QWidget *window, const QEvent *event)
+// The widgets whose painting failed: drawn empty from then on.
+QList<QPointer<QObject>> &failedPainters()
 {
+    static QList<QPointer<QObject>> widgets;
+    return widgets;
+}
+
+// The window of the receiver when the error stopped its opening: a window not on the screen yet
+// that was being shown (or polished for it). A window on the screen stays whatever part of it
+// failed, and so does one hidden by the program.
+QWidget *openingWindow(QObject *receiver, const QEvent *event)
+{
+    if (!receiver->isWidgetType())
+        return nullptr;
+    QWidget *window = static_cast<QWidget *>(receiver)->window();
+    if (const QWindow *shown = window->windowHandle(); shown && shown->isVisible())
+        return nullptr;
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::ShowToParent:
     case QEvent::Polish:
     case QEvent::PolishRequest:
-        return true;
+        return window;
     default:
-        return !window->isVisible();
+        return window->isVisible() ? window : nullptr;
     }
 }
 
-// Shows the message once the delivery that failed has ended (a modal box inside a paint or
-// resize would run the event loop inside it), then closes the window whose opening failed.
-void reportLater(const QString &text, QWidget *failedWindow)
+// Gives the report once the delivery that failed has ended.
+void reportLater(const EventGuard::Report &report)
 {
-    QPointer<QWidget> window = failedWindow;
-    const bool shown = pendingMessages().contains(text);
+    const bool shown = pendingMessages().contains(report.text);
     if (!shown)
-        pendingMessages().insert(text);
-    QTimer::singleShot(0, qApp, EventGuard::guarded([text, window, shown] {
-                           if (!shown) {
-                               EventGuard::show(text);
-                               pendingMessages().remove(text);
-                           }
-                           if (window)
-                               window->close();
-                       }));
+        pendingMessages().insert(report.text);
+    const auto later = std::make_shared<const EventGuard::Report>(report);
+    QTimer::singleShot(0, qApp, [later, shown] {
+        if (shown) {
+            if (later->failedWindow)
+                QMetaObject::invokeMethod(later->failedWindow, "close");
+            return;
+        }
+        const auto pending = qScopeGuard([&later] { pendingMessages().remove(later->text); });
+        later->give();
+    });
 }
 
 } // namespace
@@ -58,16 +77,23 @@ GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(ar
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
+    if (event->type() == QEvent::Paint && failedPainters().contains(receiver))
+        return true;
+    // Input from the window system and timers come only from the event loop.
+    EventGuard::Frame frame(EventGuard::Frame::Kind::Delivery,
+                            event->spontaneous() || event->type() == QEvent::Timer);
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-        QWidget *window = nullptr;
-        if (receiver->isWidgetType()) {
-            QWidget *w = static_cast<QWidget *>(receiver)->window();
-            if (openingFailed(w, event))
-                window = w;
+    } catch (...) {
+        if (event->type() == QEvent::Paint) {
+            failedPainters().removeAll(nullptr);
+            failedPainters().append(receiver);
         }
-        reportLater(EventGuard::messageOf(error), window);
+        if (QWidget *window = openingWindow(receiver, event))
+            frame.openingFailed(window);
+        if (frame.passesOn())
+            throw;
+        reportLater(frame.settle());
         return false;
     }
 }

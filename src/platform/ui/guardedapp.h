@@ -6,12 +6,14 @@
 
 namespace Ui {
 
-// Delivers events as QApplication does. An exception that escapes the delivery of any event
-// (show, resize, paint, a timer, a key, a slot called from one of them) would end the program;
-// here it is shown through the message service as EventGuard shows it, once the delivery has
-// ended, and the program goes on. A window whose opening failed (the error escaped while it was
-// being shown) is closed after the message, rather than left behind hidden. Guards at single
-// handlers (EventGuard::run) stay where they give a better message or a cleaner stop.
+// Delivers events as QApplication does. An exception of any type that escapes the delivery of
+// any event (show, resize, paint, a timer, a key, a slot called from one of them) would end the
+// program; here it follows the rule of EventGuard::Frame: it goes on to the EventGuard::run() of
+// the command whose step it stopped, or else the transactions begun since the delivery began are
+// rolled back and the message is shown once the delivery has ended (a modal box inside a paint
+// would run the event loop inside it), and the program goes on. Only the window whose own opening
+// failed is closed, after the message. A widget whose painting failed is drawn empty from then
+// on: the box closing over it would repaint it, fail again and bring the next box.
 class GuardedApplication : public QApplication
 {
 public:

@@ -10,6 +10,7 @@
 #include "db/recordhelpers.h"
 #include "db/state.h"
 #include "platform/dialogs.h"
+#include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -310,7 +311,7 @@ private slots:
         MODULE1::recordWriteProbe() = [](qint64) { throw std::bad_alloc(); };
         w.FileDataAnon->findItems("a.mdb", Qt::MatchExactly).first()->setSelected(true);
         Dialogs::Test::answerPath(QDir(other->path()).filePath("anon.mdb"), "Save File As");
-        Messages::Test::answer(Messages::Ok, QString::fromUtf8(std::bad_alloc().what()));
+        Messages::Test::answer(Messages::Ok, EventGuard::NotEnoughMemory);
         w.CmdOK->click();
         QVERIFY(w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));

@@ -1,14 +1,24 @@
-// The application's guard at the event loop: an error that escapes any event's delivery is shown
-// and the program goes on; a window whose opening failed is closed.
+// The application's guard at the event loop: an error of any type that escapes any event's
+// delivery is shown in words and the program goes on; the command it stopped fails, what it had
+// begun in the database is rolled back, only the window whose own opening failed is closed, and
+// a failure that repeats brings no loop of messages.
+#include "platform/busy.h"
+#include "platform/dao/dao.h"
+#include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/guardedapp.h"
+#include "platform/uiscript.h"
 #include "support/testenv.h"
 
+#include <QEventLoop>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <new>
 #include <stdexcept>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,25 +37,58 @@ using namespace Messages;
 
 namespace {
 
-// A window that fails in the event it is told to fail in.
+const QString OutOfRange = QStringLiteral("currency value out of range");
+
+// What a failing handler throws.
+enum class Thrown { RuntimeError, OutOfMemory, Int };
+
+[[noreturn]] void throwOne(Thrown thrown)
+{
+    switch (thrown) {
+    case Thrown::OutOfMemory:
+        throw std::bad_alloc();
+    case Thrown::Int:
+        throw 42; // an object of no error type, as a library may throw
+    case Thrown::RuntimeError:
+        break;
+    }
+    throw std::runtime_error(OutOfRange.toStdString());
+}
+
+QString wordsFor(Thrown thrown)
+{
+    switch (thrown) {
+    case Thrown::OutOfMemory:
+        return EventGuard::NotEnoughMemory;
+    case Thrown::Int:
+        return EventGuard::Unexpected;
+    case Thrown::RuntimeError:
+        break;
+    }
+    return OutOfRange;
+}
+
+// A widget that fails in the event it is told to fail in, while armed.
 class Failing : public QWidget
 {
 public:
-    explicit Failing(QEvent::Type failIn) : m_failIn(failIn)
+    explicit Failing(QEvent::Type failIn, Thrown thrown = Thrown::RuntimeError,
+                     QWidget *parent = nullptr)
+        : QWidget(parent), m_failIn(failIn), m_thrown(thrown)
     {
         setAttribute(Qt::WA_DeleteOnClose, false);
-        button = new QPushButton(QStringLiteral("Go"), this);
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(button);
-        // A slot called from a click: the failure passes through the button's event.
-        connect(button, &QPushButton::clicked, this, [this] {
-            if (m_failIn == QEvent::MetaCall)
-                fail();
-        });
     }
 
-    QPushButton *button = nullptr;
+    bool armed = false;
+    bool always = false; // fails every time, not only once
     bool closed = false;
+    int paints = 0;
+
+    void fail()
+    {
+        armed = always;
+        throwOne(m_thrown);
+    }
 
 protected:
     void showEvent(QShowEvent *) override { failIf(QEvent::Show); }
@@ -53,6 +96,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
+        ++paints;
         failIf(QEvent::Paint);
     }
     void timerEvent(QTimerEvent *) override { failIf(QEvent::Timer); }
@@ -65,19 +109,46 @@ private:
         if (type == m_failIn && armed)
             fail();
     }
-    void fail()
-    {
-        armed = false; // once: what the guard does after the failure is what the test reads
-        throw std::runtime_error("currency value out of range");
-    }
 
     QEvent::Type m_failIn;
+    Thrown m_thrown;
+};
 
+// A window with a button, a line edit the user types into, and a part (a child widget, hidden
+// until a click shows it) that can fail.
+class Window : public Failing
+{
 public:
-    bool armed = false;
+    explicit Window(QEvent::Type failIn, Thrown thrown = Thrown::RuntimeError,
+                    QEvent::Type partFailsIn = QEvent::None)
+        : Failing(failIn, thrown)
+    {
+        button = new QPushButton(QStringLiteral("Go"), this);
+        typed = new QLineEdit(this);
+        part = new Failing(partFailsIn, thrown, this);
+        part->setMinimumSize(40, 20);
+        part->hide();
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(button);
+        layout->addWidget(typed);
+        layout->addWidget(part);
+        // A slot called from a click: the failure passes through the button's event.
+        connect(button, &QPushButton::clicked, this, [this, failIn] {
+            if (failIn == QEvent::MetaCall)
+                fail();
+            else
+                part->show();
+        });
+    }
+
+    QPushButton *button = nullptr;
+    QLineEdit *typed = nullptr;
+    Failing *part = nullptr;
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Thrown)
 
 class TestEventLoop : public QObject
 {
@@ -89,33 +160,40 @@ private slots:
     void escapedErrorIsShown_data()
     {
         QTest::addColumn<int>("failIn");
+        QTest::addColumn<Thrown>("thrown");
         QTest::addColumn<bool>("windowCloses");
         // The opening failed: the window would stay behind hidden, so it closes.
-        QTest::newRow("show") << int(QEvent::Show) << true;
+        QTest::newRow("show") << int(QEvent::Show) << Thrown::RuntimeError << true;
         // A shown window that fails later stays, as the user left it.
-        QTest::newRow("resize") << int(QEvent::Resize) << false;
-        QTest::newRow("paint") << int(QEvent::Paint) << false;
-        QTest::newRow("timer") << int(QEvent::Timer) << false;
-        QTest::newRow("key") << int(QEvent::KeyPress) << false;
-        QTest::newRow("slot of a click") << int(QEvent::MetaCall) << false;
+        QTest::newRow("resize") << int(QEvent::Resize) << Thrown::RuntimeError << false;
+        QTest::newRow("paint") << int(QEvent::Paint) << Thrown::RuntimeError << false;
+        QTest::newRow("timer") << int(QEvent::Timer) << Thrown::RuntimeError << false;
+        QTest::newRow("key") << int(QEvent::KeyPress) << Thrown::RuntimeError << false;
+        QTest::newRow("slot of a click") << int(QEvent::MetaCall) << Thrown::RuntimeError << false;
+        // Every thrown object is caught and told in words.
+        QTest::newRow("show, out of memory") << int(QEvent::Show) << Thrown::OutOfMemory << true;
+        QTest::newRow("key, an int") << int(QEvent::KeyPress) << Thrown::Int << false;
+        QTest::newRow("timer, an int") << int(QEvent::Timer) << Thrown::Int << false;
+        QTest::newRow("slot of a click, out of memory")
+            << int(QEvent::MetaCall) << Thrown::OutOfMemory << false;
     }
     void escapedErrorIsShown()
     {
         QFETCH(int, failIn);
+        QFETCH(Thrown, thrown);
         QFETCH(bool, windowCloses);
         const auto type = QEvent::Type(failIn);
-        Failing w(type);
+        // From the window's making on: the accessibility of its button takes the guarded
+        // pointer's count that a failing click leaves counted.
+        [[maybe_unused]] const QtFramesLeak failing;
+        Window w(type, thrown);
         w.resize(200, 100);
         w.armed = type == QEvent::Show;
-        Test::answer(Ok, QStringLiteral("currency value out of range"));
-        {
-            [[maybe_unused]] const QtFramesLeak failing;
-            w.show();
-        }
+        Test::answer(Ok, wordsFor(thrown));
+        w.show();
         if (type != QEvent::Show) {
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             w.armed = true;
-            [[maybe_unused]] const QtFramesLeak failing;
             switch (type) {
             case QEvent::Resize:
                 w.resize(300, 150);
@@ -135,7 +213,7 @@ private slots:
             }
         }
         // The message comes once the failed delivery has ended.
-        QTRY_COMPARE(Test::shownTexts(), QStringList{"currency value out of range"});
+        QTRY_COMPARE(Test::shownTexts(), QStringList{wordsFor(thrown)});
         QCOMPARE(Test::shown()[0].icon, Exclamation);
         QTRY_COMPARE(w.closed, windowCloses);
         QCOMPARE(w.isVisible(), !windowCloses);
@@ -145,6 +223,203 @@ private slots:
         QTRY_VERIFY(ran);
     }
 
+    // A part of an open window that fails leaves the window open with what the user typed in it.
+    void failingPartLeavesItsWindow_data()
+    {
+        QTest::addColumn<int>("partFailsIn");
+        QTest::newRow("the part's show") << int(QEvent::Show);
+        QTest::newRow("the part's paint") << int(QEvent::Paint);
+        QTest::newRow("the part's resize") << int(QEvent::Resize);
+    }
+    void failingPartLeavesItsWindow()
+    {
+        QFETCH(int, partFailsIn);
+        Window w(QEvent::None, Thrown::RuntimeError, QEvent::Type(partFailsIn));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::keyClicks(w.typed, QStringLiteral("typed by the user"));
+        w.part->armed = true;
+        Test::answer(Ok, OutOfRange);
+        {
+            [[maybe_unused]] const QtFramesLeak failing;
+            QTest::mouseClick(w.button, Qt::LeftButton); // shows the part
+            if (QEvent::Type(partFailsIn) == QEvent::Paint)
+                w.part->repaint();
+        }
+        QTRY_COMPARE(Test::shownTexts(), QStringList{OutOfRange});
+        QTest::qWait(50);
+        QVERIFY(!w.closed);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.typed->text(), QStringLiteral("typed by the user"));
+    }
+
+    // The error reaches the command whose step it stopped: run() gives false (its clean-up
+    // runs) and the steps after the failed one do not run. A failure in a pass of the event loop
+    // inside the command is another action's and leaves the command going.
+    void failedStepStopsItsCommand_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<Thrown>("thrown");
+        QTest::addColumn<bool>("commandGoesOn");
+        QTest::addColumn<bool>("windowCloses");
+        // The command shows a window whose opening fails.
+        QTest::newRow("the window's show") << "show" << Thrown::RuntimeError << false << true;
+        QTest::newRow("the window's show, an int") << "show" << Thrown::Int << false << true;
+        // The command shows a part of an open window: the part failed, not the window.
+        QTest::newRow("a part's show") << "part" << Thrown::OutOfMemory << false << false;
+        // The window's own guard took its error; the command goes on but has failed.
+        QTest::newRow("the window's own guard")
+            << "own guard" << Thrown::RuntimeError << true << false;
+        // The error is another event's, settled where it was delivered.
+        QTest::newRow("a timer in a modal loop")
+            << "modal loop" << Thrown::RuntimeError << true << false;
+        QTest::newRow("a timer while events run") << "events run" << Thrown::Int << true << false;
+    }
+    void failedStepStopsItsCommand()
+    {
+        QFETCH(QString, step);
+        QFETCH(Thrown, thrown);
+        QFETCH(bool, commandGoesOn);
+        QFETCH(bool, windowCloses);
+        const bool ownGuard = step == QLatin1String("own guard");
+        Window w(step == QLatin1String("show") ? QEvent::Show : QEvent::None, thrown, QEvent::Show);
+        w.resize(200, 100);
+        if (step != QLatin1String("show")) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+        }
+        Failing guarded(QEvent::None, thrown);
+        bool wentOn = false;
+        Test::answer(Ok, wordsFor(thrown));
+        bool succeeded = true;
+        {
+            [[maybe_unused]] const QtFramesLeak failing;
+            succeeded = EventGuard::run([&] {
+                if (step == QLatin1String("show")) {
+                    w.armed = true;
+                    w.show();
+                } else if (step == QLatin1String("part")) {
+                    w.part->armed = true;
+                    w.part->show();
+                } else if (ownGuard) {
+                    EventGuard::run([&] { guarded.fail(); });
+                } else {
+                    QTimer::singleShot(0, &w, [&w] { w.fail(); });
+                    if (step == QLatin1String("events run")) {
+                        letEventsRun();
+                    } else {
+                        QEventLoop loop;
+                        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+                        loop.exec();
+                    }
+                }
+                wentOn = true;
+            });
+        }
+        QCOMPARE(wentOn, commandGoesOn);
+        QCOMPARE(succeeded, commandGoesOn && !ownGuard);
+        QTRY_COMPARE(Test::shownTexts(), QStringList{wordsFor(thrown)});
+        QTRY_COMPARE(w.closed, windowCloses);
+        QTest::qWait(50);
+        QCOMPARE(Test::shown().size(), 1);
+    }
+
+    // After an error the database is as it was before the command: what the command began and
+    // left open is rolled back (its changes, the user is told, were not saved), so a record saved
+    // the ordinary way afterwards is saved for good, and the file is sound.
+    void failedCommandRollsBack_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<Thrown>("thrown");
+        QTest::addColumn<QList<int>>("kept");
+        QTest::addColumn<bool>("notSaved");
+        // A transaction begun by hand and left open by the error, in a click's slot.
+        QTest::newRow("begun by hand, a click")
+            << "click" << Thrown::RuntimeError << QList<int>{3} << true;
+        // Nested levels, in a command run through run().
+        QTest::newRow("nested levels, a command")
+            << "command" << Thrown::OutOfMemory << QList<int>{3} << true;
+        // The data layer's transaction rolled itself back on the way out: still not saved.
+        QTest::newRow("the data layer's transaction, a timer")
+            << "transaction" << Thrown::Int << QList<int>{3} << true;
+        // Nothing was written: nothing to tell about saving.
+        QTest::newRow("no write") << "no write" << Thrown::RuntimeError << QList<int>{3} << false;
+        // A transaction begun before the events ran (a long command letting the windows paint)
+        // is not the failed event's: it stays open, and what it wrote is saved with it.
+        QTest::newRow("begun before the events ran")
+            << "events run" << Thrown::RuntimeError << QList<int>{0, 3} << true;
+    }
+    void failedCommandRollsBack()
+    {
+        QFETCH(QString, command);
+        QFETCH(Thrown, thrown);
+        QFETCH(QList<int>, kept);
+        QFETCH(bool, notSaved);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.mdb"));
+        dao::Database db = dao::Database::create(path);
+        db.createTable(QStringLiteral("T"),
+                       {dao::FieldDef::of(QStringLiteral("N"), dao::FieldType::Long)});
+        const auto insert = [&db](int n) {
+            db.execute(QStringLiteral("INSERT INTO T (N) VALUES (?)"), {n});
+        };
+        // Writes half of its records, then fails.
+        const auto halfWrite = [&] {
+            if (command == QLatin1String("transaction")) {
+                dao::Transaction transaction(db);
+                insert(1);
+                throwOne(thrown);
+            }
+            if (command != QLatin1String("no write")) {
+                db.beginTrans();
+                insert(1);
+            }
+            if (command == QLatin1String("command")) {
+                db.beginTrans();
+                insert(2);
+            }
+            throwOne(thrown);
+        };
+        QString said = wordsFor(thrown);
+        if (notSaved)
+            said += QStringLiteral("\n\n") + EventGuard::NotSaved;
+        Test::answer(Ok, said);
+        {
+            [[maybe_unused]] const QtFramesLeak failing;
+            if (command == QLatin1String("command")) {
+                QVERIFY(!EventGuard::run(halfWrite));
+            } else if (command == QLatin1String("click")) {
+                QPushButton button;
+                connect(&button, &QPushButton::clicked, &button, halfWrite);
+                QTest::mouseClick(&button, Qt::LeftButton);
+            } else if (command == QLatin1String("events run")) {
+                db.beginTrans();
+                insert(0);
+                QTimer::singleShot(0, this, halfWrite);
+                letEventsRun();
+                QCOMPARE(db.transactionDepth(), 1);
+                db.commitTrans();
+            } else {
+                QTimer::singleShot(0, this, halfWrite);
+            }
+        }
+        QTRY_COMPARE(Test::shownTexts(), QStringList{said});
+        QCOMPARE(db.transactionDepth(), 0);
+        {
+            dao::Transaction transaction(db);
+            insert(3);
+            transaction.commit();
+        }
+        db.close();
+        db = dao::Database::open(path);
+        db.checkDamage();
+        QList<int> rows;
+        for (dao::Recordset r = db.openSnapshot(QStringLiteral("SELECT N FROM T ORDER BY N"));
+             !r.eof(); r.moveNext())
+            rows << r.field(0).toInt();
+        QCOMPARE(rows, kept);
+    }
+
     // A window whose every paint fails shows its message once while the message is up, not once
     // for each paint the box itself causes.
     void repeatedFailureShownOnce()
@@ -152,7 +427,7 @@ private slots:
         Failing w(QEvent::Paint);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        Test::answer(Ok, QStringLiteral("currency value out of range"));
+        Test::answer(Ok, OutOfRange);
         {
             [[maybe_unused]] const QtFramesLeak failing;
             w.armed = true;
@@ -163,6 +438,61 @@ private slots:
         QTRY_COMPARE(Test::shown().size(), 1);
         QTest::qWait(20);
         QCOMPARE(Test::shown().size(), 1);
+    }
+
+    // Nor after it was closed: the widget whose painting failed is drawn empty from then on,
+    // whatever asks for a paint (the box closing over it, a resize, the program).
+    void failedPaintingBringsNoLoop()
+    {
+        Window w(QEvent::Paint);
+        w.always = true;
+        w.armed = true;
+        Test::answer(Ok, OutOfRange);
+        {
+            [[maybe_unused]] const QtFramesLeak failing;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+        }
+        QTRY_COMPARE(Test::shown().size(), 1);
+        const int paints = w.paints;
+        w.update();
+        w.resize(320, 200);
+        w.repaint();
+        QTest::qWait(100);
+        QCOMPARE(Test::shown().size(), 1);
+        QCOMPARE(w.paints, paints);
+        QVERIFY(w.isVisible());
+    }
+
+    // A box that fails itself leaves the error in the log once, brings no box about its own
+    // failure, and does not keep the same error from being shown the next time.
+    void failingBoxReportsOnce()
+    {
+        Window w(QEvent::KeyPress);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        int boxes = 0;
+        {
+            const TestEnv::UiProblemCollector collector;
+            UiScript::setFailureHandler([&boxes](const QString &) {
+                ++boxes;
+                throw std::runtime_error("the box cannot be shown");
+            });
+            QTest::ignoreMessage(QtCriticalMsg, qPrintable(OutOfRange));
+            [[maybe_unused]] const QtFramesLeak failing;
+            w.armed = true;
+            QTest::keyClick(&w, Qt::Key_A);
+            QTest::qWait(100);
+        }
+        QCOMPARE(boxes, 1);
+        Test::finish();
+        Test::answer(Ok, OutOfRange);
+        {
+            [[maybe_unused]] const QtFramesLeak failing;
+            w.armed = true;
+            QTest::keyClick(&w, Qt::Key_A);
+        }
+        QTRY_COMPARE(Test::shownTexts(), QStringList{OutOfRange});
     }
 };
 

@@ -9,6 +9,7 @@
 #include "common/ui/prtsetup.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
+#include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/settings.h"
@@ -715,9 +716,10 @@ private slots:
         RptTitle form;
         form.show();
         form.TxtTitle->setPlainText(QStringLiteral("New one\nNew two"));
-        Messages::Test::answer(Messages::Ok, QString::fromUtf8(std::bad_alloc().what()));
+        Messages::Test::answer(Messages::Ok, EventGuard::NotEnoughMemory);
         form.CmdOK->click();
         QCOMPARE(messages().size(), 1);
+        QVERIFY(Messages::Test::shownTexts().constFirst().endsWith(EventGuard::NotSaved));
         QCOMPARE(ReportTitles::rows(), QStringList{pad(QStringLiteral("Old title"), 60)});
         QVERIFY(form.isVisible());
         QCOMPARE(form.TxtTitle->toPlainText(), QStringLiteral("New one\nNew two"));
