@@ -138,9 +138,11 @@ private:
     void separatorHelp();
     void setHelp(int helpId) { m_helpId = helpId; }
     void backgroundTouched();
-    // Preview helpers.
+    // Preview helpers: each value as the run reads it, "Invalid" for an item it would refuse.
     void showDelimitedValues(const QStringList &fields);
     void showFixedValues(QStringView record);
+    void showId(const QString &text, bool cut);
+    void showType(const QString &text);
     void showDate(const QString &text);
     void fitMemo(const QString &memo);
     void lowerCaseMessage();
