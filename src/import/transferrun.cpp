@@ -264,8 +264,9 @@ Outcome runTransactions(const QString &path, bool undo)
         // A file of headings or invalid lines alone: "Operation completed" would call nothing a
         // success.
         if (staged.valid() == 0) {
-            Messages::show(ImportRun::noTransferRecordText(path), Messages::OkOnly,
-                           Messages::Exclamation);
+            Messages::showWithDetails(ImportRun::noTransferRecordText(path),
+                                      ImportRun::invalidDetails(staged), Messages::OkOnly,
+                                      Messages::Exclamation);
             OpCancelled = true;
             return;
         }

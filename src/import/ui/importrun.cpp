@@ -256,7 +256,10 @@ void Import::CmdImp_Click()
             return;
         }
         if (count.valid() == 0) {
-            exclamation(ImportRun::noRecordText(ImpFileName, CurMacName));
+            // The details say why each line is no record ("Line 2: type \"X\" is ...").
+            Messages::showWithDetails(ImportRun::noRecordText(ImpFileName, CurMacName),
+                                      ImportRun::invalidDetails(count), Messages::OkOnly,
+                                      Messages::Exclamation);
             OpCancelled = true;
             finish();
             return;

@@ -573,6 +573,8 @@ void Import::ImportInit0()
               Common::ctlHeight(b));
         right = Common::ctlLeft(b) - px(4);
     }
+    // The run's gauge stands under the buttons where they now are.
+    placeGauge();
     place(CboDteType, rightOf(TxtDte), Common::ctlTop(CboDteType), Common::ctlWidth(CboDteType),
           Common::ctlHeight(CboDteType));
     placeValueColumn();
@@ -608,9 +610,13 @@ void Import::AdjScreen()
     LblAmt[CashCol]->setText(QStringLiteral("Amount"));
     LblTax[CashCol]->setText(QStringLiteral("Tax Amount"));
     LblAmt[CashCol]->move(LblAmt[CashCol]->x(), TxtAmt[CashCol]->y() + 3);
-    const int gaugeTop = bottomOf(CmdImp) + 60;
+    placeGauge();
+}
+
+void Import::placeGauge()
+{
     const int gaugeWidth = 3 * ButtonWidth;
-    place(Gauge1, rightOf(CmdImp) - gaugeWidth, gaugeTop, gaugeWidth, 200);
+    place(Gauge1, rightOf(CmdImp) - gaugeWidth, bottomOf(CmdImp) + 60, gaugeWidth, 200);
 }
 
 void Import::SetFileKindScreen()

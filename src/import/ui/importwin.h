@@ -67,6 +67,7 @@ public:
     void AdjScreen();
     void SetLblDispTop();
     void ImportInit0();
+    void placeGauge();
     int valueColumnLeft() const;
     void placeValueColumn();
     // The record preview's visibility helpers.

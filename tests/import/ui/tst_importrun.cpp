@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -227,25 +228,26 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QString>("closing");
-        QTest::addColumn<int>("rows"); // Portf rows afterwards
+        QTest::addColumn<int>("rows");        // Portf rows afterwards
+        QTest::addColumn<QString>("details"); // part of the first message's details
 
         const QString done = QStringLiteral("Operation completed\n\n");
         QTest::newRow("import, records added")
             << false << false << QByteArray("AB,D,01/05/05,25,,\r\nAB,W,01/06/05,5,,\r\n")
-            << QStringList() << done + "2 records imported." << 3;
+            << QStringList() << done + "2 records imported." << 3 << QString();
         QTest::newRow("import, a Balance replaces the stored one")
             << false << true << QByteArray("AB,B,01/31/05,700,,\r\n")
             << QStringList{"Duplicate Record found - cancel import ?"}
             << done + "1 record imported.  It is a Balance that replaced the Balance stored for "
                       "its portfolio and date."
-            << 2;
+            << 2 << QString();
         QTest::newRow("import, two of three replace stored Balances")
             << false << true
             << QByteArray("AB,D,01/05/05,25,,\r\nAB,B,01/31/05,700,,\r\nAB,B,01/31/05,800,,\r\n")
             << QStringList()
             << done + "3 records imported.  2 of them are Balances that replaced the Balances "
                       "stored for their portfolios and dates."
-            << 3;
+            << 3 << QString();
         QTest::newRow("import, a heading and a mistyped first record")
             << false << false
             << QByteArray("ID,Type,Date,Amount,Tax,Memo\r\nGRO,X,13/45/2024,abc,bad one\r\n\r\n"
@@ -253,24 +255,26 @@ private slots:
             << QStringList()
             << done + "Lines 1 to 3 were skipped: they could not be read as records.\n"
                       "3 records imported."
-            << 4;
+            << 4 << QString();
         QTest::newRow("import, records of no known type only")
             << false << false << QByteArray("AB,Q,01/05/05,25,,\r\nAB,Xylophone,01/06/05,5,,\r\n")
             << QStringList{"No records were imported: <path> holds no record that this "
                            "definition can read."}
-            << Cancelled << 1;
+            << Cancelled << 1
+            << QStringLiteral("Line 1: type \"Q\" is no transaction type: its first letter must be "
+                              "B, D, W, F or T\nLine 2: type \"Xylophone\" is no transaction type");
         QTest::newRow("import, a record of no known type after a good one")
             << false << false << QByteArray("AB,D,01/05/05,25,,\r\nAB,Q,01/06/05,5,,\r\n")
             << QStringList{"1 Invalid records   out of total of 2 found - cancel import ?"}
-            << done + "1 record imported." << 2;
+            << done + "1 record imported." << 2 << QString();
         QTest::newRow("undo, a record deleted")
             << true << false << QByteArray("AB,D,12/31/04,100,,Rent\r\n")
             << QStringList{"1 Deposit, Withdrawal, Fee and/or Tax records were deleted from"}
-            << done + "1 record deleted." << 0;
+            << done + "1 record deleted." << 0 << QString();
         QTest::newRow("undo, nothing to delete")
             << true << false << QByteArray("AB,D,01/05/05,25,,\r\n")
-            << QStringList{"No records were deleted from"} << done + "No records were deleted."
-            << 1;
+            << QStringList{"No records were deleted from"} << done + "No records were deleted." << 1
+            << QString();
         QTest::newRow("undo, a heading and a record of no known type")
             << true << true
             << QByteArray("ID,Type,Date,Amount,Tax,Memo\r\nAB,D,12/31/04,100,,Rent\r\n"
@@ -279,7 +283,7 @@ private slots:
             << done + "Line 1 was skipped: it could not be read as a record.\n"
                       "Line 3 could not be read as a record and was left alone.\n"
                       "1 record deleted."
-            << 1;
+            << 1 << QString();
     }
     void closingTexts()
     {
@@ -289,6 +293,7 @@ private slots:
         QFETCH(QStringList, before);
         QFETCH(QString, closing);
         QFETCH(int, rows);
+        QFETCH(QString, details);
         DbFixture db;
         db.addPortfolio("AB", "Alpha Fund");
         db.addTran("AB", "2004-12-31", "D", "100", "", "Rent");
@@ -307,6 +312,8 @@ private slots:
         QTest::mouseClick(w->CmdImp, Qt::LeftButton);
         QCOMPARE(Messages::Test::shownTexts().size(), before.size() + 1);
         QCOMPARE(Messages::Test::shownTexts().last(), closing);
+        const QString shownDetails = Messages::Test::shown().first().details;
+        QVERIFY2(shownDetails.contains(details), qPrintable(shownDetails));
         QCOMPARE(shortRows().size(), rows);
         delete w;
     }
@@ -759,6 +766,33 @@ private slots:
         w->CmdNext_Click();
         QCOMPARE(w->LblTyVal->text(), QStringLiteral("Invalid")); // the memo's empty item
         QVERIFY(!w->CmdNext->isEnabled());
+    }
+
+    // The run's gauge, shown from the file's choice to the closing message, stands under the
+    // buttons inside the window. It was placed before the buttons took their place at the
+    // window's right edge and showed at its left edge over the definition frames.
+    void gaugeUnderTheButtons_data()
+    {
+        QTest::addColumn<QString>("funcMode");
+        QTest::newRow("import") << "ImpUserTranID";
+        QTest::newRow("undo") << "UndoUserTranID";
+    }
+    void gaugeUnderTheButtons()
+    {
+        QFETCH(QString, funcMode);
+        DbFixture db;
+        Import *w = openWindow(funcMode);
+        const QRect gauge = w->Gauge1->geometry();
+        QVERIFY2(w->rect().contains(gauge), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                           .arg(gauge.x())
+                                                           .arg(gauge.y())
+                                                           .arg(gauge.width())
+                                                           .arg(gauge.height())));
+        QCOMPARE(gauge.right(), w->CmdImp->geometry().right());
+        QVERIFY(gauge.top() > w->CmdImp->geometry().bottom());
+        for (const QGroupBox *frame : {w->FrmImpDesc, w->FrmPrtf})
+            QVERIFY(!gauge.intersects(frame->geometry()));
+        delete w;
     }
 
     // The preview marks every item of a record that the run would refuse, as it marks a date
