@@ -613,10 +613,11 @@ void Import::AdjScreen()
     placeGauge();
 }
 
+// 60 below the Import button, as wide as the button: a wider gauge covered the "Location" and
+// "Length" headings beside it.
 void Import::placeGauge()
 {
-    const int gaugeWidth = 3 * ButtonWidth;
-    place(Gauge1, rightOf(CmdImp) - gaugeWidth, bottomOf(CmdImp) + 60, gaugeWidth, 200);
+    place(Gauge1, Common::ctlLeft(CmdImp), bottomOf(CmdImp) + 60, Common::ctlWidth(CmdImp), 200);
 }
 
 void Import::SetFileKindScreen()

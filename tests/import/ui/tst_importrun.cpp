@@ -769,19 +769,27 @@ private slots:
     }
 
     // The run's gauge, shown from the file's choice to the closing message, stands under the
-    // buttons inside the window. It was placed before the buttons took their place at the
-    // window's right edge and showed at its left edge over the definition frames.
+    // Import button inside the window, clear of the headings beside it. It was placed before the
+    // buttons took their place at the window's right edge and showed at its left edge over the
+    // definition frames; placed there, three buttons wide, it covered "Location" and "Length".
     void gaugeUnderTheButtons_data()
     {
         QTest::addColumn<QString>("funcMode");
-        QTest::newRow("import") << "ImpUserTranID";
-        QTest::newRow("undo") << "UndoUserTranID";
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("import, commas") << "ImpUserTranID"
+                                        << "OptComma";
+        QTest::newRow("import, not separated") << "ImpUserTranID"
+                                               << "OptNone";
+        QTest::newRow("undo") << "UndoUserTranID"
+                              << "OptComma";
     }
     void gaugeUnderTheButtons()
     {
         QFETCH(QString, funcMode);
+        QFETCH(QString, separator);
         DbFixture db;
         Import *w = openWindow(funcMode);
+        w->findChild<QRadioButton *>(separator)->click();
         const QRect gauge = w->Gauge1->geometry();
         QVERIFY2(w->rect().contains(gauge), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                            .arg(gauge.x())
@@ -792,6 +800,9 @@ private slots:
         QVERIFY(gauge.top() > w->CmdImp->geometry().bottom());
         for (const QGroupBox *frame : {w->FrmImpDesc, w->FrmPrtf})
             QVERIFY(!gauge.intersects(frame->geometry()));
+        for (const QLabel *heading : {w->LblLocPos, w->LblLength})
+            QVERIFY2(!heading->isVisibleTo(w) || !gauge.intersects(heading->geometry()),
+                     qPrintable(heading->text()));
         delete w;
     }
 
