@@ -105,19 +105,12 @@ Conversion finish(const QString &id, QStringView typeText, const QString &dateTe
 {
     Conversion c;
     c.record.id = id;
-    const QStringView type = typeText.trimmed();
-    if (type.isEmpty())
-        return invalid(QStringLiteral("no type"));
-    c.record.type = type.at(0).toUpper();
-    if (!CnvDte(dateText, layout.DateTyp, &c.record.day))
-        return invalid(QStringLiteral("date \"%1\" is not a date").arg(dateText.trimmed()));
-    if (!hasAmount)
-        return invalid(QStringLiteral("no amount"));
-    const QString amount = RemThouSep(amountText, u',');
-    if (amount.trimmed().isEmpty())
-        return invalid(QStringLiteral("no amount"));
-    if (const QString why =
-            itemReason(QStringLiteral("amount"), amountText, amount, &c.record.amount);
+    if (const QString why = typeFault(typeText); !why.isEmpty())
+        return invalid(why);
+    c.record.type = typeText.trimmed().at(0).toUpper();
+    if (const QString why = dateFault(dateText, layout.DateTyp, &c.record.day); !why.isEmpty())
+        return invalid(why);
+    if (const QString why = amountFault(hasAmount ? amountText : QString(), &c.record.amount);
         !why.isEmpty())
         return invalid(why);
     // Deposits, withdrawals and balances are positive whatever the file says: the smallest
@@ -130,20 +123,52 @@ Conversion finish(const QString &id, QStringView typeText, const QString &dateTe
                                .arg(amountText.trimmed(), Currency::max().toDecimalString()));
         c.record.amount = *positive;
     }
-    if (hasTax) {
-        const QString tax = RemThouSep(taxText, u',');
-        if (!tax.trimmed().isEmpty()) {
-            if (const QString why = itemReason(QStringLiteral("tax"), taxText, tax, &c.record.tax);
-                !why.isEmpty())
-                return invalid(why);
-        }
-    }
+    if (const QString why = taxFault(hasTax ? taxText : QString(), &c.record.tax); !why.isEmpty())
+        return invalid(why);
     c.record.memo = fileMemo(memoText);
     c.verdict = Conversion::Valid;
     return c;
 }
 
 } // namespace
+
+QString typeFault(QStringView item)
+{
+    const QStringView type = item.trimmed();
+    if (type.isEmpty())
+        return QStringLiteral("no type");
+    if (!QStringView(u"BDWFT").contains(type.front().toUpper()))
+        return QStringLiteral("type \"%1\" is no transaction type: its first letter must be B, D, "
+                              "W, F or T")
+            .arg(type);
+    return QString();
+}
+
+QString dateFault(const QString &item, int dateType, int *dayNumber)
+{
+    int day = 0;
+    if (CnvDte(item, dateType, dayNumber ? dayNumber : &day))
+        return QString();
+    return QStringLiteral("date \"%1\" is not a date").arg(item.trimmed());
+}
+
+QString amountFault(const QString &item, Currency *amount)
+{
+    Currency value;
+    const QString text = RemThouSep(item, u',');
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("no amount");
+    return itemReason(QStringLiteral("amount"), item, text, amount ? amount : &value);
+}
+
+QString taxFault(const QString &item, Currency *tax)
+{
+    Currency value;
+    const QString text = RemThouSep(item, u',');
+    if (text.trimmed().isEmpty())
+        return QString();
+    return itemReason(QStringLiteral("tax"), item, text, tax ? tax : &value);
+}
 
 QString fileMemo(const QString &item)
 {

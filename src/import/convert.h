@@ -42,6 +42,16 @@ QString outOfRangeReason(const QString &what, const QString &item);
 // control character. The reason is set when refused.
 bool checkId(const QString &raw, bool cut, QString *id, QString *reason);
 
+// The checks of a record's items, as every converter makes them: the reason an item is refused,
+// empty when it is taken (and its value stored where asked). The type's first letter must be one
+// of B, D, W, F and T (letter case aside); an amount must be there, a tax may be blank; each a
+// number within the range of amounts. The preview marks every item refused; a converter gives
+// the first.
+QString typeFault(QStringView item);
+QString dateFault(const QString &item, int dateType, int *dayNumber = nullptr);
+QString amountFault(const QString &item, Currency *amount = nullptr);
+QString taxFault(const QString &item, Currency *tax = nullptr);
+
 // A memo item as an import stores it, and so as its undo looks for it: every control character
 // made a blank, nothing trimmed (blanks at either end stay part of the text).
 QString fileMemo(const QString &item);

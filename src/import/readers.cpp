@@ -142,8 +142,19 @@ QString tooLongItem()
 bool DataFile::open(const QString &path, QString *error)
 {
     close();
-    if (!TextFile::openRegular(m_file, path, error))
+    // Every reason names the file once: the refusal of what is no regular file names it itself.
+    const auto failed = [&path, error](const QString &why) {
+        if (error)
+            *error = path + QStringLiteral(": ") + why;
         return false;
+    };
+    QString why;
+    bool notRegular = false;
+    if (!TextFile::openRegular(m_file, path, &why, &notRegular)) {
+        if (notRegular && error)
+            *error = why;
+        return notRegular ? false : failed(why);
+    }
     m_stamp = stampNow();
     m_size = m_stamp.size;
     const QByteArray mark = m_file.peek(2);
@@ -159,10 +170,9 @@ bool DataFile::open(const QString &path, QString *error)
     while (!scan.sawCharacter()) {
         const QByteArray block = m_file.read(BlockBytes);
         if (block.isEmpty() && m_file.error() != QFileDevice::NoError) {
-            if (error)
-                *error = m_file.errorString();
+            const QString reason = m_file.errorString();
             close();
-            return false;
+            return failed(reason);
         }
         const bool last = block.isEmpty() || m_file.atEnd();
         scan.feed(block, last);

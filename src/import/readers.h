@@ -35,8 +35,9 @@ public:
     // holds a multi-byte UTF-8 character or no byte beyond ASCII, else (bytes beyond ASCII, none
     // of them forming a UTF-8 character) Windows-1252. A UTF-8 file may still have lines that
     // are not UTF-8: those come back marked (undecodable()), not read another way. False with the
-    // reason when it cannot be read; a folder, device or pipe is refused before it is opened, so
-    // a pipe without a writer cannot stop the program.
+    // reason when it cannot be read, naming the file once ("<path>: No such file or directory",
+    // "<path> is not a regular file ..."); a folder, device or pipe is refused before it is
+    // opened, so a pipe without a writer cannot stop the program.
     bool open(const QString &path, QString *error = nullptr);
     void close();
     bool isOpen() const { return m_file.isOpen(); }

@@ -101,8 +101,11 @@ QString changedFileText(const QString &path)
 
 void PassResult::countInvalid(int number, const QString &reason, bool undecodable)
 {
-    if (!undecodable && headers == invalid && invalid + 1 == records && headers < headingLines)
-        ++headers;
+    if (!undecodable && headers == invalid && invalid + 1 == records && headers < headingLines) {
+        if (++headers == 1)
+            firstHeaderLine = number;
+        lastHeaderLine = number;
+    }
     ++invalid;
     if (firstInvalid.size() < ListedInvalid)
         firstInvalid.append({number, reason});

@@ -41,6 +41,8 @@ struct PassResult
     // line the file could not decode is no heading, whatever its place, and is always asked
     // about and listed.
     int headers = 0;
+    int firstHeaderLine = 0; // the line numbers of the first and last of them
+    int lastHeaderLine = 0;
     // How many leading lines can be headings: any number in a file of a user-defined layout;
     // in a file of a format whose heading is known (one line, or none where it is read apart),
     // an invalid record after it is a record and is asked about.

@@ -176,6 +176,11 @@ bool NineColumnReader::line(const QStringList &fields, DateSettler &dates, bool 
     }
     if (!ImportConvert::checkId(item(1), true, &id, reason))
         return false;
+    // A line of another type would be posted as a row no report reads.
+    if (const QString why = ImportConvert::typeFault(item(4)); !why.isEmpty()) {
+        *reason = why;
+        return false;
+    }
     static const QStringList classes{QStringLiteral("Equity"), QStringLiteral("Fix Inc."),
                                      QStringLiteral("Cash Eq."), QStringLiteral("Cash")};
     const int column = int(classes.indexOf(item(5).trimmed()));

@@ -41,7 +41,7 @@ bool rowInRange(const TransferRead::JQRow &row, bool undo)
     return false;
 }
 
-int lastHeaders = 0;
+ImportRun::PassResult lastResult;
 
 void stageNine(const TransferRead::JQRow &row)
 {
@@ -193,14 +193,14 @@ QString extensionError(const QString &path, bool portfolioFile)
                                                  : QStringLiteral("File must be comma delimited");
 }
 
-int skippedHeaders()
+const ImportRun::PassResult &lastPass()
 {
-    return lastHeaders;
+    return lastResult;
 }
 
 Outcome runTransactions(const QString &path, bool undo)
 {
-    lastHeaders = 0;
+    lastResult = ImportRun::PassResult();
     bool nine = false;
     QString error;
     if (!readHeading(path, &nine, &error)) {
@@ -236,6 +236,7 @@ Outcome runTransactions(const QString &path, bool undo)
             return Outcome::Cancelled;
         const ImportUndo::UndoRun undoing(path); // the lists start empty on every run
         const ImportRun::PassResult done = readPass(path, nine, Pass::Undo);
+        lastResult = done;
         if (!done.opened || OpCancelled) {
             ImportUndo::abandonUndo();
             failed(done);
@@ -257,14 +258,15 @@ Outcome runTransactions(const QString &path, bool undo)
     ImportStaging::withinMemory(path, [&] {
         const ImportRun::PassResult staged = readPass(path, nine, Pass::Stage);
         RecCnt = staged.records;
-        lastHeaders = staged.headers;
+        lastResult = staged;
         if (failed(staged))
             return;
         // A file of headings or invalid lines alone: "Operation completed" would call nothing a
         // success.
         if (staged.valid() == 0) {
-            Messages::show(ImportRun::noTransferRecordText(path), Messages::OkOnly,
-                           Messages::Exclamation);
+            Messages::showWithDetails(ImportRun::noTransferRecordText(path),
+                                      ImportRun::invalidDetails(staged), Messages::OkOnly,
+                                      Messages::Exclamation);
             OpCancelled = true;
             return;
         }

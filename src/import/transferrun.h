@@ -3,6 +3,8 @@
 // posting, or the undo's matching and deletion with its lists.
 #pragma once
 
+#include "import/run.h"
+
 #include <QString>
 
 namespace TransferRun {
@@ -24,8 +26,8 @@ enum class Outcome {
 // "Import Cancelled" and reads nothing. Sets JQLayout from the heading.
 Outcome runTransactions(const QString &path, bool undo);
 
-// The leading lines without a record (headings) that the last import by runTransactions left
-// out; 0 after an undo or a run that read nothing.
-int skippedHeaders();
+// The pass over the file of the last run of runTransactions, import or undo (its records, the
+// lines it could not read), for the closing message; empty after a run that read nothing.
+const ImportRun::PassResult &lastPass();
 
 } // namespace TransferRun

@@ -28,6 +28,8 @@
 #include "transactions/ui/portfmult.h"
 #include "transfer/export.h"
 #include "transfer/sibling.h"
+#include "transfer/staging.h"
+#include "transfer/state.h"
 
 #include <QAction>
 #include <QApplication>
@@ -411,17 +413,20 @@ void transferTransactions(DAZMain &w)
     }
     w.SetMainGauge(true);
     const QStringList idsBefore = ImportSummary::portfolioIds();
-    const qint64 recordsBefore = ImportSummary::transactionCount();
-    const TransferRun::Outcome outcome = TransferRun::runTransactions(file, w.UndoMode);
+    const bool undo = w.UndoMode;
+    const TransferRun::Outcome outcome = TransferRun::runTransactions(file, undo);
     w.SetMainGauge(false);
-    // Stopped at the invalid-records question, the run wrote nothing and says no more.
-    if (outcome != TransferRun::Outcome::Stopped)
+    // Stopped at the invalid-records question, the run wrote nothing and says no more. An undo
+    // tells what it deleted, an import what it imported.
+    if (outcome == TransferRun::Outcome::Cancelled)
+        Messages::show(QStringLiteral("Operation cancelled"), Messages::OkOnly,
+                       Messages::Information);
+    else if (outcome == TransferRun::Outcome::Completed)
         Messages::show(
-            outcome == TransferRun::Outcome::Cancelled
-                ? QStringLiteral("Operation cancelled")
-                : ImportSummary::completedText(TransferRun::skippedHeaders(), idsBefore,
+            undo ? ImportSummary::undoneText(TransferRun::lastPass(), qint64(DelRecs.size()))
+                 : ImportSummary::importedText(TransferRun::lastPass(), idsBefore,
                                                ImportSummary::portfolioIds(),
-                                               ImportSummary::transactionCount() - recordsBefore),
+                                               ImportStaging::lastPosting()),
             Messages::OkOnly, Messages::Information);
     OpCancelled = false;
 }

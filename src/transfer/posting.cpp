@@ -26,6 +26,7 @@ namespace ImportStaging {
 namespace {
 // Set once the duplicate question has been dealt with in the current posting.
 bool dupAsked = false;
+Posted posted;
 
 // The staged rows in posting order (positions in ImpRows): by their portfolio's entry in
 // ImpPfList, then by date and type letter (a Balance first on its date); rows of equal keys in the
@@ -233,6 +234,9 @@ void alloc(const std::vector<int> &rows)
                 for (int field = 7; field <= 14; ++field)
                     PortfTbl.setField(field, amount(staged, field));
                 PortfTbl.update();
+                ++posted.adjusted;
+            } else {
+                ++posted.unplaced;
             }
         } else if (isType(type, u'B')) {
             const std::array<dao::Value, 16> values = staged.portfValues();
@@ -241,14 +245,17 @@ void alloc(const std::vector<int> &rows)
                 for (int field = 0; field <= 15; ++field)
                     PortfTbl.setField(field, values[size_t(field)]);
                 PortfTbl.update();
+                ++posted.replaced;
             } else {
                 PortfTbl.addRow(values);
                 balances.added(staged.day);
+                ++posted.added;
             }
         } else {
             std::array<dao::Value, 16> values = keyAndAssets(staged);
             values[15] = staged.memo;
             PortfTbl.addRow(values);
+            ++posted.added;
         }
         stepPostingGauge();
     }
@@ -266,6 +273,7 @@ void plainPosting(const std::vector<int> &rows)
             for (int field = 3; field <= 6; ++field)
                 PortfTbl.setField(field, amount(staged, field));
             PortfTbl.update();
+            ++posted.replaced;
             continue;
         }
         std::array<dao::Value, 16> values = keyAndAssets(staged);
@@ -275,6 +283,7 @@ void plainPosting(const std::vector<int> &rows)
         if (hasMemo(staged))
             values[15] = staged.memo;
         PortfTbl.addRow(values);
+        ++posted.added;
         if (balance)
             balances.added(staged.day);
     }
@@ -345,9 +354,15 @@ void OnePf()
         probe("post");
 }
 
+const Posted &lastPosting()
+{
+    return posted;
+}
+
 void PostPfs()
 {
     dupAsked = false;
+    posted = Posted();
     OpCancelled = false;
     if (!ImpDb.isOpen() || !TranDb.isOpen()) {
         OpCancelled = true;

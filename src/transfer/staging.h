@@ -72,6 +72,21 @@ void UpTempDB(const TempRow &row);
 // refusal with the engine's message shown).
 void PostPfs();
 
+// What the last PostPfs wrote: the rows it added to Portf, the stored Balances it replaced (a
+// Balance of a portfolio and date that had one), the Balances whose adjustments and taxes a
+// Deposit or Withdrawal of no amount set (the allocation posting), and the number of such
+// Deposits and Withdrawals it left out, their date having no Balance to carry them.
+struct Posted
+{
+    qint64 added = 0;
+    qint64 replaced = 0;
+    qint64 adjusted = 0;
+    qint64 unplaced = 0;
+    // The records that changed the database.
+    qint64 imported() const { return added + replaced + adjusted; }
+};
+const Posted &lastPosting();
+
 // Runs an import's staging and posting (`work`) so that running out of memory on the way (the
 // staged rows are kept in memory until they are posted) costs nothing: a posting begun is rolled
 // back, the staged rows and their store let go, "Not enough memory to import <path>. Nothing was

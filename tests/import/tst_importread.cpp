@@ -790,30 +790,38 @@ private slots:
     }
 
     // What is not a regular file is refused before it is opened: a pipe without a writer kept
-    // the import waiting for good.
+    // the import waiting for good. Every reason names the file once, wherever it is shown (the
+    // system's own reason came without the file's name, and the Import window put the name in
+    // front of a refusal that held it already).
     void notRegularFiles_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("a pipe") << "pipe";
-        QTest::newRow("a folder") << "folder";
+        QTest::addColumn<QString>("reason"); // after the path
+        const QString notRegular =
+            QStringLiteral(" is not a regular file (a folder, a device or a pipe), so it cannot be "
+                           "read.");
+        QTest::newRow("a pipe") << "pipe" << notRegular;
+        QTest::newRow("a folder") << "folder" << notRegular;
+        QTest::newRow("no such file") << "gone"
+                                      << ": No such file or directory";
     }
     void notRegularFiles()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath(kind);
         std::optional<FileHelpers::Pipe> pipe;
         if (kind == QLatin1String("pipe")) {
             pipe.emplace(path);
             QVERIFY(pipe->isMade());
-        } else {
+        } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir(dir.path()).mkdir(kind));
         }
         DataFile file;
         QString error;
         QVERIFY(!file.open(path, &error));
-        QCOMPARE(error, path + QStringLiteral(" is not a regular file (a folder, a device or a "
-                                              "pipe), so it cannot be read."));
+        QCOMPARE(error, path + reason);
     }
 
     // Untrusted files: a line of 1 MB is one invalid record; a binary file ends.

@@ -353,6 +353,18 @@ void TestTransferRun::nothingToImport_data()
         << "."
         << QByteArray("Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n"
                       "ABC,Alpha,01/15/2005,Deposit,Gold,10,0,,N,\r\n");
+    // A record whose type begins with none of B, D, W, F and T was neither stored nor counted
+    // invalid: the run ended "Operation completed" with nothing imported (and a 9-column line of
+    // such a type was posted as a row no report reads).
+    QTest::newRow("comma file, types of no transaction only")
+        << "."
+        << head + "ABC,Alpha,01/15/2005,Q,25,0,,\r\nABC,Alpha,01/16/2005,Xylophone,5,0,,\r\n";
+    QTest::newRow("Tab file, a type of no transaction only")
+        << "," << QByteArray(head + "ABC,Alpha,01/15/2005,Q,25,0,,\r\n").replace(',', '\t');
+    QTest::newRow("9 columns, a type of no transaction only")
+        << "."
+        << QByteArray("Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n"
+                      "ABC,Alpha,01/15/2005,Xylophone,Cash,10,0,,N,\r\n");
 }
 
 void TestTransferRun::nothingToImport()

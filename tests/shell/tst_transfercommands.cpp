@@ -1,6 +1,8 @@
-// Tests of File > Export (the entry window in the export modes, the Save dialog and the file) and
-// of the related products' commands under File > Import and Undo Transaction Data Import.
+// Tests of File > Export (the entry window in the export modes, the Save dialog and the file), of
+// the transfer format's transaction import and undo from the menu with what they tell the user,
+// and of the related products' commands under File > Import and Undo Transaction Data Import.
 #include "app/state.h"
+#include "common/state.h"
 #include "db/state.h"
 #include "entry/ui/dazentry.h"
 #include "platform/dialogs.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -184,6 +187,126 @@ private slots:
             w->mnuCnv_Click(index);
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(!w->UndoMode);
+    }
+
+    // What File > Import > Varnolt format > Transaction Data... and its undo tell at their end,
+    // from the menu as the user runs them: the database holds AB's Deposit of 100 on 12/31/2004
+    // (and, where the row says so, a Balance of 500 on 01/31/2005). `before` are the messages
+    // ahead of the closing one (a question is answered No), each by a part of its text; <path>
+    // stands for the file. An undo used to end "Operation completed" and "-1 records imported.";
+    // a Balance that replaced a stored one was not counted; records of no known type vanished.
+    void transferClosingTexts_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::addColumn<bool>("storedBalance");
+        QTest::addColumn<QByteArray>("lines"); // after the heading; empty: the file is a folder
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<int>("rows");        // Portf rows afterwards
+        QTest::addColumn<QString>("details"); // part of the first message's details
+
+        const QString done = QStringLiteral("Operation completed\n\n");
+        QTest::newRow("import, records added")
+            << false << false
+            << QByteArray("AB,Alpha Fund,01/05/2005,Deposit,25,0,,\r\n"
+                          "AB,Alpha Fund,01/06/2005,Withdrawal,5,0,,\r\n")
+            << QStringList() << done + "2 records imported." << 3 << QString();
+        QTest::newRow("import, a Balance replaces the stored one")
+            << false << true << QByteArray("AB,Alpha Fund,01/31/2005,Balance,700,0,,\r\n")
+            << QStringList{"Duplicate Record found - cancel import ?"}
+            << done + "1 record imported.  It is a Balance that replaced the Balance stored for "
+                      "its portfolio and date."
+            << 2 << QString();
+        QTest::newRow("import, one of five replaces a stored Balance")
+            << false << true
+            << QByteArray("AB,Alpha Fund,01/05/2005,Deposit,25,0,,\r\n"
+                          "AB,Alpha Fund,01/06/2005,Deposit,26,0,,\r\n"
+                          "AB,Alpha Fund,01/31/2005,Balance,700,0,,\r\n"
+                          "AB,Alpha Fund,02/01/2005,Fee,-3,0,,\r\n"
+                          "AB,Alpha Fund,02/02/2005,Tax,-4,0,,\r\n")
+            << QStringList()
+            << done + "5 records imported.  1 of them is a Balance that replaced the Balance "
+                      "stored for its portfolio and date."
+            << 6 << QString();
+        QTest::newRow("import, records of no known type only")
+            << false << false
+            << QByteArray("AB,Alpha Fund,01/05/2005,Q,25,0,,\r\n"
+                          "AB,Alpha Fund,01/06/2005,Xylophone,5,0,,\r\n")
+            << QStringList{"No records were imported: <path> holds no record that the Varnolt "
+                           "transaction format can read."}
+            << "Operation cancelled" << 1
+            << QStringLiteral("Line 2: type \"Q\" is no transaction type: its first letter must be "
+                              "B, D, W, F or T\nLine 3: type \"Xylophone\" is no transaction type");
+        QTest::newRow("import, a record of no known type among others")
+            << false << false
+            << QByteArray("AB,Alpha Fund,01/05/2005,Deposit,25,0,,\r\n"
+                          "AB,Alpha Fund,01/06/2005,Xylophone,5,0,,\r\n"
+                          "AB,Alpha Fund,01/07/2005,Deposit,6,0,,\r\n")
+            << QStringList{"1 Invalid records   out of total of 3 found - cancel import ?"}
+            << done + "2 records imported." << 3 << QString();
+        QTest::newRow("import refused: a folder")
+            << false << false << QByteArray()
+            << QStringList{"<path> is not a regular file (a folder, a device or a pipe), so it "
+                           "cannot be read.",
+                           "Import Cancelled"}
+            << "Operation cancelled" << 1 << QString();
+        QTest::newRow("undo, a record deleted")
+            << true << false << QByteArray("AB,Alpha Fund,12/31/2004,Deposit,100,0,Rent,\r\n")
+            << QStringList{"1 Deposit, Withdrawal, Fee and/or Tax records were deleted from"}
+            << done + "1 record deleted." << 0 << QString();
+        QTest::newRow("undo, nothing to delete")
+            << true << false << QByteArray("AB,Alpha Fund,01/05/2005,Deposit,25,0,,\r\n")
+            << QStringList{"No records were deleted from"} << done + "No records were deleted." << 1
+            << QString();
+        QTest::newRow("undo, a record of no known type left alone")
+            << true << true
+            << QByteArray("AB,Alpha Fund,12/31/2004,Deposit,100,0,Rent,\r\n"
+                          "AB,Alpha Fund,12/31/2004,Q,100,0,Rent,\r\n"
+                          "AB,Alpha Fund,01/31/2005,Balance,500,0,,\r\n")
+            << QStringList{"1 Deposit, Withdrawal, Fee and/or Tax records were deleted from"}
+            << done + "Line 3 could not be read as a record and was left alone.\n"
+                      "1 record deleted."
+            << 1 << QString();
+        QTest::newRow("undo refused: a folder")
+            << true << false << QByteArray()
+            << QStringList{"<path> is not a regular file (a folder, a device or a pipe), so it "
+                           "cannot be read.",
+                           "Import Cancelled"}
+            << "Operation cancelled" << 1 << QString();
+    }
+    void transferClosingTexts()
+    {
+        QFETCH(bool, undo);
+        QFETCH(bool, storedBalance);
+        QFETCH(QByteArray, lines);
+        QFETCH(QStringList, before);
+        QFETCH(QString, closing);
+        QFETCH(int, rows);
+        QFETCH(QString, details);
+        DecSep = u'.';
+        DateFmt = QStringLiteral("MM/DD/YYYY");
+        if (storedBalance)
+            db->addTran("AB", "2005-01-31", "B", "500");
+        const QString path = db->folder() + "/transfer.csv";
+        if (lines.isEmpty())
+            QVERIFY(QDir().mkdir(path));
+        else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n" + lines);
+        }
+        Dialogs::Test::answerPath(path);
+        for (const QString &text : before)
+            Messages::Test::answer(text.endsWith(u'?') ? Messages::No : Messages::Ok,
+                                   QString(text).replace("<path>", path));
+        Messages::Test::answer(Messages::Ok, closing);
+        w->Menus.action(undo ? "mnuUndo" : "mnuVNWin", undo ? 0 : 1)->trigger();
+        QCOMPARE(Messages::Test::shownTexts().size(), before.size() + 1);
+        QCOMPARE(Messages::Test::shownTexts().last(), closing);
+        const QString shownDetails = Messages::Test::shown().first().details;
+        QVERIFY2(shownDetails.contains(details), qPrintable(shownDetails));
+        QCOMPARE(TranDb.openSnapshot(QStringLiteral("SELECT count(*) FROM Portf")).field(0),
+                 dao::Value(rows));
     }
 
     void saveDialogCancelled()

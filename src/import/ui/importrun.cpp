@@ -40,6 +40,9 @@ namespace {
 
 constexpr int RulerColumns = 260;
 
+// What the preview shows for an item the run would refuse, its record with it.
+const QString InvalidValue = QStringLiteral("Invalid");
+
 void information(const QString &text)
 {
     Messages::show(text, Messages::OkOnly, Messages::Information);
@@ -50,11 +53,11 @@ void exclamation(const QString &text)
     Messages::show(text, Messages::OkOnly, Messages::Exclamation);
 }
 
-// "Error 75.  /d/x.csv: No such file or directory": the file's error names the file, which may
-// have gone between the choice and the read.
+// "Error 75.  /d/x.csv: No such file or directory": the file's error (DataFile's, which names
+// the file once) after the number.
 QString fileErrorText(const QString &error)
 {
-    return EventGuard::errorText(75, ImpFileName + QStringLiteral(": ") + error);
+    return EventGuard::errorText(75, error);
 }
 
 // An amount in the regional currency format; a text that is not a number as it stands.
@@ -219,25 +222,17 @@ void Import::CmdImp_Click()
     }
     MacroChanged = false;
     GaugeStep = ImportRun::gaugeInc(Gauge1->maximum(), QFileInfo(ImpFileName).size(), GaugeStep);
-    // What a completed import left out and added: the leading lines that hold no record and the
-    // portfolios it created (known once the posting starts).
-    int headers = 0;
-    std::optional<QStringList> idsBefore;
-    qint64 recordsBefore = 0;
-    const auto finish = [this, &headers, &idsBefore, &recordsBefore] {
+    // The closing message of a completed run: what the import left out, created and imported,
+    // or what the undo left alone and deleted.
+    QString completedText;
+    const auto finish = [this, &completedText] {
         Gauge1->setValue(Gauge1->maximum());
         Gauge1->hide();
         RecCnt = 0;
         BalRs.close();
         ImportStaging::CloseImpDB();
-        if (OpCancelled)
-            information(QStringLiteral("Operation cancelled"));
-        else if (idsBefore)
-            information(
-                ImportSummary::completedText(headers, *idsBefore, ImportSummary::portfolioIds(),
-                                             ImportSummary::transactionCount() - recordsBefore));
-        else
-            information(QStringLiteral("Operation completed"));
+        information(OpCancelled || completedText.isEmpty() ? QStringLiteral("Operation cancelled")
+                                                           : completedText);
         OpCancelled = false;
         m_helpId = m_ownHelpId;
     };
@@ -261,7 +256,10 @@ void Import::CmdImp_Click()
             return;
         }
         if (count.valid() == 0) {
-            exclamation(ImportRun::noRecordText(ImpFileName, CurMacName));
+            // The details say why each line is no record ("Line 2: type \"X\" is ...").
+            Messages::showWithDetails(ImportRun::noRecordText(ImpFileName, CurMacName),
+                                      ImportRun::invalidDetails(count), Messages::OkOnly,
+                                      Messages::Exclamation);
             OpCancelled = true;
             finish();
             return;
@@ -280,9 +278,7 @@ void Import::CmdImp_Click()
             finish();
             return;
         }
-        headers = count.headers;
-        idsBefore = ImportSummary::portfolioIds();
-        recordsBefore = ImportSummary::transactionCount();
+        const QStringList idsBefore = ImportSummary::portfolioIds();
         ImportStaging::withinMemory(ImpFileName, [&] {
             const ImportRun::PassResult staged = ImportRun::readFile(
                 ImpFileName, ImportLayout, m_recLen, single, ImportRun::Pass::Stage, &count.stamp);
@@ -291,6 +287,8 @@ void Import::CmdImp_Click()
                 if (ImpSingle)
                     CurPfID = single;
                 ImportStaging::PostPfs();
+                completedText = ImportSummary::importedText(
+                    count, idsBefore, ImportSummary::portfolioIds(), ImportStaging::lastPosting());
             }
         });
         finish();
@@ -307,6 +305,7 @@ void Import::CmdImp_Click()
     } else if (ImportUndo::finishUndo()) {
         ImportUndo::UndoDelRecList(0, int(DelRecs.size()));
         ImportUndo::UndoDelRecList(-1, int(NoDelRecs.size()));
+        completedText = ImportSummary::undoneText(undone, qint64(DelRecs.size()));
     }
     finish();
 }
@@ -408,12 +407,27 @@ void Import::lowerCaseMessage()
                    Messages::OkOnly, Messages::Critical);
 }
 
+void Import::showId(const QString &text, bool cut)
+{
+    // A Single definition's records have no ID of their own: the row is hidden.
+    if (ImportLayout.PfLoc == 0)
+        return;
+    QString id;
+    QString reason;
+    LblPfVal->setText(ImportConvert::checkId(text, cut, &id, &reason) ? text : InvalidValue);
+}
+
+void Import::showType(const QString &text)
+{
+    LblTyVal->setText(ImportConvert::typeFault(text).isEmpty() ? text : InvalidValue);
+}
+
 void Import::showDate(const QString &text)
 {
     int day = 0;
-    LblDteVal->setText(ImportConvert::CnvDte(text, ImportLayout.DateTyp, &day)
+    LblDteVal->setText(ImportConvert::dateFault(text, ImportLayout.DateTyp, &day).isEmpty()
                            ? Common::formatDay(day, DateFmt)
-                           : QStringLiteral("Invalid"));
+                           : InvalidValue);
 }
 
 void Import::fitMemo(const QString &memo)
@@ -438,13 +452,16 @@ void Import::showDelimitedValues(const QStringList &fields)
         return loc >= 1 && loc < fields.size() ? fields.at(loc) : QString();
     };
     const QString id = item(ImportLayout.PfLoc);
-    LblPfVal->setText(id);
+    showId(id, false);
     if (id.size() == 3 && id != id.toUpper())
         lowerCaseMessage();
-    LblTyVal->setText(item(ImportLayout.TypeLoc));
+    showType(item(ImportLayout.TypeLoc));
     showDate(item(ImportLayout.DateLoc));
-    LblAmtVal[CashCol]->setText(currencyText(item(ImportLayout.CashLoc)));
-    LblTaxVal[CashCol]->setText(item(ImportLayout.CashTaxLoc));
+    const QString amount = item(ImportLayout.CashLoc);
+    LblAmtVal[CashCol]->setText(ImportConvert::amountFault(amount).isEmpty() ? currencyText(amount)
+                                                                             : InvalidValue);
+    const QString tax = item(ImportLayout.CashTaxLoc);
+    LblTaxVal[CashCol]->setText(ImportConvert::taxFault(tax).isEmpty() ? tax : InvalidValue);
     const QString memo = item(ImportLayout.MemoLoc);
     if (!memo.trimmed().isEmpty())
         fitMemo(Common::BlankCtrlChars(memo));
@@ -459,19 +476,22 @@ void Import::showFixedValues(QStringView record)
     };
     if (OptPf[0]->isChecked()) {
         const QString id = cut(ImportLayout.PfLoc, ImportLayout.PfLen);
-        LblPfVal->setText(id);
+        showId(id, true);
         if (id != id.toUpper())
             lowerCaseMessage();
     }
-    LblTyVal->setText(cut(ImportLayout.TypeLoc, 1));
+    showType(cut(ImportLayout.TypeLoc, 1));
     LblNegMsg->hide();
     bool negative = false;
-    LblAmtVal[CashCol]->setText(
-        currencyText(cut(ImportLayout.CashLoc, ImportLayout.CashLen), &negative));
+    const QString amount = cut(ImportLayout.CashLoc, ImportLayout.CashLen);
+    LblAmtVal[CashCol]->setText(ImportConvert::amountFault(amount).isEmpty()
+                                    ? currencyText(amount, &negative)
+                                    : InvalidValue);
     if (negative)
         LblNegMsg->show();
-    LblTaxVal[CashCol]->setText(
-        currencyText(cut(ImportLayout.CashTaxLoc, ImportLayout.CashTaxLen)));
+    const QString tax = cut(ImportLayout.CashTaxLoc, ImportLayout.CashTaxLen);
+    LblTaxVal[CashCol]->setText(ImportConvert::taxFault(tax).isEmpty() ? currencyText(tax)
+                                                                       : InvalidValue);
     showDate(cut(ImportLayout.DateLoc, ImportLayout.DateLen));
     if (record.trimmed().isEmpty() || ImportLayout.MemoLoc == 0)
         return;

@@ -1,11 +1,113 @@
-// The closing message of a transaction import.
+// The closing message of a transaction import or undo.
 #include "import/ui/importsummary.h"
 
 #include "db/state.h"
 
 #include <QSet>
 
+#include <limits>
+
 namespace ImportSummary {
+namespace {
+
+// The leading lines a pass could not read as records, by their numbers: "Line 2 was skipped: it
+// could not be read as a record." They are not called headings: a leading line may be anything
+// that is no record, a record with a fault among them. A format whose heading is known names
+// none: its only leading line is that heading.
+QString skippedText(const ImportRun::PassResult &pass)
+{
+    if (pass.headers == 0 || pass.headingLines != std::numeric_limits<int>::max())
+        return QString();
+    if (pass.headers == 1)
+        return QStringLiteral("Line %1 was skipped: it could not be read as a record.")
+            .arg(pass.firstHeaderLine);
+    return QStringLiteral("Lines %1 to %2 were skipped: they could not be read as records.")
+        .arg(pass.firstHeaderLine)
+        .arg(pass.lastHeaderLine);
+}
+
+// "7", "7 and 9", "7, 9 and 12", "7, 9, 12 and 4 more".
+QString numbersText(const QList<int> &numbers, int more)
+{
+    QStringList items;
+    for (const int number : numbers)
+        items << QString::number(number);
+    if (more > 0)
+        items << QStringLiteral("%1 more").arg(more);
+    if (items.size() < 2)
+        return items.join(QString());
+    const QString last = items.takeLast();
+    return items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// The lines after the leading ones that an undo could not read as records and so left alone.
+QString passedOverText(const ImportRun::PassResult &pass)
+{
+    const int others = pass.invalid - pass.headers;
+    if (others <= 0)
+        return QString();
+    QList<int> numbers;
+    for (qsizetype i = pass.headers; i < pass.firstInvalid.size(); ++i)
+        numbers << pass.firstInvalid.at(i).number;
+    if (numbers.isEmpty()) // the listed ones are all leading lines
+        return others == 1 ? QStringLiteral("1 more line could not be read as a record and was "
+                                            "left alone.")
+                           : QStringLiteral("%1 more lines could not be read as records and were "
+                                            "left alone.")
+                                 .arg(others);
+    const QString lines = numbersText(numbers, others - int(numbers.size()));
+    return others == 1
+               ? QStringLiteral("Line %1 could not be read as a record and was left alone.")
+                     .arg(lines)
+               : QStringLiteral("Lines %1 could not be read as records and were left alone.")
+                     .arg(lines);
+}
+
+// What `part` of the `whole` records imported were: "1 of them is a ...", "2 of them are ...",
+// "It is a ..." when the one record imported was.
+QString partText(qint64 part, qint64 whole, const QString &one, const QString &many)
+{
+    if (part == whole)
+        return part == 1 ? QStringLiteral("It is ") + one + u'.'
+                         : QStringLiteral("All of them are ") + many + u'.';
+    return part == 1 ? QStringLiteral("1 of them is ") + one + u'.'
+                     : QStringLiteral("%1 of them are ").arg(part) + many + u'.';
+}
+
+QString countText(const ImportStaging::Posted &posted)
+{
+    const qint64 imported = posted.imported();
+    QStringList sentences{imported == 1 ? QStringLiteral("1 record imported.")
+                                        : QStringLiteral("%1 records imported.").arg(imported)};
+    if (posted.replaced > 0)
+        sentences << partText(posted.replaced, imported,
+                              QStringLiteral("a Balance that replaced the Balance stored for its "
+                                             "portfolio and date"),
+                              QStringLiteral("Balances that replaced the Balances stored for "
+                                             "their portfolios and dates"));
+    if (posted.adjusted > 0)
+        sentences << partText(posted.adjusted, imported,
+                              QStringLiteral("a Deposit or Withdrawal of no amount that set the "
+                                             "adjustments of the Balance of its date"),
+                              QStringLiteral("Deposits or Withdrawals of no amount that set the "
+                                             "adjustments of the Balances of their dates"));
+    if (posted.unplaced == 1)
+        sentences << QStringLiteral("1 Deposit or Withdrawal of no amount was left out: its date "
+                                    "has no Balance to take its adjustments.");
+    else if (posted.unplaced > 1)
+        sentences << QStringLiteral("%1 Deposits or Withdrawals of no amount were left out: their "
+                                    "dates have no Balance to take their adjustments.")
+                         .arg(posted.unplaced);
+    return sentences.join(QStringLiteral("  "));
+}
+
+QString completed(QStringList lines)
+{
+    lines.removeAll(QString());
+    return QStringLiteral("Operation completed\n\n") + lines.join(u'\n');
+}
+
+} // namespace
 
 QStringList portfolioIds()
 {
@@ -19,26 +121,10 @@ QStringList portfolioIds()
     return ids;
 }
 
-qint64 transactionCount()
+QString importedText(const ImportRun::PassResult &pass, const QStringList &before,
+                     const QStringList &after, const ImportStaging::Posted &posted)
 {
-    if (!TranDb.isOpen())
-        return 0;
-    return TranDb.openSnapshot(QStringLiteral("SELECT COUNT(*) FROM [Portf]"))
-        .field(0)
-        .toLongLong();
-}
-
-QString completedText(int headers, const QStringList &before, const QStringList &after,
-                      qint64 imported)
-{
-    // The lines left out are not called headings: a leading line may be anything that is no
-    // record (a line of 100 MB among them).
-    QStringList lines;
-    if (headers == 1)
-        lines << QStringLiteral("The first line was skipped: it holds no record.");
-    else if (headers > 1)
-        lines << QStringLiteral("The first %1 lines were skipped: they hold no records.")
-                     .arg(headers);
+    QStringList lines{skippedText(pass)};
     const QSet<QString> known(before.cbegin(), before.cend());
     QStringList created;
     for (const QString &id : after) {
@@ -53,9 +139,16 @@ QString completedText(int headers, const QStringList &before, const QStringList 
         lines << QStringLiteral("New portfolios created for IDs the database did not hold: %1.  "
                                 "An undo of this import keeps them.")
                      .arg(created.join(QStringLiteral(", ")));
-    lines << (imported == 1 ? QStringLiteral("1 record imported.")
-                            : QStringLiteral("%1 records imported.").arg(imported));
-    return QStringLiteral("Operation completed\n\n") + lines.join(u'\n');
+    lines << countText(posted);
+    return completed(lines);
+}
+
+QString undoneText(const ImportRun::PassResult &pass, qint64 deleted)
+{
+    return completed({skippedText(pass), passedOverText(pass),
+                      deleted == 0   ? QStringLiteral("No records were deleted.")
+                      : deleted == 1 ? QStringLiteral("1 record deleted.")
+                                     : QStringLiteral("%1 records deleted.").arg(deleted)});
 }
 
 } // namespace ImportSummary

@@ -573,6 +573,8 @@ void Import::ImportInit0()
               Common::ctlHeight(b));
         right = Common::ctlLeft(b) - px(4);
     }
+    // The run's gauge stands under the buttons where they now are.
+    placeGauge();
     place(CboDteType, rightOf(TxtDte), Common::ctlTop(CboDteType), Common::ctlWidth(CboDteType),
           Common::ctlHeight(CboDteType));
     placeValueColumn();
@@ -608,9 +610,14 @@ void Import::AdjScreen()
     LblAmt[CashCol]->setText(QStringLiteral("Amount"));
     LblTax[CashCol]->setText(QStringLiteral("Tax Amount"));
     LblAmt[CashCol]->move(LblAmt[CashCol]->x(), TxtAmt[CashCol]->y() + 3);
-    const int gaugeTop = bottomOf(CmdImp) + 60;
-    const int gaugeWidth = 3 * ButtonWidth;
-    place(Gauge1, rightOf(CmdImp) - gaugeWidth, gaugeTop, gaugeWidth, 200);
+    placeGauge();
+}
+
+// 60 below the Import button, as wide as the button: a wider gauge covered the "Location" and
+// "Length" headings beside it.
+void Import::placeGauge()
+{
+    place(Gauge1, Common::ctlLeft(CmdImp), bottomOf(CmdImp) + 60, Common::ctlWidth(CmdImp), 200);
 }
 
 void Import::SetFileKindScreen()

@@ -67,6 +67,7 @@ public:
     void AdjScreen();
     void SetLblDispTop();
     void ImportInit0();
+    void placeGauge();
     int valueColumnLeft() const;
     void placeValueColumn();
     // The record preview's visibility helpers.
@@ -138,9 +139,11 @@ private:
     void separatorHelp();
     void setHelp(int helpId) { m_helpId = helpId; }
     void backgroundTouched();
-    // Preview helpers.
+    // Preview helpers: each value as the run reads it, "Invalid" for an item it would refuse.
     void showDelimitedValues(const QStringList &fields);
     void showFixedValues(QStringView record);
+    void showId(const QString &text, bool cut);
+    void showType(const QString &text);
     void showDate(const QString &text);
     void fitMemo(const QString &memo);
     void lowerCaseMessage();

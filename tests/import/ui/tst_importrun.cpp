@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+
+#include <unistd.h>
 
 using Messages::Test::answer;
 namespace Dlg = Dialogs::Test;
@@ -150,12 +153,12 @@ const QByteArray Example = "ID,Type,Date,Amount,Tax,Memo\r\n"
                            "CD,F,123104,-5,,Fee\r\n";
 
 // The example's closing message on a database without portfolios: its heading line was left out
-// (not called a heading: the message cannot know what a leading line held), AB and CD were
-// created (and stay after an undo, which deletes transactions only), and its three records
-// imported.
+// (named by its number, not called a heading: the message cannot know what a leading line held),
+// AB and CD were created (and stay after an undo, which deletes transactions only), and its three
+// records imported.
 const QString ExampleCompleted =
     QStringLiteral("Operation completed\n\n"
-                   "The first line was skipped: it holds no record.\n"
+                   "Line 1 was skipped: it could not be read as a record.\n"
                    "New portfolios created for IDs the database did not hold: AB, CD.  "
                    "An undo of this import keeps them.\n"
                    "3 records imported.");
@@ -175,21 +178,143 @@ private slots:
     }
     void cleanup() { ImportWinFixture::cleanup(); }
 
-    // A chosen file that cannot be read (gone, or no regular file): the message names it; it
-    // said "Error 75.  No such file or directory" and left the user to guess which file.
+    // A chosen file that cannot be read (no regular file, or no right to read it): the message
+    // names it once. It said "Error 75.  No such file or directory" and left the user to guess
+    // which file; then a folder's "Error 75.  <path>: <path> is not a regular file ...".
+    void fileErrorNamesTheFile_data()
+    {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("reason"); // after the path
+        QTest::newRow("a folder")
+            << true
+            << " is not a regular file (a folder, a device or a pipe), so it cannot be read.";
+        if (::geteuid() != 0) // root reads a file without read permission all the same
+            QTest::newRow("a file without read permission") << false << ": Permission denied";
+    }
     void fileErrorNamesTheFile()
     {
+        QFETCH(bool, folder);
+        QFETCH(QString, reason);
         DbFixture db;
         QTemporaryDir dir;
-        const QString path = dir.filePath("folder.csv");
-        QVERIFY(QDir().mkpath(path));
+        const QString path = dir.filePath("data.csv");
+        if (folder) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            writeFile(dir, "data.csv", "AB,D,123104,5,,\r\n");
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        }
         Import *w = openWindow(QStringLiteral("ImpUserTranID"));
         putScreen(w, bankCsv());
         Dlg::answerPath(path, QStringLiteral("Select Import File"));
-        answer(Messages::Ok, QStringLiteral("Error 75.  ") + path + QStringLiteral(": "));
+        const QString text = QStringLiteral("Error 75.  ") + path + reason;
+        answer(Messages::Ok, text);
         QTest::mouseClick(w->CmdImp, Qt::LeftButton);
-        QCOMPARE(Messages::Test::shown().size(), 1);
+        QCOMPARE(Messages::Test::shownTexts(), QStringList{text});
         QCOMPARE(shortRows().size(), 0);
+        delete w;
+    }
+
+    // What the import and the undo of the Import window tell at their end, the database holding
+    // AB's Deposit of 100 on 12/31/2004 (and, where the row says so, a Balance of 500 on
+    // 01/31/2005). `before` are the messages ahead of the closing one (a question is answered
+    // No), each by a part of its text; <path> stands for the file. The undo ended on a bare
+    // "Operation completed"; a Balance that replaced a stored one was not counted; records of no
+    // known type vanished; a mistyped first record was said to hold no record.
+    void closingTexts_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::addColumn<bool>("storedBalance");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<int>("rows");        // Portf rows afterwards
+        QTest::addColumn<QString>("details"); // part of the first message's details
+
+        const QString done = QStringLiteral("Operation completed\n\n");
+        QTest::newRow("import, records added")
+            << false << false << QByteArray("AB,D,01/05/05,25,,\r\nAB,W,01/06/05,5,,\r\n")
+            << QStringList() << done + "2 records imported." << 3 << QString();
+        QTest::newRow("import, a Balance replaces the stored one")
+            << false << true << QByteArray("AB,B,01/31/05,700,,\r\n")
+            << QStringList{"Duplicate Record found - cancel import ?"}
+            << done + "1 record imported.  It is a Balance that replaced the Balance stored for "
+                      "its portfolio and date."
+            << 2 << QString();
+        QTest::newRow("import, two of three replace stored Balances")
+            << false << true
+            << QByteArray("AB,D,01/05/05,25,,\r\nAB,B,01/31/05,700,,\r\nAB,B,01/31/05,800,,\r\n")
+            << QStringList()
+            << done + "3 records imported.  2 of them are Balances that replaced the Balances "
+                      "stored for their portfolios and dates."
+            << 3 << QString();
+        QTest::newRow("import, a heading and a mistyped first record")
+            << false << false
+            << QByteArray("ID,Type,Date,Amount,Tax,Memo\r\nGRO,X,13/45/2024,abc,bad one\r\n\r\n"
+                          "AB,D,01/05/05,1,,\r\nAB,D,01/06/05,2,,\r\nAB,D,01/07/05,3,,\r\n")
+            << QStringList()
+            << done + "Lines 1 to 3 were skipped: they could not be read as records.\n"
+                      "3 records imported."
+            << 4 << QString();
+        QTest::newRow("import, records of no known type only")
+            << false << false << QByteArray("AB,Q,01/05/05,25,,\r\nAB,Xylophone,01/06/05,5,,\r\n")
+            << QStringList{"No records were imported: <path> holds no record that this "
+                           "definition can read."}
+            << Cancelled << 1
+            << QStringLiteral("Line 1: type \"Q\" is no transaction type: its first letter must be "
+                              "B, D, W, F or T\nLine 2: type \"Xylophone\" is no transaction type");
+        QTest::newRow("import, a record of no known type after a good one")
+            << false << false << QByteArray("AB,D,01/05/05,25,,\r\nAB,Q,01/06/05,5,,\r\n")
+            << QStringList{"1 Invalid records   out of total of 2 found - cancel import ?"}
+            << done + "1 record imported." << 2 << QString();
+        QTest::newRow("undo, a record deleted")
+            << true << false << QByteArray("AB,D,12/31/04,100,,Rent\r\n")
+            << QStringList{"1 Deposit, Withdrawal, Fee and/or Tax records were deleted from"}
+            << done + "1 record deleted." << 0 << QString();
+        QTest::newRow("undo, nothing to delete")
+            << true << false << QByteArray("AB,D,01/05/05,25,,\r\n")
+            << QStringList{"No records were deleted from"} << done + "No records were deleted." << 1
+            << QString();
+        QTest::newRow("undo, a heading and a record of no known type")
+            << true << true
+            << QByteArray("ID,Type,Date,Amount,Tax,Memo\r\nAB,D,12/31/04,100,,Rent\r\n"
+                          "AB,Q,12/31/04,100,,Rent\r\nAB,B,01/31/05,500,,\r\n")
+            << QStringList{"1 Deposit, Withdrawal, Fee and/or Tax records were deleted from"}
+            << done + "Line 1 was skipped: it could not be read as a record.\n"
+                      "Line 3 could not be read as a record and was left alone.\n"
+                      "1 record deleted."
+            << 1 << QString();
+    }
+    void closingTexts()
+    {
+        QFETCH(bool, undo);
+        QFETCH(bool, storedBalance);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, before);
+        QFETCH(QString, closing);
+        QFETCH(int, rows);
+        QFETCH(QString, details);
+        DbFixture db;
+        db.addPortfolio("AB", "Alpha Fund");
+        db.addTran("AB", "2004-12-31", "D", "100", "", "Rent");
+        if (storedBalance)
+            db.addTran("AB", "2005-01-31", "B", "500");
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "bank.csv", bytes);
+        Import *w =
+            openWindow(undo ? QStringLiteral("UndoUserTranID") : QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        Dlg::answerPath(path, QStringLiteral("Select Import File"));
+        for (const QString &text : before)
+            answer(text.endsWith(u'?') ? Messages::No : Messages::Ok,
+                   QString(text).replace("<path>", path));
+        answer(Messages::Ok, closing);
+        QTest::mouseClick(w->CmdImp, Qt::LeftButton);
+        QCOMPARE(Messages::Test::shownTexts().size(), before.size() + 1);
+        QCOMPARE(Messages::Test::shownTexts().last(), closing);
+        const QString shownDetails = Messages::Test::shown().first().details;
+        QVERIFY2(shownDetails.contains(details), qPrintable(shownDetails));
+        QCOMPARE(shortRows().size(), rows);
         delete w;
     }
 
@@ -222,8 +347,12 @@ private slots:
         Dlg::answerPath(path, QStringLiteral("Select Import File"));
         answer(Messages::Ok, QStringLiteral("3 Deposit, Withdrawal, Fee and/or Tax records were "
                                             "deleted"));
-        answer(Messages::Ok, Completed);
+        const QString undone = QStringLiteral("Operation completed\n\n"
+                                              "Line 1 was skipped: it could not be read as a "
+                                              "record.\n3 records deleted.");
+        answer(Messages::Ok, undone);
         u->CmdImp_Click();
+        QCOMPARE(Messages::Test::shownTexts().last(), undone);
         QVERIFY(shortRows().isEmpty());
         QCOMPARE(TransferFixture::rowsOf(
                      TranDb, QStringLiteral("SELECT trim([NmeID]) FROM [NameInfo] ORDER BY 1")),
@@ -624,7 +753,7 @@ private slots:
         answer(Messages::Ok, QStringLiteral("Portfolio ID containing lower case alpha character"));
         w->CmdNext_Click();
         QVERIFY(w->LblMemVal->toolTip().isEmpty()); // no memo: nothing to read whole
-        QCOMPARE(w->LblPfVal->text(), QStringLiteral("abc"));
+        QCOMPARE(w->LblPfVal->text(), QStringLiteral("Invalid"));
         QCOMPARE(w->LblDteVal->text(), QStringLiteral("Invalid"));
         QCOMPARE(w->LblTaxVal[Import::CashCol]->text(), QStringLiteral("3"));
         w->CmdNext_Click(); // after the last, the first again
@@ -635,8 +764,89 @@ private slots:
         w->TxtMemo->setText(QStringLiteral("2"));
         answer(Messages::Ok, QStringLiteral("Portfolio ID containing lower case alpha character"));
         w->CmdNext_Click();
-        QCOMPARE(w->LblTyVal->text(), QString());
+        QCOMPARE(w->LblTyVal->text(), QStringLiteral("Invalid")); // the memo's empty item
         QVERIFY(!w->CmdNext->isEnabled());
+    }
+
+    // The run's gauge, shown from the file's choice to the closing message, stands under the
+    // Import button inside the window, clear of the headings beside it. It was placed before the
+    // buttons took their place at the window's right edge and showed at its left edge over the
+    // definition frames; placed there, three buttons wide, it covered "Location" and "Length".
+    void gaugeUnderTheButtons_data()
+    {
+        QTest::addColumn<QString>("funcMode");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("import, commas") << "ImpUserTranID"
+                                        << "OptComma";
+        QTest::newRow("import, not separated") << "ImpUserTranID"
+                                               << "OptNone";
+        QTest::newRow("undo") << "UndoUserTranID"
+                              << "OptComma";
+    }
+    void gaugeUnderTheButtons()
+    {
+        QFETCH(QString, funcMode);
+        QFETCH(QString, separator);
+        DbFixture db;
+        Import *w = openWindow(funcMode);
+        w->findChild<QRadioButton *>(separator)->click();
+        const QRect gauge = w->Gauge1->geometry();
+        QVERIFY2(w->rect().contains(gauge), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                           .arg(gauge.x())
+                                                           .arg(gauge.y())
+                                                           .arg(gauge.width())
+                                                           .arg(gauge.height())));
+        QCOMPARE(gauge.right(), w->CmdImp->geometry().right());
+        QVERIFY(gauge.top() > w->CmdImp->geometry().bottom());
+        for (const QGroupBox *frame : {w->FrmImpDesc, w->FrmPrtf})
+            QVERIFY(!gauge.intersects(frame->geometry()));
+        for (const QLabel *heading : {w->LblLocPos, w->LblLength})
+            QVERIFY2(!heading->isVisibleTo(w) || !gauge.intersects(heading->geometry()),
+                     qPrintable(heading->text()));
+        delete w;
+    }
+
+    // The preview marks every item of a record that the run would refuse, as it marks a date
+    // that is none: only the date of "GRO,X,13/45/2024,abc" was marked, its type and amount
+    // shown as if they were good.
+    void previewMarksInvalidItems_data()
+    {
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<QStringList>("shown"); // ID, type, date, amount, tax
+        const QString bad = QStringLiteral("Invalid");
+        QTest::newRow("delimited: type, date and amount")
+            << false << QByteArray("GRO,X,13/45/2024,abc,,bad one\r\n")
+            << QStringList{"GRO", bad, bad, bad, ""};
+        QTest::newRow("delimited: ID and tax") << false << QByteArray("ABCD,d,12/31/04,1.5,x,\r\n")
+                                               << QStringList{bad, "d", "12/31/2004", "$1.50", bad};
+        QTest::newRow("delimited: no type, no amount")
+            << false << QByteArray("AB,,12/31/04,,,\r\n")
+            << QStringList{"AB", bad, "12/31/2004", bad, ""};
+        QTest::newRow("fixed: type and amount")
+            << true << QByteArray("AB Q123104       abcmemo\r\n")
+            << QStringList{"AB ", bad, "12/31/2004", bad, ""};
+        QTest::newRow("fixed: a good record")
+            << true << QByteArray("AB D123104    125.00\r\n")
+            << QStringList{"AB ", "D", "12/31/2004", "$125.00", ""};
+    }
+    void previewMarksInvalidItems()
+    {
+        QFETCH(bool, fixed);
+        QFETCH(QByteArray, record);
+        QFETCH(QStringList, shown);
+        DbFixture db;
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, fixed ? "data.txt" : "data.csv", record);
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, fixed ? fixedPositions(true) : bankCsv());
+        Dlg::answerPath(path);
+        w->CmdTest_Click();
+        QCOMPARE((QStringList{w->LblPfVal->text(), w->LblTyVal->text(), w->LblDteVal->text(),
+                              w->LblAmtVal[Import::CashCol]->text(),
+                              w->LblTaxVal[Import::CashCol]->text()}),
+                 shown);
+        delete w;
     }
 
     // The preview's values and their heading show whole inside the window, and a wider window
