@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 QPointer<QWidget> GrfOpener;
@@ -528,8 +529,8 @@ bool Graph::readBdw()
     CompFlg = false;
     RptDetail = QStringLiteral("S");
     VNROI::RunDazReport();
-    m_irrAnn = GraphAxes::irrText(IrrAnn, false);
-    m_irrTot = GraphAxes::irrText(IrrTot, true);
+    m_irrAnn = GraphAxes::irrText(IrrAnn);
+    m_irrTot = GraphAxes::irrText(IrrTot);
     FuncMode.setText(funcMode);
     SelPfIDs = selPfIDs;
     NumSelPf = numSelPf;
@@ -587,6 +588,7 @@ bool Graph::bdwRoad()
     }
     LblIRR[1]->setText(m_irrAnn);
     LblIRR[0]->setText(m_irrTot);
+    fitIrrBox();
     m_maxDWText = m_maxDW.toDecimalString();
     if (!scaleRange(m_rawHi, m_rawLo))
         return false;
@@ -978,6 +980,25 @@ void Graph::layoutWidths(bool bdw)
     }
     Common::setCtlWidth(PicYr, Common::ctlWidth(Picture1));
     Common::setCtlWidth(PicMo, Common::ctlWidth(Picture1));
+}
+
+void Graph::fitIrrBox()
+{
+    // Design: captions at 120 twips, 1,860 wide; figures right-aligned at 1,980, 900 wide; the
+    // frame 2,880. A figure is never cut on the left by its label's width.
+    const int gap = Common::ctlLeft(LblNonAnl);
+    const int captions = std::max({Common::ctlWidth(LblNonAnl),
+                                   Screen::pixelsToTwipsX(LblNonAnl->sizeHint().width()),
+                                   Screen::pixelsToTwipsX(LblAnl->sizeHint().width())});
+    int figures = 900;
+    for (QLabel *figure : LblIRR)
+        figures = std::max(figures, Screen::pixelsToTwipsX(figure->sizeHint().width()));
+    const int figureLeft = gap + captions;
+    for (QLabel *figure : LblIRR) {
+        Common::setCtlLeft(figure, figureLeft);
+        Common::setCtlWidth(figure, figures);
+    }
+    Common::setCtlWidth(FrmIRR, std::max(2880, figureLeft + figures));
 }
 
 void Graph::LayoutBdw()

@@ -242,6 +242,8 @@ private:
     void SetPctAxis();
     void LayoutHeight();
     void layoutWidths(bool bdw);
+    // The IRR box as wide as its captions and figures need, never narrower than its design.
+    void fitIrrBox();
     void LayoutBdw();
     void SetMoYr();
     void placeReadout();

@@ -1208,14 +1208,16 @@ void Portf::closeEvent(QCloseEvent *event)
     if (isVisible()) {
         // Nothing typed goes with the window: the editor's text is written into its cell and a
         // record with cells not saved is offered for saving; a save that did not store it keeps
-        // the window open.
+        // the window open, and so does Cancel for the entry row's record.
         bool stays = false;
         handle([this, &stays] {
             if (!leaveCell()) {
                 stays = true;
                 return;
             }
-            stays = !acceptRecordLeft() && m_saveOutcome != SaveOutcome::Stored;
+            const LeftRecord left = acceptRecordLeft();
+            stays = left == LeftRecord::Stays ||
+                    (left == LeftRecord::Saved && m_saveOutcome != SaveOutcome::Stored);
             if (!stays)
                 Form_Unload();
         });
