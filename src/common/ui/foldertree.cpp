@@ -103,9 +103,9 @@ FolderTree::FolderTree(QWidget *parent) : QTreeView(parent)
     connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
         if (m_reached || m_path.isEmpty())
             return;
-        if (m_path == loaded || m_path.startsWith(loaded.endsWith(QLatin1Char('/'))
-                                                      ? loaded
-                                                      : loaded + QLatin1Char('/'))) {
+        if (m_path == loaded ||
+            m_path.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded
+                                                                : loaded + QLatin1Char('/'))) {
             reveal();
             m_reached = loaded == m_path;
         }
