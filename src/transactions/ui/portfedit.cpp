@@ -281,7 +281,11 @@ void Portf::Grid1_Click()
     if (r == 1) {
         if (Grid1->TextMatrix(1, 0).trimmed().isEmpty())
             OptType_Click(GetTypInd());
-        if (Grid1->TextMatrix(1, 1).trimmed().isEmpty()) {
+        // A cell the record type takes opens where it was clicked, the Memo too before a date
+        // is typed (the end of the record asks for the date); a cell it does not take opens the
+        // date while there is none. The editor never lands on a cell the user is not looking at.
+        const bool takes = c != taxCol || Grid1->TextMatrix(1, 0) == u"Balance";
+        if (Grid1->TextMatrix(1, 1).trimmed().isEmpty() && !takes) {
             Grid1->setCol(1);
             toEditor = true;
         }
@@ -645,14 +649,14 @@ bool Portf::DataEntry(int KeyCode, bool moveOn)
         return true;
     }
 
-    // The end of the record.
+    // The end of the record. The memo is kept also when the date is still to come.
+    setRowCell(r, memoCol, text);
     if (Grid1->TextMatrix(r, 1).trimmed().isEmpty()) {
         refuse(QStringLiteral("Date Entry is required"));
         Grid1->setCol(1);
         Grid1_Click();
         return false;
     }
-    setRowCell(r, memoCol, text);
     HighLt(QStringLiteral("ON"), r, r);
     if (Messages::show(QStringLiteral("Accept this Record?"), Messages::OkCancel) == Messages::Ok) {
         AddNewRec();

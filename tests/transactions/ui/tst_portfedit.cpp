@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -102,6 +103,7 @@ private slots:
     void altKeyTypedAhead_data();
     void altKeyTypedAhead();
     void clicks();
+    void memoBeforeDate();
     void leavingChangedRow_data();
     void leavingChangedRow();
     void pressKeepsEntry();
@@ -283,10 +285,16 @@ void TestPortfEdit::clicks()
     QVERIFY(!w->Text1->isVisible());
     QCOMPARE(QApplication::focusWidget(), w->OptType[0]);
 
-    // With the type set and no date, any cell of the entry row opens the date.
+    // With the type set and no date, a cell the type takes opens where it was clicked; one it
+    // does not take (a Deposit's tax) opens the date.
     clickCell(*w, 1, 4);
+    QCOMPARE(w->Grid1->Col(), 4);
+    QVERIFY(w->Text1->isVisible());
+    w->OptType[1]->click();
+    clickCell(*w, 1, 3);
     QCOMPARE(w->Grid1->Col(), 1);
     QVERIFY(w->Text1->isVisible());
+    w->OptType[0]->click();
 
     // A Deposit's tax cell opens nothing; its amount cell opens the editor there.
     w->Text1->hide();
@@ -316,6 +324,39 @@ void TestPortfEdit::clicks()
     clickCell(*w, 5, 2);
     commit(*w, QStringLiteral("1300"));
     QCOMPARE(w->Grid1->Col(), 4);
+}
+
+// A click on the entry row's Memo before a date is typed: the editor opens there, in sight, and
+// takes the memo typed (it opened on the Date cell, which gave "Numeric entry required" on the
+// first letter). Enter then asks for the date and opens it; the memo stays.
+void TestPortfEdit::memoBeforeDate()
+{
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    w->OptType[1]->click();
+    const auto memoCell = [&w] {
+        return w->Grid1->visualRect(w->Grid1->model()->index(1 - w->Grid1->FixedRows(), 4));
+    };
+    QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, memoCell().center());
+    QCOMPARE(w->Grid1->Col(), 4);
+    QVERIFY(w->Text1->isVisible());
+    QTRY_COMPARE(w->Text1->geometry().topLeft(),
+                 w->Grid1->viewport()->mapTo(w.get(), memoCell().topLeft()));
+    // The grid scrolled sideways (as a click on a Memo wider than the grid scrolls it): the
+    // editor stays over its cell (it stood beside it, the cell's mark showing at its left).
+    QScrollBar *sideways = w->Grid1->horizontalScrollBar();
+    sideways->setValue(sideways->value() == sideways->maximum() ? 0 : sideways->maximum());
+    QCOMPARE(w->Text1->geometry().topLeft(),
+             w->Grid1->viewport()->mapTo(w.get(), memoCell().topLeft()));
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("gift"));
+    QVERIFY(Messages::Test::shown().isEmpty());
+    QCOMPARE(w->Text1->text(), QStringLiteral("gift"));
+    expect(QStringLiteral("Date Entry is required"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(w->Grid1->TextMatrix(1, 4), QStringLiteral("gift"));
+    QCOMPARE(w->Grid1->Col(), 1);
+    QVERIFY(w->Text1->isVisible());
 }
 
 void TestPortfEdit::leavingChangedRow_data()
