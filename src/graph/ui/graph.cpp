@@ -1314,6 +1314,8 @@ void Graph::GraphRetDraw()
             t = Trace();
             if (!m_rolling)
                 t.points.append(QPointF(0, linear(0)));
+            const std::vector<int> noReturn =
+                s < int(g.SerNoReturn.size()) ? g.SerNoReturn[size_t(s)] : std::vector<int>();
             for (int u = 1; u <= last && u < int(dts.size()); ++u) {
                 const int d = dts[size_t(u)];
                 const double v = pcts[size_t(u)];
@@ -1321,6 +1323,7 @@ void Graph::GraphRetDraw()
                     continue;
                 t.points.append(QPointF(float(d - m_beg), logDraw ? logarithmic(v) : linear(v)));
                 t.end = double(linear(v)) + lo;
+                t.endNoReturn = std::find(noReturn.begin(), noReturn.end(), u) != noReturn.end();
                 t.drawn = true;
             }
         }
@@ -1348,7 +1351,8 @@ void Graph::GraphRetDraw()
         setTextColor(pf, mapBrightColor(col));
         setTextColor(act, mapBrightColor(col));
         const QString entry = s < int(g.GrfPfPass.size()) ? g.GrfPfPass[size_t(s)] : QString();
-        const QString value = GraphAxes::endReturnText(e);
+        // The report's "N/A" where it has no return, though the line goes on there at 0 %.
+        const QString value = t.endNoReturn ? QStringLiteral("N/A") : GraphAxes::endReturnText(e);
         QString account;
         if (entry == CmpEntry || g.GrfNoSing) {
             setAutoText(pf, QStringLiteral("Composite - End Date Return = ") + value);

@@ -107,6 +107,8 @@ private slots:
     void afterTaxBalance();
     void barWidth();
     void returnLines();
+    void endReturnAsTheReportHasIt_data();
+    void endReturnAsTheReportHasIt();
     void polylineByColumn_data();
     void polylineByColumn();
     void seriesWithoutPoints();
@@ -232,6 +234,42 @@ void TestGraphDraw::returnLines()
     QVERIFY(z);
     // From the range's first Balance: 1,200 / 1,100 - 1.
     QVERIFY(z->LblPf[0]->text().endsWith(u"= 9.09"));
+}
+
+// The legend's end return is what the report's cell prints: a total loss with a deposit has no
+// return there ("N/A"), though the graph's line goes on through it at 0 % (it read ".00"); a
+// real return of 0 and a loss keep their figures. Zoomed to end before that point, the legend
+// gives the point before.
+void TestGraphDraw::endReturnAsTheReportHasIt_data()
+{
+    QTest::addColumn<QList<Rec>>("recs");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("a total loss with a deposit") << QList<Rec>{{"A", 0, "B", "1000"},
+                                                               {"A", 100, "B", "1100"},
+                                                               {"A", 137, "D", "3"},
+                                                               {"A", 301, "B", "0"}}
+                                                 << "N/A";
+    QTest::newRow("no change") << QList<Rec>{{"A", 0, "B", "1000"},
+                                             {"A", 100, "B", "1100"},
+                                             {"A", 301, "B", "1000"}}
+                               << ".00";
+    QTest::newRow("a loss") << QList<Rec>{{"A", 0, "B", "1000"},
+                                          {"A", 100, "B", "1100"},
+                                          {"A", 301, "B", "900"}}
+                            << "-10.00";
+}
+
+void TestGraphDraw::endReturnAsTheReportHasIt()
+{
+    QFETCH(QList<Rec>, recs);
+    QFETCH(QString, end);
+    addAll(*m_db, recs);
+    Graph *g = keep(requestReturn({QStringLiteral("A")}, Jan1, Jan1 + 301));
+    QVERIFY(g);
+    QCOMPARE(g->LblPf[0]->text(), QStringLiteral("Growth & Income - End Date Return = ") + end);
+    Graph *z = keep(requestReturn({QStringLiteral("A")}, Jan1, Jan1 + 200));
+    QVERIFY(z);
+    QVERIFY2(z->LblPf[0]->text().endsWith(u"= 10.00"), qPrintable(z->LblPf[0]->text()));
 }
 
 // A polyline with many points to a pixel column is drawn through at most four points a column,
