@@ -221,7 +221,7 @@ SearchEnd RateHalving::finish() const
 {
     if (std::fabs(1 + IrrDayRate * P.c) < 1e-15)
         TotalLoss = 1;
-    if (std::fabs(1 - P.beg / pv) < 1e-9) {
+    if (withinTolerance(P.beg, pv)) {
         IrrDayRate = r;
         return SearchEnd::Found;
     }
@@ -268,12 +268,16 @@ SearchEnd negativeSearchByRate(double &pv)
     }
     IrrTot = r;
     Common::NegCalAnnRoi(pv);
+    // Where the floor's present value overflows, NegCalAnnRoi computes it at a raised rate (a
+    // period of a few days under annual compounding, or of a century): that value says nothing of
+    // how close the floor itself lies to the root.
+    const bool atFloor = IrrTot == r;
     if (P.end > 0 && pv < beg) {
         IrrNoConv = true;
         IrrDayRate = r;
         return SearchEnd::BeyondRange;
     }
-    if (std::fabs(beg - pv) <= FloorCloseness * beg) {
+    if (atFloor && std::fabs(beg - pv) <= FloorCloseness * beg) {
         IrrDayRate = r;
         return SearchEnd::Found;
     }
@@ -284,7 +288,7 @@ SearchEnd negativeSearchByRate(double &pv)
     RateHalving h{r, 0, r, pv};
     for (int k = 0;; ++k) {
         const double mid = (h.high + h.low) / 2;
-        if (h.goesOn(mid, k, std::fabs(beg - h.pv) <= Closeness)) {
+        if (h.goesOn(mid, k, closeEnough(beg, h.pv))) {
             const RateHalving::Step step = h.halveAt(mid);
             pv = h.pv;
             if (step == RateHalving::Step::Equal)
@@ -313,7 +317,7 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
     double bestPv = pv;
     for (int k = 0; k < 400; ++k) {
         const double mid = (high + low) / 2;
-        if (mid == low || mid == high || std::fabs(beg - pv) <= Closeness)
+        if (mid == low || mid == high || closeEnough(beg, pv))
             break;
         pv = negativeLogPv(mid);
         if (std::fabs(beg - bestPv) >= std::fabs(beg - pv)) {
@@ -330,7 +334,7 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
     pv = bestPv;
     IrrBestPv = bestPv;
     IrrDayRate = std::expm1(P.logGrowth) / P.c;
-    if (std::fabs(1 - beg / bestPv) < 1e-9)
+    if (withinTolerance(beg, bestPv))
         return SearchEnd::Found;
     P.logSolved = false;
     return SearchEnd::OutsideTolerance;

@@ -11,6 +11,7 @@
 #include "report/state.h"
 #include "report/vncom.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -25,6 +26,27 @@ void keepGraphFigures(int i)
 }
 
 VNROI::PeriodRoutines Routines;
+
+// Row i's net flow and the range of each of its flows, read ahead from the records Build will take
+// (from `from` to the period end): a Detail report prints the row's beginning line before its
+// flows, and that line follows the row's own range rule as every other line of the row does.
+// Build sets both again as it takes the flows.
+void readFlowsAhead(int i, int from)
+{
+    const auto &rows = TranRecs.rows;
+    CurrencySum net;
+    for (int k = std::max(from, 0); k < int(rows.size()) && rows[k].date <= PerEndDte; ++k) {
+        const TranRow &r = rows[k];
+        if (!VNROI::isPeriodFlow(r) || r.assets.isZero())
+            continue;
+        const std::optional<Currency> amount = r.flow().value();
+        if (!amount)
+            OutOfRange.insert(i);
+        else if (r.type == u'D' || r.type == u'W')
+            net += *amount;
+    }
+    PfFlowSum[LaterPeriod][i] = net;
+}
 
 void printRow(int i)
 {
@@ -87,6 +109,7 @@ void Main(int i)
         // A Detail report's beginning cells head the period's flows; a Summary report's row
         // (printRow) puts them itself on a line of its own.
         if (RptDetail == u'D' && !CompOnly) {
+            readFlowsAhead(i, TranRecs.pos);
             PutBegCells(i);
             VNCOM::PrtLine();
         }

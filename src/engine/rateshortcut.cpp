@@ -533,7 +533,7 @@ std::optional<SearchEnd> halveAround(double &pv, double floorRate, double floorP
     bool pvKnown = true;
     for (int k = 0;; ++k) {
         const double mid = (h.high + h.low) / 2;
-        if (!h.goesOn(mid, k, pvKnown && std::fabs(beg - h.pv) <= Closeness))
+        if (!h.goesOn(mid, k, pvKnown && closeEnough(beg, h.pv)))
             break;
         if (mid <= known.above || mid >= known.below) {
             // The run of points whose side is certain, most of the search. It ends at a point to

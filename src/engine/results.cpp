@@ -341,8 +341,9 @@ void PutWeightCell(int p)
         return;
     if (EndVal[0][0].isZero() || (isDetail() && TaxOpt) || (isDetail() && RptWidth == 80 && FeeOpt))
         return;
-    // Without the composite's ending value there is no share of it.
-    if (!rowInRange(0) || !rowInRange(p))
+    // A share of the composite's exact ending value, whatever the composite's own values: its
+    // net flow is still being summed while its members' lines are written.
+    if (!rowInRange(p))
         return;
     if (PfInclStat[1][p] != 0 || DazColF <= 0)
         return;

@@ -21,15 +21,33 @@ constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
 // plain search would compute and not use, so it must test against the very same numbers: each is
 // named here once and both read it (docs/engine.md, "Using the solver").
 //
-// A present value within Closeness of the beginning value ends the loss side's search.
+// The loss side's searches stop at the first present value within Closeness of the beginning value
+// that also meets their tolerance: within Tolerance of it, relative to the present value. Below a
+// beginning value of about 100 the tolerance is the narrower of the two, and a search stopped at
+// the closeness alone would end on a point its own result test refuses (closeEnough).
 constexpr double Closeness = 1e-7;
-// The floor's present value within FloorCloseness times the beginning value is the rate found.
+constexpr double Tolerance = 1e-9;
+// The floor's own present value (not one NegCalAnnRoi raised the rate for) within FloorCloseness
+// times the beginning value is the rate found.
 constexpr double FloorCloseness = 0.002;
 // The halvings stop at a bracket narrower than LeastBracket.
 constexpr double LeastBracket = 1e-18;
 // A discount g^(-w) whose exponent |log g|·w passes DiscountExponentGuard may overflow: no bound or
 // estimate is given there, and the plain computation decides.
 constexpr double DiscountExponentGuard = 600;
+
+// The present value pv meets the searches' tolerance for the beginning value beg.
+inline bool withinTolerance(double beg, double pv)
+{
+    return std::fabs(1 - beg / pv) < Tolerance;
+}
+
+// A present value that ends the loss side's searches: the one test both the stop and the result
+// take, so that a search never stops on a point it then refuses.
+inline bool closeEnough(double beg, double pv)
+{
+    return std::fabs(beg - pv) <= Closeness && withinTolerance(beg, pv);
+}
 
 struct Flow
 {

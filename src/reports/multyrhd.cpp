@@ -98,10 +98,10 @@ bool isYearFlow(const TranRow &r)
     return r.date > PerBegDte && r.type != u'B' && !r.assets.isZero();
 }
 
-// Portfolio p's year under the range rule (VNROI::periodInRange): its Balances (after tax, where
-// the report shows them, at both ends: the after-tax pass starts from its own), each of its flows
-// and their net flow within the range of amounts.
-bool yearInRange(int p)
+// Portfolio p's year as the range rule (VNROI::periodInRange) reads it: its Balances (after tax,
+// where the report shows them, at both ends: the after-tax pass starts from its own), each of its
+// flows and their net flow.
+VNROI::PeriodValues yearValues(int p)
 {
     VNROI::PeriodValues v{BegVal[0][p],  EndVal[0][p], EndVal[1][p],
                           CurrencySum(), true,         BegVal[1][p]};
@@ -116,13 +116,13 @@ bool yearInRange(int p)
         if (r.type == u'D' || r.type == u'W')
             v.netFlow += r.flow();
     }
-    return VNROI::periodInRange(v);
+    return v;
 }
 
 // One record into the cash-flow table: Deposits in, Withdrawals out, Fees in the net-of-fees
 // pass only (they offset the Withdrawal that paid them), Taxes in the tax column with after-tax
 // values only; nothing dated on the opening 31 December. The year's flows are amounts
-// (yearInRange).
+// (yearValues).
 void Build(const TranRow &r)
 {
     if (!isYearFlow(r))
@@ -215,8 +215,8 @@ bool PfLoop(int year)
     FlowCnt = 1;
     int processed = 0;
     WideEnd.assign(size_t(NumSelPf) + 1, {});
-    std::array<CurrencySum, 2> begTotal;
-    std::array<CurrencySum, 2> endTotal;
+    // The composite's values: the members' Balances and net flows added up.
+    VNROI::PeriodValues total;
     for (int p = 1; p <= NumSelPf; ++p) {
         if (Mult.MultExcl[year][p])
             continue;
@@ -242,14 +242,16 @@ bool PfLoop(int year)
             keep(BegVal, p);
         // A year whose values leave the range of amounts has no line and adds nothing to the
         // totals and the composite, as a year without its Balances.
-        if (BegVal[0][p].isZero() || PerBegDte == PerEndDte || !yearInRange(p)) {
+        const VNROI::PeriodValues values = yearValues(p);
+        if (BegVal[0][p].isZero() || PerBegDte == PerEndDte || !VNROI::periodInRange(values)) {
             Mult.MultExcl[year][p] = true;
             continue;
         }
-        for (size_t t = 0; t <= 1; ++t) {
-            begTotal[t] += BegVal[t][p];
-            endTotal[t] += EndVal[t][p];
-        }
+        total.beg += values.beg;
+        total.end += values.end;
+        total.begAfterTax += values.begAfterTax;
+        total.endAfterTax += values.endAfterTax;
+        total.netFlow += values.netFlow;
         ++processed;
         letEventsRunOnTimer();
         if (OpCancelled)
@@ -257,14 +259,14 @@ bool PfLoop(int year)
         PfYear(year, p);
         FlowFirst = FlowCnt;
     }
-    // The composite's values are inputs of its solve: past the range it has no return (the
-    // after-tax ones count only where the report shows them).
-    for (size_t t = 0; t <= 1; ++t) {
-        if ((t == 0 || TaxOpt) && (!begTotal[t].inRange() || !endTotal[t].inRange()))
-            Mult.MultTotalFail[size_t(year)] = true;
-        BegVal[t][0] = begTotal[t];
-        EndVal[t][0] = endTotal[t];
-    }
+    // The composite has values under the same rule as its members: past the range it has no
+    // return.
+    if (!VNROI::periodInRange(total))
+        Mult.MultTotalFail[size_t(year)] = true;
+    BegVal[0][0] = total.beg;
+    BegVal[1][0] = total.begAfterTax;
+    EndVal[0][0] = total.end;
+    EndVal[1][0] = total.endAfterTax;
     if (CompFlg && processed > 0)
         IRRAggregate(year);
     return true;

@@ -131,17 +131,20 @@ void GLTotalLine(int p)
     VNCOM::PrtLine();
 }
 
+// A record the period's sums count: no Balance, nothing on the day the period starts from (its
+// first record's), Taxes and Fees only where the report shows them.
+bool isGLRecord(const TranRow &r, int begDate)
+{
+    if (r.type == u'B' || r.date <= begDate)
+        return false;
+    return !((r.type == u'T' && !TaxOpt) || (r.type == u'F' && !FeeOpt));
+}
+
+// The record into portfolio p's sums, taken wide: a record past the range (the negative of the
+// smallest amount, four amounts adding up past it) reads "N/A" on its own line, and its sums where
+// they are shown.
 void AddGLTran(int p, const TranRow &r)
 {
-    if (r.type == u'B' || r.date <= PerBegDte)
-        return;
-    if ((r.type == u'T' && !TaxOpt) || (r.type == u'F' && !FeeOpt))
-        return;
-    RecDte = r.date;
-    if (r.assets.isZero())
-        return;
-    // Summed wide: a record past the range (the negative of the smallest amount, four amounts
-    // adding up past it) reads "N/A" on its own line, and its sums where they are shown.
     const CurrencySum amount = r.flow();
     if (r.type == u'T')
         GL.GLTax[p] += amount;
@@ -149,10 +152,13 @@ void AddGLTran(int p, const TranRow &r)
         GL.GLFee[p] += amount;
     else if (r.type == u'D' || r.type == u'W')
         GL.GLFlow[p] += amount;
-    if (!detail())
-        return;
-    // The line of one record shows its own amount, whatever its portfolio's sums came to.
+}
+
+// The Detail line of one record: its own amount, whatever its portfolio's sums came to.
+void PutGLTranLine(const TranRow &r)
+{
     constexpr int recordLine = -1;
+    const CurrencySum amount = r.flow();
     putText(1, reportDate(RecDte), 8);
     if (r.type == u'D' || r.type == u'W')
         putAmount(recordLine, cells().flow, amount, false);
@@ -174,23 +180,38 @@ void PrtGL(int p)
         VNCOM::PrtLine();
         SkipPfBreak = true;
     }
-    // The period's own values decide its cells, never those of the period before.
-    OutOfRange.remove(p);
-    BegCells(p);
-    VNCOM::PrtLine();
     const auto &rows = TranRecs.rows;
     int k = TranRecs.pos;
-    if (k >= 0 && k < int(rows.size())) {
-        PerBegDte = rows[k].date;
-        RecDte = PerBegDte;
+    const bool onRow = k >= 0 && k < int(rows.size());
+    const int begDate = onRow ? rows[k].date : PerBegDte;
+    if (onRow)
         ++k;
+    int end = k;
+    while (end >= 0 && end < int(rows.size()) && rows[end].date <= PerEndDte)
+        ++end;
+    // The period's own sums decide its cells, the beginning line's too, never those of the
+    // period before: they are taken before that line is written.
+    OutOfRange.remove(p);
+    GL.GLFlow[p] = GL.GLFee[p] = GL.GLTax[p] = Currency();
+    for (int j = k; j < end; ++j)
+        if (isGLRecord(rows[j], begDate) && !rows[j].assets.isZero())
+            AddGLTran(p, rows[j]);
+    checkSums(p);
+    BegCells(p);
+    VNCOM::PrtLine();
+    if (onRow) {
+        PerBegDte = begDate;
+        RecDte = PerBegDte;
     }
     BalTot = TranTaxAmt = TranAmt = Currency();
-    GL.GLFlow[p] = GL.GLFee[p] = GL.GLTax[p] = Currency();
-    for (; k >= 0 && k < int(rows.size()) && rows[k].date <= PerEndDte; ++k)
-        AddGLTran(p, rows[k]);
-    checkSums(p);
-    TranRecs.pos = k;
+    for (int j = k; j < end; ++j) {
+        if (!isGLRecord(rows[j], PerBegDte))
+            continue;
+        RecDte = rows[j].date;
+        if (detail() && !rows[j].assets.isZero())
+            PutGLTranLine(rows[j]);
+    }
+    TranRecs.pos = end;
     IrrFail = IrrFailAT = false;
 }
 

@@ -651,14 +651,14 @@ private slots:
         addPeriodColumns();
         const double A = 365.25;
 
-        // The halvings stop at the first present value within Closeness (1e-7) of the beginning
-        // value, which lies 8.6e-8 from 81.23: past 1e-9 of it, the search's tolerance, so the
-        // period has no return (its true return, 103.89 / 106.93 - 1, is -2.84 %). Any
-        // narrower closeness goes on to a point within the tolerance.
-        QTest::newRow("Closeness: a search ending just outside the tolerance")
+        // The halvings reach a present value within Closeness (1e-7) of the beginning value 81.23,
+        // 8.6e-8 from it: past the tolerance, 1e-9 of it, so they go on to a point within both
+        // and print the true return, 103.89 / 106.93 - 1 (the first day's Deposit grows with the
+        // beginning value). A search stopped at the closeness alone printed "N/A".
+        QTest::newRow("Closeness: a point within it but outside the tolerance")
             << 1.0 << 1 << "81.23"
             << "103.89"
-            << "0:25.70" << false << "N/A";
+            << "0:25.70" << false << returnText(103.89L / 106.93L - 1);
         // The floor's present value (money keeping 0.0001 of itself over a year) lies 0.15 % above
         // the beginning value: within FloorCloseness (0.2 %) of it, so the floor rate is taken as
         // found and the cell is the floor's return over 366 days, 0.0001^(366/365.25) - 1. The
@@ -668,14 +668,13 @@ private slots:
             << 1.0 << 366 << "442963.09"
             << "0"
             << "1:-432584.21" << true << returnText(std::pow(0.0001L, 366 / 365.25L) - 1);
-        // A loss of 97.8 % over 120 days: the halvings over rates stop at a bracket narrower than
-        // LeastBracket (1e-18) before a present value meets the tolerance, and those over the
-        // growth log stop at the closeness, past 1e-9 of 50.33: no return. Halvings down to
-        // adjacent rates meet the tolerance and print -99.69.
+        // A near-total loss over 120 days: the halvings over rates stop at a bracket narrower than
+        // LeastBracket (1e-18) before a present value meets the tolerance, and the search over
+        // the growth log finds the root: the equation's long-double bisection.
         QTest::newRow("LeastBracket: a small bracket at a near-total loss")
             << A << 120 << "50.33"
             << "1.59"
-            << "63:22.11" << true << "N/A";
+            << "63:22.11" << true << returnText(lossByBisection(120, "50.33", "1.59", "63:22.11"));
         // Two Deposits of 600,000,000,000,000, each in range, add up past the range: the period's
         // net flow has no value, so the period has no return (docs/engine.md).
         QTest::newRow("net flow past the range, every flow in range")
@@ -727,6 +726,150 @@ private slots:
             << returnText(lossByBisection(4, "1000", "1003.17", "1:250;3:-120.5"));
     }
     void shortPeriodLosses() { checkPrintedReturn(); }
+
+    // Where the loss side's searches end, for the limits that decide it without changing a printed
+    // cent: the halvings stop at the first present value within Closeness of the beginning value
+    // (here one between half of it and it, so that a halved or no closeness goes on), and a
+    // bracket under LeastBracket leaves a near-total loss to the search over the growth log.
+    void searchEnds_data()
+    {
+        QTest::addColumn<double>("cmpd");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<double>("beg");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<QString>("flows");
+        QTest::addColumn<bool>("logSolved");
+        QTest::addColumn<double>("nearest");  // the least distance of the last present value
+        QTest::addColumn<double>("farthest"); // and its greatest
+
+        // 1,000 with 20 put in on day 10 ends at 952.22 after 30 days: the first present value
+        // within the closeness lies 8.9e-8 from the beginning value.
+        QTest::newRow("Closeness: the first present value within it ends the search")
+            << 365.25 << 30 << 1000.0 << 952.22 << "10:20" << false << 0.5e-7 << 1e-7;
+        // The "LeastBracket" row of `limits`: the rate halvings end on their narrowest bracket
+        // outside the tolerance; the growth log's search meets it.
+        QTest::newRow("LeastBracket: a near-total loss over 120 days")
+            << 365.25 << 120 << 50.33 << 1.59 << "63:22.11" << true << 0.0 << 1e-7;
+    }
+    void searchEnds()
+    {
+        QFETCH(double, cmpd);
+        QFETCH(int, days);
+        QFETCH(double, beg);
+        QFETCH(double, end);
+        QFETCH(QString, flows);
+        QFETCH(bool, logSolved);
+        QFETCH(double, nearest);
+        QFETCH(double, farthest);
+        for (const bool shortcut : {true, false}) {
+            EngineFixture::setUpPeriod(beg, end, 45000, 45000 + days, flows, cmpd);
+            VNROI::DimRunArrays();
+            Common::setRateShortcut(shortcut);
+            Common::CalcIrr();
+            Common::setRateShortcut(true);
+            const double distance = std::fabs(beg - IrrBestPv.value_or(-1));
+            QCOMPARE(P.logSolved, logSolved);
+            QVERIFY2(
+                distance > nearest && distance <= farthest,
+                qPrintable(QStringLiteral("%1 from the beginning value").arg(distance, 0, 'g', 6)));
+        }
+    }
+
+    // NegCalAnnRoi raises a trial rate whose present value overflows to the annual growth factors
+    // 0.0011, 0.0021, ... until the value is finite: at the floor of a period of 40,000 days
+    // (about 110 years) twice, of 60,000 days thirteen times, of one day once. Each raised rate is
+    // the power of its own factor, whatever the solves before it left kept (RepeatedPow): here
+    // worked out again with std::pow, periods in an order that repeats the exponent with
+    // another factor.
+    void raisedTrials()
+    {
+        const double c = 365.25;
+        for (const int days : {40000, 60000, 1, 40000, 1, 60000}) {
+            EngineFixture::setUpPeriod(1000, 10, 45000, 45000 + days, QString(), c);
+            Solver::loadPeriod();
+            const double floor = (days < 365 ? std::pow(0.0001, c / days) - 1 : 0.0001 - 1) / c;
+            double guard = 0.9999;
+            double rate = floor;
+            const auto overflows = [&](double r) {
+                return !std::isfinite(10 * std::exp(-std::log1p(r * c) * days / c));
+            };
+            while (overflows(rate) && guard > 0.001) {
+                guard -= 0.001;
+                rate = (std::pow(1 - guard, c / 365.25) - 1) / c;
+            }
+            IrrTot = floor;
+            double pv = 0;
+            Common::NegCalAnnRoi(pv);
+            QVERIFY2(IrrTot == rate && std::isfinite(pv),
+                     qPrintable(QStringLiteral("%1 days: raised to %2, annual factor %3 expected")
+                                    .arg(days)
+                                    .arg(IrrTot, 0, 'g', 17)
+                                    .arg(1 - guard, 0, 'g', 6)));
+        }
+    }
+
+    // Losses over short periods at every scale of amounts, each printed return against the root of
+    // the money-weighted equation solved independently (lossByBisection, long double): periods of
+    // 1 to 90 days under annual and daily compounding, beginning values from 1 to 1e9, losses
+    // from 0.5 % to 99.5 % with a small Deposit on the first night or a Withdrawal of a thousandth
+    // half-way. The searches once stopped at a present value within 1e-7 of a beginning value
+    // under about 100 that their tolerance (1e-9 of it) then refused, and under annual
+    // compounding over one to four days took a present value computed at a raised rate for the
+    // floor's own: both printed -100.00 or "N/A" for ordinary losses. Same columns as `limits`.
+    void shortLosses_data()
+    {
+        addPeriodColumns();
+        // A return within a millionth of a cent of a rounding tie is left out: the printed cent
+        // there depends on the last digits of any computation.
+        const auto nearTie = [](long double r) {
+            const long double cents = r * 10000;
+            return fabsl(cents - floorl(cents) - 0.5L) < 1e-6L;
+        };
+        const auto amount = [](long double v) { return QString::number(double(v), 'f', 2); };
+        for (const double cmpd : {365.25, 1.0}) {
+            for (const int days : {1, 2, 3, 4, 5, 30, 60, 90}) {
+                for (const double beg : {1.0, 8.58, 50.0, 1000.0, 1e9}) {
+                    for (const double loss : {0.005, 0.017, 0.053, 0.3, 0.6206, 0.95, 0.995}) {
+                        for (const bool deposit : {true, false}) {
+                            const long double flow =
+                                deposit ? 0.03L : -std::max(0.01L, beg / 1000.0L);
+                            const int day = deposit ? 1 : std::max(days / 2, 1);
+                            const QString flows =
+                                QStringLiteral("%1:%2").arg(day).arg(amount(flow));
+                            const long double end = (beg + flow) * (1 - loss);
+                            if (end < 0.01L)
+                                continue;
+                            const QString begText = amount(beg);
+                            const QString endText = amount(end);
+                            const long double root = lossByBisection(days, begText, endText, flows);
+                            if (std::isnan(root) || nearTie(root))
+                                continue;
+                            QTest::addRow("c %g, %d days, %s -> %s, flows %s", cmpd, days,
+                                          qPrintable(begText), qPrintable(endText),
+                                          qPrintable(flows))
+                                << cmpd << days << begText << endText << flows << false
+                                << returnText(root);
+                        }
+                    }
+                }
+            }
+        }
+        // Books as a report reads them, from the portfolio's records. A loss of 62 % in four days
+        // on a small balance, the same over 30 days, and a loss of 5.3 % in three days on
+        // 1,000,000 and of 1.7 % in one day on 1,000: each printed -100.00.
+        const struct
+        {
+            int days;
+            const char *beg, *end, *flows;
+        } books[] = {{4, "8.58", "3.27", "1:0.03"},       {30, "3.27", "1.24", "10:0.03"},
+                     {3, "1000000", "946053", "1:-1000"}, {3, "1000000", "944055", "1:-1000"},
+                     {1, "1000", "983", "1:0.01"},        {2, "1000", "983", "1:0.01"}};
+        for (const auto &b : books)
+            QTest::addRow("report, %d days, %s -> %s, flows %s", b.days, b.beg, b.end, b.flows)
+                << 365.25 << b.days << b.beg << b.end << b.flows << true
+                << returnText(lossByBisection(b.days, b.beg, b.end, b.flows));
+    }
+    void shortLosses() { checkPrintedReturn(); }
 
     // A double beyond beg ± the closeness, rounded, lies more than the closeness from beg: the
     // shortcut's certificates compare with the rounded beg ± 1e-7 and need no margin for it.

@@ -72,7 +72,8 @@ enum class Kind {
     Extended,
     ExtendedComposite,
     FileList,
-    CompositeOnly // the composite's lines alone; not among the kinds the tables go through
+    CompositeOnly, // the composite's lines alone; not among the kinds the tables go through
+    Monthly        // a rate-of-return report of monthly periods; neither
 };
 
 // A request over AAA and BBB from 31 December 2023 to `end`, with every state as at start-up.
@@ -105,12 +106,15 @@ QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool de
              kind == Kind::CompositeOnly;
     r.compOnly = kind == Kind::CompositeOnly;
     r.dispersion = r.comp;
-    r.perFreq = kind == Kind::Cumulative || kind == Kind::CumulativeComposite ? 1 : 0;
+    r.perFreq =
+        kind == Kind::Cumulative || kind == Kind::CumulativeComposite || kind == Kind::Monthly ? 1
+                                                                                               : 0;
     std::function<void()> write = VNROI::RunDazReport;
     switch (kind) {
     case Kind::Single:
     case Kind::Composite:
     case Kind::CompositeOnly:
+    case Kind::Monthly:
         break;
     case Kind::Cumulative:
     case Kind::CumulativeComposite:
@@ -152,11 +156,17 @@ QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool de
 
 QString kindName(Kind kind)
 {
-    static const char *const names[] = {"rate of return",   "composite",
-                                        "cumulative",       "cumulative composite",
-                                        "gain and loss",    "multi-year composite",
-                                        "extended",         "extended composite",
-                                        "transaction list", "composite only"};
+    static const char *const names[] = {"rate of return",
+                                        "composite",
+                                        "cumulative",
+                                        "cumulative composite",
+                                        "gain and loss",
+                                        "multi-year composite",
+                                        "extended",
+                                        "extended composite",
+                                        "transaction list",
+                                        "composite only",
+                                        "monthly rate of return"};
     return QString::fromLatin1(names[int(kind)]);
 }
 
@@ -807,6 +817,58 @@ void TestAmountLimits::rangeRule_data()
         << Book{"AAA,2023-12-31,B,100", "AAA,2024-12-31,B,110",
                 "BBB,2024-06-28,B," + six + ";" + six, "BBB,2024-12-31,B,100"}
         << "06/28/24" << 0 << QStringList{"06/28/24", "N/A"} << QStringList{"922337203685477.58"};
+
+    // Every line of a row follows that row's own rule, also one written before the row's values
+    // are all known. AAA puts 500,000,000,000,000 in twice in March (a net flow past the range,
+    // each Deposit in range) and holds 300 x 10^12 on 31 March, 301 x 10^12 on 30 April. A
+    // Detail report prints a period's beginning line before its flows: April's (a period with
+    // values, four lines under March's last Deposit) read "N/A" from March's net flow, and the
+    // year's beginning line (a period without values) printed its amount. The beginning amount
+    // touches its date at this width.
+    const QString five = QStringLiteral("500000000000000");
+    const Book march{"AAA,2023-12-31,B,100000000000000", "AAA,2024-01-31,B,100000000000000",
+                     "AAA,2024-02-29,B,100000000000000", "AAA,2024-03-10,D," + five,
+                     "AAA,2024-03-20,D," + five,         "AAA,2024-03-31,B,300000000000000",
+                     "AAA,2024-04-30,B,301000000000000"};
+    QTest::newRow("monthly Detail, the beginning line after a month past the range")
+        << Kind::Monthly << false << true << false << march << "03/20/24" << 4
+        << QStringList{"03/31/24300000000000000.00"} << QStringList();
+    QTest::newRow("Detail, the beginning line of a period past the range")
+        << Kind::Single << false << true << false
+        << (Book(march) << "AAA,2024-12-31,B,301000000000000") << "12/31/23" << 0
+        << QStringList{"12/31/23", "N/A"} << QStringList{"12/31/23100000000000000.00"};
+    QTest::newRow("gain and loss, the beginning line of a period past the range")
+        << Kind::GainLoss << false << false << false
+        << (Book(march) << "AAA,2024-12-31,B,301000000000000") << "12/31/23" << 0
+        << QStringList{"12/31/23", "N/A"} << QStringList();
+    // The cumulative Detail report's spans from 31 December: the first through March has no
+    // values, and its beginning line read the 100 x 10^12 of the spans before it.
+    QTest::newRow("cumulative Detail, the beginning line of a span past the range")
+        << Kind::Cumulative << false << true << false << march << "12/31/23" << 0
+        << QStringList{"12/31/23", "N/A"} << QStringList();
+    // AAA and BBB each put 480,000,000,000,000 in during August and end the year at 500 and
+    // 550 x 10^12: each member has values, their net flows add up past the range. Each member's
+    // share is of the composite's ending value whatever the order the members are read in (the
+    // first read printed 47.6, the second none); the composite reads "N/A".
+    const QString flow = QStringLiteral("480000000000000");
+    const Book august{
+        "AAA,2023-12-31,B,100", "AAA,2024-08-15,D," + flow, "AAA,2024-12-31,B,500000000000000",
+        "BBB,2023-12-31,B,100", "BBB,2024-08-16,D," + flow, "BBB,2024-12-31,B,550000000000000"};
+    QTest::newRow("composite, the first member's share beside a composite past the range")
+        << Kind::Composite << false << false << false << august << "Alpha" << 1
+        << QStringList{"5.00E+14", "47.6", "11.43", "11.41"} << QStringList();
+    QTest::newRow("composite, the second member's share beside a composite past the range")
+        << Kind::Composite << false << false << false << august << "Beta" << 1
+        << QStringList{"5.50E+14", "52.4", "43.86", "43.75"} << QStringList();
+    // The multi-year composite of the same Deposits, the members ending the year at 5 and 6
+    // x 10^12: its Balances added up are in range, its members' net flows added up are not, so
+    // it has no return (it printed -98.9), as every other report kind reads.
+    QTest::newRow("multi-year, the members' net flows past the range together")
+        << Kind::MultiYear << false << false << false
+        << Book{"AAA,2023-12-31,B,100",           "AAA,2024-08-15,D," + flow,
+                "AAA,2024-12-31,B,5000000000000", "BBB,2023-12-31,B,100",
+                "BBB,2024-08-16,D," + flow,       "BBB,2024-12-31,B,6000000000000"}
+        << "Composite" << 1 << QStringList{"2024", "N/A", "2", "N/A"} << QStringList();
 
     // Multi-year after tax: AAA's after-tax value on 31 December 2023 (800 less -200, x 10^12) is
     // past the range, every other value in range. The after-tax pass starts from it: AAA has no
