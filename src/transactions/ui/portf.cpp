@@ -317,12 +317,13 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
             EventGuard::guarded([this] { Text1->hide(); }));
     // A sideways scroll keeps the open editor over its cell: a click on a Memo wider than the
     // grid scrolls it after the editor has opened, which left the editor beside the cell.
-    connect(Grid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (Text1->isVisible())
-            Common::setCtlGeometry(Text1, Grid1->Left() + Grid1->CellLeft(),
+    connect(Grid1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            EventGuard::guarded([this] {
+                if (Text1->isVisible())
+                    setCtlGeometry(Text1, Grid1->Left() + Grid1->CellLeft(),
                                    Grid1->Top() + Grid1->CellTop(), Grid1->CellWidth(),
                                    Grid1->CellHeight());
-    });
+            }));
     for (QWidget *w : {static_cast<QWidget *>(TxtID), static_cast<QWidget *>(TxtAcct),
                        static_cast<QWidget *>(CboID)})
         w->installEventFilter(this);
