@@ -47,6 +47,8 @@ std::optional<QString> showDialog(MainFormHost::FileDialogKind kind, const QStri
     request.folder = folder;
     request.mustExist = kind == MainFormHost::FileDialogKind::Open;
     request.overwritePrompt = kind == MainFormHost::FileDialogKind::Save;
+    // The unnamed new database's work file beside the user's databases is none of them.
+    request.hiddenNames = {QFileInfo(tmpDbPath()).fileName()};
     return MainForm->showFileDialog(kind, request);
 }
 

@@ -5,6 +5,7 @@
 #include "common/periodends.h"
 #include "common/state.h"
 #include "engine/formats.h"
+#include "engine/state.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
 
@@ -148,15 +149,20 @@ double GetOrdD(bool log, double bottom)
     return bottom > -100 ? std::log(1 + bottom / 100) : -10;
 }
 
-QString irrText(double fraction, bool shortenLong)
+QString irrText(double fraction)
 {
-    if (!std::isfinite(fraction))
-        return QStringLiteral("N/A");
-    const double v = fraction * 100;
-    QString text = VNCOM::formatFixed(v, 2, false, false) + u'%';
-    if (shortenLong && text.size() > 9)
-        text = VNCOM::formatScientific(v) + u'%';
-    return text;
+    // The report's formatter reads and writes the engine's shared cells: lent for the call.
+    const double irrTot = IrrTot;
+    const bool negEnd = IrrNegEnd;
+    const QString fmtOut = FmtOut;
+    IrrTot = fraction;
+    IrrNegEnd = false;
+    VNCOM::FmtDaz();
+    QString text = FmtOut.trimmed();
+    IrrTot = irrTot;
+    IrrNegEnd = negEnd;
+    FmtOut = fmtOut;
+    return text == u"N/A" ? text : text + u'%';
 }
 
 QString endReturnText(double value)

@@ -49,9 +49,11 @@ QString pctLabel(const QString &balText);
 // The log origin: 0 on a linear scale, ln(1 + b/100) for the bottom step b, -10 at or below -100.
 double GetOrdD(bool log, double bottom);
 
-// "#####.00" followed by "%"; the non-annualized text turns scientific past 9 characters. A
-// return that is not available (NaN: the period has none, as under the range rule) reads "N/A".
-QString irrText(double fraction, bool shortenLong);
+// A return of the IRR box as the report's return cell prints it (VNCOM::FmtDaz), followed by
+// "%": ">99,999%" beyond range, "<-99.99%" below a total loss, one decimal above 9,900 %; a
+// return that is not available (NaN: the period has none, as under the range rule)
+// reads "N/A". At most nine characters.
+QString irrText(double fraction);
 // The end-date return of a legend: "#.00" (".50", "-.25", "1234.50").
 QString endReturnText(double value);
 // An amount in "#,0".

@@ -45,6 +45,7 @@ void sizeSeries(GraphRequest &g, int rows, int points)
     g.SerDt.assign(size_t(rows), std::vector<int>(size_t(points)));
     g.SerPct.assign(size_t(rows), std::vector<double>(size_t(points)));
     g.SerCnt.assign(size_t(rows), -1);
+    g.SerNoReturn.assign(size_t(rows), {});
 }
 
 void ensureRow(GraphRequest &g, int row, int points)
@@ -53,6 +54,7 @@ void ensureRow(GraphRequest &g, int row, int points)
         g.SerDt.resize(size_t(row) + 1);
         g.SerPct.resize(size_t(row) + 1);
         g.SerCnt.resize(size_t(row) + 1, -1);
+        g.SerNoReturn.resize(size_t(row) + 1);
     }
     if (int(g.SerDt[row].size()) < points) {
         g.SerDt[row].resize(size_t(points));
@@ -472,7 +474,8 @@ void GetGrfData(GraphRequest &g, const QString &kind, int fDt, int lDt)
             ensureRow(g, i, days);
             int count = 0;
             VNGraph::GrfSingle(i, fDt, lDt, count, g.SerDt, g.SerPct, g.GrfTax, g.GrfFee,
-                               g.GrfDazTyp, g.GrfIdxInv, hasCmpEntry, g.GrfGross);
+                               g.GrfDazTyp, g.GrfIdxInv, hasCmpEntry, g.GrfGross,
+                               &g.SerNoReturn[size_t(i)]);
             g.SerCnt[i] = g.SerDt[i][0] == 0 ? -1 : count;
             if (OpCancelled)
                 return;

@@ -65,6 +65,10 @@ struct GraphRequest
     GrfDateRows SerDt;
     GrfPctRows SerPct;
     std::vector<int> SerCnt;
+    // Per series of one portfolio, the points the report has no return for (its cell reads
+    // "N/A"): the graph's loss search goes on through them at a rate of 0, so they are drawn at
+    // 0 %, and the legend's end return reads "N/A" when it is one of them.
+    std::vector<std::vector<int>> SerNoReturn;
     std::vector<int> IdxSerDt;
     GrfPctRows IdxSerPct;
     QString Caption;

@@ -85,6 +85,19 @@ bool Norm(int s)
     return !failed && !IrrNegEnd && std::isfinite(IrrTot);
 }
 
+// Whether the report has a return for the period the cash-flow table holds. The graph's loss
+// search goes on at a rate of 0 where it finds none in tolerance, the report's gives "N/A": the
+// period is solved again as a report solves it.
+bool reportHasReturn()
+{
+    const RequestOrigin origin = EntryCtl.origin;
+    EntryCtl.origin = RequestOrigin::Other;
+    Common::CalcIrr();
+    EntryCtl.origin = origin;
+    const bool failed = TaxCalc ? IrrFailAT : IrrFail;
+    return !failed && !IrrNegEnd && std::isfinite(IrrTot);
+}
+
 } // namespace
 
 void SetGrfAnn(bool flag)
@@ -108,8 +121,11 @@ std::optional<double> storedValue(double r, int days)
 }
 
 void GrfSingle(int s, int FDt, int LDt, int &count, GrfDateRows &dates, GrfPctRows &pcts, bool tax,
-               bool fee, const QString &method, bool idxInv, bool hasCmpEntry, bool feeExcl)
+               bool fee, const QString &method, bool idxInv, bool hasCmpEntry, bool feeExcl,
+               std::vector<int> *noReturn)
 {
+    if (noReturn)
+        noReturn->clear();
     DazMethod = method;
     TaxOpt = TaxCalc = tax;
     FeeOpt = FeeCalc = fee && !feeExcl;
@@ -196,9 +212,13 @@ void GrfSingle(int s, int FDt, int LDt, int &count, GrfDateRows &dates, GrfPctRo
         Common::StepGauge();
         if (!value)
             continue;
+        // Only a return of 0 can be the graph's stand-in for none.
+        const bool standIn = PerDaz[0][s] == 0 && noReturn && !reportHasReturn();
         ++k;
         dates[s][k] = PerEndDte;
         pcts[s][k] = *value;
+        if (standIn)
+            noReturn->push_back(k);
         if (!CompFlg && !hasCmpEntry && idxInv && k < int(GrfIdxDts.size()))
             GrfIdxDts[k] = PerEndDte;
     }

@@ -21,9 +21,11 @@ std::optional<double> storedValue(double r, int days);
 // the return from the starting Balance to that Balance. A point the solver cannot value is left
 // out. `count` receives the last point's number when the run reaches the end of the range. The
 // caller sizes the rows for every Balance of the range and sets NumSelPf, CmpdDays and the
-// engine's arrays (DimRptArrays, DimRunArrays).
+// engine's arrays (DimRptArrays, DimRunArrays). `noReturn`, when given, receives the points the
+// report has no return for, which the graph takes at a rate of 0 (GraphRequest::SerNoReturn).
 void GrfSingle(int s, int FDt, int LDt, int &count, GrfDateRows &dates, GrfPctRows &pcts, bool tax,
-               bool fee, const QString &method, bool idxInv, bool hasCmpEntry, bool feeExcl);
+               bool fee, const QString &method, bool idxInv, bool hasCmpEntry, bool feeExcl,
+               std::vector<int> *noReturn = nullptr);
 
 // The composite of `members` (positions 1..n, "cmp" passed over) at the dates of row 0 of
 // subDt, columns 0..m: column k receives the aggregate return from date 0 to date k in row 0 of

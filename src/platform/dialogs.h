@@ -25,6 +25,9 @@ struct FileRequest
     // program's per-user work folder (hidden, and holding the program's work files), it opens in
     // the folder last chosen in it, the first time in the home folder.
     QString remembered;
+    // File names the dialog does not list, either letter case: the program's own work files,
+    // which are no files of the user's.
+    QStringList hiddenNames;
 };
 
 struct PrintRequest

@@ -69,7 +69,9 @@ public:
     void Toolbar1_ButtonClick(const QString &key);
     void Toolbar1_ButtonMenuClick(const QString &key);
     // Closes every window but this one, the help browser, the report and the graph windows.
-    void CloseChildForms();
+    // False when one of them stayed open (a typed record the user kept): the command that asked
+    // does not run.
+    bool CloseChildForms();
     // Runs the work of an event handler. An error that escapes it is shown with its number, and
     // the program goes on: its database open, the gauge hidden, the normal pointer back.
     void runHandler(const std::function<void()> &work);

@@ -35,14 +35,17 @@ constexpr int FileSample = 13;
 constexpr int FileRepair = 15;
 
 // The windows that File > Exit closes before it closes the database.
-void closeWindowsNamed(std::initializer_list<const char *> names)
+// False when one of them stayed open.
+bool closeWindowsNamed(std::initializer_list<const char *> names)
 {
+    bool allClosed = true;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         for (const char *name : names) {
-            if (window->objectName() == QLatin1String(name))
-                window->close();
+            if (window->objectName() == QLatin1String(name) && !window->close())
+                allClosed = false;
         }
     }
+    return allClosed;
 }
 
 } // namespace
@@ -236,7 +239,10 @@ void DAZMain::repairCommand()
 
 bool DAZMain::exitCommand()
 {
-    closeWindowsNamed({"Portf", "DAZEntry", "HdRept"});
+    // The transaction window stays when the user keeps its typed record (Cancel at "Accept this
+    // Record?"): the program does not end under it.
+    if (!closeWindowsNamed({"Portf", "DAZEntry", "HdRept"}))
+        return false;
     // A report run's output that is still open is dropped, and the report file goes.
     if (ReportOutput::reportFileOpen())
         ReportOutput::abortOutput();

@@ -157,8 +157,8 @@ void DAZMain::buildMenus()
     Menus = MenuTree::buildMenus(menuBar(),
                                  [this](const QString &array, int index) {
                                      runHandler([&] {
-                                         if (childFormShown(this))
-                                             CloseChildForms();
+                                         if (childFormShown(this) && !CloseChildForms())
+                                             return;
                                          runCommand(*this, array, index);
                                      });
                                  },
@@ -179,7 +179,7 @@ void DAZMain::buildMenus()
     connect(mnuMenu[0], &QMenu::triggered, this, [this](QAction *action) {
         runHandler([&] {
             const int index = int(mnuFileArray.indexOf(action));
-            if (index > 0)
+            if (index > 0 && (!childFormShown(this) || CloseChildForms()))
                 mnuFileArray_Click(index);
         });
     });
@@ -209,8 +209,9 @@ void DAZMain::mnuMenu_Click(int Index)
     CloseChildForms();
 }
 
-void DAZMain::CloseChildForms()
+bool DAZMain::CloseChildForms()
 {
+    bool allClosed = true;
     InSetup = false;
     OpCancelled = false;
     HdgLines = 0;
@@ -222,11 +223,15 @@ void DAZMain::CloseChildForms()
         if (window == this || !window->isVisible() || survivesCleanup(window) ||
             (type != Qt::Window && type != Qt::Dialog))
             continue;
-        window->close();
+        // A window may stay: the transaction window whose typed record the user kept (Cancel at
+        // "Accept this Record?"), or whose record could not be stored.
+        if (!window->close())
+            allClosed = false;
     }
     // Windows closed here were unloaded by the program: none of them was cancelled by the user.
     OpCancelled = false;
     letEventsRun();
+    return allClosed;
 }
 
 void DAZMain::Toolbar1_ButtonClick(const QString &key)
@@ -234,8 +239,8 @@ void DAZMain::Toolbar1_ButtonClick(const QString &key)
     const MenuTree::ToolButton *button = MenuTree::findButton(key);
     if (!button)
         return;
-    if (key != QLatin1String("CALC"))
-        CloseChildForms();
+    if (key != QLatin1String("CALC") && !CloseChildForms())
+        return;
     // The menus and the toolbar, not the whole window: the command's own dialogs must work.
     BusyGuard guard({menuBar(), Toolbar1});
     runCommand(*this, button->array, button->index);
@@ -247,7 +252,8 @@ void DAZMain::Toolbar1_ButtonMenuClick(const QString &key)
     if (!entry)
         return;
     BusyGuard guard({menuBar(), Toolbar1});
-    CloseChildForms();
+    if (!CloseChildForms())
+        return;
     runCommand(*this, entry->array, entry->index);
 }
 

@@ -210,6 +210,9 @@ private slots:
         QCOMPARE(first.file.fileName, db->path());
         QCOMPARE(first.file.folder, db->folder());
         QVERIFY(first.file.mustExist);
+        // The work file of an unnamed new database is not listed (it was, beside vn.mdb).
+        QCOMPARE(first.file.hiddenNames, QStringList{QFileInfo(tmpDbPath()).fileName()});
+        QCOMPARE(first.file.hiddenNames, QStringList{"{TMP}.MDB"});
     }
 
     void openFailureGoesBackToTheDialog()

@@ -3,6 +3,8 @@
 #include "app/state.h"
 #include "common/regional.h"
 #include "common/state.h"
+#include "engine/formats.h"
+#include "engine/state.h"
 #include "graph/axes.h"
 #include "platform/daynum.h"
 #include "platform/messages.h"
@@ -180,25 +182,40 @@ void TestGraphAxes::percentLabels()
     QCOMPARE(GraphAxes::pctLabel(bal), want);
 }
 
+// The IRR box prints what the report's return cell prints for the same return, with a percent
+// sign (it printed "#####.00", "99999900.00%" where the report has ">99,999", and a scientific
+// "1.64E+15%"), and leaves the formatter's shared cells as they were.
 void TestGraphAxes::irrTexts_data()
 {
     QTest::addColumn<double>("fraction");
-    QTest::addColumn<bool>("shorten");
     QTest::addColumn<QString>("want");
-    QTest::newRow("half a percent") << 0.005 << true << ".50%";
-    QTest::newRow("9 characters stay") << 123.4567 << true << "12345.67%";
-    QTest::newRow("10 characters turn scientific") << 1234.5678 << true << "1.23E+05%";
-    QTest::newRow("annualized never shortened") << 1234.5678 << false << "123456.78%";
-    QTest::newRow("a loss") << -0.0025 << true << "-.25%";
-    QTest::newRow("no return") << std::numeric_limits<double>::quiet_NaN() << true << "N/A";
+    QTest::newRow("half a percent") << 0.005 << ".50%";
+    QTest::newRow("a loss") << -0.0025 << "-.25%";
+    QTest::newRow("above 9,900 %, one decimal") << 123.4567 << "12345.7%";
+    QTest::newRow("eight digits") << 1234.5678 << "123456.8%";
+    QTest::newRow("beyond range") << 999999.0 << ">99,999%";
+    QTest::newRow("a Balance from one cent to the largest amount") << 9.22e16 << ">99,999%";
+    QTest::newRow("below a total loss") << -1.5 << "<-99.99%";
+    QTest::newRow("no return") << std::numeric_limits<double>::quiet_NaN() << "N/A";
 }
 
 void TestGraphAxes::irrTexts()
 {
     QFETCH(double, fraction);
-    QFETCH(bool, shorten);
     QFETCH(QString, want);
-    QCOMPARE(GraphAxes::irrText(fraction, shorten), want);
+    IrrTot = 0.25;
+    IrrNegEnd = true;
+    FmtOut = QStringLiteral("kept");
+    QCOMPARE(GraphAxes::irrText(fraction), want);
+    QVERIFY(want.size() <= 9);
+    QCOMPARE(IrrTot, 0.25);
+    QVERIFY(IrrNegEnd);
+    QCOMPARE(FmtOut, QStringLiteral("kept"));
+    // The report's own cell for the same return.
+    IrrTot = fraction;
+    IrrNegEnd = false;
+    VNCOM::FmtDaz();
+    QCOMPARE(FmtOut.trimmed() + (want == u"N/A" ? QString() : QStringLiteral("%")), want);
 }
 
 void TestGraphAxes::returnRange()

@@ -15,14 +15,18 @@
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
+#include "transactions/ui/portf.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -45,6 +49,13 @@ void addTwoBalances(DbFixture &db)
     db.addPortfolio("A", "Alpha");
     db.addTran("A", "2023-12-31", "B", "100");
     db.addTran("A", "2024-12-31", "B", "110");
+}
+
+int storedDeposits()
+{
+    dao::Recordset rs =
+        TranDb.openSnapshot(QStringLiteral("SELECT COUNT(*) FROM [Portf] WHERE [Tran Type] = 'D'"));
+    return rs.field(0).toInt();
 }
 
 } // namespace
@@ -153,6 +164,67 @@ private slots:
                         key[0].keyboardModifiers());
         QTRY_VERIFY(!shownWindow(openWindow));
         QVERIFY(shownWindow(shortcutWindow));
+        w.CloseChildForms();
+        MainForm = nullptr;
+    }
+
+    // A Deposit typed in the transaction window and kept there (Cancel at "Accept this Record?"
+    // when a main-window command closes the child windows first): the command does not run, the
+    // window keeps every typed cell, and File > Exit does not end the program (the window closed
+    // and the record was gone, or the program ended under it). OK stores the record and the
+    // command runs.
+    void commandWaitsForKeptEntry_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("menu item") << "menu";
+        QTest::newRow("toolbar button") << "toolbar";
+        QTest::newRow("File > Exit (Esc in the main window)") << "exit";
+    }
+    void commandWaitsForKeptEntry()
+    {
+        QFETCH(QString, route);
+        DbFixture db;
+        addTwoBalances(db);
+        DAZMain w;
+        MainForm = &w;
+        w.show();
+        w.Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
+        auto *portf = qobject_cast<Portf *>(shownWindow(QStringLiteral("Portf")));
+        QVERIFY(portf);
+        portf->OptType[1]->click();
+        QTest::keyClicks(portf->Text1, QStringLiteral("08/31/2024"));
+        QTest::keyClick(portf->Text1, Qt::Key_Return);
+        QTest::keyClicks(portf->Text1, QStringLiteral("150"));
+        const auto run = [&] {
+            if (route == u"menu")
+                w.Menus.action(QStringLiteral("mnuPerformance"), 1)->trigger();
+            else if (route == u"toolbar")
+                w.Toolbar1_ButtonClick(QStringLiteral("TranList"));
+            else
+                w.CmdExit_Click();
+        };
+        Messages::Test::answer(Messages::Cancel, QStringLiteral("Accept this Record?"));
+        run();
+        QVERIFY(portf->isVisible());
+        QCOMPARE(portf->Grid1->TextMatrix(1, 1), QStringLiteral("08/31/2024"));
+        QCOMPARE(portf->Grid1->TextMatrix(1, 2), QStringLiteral("150.00"));
+        QVERIFY(portf->RecChanged);
+        QVERIFY(!shownWindow(QStringLiteral("DAZEntry")));
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.Exiting);
+        QVERIFY(TranDb.isOpen());
+        QCOMPARE(storedDeposits(), 0);
+        if (route == u"exit") {
+            portf->CmdUnDo->click();
+            portf->close();
+            QVERIFY(!portf->isVisible());
+        } else {
+            Messages::Test::answer(Messages::Ok, QStringLiteral("Accept this Record?"));
+            run();
+            QVERIFY(!portf->isVisible());
+            QCOMPARE(storedDeposits(), 1);
+            QVERIFY(shownWindow(QStringLiteral("DAZEntry")));
+        }
         w.CloseChildForms();
         MainForm = nullptr;
     }

@@ -139,6 +139,109 @@ QSet<QString> screenTexts()
     return texts;
 }
 
+// Every text of src/ the program can say: its string literals, those written side by side
+// joined, "\n" as a blank, blanks as one. A literal with arguments ("%1 records%2") is kept as a
+// pattern in which each argument stands for any text, when it has text enough of its own.
+struct ProgramTexts
+{
+    QSet<QString> plain;
+    QList<QRegularExpression> patterns;
+    bool says(const QString &text) const
+    {
+        if (plain.contains(text))
+            return true;
+        return std::any_of(patterns.cbegin(), patterns.cend(),
+                           [&](const QRegularExpression &p) { return p.match(text).hasMatch(); });
+    }
+};
+
+// Adds one text the program says, joined from its literals.
+void addProgramText(ProgramTexts &texts, QString text)
+{
+    static const QRegularExpression argument(QStringLiteral("%\\d"));
+    text.replace(QLatin1String("\\n"), QLatin1String(" "));
+    text.replace(QLatin1String("\\\""), QLatin1String("\""));
+    text = text.simplified();
+    if (!text.contains(argument)) {
+        texts.plain.insert(text);
+        return;
+    }
+    // Arguments with little text around them ("%1: %2") would take any quote.
+    const QStringList fixed = text.split(argument);
+    if (fixed.join(QString()).simplified().size() < 8)
+        return;
+    QStringList parts;
+    for (const QString &part : fixed)
+        parts.append(QRegularExpression::escape(part));
+    texts.patterns.append(
+        QRegularExpression(QRegularExpression::anchoredPattern(parts.join(QLatin1String(".+")))));
+}
+
+ProgramTexts programTexts()
+{
+    static const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+    static const QRegularExpression character(QStringLiteral("'(?:[^'\\\\]|\\\\.)'"));
+    // What may stand between two literals of one text: blanks, or the end of one
+    // QStringLiteral and the start of the next added to it.
+    static const QRegularExpression join(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\s*(\\)\\s*\\+\\s*QStringLiteral\\(\\s*)?")));
+    ProgramTexts texts;
+    QDirIterator it(sourceRoot() + QStringLiteral("/src"), {"*.cpp", "*.h"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QString code = QString::fromUtf8(FileHelpers::bytesOf(it.next()));
+        code.remove(character);
+        QString text;
+        qsizetype end = -1;
+        for (auto match = literal.globalMatch(code); match.hasNext();) {
+            const QRegularExpressionMatch next = match.next();
+            if (end >= 0 && !join.match(code.mid(end, next.capturedStart() - end)).hasMatch()) {
+                addProgramText(texts, text);
+                text.clear();
+            }
+            text += next.captured(1);
+            end = next.capturedEnd();
+        }
+        if (end >= 0)
+            addProgramText(texts, text);
+    }
+    return texts;
+}
+
+// The texts the page puts in double quotes, each as the plain text shows it, blanks as one.
+QStringList quotedTexts(const QString &html)
+{
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    const QString text =
+        QTextDocumentFragment::fromHtml(html).toPlainText().replace(QChar::Nbsp, QLatin1Char(' '));
+    QStringList quotes;
+    for (auto match = quoted.globalMatch(text); match.hasNext();) {
+        const QString quote = match.next().captured(1).simplified();
+        if (!quotes.contains(quote))
+            quotes.append(quote);
+    }
+    return quotes;
+}
+
+// A message the page quotes, as the program says it: "..." at either end of the quote leaves out
+// the text there (the program's text then ends or begins with the rest).
+bool programSays(const ProgramTexts &texts, QString quote)
+{
+    const bool cutFront = quote.startsWith(QLatin1String("..."));
+    const bool cutEnd = quote.endsWith(QLatin1String("..."));
+    if (cutFront)
+        quote = quote.mid(3).trimmed();
+    if (cutEnd)
+        quote = quote.chopped(3).trimmed();
+    if (!cutFront && !cutEnd)
+        return texts.says(quote);
+    return std::any_of(texts.plain.cbegin(), texts.plain.cend(), [&](const QString &said) {
+        if (cutFront && cutEnd)
+            return said.contains(quote);
+        return cutFront ? said.endsWith(quote) : said.startsWith(quote);
+    });
+}
+
 // A menu path of the table: the captions from the menu bar down, and the command's shortcut.
 struct MenuPath
 {
@@ -340,6 +443,24 @@ private slots:
         QVERIFY2(texts.contains(name), qPrintable(name + QStringLiteral(": no window shows it")));
     }
 
+    void quotedMessage_data()
+    {
+        QTest::addColumn<QString>("quote");
+        const QStringList quotes = quotedTexts(helpText());
+        QVERIFY(quotes.contains(QStringLiteral("Accept this Record?")));
+        for (const QString &quote : quotes)
+            QTest::addRow("%s", qPrintable(quote)) << quote;
+    }
+    // What the page quotes the program as saying is what the program says (it quoted a "No data"
+    // that no window shows).
+    void quotedMessage()
+    {
+        QFETCH(QString, quote);
+        static const ProgramTexts texts = programTexts();
+        QVERIFY2(programSays(texts, quote),
+                 qPrintable(quote + QStringLiteral(": the program says no such text")));
+    }
+
     // The scan and the table read what they should: a name no window shows and a path no menu
     // has are refused.
     void checksRefuseWhatDoesNotExist()
@@ -356,6 +477,14 @@ private slots:
         QVERIFY(!has({QStringLiteral("File"), QStringLiteral("Open")}));
         QCOMPARE(screenName(QStringLiteral("Recurrin&g Entries...")),
                  QStringLiteral("Recurring Entries"));
+        // A message: as written, with its arguments, or cut at an end; never another one.
+        const ProgramTexts texts = programTexts();
+        QVERIFY(programSays(texts, QStringLiteral("Insufficient data for selected portfolio(s)")));
+        QVERIFY(programSays(
+            texts, QStringLiteral("Create approximately 3 Deposit records for A - Alpha Fund?")));
+        QVERIFY(programSays(texts, QStringLiteral("... is not a valid Data Path name.")));
+        QVERIFY(!programSays(texts, QStringLiteral("No data")));
+        QVERIFY(!programSays(texts, QStringLiteral("Create approximately 3 Deposit records")));
     }
 
     // A merge left unresolved shows its markers and both sides on the page: no line of any help

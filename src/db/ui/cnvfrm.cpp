@@ -3,6 +3,7 @@
 
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
+#include "common/ui/foldertree.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
 #include "db/commondb.h"
@@ -18,7 +19,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,46 +26,9 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QStorageInfo>
-#include <QTreeView>
 
 using Common::setCtlGeometry;
-
-namespace CnvFrmDetail {
-
-// Hides hidden folders (names starting with ".") except those on the way to the folder shown,
-// which may well be one (the per-user program folder is).
-class FolderFilter : public QSortFilterProxyModel
-{
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    // Filtering again rebuilds the tree's rows, which folds it up: only for a new path.
-    void keep(const QString &path)
-    {
-        const QString kept = QDir::cleanPath(path);
-        if (kept == m_kept)
-            return;
-        m_kept = kept;
-        invalidateFilter();
-    }
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
-    {
-        const auto *model = static_cast<const QFileSystemModel *>(sourceModel());
-        const QModelIndex index = model->index(row, 0, parent);
-        if (!model->fileName(index).startsWith(QLatin1Char('.')))
-            return true;
-        const QString path = model->filePath(index);
-        return m_kept == path || m_kept.startsWith(path + QLatin1Char('/'));
-    }
-
-private:
-    QString m_kept;
-};
-
-} // namespace CnvFrmDetail
 
 namespace {
 
@@ -107,17 +70,6 @@ QString volumeOf(const QString &path)
 {
     const QString root = QStorageInfo(path).rootPath();
     return root.isEmpty() ? QStringLiteral("/") : root;
-}
-
-// Where a folder tree starts: the home folder for a folder in it, where the user's own folders
-// are, else the folder's volume (reached through the drive list).
-QString treeRoot(const QString &path)
-{
-    const QString home = QDir::cleanPath(QDir::homePath());
-    const QString folder = QDir::cleanPath(path);
-    if (folder == home || folder.startsWith(DbCopy::withSlash(home)))
-        return home;
-    return volumeOf(folder);
 }
 
 // The backup's target before one is saved: the program folder, unless that is the source folder
@@ -183,25 +135,14 @@ void CnvFrm::buildControls()
     FrmTarg = frame(this, "FrmTarg", QStringLiteral("Target"));
     setCtlGeometry(FrmTarg, 3960, 2480, 3720, 2595);
 
-    m_folders = new QFileSystemModel(this);
-    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::Drives);
-    m_folders->setRootPath(QStringLiteral("/"));
-    const auto folderTree = [this](QGroupBox *parentFrame, const char *name,
-                                   CnvFrmDetail::FolderFilter *&filter) {
-        filter = new CnvFrmDetail::FolderFilter(this);
-        filter->setSourceModel(m_folders);
-        auto *tree = new QTreeView(parentFrame);
+    const auto folderTree = [](QGroupBox *parentFrame, const char *name) {
+        auto *tree = new FolderTree(parentFrame);
         tree->setObjectName(QLatin1String(name));
-        tree->setModel(filter);
-        tree->setHeaderHidden(true);
-        for (int column = 1; column < m_folders->columnCount(); ++column)
-            tree->hideColumn(column);
-        tree->setRootIndex(filter->mapFromSource(m_folders->index(treeRoot(QDir::homePath()))));
         setCtlGeometry(tree, 120, 250, 3495, 1890);
         return tree;
     };
-    DirData = folderTree(FrmDataPath, "DirData", m_dataFilter);
-    DirTarg = folderTree(FrmTarg, "DirTarg", m_targFilter);
+    DirData = folderTree(FrmDataPath, "DirData");
+    DirTarg = folderTree(FrmTarg, "DirTarg");
     DrvData = new QComboBox(FrmDataPath);
     DrvData->setObjectName(QStringLiteral("DrvData"));
     setCtlGeometry(DrvData, 120, 2180, 3495, 315);
@@ -234,8 +175,8 @@ void CnvFrm::buildControls()
     // A folder and file list start at the process's current folder.
     m_dataPath = QDir::currentPath();
     m_targPath = m_dataPath;
-    showFolder(DirData, m_dataPath);
-    showFolder(DirTarg, m_targPath);
+    DirData->showFolder(m_dataPath);
+    DirTarg->showFolder(m_targPath);
     fillFiles(FileData, m_dataPath);
     showDrive(DrvData, m_dataPath);
     showDrive(DrvTarg, m_targPath);
@@ -246,38 +187,10 @@ void CnvFrm::buildControls()
             EventGuard::guarded([this] { FileData_Click(); }));
     connect(FileData, &QListWidget::itemDoubleClicked, this,
             EventGuard::guarded([this] { FileData_DblClick(); }));
-    const auto followTree = [this](QTreeView *tree, bool source) {
-        connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                EventGuard::guarded([this, tree, source](const QModelIndex &current) {
-                    if (m_showingFolder || !current.isValid())
-                        return;
-                    const auto *filter = static_cast<const QSortFilterProxyModel *>(tree->model());
-                    const QString path = m_folders->filePath(filter->mapToSource(current));
-                    if (source)
-                        setDirDataPath(path);
-                    else
-                        setDirTargPath(path);
-                }));
-    };
-    followTree(DirData, true);
-    followTree(DirTarg, false);
-    // The model reads folders in the background: the folder shown is made current again once
-    // the folders on its way have been read.
-    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
-        const auto onTheWay = [&loaded](const QString &path) {
-            return path == loaded || path.startsWith(DbCopy::withSlash(loaded));
-        };
-        // Once the folder itself has been read the tree is the user's: later loads (a folder
-        // opened in either tree, a folder that changed on disk) neither move nor fold it.
-        if (!m_dataReached && onTheWay(m_dataPath)) {
-            showFolder(DirData, m_dataPath);
-            m_dataReached = loaded == m_dataPath;
-        }
-        if (!m_targReached && onTheWay(m_targPath)) {
-            showFolder(DirTarg, m_targPath);
-            m_targReached = loaded == m_targPath;
-        }
-    });
+    connect(DirData, &FolderTree::folderChosen, this,
+            EventGuard::guarded([this](const QString &path) { setDirDataPath(path); }));
+    connect(DirTarg, &FolderTree::folderChosen, this,
+            EventGuard::guarded([this](const QString &path) { setDirTargPath(path); }));
     connect(DrvData, &QComboBox::activated, this, [this](int index) {
         EventGuard::run([this, index] { DrvData_Change(DrvData->itemText(index)); });
     });
@@ -288,22 +201,12 @@ void CnvFrm::buildControls()
 
 void CnvFrm::fillDrives(QComboBox *list)
 {
-    QStringList roots;
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir() &&
-            !roots.contains(volume.rootPath()))
-            roots << volume.rootPath();
-    }
-    roots.sort();
-    // The home folder leads, as the place the folder trees start from.
-    roots.removeAll(QDir::cleanPath(QDir::homePath()));
-    roots.prepend(QDir::cleanPath(QDir::homePath()));
-    list->addItems(roots);
+    list->addItems(FolderTree::drives());
 }
 
 void CnvFrm::showDrive(QComboBox *list, const QString &path)
 {
-    const QString root = treeRoot(path);
+    const QString root = FolderTree::driveOf(path);
     int index = list->findText(root);
     if (index < 0) {
         list->addItem(root);
@@ -311,21 +214,6 @@ void CnvFrm::showDrive(QComboBox *list, const QString &path)
     }
     const QSignalBlocker blocker(list);
     list->setCurrentIndex(index);
-}
-
-void CnvFrm::showFolder(QTreeView *tree, const QString &path)
-{
-    auto *filter = static_cast<CnvFrmDetail::FolderFilter *>(tree->model());
-    filter->keep(path);
-    const QModelIndex root = filter->mapFromSource(m_folders->index(treeRoot(path)));
-    if (tree->rootIndex() != root)
-        tree->setRootIndex(root);
-    const QModelIndex index = filter->mapFromSource(m_folders->index(path));
-    m_showingFolder = true;
-    tree->setCurrentIndex(index);
-    tree->scrollTo(index);
-    tree->expand(index);
-    m_showingFolder = false;
 }
 
 void CnvFrm::fillFiles(QListWidget *list, const QString &folder)
@@ -348,8 +236,7 @@ void CnvFrm::setDirDataPath(const QString &path)
     if (folder == m_dataPath)
         return;
     m_dataPath = folder;
-    m_dataReached = false;
-    showFolder(DirData, folder);
+    DirData->showFolder(folder);
     showDrive(DrvData, folder);
     LblSrce->setText(folder);
     if (m_mode == Mode::AnonDB) {
@@ -372,8 +259,7 @@ void CnvFrm::setDirTargPath(const QString &path)
     if (folder == m_targPath)
         return;
     m_targPath = folder;
-    m_targReached = false;
-    showFolder(DirTarg, folder);
+    DirTarg->showFolder(folder);
     showDrive(DrvTarg, folder);
     LblTarg->setText(folder);
 }

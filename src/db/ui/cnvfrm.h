@@ -4,18 +4,13 @@
 #include <QDialog>
 #include <QString>
 
+class FolderTree;
 class QComboBox;
-class QFileSystemModel;
 class QGroupBox;
 class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QTreeView;
-
-namespace CnvFrmDetail {
-class FolderFilter;
-}
 
 // Serves File > Backup Database ("DbBackup"), Restore Database ("DbRestore") and Make Anonymous
 // Database ("AnonDB"): FuncMode, set before the window is made, chooses the mode. Each opening is
@@ -56,12 +51,12 @@ public:
     QGroupBox *FrmLblSrce = nullptr;
     QLabel *LblSrce = nullptr;
     QGroupBox *FrmDataPath = nullptr;
-    QTreeView *DirData = nullptr;
+    FolderTree *DirData = nullptr;
     QComboBox *DrvData = nullptr;
     QGroupBox *FrmLblTarg = nullptr;
     QLabel *LblTarg = nullptr;
     QGroupBox *FrmTarg = nullptr;
-    QTreeView *DirTarg = nullptr;
+    FolderTree *DirTarg = nullptr;
     QComboBox *DrvTarg = nullptr;
     QPushButton *CmdOK = nullptr;
     QPushButton *CmdExit = nullptr;
@@ -82,7 +77,6 @@ private:
     void Form_Load();
     void fillDrives(QComboBox *list);
     void showDrive(QComboBox *list, const QString &path);
-    void showFolder(QTreeView *tree, const QString &path);
     void fillFiles(QListWidget *list, const QString &folder);
     void FileData_Click();
     void FileData_DblClick();
@@ -96,11 +90,4 @@ private:
     QString m_targPath;
     int m_helpContext = 32;
     bool m_closed = false;
-    bool m_showingFolder = false;
-    // The folder tree shows its folder (the model reads folders in the background).
-    bool m_dataReached = false;
-    bool m_targReached = false;
-    QFileSystemModel *m_folders = nullptr;
-    CnvFrmDetail::FolderFilter *m_dataFilter = nullptr;
-    CnvFrmDetail::FolderFilter *m_targFilter = nullptr;
 };

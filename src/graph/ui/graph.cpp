@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 QPointer<QWidget> GrfOpener;
@@ -528,8 +529,8 @@ bool Graph::readBdw()
     CompFlg = false;
     RptDetail = QStringLiteral("S");
     VNROI::RunDazReport();
-    m_irrAnn = GraphAxes::irrText(IrrAnn, false);
-    m_irrTot = GraphAxes::irrText(IrrTot, true);
+    m_irrAnn = GraphAxes::irrText(IrrAnn);
+    m_irrTot = GraphAxes::irrText(IrrTot);
     FuncMode.setText(funcMode);
     SelPfIDs = selPfIDs;
     NumSelPf = numSelPf;
@@ -587,6 +588,7 @@ bool Graph::bdwRoad()
     }
     LblIRR[1]->setText(m_irrAnn);
     LblIRR[0]->setText(m_irrTot);
+    fitIrrBox();
     m_maxDWText = m_maxDW.toDecimalString();
     if (!scaleRange(m_rawHi, m_rawLo))
         return false;
@@ -980,6 +982,25 @@ void Graph::layoutWidths(bool bdw)
     Common::setCtlWidth(PicMo, Common::ctlWidth(Picture1));
 }
 
+void Graph::fitIrrBox()
+{
+    // Design: captions at 120 twips, 1,860 wide; figures right-aligned at 1,980, 900 wide; the
+    // frame 2,880. A figure is never cut on the left by its label's width.
+    const int gap = Common::ctlLeft(LblNonAnl);
+    const int captions = std::max({Common::ctlWidth(LblNonAnl),
+                                   Screen::pixelsToTwipsX(LblNonAnl->sizeHint().width()),
+                                   Screen::pixelsToTwipsX(LblAnl->sizeHint().width())});
+    int figures = 900;
+    for (QLabel *figure : LblIRR)
+        figures = std::max(figures, Screen::pixelsToTwipsX(figure->sizeHint().width()));
+    const int figureLeft = gap + captions;
+    for (QLabel *figure : LblIRR) {
+        Common::setCtlLeft(figure, figureLeft);
+        Common::setCtlWidth(figure, figures);
+    }
+    Common::setCtlWidth(FrmIRR, std::max(2880, figureLeft + figures));
+}
+
 void Graph::LayoutBdw()
 {
     for (int i = 0; i <= 4; ++i) {
@@ -1293,6 +1314,8 @@ void Graph::GraphRetDraw()
             t = Trace();
             if (!m_rolling)
                 t.points.append(QPointF(0, linear(0)));
+            const std::vector<int> noReturn =
+                s < int(g.SerNoReturn.size()) ? g.SerNoReturn[size_t(s)] : std::vector<int>();
             for (int u = 1; u <= last && u < int(dts.size()); ++u) {
                 const int d = dts[size_t(u)];
                 const double v = pcts[size_t(u)];
@@ -1300,6 +1323,7 @@ void Graph::GraphRetDraw()
                     continue;
                 t.points.append(QPointF(float(d - m_beg), logDraw ? logarithmic(v) : linear(v)));
                 t.end = double(linear(v)) + lo;
+                t.endNoReturn = std::find(noReturn.begin(), noReturn.end(), u) != noReturn.end();
                 t.drawn = true;
             }
         }
@@ -1327,7 +1351,8 @@ void Graph::GraphRetDraw()
         setTextColor(pf, mapBrightColor(col));
         setTextColor(act, mapBrightColor(col));
         const QString entry = s < int(g.GrfPfPass.size()) ? g.GrfPfPass[size_t(s)] : QString();
-        const QString value = GraphAxes::endReturnText(e);
+        // The report's "N/A" where it has no return, though the line goes on there at 0 %.
+        const QString value = t.endNoReturn ? QStringLiteral("N/A") : GraphAxes::endReturnText(e);
         QString account;
         if (entry == CmpEntry || g.GrfNoSing) {
             setAutoText(pf, QStringLiteral("Composite - End Date Return = ") + value);

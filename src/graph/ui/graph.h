@@ -191,6 +191,7 @@ private:
     {
         QPolygonF points;
         double end = 0;
+        bool endNoReturn = false; // the report has no return at the end ("N/A")
         bool drawn = false;
     };
     // What the points of the series depend on: the series computed, the range and the scale.
@@ -242,6 +243,8 @@ private:
     void SetPctAxis();
     void LayoutHeight();
     void layoutWidths(bool bdw);
+    // The IRR box as wide as its captions and figures need, never narrower than its design.
+    void fitIrrBox();
     void LayoutBdw();
     void SetMoYr();
     void placeReadout();

@@ -8,12 +8,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QTreeView>
 
 #include <algorithm>
@@ -200,6 +202,30 @@ void fitDetailColumns(QFileDialog &dialog)
     dialog.resize(std::max(dialog.width(), width), std::max(dialog.height(), 420));
 }
 
+// The dialog's list without the files a request hides; folders always show.
+class HiddenNames : public QSortFilterProxyModel
+{
+public:
+    HiddenNames(const QStringList &names, QObject *parent)
+        : QSortFilterProxyModel(parent), m_names(names)
+    {
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (files == nullptr)
+            return true;
+        const QModelIndex index = files->index(row, 0, parent);
+        return files->isDir(index) ||
+               !m_names.contains(files->fileName(index), Qt::CaseInsensitive);
+    }
+
+private:
+    QStringList m_names;
+};
+
 } // namespace
 
 std::optional<QString> showFileDialog(const FileRequest &request, bool save)
@@ -222,6 +248,11 @@ std::optional<QString> showFileDialog(const FileRequest &request, bool save)
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    if (!request.hiddenNames.isEmpty()) {
+        // Only the toolkit's own dialog takes a filter of its list.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setProxyModel(new HiddenNames(request.hiddenNames, &dialog));
     }
     fitDetailColumns(dialog);
     for (;;) {

@@ -338,7 +338,7 @@ void RORID::leaveIdBox(QLineEdit *box, QComboBox *combo, int base)
 {
     const QString id = box->text().trimmed();
     const QString listed = GetID(combo, OptPf[base], OptPf[base + 1]);
-    if (id == listed || (base > 0 && id.isEmpty()))
+    if (id == listed || id.isEmpty())
         return;
     if (base == 0 && pickMode())
         CmdOK->setEnabled(true);
@@ -679,13 +679,21 @@ void RORID::resizeEvent(QResizeEvent *event)
     acctTypes::FlatFrames(this);
 }
 
+void RORID::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The first list has the keys when the window opens, unless the user clicks into a box
+    // before the window manager has activated it. Activated again later (a message closed, the
+    // pointer back from another window) the window keeps the box the user is in: the keys
+    // typed next belong there, not in the list.
+    CboID->setFocus();
+}
+
 void RORID::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
         ClickPicks = true;
-        CboID->setFocus();
-    }
 }
 
 void RORID::closeEvent(QCloseEvent *event)

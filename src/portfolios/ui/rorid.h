@@ -60,6 +60,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -69,7 +70,8 @@ private:
     void CboID_Click();
     void TxtID_Change();
     // Leaving an ID box: an ID not in the database is refused and the list's ID put back; a
-    // known one selects its line. base: 0 for the first picker, 4 for the second.
+    // known one selects its line; an empty box is left as it is (OK stays grey while the first
+    // one is empty). base: 0 for the first picker, 4 for the second.
     void leaveIdBox(QLineEdit *box, QComboBox *combo, int base);
     void TxtID2_Change();
     void TxtAcct_Enter();

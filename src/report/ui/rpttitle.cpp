@@ -3,6 +3,7 @@
 
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
+#include "common/ui/foldertree.h"
 #include "db/state.h"
 #include "platform/eventguard.h"
 #include "platform/folders.h"
@@ -15,8 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,7 +26,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTreeView>
 
 #include <cmath>
 
@@ -185,35 +183,20 @@ void RptTitle::SetDataPath()
     LblDataPath->setObjectName(QStringLiteral("LblDataPath"));
     TxtDataPath = new QLineEdit(DataDir, this);
     TxtDataPath->setObjectName(QStringLiteral("TxtDataPath"));
-    m_dirs = new QFileSystemModel(this);
-    m_dirs->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_dirs->setRootPath(QStringLiteral("/"));
-    DirData = new QTreeView(this);
+    DirData = new FolderTree(this);
     DirData->setObjectName(QStringLiteral("DirData"));
-    DirData->setModel(m_dirs);
-    for (int col = 1; col < m_dirs->columnCount(); ++col)
-        DirData->hideColumn(col);
-    DirData->header()->hide();
     DrvData = new QComboBox(this);
     DrvData->setObjectName(QStringLiteral("DrvData"));
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid())
-            DrvData->addItem(volume.rootPath());
-    }
+    DrvData->addItems(FolderTree::drives());
     CmdOK->setDefault(true);
     connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { saveDataPath(); }));
-    connect(DirData, &QTreeView::clicked, this,
-            EventGuard::guarded([this](const QModelIndex &index) {
-                TxtDataPath->setText(m_dirs->filePath(index));
-            }));
+    connect(DirData, &FolderTree::folderChosen, this,
+            EventGuard::guarded([this](const QString &path) { TxtDataPath->setText(path); }));
     connect(TxtDataPath, &QLineEdit::textEdited, this,
             [this](const QString &path) { EventGuard::run([this, &path] { showFolder(path); }); });
     connect(DrvData, &QComboBox::activated, this,
             [this](int index) { EventGuard::run([this, index] { driveChosen(index); }); });
     showFolder(DataDir);
-    const int drive = DrvData->findText(QStorageInfo(DataDir).rootPath());
-    if (drive >= 0)
-        DrvData->setCurrentIndex(drive);
     const int labelWidth = LblInit->sizeHint().width();
     resize(labelWidth + 2000 / 15 + CmdOK->sizeHint().width() + 3 * Gap,
            CmdOK->sizeHint().height() * 3 + 260 + 6 * Gap);
@@ -359,9 +342,10 @@ void RptTitle::showFolder(const QString &path)
 {
     if (!DirData || !QFileInfo(path).isDir())
         return;
-    const QModelIndex index = m_dirs->index(path);
-    DirData->setCurrentIndex(index);
-    DirData->scrollTo(index);
+    DirData->showFolder(path);
+    const int drive = DrvData->findText(FolderTree::driveOf(path));
+    if (drive >= 0)
+        DrvData->setCurrentIndex(drive);
 }
 
 void RptTitle::driveChosen(int index)
@@ -369,9 +353,7 @@ void RptTitle::driveChosen(int index)
     const QString root = DrvData->itemText(index);
     if (!QStorageInfo(root).isReady()) {
         Messages::show(QStringLiteral("Drive not ready"), Messages::OkOnly, Messages::Information);
-        const QString home = QStorageInfo(DataDir).rootPath();
-        DrvData->setCurrentIndex(DrvData->findText(home));
-        showFolder(home);
+        showFolder(FolderTree::driveOf(DataDir));
         return;
     }
     showFolder(root);

@@ -7,13 +7,12 @@
 #include <QPointer>
 #include <functional>
 
+class FolderTree;
 class QComboBox;
-class QFileSystemModel;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTreeView;
 
 class RptTitle : public QDialog
 {
@@ -51,7 +50,7 @@ public:
     QLabel *LblInit = nullptr;
     QLabel *LblDataPath = nullptr;
     QLineEdit *TxtDataPath = nullptr;
-    QTreeView *DirData = nullptr;
+    FolderTree *DirData = nullptr;
     QComboBox *DrvData = nullptr;
 
 protected:
@@ -66,6 +65,5 @@ private:
     void fitToScreen();
 
     Face m_face;
-    QFileSystemModel *m_dirs = nullptr;
     std::function<void()> m_exit;
 };

@@ -315,6 +315,15 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
             EventGuard::guarded([this] { TxtAcct->clear(); }));
     connect(Grid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
             EventGuard::guarded([this] { Text1->hide(); }));
+    // A sideways scroll keeps the open editor over its cell: a click on a Memo wider than the
+    // grid scrolls it after the editor has opened, which left the editor beside the cell.
+    connect(Grid1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            EventGuard::guarded([this] {
+                if (Text1->isVisible())
+                    setCtlGeometry(Text1, Grid1->Left() + Grid1->CellLeft(),
+                                   Grid1->Top() + Grid1->CellTop(), Grid1->CellWidth(),
+                                   Grid1->CellHeight());
+            }));
     for (QWidget *w : {static_cast<QWidget *>(TxtID), static_cast<QWidget *>(TxtAcct),
                        static_cast<QWidget *>(CboID)})
         w->installEventFilter(this);
@@ -1208,14 +1217,16 @@ void Portf::closeEvent(QCloseEvent *event)
     if (isVisible()) {
         // Nothing typed goes with the window: the editor's text is written into its cell and a
         // record with cells not saved is offered for saving; a save that did not store it keeps
-        // the window open.
+        // the window open, and so does Cancel for the entry row's record.
         bool stays = false;
         handle([this, &stays] {
             if (!leaveCell()) {
                 stays = true;
                 return;
             }
-            stays = !acceptRecordLeft() && m_saveOutcome != SaveOutcome::Stored;
+            const LeftRecord left = acceptRecordLeft();
+            stays = left == LeftRecord::Stays ||
+                    (left == LeftRecord::Saved && m_saveOutcome != SaveOutcome::Stored);
             if (!stays)
                 Form_Unload();
         });

@@ -204,7 +204,11 @@ private:
     bool leaveCell();
     void editorBack();
     bool recordLeftAsks() const; // leaving row EditRow asks "Accept this Record?"
-    bool acceptRecordLeft();
+    // What the question on leaving a record with cells not saved came to: not asked or a stored
+    // row's changes dropped (the way out goes on), saved, or the entry row kept.
+    enum class LeftRecord { Goes, Saved, Stays };
+    LeftRecord acceptRecordLeft();
+    void backToEntryRow(int col);
     void editorChanged();
     void installEditing();
     bool commitFailed(int row, int col, bool reopen);

@@ -243,15 +243,8 @@ void Portf::Grid1_Click()
                          1;
         if (page < rows && page < std::abs(r - EditRow))
             Grid1->setTopRow(EditRow < rows - page ? EditRow : rows - page);
-        const bool entryRow = EditRow == 1;
-        if (!acceptRecordLeft())
+        if (acceptRecordLeft() != LeftRecord::Goes)
             return;
-        if (entryRow) {
-            // A started entry not accepted stays as typed; a later mouse press on a stored row
-            // empties it.
-            Grid1->setRow(r);
-            return;
-        }
         EditRow = r;
         EditCol = c;
         Grid1->setRow(r);
@@ -288,7 +281,11 @@ void Portf::Grid1_Click()
     if (r == 1) {
         if (Grid1->TextMatrix(1, 0).trimmed().isEmpty())
             OptType_Click(GetTypInd());
-        if (Grid1->TextMatrix(1, 1).trimmed().isEmpty()) {
+        // A cell the record type takes opens where it was clicked, the Memo too before a date
+        // is typed (the end of the record asks for the date); a cell it does not take opens the
+        // date while there is none. The editor never lands on a cell the user is not looking at.
+        const bool takes = c != taxCol || Grid1->TextMatrix(1, 0) == u"Balance";
+        if (Grid1->TextMatrix(1, 1).trimmed().isEmpty() && !takes) {
             Grid1->setCol(1);
             toEditor = true;
         }
@@ -445,11 +442,11 @@ bool Portf::editorKeyDown(int key)
     if ((step < 0 && r <= 1) || (step > 0 && r >= Grid1->Rows() - 1))
         return true;
     const bool asks = recordLeftAsks();
-    if (!acceptRecordLeft())
+    if (acceptRecordLeft() != LeftRecord::Goes)
         return true;
     if (asks) {
-        // Cancel: the record shows as it was (the entry row as typed), and the editor is back
-        // in the cell the user left, not on the type cell the question's marking made current.
+        // Cancel on a stored row: the record shows as it was, and the editor is back in the
+        // cell the user left, not on the type cell the question's marking made current.
         Grid1->setRow(r);
         Grid1->setCol(c);
         Grid1_Click();
@@ -501,29 +498,44 @@ void Portf::editorBack()
 }
 
 // Before the editor leaves row EditRow whose record has committed cells not saved: "Accept this
-// Record?". OK saves the record, and the move that asked ends there (false). Cancel shows a
-// stored row's record again and leaves the entry row as typed; the move goes on (true).
+// Record?". OK saves the record, and the move that asked ends there (Saved). Cancel on a stored
+// row shows its record again and the move goes on (Goes). Cancel on the entry row is "do not
+// leave": its typed cells stay, still to be saved, and the editor is back in the cell left
+// (Stays), whatever way out asked (another row, Up or Down, closing the window).
 bool Portf::recordLeftAsks() const
 {
     return RecChanged && EditRow >= 1 && EditRow < Grid1->Rows();
 }
 
-bool Portf::acceptRecordLeft()
+Portf::LeftRecord Portf::acceptRecordLeft()
 {
     if (!recordLeftAsks())
-        return true;
+        return LeftRecord::Goes;
     const int left = EditRow;
     Grid1->setRow(left);
     if (left >= 2)
         HighLt(QStringLiteral("ON"), left, left);
     if (Messages::show(QStringLiteral("Accept this Record?"), Messages::OkCancel) == Messages::Ok) {
         CmdOK_Click();
-        return false;
+        return LeftRecord::Saved;
     }
-    if (left >= 2)
-        CmdUnDo_Click();
+    if (left == 1) {
+        backToEntryRow(EditCol);
+        return LeftRecord::Stays;
+    }
+    CmdUnDo_Click();
     RecChanged = false;
-    return true;
+    return LeftRecord::Goes;
+}
+
+// The editor back on the entry row's cell col, the row in sight, with the keyboard.
+void Portf::backToEntryRow(int col)
+{
+    Grid1->setTopRow(1);
+    SavedTopRow = 1;
+    Grid1->setRow(1);
+    Grid1->setCol(col >= 1 ? col : 1);
+    Grid1_Click();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -637,14 +649,14 @@ bool Portf::DataEntry(int KeyCode, bool moveOn)
         return true;
     }
 
-    // The end of the record.
+    // The end of the record. The memo is kept also when the date is still to come.
+    setRowCell(r, memoCol, text);
     if (Grid1->TextMatrix(r, 1).trimmed().isEmpty()) {
         refuse(QStringLiteral("Date Entry is required"));
         Grid1->setCol(1);
         Grid1_Click();
         return false;
     }
-    setRowCell(r, memoCol, text);
     HighLt(QStringLiteral("ON"), r, r);
     if (Messages::show(QStringLiteral("Accept this Record?"), Messages::OkCancel) == Messages::Ok) {
         AddNewRec();
@@ -662,7 +674,8 @@ bool Portf::DataEntry(int KeyCode, bool moveOn)
         return true;
     }
     Grid1->setCol(CommitCol);
-    RecChanged = false;
+    // The entry row's record is still to be saved: leaving it asks again.
+    RecChanged = r == 1;
     if (r >= 2)
         showStoredRow(r, true);
     HighLt(QStringLiteral("OFF"), r, r);

@@ -5,6 +5,7 @@
 
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
+#include "common/ui/foldertree.h"
 #include "db/dbcopy.h"
 #include "db/module1.h"
 #include "db/recordhelpers.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
@@ -217,9 +219,13 @@ private slots:
             return static_cast<const QFileSystemModel *>(filter->sourceModel())
                 ->filePath(filter->mapToSource(index));
         };
-        for (const QTreeView *tree : {w.DirData, w.DirTarg})
-            QCOMPARE(pathOf(tree, tree->rootIndex()), home);
+        // The home folder is the trees' one top row.
+        for (const QTreeView *tree : {w.DirData, w.DirTarg}) {
+            QCOMPARE(pathOf(tree, tree->rootIndex()), QFileInfo(home).path());
+            QCOMPARE(tree->model()->rowCount(tree->rootIndex()), 1);
+        }
         QTRY_COMPARE(pathOf(w.DirData, w.DirData->currentIndex()), firstStart);
+        QTRY_COMPARE(pathOf(w.DirTarg, w.DirTarg->currentIndex()), home);
         QCOMPARE(w.DrvData->currentText(), home);
         QCOMPARE(w.DrvTarg->currentText(), home);
         QCOMPARE(selectedIn(w.FileData), QStringList{"vn.mdb"});
@@ -227,6 +233,50 @@ private slots:
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(QFile::exists(QDir(home).filePath("vn.mdb")));
         QFile::remove(QDir(home).filePath("vn.mdb"));
+        QDir(home + "/.local").removeRecursively();
+    }
+
+    // Each mode opens both trees on their folders, current and in sight: the data folder in the
+    // home folder's hidden program folder, the home folder itself (a backup's proposal), a deep
+    // saved target outside the home folder (they opened at "/" with the folder out of sight, or
+    // showed the home folder's children with the home folder itself nowhere).
+    void treesShowTheirFolders_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("savedTarget");
+        QTest::newRow("backup") << "DbBackup" << false;
+        QTest::newRow("backup to a saved folder") << "DbBackup" << true;
+        QTest::newRow("restore") << "DbRestore" << false;
+        QTest::newRow("restore from a saved folder") << "DbRestore" << true;
+        QTest::newRow("anonymous") << "AnonDB" << true;
+    }
+    void treesShowTheirFolders()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, savedTarget);
+        FuncMode.setText(mode);
+        const QString home = QDir::cleanPath(QDir::homePath());
+        const QString data = home + "/.local/share/Varnolt/Varnolt";
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(FileCopy::copyReplacing(db->path(), QDir(data).filePath("vn.mdb")));
+        QDir::setCurrent(data);
+        LastDbDir = data;
+        DataDir = data;
+        CurDbPath = QDir(data).filePath("vn.mdb");
+        if (savedTarget) {
+            const QString deep = QDir::cleanPath(other->path() + "/x/y/z");
+            QVERIFY(QDir().mkpath(deep));
+            Settings::saveSetting(BackupKey, deep);
+        }
+        CnvFrm w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (FolderTree *tree : {w.DirData, w.DirTarg}) {
+            const QString folder = tree == w.DirData ? w.dirDataPath() : w.dirTargPath();
+            QTRY_COMPARE(tree->pathOf(tree->currentIndex()), folder);
+            QTRY_VERIFY2(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())),
+                         qPrintable(folder));
+        }
         QDir(home + "/.local").removeRecursively();
     }
 

@@ -107,6 +107,8 @@ private slots:
     void afterTaxBalance();
     void barWidth();
     void returnLines();
+    void endReturnAsTheReportHasIt_data();
+    void endReturnAsTheReportHasIt();
     void polylineByColumn_data();
     void polylineByColumn();
     void seriesWithoutPoints();
@@ -232,6 +234,42 @@ void TestGraphDraw::returnLines()
     QVERIFY(z);
     // From the range's first Balance: 1,200 / 1,100 - 1.
     QVERIFY(z->LblPf[0]->text().endsWith(u"= 9.09"));
+}
+
+// The legend's end return is what the report's cell prints: a total loss with a deposit has no
+// return there ("N/A"), though the graph's line goes on through it at 0 % (it read ".00"); a
+// real return of 0 and a loss keep their figures. Zoomed to end before that point, the legend
+// gives the point before.
+void TestGraphDraw::endReturnAsTheReportHasIt_data()
+{
+    QTest::addColumn<QList<Rec>>("recs");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("a total loss with a deposit") << QList<Rec>{{"A", 0, "B", "1000"},
+                                                               {"A", 100, "B", "1100"},
+                                                               {"A", 137, "D", "3"},
+                                                               {"A", 301, "B", "0"}}
+                                                 << "N/A";
+    QTest::newRow("no change") << QList<Rec>{{"A", 0, "B", "1000"},
+                                             {"A", 100, "B", "1100"},
+                                             {"A", 301, "B", "1000"}}
+                               << ".00";
+    QTest::newRow("a loss") << QList<Rec>{{"A", 0, "B", "1000"},
+                                          {"A", 100, "B", "1100"},
+                                          {"A", 301, "B", "900"}}
+                            << "-10.00";
+}
+
+void TestGraphDraw::endReturnAsTheReportHasIt()
+{
+    QFETCH(QList<Rec>, recs);
+    QFETCH(QString, end);
+    addAll(*m_db, recs);
+    Graph *g = keep(requestReturn({QStringLiteral("A")}, Jan1, Jan1 + 301));
+    QVERIFY(g);
+    QCOMPARE(g->LblPf[0]->text(), QStringLiteral("Growth & Income - End Date Return = ") + end);
+    Graph *z = keep(requestReturn({QStringLiteral("A")}, Jan1, Jan1 + 200));
+    QVERIFY(z);
+    QVERIFY2(z->LblPf[0]->text().endsWith(u"= 10.00"), qPrintable(z->LblPf[0]->text()));
 }
 
 // A polyline with many points to a pixel column is drawn through at most four points a column,
@@ -488,7 +526,8 @@ void TestGraphDraw::amountsAtTheRangeEnds_data()
     QTest::addColumn<QList<Rec>>("recs");
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("bottom");
-    QTest::addColumn<QString>("irr"); // the IRR box's period return
+    QTest::addColumn<QString>("irr");        // the IRR box's period return
+    QTest::addColumn<QString>("annualized"); // and its annualized return
     // Each amount is in range; the axis's span, its top or the cumulative line passes it. A
     // negative ending value has no return, nor has a net flow past the range (the range rule):
     // the IRR box reads "N/A" (it read ".00%"). The largest Balance held: no change, .00 %.
@@ -496,11 +535,13 @@ void TestGraphDraw::amountsAtTheRangeEnds_data()
         << QList<Rec>{{"A", 0, "B", "800000000000000"}, {"A", 100, "B", "-800000000000000"}}
         << "800000000000000"
         << "-800000000000000"
+        << "N/A"
         << "N/A";
     QTest::newRow("the largest Balance") << QList<Rec>{{"A", 0, "B", "922337203685477.5807"},
                                                        {"A", 100, "B", "922337203685477.5807"}}
                                          << "922337203685477.5807"
                                          << "922337203685477.5807"
+                                         << ".00%"
                                          << ".00%";
     QTest::newRow("two Deposits of 600 trillion") << QList<Rec>{{"A", 0, "B", "1000"},
                                                                 {"A", 40, "D", "600000000000000"},
@@ -508,7 +549,16 @@ void TestGraphDraw::amountsAtTheRangeEnds_data()
                                                                 {"A", 100, "B", "1000"}}
                                                   << "1000"
                                                   << "1000"
+                                                  << "N/A"
                                                   << "N/A";
+    // From a cent to the largest amount: the report's ">99,999" in both figures, whole (they read
+    // the tails "64E+15%" and "0000.00%" of texts cut by the labels' width).
+    QTest::newRow("a cent, then the largest Balance")
+        << QList<Rec>{{"A", 0, "B", "0.01"}, {"A", 100, "B", "922337203685477.5807"}}
+        << "922337203685477.5807"
+        << "1"
+        << ">99,999%"
+        << ">99,999%";
 }
 
 void TestGraphDraw::amountsAtTheRangeEnds()
@@ -519,6 +569,7 @@ void TestGraphDraw::amountsAtTheRangeEnds()
     QFETCH(QString, top);
     QFETCH(QString, bottom);
     QFETCH(QString, irr);
+    QFETCH(QString, annualized);
     addAll(*m_db, recs);
     Graph *g = keep(openBdw(Jan1, Jan1 + 100));
     QVERIFY(g->built());
@@ -526,6 +577,14 @@ void TestGraphDraw::amountsAtTheRangeEnds()
     QVERIFY(g->hiVal() >= Currency::fromDecimalString(top));
     QVERIFY(g->loVal() <= Currency::fromDecimalString(bottom));
     QCOMPARE(g->LblIRR[0]->text().trimmed(), irr);
+    QCOMPARE(g->LblIRR[1]->text().trimmed(), annualized);
+    // Each figure whole beside its caption, inside the box and the window.
+    for (const QLabel *figure : g->LblIRR) {
+        QVERIFY2(figure->width() >= figure->sizeHint().width(), qPrintable(figure->text()));
+        QVERIFY(g->FrmIRR->rect().contains(figure->geometry()));
+        QVERIFY(figure->x() >= g->LblNonAnl->x() + g->LblNonAnl->sizeHint().width());
+        QVERIFY(g->rect().contains(QRect(figure->mapTo(g, QPoint(0, 0)), figure->size())));
+    }
     g->resize(g->width() + 40, g->height() + 30);
     g->repaint();
     QCoreApplication::processEvents();

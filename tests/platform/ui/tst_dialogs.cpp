@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -310,6 +311,41 @@ private slots:
         QCOMPARE(openFile(request), std::nullopt);
         QVERIFY(seen);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join("; ")));
+    }
+
+    // A name the request hides is not listed, in either letter case; the user's own files and
+    // folders are (the Open dialog listed the program's work file "{TMP}.MDB").
+    void hiddenNamesNotListed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char *name : {"vn.mdb", "{TMP}.MDB", "Budget.mdb"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Old")));
+        FileRequest request = databaseRequest();
+        request.title = QStringLiteral("Open File");
+        request.folder = dir.path();
+        request.hiddenNames = {QStringLiteral("{tmp}.mdb")};
+        Test::end();
+        QStringList listed;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            auto *view = dialog ? dialog->findChild<QTreeView *>("treeView") : nullptr;
+            if (!view)
+                return;
+            if (!QTest::qWaitFor(
+                    [view] { return view->model()->rowCount(view->rootIndex()) >= 3; }))
+                listed << QStringLiteral("(the list did not fill)");
+            QCoreApplication::processEvents();
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            dialog->reject();
+        });
+        QCOMPARE(openFile(request), std::nullopt);
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"Budget.mdb", "Old", "vn.mdb"}));
     }
 
     void typedPatternFiltersInsteadOfNaming()

@@ -16,6 +16,7 @@
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -345,6 +346,56 @@ private slots:
         main.mnuPF_Click(index);
         QVERIFY(RORID::instance() && RORID::instance()->isVisible());
         QCOMPARE(RORID::instance()->windowTitle(), caption);
+    }
+
+    // Portfolio ID 2 typed into its box after a click that brought the window back to the front
+    // (the pointer back from another window, a message closed): the keys reach the box, and Tab
+    // takes the ID, its line in the second list, OK usable. Every activation gave the first list
+    // the keys, so the ID went there and OK stayed grey until the second list was used.
+    void idTypedAfterActivation()
+    {
+        DbFixture db;
+        addThree(db);
+        RORID *w = open(QStringLiteral("PFMerge"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(QApplication::focusWidget(), w->CboID); // the first list, at the opening
+        QTest::keyClicks(w->TxtNew, QStringLiteral("n"));
+        QWidget other;
+        other.setGeometry(0, 0, 80, 60);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTest::mouseClick(w->TxtID2, Qt::LeftButton);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(QApplication::focusWidget(), w->TxtID2);
+        QTRY_COMPARE(w->TxtID2->selectedText(), w->TxtID2->text());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w->TxtID2->text().trimmed(), QStringLiteral("B"));
+        QCOMPARE(RORID::GetID(w->CboID2, w->OptPf[4], w->OptPf[5]), QStringLiteral("B"));
+        QCOMPARE(RORID::GetID(w->CboID, w->OptPf[0], w->OptPf[1]), QStringLiteral("A"));
+        QVERIFY(w->CmdOK->isEnabled());
+        QVERIFY(Messages::Test::shown().isEmpty());
+    }
+
+    // A click into the account box empties it and the ID box; leaving the empty ID box says
+    // nothing (it said "Portfolio ID  is not in database.") and OK stays grey.
+    void emptyIdBoxLeft()
+    {
+        DbFixture db;
+        addThree(db);
+        RORID *w = open(QStringLiteral("PFDup"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::mouseClick(w->TxtAcct, Qt::LeftButton);
+        QCOMPARE(w->TxtID->text(), QString());
+        w->TxtID->setFocus();
+        QTest::keyClick(w->TxtID, Qt::Key_Tab);
+        QVERIFY(Messages::Test::shown().isEmpty());
+        QCOMPARE(w->TxtID->text(), QString());
+        QVERIFY(!w->CmdOK->isEnabled());
     }
 
     void typedIds()

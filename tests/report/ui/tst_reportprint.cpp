@@ -5,6 +5,7 @@
 #include "reportwindowfixture.h"
 
 #include "common/ui/desktoptools.h"
+#include "common/ui/foldertree.h"
 #include "common/ui/lineprinter.h"
 #include "common/ui/prtsetup.h"
 #include "db/state.h"
@@ -792,6 +793,29 @@ private slots:
         QCOMPARE(Settings::getSetting(QStringLiteral("DataPath")), stored ? typed : "/old");
         QCOMPARE(exits, stored ? 1 : 0);
         QCOMPARE(QDir::currentPath(), cwd);
+    }
+
+    // The panel opens its folder tree on the data path in use, current and in sight, and its
+    // drive list on that folder's drive (it opened at "/" with the hidden per-user folder
+    // nowhere). A folder chosen in the tree is the new path.
+    void dataPathTreeShowsTheFolder()
+    {
+        const QString data = QDir::homePath() + QStringLiteral("/.local/share/Varnolt/Varnolt");
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QDir().mkpath(QDir::homePath() + QStringLiteral("/Documents")));
+        Settings::saveSetting(QStringLiteral("DataPath"), data);
+        FuncMode = Mode::DataPath;
+        RptTitle panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        FolderTree *tree = panel.DirData;
+        QTRY_COMPARE(tree->pathOf(tree->currentIndex()), data);
+        QTRY_VERIFY(tree->viewport()->rect().contains(tree->visualRect(tree->currentIndex())));
+        QCOMPARE(panel.DrvData->currentText(), QDir::cleanPath(QDir::homePath()));
+        QCOMPARE(panel.TxtDataPath->text(), data);
+        const QModelIndex home = tree->model()->index(0, 0, tree->rootIndex());
+        tree->setCurrentIndex(home);
+        QCOMPARE(panel.TxtDataPath->text(), QDir::cleanPath(QDir::homePath()));
     }
 
     void dataPathChecks()

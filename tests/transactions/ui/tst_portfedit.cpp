@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -102,9 +103,12 @@ private slots:
     void altKeyTypedAhead_data();
     void altKeyTypedAhead();
     void clicks();
+    void memoBeforeDate();
     void leavingChangedRow_data();
     void leavingChangedRow();
-    void pressEmptiesEntry();
+    void pressKeepsEntry();
+    void cancelKeepsEntry_data();
+    void cancelKeepsEntry();
     void upDown();
     void upDownCancelled_data();
     void upDownCancelled();
@@ -281,10 +285,16 @@ void TestPortfEdit::clicks()
     QVERIFY(!w->Text1->isVisible());
     QCOMPARE(QApplication::focusWidget(), w->OptType[0]);
 
-    // With the type set and no date, any cell of the entry row opens the date.
+    // With the type set and no date, a cell the type takes opens where it was clicked; one it
+    // does not take (a Deposit's tax) opens the date.
     clickCell(*w, 1, 4);
+    QCOMPARE(w->Grid1->Col(), 4);
+    QVERIFY(w->Text1->isVisible());
+    w->OptType[1]->click();
+    clickCell(*w, 1, 3);
     QCOMPARE(w->Grid1->Col(), 1);
     QVERIFY(w->Text1->isVisible());
+    w->OptType[0]->click();
 
     // A Deposit's tax cell opens nothing; its amount cell opens the editor there.
     w->Text1->hide();
@@ -314,6 +324,39 @@ void TestPortfEdit::clicks()
     clickCell(*w, 5, 2);
     commit(*w, QStringLiteral("1300"));
     QCOMPARE(w->Grid1->Col(), 4);
+}
+
+// A click on the entry row's Memo before a date is typed: the editor opens there, in sight, and
+// takes the memo typed (it opened on the Date cell, which gave "Numeric entry required" on the
+// first letter). Enter then asks for the date and opens it; the memo stays.
+void TestPortfEdit::memoBeforeDate()
+{
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    w->OptType[1]->click();
+    const auto memoCell = [&w] {
+        return w->Grid1->visualRect(w->Grid1->model()->index(1 - w->Grid1->FixedRows(), 4));
+    };
+    QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, memoCell().center());
+    QCOMPARE(w->Grid1->Col(), 4);
+    QVERIFY(w->Text1->isVisible());
+    QTRY_COMPARE(w->Text1->geometry().topLeft(),
+                 w->Grid1->viewport()->mapTo(w.get(), memoCell().topLeft()));
+    // The grid scrolled sideways (as a click on a Memo wider than the grid scrolls it): the
+    // editor stays over its cell (it stood beside it, the cell's mark showing at its left).
+    QScrollBar *sideways = w->Grid1->horizontalScrollBar();
+    sideways->setValue(sideways->value() == sideways->maximum() ? 0 : sideways->maximum());
+    QCOMPARE(w->Text1->geometry().topLeft(),
+             w->Grid1->viewport()->mapTo(w.get(), memoCell().topLeft()));
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("gift"));
+    QVERIFY(Messages::Test::shown().isEmpty());
+    QCOMPARE(w->Text1->text(), QStringLiteral("gift"));
+    expect(QStringLiteral("Date Entry is required"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(w->Grid1->TextMatrix(1, 4), QStringLiteral("gift"));
+    QCOMPARE(w->Grid1->Col(), 1);
+    QVERIFY(w->Text1->isVisible());
 }
 
 void TestPortfEdit::leavingChangedRow_data()
@@ -351,22 +394,81 @@ void TestPortfEdit::leavingChangedRow()
     QVERIFY(!w->RecChanged);
 }
 
-void TestPortfEdit::pressEmptiesEntry()
+// A started entry and a click on a stored row: Cancel keeps the editor on the entry row (it
+// opened nothing and the next press on a stored row emptied the typed cells without a word).
+// Every later click asks again; after Undo the click opens the stored row without asking.
+void TestPortfEdit::pressKeepsEntry()
 {
     DbFixture db;
     auto w = PortfWindow::openOnSamples(db);
     w->OptType[1]->click();
     commit(*w, QStringLiteral("3/5/2025"));
-    // Leaving the started entry asks whether to accept it; Cancel leaves it as typed and opens
-    // nothing; the next press empties it.
+    for (int press = 0; press < 2; ++press) {
+        Messages::Test::answer(Messages::Cancel, QStringLiteral("Accept this Record?"));
+        clickCell(*w, 3, 1);
+        QVERIFY(w->Text1->isVisible());
+        QCOMPARE(w->Grid1->Row(), 1);
+        QCOMPARE(w->Grid1->Col(), 2);
+        QVERIFY(w->RecChanged);
+        QCOMPARE(rowTexts(*w, 1), (QStringList{"Deposit", "03/05/2025", "", "", ""}));
+    }
+    QCOMPARE(Messages::Test::shownTexts(), QStringList(2, QStringLiteral("Accept this Record?")));
+    w->CmdUnDo->click();
+    clickCell(*w, 3, 1);
+    QCOMPARE(w->Grid1->Row(), 3);
+    QCOMPARE(w->Text1->text(), QStringLiteral("08/15/2024"));
+    QCOMPARE(rowTexts(*w, 1), (QStringList{"Deposit", "", "", "", ""}));
+}
+
+// A whole Deposit typed in the entry row (date and amount entered, the memo typed), then each
+// way out that asks "Accept this Record?", and Cancel: the window stays with every typed cell,
+// the editor back on the Memo with the keyboard, nothing stored. The record still counts as
+// not saved: Esc asks again, and OK stores it and closes the window. (Esc and the close box
+// closed the window at Cancel and the record was gone.)
+void TestPortfEdit::cancelKeepsEntry_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("Enter on the Memo") << "Enter";
+    QTest::newRow("Tab on the Memo") << "Tab";
+    QTest::newRow("Down") << "Down";
+    QTest::newRow("click on a stored row") << "click row";
+}
+
+void TestPortfEdit::cancelKeepsEntry()
+{
+    QFETCH(QString, way);
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    w->OptType[1]->click();
+    QTest::keyClicks(w->Text1, QStringLiteral("08/31/2024"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QTest::keyClicks(w->Text1, QStringLiteral("150"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(w->Grid1->Col(), 4);
+    QTest::keyClicks(w->Text1, QStringLiteral("gift"));
     Messages::Test::answer(Messages::Cancel, QStringLiteral("Accept this Record?"));
-    clickCell(*w, 3, 1);
-    QVERIFY(!w->Text1->isVisible());
-    QVERIFY(!w->RecChanged);
-    QCOMPARE(w->Grid1->TextMatrix(1, 1), QStringLiteral("03/05/2025"));
-    clickCell(*w, 3, 1);
-    QCOMPARE(rowTexts(*w, 1), QStringList(5, QString()));
+    if (way == u"Enter")
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+    else
+        leaveCell(*w, way, 2);
+    QCOMPARE(Messages::Test::shownTexts(), QStringList{QStringLiteral("Accept this Record?")});
+    QVERIFY(w->isVisible());
+    const QStringList typed{"Deposit", "08/31/2024", "150.00", "", "gift"};
+    QCOMPARE(rowTexts(*w, 1), typed);
+    QVERIFY(w->RecChanged);
+    QCOMPARE(storedCash("2024-08-31", QStringLiteral("D")), Currency());
     QVERIFY(w->Text1->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Grid1->Row(), 1);
+    QCOMPARE(w->Grid1->Col(), 4);
+    QCOMPARE(w->Text1->text(), QStringLiteral("gift"));
+
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Accept this Record?"));
+    QTest::keyClick(w->Text1, Qt::Key_Escape);
+    QCOMPARE(storedCash("2024-08-31", QStringLiteral("D")), Currency::fromUnits(150));
+    QVERIFY(!w->isVisible());
 }
 
 void TestPortfEdit::upDown()
@@ -460,7 +562,8 @@ void TestPortfEdit::upDownCancelled()
     QTest::keyClick(w->Text1, Qt::Key(key));
     Messages::Test::begin();
     QCOMPARE(shown, QStringLiteral("Accept this Record?"));
-    QVERIFY(!w->RecChanged);
+    // The entry row's record is still one to save; a stored row's changes are gone.
+    QCOMPARE(w->RecChanged, row == 1);
     QCOMPARE(w->Grid1->TextMatrix(row, col), cellAfter);
     QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
     QCOMPARE(w->Grid1->Row(), row);
