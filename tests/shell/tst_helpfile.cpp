@@ -212,8 +212,12 @@ ProgramTexts programTexts()
 QStringList quotedTexts(const QString &html)
 {
     static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
-    const QString text =
-        QTextDocumentFragment::fromHtml(html).toPlainText().replace(QChar::Nbsp, QLatin1Char(' '));
+    // A file's own text in <code> (an exported line with its quoted fields) quotes no message.
+    static const QRegularExpression code(QStringLiteral("<code>.*?</code>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QString text = QTextDocumentFragment::fromHtml(QString(html).remove(code))
+                             .toPlainText()
+                             .replace(QChar::Nbsp, QLatin1Char(' '));
     QStringList quotes;
     for (auto match = quoted.globalMatch(text); match.hasNext();) {
         const QString quote = match.next().captured(1).simplified();
