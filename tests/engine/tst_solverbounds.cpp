@@ -247,16 +247,22 @@ QString periodCellFromRecords(double cmpd, int days, const QString &beg, const Q
     return FmtOut.trimmed();
 }
 
+// Solves the period from the solver's inputs, by the plain searches or with their shortcuts.
+void solvePeriod(double cmpd, int days, double beg, double end, const QString &flows, bool shortcut)
+{
+    EngineFixture::setUpPeriod(beg, end, 45000, 45000 + days, flows, cmpd);
+    VNROI::DimRunArrays();
+    Common::setRateShortcut(shortcut);
+    Common::CalcIrr();
+    Common::setRateShortcut(true);
+}
+
 // The period's return from the solver's inputs, by the plain searches or with their shortcuts,
 // as its cell prints it.
 QString periodCellFromSolver(double cmpd, int days, const QString &beg, const QString &end,
                              const QString &flows, bool shortcut)
 {
-    EngineFixture::setUpPeriod(beg.toDouble(), end.toDouble(), 45000, 45000 + days, flows, cmpd);
-    VNROI::DimRunArrays();
-    Common::setRateShortcut(shortcut);
-    Common::CalcIrr();
-    Common::setRateShortcut(true);
+    solvePeriod(cmpd, days, beg.toDouble(), end.toDouble(), flows, shortcut);
     VNROI::keepIrrResult(0, 1);
     VNROI::loadIrrResult(0, 1, false);
     VNCOM::FmtDaz();
@@ -762,11 +768,7 @@ private slots:
         QFETCH(double, nearest);
         QFETCH(double, farthest);
         for (const bool shortcut : {true, false}) {
-            EngineFixture::setUpPeriod(beg, end, 45000, 45000 + days, flows, cmpd);
-            VNROI::DimRunArrays();
-            Common::setRateShortcut(shortcut);
-            Common::CalcIrr();
-            Common::setRateShortcut(true);
+            solvePeriod(cmpd, days, beg, end, flows, shortcut);
             const double distance = std::fabs(beg - IrrBestPv.value_or(-1));
             QCOMPARE(P.logSolved, logSolved);
             QVERIFY2(
