@@ -28,22 +28,23 @@ void keepGraphFigures(int i)
 VNROI::PeriodRoutines Routines;
 
 // Row i's net flow and the range of each of its flows, read ahead from the records Build will take
-// (from `from` to the period end): a Detail report prints the row's beginning line before its
-// flows, and that line follows the row's own range rule as every other line of the row does.
-// Build sets both again as it takes the flows.
+// (from `from` to the period end) by Build's own rule: a Detail report prints the row's beginning
+// line before its flows, and that line follows the row's own range rule as every other line of
+// the row does. Build takes the flows (and the amounts takeFlowAmounts leaves) again.
 void readFlowsAhead(int i, int from)
 {
     const auto &rows = TranRecs.rows;
     CurrencySum net;
     for (int k = std::max(from, 0); k < int(rows.size()) && rows[k].date <= PerEndDte; ++k) {
         const TranRow &r = rows[k];
-        if (!VNROI::isPeriodFlow(r) || r.assets.isZero())
+        if (!VNROI::isPeriodFlow(r))
             continue;
-        const std::optional<Currency> amount = r.flow().value();
-        if (!amount)
-            OutOfRange.insert(i);
-        else if (r.type == u'D' || r.type == u'W')
-            net += *amount;
+        if (!VNROI::takeFlowAmounts(r)) {
+            if (!r.assets.isZero())
+                OutOfRange.insert(i);
+        } else if (r.type == u'D' || r.type == u'W') {
+            net += TranAmt;
+        }
     }
     PfFlowSum[LaterPeriod][i] = net;
 }
