@@ -58,7 +58,9 @@ QIcon printerIcon()
 class DoubleClickRest : public QObject
 {
 public:
-    DoubleClickRest() : m_before(QApplication::topLevelWidgets())
+    // Owned by the application, so a program that ends within the interval frees it too.
+    DoubleClickRest()
+        : QObject(QCoreApplication::instance()), m_before(QApplication::topLevelWidgets())
     {
         m_since.start();
         QCoreApplication::instance()->installEventFilter(this);
