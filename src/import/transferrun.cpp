@@ -147,8 +147,8 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
             reason = c.conversion.reason;
             if (valid && pass == Pass::Stage)
                 ImportRun::stageRecord(c.conversion.record, c.name);
-            else if (valid && pass == Pass::Undo && !ImportRun::undoRecord(c.conversion.record))
-                ++result.balancesKept;
+            else if (valid && pass == Pass::Undo)
+                result.balancesKept += ImportRun::undoRecord(c.conversion.record) ? 0 : 1;
             else if (pass != Pass::Check)
                 Common::StepGauge();
         }
