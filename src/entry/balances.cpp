@@ -22,4 +22,11 @@ bool BalSkip(const QString &PF)
     return true;
 }
 
+QString noBalancesText()
+{
+    return QStringLiteral("No Portfolio has 2 or more Balance records.\n\nA portfolio is listed "
+                          "when it has 2 or more Balance records and one before its latest is "
+                          "not zero: a return is measured from a Balance that holds a value.");
+}
+
 } // namespace Entry

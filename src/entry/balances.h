@@ -11,4 +11,9 @@ namespace Entry {
 // caller.
 bool BalSkip(const QString &PF);
 
+// What a window whose portfolio list BalSkip left empty says: "No Portfolio has 2 or more Balance
+// records.", then the rule itself, which also refuses a portfolio of two Balances whose earlier
+// one is zero.
+QString noBalancesText();
+
 } // namespace Entry

@@ -4,6 +4,8 @@
 #include "import/convert.h"
 #include "platform/textfile.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -139,6 +141,11 @@ QString tooLongItem()
 
 } // namespace
 
+QString notFoundText(const QString &path)
+{
+    return path + QStringLiteral(" not found");
+}
+
 bool DataFile::open(const QString &path, QString *error)
 {
     close();
@@ -151,9 +158,13 @@ bool DataFile::open(const QString &path, QString *error)
     QString why;
     bool notRegular = false;
     if (!TextFile::openRegular(m_file, path, &why, &notRegular)) {
-        if (notRegular && error)
-            *error = why;
-        return notRegular ? false : failed(why);
+        // A missing file is said as every import's file step says it.
+        if (notRegular || !QFileInfo::exists(path)) {
+            if (error)
+                *error = notRegular ? why : notFoundText(path);
+            return false;
+        }
+        return failed(why);
     }
     m_stamp = stampNow();
     m_size = m_stamp.size;

@@ -26,6 +26,9 @@ struct FileStamp
     friend bool operator==(const FileStamp &, const FileStamp &) = default;
 };
 
+// What every import says of a data file that does not exist: "<path> not found".
+QString notFoundText(const QString &path);
+
 // A data file read forward in blocks; memory stays flat whatever its size.
 class DataFile
 {
@@ -35,9 +38,9 @@ public:
     // holds a multi-byte UTF-8 character or no byte beyond ASCII, else (bytes beyond ASCII, none
     // of them forming a UTF-8 character) Windows-1252. A UTF-8 file may still have lines that
     // are not UTF-8: those come back marked (undecodable()), not read another way. False with the
-    // reason when it cannot be read, naming the file once ("<path>: No such file or directory",
-    // "<path> is not a regular file ..."); a folder, device or pipe is refused before it is
-    // opened, so a pipe without a writer cannot stop the program.
+    // reason when it cannot be read, naming the file once (notFoundText for a missing file,
+    // "<path>: Permission denied", "<path> is not a regular file ..."); a folder, device or pipe
+    // is refused before it is opened, so a pipe without a writer cannot stop the program.
     bool open(const QString &path, QString *error = nullptr);
     void close();
     bool isOpen() const { return m_file.isOpen(); }

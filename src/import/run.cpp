@@ -21,13 +21,14 @@ QString nothingImported(const QString &path, const QString &reader)
 
 } // namespace
 
-void undoRecord(const ImportConvert::ImpRecord &r)
+bool undoRecord(const ImportConvert::ImpRecord &r)
 {
     Common::StepGauge();
     // Balances are never undone.
     if (r.type == u'B')
-        return;
+        return false;
     ImportUndo::DelMatchTran(r.id, r.day, QString(r.type), r.amount, r.memo);
+    return true;
 }
 
 void stageRecord(const ImportConvert::ImpRecord &r, const QString &name)
@@ -78,8 +79,8 @@ PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, in
             Common::StepGauge();
         } else if (pass == Pass::Stage) {
             stageRecord(c.record, QString()); // a new portfolio is named by its ID
-        } else {
-            undoRecord(c.record);
+        } else if (!undoRecord(c.record)) {
+            ++result.balancesKept;
         }
         if (OpCancelled) {
             result.cancelled = true;
@@ -101,14 +102,18 @@ QString changedFileText(const QString &path)
 
 void PassResult::countInvalid(int number, const QString &reason, bool undecodable)
 {
-    if (!undecodable && headers == invalid && invalid + 1 == records && headers < headingLines) {
+    ++invalid;
+    // The leading lines are listed apart, so that they never take the places of the invalid
+    // records after them: twelve of them hid a thirteenth invalid line from the list.
+    QList<InvalidLine> *listed = &firstInvalid;
+    if (!undecodable && headers + 1 == invalid && invalid == records && headers < headingLines) {
         if (++headers == 1)
             firstHeaderLine = number;
         lastHeaderLine = number;
+        listed = &leadingInvalid;
     }
-    ++invalid;
-    if (firstInvalid.size() < ListedInvalid)
-        firstInvalid.append({number, reason});
+    if (listed->size() < ListedInvalid)
+        listed->append({number, reason});
 }
 
 bool needsQuestion(const PassResult &result)
@@ -130,11 +135,15 @@ QString invalidQuestion(const PassResult &result)
 QString invalidDetails(const PassResult &result)
 {
     QStringList lines;
-    for (const InvalidLine &line : result.firstInvalid)
-        lines.append(QStringLiteral("Line %1: %2").arg(line.number).arg(line.reason));
-    if (result.invalid > result.firstInvalid.size())
-        lines.append(
-            QStringLiteral("... and %1 more").arg(result.invalid - result.firstInvalid.size()));
+    const auto list = [&lines](const QList<InvalidLine> &listed, int count, const QString &more) {
+        for (const InvalidLine &line : listed)
+            lines.append(QStringLiteral("Line %1: %2").arg(line.number).arg(line.reason));
+        if (count > listed.size())
+            lines.append(more.arg(count - listed.size()));
+    };
+    list(result.leadingInvalid, result.headers,
+         QStringLiteral("... and %1 more of the lines at the head of the file"));
+    list(result.firstInvalid, result.invalid - result.headers, QStringLiteral("... and %1 more"));
     return lines.join(u'\n');
 }
 

@@ -25,7 +25,8 @@ struct InvalidLine
     QString reason;
 };
 
-// How many invalid records the question's details list.
+// How many invalid records the question's details list: so many of the leading lines, and so
+// many of the others.
 constexpr int ListedInvalid = 10;
 
 struct PassResult
@@ -47,9 +48,11 @@ struct PassResult
     // in a file of a format whose heading is known (one line, or none where it is read apart),
     // an invalid record after it is a record and is asked about.
     int headingLines = std::numeric_limits<int>::max();
-    QList<InvalidLine> firstInvalid;
-    bool cancelled = false; // OpCancelled was raised (a converter, staging or the undo)
-    bool notValid = false;  // the file is none of the format's (said by the caller)
+    QList<InvalidLine> leadingInvalid; // the first of the `headers` lines
+    QList<InvalidLine> firstInvalid;   // the first invalid records that are not among them
+    int balancesKept = 0;              // Balance records an undo passed over (it deletes none)
+    bool cancelled = false;            // OpCancelled was raised (a converter, staging or the undo)
+    bool notValid = false;             // the file is none of the format's (said by the caller)
     int valid() const { return records - invalid; }
     // Counts the invalid record just counted in `records`; `undecodable` as RawRecord's.
     void countInvalid(int number, const QString &reason, bool undecodable);
@@ -59,9 +62,10 @@ struct PassResult
 void stageRecord(const ImportConvert::ImpRecord &record, const QString &name);
 
 // Undoes one converted record (DelMatchTran with the values its import stored): a Balance is
-// left alone. The record must come from the converter its import used, so that the undo looks
-// for exactly what was stored (memo as stored, a Deposit's or Withdrawal's amount made positive).
-void undoRecord(const ImportConvert::ImpRecord &record);
+// left alone, and false says so. The record must come from the converter its import used, so
+// that the undo looks for exactly what was stored (memo as stored, a Deposit's or Withdrawal's
+// amount made positive).
+bool undoRecord(const ImportConvert::ImpRecord &record);
 
 // Reads the whole file once with the reader of the layout's kind, converting every record.
 // `singleId` is the portfolio of a Single definition. Every loop ends at the file's end; the
@@ -77,7 +81,7 @@ PassResult readFile(const QString &path, const ImportDefs::ImpLayout &layout, in
 QString changedFileText(const QString &path);
 
 // The question after a counting pass whose invalid records are not all leading lines, and the
-// details that list the first of them.
+// details that list the first of the leading lines and the first of the others, each by number.
 bool needsQuestion(const PassResult &result);
 QString invalidQuestion(const PassResult &result);
 QString invalidDetails(const PassResult &result);

@@ -55,17 +55,18 @@ void stageNine(const TransferRead::JQRow &row)
 }
 
 // A row of a 9-column file undone: the rows the import posted as Balances (a balance's class
-// lines and its "Bal Adj" lines) are left alone; every other row is matched as it was posted.
-// Its rows' sums were checked before the undo began.
-void undoNine(const TransferRead::JQRow &row)
+// lines and its "Bal Adj" lines) are left alone, and false says so; every other row is matched
+// as it was posted. Its rows' sums were checked before the undo began.
+bool undoNine(const TransferRead::JQRow &row)
 {
     if (row.balance)
-        return;
+        return false;
     CurrencySum amount;
     for (std::size_t field = 3; field <= 6; ++field)
         amount += row.amounts[field];
     if (const std::optional<Currency> stored = amount.value())
         ImportUndo::DelMatchTran(row.id, row.day, row.type, *stored, row.memo);
+    return true;
 }
 
 void notValidFile(const QString &path)
@@ -101,7 +102,7 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
     ImportRead::RecordReader reader(file, layout, 0);
     ImportRead::RawRecord raw;
     TransferRead::DateSettler dates;
-    TransferRead::NineColumnReader nineReader([pass](const TransferRead::JQRow &row) {
+    TransferRead::NineColumnReader nineReader([pass, &result](const TransferRead::JQRow &row) {
         if (pass == Pass::Check) {
             rowInRange(row, true);
             return;
@@ -109,8 +110,8 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
         Common::StepGauge();
         if (pass == Pass::Stage)
             stageNine(row);
-        else
-            undoNine(row);
+        else if (!undoNine(row))
+            ++result.balancesKept;
     });
     restartEventTimer();
     while (reader.next(&raw)) {
@@ -147,7 +148,7 @@ ImportRun::PassResult readPass(const QString &path, bool nine, Pass pass)
             if (valid && pass == Pass::Stage)
                 ImportRun::stageRecord(c.conversion.record, c.name);
             else if (valid && pass == Pass::Undo)
-                ImportRun::undoRecord(c.conversion.record);
+                result.balancesKept += ImportRun::undoRecord(c.conversion.record) ? 0 : 1;
             else if (pass != Pass::Check)
                 Common::StepGauge();
         }
@@ -204,12 +205,14 @@ Outcome runTransactions(const QString &path, bool undo)
     bool nine = false;
     QString error;
     if (!readHeading(path, &nine, &error)) {
-        if (error.isEmpty()) {
-            notValidFile(path);
-        } else {
+        if (!error.isEmpty()) {
+            // A file that cannot be read is refused in one message, as the file step of the
+            // Import window refuses it.
             Messages::show(error, Messages::OkOnly, Messages::Exclamation);
             OpCancelled = true;
+            return Outcome::Unread;
         }
+        notValidFile(path);
         Messages::show(QStringLiteral("Import Cancelled"), Messages::OkOnly, Messages::Exclamation);
         return Outcome::Cancelled;
     }

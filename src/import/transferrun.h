@@ -18,12 +18,15 @@ QString extensionError(const QString &path, bool portfolioFile);
 enum class Outcome {
     Completed, // "Operation completed"
     Cancelled, // "Operation cancelled"; OpCancelled is left set
-    Stopped    // the user stopped it at the invalid-records question: nothing written, no message
+    Stopped,   // the user stopped it at the invalid-records question: nothing written, no message
+    Unread     // the file could not be read (missing, no regular file): its reason said, no more;
+               // OpCancelled is left set
 };
 
-// Imports (or, with `undo`, undoes) the transaction file at `path`. A file whose first item is not
-// "Portfolio" says "<path> is not a valid Varnolt Transaction Data Import file." and
-// "Import Cancelled" and reads nothing. Sets JQLayout from the heading.
+// Imports (or, with `undo`, undoes) the transaction file at `path`. A file that cannot be read
+// says why ("<path> not found", "<path> is not a regular file ...") and nothing else. A file
+// whose first item is not "Portfolio" says "<path> is not a valid Varnolt Transaction Data
+// Import file." and "Import Cancelled" and reads nothing. Sets JQLayout from the heading.
 Outcome runTransactions(const QString &path, bool undo);
 
 // The pass over the file of the last run of runTransactions, import or undo (its records, the

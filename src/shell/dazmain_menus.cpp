@@ -37,7 +37,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
@@ -412,18 +411,13 @@ void transferTransactions(DAZMain &w)
         return;
     }
     const QString file = path->trimmed();
-    if (!QFileInfo::exists(file)) {
-        Messages::show(file + QStringLiteral(" not found"), Messages::OkOnly,
-                       Messages::Exclamation);
-        return;
-    }
     w.SetMainGauge(true);
     const QStringList idsBefore = ImportSummary::portfolioIds();
     const bool undo = w.UndoMode;
     const TransferRun::Outcome outcome = TransferRun::runTransactions(file, undo);
     w.SetMainGauge(false);
-    // Stopped at the invalid-records question, the run wrote nothing and says no more. An undo
-    // tells what it deleted, an import what it imported.
+    // Stopped at the invalid-records question, or refused a file it could not read, the run
+    // wrote nothing and says no more. An undo tells what it deleted, an import what it imported.
     if (outcome == TransferRun::Outcome::Cancelled)
         Messages::show(QStringLiteral("Operation cancelled"), Messages::OkOnly,
                        Messages::Information);

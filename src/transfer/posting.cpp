@@ -204,6 +204,15 @@ private:
     int m_lastAdded = std::numeric_limits<int>::min();
 };
 
+// The duplicate question, with the record of the file that the database holds already.
+QString duplicateText(const StagedRow &row)
+{
+    return QStringLiteral("Duplicate Record found - cancel import ?\n\nThe database already "
+                          "holds a %1 record of %2 on %3, as the file does.")
+        .arg(MODULE1::TranTypeName(row.type), row.id.trimmed(),
+             Common::formatDay(row.day, DateFmt));
+}
+
 void stepPostingGauge()
 {
     ProgressGauge *gauge = ActiveWindow ? ActiveWindow->activeGauge1() : nullptr;
@@ -273,7 +282,7 @@ void plainPosting(const std::vector<int> &rows)
             for (int field = 3; field <= 6; ++field)
                 PortfTbl.setField(field, amount(staged, field));
             PortfTbl.update();
-            ++posted.replaced;
+            ++posted.amountsReplaced;
             continue;
         }
         std::array<dao::Value, 16> values = keyAndAssets(staged);
@@ -339,8 +348,8 @@ void OnePf()
         const StagedRow &first = ImpRows[size_t(staged.front())];
         const bool dup = ChkDup(first.day, first.type);
         OpCancelled = false;
-        if (dup && Messages::show(QStringLiteral("Duplicate Record found - cancel import ?"),
-                                  Messages::YesNo, Messages::Question) == Messages::Yes) {
+        if (dup && Messages::show(duplicateText(first), Messages::YesNo, Messages::Question) ==
+                       Messages::Yes) {
             OpCancelled = true;
             return;
         }

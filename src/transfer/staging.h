@@ -66,24 +66,27 @@ void UpTempDB(const TempRow &row);
 
 // Posts every staged row into Portf in one transaction: in single mode (ImpSingle) those of
 // CurPfID, else the portfolios of ImpPfList in order. A new ID gets its NameInfo row first. The
-// question "Duplicate Record found - cancel import ?" is asked at most once, for the first staged
-// row of the first portfolio that has rows, when that row's ID, date and type exist in Portf.
+// question "Duplicate Record found - cancel import ?" (with the record it found, by type, ID and
+// date) is asked at most once, for the first staged row of the first portfolio that has rows,
+// when that row's ID, date and type exist in Portf.
 // Yes there, or a row the database refuses, rolls everything back and sets OpCancelled (the
 // refusal with the engine's message shown).
 void PostPfs();
 
 // What the last PostPfs wrote: the rows it added to Portf, the stored Balances it replaced (a
-// Balance of a portfolio and date that had one), the Balances whose adjustments and taxes a
+// Balance of a portfolio and date that had one: the allocation posting replaces the whole row,
+// memo included, the other only the four amounts), the Balances whose adjustments and taxes a
 // Deposit or Withdrawal of no amount set (the allocation posting), and the number of such
 // Deposits and Withdrawals it left out, their date having no Balance to carry them.
 struct Posted
 {
     qint64 added = 0;
-    qint64 replaced = 0;
+    qint64 replaced = 0;        // every field of the stored Balance
+    qint64 amountsReplaced = 0; // its four amounts; its adjustments, taxes and memo kept
     qint64 adjusted = 0;
     qint64 unplaced = 0;
     // The records that changed the database.
-    qint64 imported() const { return added + replaced + adjusted; }
+    qint64 imported() const { return added + replaced + amountsReplaced + adjusted; }
 };
 const Posted &lastPosting();
 

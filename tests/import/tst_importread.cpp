@@ -802,8 +802,10 @@ private slots:
                            "read.");
         QTest::newRow("a pipe") << "pipe" << notRegular;
         QTest::newRow("a folder") << "folder" << notRegular;
+        // Said as every import's file step says it: the portfolio-record import said "<path>: No
+        // such file or directory" where the transaction imports said "<path> not found".
         QTest::newRow("no such file") << "gone"
-                                      << ": No such file or directory";
+                                      << " not found";
     }
     void notRegularFiles()
     {

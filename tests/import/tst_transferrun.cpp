@@ -825,8 +825,8 @@ void TestTransferRun::invalidRecordsQuestion_data()
         "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n" +
         QByteArray("ABC,Alpha,03/01/2005,Deposit,25,0,Caf\xe9,\r\n").repeated(1000) +
         "ABC,Alpha,03/01/2005,Deposit,25,0,Caf\xc3\xa9,\r\n";
-    // The first ten listed (lines 2 to 11 of the comma file, 2 to 11 after the Tab file's
-    // heading), then the count of the rest.
+    // The first ten listed (lines 2 to 11 of both files; the Tab file's heading is listed apart
+    // and took one of the ten places before), then the count of the rest.
     QStringList listed;
     for (int line = 2; line <= 11; ++line)
         listed << QStringLiteral("Line %1: text that cannot be decoded (bytes that are not "
@@ -853,8 +853,8 @@ void TestTransferRun::invalidRecordsQuestion_data()
         << "," << mixed << true
         << "1001 Invalid records (including 1 headers (?)  out of total of 1002 found - cancel "
            "import ?"
-        << (QStringList{"Line 1: portfolio ID \"Portfolio\" is longer than 3"} + listed.mid(0, 9) +
-            QStringList{"... and 991 more"})
+        << (QStringList{"Line 1: portfolio ID \"Portfolio\" is longer than 3"} + listed +
+            QStringList{"... and 990 more"})
                .join(u'\n');
 }
 
@@ -903,34 +903,40 @@ void TestTransferRun::invalidRecordsQuestion()
 // other import refuses it (it was called "not a valid Varnolt Transaction Data Import file").
 void TestTransferRun::notRegularFile_data()
 {
-    QTest::addColumn<bool>("pipe");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("undo");
-    QTest::newRow("a folder") << false << false;
-    QTest::newRow("a pipe") << true << false;
-    QTest::newRow("a pipe, undo") << true << true;
+    QTest::addColumn<QString>("reason"); // after the path
+    const QString notRegular = QStringLiteral(
+        " is not a regular file (a folder, a device or a pipe), so it cannot be read.");
+    QTest::newRow("a folder") << "folder" << false << notRegular;
+    QTest::newRow("a pipe") << "pipe" << false << notRegular;
+    QTest::newRow("a pipe, undo") << "pipe" << true << notRegular;
+    QTest::newRow("no file") << "none" << false << " not found";
+    QTest::newRow("no file, undo") << "none" << true << " not found";
 }
 
 void TestTransferRun::notRegularFile()
 {
-    QFETCH(bool, pipe);
+    QFETCH(QString, kind);
     QFETCH(bool, undo);
+    QFETCH(QString, reason);
     DecSep = u'.';
     FakeMainForm main;
     DbFixture db;
     const QString path = db.folder() + "/transfer.csv";
     std::optional<FileHelpers::Pipe> fifo;
-    if (pipe)
+    if (kind == u"pipe")
         QVERIFY(fifo.emplace(path).isMade());
-    else
+    else if (kind == u"folder")
         QVERIFY(QDir().mkdir(path));
-    const QString refusal =
-        path + " is not a regular file (a folder, a device or a pipe), so it cannot be read.";
+    // One message, as the Import window's file step gives: the refusal was followed by "Import
+    // Cancelled" and "Operation cancelled".
+    const QString refusal = path + reason;
     Messages::Test::answer(Messages::Ok, refusal);
-    Messages::Test::answer(Messages::Ok, QStringLiteral("Import Cancelled"));
     FuncMode = undo ? Mode::UndoJQTran : Mode::ImpJQTran;
-    QCOMPARE(TransferRun::runTransactions(path, undo), TransferRun::Outcome::Cancelled);
+    QCOMPARE(TransferRun::runTransactions(path, undo), TransferRun::Outcome::Unread);
     QVERIFY(OpCancelled);
-    QCOMPARE(Messages::Test::shownTexts(), (QStringList{refusal, "Import Cancelled"}));
+    QCOMPARE(Messages::Test::shownTexts(), QStringList{refusal});
     QVERIFY(portfRows().isEmpty());
 }
 

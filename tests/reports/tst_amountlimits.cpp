@@ -496,7 +496,7 @@ void TestAmountLimits::rowPastTheRangeRefused()
     ImportStaging::CloseImpDB();
     QCOMPARE(staged.invalid, 1);
     // A Deposit is stored positive, which the smallest amount cannot be.
-    QCOMPARE(staged.firstInvalid.value(0).reason,
+    QCOMPARE(staged.leadingInvalid.value(0).reason,
              "amount \"" + Smallest + "\" is stored positive, beyond the largest amount, " +
                  Currency::max().toDecimalString());
 

@@ -191,33 +191,45 @@ private slots:
 
     // What File > Import > Varnolt format > Transaction Data... and its undo tell at their end,
     // from the menu as the user runs them: the database holds AB's Deposit of 100 on 12/31/2004
-    // (and, where the row says so, a Balance of 500 on 01/31/2005). `before` are the messages
-    // ahead of the closing one (a question is answered No), each by a part of its text; <path>
-    // stands for the file. An undo used to end "Operation completed" and "-1 records imported.";
-    // a Balance that replaced a stored one was not counted; records of no known type vanished.
+    // (and, where the row says so, a Balance of 500 on 01/31/2005 with the memo "statement").
+    // `before` are the messages ahead of the closing one (a question is answered No), each by a
+    // part of its text; <path> stands for the file; an empty closing: there is none. An undo used
+    // to end "Operation completed" and "-1 records imported."; a Balance that replaced a stored
+    // one was not counted; records of no known type vanished; a file that could not be read was
+    // refused in three messages.
     void transferClosingTexts_data()
     {
         QTest::addColumn<bool>("undo");
         QTest::addColumn<bool>("storedBalance");
-        QTest::addColumn<QByteArray>("lines"); // after the heading; empty: the file is a folder
+        // After the 7-column heading, or a whole file that has its own heading; "folder": the
+        // file is a folder, "none": there is no file.
+        QTest::addColumn<QByteArray>("lines");
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QString>("closing");
         QTest::addColumn<int>("rows");        // Portf rows afterwards
         QTest::addColumn<QString>("details"); // part of the first message's details
 
         const QString done = QStringLiteral("Operation completed\n\n");
+        const QByteArray nine =
+            "Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,\r\n";
+        const QString duplicateBalance =
+            QStringLiteral("Duplicate Record found - cancel import ?\n\nThe database already holds "
+                           "a Balance record of AB on 01/31/2005, as the file does.");
+        const QString notRegular = QStringLiteral(
+            "<path> is not a regular file (a folder, a device or a pipe), so it cannot be read.");
         QTest::newRow("import, records added")
             << false << false
             << QByteArray("AB,Alpha Fund,01/05/2005,Deposit,25,0,,\r\n"
                           "AB,Alpha Fund,01/06/2005,Withdrawal,5,0,,\r\n")
             << QStringList() << done + "2 records imported." << 3 << QString();
-        QTest::newRow("import, a Balance replaces the stored one")
+        QTest::newRow("import, a Balance replaces the stored one's amount")
             << false << true << QByteArray("AB,Alpha Fund,01/31/2005,Balance,700,0,,\r\n")
-            << QStringList{"Duplicate Record found - cancel import ?"}
-            << done + "1 record imported.  It is a Balance that replaced the Balance stored for "
-                      "its portfolio and date."
+            << QStringList{duplicateBalance}
+            << done + "1 record imported.  It is a Balance whose amount replaced the amount of the "
+                      "Balance stored for its portfolio and date; that Balance kept its "
+                      "adjustments, taxes and memo."
             << 2 << QString();
-        QTest::newRow("import, one of five replaces a stored Balance")
+        QTest::newRow("import, one of five replaces a stored Balance's amount")
             << false << true
             << QByteArray("AB,Alpha Fund,01/05/2005,Deposit,25,0,,\r\n"
                           "AB,Alpha Fund,01/06/2005,Deposit,26,0,,\r\n"
@@ -225,9 +237,26 @@ private slots:
                           "AB,Alpha Fund,02/01/2005,Fee,-3,0,,\r\n"
                           "AB,Alpha Fund,02/02/2005,Tax,-4,0,,\r\n")
             << QStringList()
-            << done + "5 records imported.  1 of them is a Balance that replaced the Balance "
-                      "stored for its portfolio and date."
+            << done + "5 records imported.  1 of them is a Balance whose amount replaced the "
+                      "amount of the Balance stored for its portfolio and date; that Balance kept "
+                      "its adjustments, taxes and memo."
             << 6 << QString();
+        QTest::newRow("import, 9 columns: a Balance replaces the stored one whole")
+            << false << true << nine + "AB,Alpha Fund,01/31/2005,Balance,Cash,700,0,,N,\r\n"
+            << QStringList{duplicateBalance}
+            << done + "1 record imported.  It is a Balance that replaced the Balance stored for "
+                      "its portfolio and date, its amounts, adjustments, taxes and memo."
+            << 2 << QString();
+        QTest::newRow("import, 9 columns: Deposits of no amount, one on a Balance's date")
+            << false << true
+            << nine + "AB,Alpha Fund,01/31/2005,Deposit,Cash,0,0,,N,\r\n"
+                      "AB,Alpha Fund,02/15/2005,Deposit,Cash,0,0,,N,\r\n"
+            << QStringList()
+            << done + "1 record imported.  It is a Deposit or Withdrawal of no amount that set the "
+                      "adjustments and taxes of the Balance of its date.  1 Deposit or Withdrawal "
+                      "of no amount was left out: its date has no Balance to take its adjustments "
+                      "and taxes."
+            << 2 << QString();
         QTest::newRow("import, records of no known type only")
             << false << false
             << QByteArray("AB,Alpha Fund,01/05/2005,Q,25,0,,\r\n"
@@ -245,11 +274,11 @@ private slots:
             << QStringList{"1 Invalid records   out of total of 3 found - cancel import ?"}
             << done + "2 records imported." << 3 << QString();
         QTest::newRow("import refused: a folder")
-            << false << false << QByteArray()
-            << QStringList{"<path> is not a regular file (a folder, a device or a pipe), so it "
-                           "cannot be read.",
-                           "Import Cancelled"}
-            << "Operation cancelled" << 1 << QString();
+            << false << false << QByteArray("folder") << QStringList{notRegular} << QString() << 1
+            << QString();
+        QTest::newRow("import refused: no file")
+            << false << false << QByteArray("none") << QStringList{"<path> not found"} << QString()
+            << 1 << QString();
         QTest::newRow("undo, a record deleted")
             << true << false << QByteArray("AB,Alpha Fund,12/31/2004,Deposit,100,0,Rent,\r\n")
             << QStringList{"1 Deposit, Withdrawal, Fee and/or Tax records were deleted from"}
@@ -258,21 +287,29 @@ private slots:
             << true << false << QByteArray("AB,Alpha Fund,01/05/2005,Deposit,25,0,,\r\n")
             << QStringList{"No records were deleted from"} << done + "No records were deleted." << 1
             << QString();
-        QTest::newRow("undo, a record of no known type left alone")
+        QTest::newRow("undo, a record of no known type and a Balance left alone")
             << true << true
             << QByteArray("AB,Alpha Fund,12/31/2004,Deposit,100,0,Rent,\r\n"
                           "AB,Alpha Fund,12/31/2004,Q,100,0,Rent,\r\n"
                           "AB,Alpha Fund,01/31/2005,Balance,500,0,,\r\n")
             << QStringList{"1 Deposit, Withdrawal, Fee and/or Tax records were deleted from"}
             << done + "Line 3 could not be read as a record and was left alone.\n"
+                      "1 Balance record was left alone: an undo deletes no Balance, so a Balance "
+                      "the import added or replaced keeps the imported values.\n"
                       "1 record deleted."
             << 1 << QString();
+        QTest::newRow("undo, 9 columns: a Balance left alone")
+            << true << true
+            << nine + "AB,Alpha Fund,01/31/2005,Balance,Cash,700,0,,N,\r\n"
+                      "AB,Alpha Fund,01/31/2005,Deposit,Cash,50,,Bal Adj,N,\r\n"
+            << QStringList{"No records were deleted from"}
+            << done + "1 Balance record was left alone: an undo deletes no Balance, so a Balance "
+                      "the import added or replaced keeps the imported values.\n"
+                      "No records were deleted."
+            << 2 << QString();
         QTest::newRow("undo refused: a folder")
-            << true << false << QByteArray()
-            << QStringList{"<path> is not a regular file (a folder, a device or a pipe), so it "
-                           "cannot be read.",
-                           "Import Cancelled"}
-            << "Operation cancelled" << 1 << QString();
+            << true << false << QByteArray("folder") << QStringList{notRegular} << QString() << 1
+            << QString();
     }
     void transferClosingTexts()
     {
@@ -286,27 +323,50 @@ private slots:
         DecSep = u'.';
         DateFmt = QStringLiteral("MM/DD/YYYY");
         if (storedBalance)
-            db->addTran("AB", "2005-01-31", "B", "500");
+            db->addTran("AB", "2005-01-31", "B", "500", "", "statement");
         const QString path = db->folder() + "/transfer.csv";
-        if (lines.isEmpty())
+        if (lines == "folder") {
             QVERIFY(QDir().mkdir(path));
-        else {
+        } else if (lines != "none") {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n" + lines);
+            if (!lines.startsWith("Portfolio,"))
+                file.write("Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n");
+            file.write(lines);
         }
         Dialogs::Test::answerPath(path);
         for (const QString &text : before)
-            Messages::Test::answer(text.endsWith(u'?') ? Messages::No : Messages::Ok,
+            Messages::Test::answer(text.contains(u'?') ? Messages::No : Messages::Ok,
                                    QString(text).replace("<path>", path));
-        Messages::Test::answer(Messages::Ok, closing);
+        if (!closing.isEmpty())
+            Messages::Test::answer(Messages::Ok, closing);
         w->Menus.action(undo ? "mnuUndo" : "mnuVNWin", undo ? 0 : 1)->trigger();
-        QCOMPARE(Messages::Test::shownTexts().size(), before.size() + 1);
-        QCOMPARE(Messages::Test::shownTexts().last(), closing);
+        QStringList said = before;
+        said.replaceInStrings("<path>", path);
+        if (!closing.isEmpty())
+            said << closing;
+        // The whole text of each message: the shown text holds what the answer looked for.
+        QCOMPARE(Messages::Test::shownTexts().size(), said.size());
+        for (qsizetype i = 0; i < said.size(); ++i)
+            QVERIFY2(Messages::Test::shownTexts().at(i).contains(said.at(i)),
+                     qPrintable(Messages::Test::shownTexts().at(i)));
+        if (!closing.isEmpty())
+            QCOMPARE(Messages::Test::shownTexts().last(), closing);
         const QString shownDetails = Messages::Test::shown().first().details;
         QVERIFY2(shownDetails.contains(details), qPrintable(shownDetails));
         QCOMPARE(TranDb.openSnapshot(QStringLiteral("SELECT count(*) FROM Portf")).field(0),
                  dao::Value(rows));
+    }
+
+    // File > Import > Varnolt format > Portfolio ID Data... with a file that is not there says
+    // so in the words of the transaction imports; it said "<path>: No such file or directory".
+    void portfolioImportMissingFile()
+    {
+        const QString path = db->folder() + "/gone.csv";
+        Dialogs::Test::answerPath(path);
+        Messages::Test::answer(Messages::Ok, path + " not found");
+        w->Menus.action("mnuVNWin", 0)->trigger();
+        QCOMPARE(Messages::Test::shownTexts(), QStringList{path + " not found"});
     }
 
     void saveDialogCancelled()

@@ -193,9 +193,8 @@ bool DAZEntry::Form_Load()
     if (FuncMode == Mode::XPfTran || FuncMode == Mode::XPfID)
         CmdOK->setText(QStringLiteral("Export"));
     if (PfList->count() == 0) {
-        Common::showMessage(balanceDateMode()
-                                ? QStringLiteral("No Portfolio has 2 or more Balance records.")
-                                : QStringLiteral("No Transaction records."),
+        Common::showMessage(balanceDateMode() ? Entry::noBalancesText()
+                                              : QStringLiteral("No Transaction records."),
                             Common::MsgIcon::Information);
         OpCancelled = true;
         m_loadFoundNothing = true;

@@ -15,6 +15,7 @@
 #include "db/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
+#include "entry/balances.h"
 #include "entry/state.h"
 #include "graph/ui/graph.h"
 #include "graphdata/bdwentry.h"
@@ -326,8 +327,7 @@ bool GraphEntry::Form_Load()
     Common::FillPfLists(form(), CboID, QString(), LastPfID);
     if (CboID->count() == 0) {
         InSetup = false;
-        Messages::show(QStringLiteral("No Portfolio has 2 or more Balance records."),
-                       Messages::OkOnly, Messages::Information);
+        Messages::show(Entry::noBalancesText(), Messages::OkOnly, Messages::Information);
         return false;
     }
     CboID_Click();

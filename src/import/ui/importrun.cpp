@@ -163,7 +163,7 @@ bool Import::SelImpFile()
         }
     }
     if (!info.exists()) {
-        exclamation(ImpFileName + QStringLiteral(" not found"));
+        exclamation(ImportRead::notFoundText(ImpFileName));
         PfNotFound = true;
         OpCancelled = true;
         return false;

@@ -40,27 +40,38 @@ QString numbersText(const QList<int> &numbers, int more)
     return items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
-// The lines after the leading ones that an undo could not read as records and so left alone.
+// The lines after the leading ones that an undo could not read as records and so left alone, by
+// their numbers whatever lines lead the file.
 QString passedOverText(const ImportRun::PassResult &pass)
 {
     const int others = pass.invalid - pass.headers;
     if (others <= 0)
         return QString();
     QList<int> numbers;
-    for (qsizetype i = pass.headers; i < pass.firstInvalid.size(); ++i)
-        numbers << pass.firstInvalid.at(i).number;
-    if (numbers.isEmpty()) // the listed ones are all leading lines
-        return others == 1 ? QStringLiteral("1 more line could not be read as a record and was "
-                                            "left alone.")
-                           : QStringLiteral("%1 more lines could not be read as records and were "
-                                            "left alone.")
-                                 .arg(others);
+    for (const ImportRun::InvalidLine &line : pass.firstInvalid)
+        numbers << line.number;
     const QString lines = numbersText(numbers, others - int(numbers.size()));
     return others == 1
                ? QStringLiteral("Line %1 could not be read as a record and was left alone.")
                      .arg(lines)
                : QStringLiteral("Lines %1 could not be read as records and were left alone.")
                      .arg(lines);
+}
+
+// The Balance records an undo passed over: it deletes none, so a Balance that the import added,
+// or whose stored values it replaced, keeps what the import wrote.
+QString balancesKeptText(const ImportRun::PassResult &pass)
+{
+    if (pass.balancesKept == 0)
+        return QString();
+    return pass.balancesKept == 1
+               ? QStringLiteral("1 Balance record was left alone: an undo deletes no Balance, so "
+                                "a Balance the import added or replaced keeps the imported "
+                                "values.")
+               : QStringLiteral("%1 Balance records were left alone: an undo deletes no Balance, "
+                                "so the Balances the import added or replaced keep the imported "
+                                "values.")
+                     .arg(pass.balancesKept);
 }
 
 // What `part` of the `whole` records imported were: "1 of them is a ...", "2 of them are ...",
@@ -79,24 +90,41 @@ QString countText(const ImportStaging::Posted &posted)
     const qint64 imported = posted.imported();
     QStringList sentences{imported == 1 ? QStringLiteral("1 record imported.")
                                         : QStringLiteral("%1 records imported.").arg(imported)};
-    if (posted.replaced > 0)
-        sentences << partText(posted.replaced, imported,
-                              QStringLiteral("a Balance that replaced the Balance stored for its "
-                                             "portfolio and date"),
-                              QStringLiteral("Balances that replaced the Balances stored for "
-                                             "their portfolios and dates"));
-    if (posted.adjusted > 0)
-        sentences << partText(posted.adjusted, imported,
-                              QStringLiteral("a Deposit or Withdrawal of no amount that set the "
-                                             "adjustments of the Balance of its date"),
-                              QStringLiteral("Deposits or Withdrawals of no amount that set the "
-                                             "adjustments of the Balances of their dates"));
+    // What the records that did more than add a row did, each by what it changed.
+    struct Part
+    {
+        qint64 count;
+        const char *one;
+        const char *many;
+    };
+    const Part parts[] = {
+        {posted.replaced,
+         "a Balance that replaced the Balance stored for its portfolio and date, its amounts, "
+         "adjustments, taxes and memo",
+         "Balances that replaced the Balances stored for their portfolios and dates, their "
+         "amounts, adjustments, taxes and memos"},
+        {posted.amountsReplaced,
+         "a Balance whose amount replaced the amount of the Balance stored for its portfolio and "
+         "date; that Balance kept its adjustments, taxes and memo",
+         "Balances whose amounts replaced the amounts of the Balances stored for their portfolios "
+         "and dates; those Balances kept their adjustments, taxes and memos"},
+        {posted.adjusted,
+         "a Deposit or Withdrawal of no amount that set the adjustments and taxes of the Balance "
+         "of its date",
+         "Deposits or Withdrawals of no amount that set the adjustments and taxes of the Balances "
+         "of their dates"},
+    };
+    for (const Part &part : parts) {
+        if (part.count > 0)
+            sentences << partText(part.count, imported, QString::fromLatin1(part.one),
+                                  QString::fromLatin1(part.many));
+    }
     if (posted.unplaced == 1)
         sentences << QStringLiteral("1 Deposit or Withdrawal of no amount was left out: its date "
-                                    "has no Balance to take its adjustments.");
+                                    "has no Balance to take its adjustments and taxes.");
     else if (posted.unplaced > 1)
         sentences << QStringLiteral("%1 Deposits or Withdrawals of no amount were left out: their "
-                                    "dates have no Balance to take their adjustments.")
+                                    "dates have no Balance to take their adjustments and taxes.")
                          .arg(posted.unplaced);
     return sentences.join(QStringLiteral("  "));
 }
@@ -145,7 +173,7 @@ QString importedText(const ImportRun::PassResult &pass, const QStringList &befor
 
 QString undoneText(const ImportRun::PassResult &pass, qint64 deleted)
 {
-    return completed({skippedText(pass), passedOverText(pass),
+    return completed({skippedText(pass), passedOverText(pass), balancesKeptText(pass),
                       deleted == 0   ? QStringLiteral("No records were deleted.")
                       : deleted == 1 ? QStringLiteral("1 record deleted.")
                                      : QStringLiteral("%1 records deleted.").arg(deleted)});

@@ -290,9 +290,15 @@ void TestDAZEntry::load()
 void TestDAZEntry::loadEmpty_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<bool>("withPortfolio"); // ONE only, which no return mode lists
+    // ONE with one Balance and ZER with Balances of 0.00 and 100.00, which no return mode lists
+    QTest::addColumn<bool>("withPortfolio");
     QTest::addColumn<QString>("message");
-    const QString noBal = QStringLiteral("No Portfolio has 2 or more Balance records.");
+    // The rule that refuses ZER too: the first sentence alone did not fit it.
+    const QString noBal = QStringLiteral(
+        "No Portfolio has 2 or more Balance records.\n\nA portfolio is listed when it has 2 or "
+        "more "
+        "Balance records and one before its latest is not zero: a return is measured from a "
+        "Balance that holds a value.");
     const QString noTran = QStringLiteral("No Transaction records.");
     for (const char *mode : {"DAZ", "PfGainLoss", "GraphRet", "GraphRollRet"})
         QTest::newRow(mode) << mode << true << noBal;
@@ -311,6 +317,9 @@ void TestDAZEntry::loadEmpty()
         if (withPortfolio) {
             db.addPortfolio("ONE", "One Balance");
             db.addTran("ONE", "2021-12-31", "B", "100");
+            db.addPortfolio("ZER", "Zero First");
+            db.addTran("ZER", "2020-12-31", "B", "0");
+            db.addTran("ZER", "2021-12-31", "B", "100");
         }
         Messages::Test::answer(Messages::Ok, message);
         const bool opened = bool(open(mode));

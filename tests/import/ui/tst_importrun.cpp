@@ -220,7 +220,8 @@ private slots:
     // 01/31/2005). `before` are the messages ahead of the closing one (a question is answered
     // No), each by a part of its text; <path> stands for the file. The undo ended on a bare
     // "Operation completed"; a Balance that replaced a stored one was not counted; records of no
-    // known type vanished; a mistyped first record was said to hold no record.
+    // known type vanished; a mistyped first record was said to hold no record; an invalid record
+    // after more than ten leading lines was named neither in the question nor in the undo's end.
     void closingTexts_data()
     {
         QTest::addColumn<bool>("undo");
@@ -232,22 +233,41 @@ private slots:
         QTest::addColumn<QString>("details"); // part of the first message's details
 
         const QString done = QStringLiteral("Operation completed\n\n");
+        // Twelve lines that are no records, a record, and a record of no known type on line 14.
+        QByteArray twelveLeading;
+        for (int line = 1; line <= 12; ++line)
+            twelveLeading += "Statement line " + QByteArray::number(line) + "\r\n";
+        const QByteArray lateInvalid =
+            twelveLeading + "AB,D,01/05/05,25,,\r\nAB,Q,01/06/05,5,,\r\n";
+        const QString fourteen =
+            QStringLiteral("... and 2 more of the lines at the head of the file\nLine 14: type "
+                           "\"Q\" is no transaction type");
         QTest::newRow("import, records added")
             << false << false << QByteArray("AB,D,01/05/05,25,,\r\nAB,W,01/06/05,5,,\r\n")
             << QStringList() << done + "2 records imported." << 3 << QString();
-        QTest::newRow("import, a Balance replaces the stored one")
+        QTest::newRow("import, a Balance replaces the stored one's amount")
             << false << true << QByteArray("AB,B,01/31/05,700,,\r\n")
-            << QStringList{"Duplicate Record found - cancel import ?"}
-            << done + "1 record imported.  It is a Balance that replaced the Balance stored for "
-                      "its portfolio and date."
+            << QStringList{"Duplicate Record found - cancel import ?\n\nThe database already "
+                           "holds a Balance record of AB on 01/31/2005, as the file does."}
+            << done + "1 record imported.  It is a Balance whose amount replaced the amount of the "
+                      "Balance stored for its portfolio and date; that Balance kept its "
+                      "adjustments, taxes and memo."
             << 2 << QString();
-        QTest::newRow("import, two of three replace stored Balances")
+        QTest::newRow("import, two of three replace stored Balances' amounts")
             << false << true
             << QByteArray("AB,D,01/05/05,25,,\r\nAB,B,01/31/05,700,,\r\nAB,B,01/31/05,800,,\r\n")
             << QStringList()
-            << done + "3 records imported.  2 of them are Balances that replaced the Balances "
-                      "stored for their portfolios and dates."
+            << done + "3 records imported.  2 of them are Balances whose amounts replaced the "
+                      "amounts of the Balances stored for their portfolios and dates; those "
+                      "Balances kept their adjustments, taxes and memos."
             << 3 << QString();
+        QTest::newRow("import, an invalid record after twelve leading lines")
+            << false << false << lateInvalid
+            << QStringList{"13 Invalid records (including 12 headers (?)  out of total of 14 found "
+                           "- cancel import ?"}
+            << done + "Lines 1 to 12 were skipped: they could not be read as records.\n"
+                      "1 record imported."
+            << 2 << fourteen;
         QTest::newRow("import, a heading and a mistyped first record")
             << false << false
             << QByteArray("ID,Type,Date,Amount,Tax,Memo\r\nGRO,X,13/45/2024,abc,bad one\r\n\r\n"
@@ -275,14 +295,22 @@ private slots:
             << true << false << QByteArray("AB,D,01/05/05,25,,\r\n")
             << QStringList{"No records were deleted from"} << done + "No records were deleted." << 1
             << QString();
-        QTest::newRow("undo, a heading and a record of no known type")
+        QTest::newRow("undo, a heading, a record of no known type and a Balance")
             << true << true
             << QByteArray("ID,Type,Date,Amount,Tax,Memo\r\nAB,D,12/31/04,100,,Rent\r\n"
                           "AB,Q,12/31/04,100,,Rent\r\nAB,B,01/31/05,500,,\r\n")
             << QStringList{"1 Deposit, Withdrawal, Fee and/or Tax records were deleted from"}
             << done + "Line 1 was skipped: it could not be read as a record.\n"
                       "Line 3 could not be read as a record and was left alone.\n"
+                      "1 Balance record was left alone: an undo deletes no Balance, so a Balance "
+                      "the import added or replaced keeps the imported values.\n"
                       "1 record deleted."
+            << 1 << QString();
+        QTest::newRow("undo, an invalid record after twelve leading lines")
+            << true << false << lateInvalid << QStringList{"No records were deleted from"}
+            << done + "Lines 1 to 12 were skipped: they could not be read as records.\n"
+                      "Line 14 could not be read as a record and was left alone.\n"
+                      "No records were deleted."
             << 1 << QString();
     }
     void closingTexts()
@@ -306,7 +334,7 @@ private slots:
         putScreen(w, bankCsv());
         Dlg::answerPath(path, QStringLiteral("Select Import File"));
         for (const QString &text : before)
-            answer(text.endsWith(u'?') ? Messages::No : Messages::Ok,
+            answer(text.contains(u'?') ? Messages::No : Messages::Ok,
                    QString(text).replace("<path>", path));
         answer(Messages::Ok, closing);
         QTest::mouseClick(w->CmdImp, Qt::LeftButton);
