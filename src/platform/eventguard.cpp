@@ -3,6 +3,7 @@
 
 #include "platform/dao/dao.h"
 #include "platform/messages.h"
+#include "platform/uiscript.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -26,6 +27,8 @@ QString messageOfCurrent()
 {
     try {
         throw;
+    } catch (const dao::StepFailed &) {
+        return {}; // told where the step failed
     } catch (const dao::DaoError &error) {
         return errorText(error.number(), error.text());
     } catch (const std::bad_alloc &) {
@@ -49,7 +52,8 @@ void show(const QString &message)
 void Report::give() const
 {
     try {
-        show(text);
+        if (!text.isEmpty())
+            show(text);
     } catch (...) {
         // Another box would most likely fail the same way, and each failure would bring the
         // next: the error is reported once, in the log.
@@ -59,8 +63,13 @@ void Report::give() const
         QMetaObject::invokeMethod(failedWindow, "close");
 }
 
-Frame::Frame(Kind kind, bool fromLoop)
-    : m_kind(kind), m_beginsPass(kind == Kind::Events || fromLoop), m_outer(innermost)
+Frame::Frame(Kind kind, const QEvent *event)
+    : m_kind(kind),
+      // Timers and input from the window system come only from the event loop.
+      m_beginsPass(kind == Kind::Events ||
+                   (event && (event->type() == QEvent::Timer ||
+                              (event->spontaneous() && event->isInputEvent())))),
+      m_settlesHere(event && event->spontaneous()), m_outer(innermost)
 {
     QThread *thread = QThread::currentThread();
     m_loopLevel = thread->loopLevel();
@@ -68,7 +77,7 @@ Frame::Frame(Kind kind, bool fromLoop)
     const QCoreApplication *app = QCoreApplication::instance();
     m_appThread = !app || app->thread() == thread;
     if (m_appThread) {
-        m_levels = dao::openTransactionLevels();
+        m_mark = dao::levelMark();
         m_dropped = dao::droppedByErrors();
     }
     innermost = this;
@@ -77,41 +86,56 @@ Frame::Frame(Kind kind, bool fromLoop)
 Frame::~Frame()
 {
     innermost = m_outer;
+    // A command ends every level it began: one left open would take whatever is saved later into
+    // a transaction that is never committed. The test support fails the test that does it.
+    if (m_appThread && command() == this && dao::levelsOpenSince(m_mark) &&
+        !UiScript::reportToHandler(QStringLiteral("a transaction level was left open")))
+        qWarning("A command left a transaction level open.");
+}
+
+const Frame *Frame::command() const
+{
+    // A frame that begins a pass was called by the event loop, and so was every frame inside a
+    // loop run at a deeper level (a modal dialog's): the frames outside belong to other work.
+    const Frame *first = this;
+    while (!first->m_beginsPass && first->m_outer && first->m_outer->m_loopLevel == m_loopLevel)
+        first = first->m_outer;
+    return first;
 }
 
 Frame *Frame::callingRun() const
 {
-    // A frame that begins a pass was called by the event loop, and so was every frame inside a
-    // loop run at a deeper level (a modal dialog's): the frames outside belong to other work.
-    if (m_beginsPass)
-        return nullptr;
-    for (Frame *outer = m_outer; outer && outer->m_loopLevel == m_loopLevel;
-         outer = outer->m_outer) {
+    const Frame *first = command();
+    for (Frame *outer = m_outer; first != this && outer; outer = outer->m_outer) {
         if (outer->m_kind == Kind::Run)
             return outer;
-        if (outer->m_beginsPass)
-            return nullptr;
+        if (outer == first)
+            break;
     }
     return nullptr;
 }
 
 bool Frame::passesOn() const
 {
-    return m_kind == Kind::Delivery && callingRun();
+    return m_kind == Kind::Delivery && !m_settlesHere && callingRun();
 }
 
 bool Frame::rollBack() const
 {
-    return m_appThread && dao::rollBackTo(m_levels);
+    return m_appThread && dao::rollBackTo(m_mark);
 }
 
 Report Frame::settle()
 {
     Report report{messageOfCurrent(), m_failedWindow};
     m_failedWindow = nullptr;
-    rollBack();
-    if (m_appThread && dao::droppedByErrors() != m_dropped)
-        report.text += QStringLiteral("\n\n") + NotSaved;
+    if (m_appThread) {
+        rollBack();
+        // What the command began before this frame must not be committed after its step failed.
+        dao::markRollbackOnly(command()->m_mark, m_mark);
+        if (!report.text.isEmpty() && dao::droppedByErrors() != m_dropped)
+            report.text += QStringLiteral("\n\n") + NotSaved;
+    }
     for (Frame *run = callingRun(); run; run = run->callingRun())
         run->m_failed = true;
     return report;

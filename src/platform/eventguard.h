@@ -7,6 +7,7 @@
 // program goes on. Both follow the one rule of Frame below.
 #pragma once
 
+#include <QEvent>
 #include <QPointer>
 #include <QString>
 #include <concepts>
@@ -43,23 +44,26 @@ struct Report
 };
 
 // One frame of the guard: each delivery of an event by the application object, each run(), and
-// each pass of the event loop the program runs itself (letEventsRun()). What happens after an
-// error is caught in a frame is one rule:
-//  - A delivery called (in the same pass of the event loop) from the work of a run() passes the
-//    error on to that run(), as an application without the guard would: the command stops at
-//    the step that failed.
+// each pass of the event loop the program runs itself (letEventsRun()). A pass begins with
+// letEventsRun(), with an event only the loop delivers (a timer, input from the window system)
+// and with every loop run inside a command (a modal dialog's); the frames inside a pass belong to
+// the command that began it. What happens after an error is caught in a frame is one rule:
+//  - A delivery the program's own call sent (show(), resize(): Qt marks it not spontaneous)
+//    from the work of a run() in the same pass passes the error on to that run(), as an
+//    application without the guard would: the command stops at the step that failed.
 //  - Otherwise the frame settles it: every transaction level begun since the frame began is
-//    rolled back (for a command of the main loop, all of them), the message gets NotSaved when
-//    changes were dropped on the way, the window whose own opening failed is closed after it, and
-//    every run() that called the frame in the same pass is marked failed: it returns false, its
-//    command's clean-up runs.
+//    rolled back, the levels its command began before are marked to be rolled back instead of
+//    committed (dao::markRollbackOnly), every run() that called the frame in the same pass is
+//    marked failed (it returns false, its command's clean-up runs), the message gets NotSaved
+//    when changes were dropped, and the window whose own opening failed is closed after it. So
+//    does a delivery Qt sent on its own behalf (a repaint()'s paint, the focus and hide events
+//    of a window being deleted): its caller inside Qt cannot take an error.
 class Frame
 {
 public:
     enum class Kind { Delivery, Run, Events };
-    // fromLoop: a delivery only the event loop makes (input from the window system, a timer);
-    // it begins a pass of the loop as Events does.
-    explicit Frame(Kind kind, bool fromLoop = false);
+    // event: what a Delivery delivers.
+    explicit Frame(Kind kind, const QEvent *event = nullptr);
     ~Frame();
     Frame(const Frame &) = delete;
     Frame &operator=(const Frame &) = delete;
@@ -81,13 +85,16 @@ public:
 private:
     // The innermost run() that called this frame in the same pass of the event loop, if any.
     Frame *callingRun() const;
+    // The frame that began this frame's pass: its command's.
+    const Frame *command() const;
 
     Kind m_kind;
     bool m_beginsPass;
+    bool m_settlesHere;
     Frame *m_outer;
     int m_loopLevel;
     bool m_appThread;
-    int m_levels = 0;
+    quint64 m_mark = 0;
     int m_dropped = 0;
     bool m_failed = false;
     QPointer<QObject> m_failedWindow;

@@ -19,12 +19,16 @@
 #include <array>
 #include <cerrno>
 #include <new>
+#include <optional>
 
 namespace ImportStaging {
 namespace {
 const QString StoreName = QStringLiteral("{IMP}.MDB");
 // Each run stages in a folder of its own, so that two programs importing at once never meet.
 const QString FolderPrefix = QStringLiteral("{IMP}-");
+// The store is thrown away after the run: its rows are never made durable, and one transaction
+// saves a disk write per row. It is rolled back when the store is closed.
+std::optional<dao::Transaction> storeTransaction;
 
 bool isStagingType(const QString &type)
 {
@@ -125,19 +129,15 @@ std::function<void(const char *step)> &memoryProbe()
 
 bool withinMemory(const QString &path, const std::function<void()> &work)
 {
+    const quint64 levels = dao::levelMark();
     try {
         work();
         return true;
     } catch (const std::bad_alloc &) {
         // The rows go first, so that there is memory again for the rest and the message.
         CloseImpDB();
-        if (TranDb.isOpen() && TranDb.transactionDepth() > 0) {
-            try {
-                TranDb.rollback();
-            } catch (const dao::DaoError &) {
-                // Closing the database rolls an open transaction back as well.
-            }
-        }
+        // The posting's levels, and no level begun before the run.
+        dao::rollBackTo(levels);
         Messages::show(QStringLiteral("Not enough memory to import ") + path +
                            QStringLiteral(". Nothing was imported."),
                        Messages::OkOnly, Messages::Exclamation);
@@ -168,9 +168,7 @@ bool MakeImpDB()
             ImpDb.execute(QStringLiteral("PRAGMA cache_size = -65536"));
             MakeImpTable();
             ImpTbl = ImpDb.openTable(QStringLiteral("Import"));
-            // The store is thrown away after the run: its rows are never made durable, and one
-            // transaction saves a disk write per row.
-            ImpDb.beginTrans();
+            storeTransaction.emplace(ImpDb);
         } catch (const dao::DaoError &error) {
             made = false;
             diskFull = error.number() == dao::Err::DiskFull;
@@ -195,6 +193,7 @@ void MakeImpTable()
 void CloseImpDB()
 {
     ImpTbl.close();
+    storeTransaction.reset();
     ImpDb.close();
     ImpRows.clear();
     if (!ImpDbPath.isEmpty()) {

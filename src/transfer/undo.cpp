@@ -11,8 +11,8 @@
 
 namespace ImportUndo {
 namespace {
-// The undo's transaction is open on TranDb.
-bool open = false;
+// The undo's transaction on TranDb, while it is open.
+std::optional<dao::Transaction> open;
 // The page cache TranDb had before the undo widened it; set while it is widened.
 std::optional<int> ownCache;
 
@@ -50,14 +50,12 @@ void restoreCache()
 
 void failed(const dao::DaoError &error)
 {
-    if (open && TranDb.isOpen() && TranDb.transactionDepth() > 0)
-        TranDb.rollback();
-    restoreCache();
-    open = false;
-    DelRecs.clear();
-    NoDelRecs.clear();
-    Messages::show(EventGuard::errorText(error.number(), error.text()), Messages::OkOnly,
-                   Messages::Exclamation);
+    const bool dropped = open.has_value();
+    abandonUndo();
+    QString message = EventGuard::errorText(error.number(), error.text());
+    if (dropped)
+        message += QStringLiteral("\n\n") + EventGuard::NotSaved;
+    Messages::show(message, Messages::OkOnly, Messages::Exclamation);
     OpCancelled = true;
 }
 
@@ -87,8 +85,7 @@ void startUndo(const QString &source)
     DelRecs.clear();
     NoDelRecs.clear();
     try {
-        TranDb.beginTrans();
-        open = true;
+        open.emplace(TranDb);
         widenCache();
     } catch (const dao::DaoError &error) {
         failed(error);
@@ -132,8 +129,8 @@ bool finishUndo()
         return false;
     }
     try {
-        TranDb.commitTrans();
-        open = false;
+        open->commit();
+        open.reset();
         restoreCache();
     } catch (const dao::DaoError &error) {
         failed(error);
@@ -146,22 +143,15 @@ bool finishUndo()
 
 void abandonUndo()
 {
-    if (open && TranDb.isOpen() && TranDb.transactionDepth() > 0) {
-        try {
-            TranDb.rollback();
-        } catch (const dao::DaoError &) {
-            // Closing the database rolls an open transaction back as well.
-        }
-    }
+    open.reset();
     restoreCache();
-    open = false;
     DelRecs.clear();
     NoDelRecs.clear();
 }
 
 bool undoOpen()
 {
-    return open;
+    return open.has_value();
 }
 
 } // namespace ImportUndo

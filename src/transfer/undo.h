@@ -30,7 +30,8 @@ void startUndo(const QString &source);
 // matches a row without one), and lists it in DelRecs with that sum. When rows of that portfolio,
 // day and type exist but none matches, the record goes to NoDelRecs with its own amount; without
 // any such row it goes nowhere. A failing step rolls the whole undo back, shows the engine's
-// message and sets OpCancelled; later calls of the same undo do nothing.
+// message (ending EventGuard::NotSaved) and sets OpCancelled; later calls of the same undo do
+// nothing.
 // The amount is compared as the import stored it, in ten-thousandths: no double on the way, which
 // would lose the last digits from 900,719,925,474.0993 up.
 void DelMatchTran(const QString &id, int date, const QString &type, Currency amount,

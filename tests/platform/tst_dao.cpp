@@ -1462,6 +1462,55 @@ private slots:
         QCOMPARE(rs.recordCount(), 2);
     }
 
+    // Each level knows who began it: the levels begun since a mark are those rolled back, on
+    // every database; a Transaction whose level was rolled back already leaves the level outside
+    // it alone; a level marked to be rolled back refuses its commit, rolling it back.
+    void levelsKnowWhoBeganThem()
+    {
+        Database other = makeDb();
+        const auto add = [](Database &db, const QString &id) {
+            db.execute(QStringLiteral("INSERT INTO NameInfo (NmeID, Name) VALUES (?, 'n')"), {id});
+        };
+        const auto names = [](Database &db) {
+            return db.openTable(QStringLiteral("NameInfo")).recordCount();
+        };
+        {
+            Transaction outer(m_db);
+            add(m_db, QStringLiteral("A"));
+            {
+                const quint64 mark = levelMark();
+                Transaction inner(m_db);
+                add(m_db, QStringLiteral("B"));
+                other.beginTrans();
+                add(other, QStringLiteral("C"));
+                QVERIFY(rollBackTo(mark));
+                QVERIFY(!rollBackTo(mark));
+                QCOMPARE(other.transactionDepth(), 0);
+                QCOMPARE(m_db.transactionDepth(), 1);
+                QCOMPARE(errorOf([&] { inner.commit(); }), Err::NotInTransaction);
+            }
+            QCOMPARE(m_db.transactionDepth(), 1);
+            outer.commit();
+        }
+        QCOMPARE(names(m_db), 1);
+        QCOMPARE(names(other), 0);
+
+        const int dropped = droppedByErrors();
+        const quint64 from = levelMark();
+        Transaction marked(m_db);
+        add(m_db, QStringLiteral("D"));
+        QVERIFY(markRollbackOnly(from, levelMark()));
+        QCOMPARE(droppedByErrors(), dropped + 1);
+        {
+            Transaction inner(m_db);
+            add(m_db, QStringLiteral("E"));
+            inner.commit();
+        }
+        QVERIFY_THROWS_EXCEPTION(StepFailed, marked.commit());
+        QCOMPARE(m_db.transactionDepth(), 0);
+        QCOMPARE(names(m_db), 1);
+    }
+
     // The connection keeps a bounded number of prepared queries; a new one pushes out the one
     // kept longest ago, so the queries of the moment stay prepared in a long session.
     void keptQueriesMakeRoom()

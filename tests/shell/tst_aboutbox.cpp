@@ -119,5 +119,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAboutBox)
+VARNOLT_WINDOW_TEST_MAIN(TestAboutBox)
 #include "tst_aboutbox.moc"

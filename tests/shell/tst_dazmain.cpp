@@ -424,5 +424,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDAZMain)
+VARNOLT_WINDOW_TEST_MAIN(TestDAZMain)
 #include "tst_dazmain.moc"

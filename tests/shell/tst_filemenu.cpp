@@ -23,6 +23,7 @@
 #include "support/testenv.h"
 #include "support/ui/modalwait.h"
 #include "support/ui/textfit.h"
+#include "support/ui/windowtest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -565,5 +566,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFileMenu)
+VARNOLT_WINDOW_TEST_MAIN(TestFileMenu)
 #include "tst_filemenu.moc"

@@ -12,6 +12,7 @@
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QAction>
 #include <QDialog>
@@ -382,5 +383,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHelpBrowser)
+VARNOLT_WINDOW_TEST_MAIN(TestHelpBrowser)
 #include "tst_helpbrowser.moc"

@@ -8,6 +8,7 @@
 #include "shell/menutree.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -537,5 +538,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHelpFile)
+VARNOLT_WINDOW_TEST_MAIN(TestHelpFile)
 #include "tst_helpfile.moc"

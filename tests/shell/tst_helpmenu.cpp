@@ -17,6 +17,7 @@
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -183,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHelpMenu)
+VARNOLT_WINDOW_TEST_MAIN(TestHelpMenu)
 #include "tst_helpmenu.moc"

@@ -2,6 +2,7 @@
 #include "app/modes.h"
 #include "shell/menutree.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -345,5 +346,5 @@ void TestMenuTree::modesAreNamed()
         QVERIFY2(set.contains(mode.toString()), qPrintable(mode.toString()));
 }
 
-QTEST_MAIN(TestMenuTree)
+VARNOLT_WINDOW_TEST_MAIN(TestMenuTree)
 #include "tst_menutree.moc"

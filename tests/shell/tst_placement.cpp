@@ -5,6 +5,7 @@
 
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QTest>
 
@@ -106,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPlacement)
+VARNOLT_WINDOW_TEST_MAIN(TestPlacement)
 #include "tst_placement.moc"

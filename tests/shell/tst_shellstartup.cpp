@@ -15,6 +15,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/guardedapp.h"
 #include "platform/ui/screen.h"
 #include "support/daohelpers.h"
 #include "support/filehelpers.h"
@@ -502,7 +503,7 @@ int main(int argc, char *argv[])
 {
     if (const auto code = DaoHelpers::DatabaseHolder::runIfHolder(argc, argv))
         return *code;
-    QApplication app(argc, argv);
+    Ui::GuardedApplication app(argc, argv);
     TestStartUp test;
     return QTest::qExec(&test, argc, argv);
 }

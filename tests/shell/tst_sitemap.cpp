@@ -13,6 +13,7 @@
 #include "support/allstate.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -296,5 +297,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSiteMap)
+VARNOLT_WINDOW_TEST_MAIN(TestSiteMap)
 #include "tst_sitemap.moc"

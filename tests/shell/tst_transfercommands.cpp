@@ -14,6 +14,7 @@
 #include "support/filehelpers.h"
 #include "support/testenv.h"
 #include "support/ui/modalwait.h"
+#include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -379,5 +380,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTransferCommands)
+VARNOLT_WINDOW_TEST_MAIN(TestTransferCommands)
 #include "tst_transfercommands.moc"

@@ -1,5 +1,6 @@
 // Tests of an import's staging store, its work list and the posting into Portf.
 #include "app/state.h"
+#include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/folders.h"
@@ -20,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -88,6 +90,7 @@ private slots:
     void storeThatCannotBeMade();
     void postsNewPortfolioAndRows();
     void postingStoppedByAnyErrorRollsBack();
+    void outOfMemoryKeepsEarlierLevels();
     void duplicateQuestion_data();
     void duplicateQuestion();
     void balancesAndTaxes();
@@ -330,6 +333,30 @@ void TestImportStaging::postingStoppedByAnyErrorRollsBack()
     QCOMPARE(TranDb.transactionDepth(), 0);
     QCOMPARE(portfRows(), rows);
     QCOMPARE(nameInfoRows(), names);
+}
+
+// Running out of memory rolls back the levels the import began and none begun before it: a
+// transaction its caller holds stays open with what it wrote.
+void TestImportStaging::outOfMemoryKeepsEarlierLevels()
+{
+    DbFixture db;
+    db.addPortfolio("AB", "Alpha Fund");
+    dao::Transaction caller(TranDb);
+    db.addTran("AB", "2004-12-31", "D", "1", "", "kept");
+    const QStringList rows = portfRows();
+    Messages::Test::answer(Messages::Ok, QStringLiteral("x.csv"));
+    QVERIFY(!ImportStaging::withinMemory(QStringLiteral("x.csv"), [] {
+        const dao::Transaction posting(TranDb);
+        TranDb.execute(QStringLiteral("DELETE FROM Portf"));
+        throw std::bad_alloc();
+    }));
+    QVERIFY(OpCancelled);
+    QCOMPARE(TranDb.transactionDepth(), 1);
+    QCOMPARE(portfRows(), rows);
+    caller.commit();
+    MODULE1::CloseDB();
+    MODULE1::OpenDB();
+    QCOMPARE(portfRows(), rows);
 }
 
 void TestImportStaging::duplicateQuestion_data()

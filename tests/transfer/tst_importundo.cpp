@@ -5,6 +5,7 @@
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/clock.h"
+#include "platform/eventguard.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/textfile.h"
@@ -179,6 +180,7 @@ void TestImportUndo::failureLeavesEveryRow()
         {"AB,2004-12-31,D,100,Rent", "ZZ,2004-12-31,D,100,Rent", "ZZ,2005-12-31,D,100,Rent"}));
     QVERIFY(OpCancelled);
     QVERIFY(Messages::Test::shownTexts().value(0).contains("refused"));
+    QVERIFY(Messages::Test::shownTexts().value(0).endsWith("\n\n" + EventGuard::NotSaved));
     QCOMPARE(portfRows(), before);
     QVERIFY(DelRecs.empty());
     QVERIFY(!ImportUndo::undoOpen());

@@ -498,23 +498,39 @@ public:
     int transactionDepth() const;
 
 private:
+    friend class Transaction;
     explicit Database(std::shared_ptr<detail::DatabaseHandle> handle);
     detail::DatabaseHandle &handle() const;
     std::shared_ptr<detail::DatabaseHandle> m_handle;
 };
 
 // The transactions of every database of this process, for the guard at the event loop
-// (EventGuard::Frame): the levels open now, counting each nested level; rolling back those
-// begun after a count was taken; and how many times changes were dropped because an error
-// escaped (a Transaction destroyed uncommitted by the error, or a rollBackTo).
-int openTransactionLevels();
-// Rolls back every level begun since openTransactionLevels() gave `levels`, the innermost
-// first; true when there was one. A level that cannot be rolled back alone takes its whole
-// transaction with it.
-bool rollBackTo(int levels);
+// (EventGuard::Frame). Every level is numbered as it is begun, in order, never reused: the frame
+// notes levelMark(), the number the next level will get, and so knows the levels begun under it,
+// on whatever database, whoever began them.
+quint64 levelMark();
+// Rolls back every level begun since `mark`, the innermost first; true when there was one. A level
+// that cannot be rolled back alone takes its whole transaction with it.
+bool rollBackTo(quint64 mark);
+// Whether a level begun since `mark` is open.
+bool levelsOpenSince(quint64 mark);
+// Marks the levels begun from `from` up to (not including) `to` to be rolled back: a step of their
+// command failed, so their commit rolls them back and throws StepFailed. True when there was one.
+bool markRollbackOnly(quint64 from, quint64 to);
+// How many times changes were dropped because of an error: a Transaction destroyed uncommitted by
+// it, a rollBackTo or a markRollbackOnly.
 int droppedByErrors();
 
-// Rolls back unless committed: statements that must succeed together.
+// Thrown by the commit of a level marked by markRollbackOnly, after rolling it back. The error
+// that failed the step was told where it happened; this only stops the command.
+struct StepFailed
+{
+};
+
+// Rolls back unless committed: statements that must succeed together. It knows its own level:
+// it commits or rolls back that level (and any begun inside it on the same database), never
+// another; a level already ended (a failed command's levels rolled back by the guard, the file
+// closed) is left alone.
 class Transaction
 {
 public:
@@ -522,10 +538,11 @@ public:
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
+    // 3034 when the level was ended already; StepFailed when it was marked to be rolled back.
     void commit();
 
 private:
-    Database &m_db;
+    quint64 m_level;
     bool m_done = false;
 };
 

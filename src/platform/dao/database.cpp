@@ -378,79 +378,133 @@ qint64 Database::execute(const QString &sql, const Params &params)
 namespace detail {
 
 namespace {
-std::vector<Connection *> &openLevels()
+// An open transaction level: its database's connection and its number (dao::levelMark). A
+// nested level's savepoint is named by its number.
+struct Level
 {
-    static std::vector<Connection *> levels;
-    return levels;
+    Connection *c;
+    quint64 number;
+    bool rollbackOnly = false;
+};
+// Every open level of this process, in the order they were begun (so in the order of number).
+std::vector<Level> &openLevels()
+{
+    // Never destroyed: a Transaction held in a static object may end after it at exit.
+    static auto *levels = new std::vector<Level>;
+    return *levels;
 }
+quint64 nextNumber = 1;
 int dropped = 0;
-} // namespace
 
-void levelBegun(Connection &c)
+QString savepoint(quint64 number)
 {
-    openLevels().push_back(&c);
+    return QStringLiteral("vn_t%1").arg(number);
 }
 
-void levelEnded(Connection &c)
+[[noreturn]] void notInTransaction()
+{
+    fail(Err::NotInTransaction, QStringLiteral("You tried to commit or roll back without first "
+                                               "beginning a transaction."));
+}
+
+Level *findLevel(quint64 number)
 {
     auto &levels = openLevels();
-    const auto last = std::find(levels.rbegin(), levels.rend(), &c);
-    if (last != levels.rend())
-        levels.erase(std::next(last).base());
+    const auto it = std::find_if(levels.begin(), levels.end(),
+                                 [number](const Level &l) { return l.number == number; });
+    return it == levels.end() ? nullptr : &*it;
 }
+
+quint64 innermostLevel(const Connection &c)
+{
+    const auto &levels = openLevels();
+    const auto it =
+        std::find_if(levels.rbegin(), levels.rend(), [&c](const Level &l) { return l.c == &c; });
+    if (it == levels.rend())
+        notInTransaction();
+    return it->number;
+}
+
+bool isInside(const Level &l, const Connection &c, quint64 number)
+{
+    return l.c == &c && l.number >= number;
+}
+
+// Whether `number` is the outermost level of `c`: its BEGIN, not a savepoint.
+bool isOutermost(const Connection &c, quint64 number)
+{
+    return std::none_of(openLevels().begin(), openLevels().end(),
+                        [&](const Level &l) { return l.c == &c && l.number < number; });
+}
+
+// Level `number` of `c` and those begun inside it on `c` have ended.
+void endLevels(Connection &c, quint64 number)
+{
+    auto &levels = openLevels();
+    std::erase_if(levels, [&](const Level &l) { return isInside(l, c, number); });
+    c.txDepth = int(
+        std::count_if(levels.begin(), levels.end(), [&c](const Level &l) { return l.c == &c; }));
+}
+
+quint64 beginLevel(Connection &c)
+{
+    const quint64 number = nextNumber;
+    c.exec(c.txDepth == 0 ? QStringLiteral("BEGIN")
+                          : QStringLiteral("SAVEPOINT ") + savepoint(number));
+    ++nextNumber;
+    ++c.txDepth;
+    openLevels().push_back({&c, number});
+    return number;
+}
+
+void rollbackLevel(Connection &c, quint64 number)
+{
+    ++c.epoch;
+    c.schemaChanged();
+    const bool outermost = isOutermost(c, number);
+    endLevels(c, number);
+    if (!outermost)
+        c.exec(QStringLiteral("ROLLBACK TO %1; RELEASE %1").arg(savepoint(number)));
+    else if (!sqlite3_get_autocommit(c.db)) // a failed COMMIT may have ended it already
+        c.exec("ROLLBACK");
+}
+
+void commitLevel(Connection &c, quint64 number)
+{
+    const auto &levels = openLevels();
+    if (std::any_of(levels.begin(), levels.end(),
+                    [&](const Level &l) { return isInside(l, c, number) && l.rollbackOnly; })) {
+        rollbackLevel(c, number);
+        throw StepFailed();
+    }
+    c.exec(isOutermost(c, number) ? QStringLiteral("COMMIT")
+                                  : QStringLiteral("RELEASE ") + savepoint(number));
+    endLevels(c, number);
+}
+} // namespace
 
 void levelsEnded(Connection &c)
 {
-    std::erase(openLevels(), &c);
-}
-
-void rollbackLevel(Connection &c)
-{
-    if (c.txDepth == 0)
-        fail(Err::NotInTransaction, QStringLiteral("You tried to commit or roll back without "
-                                                   "first beginning a transaction."));
-    ++c.epoch;
-    c.schemaChanged();
-    --c.txDepth;
-    levelEnded(c);
-    if (c.txDepth == 0) {
-        // A failed COMMIT may have ended the transaction already.
-        if (!sqlite3_get_autocommit(c.db))
-            c.exec("ROLLBACK");
-    } else
-        c.exec(QStringLiteral("ROLLBACK TO vn_t%1; RELEASE vn_t%1").arg(c.txDepth));
+    std::erase_if(openLevels(), [&c](const Level &l) { return l.c == &c; });
 }
 
 } // namespace detail
 
 void Database::beginTrans()
 {
-    Connection &c = handle().conn();
-    if (c.txDepth == 0)
-        c.exec("BEGIN");
-    else
-        c.exec(QStringLiteral("SAVEPOINT vn_t%1").arg(c.txDepth));
-    ++c.txDepth;
-    detail::levelBegun(c);
+    detail::beginLevel(handle().conn());
 }
 
 void Database::commitTrans()
 {
     Connection &c = handle().conn();
-    if (c.txDepth == 0)
-        fail(Err::NotInTransaction, QStringLiteral("You tried to commit or roll back without "
-                                                   "first beginning a transaction."));
-    if (c.txDepth == 1)
-        c.exec("COMMIT");
-    else
-        c.exec(QStringLiteral("RELEASE vn_t%1").arg(c.txDepth - 1));
-    --c.txDepth;
-    detail::levelEnded(c);
+    detail::commitLevel(c, detail::innermostLevel(c));
 }
 
 void Database::rollback()
 {
-    detail::rollbackLevel(handle().conn());
+    Connection &c = handle().conn();
+    detail::rollbackLevel(c, detail::innermostLevel(c));
 }
 
 int Database::transactionDepth() const
@@ -458,30 +512,50 @@ int Database::transactionDepth() const
     return handle().conn().txDepth;
 }
 
-int openTransactionLevels()
+quint64 levelMark()
 {
-    return int(detail::openLevels().size());
+    return detail::nextNumber;
 }
 
-bool rollBackTo(int levels)
+bool levelsOpenSince(quint64 mark)
+{
+    const auto &open = detail::openLevels();
+    return !open.empty() && open.back().number >= mark;
+}
+
+bool rollBackTo(quint64 mark)
 {
     auto &open = detail::openLevels();
-    if (int(open.size()) <= levels)
+    if (!levelsOpenSince(mark))
         return false;
-    while (int(open.size()) > levels) {
-        Connection &c = *open.back();
+    while (levelsOpenSince(mark)) {
+        const detail::Level last = open.back();
         try {
-            detail::rollbackLevel(c);
+            detail::rollbackLevel(*last.c, last.number);
         } catch (const DaoError &) {
             // The savepoint would not go alone: the file's whole transaction goes.
-            if (c.db && !sqlite3_get_autocommit(c.db))
-                sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-            c.txDepth = 0;
-            detail::levelsEnded(c);
+            if (last.c->db && !sqlite3_get_autocommit(last.c->db))
+                sqlite3_exec(last.c->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            last.c->txDepth = 0;
+            detail::levelsEnded(*last.c);
         }
     }
     ++detail::dropped;
     return true;
+}
+
+bool markRollbackOnly(quint64 from, quint64 to)
+{
+    bool marked = false;
+    for (detail::Level &l : detail::openLevels()) {
+        if (l.number >= from && l.number < to && !l.rollbackOnly) {
+            l.rollbackOnly = true;
+            marked = true;
+        }
+    }
+    if (marked)
+        ++detail::dropped;
+    return marked;
 }
 
 int droppedByErrors()
@@ -489,30 +563,29 @@ int droppedByErrors()
     return detail::dropped;
 }
 
-Transaction::Transaction(Database &db) : m_db(db)
-{
-    m_db.beginTrans();
-}
+Transaction::Transaction(Database &db) : m_level(detail::beginLevel(db.handle().conn())) {}
 
 Transaction::~Transaction()
 {
-    if (!m_done) {
-        try {
-            if (m_db.isOpen()) {
-                m_db.rollback();
-                // Destroyed by an error on its way out: the changes are dropped because of it.
-                if (std::uncaught_exceptions() > 0)
-                    ++detail::dropped;
-            }
-        } catch (const DaoError &) {
-            // Nothing more can be undone; the database keeps what it had before.
-        }
+    const detail::Level *level = m_done ? nullptr : detail::findLevel(m_level);
+    if (!level)
+        return;
+    try {
+        detail::rollbackLevel(*level->c, m_level);
+        // Destroyed by an error on its way out: the changes are dropped because of it.
+        if (std::uncaught_exceptions() > 0)
+            ++detail::dropped;
+    } catch (const DaoError &) {
+        // Nothing more can be undone; the database keeps what it had before.
     }
 }
 
 void Transaction::commit()
 {
-    m_db.commitTrans();
+    const detail::Level *level = detail::findLevel(m_level);
+    if (!level)
+        detail::notInTransaction();
+    detail::commitLevel(*level->c, m_level);
     m_done = true;
 }
 

@@ -273,13 +273,8 @@ public:
     bool tableExists(const QString &name) const;
 };
 
-// Every transaction level open in this process, the innermost last (dao::rollBackTo): begun on
-// `c`, its innermost level ended, all of its levels ended (the file closed).
-void levelBegun(Connection &c);
-void levelEnded(Connection &c);
+// Every transaction level of `c` has ended (the file closed).
 void levelsEnded(Connection &c);
-// Rolls back the innermost level of `c`'s transaction.
-void rollbackLevel(Connection &c);
 
 // A handle: what a Database object (and its copies) refer to.
 // A statement taken from the connection's cache for one use; it goes back to the cache however the

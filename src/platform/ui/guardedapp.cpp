@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 #include <memory>
 
 namespace Ui {
@@ -25,11 +27,28 @@ QSet<QString> &pendingMessages()
     return texts;
 }
 
-// The widgets whose painting failed: drawn empty from then on.
-QList<QPointer<QObject>> &failedPainters()
+// The widgets whose painting failed, each with the message it brought. While that message is
+// waiting or on the screen the widget is drawn empty (the box closing over it would repaint it,
+// fail again and bring the next box); after it the next paint tries again, and a failure of the
+// same words brings no second box. A paint that succeeds takes the widget off.
+struct FailedPaint
 {
-    static QList<QPointer<QObject>> widgets;
-    return widgets;
+    QPointer<QObject> widget;
+    QString text;
+};
+QList<FailedPaint> &failedPaints()
+{
+    static QList<FailedPaint> paints;
+    return paints;
+}
+
+FailedPaint *failedPaint(const QObject *widget)
+{
+    auto &paints = failedPaints();
+    paints.removeIf([](const FailedPaint &p) { return !p.widget; });
+    const auto it = std::find_if(paints.begin(), paints.end(),
+                                 [widget](const FailedPaint &p) { return p.widget == widget; });
+    return it == paints.end() ? nullptr : &*it;
 }
 
 // The window of the receiver when the error stopped its opening: a window not on the screen yet
@@ -77,23 +96,34 @@ GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(ar
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && failedPainters().contains(receiver))
-        return true;
-    // Input from the window system and timers come only from the event loop.
-    EventGuard::Frame frame(EventGuard::Frame::Kind::Delivery,
-                            event->spontaneous() || event->type() == QEvent::Timer);
+    const bool paint = event->type() == QEvent::Paint;
+    if (paint) {
+        if (const FailedPaint *failed = failedPaint(receiver))
+            if (pendingMessages().contains(failed->text))
+                return true;
+    }
+    EventGuard::Frame frame(EventGuard::Frame::Kind::Delivery, event);
     try {
-        return QApplication::notify(receiver, event);
+        const bool done = QApplication::notify(receiver, event);
+        if (paint)
+            failedPaints().removeIf(
+                [receiver](const FailedPaint &p) { return p.widget == receiver; });
+        return done;
     } catch (...) {
-        if (event->type() == QEvent::Paint) {
-            failedPainters().removeAll(nullptr);
-            failedPainters().append(receiver);
-        }
         if (QWidget *window = openingWindow(receiver, event))
             frame.openingFailed(window);
         if (frame.passesOn())
             throw;
-        reportLater(frame.settle());
+        const EventGuard::Report report = frame.settle();
+        if (paint) {
+            FailedPaint *failed = failedPaint(receiver);
+            if (failed && failed->text == report.text)
+                return false;
+            if (!failed)
+                failed = &failedPaints().emplace_back(FailedPaint{receiver, {}});
+            failed->text = report.text;
+        }
+        reportLater(report);
         return false;
     }
 }

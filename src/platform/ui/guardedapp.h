@@ -9,11 +9,12 @@ namespace Ui {
 // Delivers events as QApplication does. An exception of any type that escapes the delivery of
 // any event (show, resize, paint, a timer, a key, a slot called from one of them) would end the
 // program; here it follows the rule of EventGuard::Frame: it goes on to the EventGuard::run() of
-// the command whose step it stopped, or else the transactions begun since the delivery began are
-// rolled back and the message is shown once the delivery has ended (a modal box inside a paint
-// would run the event loop inside it), and the program goes on. Only the window whose own opening
-// failed is closed, after the message. A widget whose painting failed is drawn empty from then
-// on: the box closing over it would repaint it, fail again and bring the next box.
+// the command whose step it stopped, or else it is settled here and its message shown once the
+// delivery has ended (a modal box inside a paint would run the event loop inside it), and the
+// program goes on. Only the window whose own opening failed is closed, after the message. A
+// widget whose painting failed is drawn empty while its message is up (the box closing over it
+// would repaint it, fail again and bring the next box); the next paint after it tries again, and
+// the same failure again brings no second box.
 class GuardedApplication : public QApplication
 {
 public:

@@ -4,6 +4,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -257,5 +258,5 @@ void TestControlTable::tableFaults()
     QVERIFY_THROWS_EXCEPTION(std::logic_error, build());
 }
 
-QTEST_MAIN(TestControlTable)
+VARNOLT_WINDOW_TEST_MAIN(TestControlTable)
 #include "tst_controltable.moc"

@@ -7,6 +7,7 @@
 #include "platform/ui/screen.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -175,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDateLists)
+VARNOLT_WINDOW_TEST_MAIN(TestDateLists)
 #include "tst_datelists.moc"

@@ -4,6 +4,7 @@
 #include "common/ui/foldertree.h"
 
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFolderTree)
+VARNOLT_WINDOW_TEST_MAIN(TestFolderTree)
 #include "tst_foldertree.moc"

@@ -9,6 +9,7 @@
 #include "platform/ui/screen.h"
 #include "report/vncom.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -322,5 +323,5 @@ void TestFormLook::printSiteMap()
     Common::setPrintSetup({});
 }
 
-QTEST_MAIN(TestFormLook)
+VARNOLT_WINDOW_TEST_MAIN(TestFormLook)
 #include "tst_formlook.moc"

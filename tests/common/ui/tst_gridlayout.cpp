@@ -5,6 +5,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -405,5 +406,5 @@ void TestGridLayout::fitColumns()
     QCOMPARE(f.grid->ColWidth(2), before);
 }
 
-QTEST_MAIN(TestGridLayout)
+VARNOLT_WINDOW_TEST_MAIN(TestGridLayout)
 #include "tst_gridlayout.moc"

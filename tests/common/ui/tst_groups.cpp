@@ -9,6 +9,7 @@
 #include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -305,5 +306,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGroups)
+VARNOLT_WINDOW_TEST_MAIN(TestGroups)
 #include "tst_groups.moc"

@@ -3,6 +3,7 @@
 #include "common/ui/keyfilter.h"
 #include "platform/messages.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -350,5 +351,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyFilter)
+VARNOLT_WINDOW_TEST_MAIN(TestKeyFilter)
 #include "tst_keyfilter.moc"

@@ -9,6 +9,7 @@
 #include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -402,5 +403,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPicker)
+VARNOLT_WINDOW_TEST_MAIN(TestPicker)
 #include "tst_picker.moc"

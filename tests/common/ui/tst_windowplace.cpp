@@ -4,6 +4,7 @@
 #include "common/ui/windowplace.h"
 
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -412,5 +413,5 @@ void TestWindowPlace::typedBoxKeptClear()
     QVERIFY(other.frameGeometry().intersects(shownOnScreen));
 }
 
-QTEST_MAIN(TestWindowPlace)
+VARNOLT_WINDOW_TEST_MAIN(TestWindowPlace)
 #include "tst_windowplace.moc"

@@ -21,6 +21,7 @@
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -369,5 +370,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCnvFrm)
+VARNOLT_WINDOW_TEST_MAIN(TestCnvFrm)
 #include "tst_cnvfrm.moc"

@@ -4,6 +4,7 @@
 #include "db/state.h"
 #include "db/ui/windowhosts.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QProgressBar>
 #include <QTest>
@@ -62,5 +63,5 @@ void TestWindowHosts::activeWindowGauge()
     QCOMPARE(bar->value(), 10);
 }
 
-QTEST_MAIN(TestWindowHosts)
+VARNOLT_WINDOW_TEST_MAIN(TestWindowHosts)
 #include "tst_windowhosts.moc"

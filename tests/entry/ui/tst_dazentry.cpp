@@ -26,6 +26,7 @@
 #include "support/importlayouts.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 #include "transfer/staging.h"
 #include "transfer/undo.h"
 
@@ -904,7 +905,7 @@ void TestDAZEntry::cumulativeComposite()
     QCOMPARE(SelPfIDs, (std::vector<QString>{"cmp", "AAA", "BBB", "cmp"}));
 }
 
-QTEST_MAIN(TestDAZEntry)
+VARNOLT_WINDOW_TEST_MAIN(TestDAZEntry)
 #include "tst_dazentry.moc"
 
 // Export > Portfolio Data shows no dates and checks the pair the last request left: after a run

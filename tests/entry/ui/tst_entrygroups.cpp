@@ -14,6 +14,7 @@
 #include "support/requestfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -520,5 +521,5 @@ void TestEntryGroups::exportClosing()
     OpCancelled = false;
 }
 
-QTEST_MAIN(TestEntryGroups)
+VARNOLT_WINDOW_TEST_MAIN(TestEntryGroups)
 #include "tst_entrygroups.moc"

@@ -16,6 +16,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -693,5 +694,5 @@ void TestEntryLayout::rollingLengthBoxes()
     }
 }
 
-QTEST_MAIN(TestEntryLayout)
+VARNOLT_WINDOW_TEST_MAIN(TestEntryLayout)
 #include "tst_entrylayout.moc"

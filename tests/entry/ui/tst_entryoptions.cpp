@@ -17,6 +17,7 @@
 #include "support/requestfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -482,5 +483,5 @@ void TestEntryOptions::extendedReport()
     QVERIFY(!ChartAvail); // the extended report never claims a chart slot
 }
 
-QTEST_MAIN(TestEntryOptions)
+VARNOLT_WINDOW_TEST_MAIN(TestEntryOptions)
 #include "tst_entryoptions.moc"

@@ -18,6 +18,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -409,5 +410,5 @@ void TestGraph::screenshot()
         QTest::qWait(wait);
 }
 
-QTEST_MAIN(TestGraph)
+VARNOLT_WINDOW_TEST_MAIN(TestGraph)
 #include "tst_graph.moc"

@@ -21,6 +21,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -673,5 +674,5 @@ void TestGraphDraw::reportButtonOpensTheGraph()
     entry.close();
 }
 
-QTEST_MAIN(TestGraphDraw)
+VARNOLT_WINDOW_TEST_MAIN(TestGraphDraw)
 #include "tst_graphdraw.moc"

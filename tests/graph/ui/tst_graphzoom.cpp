@@ -19,6 +19,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/modalwait.h"
+#include "support/ui/windowtest.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -825,5 +826,5 @@ void TestGraphZoom::monthNamesApart()
                  qPrintable(printed[i - 1].text + QStringLiteral(" runs into ") + printed[i].text));
 }
 
-QTEST_MAIN(TestGraphZoom)
+VARNOLT_WINDOW_TEST_MAIN(TestGraphZoom)
 #include "tst_graphzoom.moc"

@@ -542,5 +542,5 @@ void TestGraphEntry::screenshot()
     MainForm = nullptr;
 }
 
-QTEST_MAIN(TestGraphEntry)
+VARNOLT_WINDOW_TEST_MAIN(TestGraphEntry)
 #include "tst_graphentry.moc"

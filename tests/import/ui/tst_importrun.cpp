@@ -16,6 +16,7 @@
 #include "support/testenv.h"
 #include "support/ui/modalwait.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 #include "transfer/transferfixture.h"
 
 #include <QApplication>
@@ -937,5 +938,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImportRun)
+VARNOLT_WINDOW_TEST_MAIN(TestImportRun)
 #include "tst_importrun.moc"

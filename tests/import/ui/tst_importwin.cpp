@@ -12,6 +12,7 @@
 #include "support/dbfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -643,5 +644,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImportWin)
+VARNOLT_WINDOW_TEST_MAIN(TestImportWin)
 #include "tst_importwin.moc"

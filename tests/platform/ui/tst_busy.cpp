@@ -1,5 +1,6 @@
 // The busy guard and the pending-events helper.
 #include "platform/busy.h"
+#include "support/ui/windowtest.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -129,5 +130,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBusy)
+VARNOLT_WINDOW_TEST_MAIN(TestBusy)
 #include "tst_busy.moc"

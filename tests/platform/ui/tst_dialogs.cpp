@@ -2,6 +2,7 @@
 #include "platform/folders.h"
 #include "platform/ui/dialogs.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -378,5 +379,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDialogs)
+VARNOLT_WINDOW_TEST_MAIN(TestDialogs)
 #include "tst_dialogs.moc"

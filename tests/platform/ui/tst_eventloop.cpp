@@ -9,6 +9,7 @@
 #include "platform/ui/guardedapp.h"
 #include "platform/uiscript.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QEventLoop>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -80,7 +82,8 @@ public:
     }
 
     bool armed = false;
-    bool always = false; // fails every time, not only once
+    bool always = false;   // fails every time, not only once
+    bool ownGuard = false; // the event's work runs under the window's own EventGuard::run
     bool closed = false;
     int paints = 0;
 
@@ -101,12 +104,18 @@ protected:
     }
     void timerEvent(QTimerEvent *) override { failIf(QEvent::Timer); }
     void keyPressEvent(QKeyEvent *) override { failIf(QEvent::KeyPress); }
+    void hideEvent(QHideEvent *) override { failIf(QEvent::Hide); }
+    void focusOutEvent(QFocusEvent *) override { failIf(QEvent::FocusOut); }
     void closeEvent(QCloseEvent *) override { closed = true; }
 
 private:
     void failIf(QEvent::Type type)
     {
-        if (type == m_failIn && armed)
+        if (type != m_failIn || !armed)
+            return;
+        if (ownGuard)
+            EventGuard::run([this] { fail(); });
+        else
             fail();
     }
 
@@ -145,6 +154,47 @@ public:
     QLineEdit *typed = nullptr;
     Failing *part = nullptr;
 };
+
+// A database file with one table of numbers, T (N).
+struct Store
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.mdb"));
+    dao::Database db = make(path);
+
+    static dao::Database make(const QString &path)
+    {
+        dao::Database db = dao::Database::create(path);
+        db.createTable(QStringLiteral("T"),
+                       {dao::FieldDef::of(QStringLiteral("N"), dao::FieldType::Long)});
+        return db;
+    }
+    void insert(int n) { db.execute(QStringLiteral("INSERT INTO T (N) VALUES (?)"), {n}); }
+    // The numbers in the file as it is opened again, after a check for damage.
+    QList<int> saved()
+    {
+        db.close();
+        db = dao::Database::open(path);
+        db.checkDamage();
+        QList<int> rows;
+        for (dao::Recordset r = db.openSnapshot(QStringLiteral("SELECT N FROM T ORDER BY N"));
+             !r.eof(); r.moveNext())
+            rows << r.field(0).toInt();
+        return rows;
+    }
+    // Saves n the ordinary way.
+    void save(int n)
+    {
+        dao::Transaction transaction(db);
+        insert(n);
+        transaction.commit();
+    }
+};
+
+QString notSaved(Thrown thrown)
+{
+    return wordsFor(thrown) + QStringLiteral("\n\n") + EventGuard::NotSaved;
+}
 
 } // namespace
 
@@ -355,14 +405,9 @@ private slots:
         QFETCH(Thrown, thrown);
         QFETCH(QList<int>, kept);
         QFETCH(bool, notSaved);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("data.mdb"));
-        dao::Database db = dao::Database::create(path);
-        db.createTable(QStringLiteral("T"),
-                       {dao::FieldDef::of(QStringLiteral("N"), dao::FieldType::Long)});
-        const auto insert = [&db](int n) {
-            db.execute(QStringLiteral("INSERT INTO T (N) VALUES (?)"), {n});
-        };
+        Store store;
+        dao::Database &db = store.db;
+        const auto insert = [&store](int n) { store.insert(n); };
         // Writes half of its records, then fails.
         const auto halfWrite = [&] {
             if (command == QLatin1String("transaction")) {
@@ -380,9 +425,7 @@ private slots:
             }
             throwOne(thrown);
         };
-        QString said = wordsFor(thrown);
-        if (notSaved)
-            said += QStringLiteral("\n\n") + EventGuard::NotSaved;
+        const QString said = notSaved ? ::notSaved(thrown) : wordsFor(thrown);
         Test::answer(Ok, said);
         {
             [[maybe_unused]] const QtFramesLeak failing;
@@ -405,19 +448,117 @@ private slots:
         }
         QTRY_COMPARE(Test::shownTexts(), QStringList{said});
         QCOMPARE(db.transactionDepth(), 0);
-        {
-            dao::Transaction transaction(db);
-            insert(3);
-            transaction.commit();
+        store.save(3);
+        QCOMPARE(store.saved(), kept);
+    }
+
+    // A step of a command that failed and was settled inside it (by a window's own guard, or
+    // at a delivery Qt made on its own behalf, which cannot take the error back) fails the
+    // command: its transaction rolls back at its commit instead of saving, run() gives false,
+    // and the user is told once that the changes were not saved.
+    void settledStepRollsBackItsCommand_data()
+    {
+        QTest::addColumn<int>("failIn");
+        QTest::addColumn<Thrown>("thrown");
+        QTest::newRow("a window's own guard in its show event")
+            << int(QEvent::Show) << Thrown::RuntimeError;
+        QTest::newRow("the paint of a repaint()") << int(QEvent::Paint) << Thrown::OutOfMemory;
+        QTest::newRow("a deleted window's hide") << int(QEvent::Hide) << Thrown::Int;
+        QTest::newRow("a deleted window's focus") << int(QEvent::FocusOut) << Thrown::RuntimeError;
+    }
+    void settledStepRollsBackItsCommand()
+    {
+        QFETCH(int, failIn);
+        QFETCH(Thrown, thrown);
+        const auto type = QEvent::Type(failIn);
+        // From the window's making on: the focus of a deleted window takes a guarded pointer's
+        // count that the error leaves counted.
+        [[maybe_unused]] const QtFramesLeak failing;
+        Store store;
+        // The failing widget has the focus in the window the command deletes.
+        auto *window = new QWidget;
+        auto *w = new Failing(type, thrown, window);
+        w->ownGuard = type == QEvent::Show;
+        window->resize(120, 60);
+        if (type != QEvent::Show) {
+            w->setFocusPolicy(Qt::StrongFocus);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            w->setFocus();
+            QTRY_VERIFY(w->hasFocus());
         }
-        db.close();
-        db = dao::Database::open(path);
-        db.checkDamage();
-        QList<int> rows;
-        for (dao::Recordset r = db.openSnapshot(QStringLiteral("SELECT N FROM T ORDER BY N"));
-             !r.eof(); r.moveNext())
-            rows << r.field(0).toInt();
-        QCOMPARE(rows, kept);
+        Test::answer(Ok, notSaved(thrown));
+        bool committed = false;
+        const bool succeeded = EventGuard::run([&] {
+            dao::Transaction transaction(store.db);
+            store.insert(1);
+            w->armed = true;
+            if (type == QEvent::Show)
+                window->show();
+            else if (type == QEvent::Paint)
+                w->repaint();
+            else
+                delete std::exchange(window, nullptr);
+            store.insert(2);
+            transaction.commit();
+            committed = true;
+        });
+        QVERIFY(!succeeded);
+        QVERIFY(!committed);
+        QTRY_COMPARE(Test::shownTexts(), QStringList{notSaved(thrown)});
+        QCOMPARE(store.db.transactionDepth(), 0);
+        delete window;
+        store.save(3);
+        QCOMPARE(store.saved(), QList<int>{3});
+    }
+
+    // Each level knows who began it: a failed event rolls back exactly the levels begun under
+    // it, on whatever database, and none begun before it, even when a database closed on the
+    // way leaves fewer levels open than there were.
+    void failedEventRollsBackItsOwnLevels()
+    {
+        Store a;
+        Store b;
+        a.save(1);
+        Test::answer(Ok, notSaved(Thrown::RuntimeError));
+        {
+            [[maybe_unused]] const QtFramesLeak failing;
+            QVERIFY(EventGuard::run([&] {
+                a.db.beginTrans();
+                a.insert(2);
+                QTimer::singleShot(0, this, [&] {
+                    a.db.close();
+                    b.db.beginTrans();
+                    b.insert(2);
+                    throwOne(Thrown::RuntimeError);
+                });
+                letEventsRun();
+            }));
+        }
+        QTRY_COMPARE(Test::shownTexts(), QStringList{notSaved(Thrown::RuntimeError)});
+        QCOMPARE(b.db.transactionDepth(), 0);
+        b.save(3);
+        QCOMPARE(b.saved(), QList<int>{3});
+        QCOMPARE(a.saved(), QList<int>{1});
+    }
+
+    // A command that leaves a level open would have whatever is saved after it taken into a
+    // transaction that is never committed: the test that does so fails.
+    void levelLeftOpenIsReported()
+    {
+        Store store;
+        QStringList problems;
+        {
+            const TestEnv::UiProblemCollector collector;
+            QVERIFY(EventGuard::run([&] {
+                dao::Transaction closed(store.db);
+                closed.commit();
+            }));
+            QVERIFY(EventGuard::run([&] { store.db.beginTrans(); }));
+            problems = collector.problems();
+        }
+        QCOMPARE(problems, QStringList{QStringLiteral("a transaction level was left open")});
+        store.db.rollback();
     }
 
     // A window whose every paint fails shows its message once while the message is up, not once
@@ -432,16 +573,21 @@ private slots:
             [[maybe_unused]] const QtFramesLeak failing;
             w.armed = true;
             w.repaint();
+            const int tried = w.paints;
             w.armed = true;
             w.repaint();
+            // Drawn empty while its message waits.
+            QCOMPARE(w.paints, tried);
         }
         QTRY_COMPARE(Test::shown().size(), 1);
         QTest::qWait(20);
         QCOMPARE(Test::shown().size(), 1);
     }
 
-    // Nor after it was closed: the widget whose painting failed is drawn empty from then on,
-    // whatever asks for a paint (the box closing over it, a resize, the program).
+    // Nor after it was closed: a paint that fails again with the same words brings no second box
+    // (the box closing over the widget repaints it). Each paint after the message tries again,
+    // so a window kept between openings is drawn once its painting works, and a failure after
+    // that is told again.
     void failedPaintingBringsNoLoop()
     {
         Window w(QEvent::Paint);
@@ -454,13 +600,28 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&w));
         }
         QTRY_COMPARE(Test::shown().size(), 1);
-        const int paints = w.paints;
-        w.update();
-        w.resize(320, 200);
-        w.repaint();
-        QTest::qWait(100);
+        int paints = w.paints;
+        {
+            [[maybe_unused]] const QtFramesLeak failing;
+            w.update();
+            w.resize(320, 200);
+            w.repaint();
+            QTest::qWait(100);
+        }
         QCOMPARE(Test::shown().size(), 1);
-        QCOMPARE(w.paints, paints);
+        QVERIFY(w.paints > paints);
+        w.always = false;
+        w.armed = false;
+        paints = w.paints;
+        w.repaint();
+        QCOMPARE(w.paints, paints + 1);
+        Test::answer(Ok, OutOfRange);
+        {
+            [[maybe_unused]] const QtFramesLeak failing;
+            w.armed = true;
+            w.repaint();
+        }
+        QTRY_COMPARE(Test::shown().size(), 2);
         QVERIFY(w.isVisible());
     }
 
@@ -496,10 +657,5 @@ private slots:
     }
 };
 
-int main(int argc, char **argv)
-{
-    Ui::GuardedApplication app(argc, argv);
-    TestEventLoop test;
-    return QTest::qExec(&test, argc, argv);
-}
+VARNOLT_WINDOW_TEST_MAIN(TestEventLoop)
 #include "tst_eventloop.moc"

@@ -1,5 +1,6 @@
 // The grid's cell items: made on request and counted in grid rows, as TextMatrix counts them.
 #include "platform/ui/grid.h"
+#include "support/ui/windowtest.h"
 
 #include <QTest>
 
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGrid)
+VARNOLT_WINDOW_TEST_MAIN(TestGrid)
 #include "tst_grid.moc"

@@ -2,6 +2,7 @@
 #include "platform/messages.h"
 #include "platform/uiscript.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMessages)
+VARNOLT_WINDOW_TEST_MAIN(TestMessages)
 #include "tst_messages.moc"

@@ -1,5 +1,6 @@
 // Screen metrics: twips per pixel from the screen and the conversions.
 #include "platform/ui/screen.h"
+#include "support/ui/windowtest.h"
 
 #include <QTest>
 
@@ -47,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScreen)
+VARNOLT_WINDOW_TEST_MAIN(TestScreen)
 #include "tst_screen.moc"

@@ -405,5 +405,5 @@ private:
     QStringList handOvers;
 };
 
-QTEST_MAIN(TestIDAdd)
+VARNOLT_WINDOW_TEST_MAIN(TestIDAdd)
 #include "tst_idadd.moc"

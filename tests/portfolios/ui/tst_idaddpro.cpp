@@ -193,5 +193,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestIDAddPro)
+VARNOLT_WINDOW_TEST_MAIN(TestIDAddPro)
 #include "tst_idaddpro.moc"

@@ -482,5 +482,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRORID)
+VARNOLT_WINDOW_TEST_MAIN(TestRORID)
 #include "tst_rorid.moc"

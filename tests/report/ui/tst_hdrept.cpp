@@ -17,6 +17,7 @@
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -907,5 +908,5 @@ void TestHdRept::cancelledDuringLoad()
     QCOMPARE(RptWinCount, 2);
 }
 
-QTEST_MAIN(TestHdRept)
+VARNOLT_WINDOW_TEST_MAIN(TestHdRept)
 #include "tst_hdrept.moc"

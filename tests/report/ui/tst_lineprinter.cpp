@@ -4,6 +4,7 @@
 
 #include "common/ui/lineprinter.h"
 #include "report/vncom.h"
+#include "support/ui/windowtest.h"
 
 #include <QFontInfo>
 #include <QPrinter>
@@ -124,5 +125,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLinePrinter)
+VARNOLT_WINDOW_TEST_MAIN(TestLinePrinter)
 #include "tst_lineprinter.moc"

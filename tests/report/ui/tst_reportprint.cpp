@@ -26,6 +26,7 @@
 #include "shell/newdbnotice.h"
 #include "support/dbfixture.h"
 #include "support/ui/modalwait.h"
+#include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -887,5 +888,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportPrint)
+VARNOLT_WINDOW_TEST_MAIN(TestReportPrint)
 #include "tst_reportprint.moc"

@@ -19,6 +19,7 @@
 #include "support/requestfixture.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QFile>
@@ -531,5 +532,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRptGraph)
+VARNOLT_WINDOW_TEST_MAIN(TestRptGraph)
 #include "tst_rptgraph.moc"

@@ -12,6 +12,7 @@
 #include "support/dbfixture.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
+#include "support/ui/windowtest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -262,5 +263,5 @@ void TestListWindow::multiYear()
                            QStringLiteral("1,100.00").rightJustified(16)));
 }
 
-QTEST_MAIN(TestListWindow)
+VARNOLT_WINDOW_TEST_MAIN(TestListWindow)
 #include "tst_listwindow.moc"

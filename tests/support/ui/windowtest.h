@@ -1,6 +1,17 @@
 // The set-up every window test shares: its program, each test and what each test leaves.
 #pragma once
 
+#include "platform/ui/guardedapp.h"
+
+#include <QTest>
+
+// The main of every test of windows, in place of QTEST_MAIN: the test runs under the program's
+// own application object, so an error that escapes a handler is settled by its guard as in the
+// program (a message, the command stopped), not ending the test.
+#define VARNOLT_WINDOW_TEST_MAIN(TestObject) \
+    QTEST_MAIN_WRAPPER(TestObject, \
+                       QTEST_QAPP_SETUP(Ui::GuardedApplication) QTEST_DISABLE_KEYPAD_NAVIGATION)
+
 namespace WindowTest {
 // Once per test program: an isolated environment laid out on the standard screen.
 void initProgram();

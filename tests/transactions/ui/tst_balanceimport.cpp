@@ -338,5 +338,5 @@ void TestBalanceImport::multiPortfolio()
     QVERIFY(!w.balanceBtn->isVisible());
 }
 
-QTEST_MAIN(TestBalanceImport)
+VARNOLT_WINDOW_TEST_MAIN(TestBalanceImport)
 #include "tst_balanceimport.moc"

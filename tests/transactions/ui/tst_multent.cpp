@@ -486,5 +486,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMultEnt)
+VARNOLT_WINDOW_TEST_MAIN(TestMultEnt)
 #include "tst_multent.moc"

@@ -489,5 +489,5 @@ void TestPortf::sumsPastTheRange()
     QCOMPARE(column(*w, 4), (QStringList{" ", "", "", "", "N/A"}));
 }
 
-QTEST_MAIN(TestPortf)
+VARNOLT_WINDOW_TEST_MAIN(TestPortf)
 #include "tst_portf.moc"

@@ -974,5 +974,5 @@ void TestPortfEdit::deleteKey()
     QCOMPARE(memo.field(0).toString(), QStringLiteral("july"));
 }
 
-QTEST_MAIN(TestPortfEdit)
+VARNOLT_WINDOW_TEST_MAIN(TestPortfEdit)
 #include "tst_portfedit.moc"

@@ -930,5 +930,5 @@ void TestPortfMult::storedSumsPastTheRange()
     QCOMPARE(column(*w, 3), (QStringList{"", "", "N/A", "N/A", ""}));
 }
 
-QTEST_MAIN(TestPortfMult)
+VARNOLT_WINDOW_TEST_MAIN(TestPortfMult)
 #include "tst_portfmult.moc"

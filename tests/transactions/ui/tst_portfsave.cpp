@@ -573,5 +573,5 @@ void TestPortfSave::blockDelete()
         QVERIFY(!w->BlockArmed);
 }
 
-QTEST_MAIN(TestPortfSave)
+VARNOLT_WINDOW_TEST_MAIN(TestPortfSave)
 #include "tst_portfsave.moc"
