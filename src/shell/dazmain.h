@@ -69,9 +69,12 @@ public:
     void Toolbar1_ButtonClick(const QString &key);
     void Toolbar1_ButtonMenuClick(const QString &key);
     // Closes every window but this one, the help browser, the report and the graph windows.
-    // False when one of them stayed open (a typed record the user kept): the command that asked
-    // does not run.
-    bool CloseChildForms();
+    // A window holding typed entries not saved (TypedEntries) closes only when the user lets
+    // them go, or stays without a question (TypedWindows::Keep: a menu only opened). False when
+    // one of them stayed open (so also a typed record the user kept in the transaction window):
+    // the command that asked does not run.
+    enum class TypedWindows { Ask, Keep };
+    bool CloseChildForms(TypedWindows typed = TypedWindows::Ask);
     // Runs the work of an event handler. An error that escapes it is shown with its number, and
     // the program goes on: its database open, the gauge hidden, the normal pointer back.
     void runHandler(const std::function<void()> &work);
