@@ -267,9 +267,26 @@ void DAZMain::applyMinimumHeight()
     setMinimumHeight(std::max(1, minPx));
 }
 
+void DAZMain::placeOnceFramed()
+{
+    if (!m_placeWhenFramed || frameGeometry() == geometry())
+        return;
+    const Common::MainPlacement wanted = *m_placeWhenFramed;
+    m_placeWhenFramed.reset();
+    if (!isMaximized())
+        setPlacement(wanted);
+}
+
+void DAZMain::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    placeOnceFramed();
+}
+
 void DAZMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
+    placeOnceFramed();
     if (InSetup)
         return;
     if (BannerTop == 0)
@@ -475,8 +492,13 @@ void DAZMain::Form_Load()
     const Common::MainPlacement wanted = placement();
     show();
     letEventsRun();
-    if (!isMaximized())
+    if (!isMaximized()) {
         setPlacement(wanted);
+        // Not framed yet, the client area took the whole placement, and the frame added later
+        // made the window larger by the frame at every start.
+        if (frameGeometry() == geometry())
+            m_placeWhenFramed = wanted;
+    }
     Toolbar1->raise();
     // 9.
     if (!m_newDbPending && openWithRecovery() == OpenResult::Ended)

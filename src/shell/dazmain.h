@@ -149,6 +149,7 @@ public:
     int BannerTop = 0;
 
 protected:
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -170,6 +171,8 @@ private:
     void buildHiddenControls();
     void placeBanner();
     void applyMinimumHeight();
+    // Sets the placement of the last run again once the window manager has framed the window.
+    void placeOnceFramed();
     // First-run test of the load step, and the silent creation of a missing default database.
     bool isFirstRun();
     // Tests CurDbPath as the opener will read it (MODULE1::OpenMainTables); every failure goes
@@ -200,6 +203,9 @@ private:
     QWidget *m_client = nullptr;
     QLabel *m_statusLabel = nullptr;
     std::optional<ProgressBarGauge> m_gauge;
+    // The placement of the last run while the window has no frame yet: the window manager
+    // frames it some time after it shows, and only then is the client area known.
+    std::optional<Common::MainPlacement> m_placeWhenFramed;
     bool m_newDbPending = false;
     bool m_inUnload = false;
     bool m_programEnded = false;
