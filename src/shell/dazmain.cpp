@@ -277,16 +277,19 @@ void DAZMain::placeOnceFramed()
         setPlacement(wanted);
 }
 
-void DAZMain::moveEvent(QMoveEvent *event)
+bool DAZMain::event(QEvent *event)
 {
-    QMainWindow::moveEvent(event);
-    placeOnceFramed();
+    const bool handled = QMainWindow::event(event);
+    // The frame comes with the window manager's notice of the move, or is known only by the
+    // next event the window gets after it.
+    if (m_placeWhenFramed)
+        placeOnceFramed();
+    return handled;
 }
 
 void DAZMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    placeOnceFramed();
     if (InSetup)
         return;
     if (BannerTop == 0)

@@ -149,7 +149,7 @@ public:
     int BannerTop = 0;
 
 protected:
-    void moveEvent(QMoveEvent *event) override;
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
