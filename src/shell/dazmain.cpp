@@ -267,6 +267,26 @@ void DAZMain::applyMinimumHeight()
     setMinimumHeight(std::max(1, minPx));
 }
 
+void DAZMain::placeOnceFramed()
+{
+    if (!m_placeWhenFramed || frameGeometry() == geometry())
+        return;
+    const Common::MainPlacement wanted = *m_placeWhenFramed;
+    m_placeWhenFramed.reset();
+    if (!isMaximized())
+        setPlacement(wanted);
+}
+
+bool DAZMain::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // The frame comes with the window manager's notice of the move, or is known only by the
+    // next event the window gets after it.
+    if (m_placeWhenFramed)
+        placeOnceFramed();
+    return handled;
+}
+
 void DAZMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
@@ -475,8 +495,13 @@ void DAZMain::Form_Load()
     const Common::MainPlacement wanted = placement();
     show();
     letEventsRun();
-    if (!isMaximized())
+    if (!isMaximized()) {
         setPlacement(wanted);
+        // Not framed yet, the client area took the whole placement, and the frame added later
+        // made the window larger by the frame at every start.
+        if (frameGeometry() == geometry())
+            m_placeWhenFramed = wanted;
+    }
     Toolbar1->raise();
     // 9.
     if (!m_newDbPending && openWithRecovery() == OpenResult::Ended)

@@ -69,9 +69,12 @@ public:
     void Toolbar1_ButtonClick(const QString &key);
     void Toolbar1_ButtonMenuClick(const QString &key);
     // Closes every window but this one, the help browser, the report and the graph windows.
-    // False when one of them stayed open (a typed record the user kept): the command that asked
-    // does not run.
-    bool CloseChildForms();
+    // A window holding typed entries not saved (TypedEntries) closes only when the user lets
+    // them go, or stays without a question (TypedWindows::Keep: a menu only opened). False when
+    // one of them stayed open (so also a typed record the user kept in the transaction window):
+    // the command that asked does not run.
+    enum class TypedWindows { Ask, Keep };
+    bool CloseChildForms(TypedWindows typed = TypedWindows::Ask);
     // Runs the work of an event handler. An error that escapes it is shown with its number, and
     // the program goes on: its database open, the gauge hidden, the normal pointer back.
     void runHandler(const std::function<void()> &work);
@@ -146,6 +149,7 @@ public:
     int BannerTop = 0;
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -167,6 +171,8 @@ private:
     void buildHiddenControls();
     void placeBanner();
     void applyMinimumHeight();
+    // Sets the placement of the last run again once the window manager has framed the window.
+    void placeOnceFramed();
     // First-run test of the load step, and the silent creation of a missing default database.
     bool isFirstRun();
     // Tests CurDbPath as the opener will read it (MODULE1::OpenMainTables); every failure goes
@@ -197,6 +203,9 @@ private:
     QWidget *m_client = nullptr;
     QLabel *m_statusLabel = nullptr;
     std::optional<ProgressBarGauge> m_gauge;
+    // The placement of the last run while the window has no frame yet: the window manager
+    // frames it some time after it shows, and only then is the client area known.
+    std::optional<Common::MainPlacement> m_placeWhenFramed;
     bool m_newDbPending = false;
     bool m_inUnload = false;
     bool m_programEnded = false;

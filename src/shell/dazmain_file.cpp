@@ -3,6 +3,7 @@
 #include "shell/dazmain.h"
 
 #include "app/state.h"
+#include "common/ui/typedentries.h"
 #include "db/commondb.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
@@ -23,6 +24,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,7 +120,7 @@ void DAZMain::mnuFile_Click(int Index)
 
 void DAZMain::openDataPathPanel()
 {
-    auto *panel = new RptTitle(this);
+    auto *panel = new RptTitle(RptTitle::Face::DataPath, this);
     panel->setExitProgram([this] { mnuFile_Click(int(mnuFile.size()) - 1); });
     panel->show();
 }
@@ -240,8 +243,11 @@ void DAZMain::repairCommand()
 bool DAZMain::exitCommand()
 {
     // The transaction window stays when the user keeps its typed record (Cancel at "Accept this
-    // Record?"): the program does not end under it.
-    if (!closeWindowsNamed({"Portf", "DAZEntry", "HdRept"}))
+    // Record?"), and so does a window whose typed entries the user keeps: the program does not
+    // end under them.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (!std::all_of(windows.begin(), windows.end(), TypedEntries::mayClose) ||
+        !closeWindowsNamed({"Portf", "DAZEntry", "HdRept"}))
         return false;
     // A report run's output that is still open is dropped, and the report file goes.
     if (ReportOutput::reportFileOpen())

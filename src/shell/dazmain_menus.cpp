@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "common/state.h"
 #include "common/ui/desktoptools.h"
+#include "common/ui/typedentries.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
@@ -44,6 +45,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -122,7 +125,8 @@ protected:
     {
         if (watched == m_window && event->type() == QEvent::WindowStateChange && !InSetup &&
             m_window->isMinimized())
-            m_window->runHandler([this] { m_window->CloseChildForms(); });
+            m_window->runHandler(
+                [this] { m_window->CloseChildForms(DAZMain::TypedWindows::Keep); });
         return false;
     }
 
@@ -205,25 +209,45 @@ void DAZMain::buildToolbarButtons()
 void DAZMain::mnuMenu_Click(int Index)
 {
     Q_UNUSED(Index)
-    CloseChildForms();
+    // A window with typed entries stays: the question comes when a command is chosen.
+    CloseChildForms(TypedWindows::Keep);
 }
 
-bool DAZMain::CloseChildForms()
+bool DAZMain::CloseChildForms(TypedWindows typed)
 {
-    bool allClosed = true;
     InSetup = false;
     OpCancelled = false;
     HdgLines = 0;
-    // Last opened first, as the windows were loaded.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
-        QWidget *window = windows.at(i);
+    QList<QPointer<QWidget>> children;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = window->windowType();
-        if (window == this || !window->isVisible() || survivesCleanup(window) ||
-            (type != Qt::Window && type != Qt::Dialog))
+        if (window != this && window->isVisible() && !survivesCleanup(window) &&
+            (type == Qt::Window || type == Qt::Dialog))
+            children.append(window);
+    }
+    // The windows whose typed entries the user keeps stay, and so do the windows they belong
+    // to (Recurring Entries belongs to the transaction window): all of them asked first.
+    QWidgetList kept;
+    for (QWidget *window : std::as_const(children)) {
+        if (typed == TypedWindows::Ask ? !TypedEntries::mayClose(window)
+                                       : TypedEntries::holds(window))
+            kept.append(window);
+    }
+    const auto ownsKept = [&kept](const QWidget *window) {
+        return std::any_of(kept.begin(), kept.end(), [window](const QWidget *k) {
+            for (; k; k = k->parentWidget()) {
+                if (k == window)
+                    return true;
+            }
+            return false;
+        });
+    };
+    bool allClosed = kept.isEmpty();
+    for (const QPointer<QWidget> &window : std::as_const(children)) {
+        if (!window || ownsKept(window))
             continue;
-        // A window may stay: the transaction window whose typed record the user kept (Cancel at
-        // "Accept this Record?"), or whose record could not be stored.
+        // The transaction window stays when the user kept its typed record (Cancel at "Accept
+        // this Record?") or it could not be stored.
         if (!window->close())
             allClosed = false;
     }
@@ -498,7 +522,7 @@ void DAZMain::mnuPF_Click(int Index)
     if (Index == 0) {
         IDAdd::showAdd();
     } else {
-        RORID *window = RORID::instance();
+        RORID *window = RORID::open(FuncMode);
         window->Form_Load();
         window->show();
         // Change/Delete looks at the list; the whole-portfolio operations at the load's verdict.
@@ -589,9 +613,10 @@ void DAZMain::mnuReports_Click(int Index)
     if (Index == 3) {
         // The Report Setup dialog keeps its own mode around this call.
         const QWidget *active = QApplication::activeWindow();
-        if (!active || active->objectName() != QLatin1String("HeaderDlg"))
+        const bool fromSetup = active && active->objectName() == QLatin1String("HeaderDlg");
+        if (!fromSetup)
             FuncMode = Mode::RptTitle;
-        RptTitle::editTitles(this);
+        RptTitle::editTitles(this, fromSetup);
         return;
     }
     setFuncModeOf(QStringLiteral("mnuReports"), Index);

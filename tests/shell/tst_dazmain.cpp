@@ -5,16 +5,23 @@
 
 #include "db/mainformhost.h"
 #include "db/state.h"
+#include "import/ui/importwin.h"
 #include "platform/dao/dao.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/grid.h"
+#include "portfolios/ui/idadd.h"
+#include "report/titlestore.h"
+#include "report/ui/headerdlg.h"
+#include "report/ui/rpttitle.h"
 #include "shell/initandrun.h"
 #include "support/daohelpers.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
+#include "support/ui/modalwait.h"
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
+#include "transactions/ui/multent.h"
 #include "transactions/ui/portf.h"
 
 #include <QAction>
@@ -24,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -225,6 +233,188 @@ private slots:
             QCOMPARE(storedDeposits(), 1);
             QVERIFY(shownWindow(QStringLiteral("DAZEntry")));
         }
+        w.CloseChildForms();
+        MainForm = nullptr;
+    }
+
+    // Report Setup's "Edit Report Title" opens the title editor whatever mode the command run
+    // before it left set: after Set Data Path it opened the data-path panel (whose Save changes
+    // the data folder and ends the program), after Ctrl+T the transaction notice. The mode stays
+    // that of the command.
+    void reportSetupEditsTitles_data()
+    {
+        QTest::addColumn<QString>("array");
+        QTest::addColumn<int>("index");
+        QTest::newRow("File > Set Data Path") << "mnuFile" << 11;
+        QTest::newRow("Ctrl+T") << "mnuTran" << 0;
+        QTest::newRow("Ctrl+M") << "mnuTran" << 1;
+        QTest::newRow("Add Portfolio") << "mnuPF" << 0;
+        QTest::newRow("Change/Delete Portfolio") << "mnuPF" << 1;
+        QTest::newRow("Change Portfolio ID") << "mnuPF" << 5;
+        QTest::newRow("Ctrl+G") << "mnuGraph" << 0;
+        QTest::newRow("Rolling Period Return") << "mnuGraph" << 2;
+        QTest::newRow("Rate of Return") << "mnuPerformance" << 1;
+        QTest::newRow("Listings > Portfolio ID's") << "mnuReports" << 1;
+        QTest::newRow("User Defined Import") << "mnuCnv" << 3;
+    }
+    void reportSetupEditsTitles()
+    {
+        QFETCH(QString, array);
+        QFETCH(int, index);
+        DbFixture db;
+        addTwoBalances(db);
+        QVERIFY(TitleStore::save(QStringLiteral("Quarterly review"), nullptr));
+        const QString dataPath = Settings::getSetting(QStringLiteral("DataPath"));
+        DAZMain w;
+        MainForm = &w;
+        w.show();
+        w.Menus.action(array, index)->trigger();
+        const QString mode = FuncMode;
+        QVERIFY(!mode.isEmpty());
+        w.CloseChildForms();
+        QString caption, text;
+        bool editor = false;
+        ModalWait::whenShown<HeaderDlg>([&](HeaderDlg *setup) {
+            QVERIFY(setup);
+            ModalWait::whenShown<RptTitle>([&](RptTitle *title) {
+                QVERIFY(title);
+                caption = title->windowTitle();
+                editor = title->isEditor() && title->TxtTitle->isVisibleTo(title) &&
+                         !title->TxtTitle->isReadOnly();
+                text = title->TxtTitle->toPlainText();
+                title->CmdExit->click();
+            });
+            QTest::mouseClick(setup->CmdEdit, Qt::LeftButton);
+            setup->reject();
+        });
+        HeaderDlg::run(80, &w);
+        QCOMPARE(caption, QStringLiteral("Report Title"));
+        QVERIFY(editor);
+        QCOMPARE(text.trimmed(), QStringLiteral("Quarterly review"));
+        QCOMPARE(FuncMode.text(), mode);
+        QCOMPARE(Settings::getSetting(QStringLiteral("DataPath")), dataPath);
+        QVERIFY(!w.Exiting);
+        w.CloseChildForms();
+        MainForm = nullptr;
+    }
+
+    // A window holding typed entries not saved, then a main-window command: the command asks,
+    // and No keeps the window with every entry and does not run; Yes closes it and runs. The
+    // window went without a word and its entries with it (Add Portfolio's ID and name typed,
+    // then Ctrl+T). Opening a menu only leaves such a window as it is; a window with nothing
+    // typed closes without a question.
+    void commandAsksForTypedEntries_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("route"); // the command: a menu item, the toolbar, File > Exit
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("Add Portfolio, Ctrl+T, No") << "IDAdd"
+                                                   << "menu" << true << false;
+        QTest::newRow("Add Portfolio, Ctrl+T, Yes") << "IDAdd"
+                                                    << "menu" << true << true;
+        QTest::newRow("Add Portfolio, toolbar, No") << "IDAdd"
+                                                    << "toolbar" << true << false;
+        QTest::newRow("Add Portfolio, File > Exit, No") << "IDAdd"
+                                                        << "exit" << true << false;
+        QTest::newRow("Add Portfolio, nothing typed") << "IDAdd"
+                                                      << "menu" << false << true;
+        QTest::newRow("Set Data Path, No") << "RptTitle"
+                                           << "menu" << true << false;
+        QTest::newRow("Set Data Path, nothing typed") << "RptTitle"
+                                                      << "menu" << false << true;
+        QTest::newRow("Recurring Entries, No") << "MultEnt"
+                                               << "menu" << true << false;
+        QTest::newRow("Recurring Entries, Yes") << "MultEnt"
+                                                << "menu" << true << true;
+        QTest::newRow("Recurring Entries, nothing typed") << "MultEnt"
+                                                          << "menu" << false << true;
+        QTest::newRow("import definition, No") << "Import"
+                                               << "toolbar" << true << false;
+        QTest::newRow("import definition, nothing typed") << "Import"
+                                                          << "toolbar" << false << true;
+    }
+    void commandAsksForTypedEntries()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, route);
+        QFETCH(bool, typed);
+        QFETCH(bool, letGo);
+        DbFixture db;
+        addTwoBalances(db);
+        const QString dataPath = Settings::getSetting(QStringLiteral("DataPath"));
+        DAZMain w;
+        MainForm = &w;
+        w.show();
+        QPointer<QLineEdit> box;
+        QString entry;
+        if (window == u"IDAdd") {
+            w.Menus.action(QStringLiteral("mnuPF"), 0)->trigger();
+            auto *add = qobject_cast<IDAdd *>(shownWindow(window));
+            QVERIFY(add);
+            if (typed)
+                QTest::keyClicks(add->TxtID, QStringLiteral("B"));
+            box = add->TxtName;
+            entry = QStringLiteral("Beta");
+        } else if (window == u"RptTitle") {
+            w.Menus.action(QStringLiteral("mnuFile"), 11)->trigger();
+            auto *panel = qobject_cast<RptTitle *>(shownWindow(window));
+            QVERIFY(panel);
+            box = panel->TxtDataPath;
+            box->selectAll();
+            entry = QStringLiteral("/srv/elsewhere");
+        } else if (window == u"MultEnt") {
+            w.Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
+            auto *portf = qobject_cast<Portf *>(shownWindow(QStringLiteral("Portf")));
+            QVERIFY(portf);
+            portf->CmdMult->click();
+            auto *recurring = qobject_cast<MultEnt *>(shownWindow(window));
+            QVERIFY(recurring);
+            box = recurring->TxtAmt;
+            entry = QStringLiteral("25");
+        } else {
+            w.Menus.action(QStringLiteral("mnuCnv"), 3)->trigger();
+            auto *import = qobject_cast<Import *>(shownWindow(window));
+            QVERIFY(import);
+            box = import->TxtComment;
+            entry = QStringLiteral("Bank statement");
+        }
+        const QPointer<QWidget> opened = shownWindow(window);
+        const QString title = opened->windowTitle();
+        if (typed) {
+            box->setFocus();
+            QTest::keyClicks(box, entry);
+            // Opening a menu asks nothing and leaves the window.
+            emit w.mnuMenu[3]->aboutToShow();
+            QVERIFY(opened && opened->isVisible());
+            QVERIFY(box->text().endsWith(entry));
+            Messages::Test::answer(letGo ? Messages::Yes : Messages::No,
+                                   QStringLiteral("holds entries that are not saved"));
+        }
+        if (route == u"menu")
+            w.Menus.action(QStringLiteral("mnuPerformance"), 1)->trigger();
+        else if (route == u"toolbar")
+            w.Toolbar1_ButtonClick(QStringLiteral("DAZRpt"));
+        else
+            w.CmdExit_Click();
+        QCOMPARE(Messages::Test::shownTexts().size(), typed ? 1 : 0);
+        if (typed) {
+            QVERIFY(Messages::Test::shownTexts().constFirst().contains(title));
+            QCOMPARE(Messages::Test::shown().constFirst().defaultButton, Messages::DefaultSecond);
+        }
+        QTRY_COMPARE(bool(shownWindow(window)), !letGo);
+        QCOMPARE(bool(shownWindow(QStringLiteral("DAZEntry"))), letGo);
+        if (!letGo) {
+            QVERIFY(box);
+            QVERIFY(box->text().endsWith(entry));
+            QVERIFY(w.isVisible());
+            QVERIFY(!w.Exiting);
+            QVERIFY(TranDb.isOpen());
+        }
+        QCOMPARE(NameInfoTbl.recordCount(), 1);
+        QCOMPARE(Settings::getSetting(QStringLiteral("DataPath")), dataPath);
+        if (!letGo)
+            Messages::Test::answer(Messages::Yes, QStringLiteral("holds entries"));
         w.CloseChildForms();
         MainForm = nullptr;
     }

@@ -3,6 +3,7 @@
 #include "app/state.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
+#include "shell/placement.h"
 #include "support/allstate.h"
 
 #include "db/commondb.h"
@@ -25,8 +26,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMoveEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <memory>
 
 using FileHelpers::bytesOf;
@@ -42,6 +45,20 @@ const QString CannotRepair = QStringLiteral("Varnolt cannot repair database.");
 const QString WhatsNew =
     QStringLiteral("Do you want to review a summary of changes and new features in version 1?");
 } // namespace
+
+// A window manager that frames a window some time after it shows, as a stacking one under X
+// does: the window shows without a frame, and frame() gives it one and tells it of the move.
+void frameLater(QWidget *window)
+{
+    window->setWindowFlag(Qt::FramelessWindowHint, false);
+    window->show();
+    QWindow *handle = window->windowHandle();
+    handle->destroy();
+    handle->create();
+    handle->setVisible(true);
+    QMoveEvent moved(window->pos(), window->pos());
+    QCoreApplication::sendEvent(window, &moved);
+}
 
 class TestStartUp : public QObject
 {
@@ -452,6 +469,41 @@ private slots:
         m_main->close();
         QCOMPARE(Settings::getSetting("DAZMainWidth").toDouble(), p.Width);
         QCOMPARE(Settings::getSetting("DAZMainLeft").toDouble(), p.Left);
+    }
+
+    // Three starts and exits under a window manager that frames the main window only after it
+    // shows, as a stacking one under X does: each start comes back at the size the last one
+    // left. The client area took the whole saved frame and the frame came on top, so the
+    // window grew by its frame at every start (760x137, 764x168, 768x199 in the client).
+    void placementKeptOverStarts()
+    {
+        Settings::saveSetting("Version", "1");
+        makeDatabase(vnPath());
+        const QStringList saved{"11400", "2520", "450", "600"};
+        const char *const keys[] = {"DAZMainWidth", "DAZMainHeight", "DAZMainTop", "DAZMainLeft"};
+        for (int i = 0; i < 4; ++i)
+            Settings::saveSetting(keys[i], saved[i]);
+        start(); // the window metrics of the run
+        m_main->Exiting = true;
+        m_main.reset();
+        for (int run = 1; run <= 3; ++run) {
+            MODULE1::CloseDB();
+            DAZMain main;
+            main.setWindowFlag(Qt::FramelessWindowHint);
+            main.Form_Load();
+            QCOMPARE(main.frameGeometry(), main.geometry());
+            frameLater(&main);
+            QVERIFY(main.frameGeometry() != main.geometry());
+            const Common::MainPlacement p = main.placement();
+            QCOMPARE(p.Width, saved[0].toDouble());
+            QCOMPARE(p.Height, saved[1].toDouble());
+            Common::SaveMainPlacement(QStringLiteral("DAZ"));
+            QStringList now;
+            for (const char *key : keys)
+                now << Settings::getSetting(QLatin1String(key));
+            QCOMPARE(now, saved);
+            main.Exiting = true;
+        }
     }
 
     // Esc runs File > Exit, which closes the database, removes the work files and ends the

@@ -205,14 +205,11 @@ void Import::CmdImp_Click()
     // without it no record would have a portfolio to match).
     QString single;
     if (OptPf[1]->isChecked()) {
-        const QString mode = FuncMode;
-        FuncMode = Mode::ImpUserTranID;
         CurPfID.clear();
-        RORID *pick = RORID::instance();
+        RORID *pick = RORID::open(Mode::ImpUserTranID);
         if (pick->Form_Load())
             pick->exec();
         RORID::unload();
-        FuncMode.setText(mode);
         single = CurPfID.trimmed();
         if (single.isEmpty() || OpCancelled) {
             OpCancelled = false;

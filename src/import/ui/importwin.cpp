@@ -111,7 +111,7 @@ Import *Import::openUserDefined(QWidget *mainWindow)
     return window;
 }
 
-Import::Import() : QDialog(nullptr)
+Import::Import() : QDialog(nullptr), TypedEntries(this)
 {
     setObjectName(QStringLiteral("Import"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -427,6 +427,7 @@ void Import::Form_Load()
     m_helpId = m_ownHelpId;
     Common::StretchForm(this, 500);
     InSetup = false;
+    markSaved();
 }
 
 void Import::InitScrTran()
@@ -877,6 +878,7 @@ void Import::LoadMacro()
     InSetup = false;
     MacroSaved = QStringLiteral("Y");
     MacroChanged = false;
+    markSaved();
 }
 
 void Import::CmdAdd_Click()
@@ -924,6 +926,7 @@ void Import::CmdSave_Click()
         throw;
     }
     FillMacroList();
+    markSaved();
 }
 
 void Import::SaveMacro(const QString &name)

@@ -2,6 +2,7 @@
 // set up anew from FuncMode at every opening.
 #pragma once
 
+#include "common/ui/typedentries.h"
 #include "import/importdefs.h"
 #include "import/readers.h"
 
@@ -20,7 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
-class Import : public QDialog
+class Import : public QDialog, public TypedEntries
 {
     Q_OBJECT
 

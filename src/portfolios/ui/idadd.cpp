@@ -107,7 +107,7 @@ void IDAdd::showAdd(bool focusId)
     } else {
         FuncMode = Mode::PFAdd;
         CurPfID = QStringLiteral("   ");
-        s_window = new IDAdd;
+        s_window = new IDAdd(Face::Add);
         s_window->Form_Load();
         s_window->show();
         if (s_notice) {
@@ -125,13 +125,14 @@ bool IDAdd::showChange()
         bringToFront();
         return false;
     }
-    s_window = new IDAdd;
+    s_window = new IDAdd(Face::Change);
     s_window->Form_Load();
     s_window->exec();
     return true;
 }
 
-IDAdd::IDAdd() : QDialog(mainWindow())
+IDAdd::IDAdd(Face face)
+    : QDialog(mainWindow()), TypedEntries(this), m_addMode(face == Face::Add || PfNotFound)
 {
     setObjectName(QStringLiteral("IDAdd"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -282,7 +283,6 @@ void IDAdd::Form_Load()
     m_placeTop = top;
     m_placeWidth = outer;
 
-    m_addMode = FuncMode == Mode::PFAdd || PfNotFound;
     TxtID->setEnabled(false);
     if (m_addMode) {
         setWindowTitle(QStringLiteral("Create New Portfolio in Current Database"));
@@ -309,6 +309,7 @@ void IDAdd::Form_Load()
     }
     InSetup = false;
     enableSave();
+    markSaved();
     if (nameInfoEmpty() && m_addMode) {
         m_placeLeft = 0;
         if (!s_notice)

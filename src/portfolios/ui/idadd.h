@@ -1,6 +1,8 @@
 // The portfolio record window IDAdd: adds a portfolio, or changes or deletes one.
 #pragma once
 
+#include "common/ui/typedentries.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -13,7 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class IDAdd : public QDialog
+class IDAdd : public QDialog, public TypedEntries
 {
     Q_OBJECT
 
@@ -63,7 +65,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    IDAdd();
+    // The face its opener asks for: a new portfolio, or the one in CurPfID to change (shown to
+    // add when it is not stored, PfNotFound).
+    enum class Face { Add, Change };
+    explicit IDAdd(Face face);
     void Form_Load();
     void SetIDLayout();
     void SetPfData();

@@ -39,9 +39,9 @@ void place(QWidget *w, int left, int top, int width, int height)
                    Screen::twipsToPixelsX(width), Screen::twipsToPixelsY(height));
 }
 
-bool pickMode()
+bool pickMode(const FuncModeValue &mode)
 {
-    return FuncMode == Mode::PFChgDel || FuncMode == Mode::ImpUserTranID;
+    return mode == Mode::PFChgDel || mode == Mode::ImpUserTranID;
 }
 
 bool isEnter(const QKeyEvent *key)
@@ -63,8 +63,16 @@ const QString PickTip =
 
 RORID *RORID::instance()
 {
+    return s_window;
+}
+
+RORID *RORID::open(const FuncModeValue &mode)
+{
+    // A window left from another command is none for this one.
+    if (s_window && s_window->m_mode.text() != mode.text())
+        delete s_window.data();
     if (!s_window)
-        s_window = new RORID;
+        s_window = new RORID(mode);
     return s_window;
 }
 
@@ -76,7 +84,7 @@ void RORID::unload()
     }
 }
 
-RORID::RORID() : QDialog(nullptr)
+RORID::RORID(const FuncModeValue &mode) : QDialog(nullptr), m_mode(mode)
 {
     setObjectName(QStringLiteral("RORID"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -178,7 +186,7 @@ RORID::RORID() : QDialog(nullptr)
             }));
     // A choice with the mouse counts as OK, also when it is the line already chosen.
     connect(CboID, &QComboBox::activated, this, EventGuard::guarded([this] {
-                if (!InSetup && pickMode() && ClickPicks)
+                if (!InSetup && pickMode(m_mode) && ClickPicks)
                     CmdOK_Click();
             }));
     connect(CboID2, &QComboBox::currentIndexChanged, this, EventGuard::guarded([this] {
@@ -231,10 +239,10 @@ bool RORID::Form_Load()
     OptPf[order]->setChecked(true);
     InSetup = false;
 
-    const Portfolios::RoridMode &mode = Portfolios::roridMode(FuncMode);
+    const Portfolios::RoridMode &mode = Portfolios::roridMode(m_mode);
     setWindowTitle(mode.caption);
     m_helpId = mode.helpContext;
-    if (FuncMode == Mode::PFMerge) {
+    if (m_mode == Mode::PFMerge) {
         TxtNew->setToolTip(QStringLiteral(
             "Enter Portfolio ID of portfolio that contains no transaction records."));
         FrmPf2->show();
@@ -264,13 +272,13 @@ bool RORID::Form_Load()
         const int top = (above->geometry().bottom() + 1) * Screen::TppY() + 60;
         place(TxtNew, 2000, top, 700, 315);
         place(LblNew, FrameLeft + 120, top + 30, 1800, 300);
-        if (FuncMode == Mode::PFReName)
+        if (m_mode == Mode::PFReName)
             LblNew->setToolTip(QStringLiteral("Enter ID of renamed portfolio."));
     }
     if (mode.secondPicker)
         Common::FillPfLists(form(), CboID2, QString(), LastPfID);
     Common::FillPfLists(form(), CboID, QString(), LastPfID);
-    if (FuncMode == Mode::ImpUserTranID)
+    if (m_mode == Mode::ImpUserTranID)
         CmdOK->setEnabled(!TxtID->text().trimmed().isEmpty());
 
     // Placement: at the main window's left edge, below its toolbar, inside the screen.
@@ -322,13 +330,13 @@ void RORID::TxtID_Change()
         return;
     }
     CmdOK->setEnabled(!TxtID->text().trimmed().isEmpty());
-    if (pickMode())
+    if (pickMode(m_mode))
         return;
     CmdOK->setEnabled(false);
     MODULE1::SeekNameInfo(TxtID->text().trimmed());
     if (PfNotFound)
         return;
-    if (FuncMode == Mode::PFMerge)
+    if (m_mode == Mode::PFMerge)
         MergeOK();
     else
         DupOK();
@@ -340,7 +348,7 @@ void RORID::leaveIdBox(QLineEdit *box, QComboBox *combo, int base)
     const QString listed = GetID(combo, OptPf[base], OptPf[base + 1]);
     if (id == listed || id.isEmpty())
         return;
-    if (base == 0 && pickMode())
+    if (base == 0 && pickMode(m_mode))
         CmdOK->setEnabled(true);
     try {
         MODULE1::SeekNameInfo(id);
@@ -362,7 +370,7 @@ void RORID::TxtID2_Change()
 {
     CmdOK->setEnabled(false);
     MODULE1::SeekNameInfo(TxtID2->text().trimmed());
-    if (!PfNotFound && FuncMode == Mode::PFMerge)
+    if (!PfNotFound && m_mode == Mode::PFMerge)
         MergeOK();
 }
 
@@ -371,7 +379,7 @@ void RORID::TxtAcct_Enter()
     MODULE1::ChkAcctNum(form(), CboID, TxtID, TxtAcct);
     const bool found = !PfNotFound;
     OpCancelled = false;
-    if (found && pickMode()) {
+    if (found && pickMode(m_mode)) {
         CmdOK->setFocus();
         if (BalRs.isOpen() && BalRs.recordCount() == 1)
             CmdOK_Click();
@@ -423,13 +431,13 @@ void RORID::TxtNew_Change()
 
 void RORID::CheckOK()
 {
-    CmdOK->setEnabled(Portfolios::checkOK(FuncMode, TxtID->text(), TxtID2->text(), TxtNew->text()));
+    CmdOK->setEnabled(Portfolios::checkOK(m_mode, TxtID->text(), TxtID2->text(), TxtNew->text()));
 }
 
 void RORID::DupOK()
 {
     QString message;
-    const bool ok = Portfolios::dupOK(FuncMode, TxtID->text(), TxtNew->text(), &message);
+    const bool ok = Portfolios::dupOK(m_mode, TxtID->text(), TxtNew->text(), &message);
     if (!message.isEmpty())
         showInfo(message);
     if (ok)
@@ -450,14 +458,14 @@ void RORID::CmdOK_Click()
 {
     MODULE1::SeekNameInfo(TxtID->text());
     const QString id = TxtID->text().toUpper().leftJustified(3, QLatin1Char(' '), true);
-    if (FuncMode == Mode::ImpUserTranID) {
+    if (m_mode == Mode::ImpUserTranID) {
         CurPfID = id;
         hide();
         if (isModal())
             done(Accepted);
         return;
     }
-    if (FuncMode == Mode::PFChgDel) {
+    if (m_mode == Mode::PFChgDel) {
         CurPfID = id;
         ClickPicks = false;
         if (!IDAdd::showChange())
@@ -468,11 +476,11 @@ void RORID::CmdOK_Click()
         Common::FillPfLists(form(), CboID, QString(), CurPfID);
         return;
     }
-    if (FuncMode == Mode::PFDup)
+    if (m_mode == Mode::PFDup)
         DupPf();
-    else if (FuncMode == Mode::PFReName)
+    else if (m_mode == Mode::PFReName)
         RenamePf();
-    else if (FuncMode == Mode::PFMerge)
+    else if (m_mode == Mode::PFMerge)
         MergePf();
 }
 
@@ -570,9 +578,9 @@ bool RORID::eventFilter(QObject *watched, QEvent *event)
             bool used = true;
             EventGuard::run([&] {
                 if (watched == CboID) {
-                    if (FuncMode == Mode::PFMerge)
+                    if (m_mode == Mode::PFMerge)
                         CboID2->setFocus();
-                    else if (pickMode())
+                    else if (pickMode(m_mode))
                         CmdOK->setFocus();
                     else
                         TxtNew->setFocus();
@@ -582,7 +590,7 @@ bool RORID::eventFilter(QObject *watched, QEvent *event)
                     if (!TxtID->text().trimmed().isEmpty()) {
                         PfNotFound = true;
                         const bool found = MODULE1::ChkCboID(form(), CboID, TxtID);
-                        if (found && pickMode()) {
+                        if (found && pickMode(m_mode)) {
                             CmdOK_Click();
                             return;
                         }

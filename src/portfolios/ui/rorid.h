@@ -2,6 +2,7 @@
 // then starts the whole-portfolio operation of its function code.
 #pragma once
 
+#include "app/modes.h"
 #include "common/ui/formcontrols.h"
 
 #include <QDialog>
@@ -20,12 +21,16 @@ class RORID : public QDialog
     Q_OBJECT
 
 public:
-    // The one window, made on first use.
+    // The one window, made for `mode` on first use: the function code of the command that
+    // opens it ("PFChgDel", "PFMerge", "PFDup", "PFReName", "ImpUserTranID") is its face for as
+    // long as it is open, whatever mode a later command sets.
+    static RORID *open(const FuncModeValue &mode);
+    // The open window, or null.
     static RORID *instance();
     // Closes the window (an unload the program asks for, which is no cancel).
     static void unload();
 
-    // Builds the window for FuncMode; false when the database holds no portfolio (OpCancelled).
+    // Builds the window for its mode; false when the database holds no portfolio (OpCancelled).
     bool Form_Load();
     int helpContextId() const { return m_helpId; }
 
@@ -64,7 +69,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    RORID();
+    explicit RORID(const FuncModeValue &mode);
     Common::PickerForm form() const;
     void OptPf_Click(int index);
     void CboID_Click();
@@ -78,6 +83,7 @@ private:
     void TxtNew_Change();
     void showInfo(const QString &message);
 
+    FuncModeValue m_mode;
     int m_helpId = 2010;
     bool m_programClose = false;
 };

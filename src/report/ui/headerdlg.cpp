@@ -259,9 +259,7 @@ void HeaderDlg::marginChanged()
 
 void HeaderDlg::editTitles()
 {
-    const QString mode = FuncMode;
-    RptTitle::editTitles(this);
-    FuncMode.setText(mode);
+    RptTitle::editTitles(this, true);
     const int rows = titleRowCount();
     if (numberOf(TxtLines) > rows) {
         const QSignalBlocker quiet(TxtLines);

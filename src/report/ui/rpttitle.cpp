@@ -82,16 +82,8 @@ QString transactionNotice()
 
 } // namespace
 
-RptTitle::Face RptTitle::faceFor(const QString &funcMode)
-{
-    if (funcMode == Mode::DataPath)
-        return Face::DataPath;
-    if (funcMode == Mode::PFSingle)
-        return Face::PfSingle;
-    return Face::Editor;
-}
-
-RptTitle::RptTitle(QWidget *parent, QWidget *beside) : QDialog(parent), m_face(faceFor(FuncMode))
+RptTitle::RptTitle(Face face, QWidget *parent, QWidget *beside)
+    : QDialog(parent), TypedEntries(this), m_face(face)
 {
     setObjectName(QStringLiteral("RptTitle"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
@@ -119,6 +111,7 @@ RptTitle::RptTitle(QWidget *parent, QWidget *beside) : QDialog(parent), m_face(f
         move(main->geometry().left(), main->geometry().top() + 2 * Gap);
     switch (m_face) {
     case Face::Editor:
+    case Face::SetupEditor:
         buildEditor();
         break;
     case Face::DataPath:
@@ -129,11 +122,12 @@ RptTitle::RptTitle(QWidget *parent, QWidget *beside) : QDialog(parent), m_face(f
         break;
     }
     fitToScreen();
+    markSaved();
 }
 
-void RptTitle::editTitles(QWidget *parent)
+void RptTitle::editTitles(QWidget *parent, bool fromReportSetup)
 {
-    auto *form = new RptTitle(parent);
+    auto *form = new RptTitle(fromReportSetup ? Face::SetupEditor : Face::Editor, parent);
     form->setWindowModality(Qt::ApplicationModal);
     form->exec();
 }
@@ -142,6 +136,7 @@ QString RptTitle::helpTopic() const
 {
     switch (m_face) {
     case Face::Editor:
+    case Face::SetupEditor:
         return QStringLiteral("Create_a_Report_Header_Title");
     case Face::DataPath:
         return QStringLiteral("Set_Data_Path");
@@ -167,7 +162,7 @@ void RptTitle::buildEditor()
     const int width = main ? main->width() : 640;
     // Opened from Report Setup the form keeps its design height.
     const int height =
-        FuncMode == Mode::RptTitle ? CmdOK->sizeHint().height() + 3 * Gap + textHeight : 6150 / 15;
+        m_face == Face::Editor ? CmdOK->sizeHint().height() + 3 * Gap + textHeight : 6150 / 15;
     resize(width, height);
 }
 
@@ -241,6 +236,7 @@ void RptTitle::layoutFace()
     const QSize button = CmdOK->sizeHint();
     switch (m_face) {
     case Face::Editor:
+    case Face::SetupEditor:
         CmdOK->setGeometry(w - button.width() - Gap, Gap, button.width(), button.height());
         CmdExit->setGeometry(CmdOK->geometry());
         CmdOK->raise();

@@ -1,7 +1,9 @@
-// RptTitle: the Report Title editor and the form's other faces, chosen by FuncMode at load: the
-// Set Data Path panel ("DataPath") and the first-transaction notice ("PFSingle"). The New
-// Database notice is the shell's NewDbNotice, the new-portfolio notice the portfolios' NewPfNotice.
+// RptTitle: the Report Title editor and the form's other faces, each named by the code that opens
+// it: the Set Data Path panel and the first-transaction notice. The New Database notice is the
+// shell's NewDbNotice, the new-portfolio notice the portfolios' NewPfNotice.
 #pragma once
+
+#include "common/ui/typedentries.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -14,21 +16,23 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class RptTitle : public QDialog
+class RptTitle : public QDialog, public TypedEntries
 {
     Q_OBJECT
 public:
-    enum class Face { Editor, DataPath, PfSingle };
-    static Face faceFor(const QString &funcMode);
+    // The editor from the Listings menu (as tall as the title), the editor from Report Setup
+    // (its design height), the Set Data Path panel, the first-transaction notice.
+    enum class Face { Editor, SetupEditor, DataPath, PfSingle };
 
-    // Loads the face FuncMode selects. `beside` is the transaction window the notice stands next
-    // to.
-    explicit RptTitle(QWidget *parent = nullptr, QWidget *beside = nullptr);
+    // Loads the face its opener asks for, whatever mode an earlier command left set. `beside` is
+    // the transaction window the notice stands next to.
+    RptTitle(Face face, QWidget *parent, QWidget *beside = nullptr);
 
-    // The editor, modal: from the Listings menu and from Report Setup.
-    static void editTitles(QWidget *parent);
+    // The editor, modal: from the Listings menu, or from Report Setup.
+    static void editTitles(QWidget *parent, bool fromReportSetup);
 
     Face face() const { return m_face; }
+    bool isEditor() const { return m_face == Face::Editor || m_face == Face::SetupEditor; }
     QString helpTopic() const;
     // Sets the form up as the Set Data Path panel.
     void SetDataPath();

@@ -117,7 +117,7 @@ void MultEnt::openFrom(Portf *portf)
 }
 
 MultEnt::MultEnt(QWidget *opener)
-    : QDialog(opener), m_pfId(CurPfID), m_pfLabel(portfolioLabel(CurPfID))
+    : QDialog(opener), TypedEntries(this), m_pfId(CurPfID), m_pfLabel(portfolioLabel(CurPfID))
 {
     setObjectName(QStringLiteral("MultEnt"));
     setWindowTitle(m_pfLabel.isEmpty() ? QStringLiteral("Recurring Entries")
@@ -265,6 +265,7 @@ MultEnt::MultEnt(QWidget *opener)
             EventGuard::guarded([this](int value) { scrolled(VscEndDt, value); }));
 
     Form_Load(opener);
+    markSaved();
 }
 
 void MultEnt::Form_Load(QWidget *opener)

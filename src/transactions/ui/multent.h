@@ -2,6 +2,7 @@
 // date of a daily to yearly schedule between two dates, written for the current portfolio.
 #pragma once
 
+#include "common/ui/typedentries.h"
 #include "transactions/recurring.h"
 
 #include <QDialog>
@@ -17,7 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollBar;
 
-class MultEnt : public QDialog
+class MultEnt : public QDialog, public TypedEntries
 {
     Q_OBJECT
 

@@ -522,7 +522,7 @@ void Portf::CboID_Click()
     if (PortfTbl.isOpen() && PortfTbl.recordCount() == 0) {
         // No transaction in the database yet: the panel on recording them stands beside.
         if (!m_notice)
-            m_notice = new RptTitle(this, this);
+            m_notice = new RptTitle(RptTitle::Face::PfSingle, this, this);
         m_notice->show();
     }
     if (OpCancelled)

@@ -43,7 +43,7 @@ void addThree(DbFixture &db)
 RORID *open(const QString &funcMode)
 {
     FuncMode.setText(funcMode);
-    RORID *w = RORID::instance();
+    RORID *w = RORID::open(FuncMode);
     w->Form_Load();
     w->show();
     return w;
@@ -435,9 +435,8 @@ private slots:
         QFETCH(bool, cancelled);
         DbFixture db;
         addThree(db);
-        FuncMode = Mode::ImpUserTranID;
         CurPfID = QStringLiteral("   ");
-        RORID *w = RORID::instance();
+        RORID *w = RORID::open(Mode::ImpUserTranID);
         w->Form_Load();
         QVERIFY(w->CmdOK->isEnabled());
         QTimer::singleShot(0, [w, how] {

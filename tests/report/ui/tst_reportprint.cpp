@@ -629,8 +629,7 @@ private slots:
         QFETCH(QStringList, stored);
         DbFixture db;
         QVERIFY(TitleStore::save(QStringLiteral("a\nb\nc\nd\ne"), nullptr));
-        FuncMode = Mode::RptTitle;
-        auto *form = new RptTitle;
+        auto *form = new RptTitle(RptTitle::Face::Editor, nullptr);
         QCOMPARE(form->windowTitle(), QStringLiteral("Report Title"));
         QCOMPARE(form->TxtTitle->toPlainText(), QStringLiteral("a\nb\nc\nd\ne\n"));
         form->show();
@@ -642,7 +641,7 @@ private slots:
         // An empty title keeps the editor open.
         QCOMPARE(guard.isNull() || !guard->isVisible(), !typed.isEmpty());
         if (!stored.isEmpty()) {
-            RptTitle again;
+            RptTitle again(RptTitle::Face::Editor, nullptr);
             QCOMPARE(again.TxtTitle->toPlainText().section(QLatin1Char('\n'), 0, 0),
                      stored[0].trimmed());
         }
@@ -655,8 +654,7 @@ private slots:
     {
         DbFixture db;
         QVERIFY(TitleStore::save(QStringLiteral("Old title"), nullptr));
-        FuncMode = Mode::RptTitle;
-        RptTitle form;
+        RptTitle form(RptTitle::Face::Editor, nullptr);
         form.show();
         form.TxtTitle->clear();
         form.TxtTitle->setFocus();
@@ -692,8 +690,7 @@ private slots:
             if (line == 1)
                 throw dao::DaoError(error, QStringLiteral("write failed"));
         });
-        FuncMode = Mode::RptTitle;
-        RptTitle form;
+        RptTitle form(RptTitle::Face::Editor, nullptr);
         form.show();
         form.TxtTitle->setPlainText(QStringLiteral("New one\nNew two"));
         Messages::Test::answer(Messages::Ok);
@@ -714,8 +711,7 @@ private slots:
             if (line == 1)
                 throw std::bad_alloc();
         });
-        FuncMode = Mode::RptTitle;
-        RptTitle form;
+        RptTitle form(RptTitle::Face::Editor, nullptr);
         form.show();
         form.TxtTitle->setPlainText(QStringLiteral("New one\nNew two"));
         Messages::Test::answer(Messages::Ok, EventGuard::NotEnoughMemory);
@@ -731,8 +727,8 @@ private slots:
     {
         DbFixture db;
         FuncMode = Mode::DAZ;
-        RptTitle form;
-        QCOMPARE(form.face(), RptTitle::Face::Editor);
+        RptTitle form(RptTitle::Face::SetupEditor, nullptr);
+        QVERIFY(form.isEditor());
         QCOMPARE(form.height(), 6150 / 15);
         QCOMPARE(FuncMode.text(), Mode::DAZ.toString());
     }
@@ -776,8 +772,7 @@ private slots:
         }
         Settings::saveSetting(QStringLiteral("DataPath"), QStringLiteral("/old"));
         const QString cwd = QDir::currentPath();
-        FuncMode = Mode::DataPath;
-        RptTitle panel;
+        RptTitle panel(RptTitle::Face::DataPath, nullptr);
         QCOMPARE(panel.windowTitle(), QStringLiteral("Preferences - Set Data Path"));
         QCOMPARE(panel.TxtDataPath->text(), QStringLiteral("/old"));
         QCOMPARE(panel.helpTopic(), QStringLiteral("Set_Data_Path"));
@@ -805,8 +800,7 @@ private slots:
         QVERIFY(QDir().mkpath(data));
         QVERIFY(QDir().mkpath(QDir::homePath() + QStringLiteral("/Documents")));
         Settings::saveSetting(QStringLiteral("DataPath"), data);
-        FuncMode = Mode::DataPath;
-        RptTitle panel;
+        RptTitle panel(RptTitle::Face::DataPath, nullptr);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         FolderTree *tree = panel.DirData;
@@ -830,22 +824,18 @@ private slots:
 
     void notices_data()
     {
-        QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("PFSingle") << "PFSingle"
-                                  << "Record Transaction for Portfolio"
+        QTest::newRow("PFSingle") << "Record Transaction for Portfolio"
                                   << "Press F1 or click on Help for more explanation.";
     }
     void notices()
     {
-        QFETCH(QString, mode);
         QFETCH(QString, caption);
         QFETCH(QString, sentence);
         QWidget beside;
         beside.setGeometry(0, 0, 700, 400);
-        FuncMode.setText(mode);
-        RptTitle notice(nullptr, &beside);
+        RptTitle notice(RptTitle::Face::PfSingle, nullptr, &beside);
         QCOMPARE(notice.windowTitle(), caption);
         QVERIFY(notice.TxtTitle->isReadOnly());
         QVERIFY(notice.TxtTitle->toPlainText().contains(sentence));

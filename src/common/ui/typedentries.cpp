@@ -1,0 +1,69 @@
+// Entries a user typed into a window and has not saved yet.
+#include "common/ui/typedentries.h"
+
+#include "platform/messages.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+void TypedEntries::markSaved()
+{
+    m_saved = contents();
+    m_marked = true;
+}
+
+bool TypedEntries::holdsTypedEntries() const
+{
+    return m_marked && contents() != m_saved;
+}
+
+TypedEntries::Contents TypedEntries::contents() const
+{
+    // By box: raising or lowering a control reorders the window's children.
+    Contents out;
+    const QList<QWidget *> controls = m_window->findChildren<QWidget *>();
+    for (const QWidget *c : controls) {
+        if (c->window() != m_window)
+            continue;
+        if (const auto *line = qobject_cast<const QLineEdit *>(c)) {
+            // The line of an editable list counts once, as the list's text.
+            if (!line->isReadOnly() && !qobject_cast<const QComboBox *>(c->parentWidget()))
+                out.insert(c, line->text());
+        } else if (const auto *plain = qobject_cast<const QPlainTextEdit *>(c)) {
+            if (!plain->isReadOnly())
+                out.insert(c, plain->toPlainText());
+        } else if (const auto *rich = qobject_cast<const QTextEdit *>(c)) {
+            if (!rich->isReadOnly())
+                out.insert(c, rich->toPlainText());
+        } else if (const auto *list = qobject_cast<const QComboBox *>(c)) {
+            out.insert(c, list->isEditable() ? list->currentText()
+                                             : QString::number(list->currentIndex()));
+        } else if (const auto *check = qobject_cast<const QAbstractButton *>(c)) {
+            if (check->isCheckable())
+                out.insert(c, QString::number(int(check->isChecked())));
+        }
+    }
+    return out;
+}
+
+bool TypedEntries::holds(const QWidget *window)
+{
+    const auto *entries = dynamic_cast<const TypedEntries *>(window);
+    return entries && window->isVisible() && entries->holdsTypedEntries();
+}
+
+bool TypedEntries::mayClose(QWidget *window)
+{
+    if (!holds(window))
+        return true;
+    window->raise();
+    window->activateWindow();
+    return Messages::show(QStringLiteral("The window \"%1\" holds entries that are not saved.  "
+                                         "Close it and lose them?")
+                              .arg(window->windowTitle()),
+                          Messages::YesNo, Messages::Exclamation,
+                          Messages::DefaultSecond) == Messages::Yes;
+}
