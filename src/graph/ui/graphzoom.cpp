@@ -496,12 +496,14 @@ void Graph::PrepPrint(bool screenColors)
 
 // The caption above the plot, centred on it. The plot's end dates stand above its corners: a
 // caption that would run into them (a long one, "... - After Taxes - Net of Fees") keeps to the
-// room between them, wrapped onto as many lines as it needs there, its last line just above
+// room between them, in a smaller font (down to three quarters of the window's) where that
+// fits it on one line, else wrapped onto as many lines as it needs, its last line just above
 // the plot.
 void Graph::placePaperCaption()
 {
     TxtCaption->setWordWrap(false);
     TxtCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    TxtCaption->setFont(font());
     setLabelText(TxtCaption, windowTitle());
     const QRect plot = Picture1->geometry();
     const int gap = 4;
@@ -517,6 +519,13 @@ void Graph::placePaperCaption()
             roomRight = std::min(roomRight, r.left() - 1 - gap);
     }
     const int room = std::max(roomRight - roomLeft + 1, 1);
+    const double size = font().pointSizeF();
+    for (double step = size - 0.5; TxtCaption->width() > room && step >= 0.75 * size; step -= 0.5) {
+        QFont smaller = font();
+        smaller.setPointSizeF(step);
+        TxtCaption->setFont(smaller);
+        TxtCaption->adjustSize();
+    }
     QRect caption(QPoint(), TxtCaption->size());
     if (caption.width() > room) {
         TxtCaption->setWordWrap(true);

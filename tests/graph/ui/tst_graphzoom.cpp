@@ -816,6 +816,15 @@ void TestGraphZoom::longCaptionClearOfTheDates()
         if (words[i].text == captionWords[inCaption.size()])
             inCaption.append(i);
     QVERIFY2(inCaption.size() == captionWords.size(), qPrintable(html));
+    // The caption stands above the plot: no lower than the end dates, which end at its top.
+    double datesBottom = 0;
+    for (qsizetype j = 0; j < words.size(); ++j)
+        if (!inCaption.contains(j) && (words[j].text == Common::formatDay(Jan1, DateFmt) ||
+                                       words[j].text == Common::formatDay(Dec31, DateFmt)))
+            datesBottom = std::max(datesBottom, words[j].box.bottom());
+    QVERIFY(datesBottom > 0);
+    for (qsizetype i : inCaption)
+        QVERIFY2(words[i].box.bottom() <= datesBottom + 0.5, qPrintable(words[i].text));
     // No word of the caption stands over another word (a shared edge is no overlap).
     for (qsizetype i : inCaption)
         for (qsizetype j = 0; j < words.size(); ++j) {
