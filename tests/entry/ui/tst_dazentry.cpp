@@ -669,6 +669,16 @@ void TestDAZEntry::printedRuns()
     }
 }
 
+// The report window a displayed run opened, if any.
+static QWidget *shownReport()
+{
+    QWidget *report = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"HdRept" && top->isVisible())
+            report = top;
+    return report;
+}
+
 void TestDAZEntry::reportSetupAsTheHelpSays_data()
 {
     QTest::addColumn<QString>("mode");
@@ -744,10 +754,16 @@ void TestDAZEntry::reportSetupAsTheHelpSays()
     };
     w->CmdOK_Click();
     OpCancelled = false;
+    // A run that displayed the report instead leaves no window behind for the tests after it.
+    QWidget *shown = shownReport();
+    if (shown)
+        shown->close();
+    QTRY_COMPARE(RptWinOpen, 0);
     if (titles) {
         RepTitleTbl.moveFirst();
         RepTitleTbl.deleteRecord();
     }
+    QVERIFY2(!shown, "Print displayed the report");
     QVERIFY(printShown);
     QCOMPARE(setupShown, setup);
     const QString page = HelpText::topicText(topic);
@@ -836,15 +852,6 @@ void TestDAZEntry::endToEnd()
 }
 
 // The report window a run left on screen, if any.
-static QWidget *shownReport()
-{
-    QWidget *report = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == u"HdRept" && top->isVisible())
-            report = top;
-    return report;
-}
-
 // A displayed report opens its own report window, which takes the chart slot and gives it back
 // when it closes.
 void TestDAZEntry::reportWindow()
