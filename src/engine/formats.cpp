@@ -394,10 +394,10 @@ QChar *putDigits(QChar *p, std::uint64_t &units, int count)
 // arithmetic, its text (the same forms and sign as appendFixed) is composed right to left from
 // the rounded count of the last decimal place, in a buffer that is blank before it, and copied
 // into FmtOut at once. False, FmtOut untouched, when the number needs its digit text or the text
-// is wider than `width`: the general route decides those. Inlined into each call with constant
-// forms, it keeps no branches for the forms that call does not write.
+// is longer than `room` (at most `width`): the general route decides those. Inlined into each
+// call with constant forms, it keeps no branches for the forms that call does not write.
 Q_ALWAYS_INLINE bool setPlainFmtOut(const Number &d, int decimals, bool group, bool leadingZero,
-                                    bool blankZero, int width)
+                                    bool blankZero, int width, int room)
 {
     const std::optional<std::uint64_t> rounded = d.plainUnits(decimals);
     if (!rounded)
@@ -426,7 +426,7 @@ Q_ALWAYS_INLINE bool setPlainFmtOut(const Number &d, int decimals, bool group, b
         if (showsSign(d.negative(), hasWhole, decimals, leadingZero))
             *--p = u'-';
     }
-    if (end - p > width)
+    if (end - p > room)
         return false;
     QChar *const out = fmtOutOfWidth(width);
     const int blanks = std::max(width - Room, 0); // beyond the buffer
@@ -435,9 +435,11 @@ Q_ALWAYS_INLINE bool setPlainFmtOut(const Number &d, int decimals, bool group, b
     return true;
 }
 
-// The amount forms in turn until one fits: the first form (two decimals grouped, or whole units),
-// two decimals without grouping, scientific, stars. Out of line, like fmtPctGeneral: the common
-// cell then runs without this route's stack frame.
+// The amount's one form (two decimals grouped, or whole units) with at least one blank before
+// it: right-justified in the cell where that fits, else the blank and the text, wider than the
+// cell. A large amount stays readable and apart from the text before it; it is never shortened
+// to fit. Out of line, like fmtPctGeneral: the common cell then runs without this route's stack
+// frame.
 Q_NEVER_INLINE void fmtAmtGeneral(const Number &d, bool wholeUnits, int width)
 {
     CellText s;
@@ -445,15 +447,12 @@ Q_NEVER_INLINE void fmtAmtGeneral(const Number &d, bool wholeUnits, int width)
         appendFixed(s, d, 0, true, false, true);
     else
         appendFixed(s, d, 2, true, true, false);
-    if (s.size() > width) {
-        s.clear();
-        appendFixed(s, d, 2, false, false, false);
+    if (s.isEmpty() || s.size() < width) {
+        setFmtOut(s, width);
+        return;
     }
-    if (s.size() > width) {
-        s.clear();
-        appendScientific(s, d.digits());
-    }
-    setFmtOut(s, width); // stars when even that is too wide
+    s.insert(s.cbegin(), QLatin1Char(' '));
+    FmtOut = toQString(s);
 }
 
 void fmtAmtDigits(const Number &d, double approx, int width, bool showZero)
@@ -465,8 +464,8 @@ void fmtAmtDigits(const Number &d, double approx, int width, bool showZero)
     }
     // Whole units, grouped and blank for zero, when the report entry asked without cents.
     const bool wholeUnits = EntryCtl.origin == RequestOrigin::ReportEntry && !EntryCtl.ChkCents;
-    const bool written = wholeUnits ? setPlainFmtOut(d, 0, true, false, true, width)
-                                    : setPlainFmtOut(d, 2, true, true, false, width);
+    const bool written = wholeUnits ? setPlainFmtOut(d, 0, true, false, true, width, width - 1)
+                                    : setPlainFmtOut(d, 2, true, true, false, width, width - 1);
     if (!written)
         fmtAmtGeneral(d, wholeUnits, width);
 }
@@ -569,7 +568,7 @@ void FmtPct(double value, int width, int mode)
     const int decimals = mode == 1 ? 1 : 2;
     // A text that fits is the cell: whole units replace it only where its whole part fills the
     // width or falls one short, and the separator and a decimal follow the whole part.
-    if (!setPlainFmtOut(d, decimals, false, false, false, width))
+    if (!setPlainFmtOut(d, decimals, false, false, false, width, width))
         fmtPctGeneral(d, decimals, width);
 }
 

@@ -13,8 +13,11 @@ namespace VNCOM {
 QString decimalSeparator();
 QString thousandsSeparator();
 
-// An amount in `width` characters: two decimals with grouping, falling back to "#.00", scientific
-// and stars; whole units when the report entry asked without cents. Blank for zero unless showZero.
+// An amount right-justified in `width` characters: two decimals with grouping, whole units when
+// the report entry asked without cents; blank for zero unless showZero. The text always keeps one
+// blank before it: where it and its blank do not fit, FmtOut is the blank and the whole text,
+// wider than `width` (VNCOM::putCell widens the cell for it). Never shortened, never in exponent
+// form, never stars.
 void FmtAmt(Currency value, int width, bool showZero);
 void FmtAmt(double value, int width, bool showZero);
 // The same, or "N/A" right-justified in `width` for an amount that could not be computed (none:

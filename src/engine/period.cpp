@@ -212,7 +212,7 @@ void Build(int i)
             return;
         const bool own = kind == u'G' ? r.type != u'T' && r.type != u'F' : r.type == kind;
         VNCOM::FmtAmt(taken || !own ? std::optional(amount) : std::nullopt, RptColA, false);
-        VNCOM::putText(col, FmtOut, RptColA);
+        VNCOM::putCell(col, FmtOut, RptColA);
     };
     amountCell(DazColG, TranAmt, u'G');
     if (TaxOpt) {

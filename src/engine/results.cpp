@@ -27,7 +27,7 @@ template <typename Amount> void putAmount(int col, Amount value, bool showZero, 
     if (col <= 0)
         return;
     VNCOM::FmtAmt(value, width > 0 ? width : RptColA, showZero);
-    VNCOM::putText(col, FmtOut, width > 0 ? width : RptColA);
+    VNCOM::putCell(col, FmtOut, width > 0 ? width : RptColA);
 }
 
 using VNROI::putRowAmountCell;

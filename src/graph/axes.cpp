@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace GraphAxes {
@@ -51,6 +52,17 @@ void RndValScale(double units, int perValue, Currency &hi, Currency &lo)
         hi = (CurrencySum(hi) + w).value().value_or(Currency::max());
 }
 
+// v moved outward to whole cents: up for the top of an axis, down for its bottom.
+Currency outwardToCents(Currency v, bool up)
+{
+    constexpr std::int64_t Cent = Currency::Scale / 100;
+    const std::int64_t raw = v.raw();
+    std::int64_t cents = raw / Cent; // towards zero
+    if (raw % Cent != 0 && (raw > 0) == up)
+        cents += up ? 1 : -1;
+    return Currency::fromRaw(cents * Cent);
+}
+
 bool isSmall(Currency hi, Currency lo)
 {
     return std::abs(hi.toDouble()) < 10 && std::abs(lo.toDouble()) < 10;
@@ -82,24 +94,28 @@ std::pair<Currency, Currency> unitRange(Currency v)
     return {v, *(CurrencySum(v) - Currency::fromUnits(1)).value()};
 }
 
-QString valueText(double value, bool small)
+QString valueText(double value, bool small, bool amounts)
 {
     if (value == 0)
         return QStringLiteral("0");
-    const QString digits = small ? VNCOM::formatFixed(std::abs(value), 3, false, true)
+    const QString digits = small ? VNCOM::formatFixed(std::abs(value), amounts ? 2 : 3, false, true)
                                  : VNCOM::formatFixed(std::abs(value), 0, true, false);
     if (!small && digits.isEmpty())
         return QStringLiteral("$0");
     return (value < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }
 
-ValueScale SetValScale(Currency hi, Currency lo, bool log)
+ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts)
 {
     ValueScale s;
     for (int i = 0; i <= 4; ++i) {
         s.small = isSmall(hi, lo);
         if (i == 0) {
-            if (s.small) {
+            if (s.small && amounts) {
+                hi = outwardToCents(hi, true);
+                lo = outwardToCents(lo, false);
+                RndValScale(std::round(spanOf(hi, lo) * 100), 100, hi, lo);
+            } else if (s.small) {
                 const double range = std::round(spanOf(hi, lo) * 1000) / 1000;
                 RndValScale(1000 * range, 1000, hi, lo);
             } else {
@@ -111,8 +127,8 @@ ValueScale SetValScale(Currency hi, Currency lo, bool log)
         const double r = spanOf(hi, lo);
         const CurrencySum step = wideMoney(r * i / 4);
         s.balValue[size_t(i)] = (CurrencySum(hi) - step).toDouble();
-        s.bal[size_t(i)] = valueText(s.balValue[size_t(i)], s.small);
-        s.dw[size_t(i)] = valueText(r / 2 - r * i / 4, s.small);
+        s.bal[size_t(i)] = valueText(s.balValue[size_t(i)], s.small, amounts);
+        s.dw[size_t(i)] = valueText(r / 2 - r * i / 4, s.small, amounts);
     }
     if (log) {
         if (hi.toDouble() > -100)
@@ -170,8 +186,10 @@ QString endReturnText(double value)
     return VNCOM::formatFixed(value, 2, false, false);
 }
 
-QString wholeAmountText(double value)
+QString wholeAmountText(double value, bool cents)
 {
+    if (cents)
+        return VNCOM::formatFixed(value, 2, true, true);
     // "#,0" always shows a digit; a small loss keeps its sign, as every format here does.
     const QString t = VNCOM::formatFixed(value, 0, true, false);
     if (t.isEmpty() || t == u"-" || t == u"0")

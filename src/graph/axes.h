@@ -22,7 +22,7 @@ struct ValueScale
     std::array<QString, 5> bal;
     std::array<QString, 5> dw;
     std::array<double, 5> balValue{}; // the step values the labels show
-    bool small = false;               // the labels use "$0.000"
+    bool small = false;               // the labels use "$0.000" ("$0.00" for money)
     bool refused = false;             // the logarithmic scale was refused
 };
 
@@ -38,12 +38,14 @@ double heightAbove(double v, Currency lo);
 // amounts (hi first).
 std::pair<Currency, Currency> unitRange(Currency v);
 
-// The amount in "$###,##0;;\0" (small: "$0.000;;\0"): "$" literal, regional separators, a
-// negative value with a leading "-", exactly zero "0".
-QString valueText(double value, bool small);
+// The amount in "$###,##0;;\0" (small: "$0.000;;\0", or "$0.00;;\0" for `amounts`): "$" literal,
+// regional separators, a negative value with a leading "-", exactly zero "0".
+QString valueText(double value, bool small, bool amounts = false);
 // Rounds hi..lo to four equal steps and writes the labels; on the logarithmic scale takes the
 // logarithms of the rounded ends. A bottom at or below -100 % refuses the logarithmic scale.
-ValueScale SetValScale(Currency hi, Currency lo, bool log);
+// `amounts`: the axis of amounts (the balance graph): a small scale steps in whole cents and its
+// labels show cents, never a third decimal.
+ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts = false);
 // The percent label of a value label's text ("$151" gives "  151%", "0" gives "  0%").
 QString pctLabel(const QString &balText);
 // The log origin: 0 on a linear scale, ln(1 + b/100) for the bottom step b, -10 at or below -100.
@@ -56,8 +58,9 @@ double GetOrdD(bool log, double bottom);
 QString irrText(double fraction);
 // The end-date return of a legend: "#.00" (".50", "-.25", "1234.50").
 QString endReturnText(double value);
-// An amount in "#,0".
-QString wholeAmountText(double value);
+// An amount in "#,0", or with `cents` in "#,0.00" (the labels of a small balance scale, where
+// whole units would read 8.67 as "9").
+QString wholeAmountText(double value, bool cents = false);
 
 // Highest and lowest percentage of series 1..listUpper (points 1.. up to each series' last), 0
 // always inside; nothing when a value lies beyond the money range.

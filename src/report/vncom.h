@@ -11,6 +11,11 @@ namespace VNCOM {
 // negative), never beyond the buffer's end; the buffer keeps its length. A column below 1 (a
 // column the layout does not have) writes nothing.
 void putText(int col, QStringView text, int maxLen = -1);
+// Puts the cell `text` of a column `width` characters wide at `col`. A text wider than its
+// column (an amount too large for it, VNCOM::FmtAmt) widens the cell: the line grows by the
+// difference at the cell, so the text stands whole and everything right of it moves right with
+// the columns put later. The line goes out that much longer than the report's width.
+void putCell(int col, QStringView text, int width);
 
 // Test hook: told the columns of every text put into RptLine (first column and length, as far
 // as the line takes it) and, with (0, 0), of every line output by PrtLine. Empty: no watch.

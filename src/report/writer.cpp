@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace ReportWriterPrivate {
 
@@ -126,6 +127,34 @@ namespace VNCOM {
 namespace {
 std::function<void(int, int)> putTextWatch;
 
+// The cells widened on the line being built (putCell): the column each was put at and the
+// characters it added. They belong to the line of `widenedLength` characters only: a line of
+// any other length (the next line, a heading built aside) has none.
+struct Widening
+{
+    int col = 0;
+    int extra = 0;
+};
+std::vector<Widening> widenings;
+qsizetype widenedLength = -1;
+
+// Where column `col` of the layout stands on the line: moved right by the cells widened left of
+// it.
+int lineColumn(int col)
+{
+    if (widenings.empty())
+        return col;
+    if (RptLine.size() != widenedLength) {
+        widenings.clear();
+        return col;
+    }
+    int at = col;
+    for (const Widening &w : widenings)
+        if (w.col < col)
+            at += w.extra;
+    return at;
+}
+
 // Kept out of putText, which runs for every cell: without a watch it only tests for one.
 [[gnu::noinline]] void tellPutTextWatch(int col, int len)
 {
@@ -136,6 +165,7 @@ std::function<void(int, int)> putTextWatch;
 // left as it is.
 void blankAfter(bool blank)
 {
+    widenings.clear();
     if (!blank || RptLine.size() != qMax(0, RptWidth))
         clearRptLine();
 }
@@ -155,7 +185,10 @@ void setPutTextWatch(std::function<void(int col, int len)> watch)
 
 void putText(int col, QStringView text, int maxLen)
 {
-    if (col < 1 || col > RptLine.size())
+    if (col < 1)
+        return;
+    col = lineColumn(col);
+    if (col > RptLine.size())
         return;
     qsizetype n = qMin(text.size(), RptLine.size() - col + 1);
     if (maxLen >= 0)
@@ -164,6 +197,25 @@ void putText(int col, QStringView text, int maxLen)
     std::copy_n(text.begin(), n, RptLine.begin() + (col - 1));
     if (putTextWatch) [[unlikely]]
         tellPutTextWatch(col, int(n));
+}
+
+void putCell(int col, QStringView text, int width)
+{
+    const int extra = int(text.size()) - qMax(width, 0);
+    if (extra <= 0 || col < 1) {
+        putText(col, text, width);
+        return;
+    }
+    const int at = lineColumn(col);
+    if (at > RptLine.size())
+        return;
+    RptLine.insert(at - 1, blankLine(extra));
+    std::copy_n(text.begin(), qMin(text.size(), RptLine.size() - at + 1),
+                RptLine.begin() + (at - 1));
+    widenings.push_back({col, extra});
+    widenedLength = RptLine.size();
+    if (putTextWatch) [[unlikely]]
+        tellPutTextWatch(at, int(text.size()));
 }
 
 bool nextLineStartsPage()

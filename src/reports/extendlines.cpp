@@ -82,7 +82,7 @@ void putValueHeader(std::optional<Currency> value)
     VNCOM::putText(RptWidth - 33, dateText(RptEndDte));
     VNCOM::putText(RptWidth - 22, u"Value");
     VNCOM::FmtAmt(value, 17, true);
-    VNCOM::putText(RptWidth - 16, FmtOut);
+    VNCOM::putCell(RptWidth - 16, FmtOut, 17);
 }
 
 QString columnCaption(int col)

@@ -80,7 +80,7 @@ const QString &typeName(QChar type)
 void putAmount(int col, CurrencySum value, int width, bool showZero)
 {
     VNCOM::FmtAmt(value.value(), width, showZero);
-    putText(col, FmtOut, width);
+    VNCOM::putCell(col, FmtOut, width);
 }
 
 bool shown(CurrencySum sum)

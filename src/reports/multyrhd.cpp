@@ -313,10 +313,11 @@ bool MultYrProcess(int year)
 // ---------------------------------------------------------------------------------------------
 // The report
 
-void putCell(int col, const QString &text)
+// A cell at a column the layout has; an amount wider than its `width` widens it (VNCOM::putCell).
+void putCell(int col, const QString &text, int width = -1)
 {
     if (col > 0)
-        putText(col, text);
+        VNCOM::putCell(col, text, width < 0 ? int(text.size()) : width);
 }
 
 void MultYrLine(int p, int y)
@@ -338,13 +339,15 @@ void MultYrLine(int p, int y)
     };
     if (p != 0 && CompFlg && RptColF > 0)
         putCell(RptColF, share(0));
+    constexpr int AmountWidth = 16;
     const auto amountCell = [&](int t) {
-        VNCOM::FmtAmt(p == 0 && totalFailed ? std::nullopt : assets[p][t].value(), 16, true);
+        VNCOM::FmtAmt(p == 0 && totalFailed ? std::nullopt : assets[p][t].value(), AmountWidth,
+                      true);
         return FmtOut;
     };
-    putCell(Mult.MultColAssets, amountCell(0));
+    putCell(Mult.MultColAssets, amountCell(0), AmountWidth);
     if (Mult.MultColAssetsAT > 0 && TaxOpt) {
-        putCell(Mult.MultColAssetsAT, amountCell(1));
+        putCell(Mult.MultColAssetsAT, amountCell(1), AmountWidth);
         if (p != 0 && Mult.MultColPctAT > 0 && CompFlg)
             putCell(Mult.MultColPctAT, share(1));
     }

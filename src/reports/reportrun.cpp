@@ -98,7 +98,7 @@ void returnOptions(const RunControls &c)
 }
 
 // The gain/loss report's options: the period (4 "All Balance Records"), after-tax and net-of-fees
-// values, either of which makes the report 132 columns wide.
+// values, either of which makes the report 132 columns wide, and Report Mode.
 void gainLossOptions(const RunControls &c)
 {
     static const char *const names[] = {"", "Monthly", "Quarterly", "Annual",
@@ -112,6 +112,9 @@ void gainLossOptions(const RunControls &c)
     }
     TaxOpt = EntryCtl.ChkTax;
     FeeOpt = c.chkFees;
+    // The window offers Print here as for every report: without it the report was displayed
+    // whatever Report Mode said.
+    PrintOpt = c.optPrint ? QStringLiteral("Y") : QStringLiteral("N");
     RptWidth = TaxOpt || FeeOpt ? 132 : 80;
     RuleLine = ruleLine(RptWidth);
     RptLine = blankLine(RptWidth);

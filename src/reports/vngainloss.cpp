@@ -59,7 +59,7 @@ void putAmount(int p, const Cell &cell, CurrencySum value, bool showZero)
         return;
     const int width = cell.to - cell.from + 1;
     VNCOM::FmtAmt(VNROI::rowInRange(p) ? value.value() : std::nullopt, width, showZero);
-    putText(cell.from, FmtOut, width);
+    VNCOM::putCell(cell.from, FmtOut, width);
 }
 
 // Row p's sums past the range of amounts leave all its values "N/A".

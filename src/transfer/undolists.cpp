@@ -76,7 +76,7 @@ QString listDate(int day)
 void putAmount(std::optional<Currency> amount)
 {
     VNCOM::FmtAmt(amount, 16, true);
-    VNCOM::putText(28, FmtOut);
+    VNCOM::putCell(28, FmtOut, 16);
 }
 
 void UndoTranRpt(const UndoEntry &entry, Totals &level1)

@@ -145,10 +145,9 @@ QString amount(const Digits &d, double approx, int width, bool showZero)
     QString s = fixedText(d, 2, true, true, false);
     if (EntryCtl.origin == RequestOrigin::ReportEntry && !EntryCtl.ChkCents)
         s = fixedText(d, 0, true, false, true);
-    if (s.size() > width)
-        s = fixedText(d, 2, false, false, false);
-    if (s.size() > width)
-        s = scientificText(d);
+    // One blank always stands before the text; the cell widens for it where it must.
+    if (!s.isEmpty() && s.size() >= width)
+        return QLatin1Char(' ') + s;
     return justified(s, width);
 }
 
@@ -202,7 +201,7 @@ private slots:
         QTest::addColumn<bool>("wholeUnits"); // report entry without "&Include Cents"
         QTest::addColumn<QString>("expected");
         QTest::newRow("two decimals") << 12.5 << 8 << true << false << "   12.50";
-        QTest::newRow("grouping") << 1234567.891 << 12 << true << false << "1,234,567.89";
+        QTest::newRow("grouping") << 1234567.891 << 13 << true << false << " 1,234,567.89";
         QTest::newRow("negative grouping") << -1234.5 << 10 << true << false << " -1,234.50";
         QTest::newRow("zero shown") << 0.0 << 6 << true << false << "  0.00";
         QTest::newRow("zero in whole units is blank") << 0.0 << 6 << true << true << "      ";
@@ -211,12 +210,22 @@ private slots:
         QTest::newRow("zero band blank") << 0.00005 << 6 << false << false << "      ";
         QTest::newRow("band open at 0.0001") << 0.0001 << 6 << false << false << "  0.00";
         QTest::newRow("band open at -0.0001") << -0.0001 << 6 << false << false << " -0.00";
-        QTest::newRow("without grouping to fit")
-            << 1234567.891 << 10 << true << false << "1234567.89";
-        QTest::newRow("below one without a zero") << 0.5 << 3 << true << false << ".50";
-        QTest::newRow("scientific") << 123000000.123 << 10 << true << false << "  1.23E+08";
-        QTest::newRow("scientific carry") << 99950000000.0 << 8 << true << false << "1.00E+11";
-        QTest::newRow("stars") << 123000000.123 << 5 << true << false << "*****";
+        // An amount that does not fit its cell with a blank before it is written whole, grouped,
+        // after one blank: wider than the cell, never shortened, in exponent form or stars.
+        QTest::newRow("filling the cell keeps a blank")
+            << 1234567.891 << 12 << true << false << " 1,234,567.89";
+        QTest::newRow("wider than the cell")
+            << 1234567.891 << 10 << true << false << " 1,234,567.89";
+        QTest::newRow("below one, wider") << 0.5 << 3 << true << false << " 0.50";
+        QTest::newRow("9 x 10^14 in 18")
+            << 900000000000000.0 << 18 << true << false << " 900,000,000,000,000.00";
+        QTest::newRow("-9 x 10^14 in 17")
+            << -900000000000000.0 << 17 << true << false << " -900,000,000,000,000.00";
+        QTest::newRow("carry past the cell")
+            << 99999999999.999 << 8 << true << false << " 100,000,000,000.00";
+        QTest::newRow("far too narrow") << 123000000.123 << 5 << true << false << " 123,000,000.12";
+        QTest::newRow("whole units, wider")
+            << 1234567890123.4 << 8 << true << true << " 1,234,567,890,123";
         QTest::newRow("not a number") << std::nan("") << 6 << true << false << "      ";
         // 8 characters of text after 28 blanks, and a whole-units text after 31
         QTest::newRow("wide cell")
@@ -230,11 +239,10 @@ private slots:
         QTest::newRow("-0.004 in whole units") << -0.004 << 6 << true << true << "      ";
         QTest::newRow("-0.00004 in whole units") << -0.00004 << 6 << true << true << "      ";
         QTest::newRow("-0.0 in whole units") << -0.0 << 6 << true << true << "      ";
-        QTest::newRow("-0.004 without a zero") << -0.004 << 4 << true << false << "-.00";
-        QTest::newRow("-0.00004 without a zero") << -0.00004 << 4 << true << false << "-.00";
-        QTest::newRow("-0.0 without a zero") << -0.0 << 4 << true << false << "0.00";
-        QTest::newRow("-0.0 without a zero, narrower") << -0.0 << 3 << true << false << ".00";
-        QTest::newRow("-0.004 scientific") << -0.004 << 3 << true << false << "***";
+        QTest::newRow("-0.004, wider") << -0.004 << 4 << true << false << " -0.00";
+        QTest::newRow("-0.00004, wider") << -0.00004 << 4 << true << false << " -0.00";
+        QTest::newRow("-0.0 filling the cell") << -0.0 << 4 << true << false << " 0.00";
+        QTest::newRow("-0.0, wider") << -0.0 << 3 << true << false << " 0.00";
         QTest::newRow("-0.004 blank band") << -0.004 << 6 << false << false << " -0.00";
         QTest::newRow("-0.00004 blank band") << -0.00004 << 6 << false << false << "      ";
         QTest::newRow("-0.0 blank band") << -0.0 << 6 << false << false << "      ";
@@ -250,13 +258,13 @@ private slots:
         EntryCtl.ChkCents = !wholeUnits;
         VNCOM::FmtAmt(value, width, showZero);
         QCOMPARE(FmtOut, expected);
-        QCOMPARE(FmtOut.size(), width);
+        QCOMPARE(FmtOut.size(), std::max<qsizetype>(width, expected.size()));
     }
 
     void fmtAmtCurrencyIsExact()
     {
-        VNCOM::FmtAmt(Currency::fromDecimalString(u"1000000000000.005"), 20, true);
-        QCOMPARE(FmtOut, QStringLiteral("1,000,000,000,000.01"));
+        VNCOM::FmtAmt(Currency::fromDecimalString(u"1000000000000.005"), 21, true);
+        QCOMPARE(FmtOut, QStringLiteral(" 1,000,000,000,000.01"));
         VNCOM::FmtAmt(Currency::fromDecimalString(u"-0.005"), 6, true);
         QCOMPARE(FmtOut, QStringLiteral(" -0.01"));
         VNCOM::FmtAmt(Currency(), 6, false);
@@ -280,8 +288,8 @@ private slots:
     {
         EntryCtl.origin = RequestOrigin::Graph;
         EntryCtl.ChkCents = false;
-        VNCOM::FmtAmt(1234.5, 8, true);
-        QCOMPARE(FmtOut, QStringLiteral("1,234.50"));
+        VNCOM::FmtAmt(1234.5, 9, true);
+        QCOMPARE(FmtOut, QStringLiteral(" 1,234.50"));
     }
 
     void fmtPct_data()
@@ -343,7 +351,7 @@ private slots:
         QTest::newRow("tie with a carry") << "pct3" << 0.99995 << "  100.00";
         // 2.67499999999999982...
         QTest::newRow("amount below the tie") << "amount" << 2.675 << "        2.68";
-        QTest::newRow("amount, exact binary tie") << "amount" << 1234567.125 << "1,234,567.13";
+        QTest::newRow("amount, exact binary tie") << "amount" << 1234567.125 << " 1,234,567.13";
         // 12.3449999999999988..., written 12.3450000000000
         QTest::newRow("amount, 17 digits at the tie")
             << "amount" << 12.344999999999999 << "       12.35";

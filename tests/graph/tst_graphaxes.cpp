@@ -51,6 +51,8 @@ private slots:
 
     void valueScale_data();
     void valueScale();
+    void moneyScale_data();
+    void moneyScale();
     void zeroTopRepair();
     void logScale();
     void logRefused();
@@ -125,6 +127,43 @@ void TestGraphAxes::valueScale()
     QCOMPARE(s.lo.toDouble(), wantLo);
     QCOMPARE(toList(s.bal), bal);
     QCOMPARE(toList(s.dw), dw);
+}
+
+// The balance graph's axis of amounts: a small scale moves its ends outward to whole cents and
+// steps in cents, its labels and end labels show cents (they read "$2.670", and the end labels
+// "9" and "3" for 8.67 and 2.70); a scale of larger amounts keeps whole units.
+void TestGraphAxes::moneyScale_data()
+{
+    QTest::addColumn<double>("hi");
+    QTest::addColumn<double>("lo");
+    QTest::addColumn<Labels>("bal");
+    QTest::addColumn<Labels>("dw");
+    QTest::newRow("8.67 to 2.70: 597 cents widened to 600")
+        << 8.67 << 2.70 << Labels{"$8.67", "$7.17", "$5.67", "$4.17", "$2.67"}
+        << Labels{"$3.00", "$1.50", "0", "-$1.50", "-$3.00"};
+    QTest::newRow("5.5 to -3.2: 870 cents widened to 872")
+        << 5.5 << -3.2 << Labels{"$5.50", "$3.32", "$1.14", "-$1.04", "-$3.22"}
+        << Labels{"$4.36", "$2.18", "0", "-$2.18", "-$4.36"};
+    QTest::newRow("fractions of a cent, outward")
+        << 2.6749 << 0.0051 << Labels{"$2.68", "$2.01", "$1.34", "$0.67", "0"}
+        << Labels{"$1.34", "$0.67", "0", "-$0.67", "-$1.34"};
+    QTest::newRow("12.34 to 2.70: whole units")
+        << 12.34 << 2.70 << Labels{"$13", "$10", "$7", "$4", "$1"}
+        << Labels{"$6", "$3", "0", "-$3", "-$6"};
+}
+
+void TestGraphAxes::moneyScale()
+{
+    QFETCH(double, hi);
+    QFETCH(double, lo);
+    QFETCH(Labels, bal);
+    QFETCH(Labels, dw);
+    const GraphAxes::ValueScale s = GraphAxes::SetValScale(money(hi), money(lo), false, true);
+    QCOMPARE(toList(s.bal), bal);
+    QCOMPARE(toList(s.dw), dw);
+    // The end labels of such a scale.
+    QCOMPARE(GraphAxes::wholeAmountText(hi, s.small),
+             s.small ? QString::number(hi, 'f', 2) : QString::number(std::round(hi)));
 }
 
 void TestGraphAxes::zeroTopRepair()

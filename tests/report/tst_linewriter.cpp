@@ -358,6 +358,67 @@ private slots:
     // it: a text line goes out as it is (behind the margin on paper), a blank line after a text
     // line as a full blank line, a blank line after a blank line only when its length differs.
     // RptLine is a blank line of RptWidth afterwards in every case.
+    // A cell whose text is wider than its column widens the line at the cell: the text stands
+    // whole, the cells right of it move right with it whichever order they were put in, cells
+    // left of it stay. The page heading built while the first line waits is not moved, and the
+    // next line has the report's width again.
+    void widenedCellMovesTheLine_data()
+    {
+        QTest::addColumn<QStringList>("order"); // cells by name, in the order put
+        QTest::addColumn<QString>("a");         // texts of the cells a (9, 18) and b (27, 18)
+        QTest::addColumn<QString>("b");
+        const QString wide = QStringLiteral(" 900,000,000,000,000.00");     // 23 in 18
+        const QString wider = QStringLiteral(" -1,900,000,000,000,000.00"); // 26 in 18
+        const QString plain = QStringLiteral("12.34").rightJustified(18);
+        QTest::newRow("left to right") << QStringList{"date", "a", "b", "c"} << wide << plain;
+        QTest::newRow("right to left") << QStringList{"c", "b", "a", "date"} << wide << plain;
+        QTest::newRow("put after the cells right of it")
+            << QStringList{"b", "c", "date", "a"} << wide << plain;
+        QTest::newRow("two widened, left to right")
+            << QStringList{"date", "a", "b", "c"} << wide << wider;
+        QTest::newRow("two widened, right first")
+            << QStringList{"c", "b", "date", "a"} << wide << wider;
+        QTest::newRow("none widened") << QStringList{"a", "b", "c", "date"} << plain << plain;
+    }
+    void widenedCellMovesTheLine()
+    {
+        QFETCH(QStringList, order);
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        const QString c = QStringLiteral("   5.00%"); // at 45, 8 wide
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
+        startRun(80, QStringLiteral("S"), false);
+        QVERIFY(ReportOutput::openReportFile(path));
+        for (const QString &cell : order) {
+            if (cell == QLatin1String("date"))
+                VNCOM::putText(1, u"12/31/26", 8);
+            else if (cell == QLatin1String("a"))
+                VNCOM::putCell(9, a, 18);
+            else if (cell == QLatin1String("b"))
+                VNCOM::putCell(27, b, 18);
+            else
+                VNCOM::putCell(45, c, 8);
+        }
+        VNCOM::PrtLine();
+        VNCOM::putText(1, u"next", 4);
+        VNCOM::putCell(45, c, 8);
+        VNCOM::PrtLine();
+        QVERIFY(ReportOutput::endOutput());
+        const QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), HdgLines + 3);
+        for (int i = 0; i < HdgLines; ++i)
+            QCOMPARE(lines[i].size(), 80);
+        QCOMPARE(lines[HdgLines - 1], ruleLine(80));
+        const int extra =
+            int(std::max<qsizetype>(a.size() - 18, 0) + std::max<qsizetype>(b.size() - 18, 0));
+        QCOMPARE(lines[HdgLines],
+                 (QStringLiteral("12/31/26") + a + b + c).leftJustified(80 + extra));
+        QCOMPARE(lines[HdgLines + 1],
+                 (QStringLiteral("next") + QString(40, u' ') + c).leftJustified(80));
+        QCOMPARE(RptLine, blankLine(80));
+    }
+
     void linesOfOtherLengths_data()
     {
         QTest::addColumn<bool>("onPaper");

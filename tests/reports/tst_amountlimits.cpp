@@ -816,15 +816,16 @@ void TestAmountLimits::rangeRule_data()
         << Kind::CompositeOnly << false << true << false
         << Book{"AAA,2023-12-31,B,100", "AAA,2024-12-31,B,110",
                 "BBB,2024-06-28,B," + six + ";" + six, "BBB,2024-12-31,B,100"}
-        << "06/28/24" << 0 << QStringList{"06/28/24", "N/A"} << QStringList{"922337203685477.58"};
+        << "06/28/24" << 0 << QStringList{"06/28/24", "N/A"}
+        << QStringList{"922,337,203,685,477.58"};
 
     // Every line of a row follows that row's own rule, also one written before the row's values
     // are all known. AAA puts 500,000,000,000,000 in twice in March (a net flow past the range,
     // each Deposit in range) and holds 300 x 10^12 on 31 March, 301 x 10^12 on 30 April. A
     // Detail report prints a period's beginning line before its flows: April's (a period with
     // values, four lines under March's last Deposit) read "N/A" from March's net flow, and the
-    // year's beginning line (a period without values) printed its amount. The beginning amount
-    // touches its date at this width.
+    // year's beginning line (a period without values) printed its amount. The beginning amount,
+    // wider than its column, stands apart from its date.
     const QString five = QStringLiteral("500000000000000");
     const Book march{"AAA,2023-12-31,B,100000000000000", "AAA,2024-01-31,B,100000000000000",
                      "AAA,2024-02-29,B,100000000000000", "AAA,2024-03-10,D," + five,
@@ -832,7 +833,7 @@ void TestAmountLimits::rangeRule_data()
                      "AAA,2024-04-30,B,301000000000000"};
     QTest::newRow("monthly Detail, the beginning line after a month past the range")
         << Kind::Monthly << false << true << false << march << "03/20/24" << 4
-        << QStringList{"03/31/24300000000000000.00"} << QStringList();
+        << QStringList{"03/31/24", "300,000,000,000,000.00"} << QStringList();
     QTest::newRow("Detail, the beginning line of a period past the range")
         << Kind::Single << false << true << false
         << (Book(march) << "AAA,2024-12-31,B,301000000000000") << "12/31/23" << 0
@@ -842,9 +843,10 @@ void TestAmountLimits::rangeRule_data()
         << (Book(march) << "AAA,2024-12-31,B,301000000000000") << "12/31/23" << 0
         << QStringList{"12/31/23", "N/A"} << QStringList();
     // The cumulative Detail report's spans from 31 December: the first through March has no
-    // values, and its beginning line read the 100 x 10^12 of the spans before it.
+    // values, and its beginning line read the 100 x 10^12 of the spans before it. Its beginning
+    // line stands two lines below the end of February's span through March.
     QTest::newRow("cumulative Detail, the beginning line of a span past the range")
-        << Kind::Cumulative << false << true << false << march << "12/31/23" << 0
+        << Kind::Cumulative << false << true << false << march << "03/31/24" << 2
         << QStringList{"12/31/23", "N/A"} << QStringList();
     // AAA and BBB each put 480,000,000,000,000 in during August and end the year at 500 and
     // 550 x 10^12: each member has values, their net flows add up past the range. Each member's
@@ -856,10 +858,10 @@ void TestAmountLimits::rangeRule_data()
         "BBB,2023-12-31,B,100", "BBB,2024-08-16,D," + flow, "BBB,2024-12-31,B,550000000000000"};
     QTest::newRow("composite, the first member's share beside a composite past the range")
         << Kind::Composite << false << false << false << august << "Alpha" << 1
-        << QStringList{"5.00E+14", "47.6", "11.43", "11.41"} << QStringList();
+        << QStringList{"500,000,000,000,000.00", "47.6", "11.43", "11.41"} << QStringList();
     QTest::newRow("composite, the second member's share beside a composite past the range")
         << Kind::Composite << false << false << false << august << "Beta" << 1
-        << QStringList{"5.50E+14", "52.4", "43.86", "43.75"} << QStringList();
+        << QStringList{"550,000,000,000,000.00", "52.4", "43.86", "43.75"} << QStringList();
     // The multi-year composite of the same Deposits, the members ending the year at 5 and 6
     // x 10^12: its Balances added up are in range, its members' net flows added up are not, so
     // it has no return (it printed -98.9), as every other report kind reads.

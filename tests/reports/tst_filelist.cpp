@@ -148,6 +148,7 @@ private slots:
     void nothingListed();
     void idBlocks();
     void idBlocksAcrossPages();
+    void amountsWiderThanTheirColumns();
 };
 
 void TestFileList::initTestCase()
@@ -175,6 +176,15 @@ void TestFileList::initTestCase()
 
     m_db->addPortfolio(QStringLiteral("SGL"), QStringLiteral("Cedar Single"));
     addRecord(QStringLiteral("SGL"), "2024-02-20", "W", {{"Cash", "250"}});
+
+    // Amounts too large for their columns.
+    m_db->addPortfolio(QStringLiteral("BIG"), QStringLiteral("Large Amounts"));
+    addRecord(QStringLiteral("BIG"), "2024-01-31", "B",
+              {{"Equities", "900000000000000"}, {"Equities Tax", "49722.38"}},
+              QStringLiteral("Opening"));
+    addRecord(QStringLiteral("BIG"), "2024-02-15", "D", {{"Cash", "2000000000000"}},
+              QStringLiteral("Inheritance"));
+    addRecord(QStringLiteral("BIG"), "2024-03-10", "W", {{"Cash", "400"}});
 
     // Memo placement: one Balance per case, on a date of its own.
     m_db->addPortfolio(QStringLiteral("MEM"), QStringLiteral("Memo Cases"));
@@ -526,6 +536,29 @@ void TestFileList::idBlocksAcrossPages()
     QVERIFY(
         matchesGolden(QStringLiteral("list_id_pages.txt"), printer->events.join(u'\n').toUtf8()));
     QVERIFY(printer->events.count(QStringLiteral("==== new page")) >= 2);
+}
+
+// An amount too large for its column is printed whole, grouped, with a blank before it; the
+// columns after it move right and keep their texts whole: every line reads as its words.
+void TestFileList::amountsWiderThanTheirColumns()
+{
+    ListRequest r;
+    r.ids = {QStringLiteral("BIG")};
+    const QStringList lines = listing(r);
+    const auto words = [&lines](const char *start) {
+        return lineStarting(lines, QString::fromLatin1(start)).split(u' ', Qt::SkipEmptyParts);
+    };
+    QCOMPARE(words("Balance"), (QStringList{"Balance", "01/31/2024", "900,000,000,000,000.00",
+                                            "49,722.38", "Opening"}));
+    QCOMPARE(words("Deposit"),
+             (QStringList{"Deposit", "02/15/2024", "2,000,000,000,000.00", "Inheritance"}));
+    // A line without a large amount keeps its columns.
+    QCOMPARE(
+        endColumn(lineStarting(lines, QStringLiteral("Withdrawal")), QStringLiteral("-400.00")),
+        42);
+    QCOMPARE(words("Total Deposits"), (QStringList{"Total", "Deposits", "2,000,000,000,000.00"}));
+    QCOMPARE(words("Total Net"),
+             (QStringList{"Total", "Net", "Dep/Withdrawals", "1,999,999,999,600.00"}));
 }
 
 QTEST_GUILESS_MAIN(TestFileList)

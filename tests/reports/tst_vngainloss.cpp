@@ -89,6 +89,7 @@ private slots:
 
     void singlePeriod();
     void afterTax();
+    void lossWiderThanItsColumn();
     void reports_data();
     void reports();
     void grandTotal_data();
@@ -127,6 +128,10 @@ void TestVNGainLoss::initTestCase()
     add("G4", "2024-01-31", "B", "2000");
     add("G4", "2024-02-10", "D", "100");
     add("G4", "2024-03-31", "B", "2150");
+    // A loss of nearly 900 x 10^12.
+    m_db->addPortfolio(QStringLiteral("G5"), QStringLiteral("Granite Collapse"));
+    add("G5", "2024-01-31", "B", "900000000000000");
+    add("G5", "2024-03-31", "B", "100");
     t.commit();
 }
 
@@ -191,6 +196,24 @@ void TestVNGainLoss::afterTax()
     QCOMPARE(amountEndingAt(lineStarting(both, QStringLiteral("03/31/24")), 112, 17), 12.5);
     QCOMPARE(amountEndingAt(lineStarting(both, QStringLiteral("03/31/24")), 132, 18), 200.0);
     QVERIFY(both[2].startsWith(QStringLiteral("After Tax and Net of Fees ")));
+}
+
+// A change and a loss of nearly 900 x 10^12 are printed whole, grouped, apart from each other
+// and from the balance before them: the line reads as its words (the loss read "-9.00E+14").
+void TestVNGainLoss::lossWiderThanItsColumn()
+{
+    GLRequest g;
+    g.ids = {QStringLiteral("G5")};
+    const QStringList lines = run(g);
+    const QString loss = QStringLiteral("-899,999,999,999,900.00");
+    QCOMPARE(lineStarting(lines, QStringLiteral("01/31/24")).split(u' ', Qt::SkipEmptyParts),
+             (QStringList{"01/31/24", "900,000,000,000,000.00"}));
+    const QStringList end =
+        lineStarting(lines, QStringLiteral("03/31/24")).split(u' ', Qt::SkipEmptyParts);
+    QCOMPARE(end.value(0), QStringLiteral("03/31/24"));
+    QCOMPARE(end.value(1), QStringLiteral("100.00"));
+    QCOMPARE(end.value(2), loss); // the change
+    QCOMPARE(end.last(), loss);   // the gain/loss
 }
 
 void TestVNGainLoss::reports_data()

@@ -98,11 +98,22 @@ bool LinePrinter::render()
         if (page > 0 && !m_printer->newPage())
             return false;
         qreal top = EdgeInches * dpi;
+        const qreal left = EdgeInches * dpi;
+        const qreal room =
+            m_printer->pageLayout().fullRectPixels(m_printer->resolution()).width() - 2 * left;
         for (const Line &line : std::as_const(m_pages[page])) {
             const QFontMetricsF metrics(line.font, m_printer);
             painter.setFont(line.font);
             painter.setPen(QColor::fromRgb(line.color));
-            painter.drawText(QPointF(EdgeInches * dpi, top + metrics.ascent()), line.text);
+            // A line longer than the paper is wide (an amount wider than its column made it
+            // longer than the report) is drawn narrower to fit, so its end is not cut off.
+            const qreal need = metrics.horizontalAdvance(line.text);
+            painter.save();
+            painter.translate(left, top + metrics.ascent());
+            if (room > 0 && need > room)
+                painter.scale(room / need, 1);
+            painter.drawText(QPointF(0, 0), line.text);
+            painter.restore();
             top += metrics.lineSpacing();
         }
         if (m_printer->printerState() == QPrinter::Error)

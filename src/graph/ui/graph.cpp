@@ -555,7 +555,7 @@ bool Graph::scaleRange(std::pair<Currency, Currency> hiLo)
 
 bool Graph::scaleRange(Currency hi, Currency lo)
 {
-    const GraphAxes::ValueScale s = GraphAxes::SetValScale(hi, lo, m_log);
+    const GraphAxes::ValueScale s = GraphAxes::SetValScale(hi, lo, m_log, m_kind == Mode::GrfPf);
     if (s.refused)
         return false;
     applyScale(s);
@@ -753,7 +753,7 @@ void Graph::setColors()
     const QColor balance = bgr(Common::SeriesColor(3));
     for (QLabel *l : LblBal)
         setTextColor(l, balance);
-    if (m_paper) {
+    if (m_paperPlot) {
         Picture1->setBackColor(Qt::white);
         Picture1->overlay(0).color = Qt::black;
         m_gridColor = rgb(0x808080);
@@ -1119,7 +1119,7 @@ void Graph::endLabels(double balance, double total)
                                                       {total, Green}};
     const double tops[] = {balTop, totalTop};
     for (size_t i = 0; i < 2; ++i) {
-        const QString text = GraphAxes::wholeAmountText(labels[i].first);
+        const QString text = GraphAxes::wholeAmountText(labels[i].first, m_scale.small);
         Picture1->pset((0.99 - fm.horizontalAdvance(text) / pw) * span(), tops[i],
                        Picture1->backColor());
         Picture1->print(text, labels[i].second);
@@ -1136,7 +1136,7 @@ void Graph::DrawBalLine()
     const BdwRow &start = m_bdwRows[size_t(first)];
     double v = rowValue(start);
     Picture1->pset(0.01 * span() + (start.date - m_beg), GetBalTop(v), Picture1->backColor());
-    Picture1->print(GraphAxes::wholeAmountText(v), col);
+    Picture1->print(GraphAxes::wholeAmountText(v, m_scale.small), col);
     Picture1->pset(start.date - m_beg, v - lo, col);
     // One polyline through the Balances: one painter for the whole line.
     QPolygonF line{QPointF(start.date - m_beg, v - lo)};

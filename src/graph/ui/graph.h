@@ -112,6 +112,8 @@ public:
     std::vector<int> snapList() const;
     // The window's caption with its range replaced by the range shown.
     QString GetCaption() const;
+    // The message of a zoom whose dates snapped to the range shown (lo..hi: the drag's dates).
+    QString sameRangeMessage(int lo, int hi) const;
     // The read-out's value text for value v (press or move, the scale's magnitude).
     static QString readoutText(double v, double top, double bottom, bool press, bool log);
     // Prints the graph (print dialog) or saves it ("Print to file").
@@ -140,8 +142,10 @@ protected:
     bool plotMouse(QMouseEvent *e);
     void readout(double x, double y, Qt::MouseButtons buttons, bool press);
     void hideReadout();
-    // Prepares the window for paper and puts it back.
-    void PrepPrint();
+    // Lays the window out for paper. `screenColors`: the plot keeps the colours the screen shows
+    // (a saved picture); else it is drawn in the light scheme on white (the printer).
+    void PrepPrint(bool screenColors = false);
+    void placePaperCaption();
     void EndPrint();
     // The marker: moved by the scroll bar, pinned by its button or Enter on the scroll bar.
     void markerMoved(int v);
@@ -310,7 +314,7 @@ private:
     double m_dragX = 0;
     int m_dragBeg = 0;
     bool m_rightPressed = false; // a right press on the plot awaits its release
-    bool m_paper = false;        // drawn for paper while printing
+    bool m_paperPlot = false;    // printing: the plot white and in the light scheme
     struct Kept
     {
         QSize size;

@@ -48,11 +48,6 @@ void setLabelText(QLabel *l, const QString &text)
     l->adjustSize();
 }
 
-int twipsX(int pixels)
-{
-    return pixels * Screen::TppX();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -188,24 +183,27 @@ void Graph::readout(double x, double y, Qt::MouseButtons buttons, bool press)
     } else {
         setLabelText(LblDt, Common::MouseDtLabel2(button, x, m_beg));
     }
+    // The balance graph reads out its axes at the pointer's height, not the date's figures: the
+    // labels say so ("Balance, Cum Inv axis = 21,909", "Deposit axis = 700"), so that an axis
+    // value never reads as the date's balance or money put in.
     if (hasDW) {
         const double w = y - (t - b) / 2;
         const double n = std::nearbyint(w); // halves to even
         if (n >= 1) {
             setLabelText(LblDWY,
-                         QStringLiteral("Deposit = ") + readoutText(w, 1e9, 0, true, false));
+                         QStringLiteral("Deposit axis = ") + readoutText(w, 1e9, 0, true, false));
             setLabelColor(LblDWY, QColor(0, 0, 255));
         } else if (n < 0) {
-            setLabelText(LblDWY,
-                         QStringLiteral("Withdrawal = ") + readoutText(w, 1e9, 0, true, false));
+            setLabelText(LblDWY, QStringLiteral("Withdrawal axis = ") +
+                                     readoutText(w, 1e9, 0, true, false));
             setLabelColor(LblDWY, QColor(255, 0, 0));
         } else {
-            setLabelText(LblDWY, QStringLiteral("Dep/With = 0"));
+            setLabelText(LblDWY, QStringLiteral("Dep/With axis = 0"));
             setLabelColor(LblDWY, palette().color(QPalette::WindowText));
         }
     }
     const double v = m_log ? 100 * (std::exp(y + ordD) - 1) : b + y;
-    const QString lead = pct ? QStringLiteral("  Total Return = ") : QStringLiteral(" = ");
+    const QString lead = pct ? QStringLiteral("  Total Return = ") : QStringLiteral(" axis = ");
     setLabelText(LblEq, lead + readoutText(v, t, b, press, m_log));
     if (press) {
         LblDt->show();
@@ -343,6 +341,21 @@ QString Graph::GetCaption() const
     return caption;
 }
 
+// Why a zoom to the dates lo..hi (the drag's, before snapping) gives the range shown. A drag
+// over the whole graph asks for that range; a narrower one snapped outward to the nearest dates
+// of the graph, which are its ends (a graph of two Balance dates has no others): the message
+// says so, since that drag asked for a smaller range.
+QString Graph::sameRangeMessage(int lo, int hi) const
+{
+    if (std::min(lo, hi) <= m_req.CurLoDt && std::max(lo, hi) >= m_req.CurHiDt)
+        return QStringLiteral("Cannot zoom. Requested zoom date range is same as date range of "
+                              "existing graph.");
+    return QStringLiteral("Cannot zoom. A zoom range starts and ends on dates of the graph, and "
+                          "the nearest ones around the dragged range are ") +
+           Common::formatDay(m_req.CurLoDt, DateFmt) + QStringLiteral(" and ") +
+           Common::formatDay(m_req.CurHiDt, DateFmt) + QStringLiteral(", the range already shown.");
+}
+
 bool Graph::zoomTo(double pressX, double releaseX)
 {
     if (!m_built || m_closed || (m_log && m_scale.balValue[4] <= -100))
@@ -361,9 +374,7 @@ bool Graph::zoomTo(double pressX, double releaseX)
     auto &loStack = m_req.ZoomLoStack;
     auto &hiStack = m_req.ZoomHiStack;
     if (!loStack.empty() && newLo == loStack.back() && newHi == hiStack.back()) {
-        Messages::show(QStringLiteral("Cannot zoom. Requested zoom date range is same as date "
-                                      "range of existing graph."),
-                       Messages::OkOnly, Messages::Information);
+        Messages::show(sameRangeMessage(lo, hi), Messages::OkOnly, Messages::Information);
         return false;
     }
     m_warned = false; // one warning per attempt
@@ -445,7 +456,7 @@ bool Graph::unzoom()
 // ---------------------------------------------------------------------------------------------
 // Printing and saving
 
-void Graph::PrepPrint()
+void Graph::PrepPrint(bool screenColors)
 {
     m_kept.size = size();
     m_kept.zoomShown = cmdZoom->isVisible();
@@ -453,14 +464,16 @@ void Graph::PrepPrint()
     m_kept.maximized = maximized();
     m_kept.palette = palette();
     hideReadout();
-    m_paper = true;
+    m_paperPlot = !screenColors;
     m_kept.stripBack = PicYr->backColor();
     m_kept.pctBack = PicPct->backColor();
     for (GraphPicture *p : {PicYr, PicMo, PicPct})
         p->setBackColor(Qt::white);
-    // The light scheme for this one build; the user's choice is back before anything else runs.
+    // On paper the light scheme for this one build; the user's choice is back before anything
+    // else runs. A saved picture keeps the plot as the screen shows it.
     const bool dark = DarkGrf;
-    DarkGrf = false;
+    if (m_paperPlot)
+        DarkGrf = false;
     build();
     DarkGrf = dark;
     QPalette p = palette();
@@ -476,19 +489,59 @@ void Graph::PrepPrint()
         setLabelColor(l, Qt::black);
     for (QLabel *l : LblT)
         setLabelColor(l, Qt::black);
-    setLabelText(TxtCaption, windowTitle());
-    Common::setCtlLeft(TxtCaption,
-                       Common::ctlLeft(Picture1) +
-                           (Common::ctlWidth(Picture1) - Common::ctlWidth(TxtCaption)) / 2);
-    Common::setCtlTop(TxtCaption, std::max(0, Common::ctlTop(Picture1) -
-                                                  Common::ctlHeight(TxtCaption) - twipsX(2)));
+    placePaperCaption();
     TxtCaption->show();
     TxtCaption->raise();
 }
 
+// The caption above the plot, centred on it. The plot's end dates stand above its corners: a
+// caption that would run into them (a long one, "... - After Taxes - Net of Fees") keeps to the
+// room between them, in a smaller font (down to three quarters of the window's) where that
+// fits it on one line, else wrapped onto as many lines as it needs, its last line just above
+// the plot.
+void Graph::placePaperCaption()
+{
+    TxtCaption->setWordWrap(false);
+    TxtCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    TxtCaption->setFont(font());
+    setLabelText(TxtCaption, windowTitle());
+    const QRect plot = Picture1->geometry();
+    const int gap = 4;
+    int roomLeft = plot.left();
+    int roomRight = plot.right();
+    for (QLabel *date : {LblT[1], LblT[0]}) {
+        const QRect r = date->geometry();
+        if (date->isHidden() || r.top() >= plot.top())
+            continue;
+        if (r.center().x() < plot.center().x())
+            roomLeft = std::max(roomLeft, r.right() + 1 + gap);
+        else
+            roomRight = std::min(roomRight, r.left() - 1 - gap);
+    }
+    const int room = std::max(roomRight - roomLeft + 1, 1);
+    const double size = font().pointSizeF();
+    for (double step = size - 0.5; TxtCaption->width() > room && step >= 0.75 * size; step -= 0.5) {
+        QFont smaller = font();
+        smaller.setPointSizeF(step);
+        TxtCaption->setFont(smaller);
+        TxtCaption->adjustSize();
+    }
+    QRect caption(QPoint(), TxtCaption->size());
+    if (caption.width() > room) {
+        TxtCaption->setWordWrap(true);
+        caption.setSize({room, TxtCaption->heightForWidth(room)});
+    }
+    caption.moveLeft(std::clamp(plot.left() + (plot.width() - caption.width()) / 2, roomLeft,
+                                std::max(roomLeft, roomRight + 1 - caption.width())));
+    caption.moveBottom(plot.top() - 2);
+    if (caption.top() < 0)
+        caption.moveTop(0);
+    TxtCaption->setGeometry(caption);
+}
+
 void Graph::EndPrint()
 {
-    m_paper = false;
+    m_paperPlot = false;
     setPalette(m_kept.palette);
     PicYr->setBackColor(m_kept.stripBack);
     PicMo->setBackColor(m_kept.stripBack);
@@ -528,8 +581,9 @@ static void paintChildren(QPainter &painter, const QWidget *w, const QPoint &ori
             f.setPixelSize(QFontInfo(l->font()).pixelSize());
             painter.setFont(f);
             painter.setPen(l->palette().color(QPalette::WindowText));
-            painter.drawText(r.adjusted(l->margin(), 0, -l->margin(), 0), int(l->alignment()),
-                             l->text());
+            const int wrap = l->wordWrap() ? int(Qt::TextWordWrap) : 0;
+            painter.drawText(r.adjusted(l->margin(), 0, -l->margin(), 0),
+                             int(l->alignment()) | wrap, l->text());
         }
         paintChildren(painter, child, r.topLeft());
     }
@@ -593,9 +647,11 @@ void Graph::printGraph()
                            Messages::Exclamation);
         return;
     }
-    // The bitmap is made before the save dialog, so that no window over the graph shows.
+    // The bitmap is made before the save dialog, so that no window over the graph shows. Its
+    // plot has the screen's colours: a picture saved from the window shows its lines as the user
+    // sees them.
     cmdPrint->setEnabled(false);
-    PrepPrint();
+    PrepPrint(true);
     const QImage image = paperImage();
     EndPrint();
     Dialogs::FileRequest f;

@@ -402,6 +402,9 @@ bool HdRept::load(int callerHelpId)
 void HdRept::loadRptGrid()
 {
     m_report = RptGrid::loadReport(RptGrid::loadInput(m_req, RptFile));
+    m_fitWidth = m_req.rptWidth;
+    for (const RptGrid::Row &row : m_report.rows)
+        m_fitWidth = std::max(m_fitWidth, int(row.text.size()));
     Grid1->setColAlignment(0, Grid::AlignLeft);
     if (m_report.keyColumn) {
         Grid1->setCols(2);
@@ -520,7 +523,7 @@ void HdRept::keepLineInside()
                            ? Grid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
                            : 0;
     const int room = Grid1->width() - scroll - margins;
-    const QString line(m_req.rptWidth, QLatin1Char('W'));
+    const QString line(m_fitWidth, QLatin1Char('W'));
     while (Grid1->FontSize() > 4 && QFontMetrics(Grid1->font()).horizontalAdvance(line) > room)
         Grid1->setFontSize(Grid1->FontSize() - 0.5);
 }
@@ -540,7 +543,7 @@ void HdRept::FitGridWidth(bool refit)
     Grid1->setFontBold(false);
     Grid1->setWidth(Common::formWidth(this) - (Grid1->Left() + BorderW) * 2);
     if (refit) {
-        Common::ReportGridLayout(this, m_req.rptWidth);
+        Common::ReportGridLayout(this, m_fitWidth);
         keepLineInside();
     }
 }
@@ -593,7 +596,7 @@ void HdRept::resizeSteps()
             FitGridWidth(false);
             Common::GridScrollFit(Grid1, true);
             if (m_widthChanged) {
-                Common::ReportGridLayout(this, m_req.rptWidth);
+                Common::ReportGridLayout(this, m_fitWidth);
                 keepLineInside();
             }
             const int fitRowH = qMax(1, Grid1->RowHeight(1));

@@ -121,6 +121,9 @@ private:
     QPointer<QWidget> m_callerForm;
     RptGrid::RequestCopy m_req;
     RptGrid::Report m_report;
+    // The characters the font is fitted to: the report's width, or its longest line where an
+    // amount too large for its column made a line longer (VNCOM::putCell).
+    int m_fitWidth = 80;
     int m_helpId = 0;
     bool m_ruleLess = false;
     bool m_loading = false;

@@ -23,6 +23,7 @@
 #include "report/state.h"
 #include "support/dbfixture.h"
 #include "support/fakemainform.h"
+#include "support/helptext.h"
 #include "support/importlayouts.h"
 #include "support/requestfixture.h"
 #include "support/testenv.h"
@@ -175,6 +176,8 @@ private slots:
     void noPortfolioEntries();
     void printedRuns_data();
     void printedRuns();
+    void reportSetupAsTheHelpSays_data();
+    void reportSetupAsTheHelpSays();
     void printedRunThroughThePrintSetUp();
     void chartSlotsOverReload();
     void endToEnd();
@@ -676,6 +679,107 @@ void TestDAZEntry::printedRuns()
     }
 }
 
+// The report window a displayed run opened, if any.
+static QWidget *shownReport()
+{
+    QWidget *report = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"HdRept" && top->isVisible())
+            report = top;
+    return report;
+}
+
+void TestDAZEntry::reportSetupAsTheHelpSays_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<bool>("composite");
+    QTest::addColumn<bool>("titles");
+    QTest::addColumn<bool>("setup");    // Report Setup comes before the print dialog
+    QTest::addColumn<QString>("topic"); // the mode's Report Mode page
+    QTest::addColumn<QString>("says");  // what that page says of the case
+    const QString ror = QStringLiteral("Rate_of_Return_Report_-_Report_Mode");
+    const QStringList two{"AAA", "BBB"};
+    const QStringList one{"AAA"};
+    QTest::newRow("rate of return, several")
+        << "DAZ" << two << false << false << true << ror
+        << "when several portfolios are printed each on its own";
+    QTest::newRow("rate of return, a composite without titles")
+        << "DAZ" << two << true << false << false << ror
+        << "Without title lines a single portfolio and a composite report";
+    QTest::newRow("rate of return, a composite with titles")
+        << "DAZ" << two << true << true << true << ror
+        << "when your database has report title lines";
+    QTest::newRow("gain/loss, one without titles")
+        << "PfGainLoss" << one << false << false << false << "Report_Mode"
+        << "a single portfolio without title lines goes straight to the print dialog";
+    QTest::newRow("gain/loss, several")
+        << "PfGainLoss" << two << false << false << true << "Report_Mode"
+        << "when several portfolios are printed";
+    QTest::newRow("transaction listing, several")
+        << "TranList" << two << false << false << true << "Transaction_Listing_-_Report_Mode"
+        << "when several portfolios are listed";
+    QTest::newRow("transaction listing, one without titles")
+        << "TranList" << one << false << false << false << "Transaction_Listing_-_Report_Mode"
+        << "a single portfolio without title lines goes straight to the print dialog";
+    QTest::newRow("ID listing, several without titles")
+        << "IDList" << two << false << false << false << "Portfolio_ID_Listing_-_Report_Mode"
+        << "only when your database has report title lines, however many portfolios are listed";
+}
+
+// Whether Print goes through Report Setup, and what the mode's help page says of that case: the
+// pages said Print always went through it (rate of return, gain/loss) or printed "directly"
+// (the listings), while the run asks for it only with title lines or several portfolios, a
+// composite and the ID listing never for the portfolios.
+void TestDAZEntry::reportSetupAsTheHelpSays()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, ids);
+    QFETCH(bool, composite);
+    QFETCH(bool, titles);
+    QFETCH(bool, setup);
+    QFETCH(QString, topic);
+    QFETCH(QString, says);
+    if (titles) {
+        RepTitleTbl.addNew();
+        RepTitleTbl.setField(0, QStringLiteral("A title").leftJustified(60));
+        RepTitleTbl.update();
+    }
+    const std::unique_ptr<DAZEntry> w = open(mode);
+    QVERIFY(w);
+    select(*w, ids);
+    if (composite)
+        w->ChkComp[0]->setChecked(true);
+    w->OptPrt[1]->setChecked(true);
+    bool setupShown = false;
+    bool printShown = false;
+    // Report Setup's OK, then Cancel when the cancelled print dialog leads back to it.
+    w->runHooks.reportSetup = [&] {
+        OpCancelled = setupShown;
+        setupShown = true;
+    };
+    w->runHooks.printSetup = [&] {
+        printShown = true;
+        OpCancelled = true; // the print dialog cancelled: nothing is printed
+    };
+    w->CmdOK_Click();
+    OpCancelled = false;
+    // A run that displayed the report instead leaves no window behind for the tests after it.
+    QWidget *shown = shownReport();
+    if (shown)
+        shown->close();
+    QTRY_COMPARE(RptWinOpen, 0);
+    if (titles) {
+        RepTitleTbl.moveFirst();
+        RepTitleTbl.deleteRecord();
+    }
+    QVERIFY2(!shown, "Print displayed the report");
+    QVERIFY(printShown);
+    QCOMPARE(setupShown, setup);
+    const QString page = HelpText::topicText(topic);
+    QVERIFY2(page.contains(says), qPrintable(topic + QStringLiteral(": ") + page));
+}
+
 // Without hooks of its own the window's Report runs the program's print set-up: the printer
 // dialog, then the save dialog for a print file, and the report lands in that file.
 void TestDAZEntry::printedRunThroughThePrintSetUp()
@@ -758,15 +862,6 @@ void TestDAZEntry::endToEnd()
 }
 
 // The report window a run left on screen, if any.
-static QWidget *shownReport()
-{
-    QWidget *report = nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->objectName() == u"HdRept" && top->isVisible())
-            report = top;
-    return report;
-}
-
 // A displayed report opens its own report window, which takes the chart slot and gives it back
 // when it closes.
 void TestDAZEntry::reportWindow()

@@ -19,6 +19,7 @@
 #include "platform/messages.h"
 #include "support/allstate.h"
 #include "support/dbfixture.h"
+#include "support/helptext.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
@@ -29,6 +30,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <cmath>
@@ -106,6 +108,7 @@ private slots:
 
     void netBar();
     void afterTaxBalance();
+    void smallAmountsInCents();
     void barWidth();
     void returnLines();
     void endReturnAsTheReportHasIt_data();
@@ -192,6 +195,25 @@ void TestGraphDraw::afterTaxBalance()
     QCOMPARE(g->valueScale().bal[4], QStringLiteral("$460"));
     QVERIFY(colourNear(g->Picture1, 25, yOf(g, 485), QColor(255, 255, 0)));
     QVERIFY(colourNear(g->Picture1, 25, yOf(g, 460), QColor(0, 192, 0)));
+}
+
+// A portfolio of a few dollars: the value axis and the amounts printed on the plot show cents.
+// They read "$2.670" on the axis and "3", "6" and "9" for 2.70, 5.70 and 8.67.
+void TestGraphDraw::smallAmountsInCents()
+{
+    addAll(*m_db, {{"A", 0, "B", "2.70"}, {"A", 50, "D", "3.00"}, {"A", 100, "B", "8.67"}});
+    Graph *g = keep(openBdw(Jan1, Jan1 + 100));
+    QVERIFY(g->built());
+    static const QRegularExpression cents(QStringLiteral("^(0|-?\\$\\d+\\.\\d\\d)$"));
+    for (int i = 0; i < 5; ++i) // the value axis, top to bottom
+        QVERIFY2(cents.match(g->LblBal[size_t(i)]->text()).hasMatch(),
+                 qPrintable(g->LblBal[size_t(i)]->text()));
+    QStringList printed;
+    for (const GraphPicture::Printed &p : g->Picture1->printed())
+        printed << p.text;
+    // The first balance, the balance at the end and the money put in by then.
+    for (const char *amount : {"2.70", "8.67", "5.70"})
+        QVERIFY2(printed.contains(QLatin1String(amount)), qPrintable(printed.join(u' ')));
 }
 
 void TestGraphDraw::barWidth()
@@ -432,6 +454,12 @@ void TestGraphDraw::trendLine()
             seen = colourNear(g->Picture1, x, yOf(g, 5 + 0.01 * x), col, 1);
         QCOMPARE(seen, series == 1);
     }
+    // The help page promises the trend line for one portfolio only, as the graph draws it.
+    const QString page = HelpText::topicText(QStringLiteral("Create_a_Graph_-_Roll"));
+    QVERIFY2(page.contains(u"With one portfolio selected the graph also draws the dotted trend "
+                           u"line of those returns"),
+             qPrintable(page));
+    QVERIFY2(page.contains(u"with several portfolios there is no trend line"), qPrintable(page));
 }
 
 void TestGraphDraw::markers()

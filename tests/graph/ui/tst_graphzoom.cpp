@@ -8,6 +8,7 @@
 #include "graph/ui/graph.h"
 #include "graph/ui/graphopen.h"
 #include "graph/ui/graphpicture.h"
+#include "graphdata/readout.h"
 #include "graphdata/state.h"
 #include "graphwindowfixture.h"
 #include "platform/daynum.h"
@@ -31,6 +32,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -159,6 +161,8 @@ private slots:
     void saveBitmap();
     void saveFailureKeepsTheOldFile();
     void printToPdf();
+    void longCaptionClearOfTheDates_data();
+    void longCaptionClearOfTheDates();
     void printKeepsTheSize_data();
     void printKeepsTheSize();
     void printToFileOnScreen();
@@ -260,12 +264,20 @@ void TestGraphZoom::readoutValueAndLeaving()
     Graph *g = keep(openYear());
     const double b = g->valueScale().balValue[4];
     // No deposits: the balance read-out of a graph without a deposit/withdrawal axis.
+    // The value is the axis's at the pointer's height, and the read-out says so: the balance on
+    // 11 April is 1,030 whatever the height (it read "Balance, Cum Inv = " and the height's
+    // value, as if that were the date's balance).
     mouse(g, QEvent::MouseButtonPress, Qt::LeftButton, 100, 55);
     QCOMPARE(g->LblEq->text(),
-             QStringLiteral(" = ") + Graph::readoutText(b + 55, 1, 1e4, true, false));
+             QStringLiteral(" axis = ") + Graph::readoutText(b + 55, 1, 1e4, true, false));
     QVERIFY(g->LblPrcY->isVisible());
-    QCOMPARE(g->LblPrcY->text(), QStringLiteral("Balance, "));
-    QCOMPARE(g->LblInvY->text(), QStringLiteral("Cum Inv"));
+    QCOMPARE(g->LblPrcY->text() + g->LblInvY->text() + g->LblEq->text(),
+             QStringLiteral("Balance, Cum Inv axis = ") +
+                 Graph::readoutText(b + 55, 1, 1e4, true, false));
+    // The three labels read as one line: each starts where the one before it ends.
+    QCOMPARE(g->LblInvY->x(), g->LblPrcY->geometry().right() + 1);
+    QCOMPARE(g->LblEq->x(), g->LblInvY->geometry().right() + 1);
+    QCOMPARE(g->LblEq->y(), g->LblPrcY->y());
     QVERIFY(!g->LblDWY->isVisible());
     // Leaving the plot with the button held hides it all; coming back shows only the line.
     mouse(g, QEvent::MouseMove, Qt::LeftButton, 400, 55);
@@ -283,11 +295,11 @@ void TestGraphZoom::depositWithdrawal_data()
     QTest::addColumn<double>("w");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("color");
-    QTest::newRow("0") << 0.0 << "Dep/With = 0" << QColor();
-    QTest::newRow("0.5") << 0.5 << "Dep/With = 0" << QColor();
-    QTest::newRow("1") << 1.0 << "Deposit = 1" << QColor(0, 0, 255);
-    QTest::newRow("-1") << -1.0 << "Withdrawal = -1" << QColor(255, 0, 0);
-    QTest::newRow("700") << 700.0 << "Deposit = 700" << QColor(0, 0, 255);
+    QTest::newRow("0") << 0.0 << "Dep/With axis = 0" << QColor();
+    QTest::newRow("0.5") << 0.5 << "Dep/With axis = 0" << QColor();
+    QTest::newRow("1") << 1.0 << "Deposit axis = 1" << QColor(0, 0, 255);
+    QTest::newRow("-1") << -1.0 << "Withdrawal axis = -1" << QColor(255, 0, 0);
+    QTest::newRow("700") << 700.0 << "Deposit axis = 700" << QColor(0, 0, 255);
 }
 
 void TestGraphZoom::depositWithdrawal()
@@ -305,7 +317,7 @@ void TestGraphZoom::depositWithdrawal()
     QCOMPARE(g->LblDWY->text(), text);
     if (color.isValid())
         QCOMPARE(g->LblDWY->palette().color(QPalette::WindowText), color);
-    QVERIFY(g->LblEq->text().startsWith(u" = "));
+    QVERIFY(g->LblEq->text().startsWith(u" axis = "));
     mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, 50, y);
 }
 
@@ -407,11 +419,33 @@ void TestGraphZoom::zoomRefusals()
     // A release without a press on this plot zooms nothing.
     mouse(g, QEvent::MouseButtonRelease, Qt::RightButton, 50, 10);
     QCOMPARE(g->request().ZoomLoStack.size(), size_t(1));
-    // A drag that snaps to the range shown: the message, nothing changes.
+    // A drag over the whole graph asks for the range shown: the message, nothing changes.
     Messages::Test::answer(Messages::Ok,
                            QStringLiteral("Cannot zoom. Requested zoom date range is same as "
                                           "date range of existing graph."));
+    drag(g, 0, 364);
+    QCOMPARE(g->request().ZoomLoStack.size(), size_t(1));
+    QVERIFY(!g->cmdZoom->isVisible());
+    QCOMPARE(Messages::Test::shownTexts().size(), 1);
+    // A narrower drag whose dates snap outward to the graph's ends: the message tells why, with
+    // the dates it snapped to (it said the requested range was the graph's). A graph of two
+    // Balance dates snaps every drag so; one of month ends a drag from the first to the last
+    // month's middle.
+    const QString snapped = QStringLiteral("Cannot zoom. A zoom range starts and ends on dates "
+                                           "of the graph, and the nearest ones around the "
+                                           "dragged range are ") +
+                            Common::formatDay(Jan1, DateFmt) + QStringLiteral(" and ") +
+                            Common::formatDay(Dec31, DateFmt) +
+                            QStringLiteral(", the range already shown.");
+    Messages::Test::answer(Messages::Ok, snapped);
     drag(g, 5, 360);
+    QCOMPARE(Messages::Test::shownTexts().size(), 2);
+    QCOMPARE(Messages::Test::shownTexts().last(), snapped);
+    g->request().GrfDts = {{Jan1, Dec31}};
+    Messages::Test::answer(Messages::Ok, snapped);
+    drag(g, 100, 200);
+    QCOMPARE(Messages::Test::shownTexts().size(), 3);
+    QCOMPARE(Messages::Test::shownTexts().last(), snapped);
     QCOMPARE(g->request().ZoomLoStack.size(), size_t(1));
     QVERIFY(!g->cmdZoom->isVisible());
     // An empty snap list: no zoom, no message.
@@ -610,21 +644,27 @@ void TestGraphZoom::saveBitmap()
     f.close();
     const QImage image(path);
     QCOMPARE(image.size(), g->size());
-    // The plot is white on paper, with the balance line in black (the light scheme's colour).
+    // The plot has the colours the screen shows (the dark scheme here): its background, and the
+    // balance line in the screen's colour. It came out white with the printer's light-scheme
+    // lines, other colours than the user saw.
     const QPoint plot = g->Picture1->mapTo(g, QPoint(0, 0));
     const QPointF corner = g->Picture1->contentsRect().topLeft();
+    const QColor screenBack = g->Picture1->backColor();
+    QVERIFY(screenBack != QColor(Qt::white));
     QCOMPARE(
         image.pixelColor(
             plot + (g->Picture1->toPixel(5, g->Picture1->scaleHeight() * 0.9) + corner).toPoint()),
-        QColor(Qt::white));
-    bool black = false;
+        screenBack);
     const double yBal = 1000 + 10 * 6 - g->loVal().toDouble();
-    for (int dy = -4; dy <= 4 && !black; ++dy) {
+    const std::uint32_t series = Common::SeriesColor(3); // 0x00BBGGRR
+    const QColor balance(int(series & 0xFF), int((series >> 8) & 0xFF), int(series >> 16));
+    QVERIFY(colourNear(g->Picture1, 181, yBal, balance, 4));
+    bool onLine = false;
+    for (int dy = -4; dy <= 4 && !onLine; ++dy) {
         const QPoint at = plot + (g->Picture1->toPixel(181, yBal) + corner).toPoint();
-        const QColor c = image.pixelColor(at + QPoint(0, dy));
-        black = c.red() < 160 && c.green() < 160 && c.blue() < 160;
+        onLine = leansTo(image.pixelColor(at + QPoint(0, dy)), balance, screenBack);
     }
-    QVERIFY(black);
+    QVERIFY(onLine);
     // The window is as it was; the user's scheme is kept.
     QVERIFY(DarkGrf);
     QCOMPARE(g->grab().toImage(), before);
@@ -712,6 +752,87 @@ void TestGraphZoom::printToPdf()
     const auto m = size.match(infoText);
     QVERIFY2(m.hasMatch(), qPrintable(infoText));
     QVERIFY(m.captured(1).toDouble() > m.captured(2).toDouble());
+}
+
+// A long caption (after tax, net of fees) printed above the plot stays clear of the end dates
+// above the plot's corners, wrapped into the room between them where it needs to be: in the
+// PDF no word of it stands over another, and every word of it is there in its order. The
+// end dates printed over its ends.
+void TestGraphZoom::longCaptionClearOfTheDates_data()
+{
+    QTest::addColumn<int>("width"); // 0: the window's first size
+    QTest::newRow("first size") << 0;
+    QTest::newRow("narrow") << 640;
+}
+
+void TestGraphZoom::longCaptionClearOfTheDates()
+{
+    QFETCH(int, width);
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        QSKIP("pdftotext is not installed (scripts/deps.sh installs it)");
+    monthEnds(*m_db, 700);
+    Graph *g = keep(openYear());
+    if (width > 0)
+        g->resize(width, g->height());
+    const QString caption = QStringLiteral("A   Activity ") + Common::formatDay(Jan1, DateFmt) +
+                            QStringLiteral(" to ") + Common::formatDay(Dec31, DateFmt) +
+                            QStringLiteral(" - After Taxes - Net of Fees");
+    g->setWindowTitle(caption);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("caption.pdf"));
+    Dialogs::Test::answerPrinter(choosePrinter(false), QStringLiteral("Print"));
+    Dialogs::Test::answerPath(pdf);
+    g->cmdPrint->click();
+    QProcess p;
+    p.start(tool, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(30000));
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    struct Word
+    {
+        QRectF box;
+        QString text;
+    };
+    QList<Word> words;
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.append({QRectF(from, to), m.captured(5)});
+    }
+    QVERIFY2(!words.isEmpty(), qPrintable(html));
+    // Every word of the caption, in its order from its first word on (the end dates read
+    // between its lines where it wraps).
+    const QStringList captionWords = caption.split(u' ', Qt::SkipEmptyParts);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i + 1 < words.size() && at < 0; ++i)
+        if (words[i].text == captionWords[0] && words[i + 1].text == captionWords[1])
+            at = i;
+    QVERIFY2(at >= 0, qPrintable(html));
+    QList<qsizetype> inCaption;
+    for (qsizetype i = at; i < words.size() && inCaption.size() < captionWords.size(); ++i)
+        if (words[i].text == captionWords[inCaption.size()])
+            inCaption.append(i);
+    QVERIFY2(inCaption.size() == captionWords.size(), qPrintable(html));
+    // The caption stands above the plot: no lower than the end dates, which end at its top.
+    double datesBottom = 0;
+    for (qsizetype j = 0; j < words.size(); ++j)
+        if (!inCaption.contains(j) && (words[j].text == Common::formatDay(Jan1, DateFmt) ||
+                                       words[j].text == Common::formatDay(Dec31, DateFmt)))
+            datesBottom = std::max(datesBottom, words[j].box.bottom());
+    QVERIFY(datesBottom > 0);
+    for (qsizetype i : inCaption)
+        QVERIFY2(words[i].box.bottom() <= datesBottom + 0.5, qPrintable(words[i].text));
+    // No word of the caption stands over another word (a shared edge is no overlap).
+    for (qsizetype i : inCaption)
+        for (qsizetype j = 0; j < words.size(); ++j) {
+            const QRectF both = words[i].box.intersected(words[j].box);
+            QVERIFY2(i == j || both.width() < 0.5 || both.height() < 0.5,
+                     qPrintable(words[i].text + QStringLiteral(" over ") + words[j].text));
+        }
 }
 
 // Printing or saving twice, and a resize to the size the window has, leave the window's size as

@@ -146,6 +146,7 @@ private slots:
     void readsAsDate_data();
     void readsAsDate();
     void colouredListing();
+    void widenedLineFits();
     void linesDrawnFromRows_data();
     void linesDrawnFromRows();
     void longerThanEstimate();
@@ -408,6 +409,37 @@ Hue drawnHue(const Grid *g, const QImage &grab, int row)
 // The grid draws the lines from the report's rows: no cell holds an item of its own, and each
 // row shown is drawn in its own band in its line's colour, the heading rows on top. A listing of
 // one column and a rate-of-return Detail report (a hidden key column before the text).
+// A line made longer than the report by amounts wider than their columns (here 100 characters
+// of an 80-column listing) fits the window as the report's width does: the font is fitted to
+// the longest line, so its end is not cut off at the window's edge.
+void TestHdRept::widenedLineFits()
+{
+    const QString wide = pad(QStringLiteral("Balance         03/15/2023 900,000,000,000,000.00 "
+                                            "900,000,000,000,000.00          Opening"),
+                             100);
+    const QStringList lines{
+        pad("06/15/2026  10:30:00 AM    Transaction Listing"),
+        pad("BIG Very Large Fund"),
+        rule(),
+        pad("Type               Date             Amount                           Memo"),
+        rule(),
+        wide,
+        pad("Deposit         05/04/2023        1,000.00"),
+    };
+    setReport(QStringLiteral("TranList"), 80, 5, lines);
+    HdRept *w = keep(openReport(nullptr, 3100));
+    QVERIFY(w);
+    QCOMPARE(w->Grid1->TextMatrix(5, 0), wide);
+    // At its first size and narrowed: the font follows the width.
+    for (int step = 0; step < 2; ++step) {
+        if (step == 1)
+            w->resize(w->width() * 2 / 3, w->height());
+        const int room = w->Grid1->viewport()->width();
+        const int need = QFontMetrics(w->Grid1->font()).horizontalAdvance(wide);
+        QVERIFY2(need <= room, qPrintable(QStringLiteral("%1 > %2").arg(need).arg(room)));
+    }
+}
+
 void TestHdRept::linesDrawnFromRows_data()
 {
     QTest::addColumn<bool>("rateOfReturn");

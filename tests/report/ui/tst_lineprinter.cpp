@@ -8,6 +8,9 @@
 
 #include <QFontInfo>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace ReportFixture;
@@ -89,6 +92,41 @@ private slots:
         const QByteArray pdf = readAll(path);
         QVERIFY(pdf.startsWith("%PDF"));
         QCOMPARE(pageCount(pdf), 2);
+    }
+
+    // A line longer than the paper is wide (amounts wider than their columns made it longer
+    // than the report) is printed whole inside the page: the PDF holds every word of it, the
+    // last one ending before the paper's right edge (it ran off the page).
+    void longLineStaysOnThePage()
+    {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        if (tool.isEmpty())
+            QSKIP("pdftotext is not installed (scripts/deps.sh installs it)");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        usePdf(printer, path);
+        auto lines = std::make_unique<LinePrinter>(&printer, LinePrinter::defaultFont(10));
+        const QString line =
+            QStringLiteral("Balance 03/15/2023 900,000,000,000,000.00 900,000,000,000,000.00")
+                .leftJustified(120, u' ') +
+            QStringLiteral("Closing");
+        lines->printLine(QStringLiteral("Deposit 05/04/2023 1,000.00"));
+        lines->printLine(line);
+        QVERIFY(lines->endDoc());
+        QProcess p;
+        p.start(tool, {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString html = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\""));
+        const QRegularExpression last(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>Closing<"));
+        const auto pageMatch = page.match(html);
+        const auto lastMatch = last.match(html);
+        QVERIFY2(pageMatch.hasMatch() && lastMatch.hasMatch(), qPrintable(html));
+        QVERIFY2(lastMatch.captured(1).toDouble() < pageMatch.captured(1).toDouble(),
+                 qPrintable(html));
+        for (const char *word : {"900,000,000,000,000.00", "03/15/2023", "1,000.00"})
+            QVERIFY2(html.contains(QLatin1String(word)), word);
     }
 
     void failedJobIsReported()
