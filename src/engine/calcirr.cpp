@@ -54,9 +54,9 @@ void PosLoopBin(double &pv, double lowAnchor)
     double last = hi;
     for (int k = 1;; ++k) {
         const double mid = (hi + lo) / 2;
-        if (hi - lo < 1e-9 || mid == lo || mid == hi || k > 1000) {
+        if (hi - lo < GainBracket || mid == lo || mid == hi || k > BisectionTrials) {
             IrrDayRate = last;
-            if (k > 1000)
+            if (k > BisectionTrials)
                 IrrNoConv = true;
             return;
         }
@@ -136,8 +136,8 @@ SearchEnd PosLoop(double &pv)
     bool havePrevious = false;
     double previous = 0;
     for (int k = 0;;) {
-        if ((havePrevious && std::fabs(r - previous) <= 1e-9) ||
-            std::fabs(pv - beg) / beg <= 1e-9) {
+        if ((havePrevious && std::fabs(r - previous) <= ChordStep) ||
+            std::fabs(pv - beg) / beg <= GainTolerance) {
             IrrDayRate = r;
             return SearchEnd::Found;
         }
@@ -145,13 +145,13 @@ SearchEnd PosLoop(double &pv)
         previous = r;
         havePrevious = true;
         r = low + (beg - lowPv) / slope;
-        if (r < 0 || k > 100 || !std::isfinite(r)) {
+        if (r < 0 || k > ChordTrials || !std::isfinite(r)) {
             PosLoopBin(pv, low);
             return IrrNoConv ? SearchEnd::BeyondRange : SearchEnd::Found;
         }
         // A step this small ends the search at the next test whatever the present value at r,
         // which nothing reads after the search: it is not computed.
-        if (RateShortcut && std::fabs(r - previous) <= 1e-9) {
+        if (RateShortcut && std::fabs(r - previous) <= ChordStep) {
             IrrTot = r;
             IrrDayRate = r;
             return SearchEnd::Found;
@@ -219,7 +219,7 @@ RateHalving::Step RateHalving::halveAt(double mid)
 
 SearchEnd RateHalving::finish() const
 {
-    if (std::fabs(1 + IrrDayRate * P.c) < 1e-15)
+    if (std::fabs(1 + IrrDayRate * P.c) < TotalLossGrowth)
         TotalLoss = 1;
     if (withinTolerance(P.beg, pv)) {
         IrrDayRate = r;
@@ -300,39 +300,42 @@ SearchEnd negativeSearchByRate(double &pv)
 }
 
 // The negative search over u = log(1 + d·c) between the floor's growth factor and 1: the same
-// bisection, but on a variable that keeps its digits however close the factor comes to 0.
-SearchEnd negativeSearchByLogGrowth(double &pv)
+// bisection, but on a variable that keeps its digits however close the factor comes to 0. Its
+// present values are summed in Real: double, or long double where the terms cancel past what a
+// double holds (NegLoop).
+template <typename Real> SearchEnd negativeSearchByLogGrowth(double &pv)
 {
     const double beg = P.beg;
-    double low = floorLogGrowth();
-    double high = 0;
+    Real low = floorLogGrowth();
+    Real high = 0;
     P.logSolved = true;
-    P.logGrowth = low;
-    pv = negativeLogPv(low);
-    if (P.end > 0 && pv < beg) {
+    P.logGrowth = double(low);
+    Real value = negativeLogPv(low);
+    pv = double(value);
+    if (P.end > 0 && value < beg) {
         IrrNoConv = true;
-        IrrDayRate = std::expm1(low) / P.c;
+        IrrDayRate = std::expm1(P.logGrowth) / P.c;
         return SearchEnd::BeyondRange;
     }
-    double bestPv = pv;
-    for (int k = 0; k < 400; ++k) {
-        const double mid = (high + low) / 2;
-        if (mid == low || mid == high || closeEnough(beg, pv))
+    Real bestPv = value;
+    for (int k = 0; k < HalvingTrials; ++k) {
+        const Real mid = (high + low) / 2;
+        if (mid == low || mid == high || closeEnough(beg, value))
             break;
-        pv = negativeLogPv(mid);
-        if (std::fabs(beg - bestPv) >= std::fabs(beg - pv)) {
-            bestPv = pv;
-            P.logGrowth = mid;
+        value = negativeLogPv(mid);
+        if (std::fabs(beg - bestPv) >= std::fabs(beg - value)) {
+            bestPv = value;
+            P.logGrowth = double(mid);
         }
-        if (pv > beg)
+        if (value > beg)
             low = mid;
-        else if (pv < beg)
+        else if (value < beg)
             high = mid;
         else
             break;
     }
-    pv = bestPv;
-    IrrBestPv = bestPv;
+    pv = double(bestPv);
+    IrrBestPv = pv;
     IrrDayRate = std::expm1(P.logGrowth) / P.c;
     if (withinTolerance(beg, bestPv))
         return SearchEnd::Found;
@@ -355,7 +358,12 @@ SearchEnd NegLoop(double &pv)
         const auto bestPv = IrrBestPv;
         IrrNoConv = false;
         TotalLoss = 0;
-        const SearchEnd again = negativeSearchByLogGrowth(pv);
+        SearchEnd again = negativeSearchByLogGrowth<double>(pv);
+        // Terms many times the beginning value cancel past the digits a double holds: no present
+        // value summed in doubles comes within the tolerance, though the root lies above the
+        // floor. Summed in long double they do.
+        if (again == SearchEnd::OutsideTolerance)
+            again = negativeSearchByLogGrowth<long double>(pv);
         if (again == SearchEnd::OutsideTolerance) {
             P.logSolved = false;
             pv = ratePv;
@@ -394,7 +402,7 @@ std::optional<double> periodReturnBeyondProbe()
         low = high;
         high *= 2;
     }
-    for (int k = 0; k < 400; ++k) {
+    for (int k = 0; k < HalvingTrials; ++k) {
         const double mid = (high + low) / 2;
         if (mid == low || mid == high)
             break;

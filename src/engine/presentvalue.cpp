@@ -133,13 +133,15 @@ double raisedTrialRate(double guard)
     return (power(1 - guard, P.c / YearDays) - 1) / P.c;
 }
 
-double negativeLogPv(double u)
+template <typename Real> Real negativeLogPv(Real u)
 {
-    double pv = P.end * std::exp(-u * P.n / P.c);
+    Real pv = P.end * std::exp(-u * P.n / P.c);
     for (const Flow &f : P.flows)
         pv -= f.amount * std::exp(-u * f.t / P.c);
     return pv;
 }
+template double negativeLogPv(double);
+template long double negativeLogPv(long double);
 
 double positiveLogPv(double u)
 {

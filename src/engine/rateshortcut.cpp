@@ -150,7 +150,7 @@ std::optional<FloorTrial> floorTrial(double floorRate)
     }
     const double logG = std::log1p(trial.rate * P.c);
     const double rel = pvErrorBound(trial.rate);
-    if (!(logG < 0) || -logG * P.wn > DiscountExponentGuard || !(rel < 1e-6))
+    if (!(logG < 0) || -logG * P.wn > DiscountExponentGuard || !(rel < FirstOrderBound))
         return std::nullopt;
     const double endDiscount = std::exp(-logG * P.wn);
     trial.pvBelow = endDiscount * ((P.end - deposits) - 3 * rel * sizes);
@@ -199,7 +199,8 @@ std::optional<TaylorTerms> taylorTerms(const NegativePv &v0, double r0, double a
     const double d = at - r0;
     const double g0 = 1 + r0 * c;
     const double gLow = 1 + std::min(r0, at) * c;
-    if (!(gLow > 0) || !(rel < 1e-6) || !std::isfinite(v0.pv) || !std::isfinite(v0.slope))
+    if (!(gLow > 0) || !(rel < FirstOrderBound) || !std::isfinite(v0.pv) ||
+        !std::isfinite(v0.slope))
         return std::nullopt;
     const double w = P.wn * std::fabs(d) * c / gLow;
     if (!(w <= MaxGrowthExponent))
@@ -331,7 +332,7 @@ bool walk(double &low, double &high, double &m, int &k, double above, double bel
         sm = ifHighMoves + ((ifLowMoves - ifHighMoves) & lowMoves);
         ++k;
         const bool certain = sm <= up || sm >= down;
-        if (certain && sh - sl > wideUnits && k < 400)
+        if (certain && sh - sl > wideUnits && k < HalvingTrials)
             continue;
         low = valueOf(sl);
         high = valueOf(sh);
@@ -408,7 +409,7 @@ std::optional<LossFlows> lossFlows()
 // so. The first-order bounds hold while rel is far below 1.
 bool fallsFasterThanBound(const LossFlows &s, double rel)
 {
-    return rel < 1e-6 && P.end * P.n * (1 - rel) > s.depositDays * (1 + rel);
+    return rel < FirstOrderBound && P.end * P.n * (1 - rel) > s.depositDays * (1 + rel);
 }
 
 // The present value for the Newton steps, which only aim the certification: the estimate where

@@ -30,21 +30,41 @@ constexpr double Tolerance = 1e-9;
 // The floor's own present value (not one NegCalAnnRoi raised the rate for) within FloorCloseness
 // times the beginning value is the rate found.
 constexpr double FloorCloseness = 0.002;
-// The halvings stop at a bracket narrower than LeastBracket.
+// The halvings stop at a bracket narrower than LeastBracket, or after HalvingTrials of them.
 constexpr double LeastBracket = 1e-18;
+constexpr int HalvingTrials = 400;
+// A rate search over losses that ends where the growth factor 1 + d·c lies within TotalLossGrowth
+// of 0 ends at a loss of 100 %: the pass has no return.
+constexpr double TotalLossGrowth = 1e-15;
 // A discount g^(-w) whose exponent |log g|·w passes DiscountExponentGuard may overflow: no bound or
 // estimate is given there, and the plain computation decides.
 constexpr double DiscountExponentGuard = 600;
+// The shortcuts' error bounds are first order: they are taken only while the bound relative to the
+// terms' sizes stays below FirstOrderBound, where the second-order terms are far below it.
+constexpr double FirstOrderBound = 1e-6;
+//
+// The gain side's chords stop at a present value within GainTolerance of the beginning value,
+// relative to it, or at a step under ChordStep (a daily rate), whose present value the shortcut
+// leaves out: the search ends there whatever it is.
+// After ChordTrials chord rates the chords hand over to the bisection, which stops at a bracket
+// narrower than GainBracket, or after BisectionTrials halvings as a gain beyond range: the
+// bracket from 0 to the probe rate is under GainBracket after about 55.
+constexpr double GainTolerance = 1e-9;
+constexpr double ChordStep = 1e-9;
+constexpr int ChordTrials = 100;
+constexpr double GainBracket = 1e-9;
+constexpr int BisectionTrials = 1000;
 
-// The present value pv meets the searches' tolerance for the beginning value beg.
-inline bool withinTolerance(double beg, double pv)
+// The present value pv meets the loss searches' tolerance for the beginning value beg; Real is
+// the type the present value was summed in.
+template <typename Real> bool withinTolerance(double beg, Real pv)
 {
     return std::fabs(1 - beg / pv) < Tolerance;
 }
 
 // A present value that ends the loss side's searches: the one test both the stop and the result
 // take, so that a search never stops on a point it then refuses.
-inline bool closeEnough(double beg, double pv)
+template <typename Real> bool closeEnough(double beg, Real pv)
 {
     return std::fabs(beg - pv) <= Closeness && withinTolerance(beg, pv);
 }
@@ -133,8 +153,9 @@ private:
     double m_result = 0;
     bool m_set = false;
 };
-// The two sides' present values over u = log(1 + d·c) instead of the rate.
-double negativeLogPv(double u);
+// The two sides' present values over u = log(1 + d·c) instead of the rate; the negative side's
+// summed in double or in long double.
+template <typename Real> Real negativeLogPv(Real u);
 double positiveLogPv(double u);
 
 // Bounds on how far a present value computed above lies from the exact one, relative to the sum
@@ -233,7 +254,8 @@ struct RateHalving
     bool goesOn(double mid, int k, bool close) const { return goesOn(low, high, mid, k) && !close; }
     static bool goesOn(double low, double high, double mid, int k)
     {
-        return mid != low && mid != high && k < 400 && std::fabs(high - low) >= LeastBracket;
+        return mid != low && mid != high && k < HalvingTrials &&
+               std::fabs(high - low) >= LeastBracket;
     }
     // The present value at mid; keeps the closest one seen and moves the side it falls on.
     Step halveAt(double mid);

@@ -258,13 +258,13 @@ void solvePeriod(double cmpd, int days, double beg, double end, const QString &f
 }
 
 // The period's return from the solver's inputs, by the plain searches or with their shortcuts,
-// as its cell prints it.
+// as its cell prints it; `annualized`, the annualized return's cell.
 QString periodCellFromSolver(double cmpd, int days, const QString &beg, const QString &end,
-                             const QString &flows, bool shortcut)
+                             const QString &flows, bool shortcut, bool annualized = false)
 {
     solvePeriod(cmpd, days, beg.toDouble(), end.toDouble(), flows, shortcut);
     VNROI::keepIrrResult(0, 1);
-    VNROI::loadIrrResult(0, 1, false);
+    VNROI::loadIrrResult(0, 1, annualized);
     VNCOM::FmtDaz();
     return FmtOut.trimmed();
 }
@@ -281,11 +281,14 @@ QString returnText(long double r)
     return text;
 }
 
-// The period's return from the money-weighted equation itself: beg = end / G - sum of flow·G^(-t/n)
-// with G the period's growth, solved by bisection over log G in long double between the floor's
-// 0.0001 and 1 (no loss). The equation leaves out the rate, the compounding and every search of
-// the solver. NaN where the equation does not change side over that bracket.
-long double lossByBisection(int days, const QString &beg, const QString &end, const QString &flows)
+// The period's growth from the money-weighted equation itself, as its log: beg = end / G - sum of
+// flow·G^(-t/n) with G the period's growth, solved by bisection over log G in long double between
+// the floor (money keeping 0.0001 of itself over a year, or over the period when that is shorter)
+// and 1 (no loss), or e^60 for a gain, whose equation leaves out the flows of the first day. The
+// equation leaves out the rate, the compounding and every search of the solver. NaN where it does
+// not change side over that bracket.
+long double logGrowthByBisection(int days, const QString &beg, const QString &end,
+                                 const QString &flows, bool gain = false)
 {
     struct Term
     {
@@ -294,8 +297,8 @@ long double lossByBisection(int days, const QString &beg, const QString &end, co
     };
     std::vector<Term> terms;
     for (const QString &entry : flows.split(u';', Qt::SkipEmptyParts))
-        terms.push_back({entry.section(u':', 0, 0).toInt() / (long double)days,
-                         entry.section(u':', 1).toDouble()});
+        if (const int day = entry.section(u':', 0, 0).toInt(); day > 0 || !gain)
+            terms.push_back({day / (long double)days, entry.section(u':', 1).toDouble()});
     const long double begValue = beg.toDouble();
     const long double endValue = end.toDouble();
     const auto pv = [&](long double logG) {
@@ -304,15 +307,35 @@ long double lossByBisection(int days, const QString &beg, const QString &end, co
             v -= f.amount * expl(-logG * f.t);
         return v;
     };
-    long double low = logl(0.0001L);
-    long double high = 0;
+    long double low = logl(0.0001L) * std::max(1.0L, days / 365.25L);
+    long double high = gain ? 60 : 0;
     if (!(pv(low) > begValue && pv(high) < begValue))
         return std::numeric_limits<long double>::quiet_NaN();
     for (int k = 0; k < 200; ++k) {
         const long double mid = (low + high) / 2;
         (pv(mid) > begValue ? low : high) = mid;
     }
-    return expm1l((low + high) / 2);
+    return (low + high) / 2;
+}
+
+// The period's return from the equation's root (logGrowthByBisection).
+long double lossByBisection(int days, const QString &beg, const QString &end, const QString &flows)
+{
+    return expm1l(logGrowthByBisection(days, beg, end, flows));
+}
+
+// A gain's return from the equation's root (logGrowthByBisection), as its cell prints it.
+QString gainByBisection(int days, const QString &beg, const QString &end, const QString &flows)
+{
+    return returnText(expm1l(logGrowthByBisection(days, beg, end, flows, true)));
+}
+
+// The annualized return as its cell prints it, from the period's growth log over its days: the
+// growth a compounding period of c days takes, over a year of 365.25 days as that many periods.
+QString annualText(double cmpd, int days, long double logGrowth)
+{
+    const long double r = 365.25L / cmpd * expm1l(logGrowth * cmpd / days);
+    return r < -1 ? QStringLiteral("<-99.99") : returnText(r);
 }
 
 // The columns of a table of periods whose printed return is checked (checkPrintedReturn).
@@ -648,7 +671,8 @@ private slots:
 
     // The limits the searches stop at, each held by a period at its edge, whose printed return
     // changes when the limit is halved or set to 0 (or the range check left out): Closeness,
-    // FloorCloseness and LeastBracket (solver.h), the net flow's range rule and the money put in
+    // Tolerance, FloorCloseness and LeastBracket (solver.h), the gain side's ChordStep,
+    // GainBracket, ChordTrials and BisectionTrials, the net flow's range rule and the money put in
     // taken wide. `records`: the period runs as a report's does, from the portfolio's records
     // (no report period holds a flow on its first day); else from the solver's inputs, by the
     // plain searches and with their shortcuts alike.
@@ -665,6 +689,19 @@ private slots:
             << 1.0 << 1 << "81.23"
             << "103.89"
             << "0:25.70" << false << returnText(103.89L / 106.93L - 1);
+        // Small flows over 91 days under daily compounding: the first present value within the
+        // closeness lies within the tolerance, 1e-9 of the beginning value, and its rate prints
+        // the root's -.93; a tolerance ten times wider ends the search a halving earlier, on -.92.
+        QTest::newRow("Tolerance: small flows over 91 days")
+            << 1.0 << 91 << "3.04"
+            << "3.29"
+            << "0:0.01;0:-0.02;0:0.07;6:0.07;7:-0.01;12:0.01;13:0.08;15:0.06;29:0.00;35:-0.05;"
+               "37:-0.05;52:0.05;61:-0.04;70:0.03;76:0.03;91:-0.02;91:0.08;91:-0.02"
+            << false
+            << returnText(lossByBisection(
+                   91, "3.04", "3.29",
+                   "0:0.01;0:-0.02;0:0.07;6:0.07;7:-0.01;12:0.01;13:0.08;15:0.06;29:0.00;35:-0.05;"
+                   "37:-0.05;52:0.05;61:-0.04;70:0.03;76:0.03;91:-0.02;91:0.08;91:-0.02"));
         // The floor's present value (money keeping 0.0001 of itself over a year) lies 0.15 % above
         // the beginning value: within FloorCloseness (0.2 %) of it, so the floor rate is taken as
         // found and the cell is the floor's return over 366 days, 0.0001^(366/365.25) - 1. The
@@ -681,6 +718,45 @@ private slots:
             << A << 120 << "50.33"
             << "1.59"
             << "63:22.11" << true << returnText(lossByBisection(120, "50.33", "1.59", "63:22.11"));
+        // The gain side's limits, each row a gain whose printed return is the root of its
+        // equation (the first day's flows left out: gainByBisection).
+        //
+        // The chords stop on a step under ChordStep (1e-9 a day) a cent from the root over 1,127
+        // days; half the step goes on to a point a cent away.
+        QTest::newRow("ChordStep: a gain over 1,127 days")
+            << A << 1127 << "124788.04"
+            << "2555567.70"
+            << "404:12033.21;604:1277.53;984:-762.25;1127:2198.83;1127:6227.60" << false
+            << gainByBisection(1127, "124788.04", "2555567.70",
+                               "404:12033.21;604:1277.53;984:-762.25;1127:2198.83;1127:6227.60");
+        // A Withdrawal on the first day puts the chords' next rate below 0 and the bisection
+        // decides; it stops at a bracket under GainBracket (1e-9 a day) on the root's cent, and
+        // on the next cent where it goes on to half of it.
+        QTest::newRow("GainBracket: a gain the bisection decides")
+            << 1.0 << 366 << "18019.52"
+            << "355402.35"
+            << "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;275:718.49;289:-644.69;"
+               "366:525.75"
+            << false
+            << gainByBisection(366, "18019.52", "355402.35",
+                               "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;"
+                               "275:718.49;289:-644.69;366:525.75");
+        // The chords from the low anchor take between 50 and 100 rates to the root; after half
+        // as many (ChordTrials halved) the bisection takes over and ends a cent away.
+        QTest::newRow("ChordTrials: a gain the chords reach slowly")
+            << 1.0 << 1103 << "148.44"
+            << "2462.45"
+            << "0:-121.69" << false << gainByBisection(1103, "148.44", "2462.45", "0:-121.69");
+        // The bisection of a gain takes about 55 halvings from the probe rate to a bracket under
+        // GainBracket: fewer than that as BisectionTrials ends it beyond range.
+        QTest::newRow("BisectionTrials: a gain the bisection decides after about 55 halvings")
+            << A << 577 << "1229.64"
+            << "13926.02"
+            << "0:0.60;6:-42.70;18:-10.49;115:31.26;131:-29.14;393:-34.95;429:-21.42;577:28.98"
+            << false
+            << gainByBisection(577, "1229.64", "13926.02",
+                               "0:0.60;6:-42.70;18:-10.49;115:31.26;131:-29.14;393:-34.95;"
+                               "429:-21.42;577:28.98");
         // Two Deposits of 600,000,000,000,000, each in range, add up past the range: the period's
         // net flow has no value, so the period has no return (docs/engine.md).
         QTest::newRow("net flow past the range, every flow in range")
@@ -733,10 +809,13 @@ private slots:
     }
     void shortPeriodLosses() { checkPrintedReturn(); }
 
-    // Where the loss side's searches end, for the limits that decide it without changing a printed
-    // cent: the halvings stop at the first present value within Closeness of the beginning value
-    // (here one between half of it and it, so that a halved or no closeness goes on), and a
-    // bracket under LeastBracket leaves a near-total loss to the search over the growth log.
+    // Where the searches end, for the limits that decide it without changing a printed cent: the
+    // halvings stop at the first present value within Closeness of the beginning value (here one
+    // between half of it and it, so that a halved or no closeness goes on), a bracket under
+    // LeastBracket leaves a near-total loss to the search over the growth log, the rate halvings
+    // end within the tolerance and a tenth of it, the chords of a gain at the first present value
+    // within GainTolerance, the bisection of a gain at its last rate in a bracket under
+    // GainBracket. A gain's distance is the exact present value's at its rate.
     void searchEnds_data()
     {
         QTest::addColumn<double>("cmpd");
@@ -752,6 +831,26 @@ private slots:
         // within the closeness lies 8.9e-8 from the beginning value.
         QTest::newRow("Closeness: the first present value within it ends the search")
             << 365.25 << 30 << 1000.0 << 952.22 << "10:20" << false << 0.5e-7 << 1e-7;
+        // A gain of 7.40 % in five days, a Withdrawal on the first day left out of its present
+        // values: the chords end on the first present value within GainTolerance (1e-9 of the
+        // beginning value), 8.4e-10 of it from it.
+        QTest::newRow("GainTolerance: the first present value within it ends the chords")
+            << 365.25 << 5 << 23637.17 << 25386.70 << "0:-1959.72" << false << 0.5e-9 * 23637.17
+            << 1e-9 * 23637.17;
+        // The "GainBracket" row of `limits`: the bisection ends on its last rate once the bracket
+        // is under GainBracket, 8.7e-4 from the beginning value; halving on to adjacent doubles
+        // ends 1e-11 from it.
+        QTest::newRow("GainBracket: the bisection's last rate in a bracket under it")
+            << 1.0 << 366 << 18019.52 << 355402.35
+            << "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;275:718.49;289:-644.69;"
+               "366:525.75"
+            << false << 1e-5 << 1e-2;
+        // 3.22 grows to 58,238,884.23 over 366 days with 58,238,881.80 put in on the last day:
+        // the terms at the root are 2e7 times the beginning value, and the search in doubles
+        // ends on a present value between a tenth of the tolerance and the tolerance from it.
+        QTest::newRow("Tolerance: terms 2e7 times the beginning value")
+            << 365.25 << 366 << 3.22 << 58238884.23 << "366:58238881.80" << false << 3.22e-10
+            << 3.22e-9;
         // The "LeastBracket" row of `limits`: the rate halvings end on their narrowest bracket
         // outside the tolerance; the growth log's search meets it.
         QTest::newRow("LeastBracket: a near-total loss over 120 days")
@@ -769,7 +868,11 @@ private slots:
         QFETCH(double, farthest);
         for (const bool shortcut : {true, false}) {
             solvePeriod(cmpd, days, beg, end, flows, shortcut);
-            const double distance = std::fabs(beg - IrrBestPv.value_or(-1));
+            // A gain keeps no closest present value: its distance is the exact one's at the rate.
+            const double distance =
+                IrrBestPv ? std::fabs(beg - *IrrBestPv)
+                          : double(fabsl(
+                                beg - exactAtLog(log1pl((long double)IrrDayRate * P.c), false).pv));
             QCOMPARE(P.logSolved, logSolved);
             QVERIFY2(
                 distance > nearest && distance <= farthest,
@@ -872,6 +975,60 @@ private slots:
                 << returnText(lossByBisection(b.days, b.beg, b.end, b.flows));
     }
     void shortLosses() { checkPrintedReturn(); }
+
+    // Losses whose present values are sums of terms far larger than the beginning value that
+    // cancel: near the root no present value summed in doubles comes within the tolerance (their
+    // rounding alone passes it), though the root lies well above the floor. Each printed return,
+    // over the period and annualized, against the root of the money-weighted equation solved in
+    // long double (logGrowthByBisection).
+    void cancellingLosses_data()
+    {
+        QTest::addColumn<double>("cmpd");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("beg");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("flows");
+        const double A = 365.25;
+        // From 23 May 1906 to 13 December 1999, two Deposits late in the period: the terms at the
+        // root are about 4e5 times the beginning value.
+        QTest::newRow("93 years, two late Deposits") << A << 34172 << "12992033.35"
+                                                     << "71337.24"
+                                                     << "27847:4134.87;30117:616678.14";
+        // A Deposit on the last day nearly all of the ending value: a loss of 99.85 % in a year.
+        QTest::newRow("a year, daily, the ending value nearly all a last day's Deposit")
+            << 1.0 << 365 << "1144.68"
+            << "509245050.68"
+            << "365:509245048.99";
+        // 1e12 at the start, 1e11 put in on the last day, 1,000 more at the end: the terms at the
+        // root are 1e8 times the beginning value.
+        for (const int days : {37986, 40177})
+            for (const double cmpd : {A, 1.0})
+                QTest::addRow("%d days, c %g, 1e11 put in on the last day", days, cmpd)
+                    << cmpd << days << "1000000000000"
+                    << "100000001000" << QStringLiteral("%1:100000000000").arg(days);
+    }
+    void cancellingLosses()
+    {
+        QFETCH(double, cmpd);
+        QFETCH(int, days);
+        QFETCH(QString, beg);
+        QFETCH(QString, end);
+        QFETCH(QString, flows);
+        const long double logGrowth = logGrowthByBisection(days, beg, end, flows);
+        QVERIFY(std::isfinite(logGrowth));
+        const QString expected = returnText(expm1l(logGrowth)) + QStringLiteral(" / ") +
+                                 annualText(cmpd, days, logGrowth);
+        for (const bool shortcut : {true, false}) {
+            const QString cells = periodCellFromSolver(cmpd, days, beg, end, flows, shortcut) +
+                                  QStringLiteral(" / ") +
+                                  periodCellFromSolver(cmpd, days, beg, end, flows, shortcut, true);
+            QVERIFY2(cells == expected,
+                     qPrintable(QStringLiteral("%1: %2, expected %3")
+                                    .arg(shortcut ? QStringLiteral("shortcuts")
+                                                  : QStringLiteral("plain searches"),
+                                         cells, expected)));
+        }
+    }
 
     // A double beyond beg ± the closeness, rounded, lies more than the closeness from beg: the
     // shortcut's certificates compare with the rounded beg ± 1e-7 and need no margin for it.
