@@ -81,9 +81,10 @@ extern SlotArray<double> PfFeeSum;
 extern std::vector<bool> CmpExcluded;
 extern std::vector<QString> ExclPfIDs;
 extern SlotArray<Currency> CmpSaved;
-// CmpAssetWgt[t][p][period 0..PerCnt]; empty in a run without composite. Kept wide: a weight past
-// the range of amounts turns that period's dispersion off (VNROI::CalcDispersion).
-extern std::array<std::vector<std::vector<CurrencySum>>, 3> CmpAssetWgt;
+// CmpAssetWgt[t 0..1][p][period]: the periods a composite reads (VNROI::sizeAssetWeights); empty
+// in a run without composite. Kept wide: a weight past the range of amounts turns that period's
+// dispersion off (VNROI::CalcDispersion).
+extern std::array<std::vector<std::vector<CurrencySum>>, 2> CmpAssetWgt;
 extern SlotArray<double> RollDazSum;
 extern SlotArray<double> RollAnnSum;
 extern std::vector<int> RollCnt;
