@@ -109,14 +109,7 @@ FolderTree::FolderTree(QWidget *parent) : QTreeView(parent)
                                                                 : loaded + QLatin1Char('/')))
             reveal();
     });
-    // Rows read or sorted above the folder push it down: one scroll after each burst of them.
-    m_keep = new QTimer(this);
-    m_keep->setSingleShot(true);
-    m_keep->setInterval(0);
-    connect(m_keep, &QTimer::timeout, this, [this] {
-        if (!m_taken && currentIndex().isValid())
-            scrollTo(currentIndex());
-    });
+    // Rows read or sorted above the folder push it down: scrolled back as they come in.
     connect(m_filter, &QAbstractItemModel::rowsInserted, this, &FolderTree::keepInSight);
     connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &FolderTree::keepInSight);
     connect(m_filter, &QAbstractItemModel::layoutChanged, this, &FolderTree::keepInSight);
@@ -166,8 +159,9 @@ QString FolderTree::pathOf(const QModelIndex &index) const
 void FolderTree::showEvent(QShowEvent *event)
 {
     QTreeView::showEvent(event);
-    // Scrolled before the tree had its size, the folder may lie out of sight: once more now.
-    keepInSight();
+    // Scrolled before the tree had its size, the folder may lie out of sight: once more when it
+    // is laid out.
+    QTimer::singleShot(0, this, &FolderTree::keepInSight);
 }
 
 void FolderTree::mousePressEvent(QMouseEvent *event)
@@ -184,8 +178,8 @@ void FolderTree::keyPressEvent(QKeyEvent *event)
 
 void FolderTree::keepInSight()
 {
-    if (!m_taken)
-        m_keep->start();
+    if (!m_taken && currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
 void FolderTree::reveal()

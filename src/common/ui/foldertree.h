@@ -8,7 +8,6 @@ class QFileSystemModel;
 class QKeyEvent;
 class QMouseEvent;
 class QShowEvent;
-class QTimer;
 
 namespace FolderTreeDetail {
 class FolderFilter;
@@ -53,12 +52,11 @@ protected:
 
 private:
     void reveal();
-    // Scrolls to the folder once the rows that came in are laid out, unless the user took the tree.
+    // Scrolls to the folder, unless the user took the tree.
     void keepInSight();
 
     QFileSystemModel *m_folders = nullptr;
     FolderTreeDetail::FolderFilter *m_filter = nullptr;
-    QTimer *m_keep = nullptr;
     QString m_path;
     bool m_taken = false;
     bool m_revealing = false;
