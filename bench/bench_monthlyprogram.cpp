@@ -16,6 +16,7 @@
 // machine's load does not move, held to its own limit.
 #include "benchdb.h"
 #include "benchtiming.h"
+#include "childrun.h"
 #include "monthlydb.h"
 
 #include <QCoreApplication>
@@ -25,27 +26,18 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
 using namespace MonthlyDb;
+using ChildRun::built;
+using ChildRun::runToExit;
 
 const char *const Program = "monthly report program";
 const char *const Reader = "bare reader program";
 const char *const ReaderAll = "bare reader program, every column";
-
-std::string built(const char *name)
-{
-    return std::string(VARNOLT_BENCH_BIN) + "/bench/" + name;
-}
 
 QString outPath(const char *side)
 {
@@ -62,29 +54,6 @@ int &failures()
 {
     static int n = 0;
     return n;
-}
-
-// Runs `args` (the program first) from start to exit with its standard output in the file `out`;
-// its exit status (-1 when it could not be started), its resources used in `usage`.
-int runToExit(const std::vector<std::string> &args, const QString &out, rusage &usage)
-{
-    std::vector<char *> argv;
-    for (const std::string &a : args)
-        argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    const QByteArray outFile = QFile::encodeName(out);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.constData(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    usage = rusage{};
-    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid)
-        return -1;
-    return status;
 }
 
 // Runs `args` as runToExit does and records its elapsed and CPU time under `name`; the elapsed

@@ -10,8 +10,10 @@ namespace MonthlyDb {
 
 // The request of a report over the database of `portfolios` x `years` from its first month end
 // to its last, every portfolio selected: `perFreq` 0 single period, 1 monthly, 3 yearly; with
-// `tax` before and after tax; `rollMonths` above 0 for the rolling run's windows.
-inline void setReportRequest(int portfolios, int years, int perFreq, bool tax, int rollMonths = 0)
+// `tax` before and after tax; `rollMonths` above 0 for the rolling run's windows; with
+// `composite` the composite of the portfolios beside their own rows.
+inline void setReportRequest(int portfolios, int years, int perFreq, bool tax, int rollMonths = 0,
+                             bool composite = false)
 {
     RequestFixture::resetRunState();
     RequestFixture::RorRequest r;
@@ -22,6 +24,7 @@ inline void setReportRequest(int portfolios, int years, int perFreq, bool tax, i
     r.perFreq = perFreq;
     r.tax = tax;
     r.rollMonths = rollMonths;
+    r.comp = composite;
     r.selPfKey = QStringLiteral("AllPF");
     RequestFixture::setRorRequest(r);
 }

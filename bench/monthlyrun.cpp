@@ -4,9 +4,10 @@
 // report without its windows, so this does what its start does for a report run (the application
 // object and its names, the regional settings, the database opened) and then the same run
 // function the report entry calls, writing the report file. It prints the portfolios calculated
-// and the lines written, which the benchmark checks.
+// and the lines written, which the benchmark checks. With `composite` it runs the report of the
+// composite of the database's first PORTFOLIOS portfolios instead (bench_cmpmemory).
 //
-//   monthlyrun DATABASE REPORT
+//   monthlyrun DATABASE REPORT [composite PORTFOLIOS]
 #include "monthlyrequest.h"
 
 #include "db/module1.h"
@@ -20,13 +21,17 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: monthlyrun DATABASE REPORT\n");
+    const bool composite = argc == 5 && std::strcmp(argv[3], "composite") == 0;
+    if (argc != 3 && !composite) {
+        std::fprintf(stderr, "usage: monthlyrun DATABASE REPORT [composite PORTFOLIOS]\n");
         return 2;
     }
+    const int portfolios = composite ? std::atoi(argv[4]) : MonthlyDb::Portfolios;
     Heap::keepSlack();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Varnolt"));
@@ -34,7 +39,7 @@ int main(int argc, char **argv)
     // The benchmark's checks read the report's figures in United States formats.
     Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
     using namespace MonthlyDb;
-    setReportRequest(Portfolios, Years, 1, true);
+    setReportRequest(portfolios, Years, 1, true, 0, composite);
     CurDbPath = QString::fromLocal8Bit(argv[1]);
     MODULE1::OpenDB();
     ReportOutput::openReportFile(QString::fromLocal8Bit(argv[2]));
@@ -42,5 +47,6 @@ int main(int argc, char **argv)
     ReportOutput::endOutput();
     MODULE1::CloseDB();
     std::printf("%d %d\n", CalcPfCnt, RecCnt);
-    return CalcPfCnt == Portfolios ? 0 : 1;
+    // The composite run counts no portfolios calculated: the benchmark reads its report.
+    return composite || CalcPfCnt == portfolios ? 0 : 1;
 }

@@ -60,7 +60,8 @@ void ComposHeading(const QString &list);
 
 // The asset-weighted dispersion of the members' returns around the composite's, into DispVal.
 using ReturnRows = std::array<std::vector<double>, 3>;
-using AssetWeights = std::array<std::vector<std::vector<CurrencySum>>, 3>;
+// Before [0] and after [1] tax.
+using AssetWeights = std::array<std::vector<std::vector<CurrencySum>>, 2>;
 // A weight that cannot be formed (a flow past the range of amounts, a factor that is not finite):
 // past the range whatever is added to it, so the period's dispersion reads "N/A".
 inline constexpr CurrencySum WeightPastRange = CurrencySum::fromRaw(CurrencySum::Raw(1) << 100);

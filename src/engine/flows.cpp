@@ -144,13 +144,11 @@ void DimRunArrays()
     sizeRow(CmpExcluded, upper);
     sizeRow(ExclPfIDs, upper);
     sizeSlots(CmpSaved, upper);
-    // The two arrays by portfolio and period are sized only for a run that uses them: the
-    // asset weights for a composite, the benchmark values for a request with benchmarks.
-    // Otherwise they stay empty, so that a report's memory does not grow with portfolios x
-    // periods for arrays it never reads.
-    const std::size_t weightedPf = CompFlg ? std::size_t(upper) + 1 : 0;
-    for (auto &slot : CmpAssetWgt)
-        slot.assign(weightedPf, std::vector<CurrencySum>(std::max(PerCnt, 0) + 1));
+    // The two arrays by portfolio and period are sized only for what a run reads: the asset
+    // weights for a composite (each pass weighs period 1), the benchmark values for a request
+    // with benchmarks. Otherwise they stay empty, so that a report's memory does not grow with
+    // portfolios x periods for arrays it never reads.
+    sizeAssetWeights(1);
     sizeSlots(RollDazSum, upper);
     sizeSlots(RollAnnSum, upper);
     sizeRow(RollCnt, upper);
@@ -169,6 +167,13 @@ void DimRunArrays()
         sizeRow(CmpFlowTax, InitialFlowBound);
         sizeRow(CmpFlowFee, InitialFlowBound);
     }
+}
+
+void sizeAssetWeights(int periods)
+{
+    const std::size_t weighted = CompFlg ? std::size_t(std::max(NumSelPf, 0)) + 1 : 0;
+    for (auto &pass : CmpAssetWgt)
+        pass.assign(weighted, std::vector<CurrencySum>(std::size_t(std::max(periods, 0)) + 1));
 }
 
 void AddCashFlow()

@@ -17,9 +17,14 @@ void NullProc4(int);
 
 namespace VNROI {
 // Run arrays for NumSelPf, NumIdx and PerCnt; the composite detail flow list in detail reports.
-// The asset weights by period (CmpAssetWgt) only with a composite (CompFlg), the benchmark
-// arrays (IdxInvVal, IdxDrawFlag) only with benchmarks (NumIdx > 0); else they are left empty.
+// The asset weights (CmpAssetWgt) only with a composite (CompFlg), for period 1 alone, the
+// benchmark arrays (IdxInvVal, IdxDrawFlag) only with benchmarks (NumIdx > 0); else they are left
+// empty.
 void DimRunArrays();
+// The composite's asset weights of every portfolio for periods 0..`periods` (empty without
+// CompFlg): a run whose composite passes weigh period 1 only needs 1, one that weighs every
+// period of its span (the cumulative composite) PerCnt.
+void sizeAssetWeights(int periods);
 // Appends RecDte/TranAmt/TranTaxAmt/TranFeeAmt (and to the composite detail list when it is kept).
 void AddCashFlow();
 // Appends the period's end mark, dated the day after PerEndDte.

@@ -210,11 +210,11 @@ void loadPfRecords(int i)
     auto &kept = KeptRecords.pf;
     const bool keeping = KeptRecords.kept && i >= 0;
     if (keeping && i < int(kept.size()) && kept[size_t(i)] &&
-        samePfId(kept[size_t(i)]->paddedId, CurPfID)) {
+        samePfId(kept[size_t(i)]->paddedId(), CurPfID)) {
         // Rows still in TranRecs from the last load of this portfolio are not copied again.
-        const TranRecords &recs = kept[size_t(i)]->recs;
-        if (TranRecs.keptAs != recs.keptAs)
-            TranRecs = recs;
+        const KeptPfRecords::Entry &entry = *kept[size_t(i)];
+        if (TranRecs.keptAs != entry.number())
+            entry.restore(TranRecs);
         TranRecs.pos = 0;
         PfNotFound = TranRecs.rows.empty();
         return;
@@ -225,7 +225,37 @@ void loadPfRecords(int i)
     if (int(kept.size()) <= i)
         kept.resize(size_t(i) + 1);
     TranRecs.keptAs = ++KeptRecords.lastNumber;
-    kept[size_t(i)] = KeptPfRecords::Entry{CurPfID, TranRecs};
+    kept[size_t(i)].emplace(CurPfID, TranRecs);
+}
+
+KeptPfRecords::Entry::Entry(const QString &paddedId, const TranRecords &recs)
+    : m_paddedId(paddedId), m_number(recs.keptAs)
+{
+    const auto narrow = [](const TranRow &r) { return r.assets.inRange() && r.taxes.inRange(); };
+    if (!std::all_of(recs.rows.begin(), recs.rows.end(), narrow)) {
+        m_wide = recs.rows;
+        return;
+    }
+    m_narrow.reserve(recs.rows.size());
+    for (const TranRow &r : recs.rows)
+        m_narrow.push_back(
+            {r.date, r.type, r.dated, qint64(r.assets.raw()), qint64(r.taxes.raw())});
+}
+
+void KeptPfRecords::Entry::restore(TranRecords &recs) const
+{
+    if (m_narrow.empty()) {
+        recs.rows = m_wide;
+    } else {
+        recs.rows.resize(m_narrow.size());
+        for (size_t k = 0; k < m_narrow.size(); ++k) {
+            const Row &r = m_narrow[k];
+            recs.rows[k] = {r.date, r.dated, r.type, CurrencySum::fromRaw(r.assets),
+                            CurrencySum::fromRaw(r.taxes)};
+        }
+    }
+    recs.keptAs = m_number;
+    recs.pos = 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,7 +46,7 @@ SlotArray<double> PfFeeSum;
 std::vector<bool> CmpExcluded;
 std::vector<QString> ExclPfIDs;
 SlotArray<Currency> CmpSaved;
-std::array<std::vector<std::vector<CurrencySum>>, 3> CmpAssetWgt;
+std::array<std::vector<std::vector<CurrencySum>>, 2> CmpAssetWgt;
 SlotArray<double> RollDazSum;
 SlotArray<double> RollAnnSum;
 std::vector<int> RollCnt;

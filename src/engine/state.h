@@ -81,9 +81,10 @@ extern SlotArray<double> PfFeeSum;
 extern std::vector<bool> CmpExcluded;
 extern std::vector<QString> ExclPfIDs;
 extern SlotArray<Currency> CmpSaved;
-// CmpAssetWgt[t][p][period 0..PerCnt]; empty in a run without composite. Kept wide: a weight past
-// the range of amounts turns that period's dispersion off (VNROI::CalcDispersion).
-extern std::array<std::vector<std::vector<CurrencySum>>, 3> CmpAssetWgt;
+// CmpAssetWgt[t 0..1][p][period]: the periods a composite reads (VNROI::sizeAssetWeights); empty
+// in a run without composite. Kept wide: a weight past the range of amounts turns that period's
+// dispersion off (VNROI::CalcDispersion).
+extern std::array<std::vector<std::vector<CurrencySum>>, 2> CmpAssetWgt;
 extern SlotArray<double> RollDazSum;
 extern SlotArray<double> RollAnnSum;
 extern std::vector<int> RollCnt;
@@ -225,10 +226,33 @@ extern BalancesRead LastBalances;
 struct KeptPfRecords
 {
     bool kept = false;
-    struct Entry
+    // A portfolio's records as kept, for a composite of thousands of members at once: a row in
+    // 24 bytes where every sum of the portfolio's rows fits an amount's 64 bits (a row of
+    // TranRecs takes 48, its two 128-bit sums aligning it to 16), else the rows as read.
+    class Entry
     {
-        QString paddedId;
-        TranRecords recs; // recs.keptAs numbers the entry
+    public:
+        // `recs` numbered by recs.keptAs.
+        Entry(const QString &paddedId, const TranRecords &recs);
+        const QString &paddedId() const { return m_paddedId; }
+        quint64 number() const { return m_number; }
+        // The rows into `recs`, numbered as kept, standing on the first.
+        void restore(TranRecords &recs) const;
+
+    private:
+        struct Row
+        {
+            int date;
+            QChar type;
+            bool dated;
+            qint64 assets;
+            qint64 taxes;
+        };
+        static_assert(sizeof(Row) == 24);
+        QString m_paddedId;
+        quint64 m_number;
+        std::vector<Row> m_narrow;
+        std::vector<TranRow> m_wide;
     };
     std::vector<std::optional<Entry>> pf;
     quint64 lastNumber = 0; // entries are numbered on, from keeper to keeper

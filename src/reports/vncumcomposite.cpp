@@ -7,6 +7,7 @@
 #include "db/commondb.h"
 #include "db/state.h"
 #include "engine/composite.h"
+#include "engine/flows.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -21,7 +22,7 @@
 
 namespace VNCumNonLink {
 
-std::array<std::vector<std::vector<CurrencySum>>, 3> CumFlowWgt;
+std::array<std::vector<std::vector<CurrencySum>>, 2> CumFlowWgt;
 std::vector<std::vector<CurrencySum>> PerDateBal;
 std::vector<std::vector<int>> SlotEndStat;
 std::vector<CurrencySum> SlotCmpEnd;
@@ -142,6 +143,8 @@ void sizeCompositeTables()
 {
     const size_t rows = size_t(std::max(NumSelPf, 0)) + 1;
     const size_t slotCount = size_t(std::max(PerCnt, 0)) + 2;
+    // Each pass weighs its own period of the span, 1..PerCnt.
+    VNROI::sizeAssetWeights(PerCnt);
     for (auto &t : CumFlowWgt)
         t.assign(rows, std::vector<CurrencySum>(slotCount));
     PerDateBal.assign(slotCount, std::vector<CurrencySum>(rows));

@@ -35,7 +35,7 @@ extern std::array<double, 3> DlyCmpGain;
 // latest pass of period index k (preset from PerDateBal before the passes); SlotCmpEnd[k]: the
 // composite's ending value formed by the latest pass of period index k, summed wide (the members'
 // shares are of the exact value).
-extern std::array<std::vector<std::vector<CurrencySum>>, 3> CumFlowWgt;
+extern std::array<std::vector<std::vector<CurrencySum>>, 2> CumFlowWgt;
 extern std::vector<std::vector<CurrencySum>> PerDateBal;
 extern std::vector<std::vector<int>> SlotEndStat;
 extern std::vector<CurrencySum> SlotCmpEnd;

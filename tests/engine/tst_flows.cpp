@@ -35,9 +35,10 @@ private slots:
         VNCOM::DimRptArrays();
     }
 
-    // The arrays by portfolio and period are sized only for the runs that use them: the asset
-    // weights with a composite, the benchmark values with benchmarks. Two portfolios (rows 0..2)
-    // and three monthly periods (0..3).
+    // The arrays by portfolio and period are sized only for what the runs read: the asset
+    // weights with a composite, for period 1 alone (each pass weighs its own period there), the
+    // benchmark values with benchmarks. Two portfolios (rows 0..2) and three monthly periods
+    // (0..3).
     void arraySizes_data()
     {
         QTest::addColumn<bool>("composite");
@@ -70,7 +71,7 @@ private slots:
         for (const auto &pass : CmpAssetWgt) {
             QCOMPARE(pass.size(), std::size_t(weightRows));
             for (const auto &row : pass)
-                QCOMPARE(row.size(), std::size_t(PerCnt + 1));
+                QCOMPARE(row.size(), std::size_t(2));
         }
         QCOMPARE(IdxDrawFlag.size(), std::size_t(benchmarks ? benchmarks + 1 : 0));
         for (const auto &slot : IdxInvVal) {

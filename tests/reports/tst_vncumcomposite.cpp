@@ -500,6 +500,7 @@ void TestVNCumComposite::flowTotals()
     CumBeg = true;
     PerCnt = int(perDts.size()) - 2;
     VNROI::DimRunArrays();
+    VNROI::sizeAssetWeights(PerCnt);
     VNCumNonLink::CumFlowWgt = CmpAssetWgt;
     PerDts.assign(perDts.begin(), perDts.end());
     CmpSpanBeg = perDts[1];

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QStorageInfo>
 #include <QTimer>
@@ -101,15 +102,20 @@ FolderTree::FolderTree(QWidget *parent) : QTreeView(parent)
                     emit folderChosen(pathOf(current));
             });
     connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString &loaded) {
-        if (m_reached || m_path.isEmpty())
+        if (m_taken || m_path.isEmpty())
             return;
         if (m_path == loaded ||
             m_path.startsWith(loaded.endsWith(QLatin1Char('/')) ? loaded
-                                                                : loaded + QLatin1Char('/'))) {
+                                                                : loaded + QLatin1Char('/')))
             reveal();
-            m_reached = loaded == m_path;
-        }
     });
+    // Rows read or sorted above the folder push it down: scrolled back as they come in.
+    connect(m_filter, &QAbstractItemModel::rowsInserted, this, &FolderTree::keepInSight);
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &FolderTree::keepInSight);
+    connect(m_filter, &QAbstractItemModel::layoutChanged, this, &FolderTree::keepInSight);
+    // The scroll bars' actions are the user's: dragged, clicked, or the wheel over the tree.
+    for (QScrollBar *bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { m_taken = true; });
 }
 
 FolderTree::~FolderTree() = default;
@@ -140,7 +146,7 @@ void FolderTree::showFolder(const QString &path)
         return;
     const QString folder = QDir::cleanPath(path);
     if (folder != m_path)
-        m_reached = false;
+        m_taken = false;
     m_path = folder;
     reveal();
 }
@@ -153,11 +159,27 @@ QString FolderTree::pathOf(const QModelIndex &index) const
 void FolderTree::showEvent(QShowEvent *event)
 {
     QTreeView::showEvent(event);
-    // Scrolled before the tree had its size, the folder may lie out of sight: once more now.
-    QTimer::singleShot(0, this, [this] {
-        if (currentIndex().isValid())
-            scrollTo(currentIndex());
-    });
+    // Scrolled before the tree had its size, the folder may lie out of sight: once more when it
+    // is laid out.
+    QTimer::singleShot(0, this, &FolderTree::keepInSight);
+}
+
+void FolderTree::mousePressEvent(QMouseEvent *event)
+{
+    m_taken = true;
+    QTreeView::mousePressEvent(event);
+}
+
+void FolderTree::keyPressEvent(QKeyEvent *event)
+{
+    m_taken = true;
+    QTreeView::keyPressEvent(event);
+}
+
+void FolderTree::keepInSight()
+{
+    if (!m_taken && currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
 void FolderTree::reveal()

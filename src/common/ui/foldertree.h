@@ -5,6 +5,8 @@
 #include <QTreeView>
 
 class QFileSystemModel;
+class QKeyEvent;
+class QMouseEvent;
 class QShowEvent;
 
 namespace FolderTreeDetail {
@@ -13,10 +15,12 @@ class FolderFilter;
 
 // The tree starts at the home folder for a folder in it, the home folder being its one top row,
 // and at the folder's volume for any other folder. Hidden folders (".local") show only on the way
-// to the folder shown. The model reads folders in the background: until the folder itself has
-// been read, the tree makes it current and scrolls to it again as the folders on its way come in,
-// and once more when the tree is shown; from then on the tree is the user's, and later reads
-// neither move nor fold it.
+// to the folder shown. The model reads folders in the background, in no set order, and rows come
+// in above the folder as they are read and sorted (a volume's root lists the folders beside the
+// one on the way after it). So the tree makes the folder current and opens its way as the folders
+// on it are read, and keeps it in sight whenever rows come in or move, until the user takes the
+// tree (a click, a key, the wheel, a scroll bar); from then on later reads neither move nor fold
+// it, so a click lands where it was aimed.
 class FolderTree : public QTreeView
 {
     Q_OBJECT
@@ -43,13 +47,17 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void reveal();
+    // Scrolls to the folder, unless the user took the tree.
+    void keepInSight();
 
     QFileSystemModel *m_folders = nullptr;
     FolderTreeDetail::FolderFilter *m_filter = nullptr;
     QString m_path;
-    bool m_reached = false;
+    bool m_taken = false;
     bool m_revealing = false;
 };

@@ -1,0 +1,49 @@
+// A helper program of the benchmarks run as a process of its own, from start to exit.
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace ChildRun {
+
+// The path of a helper program built beside the benchmarks.
+inline std::string built(const char *name)
+{
+    return std::string(VARNOLT_BENCH_BIN) + "/bench/" + name;
+}
+
+// Runs `args` (the program first) from start to exit with its standard output in the file `out`;
+// its exit status (-1 when it could not be started), its resources used in `usage` (its CPU time,
+// its peak resident size).
+inline int runToExit(const std::vector<std::string> &args, const QString &out, rusage &usage)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    const QByteArray outFile = QFile::encodeName(out);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    usage = rusage{};
+    if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid)
+        return -1;
+    return status;
+}
+
+} // namespace ChildRun
