@@ -844,11 +844,11 @@ void TestAmountLimits::rangeRule_data()
         << QStringList{"12/31/23", "N/A"} << QStringList();
     // The cumulative Detail report's spans from 31 December through January, February and March
     // (the Balance of 30 April left out): the span through March has no values, and its
-    // beginning line read the 100 x 10^12 of the spans before it, touching its date (no line
-    // held "12/31/23" on its own). A later span with values would read "N/A" there as well.
+    // beginning line, two lines below the end of February's span through March, read the
+    // 100 x 10^12 of the spans before it.
     QTest::newRow("cumulative Detail, the beginning line of a span past the range")
-        << Kind::Cumulative << false << true << false << march.first(march.size() - 1) << "12/31/23"
-        << 0 << QStringList{"12/31/23", "N/A"} << QStringList();
+        << Kind::Cumulative << false << true << false << march.first(march.size() - 1) << "03/31/24"
+        << 2 << QStringList{"12/31/23", "N/A"} << QStringList();
     // AAA and BBB each put 480,000,000,000,000 in during August and end the year at 500 and
     // 550 x 10^12: each member has values, their net flows add up past the range. Each member's
     // share is of the composite's ending value whatever the order the members are read in (the
