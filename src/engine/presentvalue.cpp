@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <optional>
-#include <quadmath.h>
 #include <tuple>
 #include <utility>
 

@@ -162,6 +162,9 @@ double positiveLogPv(double u);
 // double's spacing is under 1e-4 and the nearest ten-thousandth is the amount it was converted
 // from, above it the double stands, uncertain by half its spacing (`begSlack`, `endSlack`).
 __extension__ using Wide = __float128;
+// libquadmath's exp over Wide (the core links libquadmath), declared here: its header lies in
+// GCC's own include directory, which clang's tools do not search.
+extern "C" Wide expq(Wide);
 struct WidePeriod
 {
     struct Term

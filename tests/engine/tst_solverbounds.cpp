@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <quadmath.h>
 #include <random>
 #include <vector>
 
@@ -293,6 +292,7 @@ QString returnText(long double r)
 long double logGrowthByBisection(int days, const QString &beg, const QString &end,
                                  const QString &flows, bool gain = false)
 {
+    using Solver::expq;
     using Solver::Wide;
     const auto amount = [](const QString &text) {
         return Wide(Currency::fromDecimalString(text).raw()) / Currency::Scale;
