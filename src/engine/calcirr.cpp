@@ -300,47 +300,76 @@ SearchEnd negativeSearchByRate(double &pv)
 }
 
 // The negative search over u = log(1 + d·c) between the floor's growth factor and 1: the same
-// bisection, but on a variable that keeps its digits however close the factor comes to 0. Its
-// present values are summed in Real: double, or long double where the terms cancel past what a
-// double holds (NegLoop).
-template <typename Real> SearchEnd negativeSearchByLogGrowth(double &pv)
+// bisection, but on a variable that keeps its digits however close the factor comes to 0.
+SearchEnd negativeSearchByLogGrowth(double &pv)
 {
     const double beg = P.beg;
-    Real low = floorLogGrowth();
-    Real high = 0;
+    double low = floorLogGrowth();
+    double high = 0;
     P.logSolved = true;
-    P.logGrowth = double(low);
-    Real value = negativeLogPv(low);
-    pv = double(value);
-    if (P.end > 0 && value < beg) {
+    P.logGrowth = low;
+    pv = negativeLogPv(low);
+    if (P.end > 0 && pv < beg) {
         IrrNoConv = true;
-        IrrDayRate = std::expm1(P.logGrowth) / P.c;
+        IrrDayRate = std::expm1(low) / P.c;
         return SearchEnd::BeyondRange;
     }
-    Real bestPv = value;
+    double bestPv = pv;
     for (int k = 0; k < HalvingTrials; ++k) {
-        const Real mid = (high + low) / 2;
-        if (mid == low || mid == high || closeEnough(beg, value))
+        const double mid = (high + low) / 2;
+        if (mid == low || mid == high || closeEnough(beg, pv))
             break;
-        value = negativeLogPv(mid);
-        if (std::fabs(beg - bestPv) >= std::fabs(beg - value)) {
-            bestPv = value;
-            P.logGrowth = double(mid);
+        pv = negativeLogPv(mid);
+        if (std::fabs(beg - bestPv) >= std::fabs(beg - pv)) {
+            bestPv = pv;
+            P.logGrowth = mid;
         }
-        if (value > beg)
+        if (pv > beg)
             low = mid;
-        else if (value < beg)
+        else if (pv < beg)
             high = mid;
         else
             break;
     }
-    pv = double(bestPv);
-    IrrBestPv = pv;
+    pv = bestPv;
+    IrrBestPv = bestPv;
     IrrDayRate = std::expm1(P.logGrowth) / P.c;
     if (withinTolerance(beg, bestPv))
         return SearchEnd::Found;
     P.logSolved = false;
     return SearchEnd::OutsideTolerance;
+}
+
+// The last resort for a loss whose terms cancel past a double's digits: the bisection over log g
+// once more, on the equation in Wide (widePeriod), down to the two ends of its bracket rounding
+// to the same double. A present value within the tolerance may then lie between two doubles: the
+// root is taken where it lies within Tolerance of log g for every amount the double beginning and
+// ending values may stand for, which decides the period's growth to 1e-9 of itself. Elsewhere,
+// and where the equation does not change side between the floor and 1, OutsideTolerance (the
+// caller keeps the double searches' end).
+SearchEnd negativeSearchByWideLogGrowth(double &pv)
+{
+    const std::optional<WidePeriod> e = widePeriod();
+    Wide low = floorLogGrowth();
+    Wide high = 0;
+    if (!e || !(e->excess(low) > 0) || !(e->excess(high) < 0))
+        return SearchEnd::OutsideTolerance;
+    for (int k = 0; k < HalvingTrials && double(low) != double(high); ++k) {
+        const Wide mid = (low + high) / 2;
+        if (mid == low || mid == high)
+            break;
+        (e->excess(mid) > 0 ? low : high) = mid;
+    }
+    const Wide u = (low + high) / 2;
+    if (!(e->excess(u - Tolerance) > e->slack(u - Tolerance) &&
+          e->excess(u + Tolerance) < -e->slack(u + Tolerance)))
+        return SearchEnd::OutsideTolerance;
+    P.logSolved = true;
+    P.logGrowth = double(u);
+    pv = double(e->beg + e->excess(u));
+    IrrBestPv = pv;
+    IrrDayRate = std::expm1(P.logGrowth) / P.c;
+    return SearchEnd::Found;
 }
 
 // The negative search: bisection over rates as far as it meets its tolerance. Near the floor,
@@ -358,12 +387,12 @@ SearchEnd NegLoop(double &pv)
         const auto bestPv = IrrBestPv;
         IrrNoConv = false;
         TotalLoss = 0;
-        SearchEnd again = negativeSearchByLogGrowth<double>(pv);
+        SearchEnd again = negativeSearchByLogGrowth(pv);
         // Terms many times the beginning value cancel past the digits a double holds: no present
         // value summed in doubles comes within the tolerance, though the root lies above the
-        // floor. Summed in long double they do.
+        // floor.
         if (again == SearchEnd::OutsideTolerance)
-            again = negativeSearchByLogGrowth<long double>(pv);
+            again = negativeSearchByWideLogGrowth(pv);
         if (again == SearchEnd::OutsideTolerance) {
             P.logSolved = false;
             pv = ratePv;

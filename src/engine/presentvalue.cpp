@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace Solver {
 
@@ -38,6 +40,30 @@ inline double discount(double logG, double w)
     return w == 0 ? 1.0 : std::exp(-logG * w);
 }
 
+// The flows of the pass: the first and last index, and each one's amount as the pass counts it.
+std::pair<int, int> flowRange()
+{
+    return {FlowFirst + 1, std::min(FlowCnt - 1, int(FlowDte.size()) - 1)};
+}
+CurrencySum flowSum(int i)
+{
+    CurrencySum f = FlowAmt[i];
+    if (TaxCalc)
+        f += FlowTax[i];
+    if (FeeCalc)
+        f += FlowFee[i];
+    return f;
+}
+
+// An amount handed over as a double, in Wide (WidePeriod), and its slack.
+std::pair<Wide, Wide> wideAmount(double v)
+{
+    const double size = std::fabs(v);
+    if (size < 0x1p39)
+        return {Wide(std::llroundl((long double)v * Currency::Scale)) / Currency::Scale, 0};
+    return {v, Wide(std::nextafter(size, HUGE_VAL) - size) / 2};
+}
+
 } // namespace
 
 double loadPeriod()
@@ -53,8 +79,7 @@ double loadPeriod()
     P.end = IrrEndVal;
     P.n = PerEndDte - PerBegDte;
     P.wn = P.n / P.c;
-    const int first = FlowFirst + 1;
-    const int last = std::min(FlowCnt - 1, int(FlowDte.size()) - 1);
+    const auto [first, last] = flowRange();
     // The money put in is summed wide: the beginning value and the flows may pass the range of
     // amounts on the way (a large Balance and a large Deposit) while every value the searches
     // take is in range; the sum only decides which side of the ending value the period lies on.
@@ -63,11 +88,7 @@ double loadPeriod()
         CurrencySum(Currency::fromRaw(1)).scaled(P.beg * double(Currency::Scale));
     CurrencySum sum = begRaw.value_or(CurrencySum());
     for (int i = first; i <= last; ++i) {
-        CurrencySum f = FlowAmt[i];
-        if (TaxCalc)
-            f += FlowTax[i];
-        if (FeeCalc)
-            f += FlowFee[i];
+        const CurrencySum f = flowSum(i);
         sum += f;
         const double t = FlowDte[i] - PerBegDte;
         P.flows.push_back({t, flowValue(f), t / P.c});
@@ -133,15 +154,41 @@ double raisedTrialRate(double guard)
     return (power(1 - guard, P.c / YearDays) - 1) / P.c;
 }
 
-template <typename Real> Real negativeLogPv(Real u)
+double negativeLogPv(double u)
 {
-    Real pv = P.end * std::exp(-u * P.n / P.c);
+    double pv = P.end * std::exp(-u * P.n / P.c);
     for (const Flow &f : P.flows)
         pv -= f.amount * std::exp(-u * f.t / P.c);
     return pv;
 }
-template double negativeLogPv(double);
-template long double negativeLogPv(long double);
+
+std::optional<WidePeriod> widePeriod()
+{
+    if (!std::isfinite(P.beg) || !std::isfinite(P.end))
+        return std::nullopt;
+    WidePeriod e;
+    std::tie(e.beg, e.begSlack) = wideAmount(P.beg);
+    std::tie(e.end, e.endSlack) = wideAmount(P.end);
+    e.wn = Wide(P.n) / P.c;
+    const auto [first, last] = flowRange();
+    for (int i = first; i <= last; ++i)
+        e.flows.push_back(
+            {Wide(FlowDte[i] - PerBegDte) / P.c, Wide(flowSum(i).raw()) / Currency::Scale});
+    return e;
+}
+
+Wide WidePeriod::excess(Wide u) const
+{
+    Wide pv = end - beg * expq(u * wn);
+    for (const Term &f : flows)
+        pv -= f.amount * expq(u * (wn - f.w));
+    return pv;
+}
+
+Wide WidePeriod::slack(Wide u) const
+{
+    return begSlack * expq(u * wn) + endSlack;
+}
 
 double positiveLogPv(double u)
 {

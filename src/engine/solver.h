@@ -55,16 +55,15 @@ constexpr int ChordTrials = 100;
 constexpr double GainBracket = 1e-9;
 constexpr int BisectionTrials = 1000;
 
-// The present value pv meets the loss searches' tolerance for the beginning value beg; Real is
-// the type the present value was summed in.
-template <typename Real> bool withinTolerance(double beg, Real pv)
+// The present value pv meets the loss searches' tolerance for the beginning value beg.
+inline bool withinTolerance(double beg, double pv)
 {
     return std::fabs(1 - beg / pv) < Tolerance;
 }
 
 // A present value that ends the loss side's searches: the one test both the stop and the result
 // take, so that a search never stops on a point it then refuses.
-template <typename Real> bool closeEnough(double beg, Real pv)
+inline bool closeEnough(double beg, double pv)
 {
     return std::fabs(beg - pv) <= Closeness && withinTolerance(beg, pv);
 }
@@ -153,10 +152,41 @@ private:
     double m_result = 0;
     bool m_set = false;
 };
-// The two sides' present values over u = log(1 + d·c) instead of the rate; the negative side's
-// summed in double or in long double.
-template <typename Real> Real negativeLogPv(Real u);
+// The two sides' present values over u = log(1 + d·c) instead of the rate.
+double negativeLogPv(double u);
 double positiveLogPv(double u);
+
+// The loss side's equation with its amounts as exact as the inputs hold them and summed in Wide
+// (113 bits), for the losses whose terms cancel past what a double holds. The flows are their
+// ten-thousandths; the beginning and ending values are handed over as doubles: below 2^39 a
+// double's spacing is under 1e-4 and the nearest ten-thousandth is the amount it was converted
+// from, above it the double stands, uncertain by half its spacing (`begSlack`, `endSlack`).
+__extension__ using Wide = __float128;
+// libquadmath's exp over Wide (the core links libquadmath), declared here: its header lies in
+// GCC's own include directory, which clang's tools do not search.
+extern "C" Wide expq(Wide);
+struct WidePeriod
+{
+    struct Term
+    {
+        Wide w; // t / c
+        Wide amount;
+    };
+    std::vector<Term> flows;
+    Wide beg = 0;
+    Wide end = 0;
+    Wide wn = 0;
+    Wide begSlack = 0;
+    Wide endSlack = 0;
+    // The present value at u = log g less the beginning value, times g^(n/c): a positive factor
+    // that leaves no term larger than its amount, where the present value's terms grow as g^(-t/c)
+    // towards the floor and cancel past any fixed number of digits.
+    Wide excess(Wide u) const;
+    // How far excess(u) may lie from the one of the amounts the doubles stood for.
+    Wide slack(Wide u) const;
+};
+// The current pass's period in Wide; nullopt where the beginning or ending value is not finite.
+std::optional<WidePeriod> widePeriod();
 
 // Bounds on how far a present value computed above lies from the exact one, relative to the sum
 // of its terms' sizes (derivations in presentvalue.cpp). From the growth log the computation took

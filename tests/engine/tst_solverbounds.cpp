@@ -282,40 +282,47 @@ QString returnText(long double r)
 }
 
 // The period's growth from the money-weighted equation itself, as its log: beg = end / G - sum of
-// flow·G^(-t/n) with G the period's growth, solved by bisection over log G in long double between
-// the floor (money keeping 0.0001 of itself over a year, or over the period when that is shorter)
-// and 1 (no loss), or e^60 for a gain, whose equation leaves out the flows of the first day. The
-// equation leaves out the rate, the compounding and every search of the solver. NaN where it does
-// not change side over that bracket.
+// flow·G^(-t/n) with G the period's growth, solved by bisection over log G between the floor
+// (money keeping 0.0001 of itself over a year, or over the period when that is shorter) and 1 (no
+// loss), or e^60 for a gain, whose equation leaves out the flows of the first day. The equation
+// leaves out the rate, the compounding and every search of the solver. Its amounts are taken
+// exactly from their decimal text and its sums made in __float128 (34 digits): terms up to 1e20
+// times the beginning value cancel there with digits to spare, past long double's 19 in all.
+// NaN where it does not change side over that bracket.
 long double logGrowthByBisection(int days, const QString &beg, const QString &end,
                                  const QString &flows, bool gain = false)
 {
+    using Solver::expq;
+    using Solver::Wide;
+    const auto amount = [](const QString &text) {
+        return Wide(Currency::fromDecimalString(text).raw()) / Currency::Scale;
+    };
     struct Term
     {
-        long double t;
-        long double amount;
+        Wide t;
+        Wide amount;
     };
     std::vector<Term> terms;
     for (const QString &entry : flows.split(u';', Qt::SkipEmptyParts))
         if (const int day = entry.section(u':', 0, 0).toInt(); day > 0 || !gain)
-            terms.push_back({day / (long double)days, entry.section(u':', 1).toDouble()});
-    const long double begValue = beg.toDouble();
-    const long double endValue = end.toDouble();
-    const auto pv = [&](long double logG) {
-        long double v = endValue * expl(-logG);
+            terms.push_back({Wide(day) / days, amount(entry.section(u':', 1))});
+    const Wide begValue = amount(beg);
+    const Wide endValue = amount(end);
+    const auto pv = [&](Wide logG) {
+        Wide v = endValue * expq(-logG);
         for (const Term &f : terms)
-            v -= f.amount * expl(-logG * f.t);
+            v -= f.amount * expq(-logG * f.t);
         return v;
     };
-    long double low = logl(0.0001L) * std::max(1.0L, days / 365.25L);
-    long double high = gain ? 60 : 0;
+    Wide low = logl(0.0001L) * std::max(1.0L, days / 365.25L);
+    Wide high = gain ? 60 : 0;
     if (!(pv(low) > begValue && pv(high) < begValue))
         return std::numeric_limits<long double>::quiet_NaN();
     for (int k = 0; k < 200; ++k) {
-        const long double mid = (low + high) / 2;
+        const Wide mid = (low + high) / 2;
         (pv(mid) > begValue ? low : high) = mid;
     }
-    return (low + high) / 2;
+    return (long double)((low + high) / 2);
 }
 
 // The period's return from the equation's root (logGrowthByBisection).
@@ -988,24 +995,53 @@ private slots:
         QTest::addColumn<QString>("beg");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("flows");
+        QTest::addColumn<bool>("orNone"); // "N/A" stands as well as the root
         const double A = 365.25;
         // From 23 May 1906 to 13 December 1999, two Deposits late in the period: the terms at the
         // root are about 4e5 times the beginning value.
         QTest::newRow("93 years, two late Deposits") << A << 34172 << "12992033.35"
                                                      << "71337.24"
-                                                     << "27847:4134.87;30117:616678.14";
+                                                     << "27847:4134.87;30117:616678.14" << false;
         // A Deposit on the last day nearly all of the ending value: a loss of 99.85 % in a year.
         QTest::newRow("a year, daily, the ending value nearly all a last day's Deposit")
             << 1.0 << 365 << "1144.68"
             << "509245050.68"
-            << "365:509245048.99";
+            << "365:509245048.99" << false;
         // 1e12 at the start, 1e11 put in on the last day, 1,000 more at the end: the terms at the
         // root are 1e8 times the beginning value.
         for (const int days : {37986, 40177})
             for (const double cmpd : {A, 1.0})
                 QTest::addRow("%d days, c %g, 1e11 put in on the last day", days, cmpd)
                     << cmpd << days << "1000000000000"
-                    << "100000001000" << QStringLiteral("%1:100000000000").arg(days);
+                    << "100000001000" << QStringLiteral("%1:100000000000").arg(days) << false;
+        // Six years from 260,322.03 to 0.01: a loss of 100.00 % in the period, the terms at the
+        // root about 1e9 times the beginning value.
+        QTest::newRow("six years to a cent")
+            << A << 2183 << "260322.03"
+            << "0.01"
+            << "0:23503.72;945:30979.32;991:27700.29;1343:20167.83" << false;
+        // Losses towards the floor with one Deposit late in the period, over five to ten years:
+        // the terms at the root from 1e9 to 1e20 times the beginning value.
+        struct Book
+        {
+            double cmpd;
+            int days;
+            const char *beg, *end, *flows, *terms;
+        };
+        for (const Book &b : {Book{1, 1987, "850.18", "4.22", "1704:229.94", "1e9"},
+                              Book{1, 3652, "466.16", "0.01", "2658:123.13", "1e10"},
+                              Book{1, 3688, "128.51", "0.01", "2796:52.51", "1e11"},
+                              Book{A, 2059, "8.80", "0.01", "1710:3.82", "1e12"},
+                              Book{1, 3652, "18456.37", "0.01", "2848:8315.75", "1e20"}})
+            QTest::addRow("%d days, terms %s times the beginning value", b.days, b.terms)
+                << b.cmpd << b.days << b.beg << b.end << b.flows << false;
+        // An ending value past 2^39 reaches the solver as a double that has lost its cents: the
+        // period is solved for what it was (a loss of 93.95 %) or not at all, never for what the
+        // double says (94.19 %).
+        QTest::newRow("an ending value past the cents of a double")
+            << 1.0 << 45 << "2.15"
+            << "83688427617059.80"
+            << "45:83688427617059.67" << true;
     }
     void cancellingLosses()
     {
@@ -1014,6 +1050,7 @@ private slots:
         QFETCH(QString, beg);
         QFETCH(QString, end);
         QFETCH(QString, flows);
+        QFETCH(bool, orNone);
         const long double logGrowth = logGrowthByBisection(days, beg, end, flows);
         QVERIFY(std::isfinite(logGrowth));
         const QString expected = returnText(expm1l(logGrowth)) + QStringLiteral(" / ") +
@@ -1022,7 +1059,7 @@ private slots:
             const QString cells = periodCellFromSolver(cmpd, days, beg, end, flows, shortcut) +
                                   QStringLiteral(" / ") +
                                   periodCellFromSolver(cmpd, days, beg, end, flows, shortcut, true);
-            QVERIFY2(cells == expected,
+            QVERIFY2(cells == expected || (orNone && cells == QStringLiteral("N/A / N/A")),
                      qPrintable(QStringLiteral("%1: %2, expected %3")
                                     .arg(shortcut ? QStringLiteral("shortcuts")
                                                   : QStringLiteral("plain searches"),
