@@ -372,6 +372,23 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
     return SearchEnd::Found;
 }
 
+// Whether the double searches' tolerance test could be trusted at the rate they found: a sum of
+// k terms in doubles is off by at most k roundings of the sum of the terms' sizes (the standard
+// bound of a running sum), and those sizes at a loss are at most the amounts discounted over the
+// whole period. Where that error could reach the tolerance, the terms cancel past the digits a
+// double holds and the doubles may have stopped beside the root.
+bool doublesDecide()
+{
+    const double logG = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
+    double amounts = std::fabs(P.end);
+    for (const Flow &f : P.flows)
+        amounts += std::fabs(f.amount);
+    const double size = amounts * std::exp(-logG * P.wn);
+    const double rounding =
+        double(P.flows.size() + 2) * std::numeric_limits<double>::epsilon() * size;
+    return rounding < Tolerance * P.beg;
+}
+
 // The negative search: bisection over rates as far as it meets its tolerance. Near the floor,
 // 1 + d·c keeps few digits beyond those of 1, and for periods under 90 days under annual
 // compounding the floor itself rounds to a factor of 0 (a loss of 100 %); where the rate form
@@ -402,6 +419,16 @@ SearchEnd NegLoop(double &pv)
             IrrBestPv = bestPv;
         } else {
             end = again;
+        }
+    }
+    // A point the doubles accepted where their sum cannot decide is taken from the Wide pass,
+    // which gives the root itself; where it decides nothing, the doubles' point stands.
+    if (end == SearchEnd::Found && !doublesDecide()) {
+        double widePv = pv;
+        if (negativeSearchByWideLogGrowth(widePv) == SearchEnd::Found) {
+            pv = widePv;
+            IrrNoConv = false;
+            TotalLoss = 0;
         }
     }
     if (end == SearchEnd::OutsideTolerance) {

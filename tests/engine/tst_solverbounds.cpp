@@ -852,12 +852,12 @@ private slots:
             << "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;275:718.49;289:-644.69;"
                "366:525.75"
             << false << 1e-5 << 1e-2;
-        // 3.22 grows to 58,238,884.23 over 366 days with 58,238,881.80 put in on the last day:
-        // the terms at the root are 2e7 times the beginning value, and the search in doubles
-        // ends on a present value between a tenth of the tolerance and the tolerance from it.
-        QTest::newRow("Tolerance: terms 2e7 times the beginning value")
-            << 365.25 << 366 << 3.22 << 58238884.23 << "366:58238881.80" << false << 3.22e-10
-            << 3.22e-9;
+        // 3.22 grows to 58,238.23 over 366 days with 58,235.80 put in on the last day: the terms
+        // at the root are 2e4 times the beginning value, few enough for a sum in doubles to
+        // decide, and the search in doubles ends on a present value between a tenth of the
+        // tolerance and the tolerance from it.
+        QTest::newRow("Tolerance: terms 2e4 times the beginning value")
+            << 365.25 << 366 << 3.22 << 58238.23 << "366:58235.80" << false << 3.22e-10 << 3.22e-9;
         // The "LeastBracket" row of `limits`: the rate halvings end on their narrowest bracket
         // outside the tolerance; the growth log's search meets it.
         QTest::newRow("LeastBracket: a near-total loss over 120 days")
@@ -1035,6 +1035,23 @@ private slots:
                               Book{1, 3652, "18456.37", "0.01", "2848:8315.75", "1e20"}})
             QTest::addRow("%d days, terms %s times the beginning value", b.days, b.terms)
                 << b.cmpd << b.days << b.beg << b.end << b.flows << false;
+        // 1.00 at the start, 250,000,000,000 put in on the last day and an ending value 0.25
+        // above it: a loss of 75 % whose terms are 1e12 times the beginning value. A present
+        // value summed in doubles carries errors of 1e-4 of the beginning value, so the doubles'
+        // own tolerance test accepted a point beside the root (-63.67 a year over 500 days,
+        // -69.29 over 730 days compounded daily).
+        for (const int days : {365, 500, 730})
+            for (const double cmpd : {A, 1.0})
+                QTest::addRow("%d days, c %g, a quarter left of 1.00 beside 2.5e11", days, cmpd)
+                    << cmpd << days << "1.00"
+                    << "250000000000.25" << QStringLiteral("%1:250000000000").arg(days) << false;
+        // 3.22 grows to 58,238,884.23 over 366 days with 58,238,881.80 put in on the last day:
+        // the terms at the root are 2e7 times the beginning value, past what a sum in doubles
+        // decides to the tolerance.
+        QTest::newRow("a year, 2e7 times the beginning value put in on the last day")
+            << A << 366 << "3.22"
+            << "58238884.23"
+            << "366:58238881.80" << false;
         // An ending value past 2^39 reaches the solver as a double that has lost its cents: the
         // period is solved for what it was (a loss of 93.95 %) or not at all, never for what the
         // double says (94.19 %).
