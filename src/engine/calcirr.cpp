@@ -374,19 +374,39 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
 
 // Whether the double searches' tolerance test could be trusted at the rate they found: a sum of
 // k terms in doubles is off by at most k roundings of the sum of the terms' sizes (the standard
-// bound of a running sum), and those sizes at a loss are at most the amounts discounted over the
-// whole period. Where that error could reach the tolerance, the terms cancel past the digits a
-// double holds and the doubles may have stopped beside the root.
+// bound of a running sum). The terms are end·D and -flow·g^(-t/c), where D = g^(-n/c): at a loss
+// g^(-t/c) grows with t, so no term is larger than its amount times D. Where that error could
+// reach the tolerance, the terms cancel past the digits a double holds and the doubles may have
+// stopped beside the root.
 bool doublesDecide()
 {
-    const double logG = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
+    bool up = P.end > 0;
+    bool down = P.end < 0;
     double amounts = std::fabs(P.end);
-    for (const Flow &f : P.flows)
+    double deposits = 0;
+    for (const Flow &f : P.flows) {
+        up = up || f.amount < 0;
+        down = down || f.amount > 0;
         amounts += std::fabs(f.amount);
+        deposits += std::max(f.amount, 0.0);
+    }
+    // Terms of one sign alone cannot cancel.
+    if (!(up && down))
+        return true;
+    const double roundings = double(P.flows.size() + 2) * std::numeric_limits<double>::epsilon();
+    // Where the ending value passes the Deposits, the positive terms (end·D and the Withdrawals')
+    // exceed the negative ones (the Deposits', at most deposits·D) by the present value, which
+    // lies within the tolerance of the beginning value: D is at most pv / (end - deposits) and
+    // the terms' sizes at most pv·spread, without a power. 4 covers the present value's distance
+    // from the beginning value and the rounding of the bound itself.
+    if (P.end > deposits) {
+        const double spread = 1 + 2 * deposits / (P.end - deposits);
+        if (4 * roundings * spread < Tolerance)
+            return true;
+    }
+    const double logG = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
     const double size = amounts * std::exp(-logG * P.wn);
-    const double rounding =
-        double(P.flows.size() + 2) * std::numeric_limits<double>::epsilon() * size;
-    return rounding < Tolerance * P.beg;
+    return roundings * size < Tolerance * P.beg;
 }
 
 // The negative search: bisection over rates as far as it meets its tolerance. Near the floor,
