@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 void TypedEntries::markSaved()
 {
@@ -61,9 +62,18 @@ bool TypedEntries::mayClose(QWidget *window)
         return true;
     window->raise();
     window->activateWindow();
-    return Messages::show(QStringLiteral("The window \"%1\" holds entries that are not saved.  "
-                                         "Close it and lose them?")
-                              .arg(window->windowTitle()),
-                          Messages::YesNo, Messages::Exclamation,
-                          Messages::DefaultSecond) == Messages::Yes;
+    const bool close =
+        Messages::show(QStringLiteral("The window \"%1\" holds entries that are not saved.  "
+                                      "Close it and lose them?")
+                           .arg(window->windowTitle()),
+                       Messages::YesNo, Messages::Exclamation,
+                       Messages::DefaultSecond) == Messages::Yes;
+    // Kept, the window is where the user goes on typing: in front again, as the box that went
+    // hands the front back to the window that ran the command.
+    if (!close)
+        QTimer::singleShot(0, window, [window] {
+            window->raise();
+            window->activateWindow();
+        });
+    return close;
 }
