@@ -121,7 +121,7 @@ void openLayer(const char *funcMode)
 void importRun(const QString &path, const ImportDefs::ImpLayout &layout, int recLen)
 {
     ImportRun::readFile(path, layout, recLen, QString(), ImportRun::Pass::Count);
-    ImportStaging::MakeImpDB();
+    const ImportStaging::Store store;
     ImportRun::readFile(path, layout, recLen, QString(), ImportRun::Pass::Stage);
     ImpSingle = false;
     ImportStaging::PostPfs();
@@ -162,7 +162,7 @@ template <typename Measure> void layerUndo(const char *label, const QString &pat
     importRun(commaPath(), commaLayout(), 0);
     FuncMode = Mode::UndoUserTranID;
     measure([&] {
-        ImportUndo::startUndo(path);
+        const ImportUndo::UndoRun undoing(path);
         ImportRun::readFile(path, commaLayout(), 0, QString(), ImportRun::Pass::Undo);
         ImportUndo::finishUndo();
     });

@@ -49,7 +49,7 @@ void closeLayer(const char *name)
 
 void stageAndPost()
 {
-    ImportStaging::MakeImpDB();
+    const ImportStaging::Store store;
     for (const Record &r : records()) {
         ImportStaging::AddTempRec({r.id, r.day, r.type, r.amount, Currency(), r.memo, QString()});
     }
@@ -84,7 +84,7 @@ double timeUndoLayer()
     stageAndPost();
     FuncMode = Mode::UndoUserTranID;
     BenchTiming::Iteration timing("undo layer");
-    ImportUndo::startUndo(QStringLiteral("bench.csv"));
+    const ImportUndo::UndoRun undoing(QStringLiteral("bench.csv"));
     for (const Record &r : records()) {
         if (r.type != QLatin1String("B"))
             ImportUndo::DelMatchTran(r.id, r.day, r.type, r.amount, r.memo);

@@ -255,7 +255,8 @@ Outcome runTransactions(const QString &path, bool undo)
     // One pass stages the valid records and counts the invalid ones; when the user stops at the
     // question about them, the staged rows are thrown away with their store.
     ImpLastPfID.clear();
-    if (!ImportStaging::MakeImpDB())
+    const ImportStaging::Store store;
+    if (!store.made())
         return Outcome::Cancelled;
     bool stopped = false;
     ImportStaging::withinMemory(path, [&] {

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 #include <new>
 
 namespace EventGuard {
@@ -15,6 +16,12 @@ namespace {
 
 // The frames of this thread, innermost first (each links to the one it was called from).
 thread_local Frame *innermost = nullptr;
+
+// The data layer's question: has the command running now failed a step?
+bool runningCommandFailed()
+{
+    return innermost && innermost->commandFailed();
+}
 
 } // namespace
 
@@ -79,6 +86,9 @@ Frame::Frame(Kind kind, const QEvent *event)
     if (m_appThread) {
         m_mark = dao::levelMark();
         m_dropped = dao::droppedByErrors();
+        // Only a failure settled in a frame makes the layer refuse, so it asks from the first.
+        static const bool asking = (dao::setFailedCommandCheck(&runningCommandFailed), true);
+        Q_UNUSED(asking);
     }
     innermost = this;
 }
@@ -86,11 +96,34 @@ Frame::Frame(Kind kind, const QEvent *event)
 Frame::~Frame()
 {
     innermost = m_outer;
-    // A command ends every level it began: one left open would take whatever is saved later into
-    // a transaction that is never committed. The test support fails the test that does it.
-    if (m_appThread && command() == this && dao::levelsOpenSince(m_mark) &&
-        !UiScript::reportToHandler(QStringLiteral("a transaction level was left open")))
-        qWarning("A command left a transaction level open.");
+    endLevelsLeftOpen();
+}
+
+bool Frame::endLevelsLeftOpen()
+{
+    if (!m_appThread || command() != this || !dao::levelsOpenSince(m_mark))
+        return false;
+    // A level left open would take whatever is saved later into a transaction that is never
+    // committed: what the command left unfinished goes, and the user is told it was not saved.
+    // A command that failed a step has said so already: its open levels were marked then.
+    try {
+        dao::rollBackTo(m_mark);
+        if (!m_commandFailed) {
+            const Report report{NotSaved, {}};
+            // A delivery may have been Qt's own (a paint), whose caller cannot run a modal box.
+            if (m_kind == Kind::Delivery)
+                QTimer::singleShot(0, QCoreApplication::instance(), [report] { report.give(); });
+            else
+                report.give();
+        }
+        // The test support fails the test that does it.
+        if (!UiScript::reportToHandler(QStringLiteral("a transaction level was left open")))
+            qWarning("A command left a transaction level open; it was rolled back.");
+    } catch (...) {
+        // Called as the frame ends: nothing may escape.
+        qCritical("A command left a transaction level open.");
+    }
+    return true;
 }
 
 const Frame *Frame::command() const
@@ -129,6 +162,7 @@ Report Frame::settle()
 {
     Report report{messageOfCurrent(), m_failedWindow};
     m_failedWindow = nullptr;
+    command()->m_commandFailed = true;
     if (m_appThread) {
         rollBack();
         // What the command began before this frame must not be committed after its step failed.
@@ -157,10 +191,19 @@ bool run(const std::function<void()> &work)
     Frame frame(Frame::Kind::Run);
     try {
         work();
+    } catch (const dao::StepFailed &) {
+        // The command failed a step before: a run inside it does not settle that and let the
+        // command go on to its next step.
+        if (frame.passesStepFailedOn())
+            throw;
+        frame.settle().give();
+        return false;
     } catch (...) {
         frame.settle().give();
         return false;
     }
+    if (frame.endLevelsLeftOpen())
+        return false;
     if (!frame.failed())
         return true;
     frame.rollBack();

@@ -58,6 +58,12 @@ struct Report
 //    when changes were dropped, and the window whose own opening failed is closed after it. So
 //    does a delivery Qt sent on its own behalf (a repaint()'s paint, the focus and hide events
 //    of a window being deleted): its caller inside Qt cannot take an error.
+//  - From then on the command has failed: until its frame ends, the data layer begins no level
+//    and writes nothing for it (dao::StepFailed, dao::setFailedCommandCheck), and a run() inside
+//    it that meets that StepFailed passes it on to the run() that called it, so the command stops
+//    there. A pass of the loop it lets run is another command's and writes as ever.
+//  - The frame that ends a command rolls back every level the command began and left open,
+//    tells the user NotSaved (unless the command's failure was told already) and logs it.
 class Frame
 {
 public:
@@ -76,6 +82,14 @@ public:
     bool failed() const { return m_failed; }
     // Rolls back the transaction levels begun since this frame began; true when there was one.
     bool rollBack() const;
+    // Whether a step of this frame's command failed.
+    bool commandFailed() const { return command()->m_commandFailed; }
+    // Inside the catch block of a run(): whether a StepFailed goes on to the run() that called
+    // this one instead of being settled here.
+    bool passesStepFailedOn() const { return m_kind == Kind::Run && callingRun(); }
+    // When this frame ends its command with levels the command began still open: rolls them back,
+    // tells the user and logs it; true then.
+    bool endLevelsLeftOpen();
 
     // Inside the catch block: the window whose own opening failed with the error; the frame that
     // settles the error closes it. The innermost frame names it, the frames it passes on to
@@ -87,6 +101,7 @@ private:
     Frame *callingRun() const;
     // The frame that began this frame's pass: its command's.
     const Frame *command() const;
+    Frame *command() { return const_cast<Frame *>(std::as_const(*this).command()); }
 
     Kind m_kind;
     bool m_beginsPass;
@@ -97,11 +112,15 @@ private:
     quint64 m_mark = 0;
     int m_dropped = 0;
     bool m_failed = false;
+    // This frame began a command, and a step of it failed.
+    bool m_commandFailed = false;
     QPointer<QObject> m_failedWindow;
 };
 
 // Runs work. An error that escapes it is shown and false comes back; so it does when a frame
-// inside the work settled an error (Frame).
+// inside the work settled an error, and when the work ended its command with a transaction level
+// still open (Frame). A StepFailed that escapes a run() inside another one in the same pass goes
+// on to that one.
 bool run(const std::function<void()> &work);
 
 // A slot that runs work through run(), for connect(); work takes as many of the signal's

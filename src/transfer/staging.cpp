@@ -26,9 +26,6 @@ namespace {
 const QString StoreName = QStringLiteral("{IMP}.MDB");
 // Each run stages in a folder of its own, so that two programs importing at once never meet.
 const QString FolderPrefix = QStringLiteral("{IMP}-");
-// The store is thrown away after the run: its rows are never made durable, and one transaction
-// saves a disk write per row. It is rolled back when the store is closed.
-std::optional<dao::Transaction> storeTransaction;
 
 bool isStagingType(const QString &type)
 {
@@ -146,7 +143,9 @@ bool withinMemory(const QString &path, const std::function<void()> &work)
     }
 }
 
-bool MakeImpDB()
+namespace {
+// Makes the run's store, its transaction held in `transaction`; false when it cannot be made.
+bool MakeImpDB(std::optional<dao::Transaction> &transaction)
 {
     CloseImpDB();
     ImpPfList.clear();
@@ -168,10 +167,14 @@ bool MakeImpDB()
             ImpDb.execute(QStringLiteral("PRAGMA cache_size = -65536"));
             MakeImpTable();
             ImpTbl = ImpDb.openTable(QStringLiteral("Import"));
-            storeTransaction.emplace(ImpDb);
+            transaction.emplace(ImpDb);
         } catch (const dao::DaoError &error) {
             made = false;
             diskFull = error.number() == dao::Err::DiskFull;
+        } catch (...) {
+            // The command failed a step before (dao::StepFailed), or memory ran out: no store.
+            CloseImpDB();
+            throw;
         }
     }
     if (!made) {
@@ -184,16 +187,28 @@ bool MakeImpDB()
     }
     return true;
 }
+} // namespace
 
 void MakeImpTable()
 {
     ImpDb.createTable(QStringLiteral("Import"), Schema::portf().fields);
 }
 
+Store::Store()
+{
+    if (MakeImpDB(m_transaction))
+        m_path = ImpDbPath;
+}
+
+Store::~Store()
+{
+    if (made() && ImpDbPath == m_path)
+        CloseImpDB();
+}
+
 void CloseImpDB()
 {
     ImpTbl.close();
-    storeTransaction.reset();
     ImpDb.close();
     ImpRows.clear();
     if (!ImpDbPath.isEmpty()) {

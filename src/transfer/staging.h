@@ -3,28 +3,47 @@
 // A run's converting pass stages every record in a store of its own ("{IMP}.MDB", table Import),
 // which checks it as Portf would, keeps the row in ImpRows and the portfolios it meets in
 // ImpPfList; only when the whole file has been read does PostPfs post the staged rows (from
-// ImpRows) into the transaction database, portfolio by portfolio, in one transaction. The run
-// removes the store at its end (CloseImpDB), completed or not.
+// ImpRows) into the transaction database, portfolio by portfolio, in one transaction. The store
+// is the run's (Store): it goes at the run's end, completed or not, whatever ends it.
 #pragma once
 
 #include "platform/currency.h"
+#include "platform/dao/dao.h"
 
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace ImportStaging {
 
-// Creates the run's staging store afresh: removes stores that earlier runs left behind and no
-// program holds, makes a private folder for this run in the per-user folder and "{IMP}.MDB" in
-// it with table Import (MakeImpTable), and opens ImpTbl on it. Empties ImpPfList and ImpLastPfID.
-// When the store cannot be made it says "Could not create database", leaves nothing open and sets
-// OpCancelled; false then.
-bool MakeImpDB();
+// The staging store of one run, held over the run's scope. Made, it creates the store afresh
+// (MakeImpDB): removes stores that earlier runs left behind and no program holds, makes a private
+// folder for this run in the per-user folder and "{IMP}.MDB" in it with table Import
+// (MakeImpTable), and opens ImpTbl on it; ImpPfList and ImpLastPfID are emptied. When the store
+// cannot be made it says "Could not create database", leaves nothing open and sets OpCancelled;
+// made() is false then. The store's rows are written in one transaction of its own, never
+// committed: they are thrown away with the store, and one transaction saves a disk write per row.
+// When the run ends the store is closed and removed (CloseImpDB), unless the run closed it before.
+class Store
+{
+public:
+    Store();
+    ~Store();
+    Store(const Store &) = delete;
+    Store &operator=(const Store &) = delete;
+    bool made() const { return !m_path.isEmpty(); }
+
+private:
+    std::optional<dao::Transaction> m_transaction;
+    // ImpDbPath of the store made here: the store a later run made instead is not this run's.
+    QString m_path;
+};
 // Creates table Import in ImpDb: Portf's sixteen fields in order, Memo taking empty text.
 void MakeImpTable();
-// Closes ImpTbl and ImpDb and removes the store with its folder; nothing open is no failure.
+// Closes ImpTbl and ImpDb, which ends the store's transaction, and removes the store with its
+// folder; nothing open is no failure.
 void CloseImpDB();
 
 // A record of one amount as a converter hands it to staging: its portfolio ID, date (a day

@@ -7,56 +7,14 @@
 #include "platform/messages.h"
 #include "transfer/state.h"
 
-#include <optional>
-
 namespace ImportUndo {
 namespace {
-// The undo's transaction on TranDb, while it is open.
-std::optional<dao::Transaction> open;
-// The page cache TranDb had before the undo widened it; set while it is widened.
-std::optional<int> ownCache;
+// The run whose undo is going on: the free functions work on it.
+UndoRun *running = nullptr;
 
 QString cachePragma(int size)
 {
     return QStringLiteral("PRAGMA cache_size = %1").arg(size);
-}
-
-// The undo's deletions change index and table pages all over the file, and every changed page
-// stays in the cache until the commit. With the connection's own cache (2 MB) the changed pages
-// of a long undo spilled into the file before the commit (the journal synced first) and were read
-// back when changed again, a cost that grew with the share of the undo's pages the cache could
-// not hold. The undo's transaction gets the cache it needs (up to UndoCacheKiB; pages are taken
-// as they are used) and the connection its own back after.
-void widenCache()
-{
-    const dao::Recordset size = TranDb.openSnapshot(QStringLiteral("PRAGMA cache_size"));
-    if (!size.eof())
-        ownCache = size.field(0).toInt();
-    TranDb.execute(cachePragma(-UndoCacheKiB));
-}
-
-void restoreCache()
-{
-    if (!ownCache || !TranDb.isOpen())
-        return;
-    const int own = *ownCache;
-    ownCache.reset();
-    try {
-        TranDb.execute(cachePragma(own));
-    } catch (const dao::DaoError &) {
-        // The cache size lasts as long as the connection does: closing it ends the wider one.
-    }
-}
-
-void failed(const dao::DaoError &error)
-{
-    const bool dropped = open.has_value();
-    abandonUndo();
-    QString message = EventGuard::errorText(error.number(), error.text());
-    if (dropped)
-        message += QStringLiteral("\n\n") + EventGuard::NotSaved;
-    Messages::show(message, Messages::OkOnly, Messages::Exclamation);
-    OpCancelled = true;
 }
 
 // The deletion of an undo record's row. Amounts are summed exactly (Currency is stored in
@@ -77,25 +35,76 @@ const QString DeleteBlankMemo = deleteStatement(
 const QString DeleteWithMemo = deleteStatement(QLatin1StringView("Memo = ? COLLATE BINARY"));
 } // namespace
 
-void startUndo(const QString &source)
+UndoRun::UndoRun(const QString &source) : m_outer(running)
 {
-    if (open)
-        abandonUndo();
+    if (m_outer)
+        m_outer->abandon();
     ImpFileName = source;
     DelRecs.clear();
     NoDelRecs.clear();
     try {
-        open.emplace(TranDb);
+        m_transaction.emplace(TranDb);
         widenCache();
     } catch (const dao::DaoError &error) {
         failed(error);
+    } catch (...) {
+        // Not made: no destructor ends what was begun.
+        abandon();
+        throw;
+    }
+    running = this;
+}
+
+UndoRun::~UndoRun()
+{
+    if (m_transaction)
+        abandon();
+    if (running == this)
+        running = m_outer;
+}
+
+// The undo's deletions change index and table pages all over the file, and every changed page
+// stays in the cache until the commit. With the connection's own cache (2 MB) the changed pages
+// of a long undo spilled into the file before the commit (the journal synced first) and were read
+// back when changed again, a cost that grew with the share of the undo's pages the cache could
+// not hold. The undo's transaction gets the cache it needs (up to UndoCacheKiB; pages are taken
+// as they are used) and the connection its own back after.
+void UndoRun::widenCache()
+{
+    const dao::Recordset size = TranDb.openSnapshot(QStringLiteral("PRAGMA cache_size"));
+    if (!size.eof())
+        m_ownCache = size.field(0).toInt();
+    TranDb.execute(cachePragma(-UndoCacheKiB));
+}
+
+void UndoRun::restoreCache()
+{
+    if (!m_ownCache || !TranDb.isOpen())
+        return;
+    const int own = *m_ownCache;
+    m_ownCache.reset();
+    try {
+        TranDb.execute(cachePragma(own));
+    } catch (const dao::DaoError &) {
+        // The cache size lasts as long as the connection does: closing it ends the wider one.
     }
 }
 
-void DelMatchTran(const QString &id, int date, const QString &type, Currency amount,
-                  const QString &memo)
+void UndoRun::failed(const dao::DaoError &error)
 {
-    if (!open)
+    const bool dropped = m_transaction.has_value();
+    abandon();
+    QString message = EventGuard::errorText(error.number(), error.text());
+    if (dropped)
+        message += QStringLiteral("\n\n") + EventGuard::NotSaved;
+    Messages::show(message, Messages::OkOnly, Messages::Exclamation);
+    OpCancelled = true;
+}
+
+void UndoRun::deleteMatching(const QString &id, int date, const QString &type, Currency amount,
+                             const QString &memo)
+{
+    if (!m_transaction)
         return;
     const dao::Value day = dao::Value::fromDay(date);
     try {
@@ -122,36 +131,66 @@ void DelMatchTran(const QString &id, int date, const QString &type, Currency amo
     }
 }
 
-bool finishUndo()
+bool UndoRun::finish()
 {
-    if (!open) {
+    if (!m_transaction) {
         OpCancelled = true;
         return false;
     }
     try {
-        open->commit();
-        open.reset();
-        restoreCache();
+        m_transaction->commit();
     } catch (const dao::DaoError &error) {
         failed(error);
         return false;
+    } catch (const dao::StepFailed &) {
+        // The commit rolled the deletions back: the undo ends here, not with the run's scope.
+        abandon();
+        throw;
     }
+    m_transaction.reset();
+    restoreCache();
     if (!DelRecs.empty())
         DataChanged = true;
     return true;
 }
 
-void abandonUndo()
+void UndoRun::abandon()
 {
-    open.reset();
+    m_transaction.reset();
     restoreCache();
     DelRecs.clear();
     NoDelRecs.clear();
 }
 
+void DelMatchTran(const QString &id, int date, const QString &type, Currency amount,
+                  const QString &memo)
+{
+    if (running)
+        running->deleteMatching(id, date, type, amount, memo);
+}
+
+bool finishUndo()
+{
+    if (!running) {
+        OpCancelled = true;
+        return false;
+    }
+    return running->finish();
+}
+
+void abandonUndo()
+{
+    if (running) {
+        running->abandon();
+    } else {
+        DelRecs.clear();
+        NoDelRecs.clear();
+    }
+}
+
 bool undoOpen()
 {
-    return open.has_value();
+    return running && running->isOpen();
 }
 
 } // namespace ImportUndo

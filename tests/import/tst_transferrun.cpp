@@ -9,6 +9,7 @@
 #include "db/state.h"
 #include "entry/state.h"
 #include "import/transferrun.h"
+#include "platform/eventguard.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "support/allstate.h"
@@ -22,10 +23,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTest>
 
 #include <optional>
+#include <stdexcept>
 
 using TransferFixture::nameInfoRows;
 using TransferFixture::portfRows;
@@ -129,6 +132,8 @@ private slots:
     void nothingToImport();
     void outOfMemory_data();
     void outOfMemory();
+    void failedStepStopsTheRun_data();
+    void failedStepStopsTheRun();
     void nineColumns();
     void nineColumnBalanceClasses();
     void nineColumnEmptySeventh();
@@ -431,6 +436,66 @@ void TestTransferRun::outOfMemory()
     QCOMPARE(nameInfoRows(), names);
     QVERIFY(ImpRows.empty());
     QCOMPARE(QDir(Folders::userFolder()).entryList({"{IMP}*"}, QDir::AllEntries), QStringList());
+}
+
+// A step of the command failed (and was told) before the run, while it staged or after a
+// portfolio was posted: the run writes nothing more and stops there, its staging store goes with
+// it, nothing of it is in the file, and a record saved afterwards is.
+void TestTransferRun::failedStepStopsTheRun_data()
+{
+    QTest::addColumn<QString>("step"); // "": before the run
+    QTest::addColumn<bool>("undo");
+    QTest::newRow("before the import") << "" << false;
+    QTest::newRow("before the undo") << "" << true;
+    QTest::newRow("while staging") << "stage" << false;
+    QTest::newRow("while posting") << "post" << false;
+}
+
+void TestTransferRun::failedStepStopsTheRun()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, undo);
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    db.addPortfolio("ABC", "Alpha");
+    db.addTran("ABC", "2004-12-31", "B", "100");
+    db.addTran("ABC", "2005-01-15", "D", "10");
+    const QStringList rows = portfRows();
+    const QStringList names = nameInfoRows();
+    const QString path = db.folder() + "/flows.csv";
+    writeFile(path, "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n"
+                    "ABC,Alpha,01/15/2005,Deposit,10,0,,\r\n"
+                    "NEW,Newcomer,01/15/2005,Deposit,20,0,,\r\n"
+                    "NEW,Newcomer,01/16/2005,Deposit,30,0,,\r\n");
+    const auto failStep = [] { EventGuard::run([] { throw std::runtime_error("step failed"); }); };
+    int calls = 0;
+    ImportStaging::memoryProbe() = [&calls, &failStep, step](const char *at) {
+        if (step == QLatin1String(at) && ++calls == 1)
+            failStep();
+    };
+    const auto noProbe = qScopeGuard([] { ImportStaging::memoryProbe() = {}; });
+    Messages::Test::answer(Messages::Ok, QStringLiteral("step failed"));
+    FuncMode = undo ? Mode::UndoJQTran : Mode::ImpJQTran;
+    const bool succeeded = EventGuard::run([&] {
+        if (step.isEmpty())
+            failStep();
+        TransferRun::runTransactions(path, undo);
+    });
+    QVERIFY(!succeeded);
+    QCOMPARE(calls, step.isEmpty() ? 0 : 1);
+    QCOMPARE(Messages::Test::shown().size(), 1);
+    QCOMPARE(TranDb.transactionDepth(), 0);
+    QVERIFY(!ImpDb.isOpen());
+    QCOMPARE(QDir(Folders::userFolder()).entryList({"{IMP}*"}, QDir::AllEntries), QStringList());
+    QCOMPARE(portfRows(), rows);
+    QCOMPARE(nameInfoRows(), names);
+    db.addTran("ABC", "2005-02-01", "D", "5", "", "saved");
+    MODULE1::CloseDB();
+    MODULE1::OpenDB();
+    QCOMPARE(portfRows().size(), rows.size() + 1);
+    QVERIFY(portfRows().constLast().endsWith(QLatin1String("|saved")));
 }
 
 // A 9-column file: a Balance with tax, then a deposit of another date; the new portfolio takes

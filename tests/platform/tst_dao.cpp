@@ -3,6 +3,7 @@
 #include "platform/dao/engine.h"
 #include "support/daohelpers.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -1460,6 +1461,68 @@ private slots:
         }
         QCOMPARE(m_db.transactionDepth(), 0);
         QCOMPARE(rs.recordCount(), 2);
+    }
+
+    // While the command running now has failed a step, every way of beginning a level or writing
+    // gives StepFailed and changes nothing; reads, rollbacks and closing go on. Once it has ended
+    // (the check says no more) the same calls write again.
+    void failedCommandRefusesWrites_data()
+    {
+        QTest::addColumn<DbCall>("call");
+        QTest::addColumn<bool>("refused");
+        using Call = DbCall;
+        const auto portf = [](Database &db) { return db.openTable(QStringLiteral("Portf")); };
+        QTest::newRow("beginTrans") << Call([](Database &db) { db.beginTrans(); }) << true;
+        QTest::newRow("a Transaction") << Call([](Database &db) { Transaction t(db); }) << true;
+        QTest::newRow("a change by SQL")
+            << Call([](Database &db) { db.execute(QStringLiteral("DELETE FROM Portf")); }) << true;
+        QTest::newRow("a definition") << Call([](Database &db) {
+            db.appendField(QStringLiteral("Portf"), FieldDef::text(QStringLiteral("More"), 3));
+        }) << true;
+        QTest::newRow("addNew and update") << Call([portf](Database &db) {
+            Recordset rs = portf(db);
+            addPortf(rs, QStringLiteral("NEW"), 2, QStringLiteral("D"));
+        }) << true;
+        QTest::newRow("addRow") << Call([portf](Database &db) {
+            portf(db).addRow(std::vector<Value>{Value(QStringLiteral("NEW")), Value::fromDay(2),
+                                                Value(QStringLiteral("D"))});
+        }) << true;
+        QTest::newRow("deleteRecord")
+            << Call([portf](Database &db) { portf(db).deleteRecord(); }) << true;
+        QTest::newRow("a read") << Call([](Database &db) {
+            QCOMPARE(db.openSnapshot(QStringLiteral("SELECT count(*) FROM Portf")).field(0).toInt(),
+                     1);
+            QCOMPARE(db.execute(QStringLiteral("SELECT * FROM Portf")), qint64(0));
+        }) << false;
+    }
+    void failedCommandRefusesWrites()
+    {
+        QFETCH(DbCall, call);
+        QFETCH(bool, refused);
+        {
+            Recordset rs = m_db.openTable(QStringLiteral("Portf"));
+            addPortf(rs, QStringLiteral("OLD"), 1, QStringLiteral("B"));
+        }
+        const QStringList before =
+            rowTexts(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf")));
+        // A level the command began before its step failed can still be rolled back.
+        m_db.beginTrans();
+        static bool failed = false;
+        failed = true;
+        setFailedCommandCheck([] { return failed; });
+        const auto noCheck = qScopeGuard([] { setFailedCommandCheck(nullptr); });
+        bool threw = false;
+        try {
+            call(m_db);
+        } catch (const StepFailed &) {
+            threw = true;
+        }
+        QCOMPARE(threw, refused);
+        QCOMPARE(rowTexts(m_db.openSnapshot(QStringLiteral("SELECT * FROM Portf"))), before);
+        QCOMPARE(m_db.transactionDepth(), 1);
+        m_db.rollback();
+        failed = false;
+        call(m_db);
     }
 
     // Each level knows who began it: the levels begun since a mark are those rolled back, on

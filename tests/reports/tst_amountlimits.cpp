@@ -445,7 +445,8 @@ void TestAmountLimits::importsAndUndos()
         QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
     } else {
         FuncMode = Mode::ImpUserTranID;
-        QVERIFY(ImportStaging::MakeImpDB());
+        const ImportStaging::Store staging;
+        QVERIFY(staging.made());
         const ImportRun::PassResult staged = ImportRun::readFile(path, ImportLayouts::bankCsv(), 0,
                                                                  QString(), ImportRun::Pass::Stage);
         QCOMPARE(staged.valid(), deposits.size());
@@ -465,7 +466,7 @@ void TestAmountLimits::importsAndUndos()
         QCOMPARE(TransferRun::runTransactions(path, true), TransferRun::Outcome::Completed);
     } else {
         FuncMode = Mode::UndoUserTranID;
-        ImportUndo::startUndo(path);
+        const ImportUndo::UndoRun undoing(path);
         ImportRun::readFile(path, ImportLayouts::bankCsv(), 0, QString(), ImportRun::Pass::Undo);
         QVERIFY(ImportUndo::finishUndo());
         ImportUndo::UndoDelRecList(0, int(DelRecs.size()));
@@ -490,7 +491,8 @@ void TestAmountLimits::rowPastTheRangeRefused()
     const QString user = db.folder() + "/bank.csv";
     writeFile(user, userLines({Smallest + ",low", "5,fine"}));
     FuncMode = Mode::ImpUserTranID;
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     const ImportRun::PassResult staged =
         ImportRun::readFile(user, ImportLayouts::bankCsv(), 0, QString(), ImportRun::Pass::Stage);
     ImportStaging::CloseImpDB();

@@ -126,14 +126,16 @@ void TestImportStaging::workListInFirstAppearanceOrder()
     QFETCH(QStringList, ids);
     QFETCH(QStringList, expected);
     DbFixture db;
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     for (const QString &id : ids)
         stage(id, "2004-12-31", "D", "1");
     QCOMPARE(workList(), expected);
     QCOMPARE(ImpTbl.recordCount(), qint64(ids.size()));
 
     // A second run in the same window starts with an empty list.
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store nextRun;
+    QVERIFY(nextRun.made());
     stage("Q", "2004-12-31", "D", "1");
     QCOMPARE(workList(), QStringList{"Q  "});
 }
@@ -168,7 +170,8 @@ void TestImportStaging::recordsThatAreNotStaged()
     DbFixture db;
     FakeMainForm main;
     GaugeStep = 1;
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     stage(id, date, type, "100");
     QCOMPARE(ImpTbl.recordCount(), qint64(0));
     QVERIFY(ImpPfList.count() == 0);
@@ -180,7 +183,8 @@ void TestImportStaging::recordsThatAreNotStaged()
 void TestImportStaging::stagedRowFields()
 {
     DbFixture db;
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     stage("ab", "2004-12-31", "D", "100", "5", " Rent ");
     stage("CD", "2005-01-15", "W", "250", "", "   ");
     // A 9-column row: twelve amounts, a blank memo left without a value.
@@ -214,7 +218,8 @@ void TestImportStaging::storeLivesForOneRun()
     QVERIFY(QDir().mkpath(leftover));
     QFile(leftover + "/{IMP}.MDB").open(QIODevice::WriteOnly);
 
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     QVERIFY(!QFileInfo::exists(leftover));
     const QFileInfo store(ImpDbPath);
     QVERIFY(store.exists());
@@ -238,11 +243,13 @@ void TestImportStaging::leftoverHeldByAnotherProgramStays()
     dao::Database::create(folder + "/{IMP}.MDB").close();
     DaoHelpers::DatabaseHolder holder;
     QCOMPARE(holder.start(folder + "/{IMP}.MDB"), QByteArray("held"));
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     QVERIFY(QFileInfo::exists(folder + "/{IMP}.MDB"));
     QVERIFY(holder.release());
     ImportStaging::CloseImpDB();
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store nextRun;
+    QVERIFY(nextRun.made());
     QVERIFY(!QFileInfo::exists(folder));
 }
 
@@ -280,7 +287,8 @@ void TestImportStaging::storeThatCannotBeMade()
     const QString user = Folders::userFolder();
     message.replace(QStringLiteral("@user"), user);
     Messages::Test::answer(Messages::Ok, message);
-    QVERIFY(!ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(!staging.made());
     QCOMPARE(Messages::Test::shownTexts(), QStringList{message});
     QCOMPARE(Messages::Test::shown().first().icon,
              fullDisk ? Messages::Exclamation : Messages::Information);
@@ -296,7 +304,8 @@ void TestImportStaging::postsNewPortfolioAndRows()
 {
     DbFixture db;
     db.addPortfolio("AB", "Alpha Fund");
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     stage("AB", "2004-12-31", "D", "1234.50", "", "Rent");
     stage("QQ", "2004-12-31", "F", "-5");
     FuncMode = Mode::ImpUserTranID;
@@ -319,7 +328,8 @@ void TestImportStaging::postingStoppedByAnyErrorRollsBack()
     db.addPortfolio("AB", "Alpha Fund");
     const QStringList rows = portfRows();
     const QStringList names = nameInfoRows();
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     stage("AB", "2004-12-31", "D", "1");
     stage("QQ", "2004-12-31", "F", "-5");
     int posted = 0;
@@ -380,7 +390,8 @@ void TestImportStaging::duplicateQuestion()
     db.addTran("AB", "2004-12-31", "D", "100", "", "Rent");
     const QStringList before = portfRows();
 
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     stage("AB", firstDate, "B", "1200");
     stage("AB", "2004-12-31", "D", "100", "", "Rent");
     stage("AB", "2004-12-31", "B", "1100");
@@ -414,7 +425,8 @@ void TestImportStaging::balancesAndTaxes()
     db.addTran("AB", "2004-12-31", "B", "1000", "500", "kept");
     db.addTran("AB", "2005-01-31", "B", "10", "", "first");
     db.addTran("AB", "2005-01-31", "B", "20", "", "second");
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     stage("AB", "2004-12-31", "B", "1500", "77", "file memo"); // replaces the amounts only
     stage("AB", "2005-01-31", "B", "30");                      // the first of two
     stage("AB", "2005-02-28", "B", "2000", "500");             // new date: its tax posted
@@ -436,7 +448,8 @@ void TestImportStaging::balancesAndTaxes()
 void TestImportStaging::postsInFirstAppearanceOrder()
 {
     DbFixture db;
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     stage("C", "2004-12-31", "D", "1");
     stage("A", "2004-12-30", "D", "2");
     stage("C", "2004-12-29", "D", "3");
@@ -450,7 +463,8 @@ void TestImportStaging::postsInFirstAppearanceOrder()
 void TestImportStaging::singlePortfolio()
 {
     DbFixture db;
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     stage("S", "2004-12-31", "D", "1");
     stage("S", "2005-01-31", "W", "2");
     ImpSingle = true;
@@ -484,7 +498,8 @@ void TestImportStaging::allocationPosting()
     DbFixture db;
     FuncMode = Mode::ImpJQTran;
     JQLayout = QStringLiteral("PRO");
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     const auto put = [](const QString &type, bool balance, const QList<int> &amounts,
                         const QString &memo) {
         ImportStaging::TempRow row{
@@ -510,7 +525,8 @@ void TestImportStaging::transferNamesCutToField()
     DbFixture db;
     FuncMode = Mode::ImpJQTran;
     JQLayout = QStringLiteral("DAZ");
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     stage("LN", "2004-12-31", "D", "1", QString(), QString(), QString(40, QLatin1Char('n')));
     ImportStaging::PostPfs();
     QVERIFY(!OpCancelled);
@@ -525,7 +541,8 @@ void TestImportStaging::refusedRowRollsEverythingBack()
     db.addTran("AB", "2004-12-31", "B", "1000");
     refuseZZ("INSERT");
     const QStringList before = portfRows();
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     stage("AB", "2005-01-31", "B", "1100");
     stage("AB", "2004-12-31", "B", "900");
     stage("NEW", "2004-12-31", "D", "1");

@@ -33,7 +33,7 @@ const QString DelText = QStringLiteral(" Deposit, Withdrawal, Fee and/or Tax rec
 // One undo over records "ID,yyyy-MM-dd,type,amount,memo" (memo may be missing).
 bool undo(const QStringList &records)
 {
-    ImportUndo::startUndo(QStringLiteral("/home/user/import.csv"));
+    const ImportUndo::UndoRun undoing(QStringLiteral("/home/user/import.csv"));
     for (const QString &record : records) {
         const QStringList f = record.split(QLatin1Char(','));
         ImportUndo::DelMatchTran(f[0], DbFixture::day(f[1]), f[2],
@@ -90,6 +90,7 @@ private slots:
     void anyFailureRollsBack();
     void cacheOnlyForTheUndo_data();
     void cacheOnlyForTheUndo();
+    void failedStepEndsTheUndo();
     void postThenUndoRestoresRows();
     void listsAsGolden_data();
     void listsAsGolden();
@@ -191,7 +192,7 @@ void TestImportUndo::cancelLeavesEveryRow()
     DbFixture db;
     db.addTran("AB", "2004-12-31", "D", "100", "", "Rent");
     const QStringList before = portfRows();
-    ImportUndo::startUndo("x.csv");
+    const ImportUndo::UndoRun undoing("x.csv");
     ImportUndo::DelMatchTran("AB", DbFixture::day("2004-12-31"), "D",
                              Currency::fromDecimalString(u"100"), "Rent");
     QCOMPARE(DelRecs.size(), size_t(1));
@@ -252,7 +253,7 @@ void TestImportUndo::cacheOnlyForTheUndo()
     };
     const int own = cacheSize();
     QVERIFY(own != -ImportUndo::UndoCacheKiB);
-    ImportUndo::startUndo("x.csv");
+    const ImportUndo::UndoRun undoing("x.csv");
     QCOMPARE(cacheSize(), -ImportUndo::UndoCacheKiB);
     ImportUndo::DelMatchTran("AB", DbFixture::day("2004-12-31"), "D",
                              Currency::fromDecimalString(u"100"), "Rent");
@@ -262,6 +263,45 @@ void TestImportUndo::cacheOnlyForTheUndo()
         QCOMPARE(ImportUndo::finishUndo(), end == "commit");
     QVERIFY(!ImportUndo::undoOpen());
     QCOMPARE(cacheSize(), own);
+}
+
+// A step of the undo's command failed before its end and was told there: the undo's commit
+// rolls the deletions back and stops the command, and the undo ends at once, its transaction,
+// lists and wider cache with it, not when the run's scope ends.
+void TestImportUndo::failedStepEndsTheUndo()
+{
+    DbFixture db;
+    db.addTran("AB", "2004-12-31", "D", "100", "", "Rent");
+    const QStringList before = portfRows();
+    const auto cacheSize = [] {
+        return TranDb.openSnapshot(QStringLiteral("PRAGMA cache_size")).field(0).toInt();
+    };
+    const int own = cacheSize();
+    Messages::Test::answer(Messages::Ok, QStringLiteral("a failed step"));
+    bool open = true;
+    size_t listed = 1;
+    int cache = 0;
+    const bool succeeded = EventGuard::run([&] {
+        const ImportUndo::UndoRun undoing("x.csv");
+        ImportUndo::DelMatchTran("AB", DbFixture::day("2004-12-31"), "D",
+                                 Currency::fromDecimalString(u"100"), "Rent");
+        EventGuard::run([] { throw std::runtime_error("a failed step"); });
+        try {
+            ImportUndo::finishUndo();
+        } catch (const dao::StepFailed &) {
+            open = ImportUndo::undoOpen();
+            listed = DelRecs.size();
+            cache = cacheSize();
+            throw;
+        }
+    });
+    QVERIFY(!succeeded);
+    QVERIFY(!open);
+    QCOMPARE(listed, size_t(0));
+    QCOMPARE(cache, own);
+    QCOMPARE(Messages::Test::shown().size(), 1);
+    QCOMPARE(TranDb.transactionDepth(), 0);
+    QCOMPARE(portfRows(), before);
 }
 
 void TestImportUndo::postThenUndoRestoresRows()
@@ -276,7 +316,8 @@ void TestImportUndo::postThenUndoRestoresRows()
     const QStringList records{"AB,2005-01-10,D,100,Rent", "AB,2005-01-15,W,250,",
                               "AB,2005-01-20,F,-5,Fee", "CD,2005-01-20,T,12.3456,  ",
                               "AB,2005-01-31,D,0,zero"};
-    QVERIFY(ImportStaging::MakeImpDB());
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
     for (const QString &r : records) {
         const QStringList f = r.split(QLatin1Char(','));
         stage(f[0], f[1], f[2], f[3], "9", f[4]);
@@ -331,7 +372,7 @@ void TestImportUndo::listsAsGolden()
         db.addTran(f[0].toUpper(), f[1], f[2], f[3], QString(), memo.isEmpty() ? QString() : memo);
     }
     // The records undo in file order; the list comes out sorted.
-    ImportUndo::startUndo(QStringLiteral("/home/user/import.csv"));
+    const ImportUndo::UndoRun undoing(QStringLiteral("/home/user/import.csv"));
     for (const QString &r : records)
         ImportUndo::DelMatchTran(
             r.section(',', 0, 0), DbFixture::day(r.section(',', 1, 1)), r.section(',', 2, 2),

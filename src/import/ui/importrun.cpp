@@ -271,7 +271,8 @@ void Import::CmdImp_Click()
             return;
         }
         ImpLastPfID.clear();
-        if (!ImportStaging::MakeImpDB()) {
+        const ImportStaging::Store store;
+        if (!store.made()) {
             finish();
             return;
         }

@@ -521,11 +521,19 @@ bool markRollbackOnly(quint64 from, quint64 to);
 // it, a rollBackTo or a markRollbackOnly.
 int droppedByErrors();
 
-// Thrown by the commit of a level marked by markRollbackOnly, after rolling it back. The error
+// Thrown by the commit of a level marked by markRollbackOnly, after rolling it back, and in place
+// of every write and every level begun for a command that has failed a step (below). The error
 // that failed the step was told where it happened; this only stops the command.
 struct StepFailed
 {
 };
+
+// Whether the command running now has failed a step: the guard at the event loop answers it
+// (EventGuard::Frame), nothing is refused without it. From its failed step to its end such a
+// command begins no level and writes nothing (a statement that changes the file, a definition, a
+// recordset's update, addRow or deleteRecord): each throws StepFailed instead, so nothing it does
+// after the failure reaches a file. Reads, rollbacks and closing stay open to it.
+void setFailedCommandCheck(bool (*failed)());
 
 // Rolls back unless committed: statements that must succeed together. It knows its own level:
 // it commits or rolls back that level (and any begun inside it on the same database), never

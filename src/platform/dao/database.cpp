@@ -22,6 +22,7 @@ void checkWritable(const DatabaseHandle &h)
 {
     if (h.readOnly)
         fail(Err::ReadOnly, QStringLiteral("Cannot update. Database or object is read-only."));
+    refuseForFailedCommand();
 }
 
 // Runs a change of definitions as one unit: inside the caller's transaction as a savepoint, else
@@ -448,6 +449,7 @@ void endLevels(Connection &c, quint64 number)
 
 quint64 beginLevel(Connection &c)
 {
+    refuseForFailedCommand();
     const quint64 number = nextNumber;
     c.exec(c.txDepth == 0 ? QStringLiteral("BEGIN")
                           : QStringLiteral("SAVEPOINT ") + savepoint(number));
@@ -486,6 +488,16 @@ void commitLevel(Connection &c, quint64 number)
 void levelsEnded(Connection &c)
 {
     std::erase_if(openLevels(), [&c](const Level &l) { return l.c == &c; });
+}
+
+namespace {
+bool (*failedCommand)() = nullptr;
+} // namespace
+
+void refuseForFailedCommand()
+{
+    if (failedCommand && failedCommand())
+        throw StepFailed();
 }
 
 } // namespace detail
@@ -561,6 +573,11 @@ bool markRollbackOnly(quint64 from, quint64 to)
 int droppedByErrors()
 {
     return detail::dropped;
+}
+
+void setFailedCommandCheck(bool (*failed)())
+{
+    detail::failedCommand = failed;
 }
 
 Transaction::Transaction(Database &db) : m_level(detail::beginLevel(db.handle().conn())) {}

@@ -275,6 +275,9 @@ public:
 
 // Every transaction level of `c` has ended (the file closed).
 void levelsEnded(Connection &c);
+// Throws StepFailed when the command running now has failed a step (setFailedCommandCheck):
+// called before every write and every level begun.
+void refuseForFailedCommand();
 
 // A handle: what a Database object (and its copies) refer to.
 // A statement taken from the connection's cache for one use; it goes back to the cache however the

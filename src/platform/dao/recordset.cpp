@@ -1841,10 +1841,12 @@ void Recordset::edit()
 }
 void Recordset::update()
 {
+    detail::refuseForFailedCommand();
     impl().update();
 }
 void Recordset::addRow(std::span<const Value> values)
 {
+    detail::refuseForFailedCommand();
     impl().addRow(values);
 }
 void Recordset::cancelUpdate()
@@ -1857,6 +1859,7 @@ Recordset::EditMode Recordset::editMode() const
 }
 void Recordset::deleteRecord()
 {
+    detail::refuseForFailedCommand();
     impl().deleteRecord();
 }
 

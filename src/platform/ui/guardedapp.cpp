@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include <memory>
+#include <utility>
 
 namespace Ui {
 
@@ -29,8 +30,8 @@ QSet<QString> &pendingMessages()
 
 // The widgets whose painting failed, each with the message it brought. While that message is
 // waiting or on the screen the widget is drawn empty (the box closing over it would repaint it,
-// fail again and bring the next box); after it the next paint tries again, and a failure of the
-// same words brings no second box. A paint that succeeds takes the widget off.
+// fail again and bring the next box); once it has gone the widget is drawn again, and a failure
+// of the same words brings no second box. A paint that succeeds takes the widget off.
 struct FailedPaint
 {
     QPointer<QObject> widget;
@@ -49,6 +50,16 @@ FailedPaint *failedPaint(const QObject *widget)
     const auto it = std::find_if(paints.begin(), paints.end(),
                                  [widget](const FailedPaint &p) { return p.widget == widget; });
     return it == paints.end() ? nullptr : &*it;
+}
+
+// The message `text` has gone: each widget drawn empty while it was up is drawn again (the box
+// closing over it may not have covered it, and nothing else would ask for the paint).
+void repaintAfter(const QString &text)
+{
+    for (const FailedPaint &failed : std::as_const(failedPaints())) {
+        if (failed.text == text && failed.widget && failed.widget->isWidgetType())
+            static_cast<QWidget *>(failed.widget.data())->update();
+    }
 }
 
 // The window of the receiver when the error stopped its opening: a window not on the screen yet
@@ -85,7 +96,10 @@ void reportLater(const EventGuard::Report &report)
                 QMetaObject::invokeMethod(later->failedWindow, "close");
             return;
         }
-        const auto pending = qScopeGuard([&later] { pendingMessages().remove(later->text); });
+        const auto pending = qScopeGuard([&later] {
+            pendingMessages().remove(later->text);
+            repaintAfter(later->text);
+        });
         later->give();
     });
 }

@@ -13,8 +13,8 @@ namespace Ui {
 // delivery has ended (a modal box inside a paint would run the event loop inside it), and the
 // program goes on. Only the window whose own opening failed is closed, after the message. A
 // widget whose painting failed is drawn empty while its message is up (the box closing over it
-// would repaint it, fail again and bring the next box); the next paint after it tries again, and
-// the same failure again brings no second box.
+// would repaint it, fail again and bring the next box); once the message has gone it is drawn
+// again, and the same failure again brings no second box.
 class GuardedApplication : public QApplication
 {
 public:

@@ -1069,17 +1069,22 @@ void TestDAZEntry::exportAfterEarlierWork()
     }
     const ImportDefs::ImpLayout layout = ImportLayouts::bankCsv();
     lastStep = QStringLiteral("user-defined import");
-    QVERIFY(ImportStaging::MakeImpDB());
-    const ImportRun::PassResult staged =
-        ImportRun::readFile(userFile, layout, 0, QString(), ImportRun::Pass::Stage);
-    QCOMPARE(staged.valid(), 2);
-    ImportStaging::PostPfs();
-    ImportStaging::CloseImpDB();
+    {
+        const ImportStaging::Store staging;
+        QVERIFY(staging.made());
+        const ImportRun::PassResult staged =
+            ImportRun::readFile(userFile, layout, 0, QString(), ImportRun::Pass::Stage);
+        QCOMPARE(staged.valid(), 2);
+        ImportStaging::PostPfs();
+    }
     QVERIFY2(ordered().isEmpty(), qPrintable(ordered()));
     lastStep = QStringLiteral("its undo");
-    ImportUndo::startUndo(userFile);
-    QCOMPARE(ImportRun::readFile(userFile, layout, 0, QString(), ImportRun::Pass::Undo).valid(), 2);
-    QVERIFY(ImportUndo::finishUndo());
+    {
+        const ImportUndo::UndoRun undoing(userFile);
+        QCOMPARE(ImportRun::readFile(userFile, layout, 0, QString(), ImportRun::Pass::Undo).valid(),
+                 2);
+        QVERIFY(ImportUndo::finishUndo());
+    }
     QVERIFY2(ordered().isEmpty(), qPrintable(ordered()));
 
     // The same deposits in the transfer format, imported and undone.

@@ -542,23 +542,178 @@ private slots:
         QCOMPARE(a.saved(), QList<int>{1});
     }
 
-    // A command that leaves a level open would have whatever is saved after it taken into a
-    // transaction that is never committed: the test that does so fails.
-    void levelLeftOpenIsReported()
+    // Once a step of a command has failed, the command writes nothing more: the data layer begins
+    // no level and writes no row for it, so nothing of it is in the file, whatever it tries after
+    // the failed step. Reads go on, and so does every other command: one whose events the failed
+    // command lets run, and the next one.
+    void failedCommandWritesNothingMore_data()
     {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QList<int>>("kept");
+        // A transaction begun after the failed step.
+        QTest::newRow("a transaction, after a window's own guard") << "transaction"
+                                                                   << "own guard" << QList<int>{3};
+        QTest::newRow("a transaction, after a repaint()'s paint") << "transaction"
+                                                                  << "paint" << QList<int>{3};
+        // A row written outside any transaction.
+        QTest::newRow("a bare write") << "bare write"
+                                      << "own guard" << QList<int>{3};
+        // A run inside the command meets the refusal: it passes it on, so the command stops
+        // there instead of going on to its next transaction.
+        QTest::newRow("a run inside the command") << "nested run"
+                                                  << "inside the nested run" << QList<int>{3};
+        // The rows already there are read as before.
+        QTest::newRow("a read") << "read"
+                                << "own guard" << QList<int>{0, 3};
+        // A timer the command lets run is another action's: what it saves stays.
+        QTest::newRow("events the command lets run") << "events run"
+                                                     << "own guard" << QList<int>{3, 4};
+    }
+    void failedCommandWritesNothingMore()
+    {
+        QFETCH(QString, after);
+        QFETCH(QString, failure);
+        QFETCH(QList<int>, kept);
+        [[maybe_unused]] const QtFramesLeak failing;
         Store store;
+        if (after == QLatin1String("read"))
+            store.save(0);
+        Failing painted(QEvent::Paint);
+        if (failure == QLatin1String("paint")) {
+            painted.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&painted));
+        }
+        // The step fails and is settled inside the command, which is not told of it.
+        const auto failStep = [&] {
+            if (failure == QLatin1String("paint")) {
+                painted.armed = true;
+                painted.repaint();
+            } else {
+                EventGuard::run([] { throwOne(Thrown::RuntimeError); });
+            }
+        };
+        const bool nested = after == QLatin1String("nested run");
+        Test::answer(Ok, nested ? notSaved(Thrown::RuntimeError) : OutOfRange);
+        int read = -1;
+        bool wentOn = false;
+        const bool succeeded = EventGuard::run([&] {
+            if (nested) {
+                EventGuard::run([&] {
+                    dao::Transaction transaction(store.db);
+                    store.insert(1);
+                    failStep();
+                    transaction.commit();
+                });
+                wentOn = true;
+                dao::Transaction transaction(store.db);
+                store.insert(2);
+                transaction.commit();
+                return;
+            }
+            failStep();
+            if (after == QLatin1String("transaction")) {
+                dao::Transaction transaction(store.db);
+                store.insert(1);
+                store.insert(2);
+                transaction.commit();
+            } else if (after == QLatin1String("bare write")) {
+                store.insert(2);
+            } else if (after == QLatin1String("read")) {
+                read = store.db.openSnapshot(QStringLiteral("SELECT count(*) FROM T"))
+                           .field(0)
+                           .toInt();
+            } else {
+                QTimer::singleShot(0, this, [&store] { store.save(4); });
+                letEventsRun();
+            }
+        });
+        QVERIFY(!succeeded);
+        QVERIFY(!wentOn);
+        QCOMPARE(read, after == QLatin1String("read") ? 1 : -1);
+        QTRY_COMPARE(Test::shownTexts(),
+                     QStringList{nested ? notSaved(Thrown::RuntimeError) : OutOfRange});
+        QCOMPARE(store.db.transactionDepth(), 0);
+        // The next command saves as ever.
+        QVERIFY(EventGuard::run([&store] { store.save(3); }));
+        QCOMPARE(store.saved(), kept);
+    }
+
+    // A command that leaves a level open would have whatever is saved after it taken into a
+    // transaction that is never committed: the frame that ends the command rolls it back and
+    // tells the user that the changes were not saved, and the test that does so fails. A command
+    // that ends its levels is none of that.
+    void levelLeftOpenIsRolledBack_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("a run") << "run";
+        QTest::newRow("a click") << "click";
+        QTest::newRow("a timer") << "timer";
+    }
+    void levelLeftOpenIsRolledBack()
+    {
+        QFETCH(QString, command);
+        Store store;
+        QVERIFY(EventGuard::run([&] {
+            dao::Transaction closed(store.db);
+            store.insert(1);
+            closed.commit();
+        }));
+        const auto leaveOpen = [&store] {
+            store.db.beginTrans();
+            store.insert(2);
+        };
+        Test::answer(Ok, EventGuard::NotSaved);
         QStringList problems;
         {
             const TestEnv::UiProblemCollector collector;
-            QVERIFY(EventGuard::run([&] {
-                dao::Transaction closed(store.db);
-                closed.commit();
-            }));
-            QVERIFY(EventGuard::run([&] { store.db.beginTrans(); }));
+            if (command == QLatin1String("run")) {
+                QVERIFY(!EventGuard::run(leaveOpen));
+            } else if (command == QLatin1String("click")) {
+                QPushButton button;
+                connect(&button, &QPushButton::clicked, &button, leaveOpen);
+                QTest::mouseClick(&button, Qt::LeftButton);
+            } else {
+                QTimer::singleShot(0, this, leaveOpen);
+            }
+            QTRY_COMPARE(Test::shownTexts(), QStringList{EventGuard::NotSaved});
             problems = collector.problems();
         }
         QCOMPARE(problems, QStringList{QStringLiteral("a transaction level was left open")});
-        store.db.rollback();
+        QCOMPARE(store.db.transactionDepth(), 0);
+        store.save(3);
+        QCOMPARE(store.saved(), (QList<int>{1, 3}));
+    }
+
+    // Once its message has gone, a widget whose paint failed is drawn again: the paint that
+    // follows the message tries again, and nothing else may come to ask for it (a resize).
+    void failedPaintDrawnAgainAfterItsMessage_data()
+    {
+        QTest::addColumn<bool>("repaint");
+        QTest::newRow("a repaint()") << true;
+        QTest::newRow("a paint of the event loop") << false;
+    }
+    void failedPaintDrawnAgainAfterItsMessage()
+    {
+        QFETCH(bool, repaint);
+        Failing w(QEvent::Paint);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Test::answer(Ok, OutOfRange);
+        int failedAt = 0;
+        {
+            [[maybe_unused]] const QtFramesLeak failing;
+            w.armed = true;
+            if (repaint)
+                w.repaint();
+            else
+                w.update();
+            QTRY_VERIFY(!w.armed);
+            failedAt = w.paints;
+        }
+        QTRY_COMPARE(Test::shown().size(), 1);
+        QTRY_VERIFY(w.paints > failedAt);
+        QCOMPARE(Test::shown().size(), 1);
     }
 
     // A window whose every paint fails shows its message once while the message is up, not once
