@@ -476,6 +476,9 @@ void TestTransferRun::failedStepStopsTheRun()
             failStep();
     };
     const auto noProbe = qScopeGuard([] { ImportStaging::memoryProbe() = {}; });
+    // The file's first row is stored already: the posting asks first.
+    if (step == QLatin1String("post"))
+        Messages::Test::answer(Messages::No, QStringLiteral("Duplicate Record found"));
     Messages::Test::answer(Messages::Ok, QStringLiteral("step failed"));
     FuncMode = undo ? Mode::UndoJQTran : Mode::ImpJQTran;
     const bool succeeded = EventGuard::run([&] {
@@ -485,7 +488,7 @@ void TestTransferRun::failedStepStopsTheRun()
     });
     QVERIFY(!succeeded);
     QCOMPARE(calls, step.isEmpty() ? 0 : 1);
-    QCOMPARE(Messages::Test::shown().size(), 1);
+    QCOMPARE(Messages::Test::shown().size(), step == QLatin1String("post") ? 2 : 1);
     QCOMPARE(TranDb.transactionDepth(), 0);
     QVERIFY(!ImpDb.isOpen());
     QCOMPARE(QDir(Folders::userFolder()).entryList({"{IMP}*"}, QDir::AllEntries), QStringList());

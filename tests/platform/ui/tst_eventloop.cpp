@@ -86,6 +86,7 @@ public:
     bool ownGuard = false; // the event's work runs under the window's own EventGuard::run
     bool closed = false;
     int paints = 0;
+    int drawn = 0; // paints that did not fail
 
     void fail()
     {
@@ -101,6 +102,7 @@ protected:
         QPainter painter(this);
         ++paints;
         failIf(QEvent::Paint);
+        ++drawn;
     }
     void timerEvent(QTimerEvent *) override { failIf(QEvent::Timer); }
     void keyPressEvent(QKeyEvent *) override { failIf(QEvent::KeyPress); }
@@ -700,19 +702,18 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         Test::answer(Ok, OutOfRange);
-        int failedAt = 0;
         {
             [[maybe_unused]] const QtFramesLeak failing;
+            w.drawn = 0;
             w.armed = true;
             if (repaint)
                 w.repaint();
             else
                 w.update();
             QTRY_VERIFY(!w.armed);
-            failedAt = w.paints;
         }
         QTRY_COMPARE(Test::shown().size(), 1);
-        QTRY_VERIFY(w.paints > failedAt);
+        QTRY_VERIFY(w.drawn > 0);
         QCOMPARE(Test::shown().size(), 1);
     }
 
