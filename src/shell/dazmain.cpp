@@ -119,7 +119,13 @@ void DAZMain::buildClientArea()
     connect(cmdExit, &QPushButton::clicked, this,
             [this] { runHandler([this] { CmdExit_Click(); }); });
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, cmdExit, &QPushButton::click);
+    connect(esc, &QShortcut::activated, this, [this] { runHandler([this] { escapeTyped(); }); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        QWidget *window = now ? now->window() : nullptr;
+        if (window && window != this &&
+            (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+            m_lastOther = window;
+    });
 
     Toolbar1 = new QToolBar(m_client);
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
@@ -739,6 +745,32 @@ void DAZMain::askWhatsNew()
 void DAZMain::CmdExit_Click()
 {
     mnuFile_Click(int(mnuFile.size()) - 1);
+}
+
+void DAZMain::escapeTyped()
+{
+    // A window manager whose focus follows the pointer gives the main window the keys whenever
+    // the pointer strays onto it, also while a list of another window is dropped (the list
+    // closes as the focus leaves): an Esc meant for that window or its list ended the program,
+    // closing every window. One key closes at most one thing, and never the program under
+    // another window.
+    QWidget *other = m_lastOther && m_lastOther->isVisible() ? m_lastOther.data() : nullptr;
+    if (!other) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = window->windowType();
+            if (window != this && window->isVisible() && !window->isMinimized() &&
+                (type == Qt::Window || type == Qt::Dialog)) {
+                other = window;
+                break;
+            }
+        }
+    }
+    if (!other) {
+        cmdExit->click();
+        return;
+    }
+    other->raise();
+    other->activateWindow();
 }
 
 void DAZMain::endProgram()

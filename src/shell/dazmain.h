@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <optional>
@@ -82,6 +83,10 @@ public:
     bool PassValue(bool valu);
     // The hidden Cancel button: Esc runs File > Exit.
     void CmdExit_Click();
+    // Esc typed on the main window: File > Exit when no other window of the program is shown;
+    // else that window (the one last used) comes to the front with the keyboard, and nothing
+    // closes.
+    void escapeTyped();
 
     // Placement of the outer frame in twips.
     Common::MainPlacement placement() const;
@@ -202,6 +207,8 @@ private:
 
     QWidget *m_client = nullptr;
     QLabel *m_statusLabel = nullptr;
+    // The other window of the program that last had the keyboard.
+    QPointer<QWidget> m_lastOther;
     std::optional<ProgressBarGauge> m_gauge;
     // The placement of the last run while the window has no frame yet: the window manager
     // frames it some time after it shows, and only then is the client area known.

@@ -102,7 +102,7 @@ void DAZMain::mnuFile_Click(int Index)
             if (Index >= FileBackup && Index <= FileAnon) {
                 // The database copy window of the mode, with the mode's icon.
                 const QLabel *icons[] = {IconBckUp, IconRest, IconAnon};
-                CnvFrm window(this);
+                CnvFrm window(FuncMode, this);
                 window.setWindowIcon(icons[Index - FileBackup]->pixmap());
                 window.exec();
             }

@@ -138,7 +138,7 @@ private:
 // nothing to list has told the user and the window goes again.
 void openReportEntry(DAZMain *main)
 {
-    auto *entry = new DAZEntry;
+    auto *entry = new DAZEntry(FuncMode);
     if (!entry->Form_Load()) {
         delete entry;
         return;
@@ -303,7 +303,7 @@ void DAZMain::mnuExport_Click(int Index)
     setFuncModeOf(QStringLiteral("mnuExport"), Index);
     const bool records = FuncMode == Mode::XPfID;
     OpCancelled = false;
-    auto *entry = new DAZEntry;
+    auto *entry = new DAZEntry(FuncMode);
     if (!entry->Form_Load()) {
         delete entry;
         OpCancelled = false;
@@ -399,7 +399,7 @@ void DAZMain::mnuCnv_Click(int Index)
     InSetup = false;
     setFuncModeOf(QStringLiteral("mnuCnv"), Index);
     if (Index == 3)
-        Import::openUserDefined(this);
+        Import::openUserDefined(this, Import::Face::Import);
     else
         relatedDatabase(*this);
 }
@@ -505,7 +505,7 @@ void DAZMain::mnuUndo_Click(int Index)
     else
         setFuncModeOf(QStringLiteral("mnuUndo"), Index);
     if (Index == 3)
-        Import::openUserDefined(this); // the window keeps its own undo mode
+        Import::openUserDefined(this, Import::Face::Undo);
     else if (Index == 1 || Index == 2)
         relatedDatabase(*this);
     UndoMode = false;

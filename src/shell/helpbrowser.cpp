@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -188,16 +189,10 @@ void helpBrowser::navigate(const QString &address)
         return;
 
     QWidget *modal = QApplication::activeModalWidget();
-    if (!isVisible())
-        setWindowModality(Qt::NonModal);
     if (modal && modal != this) {
-        // A modal window is open: the help comes modally over it, so that it can be used; the
-        // modal window is usable again once the help closes.
-        if (isVisible()) {
-            hide();
-            open(address);
-        }
-        setWindowModality(Qt::ApplicationModal);
+        // A modal window is open: the help comes beside it as a window of its own, so that both
+        // can be used (modal over it, the help held the window back until it was closed).
+        besideModal(modal);
         m_cameOver = modal;
         m_cameOverFocus = QApplication::focusWidget();
     }
@@ -254,8 +249,40 @@ void helpBrowser::tbToolBar_ButtonClick(const QString &key)
     }
 }
 
+void helpBrowser::besideModal(QWidget *modal)
+{
+    if (parentWidget() == modal)
+        return;
+    // A window belonging to the modal one is the only kind the modal window lets the user reach;
+    // it keeps its own place on the screen.
+    const bool shown = isVisible();
+    const QPoint at = pos();
+    if (QWidget *previous = parentWidget())
+        previous->removeEventFilter(this);
+    m_reparenting = true;
+    setParent(modal, windowFlags() | Qt::Window);
+    m_reparenting = false;
+    setWindowModality(Qt::NonModal);
+    if (modal)
+        modal->installEventFilter(this);
+    if (shown) {
+        move(at);
+        QMainWindow::show();
+    }
+}
+
 bool helpBrowser::eventFilter(QObject *watched, QEvent *event)
 {
+    // The modal window the help belongs to goes: the help stays open, beside the modal window
+    // under it if there is one, else on its own.
+    if (watched == parentWidget() && event->type() == QEvent::Hide &&
+        !static_cast<QHideEvent *>(event)->spontaneous()) {
+        QWidget *next = QApplication::activeModalWidget();
+        m_cameOver = nullptr;
+        m_cameOverFocus = nullptr;
+        besideModal(next == parentWidget() || next == this ? nullptr : next);
+        return false;
+    }
     if (watched == TxtFind && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
         FindBar->hide();
@@ -279,7 +306,7 @@ void helpBrowser::keyPressEvent(QKeyEvent *event)
 void helpBrowser::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
-    if (event->spontaneous() || !m_cameOver)
+    if (event->spontaneous() || m_reparenting || !m_cameOver)
         return;
     QList<QWidget *> shown = Ui::shownWindows();
     shown.removeAll(this);

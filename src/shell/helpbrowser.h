@@ -20,7 +20,8 @@ public:
 
     // Shows the page of the address (a file path with an optional "#anchor", or an https web
     // address) and keeps the address before its "#" as ContentsUrl. The window is shown
-    // modeless; while a modal window is open it is shown modally over it.
+    // modeless; while a modal window is open it belongs to that window, so that the modal window
+    // lets the user reach it, and it stays open when the modal window closes.
     void navigate(const QString &address);
     // The toolbar's Save: the page shown, as an HTML file the user names.
     void saveFile();
@@ -62,12 +63,15 @@ private:
     void dockRight();
     // The browser shows the address; a failed load is ignored.
     void open(const QString &address);
+    // The help becomes a window of `modal` (none: a window of its own), shown where it stood.
+    void besideModal(QWidget *modal);
     void findNext();
     void printPage();
 
     bool m_loaded = false;
-    // The modal window the help came over, and its control that had the keyboard: they take the
-    // keyboard back when the help closes.
+    bool m_reparenting = false;
+    // The modal window the help was asked from, and its control that had the keyboard: they
+    // take the keyboard back when the help closes.
     QPointer<QWidget> m_cameOver;
     QPointer<QWidget> m_cameOverFocus;
 };

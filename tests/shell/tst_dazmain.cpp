@@ -3,14 +3,18 @@
 #include "shell/dazmain.h"
 #include "shell/sortedlist.h"
 
+#include "common/ui/typedentries.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
+#include "entry/ui/dazentry.h"
+#include "entry/ui/entryfixture.h"
 #include "import/ui/importwin.h"
 #include "platform/dao/dao.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
 #include "platform/ui/grid.h"
 #include "portfolios/ui/idadd.h"
+#include "portfolios/ui/rorid.h"
 #include "report/titlestore.h"
 #include "report/ui/headerdlg.h"
 #include "report/ui/rpttitle.h"
@@ -23,9 +27,12 @@
 #include "support/ui/windowtest.h"
 #include "transactions/ui/multent.h"
 #include "transactions/ui/portf.h"
+#include "transactions/ui/portfmult.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -333,6 +340,24 @@ private slots:
                                                << "toolbar" << true << false;
         QTest::newRow("import definition, nothing typed") << "Import"
                                                           << "toolbar" << false << true;
+        QTest::newRow("Merge Portfolios, No") << "Merge"
+                                              << "menu" << true << false;
+        QTest::newRow("Merge Portfolios, Yes") << "Merge"
+                                               << "toolbar" << true << true;
+        QTest::newRow("Merge Portfolios, File > Exit, No") << "Merge"
+                                                           << "exit" << true << false;
+        QTest::newRow("Merge Portfolios, nothing typed") << "Merge"
+                                                         << "menu" << false << true;
+        QTest::newRow("Duplicate Portfolio, No") << "Dup"
+                                                 << "menu" << true << false;
+        QTest::newRow("Change Portfolio ID, No") << "ReName"
+                                                 << "toolbar" << true << false;
+        QTest::newRow("Change Portfolio ID, nothing typed") << "ReName"
+                                                            << "menu" << false << true;
+        QTest::newRow("Report Title, No") << "Title"
+                                          << "menu" << true << false;
+        QTest::newRow("Report Title, Yes") << "Title"
+                                           << "menu" << true << true;
     }
     void commandAsksForTypedEntries()
     {
@@ -372,12 +397,26 @@ private slots:
             QVERIFY(recurring);
             box = recurring->TxtAmt;
             entry = QStringLiteral("25");
-        } else {
+        } else if (window == u"Import") {
             w.Menus.action(QStringLiteral("mnuCnv"), 3)->trigger();
             auto *import = qobject_cast<Import *>(shownWindow(window));
             QVERIFY(import);
             box = import->TxtComment;
             entry = QStringLiteral("Bank statement");
+        } else if (window == u"Title") {
+            // Modal: the command comes from inside its loop, as a key the main window's menus
+            // still take would.
+            titleEditorAsks(w, typed, letGo);
+            return;
+        } else {
+            // Merge, Duplicate, Change Portfolio ID: the identification window, a new ID typed.
+            const int index = window == u"Merge" ? 3 : window == u"Dup" ? 4 : 5;
+            w.Menus.action(QStringLiteral("mnuPF"), index)->trigger();
+            auto *ids = qobject_cast<RORID *>(shownWindow(QStringLiteral("RORID")));
+            QVERIFY(ids);
+            box = ids->TxtNew;
+            entry = QStringLiteral("N");
+            window = QStringLiteral("RORID");
         }
         const QPointer<QWidget> opened = shownWindow(window);
         const QString title = opened->windowTitle();
@@ -415,6 +454,251 @@ private slots:
         QCOMPARE(Settings::getSetting(QStringLiteral("DataPath")), dataPath);
         if (!letGo)
             Messages::Test::answer(Messages::Yes, QStringLiteral("holds entries"));
+        w.CloseChildForms();
+        MainForm = nullptr;
+    }
+
+    // The Report Title editor (modal, from Listings) with a line typed, then a command of the
+    // main window: asked as every window with typed entries is.
+    void titleEditorAsks(DAZMain &w, bool typed, bool letGo)
+    {
+        bool shown = false, keptOpen = false;
+        QString kept;
+        ModalWait::whenShown<RptTitle>([&](RptTitle *title) {
+            QVERIFY(title);
+            shown = true;
+            QTest::keyClicks(title->TxtTitle, QStringLiteral("Example Family Office"));
+            if (typed)
+                Messages::Test::answer(letGo ? Messages::Yes : Messages::No,
+                                       QStringLiteral("holds entries that are not saved"));
+            w.Menus.action(QStringLiteral("mnuPerformance"), 1)->trigger();
+            keptOpen = title->isVisible();
+            kept = title->TxtTitle->toPlainText();
+            if (keptOpen)
+                title->CmdExit->click();
+        });
+        w.Menus.action(QStringLiteral("mnuReports"), 3)->trigger();
+        QVERIFY(shown);
+        QCOMPARE(Messages::Test::shownTexts().size(), 1);
+        QVERIFY(Messages::Test::shownTexts().constFirst().contains(u"Report Title"));
+        QCOMPARE(keptOpen, !letGo);
+        if (!letGo)
+            QVERIFY(kept.contains(u"Example Family Office"));
+        QCOMPARE(bool(shownWindow(QStringLiteral("DAZEntry"))), letGo);
+        w.CloseChildForms();
+        MainForm = nullptr;
+    }
+
+    // Minimising the main window leaves every window with typed entries as it is, without a
+    // question: the transaction windows keep the record or the cell being typed (the record's
+    // window asked "Accept this Record?", and the others went with what was typed in them).
+    void minimiseKeepsTypedEntries_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("Add Portfolio") << "IDAdd";
+        QTest::newRow("Merge Portfolios") << "Merge";
+        QTest::newRow("Duplicate Portfolio") << "Dup";
+        QTest::newRow("Change Portfolio ID") << "ReName";
+        QTest::newRow("Ctrl+T, a record typed") << "Portf";
+        QTest::newRow("Ctrl+T, a date in the editor") << "PortfEditor";
+        QTest::newRow("Ctrl+M, an amount in the editor") << "PortfMult";
+        QTest::newRow("Recurring Entries") << "MultEnt";
+        QTest::newRow("import definition") << "Import";
+        QTest::newRow("Set Data Path") << "RptTitle";
+    }
+    void minimiseKeepsTypedEntries()
+    {
+        QFETCH(QString, window);
+        DbFixture db;
+        addTwoBalances(db);
+        DAZMain w;
+        MainForm = &w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QPointer<QWidget> opened;
+        QPointer<QLineEdit> box;
+        QString entry;
+        const auto transactions = [&]() -> Portf * {
+            w.Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
+            return qobject_cast<Portf *>(shownWindow(QStringLiteral("Portf")));
+        };
+        if (window == u"IDAdd") {
+            w.Menus.action(QStringLiteral("mnuPF"), 0)->trigger();
+            auto *add = qobject_cast<IDAdd *>(shownWindow(window));
+            QVERIFY(add);
+            opened = add;
+            box = add->TxtID;
+            entry = QStringLiteral("B");
+        } else if (window == u"Merge" || window == u"Dup" || window == u"ReName") {
+            const int index = window == u"Merge" ? 3 : window == u"Dup" ? 4 : 5;
+            w.Menus.action(QStringLiteral("mnuPF"), index)->trigger();
+            auto *ids = qobject_cast<RORID *>(shownWindow(QStringLiteral("RORID")));
+            QVERIFY(ids);
+            opened = ids;
+            box = ids->TxtNew;
+            entry = QStringLiteral("N");
+        } else if (window == u"Portf" || window == u"PortfEditor") {
+            Portf *portf = transactions();
+            QVERIFY(portf);
+            opened = portf;
+            portf->OptType[1]->click();
+            box = portf->Text1;
+            entry = QStringLiteral("08/31/2024");
+            if (window == u"Portf") {
+                QTest::keyClicks(portf->Text1, entry);
+                QTest::keyClick(portf->Text1, Qt::Key_Return);
+                entry = QStringLiteral("150");
+            }
+        } else if (window == u"PortfMult") {
+            w.Menus.action(QStringLiteral("mnuTran"), 1)->trigger();
+            auto *grid = qobject_cast<PortfMult *>(shownWindow(window));
+            QVERIFY(grid);
+            opened = grid;
+            grid->Grid1->setRow(1);
+            grid->Grid1->setCol(3);
+            QTest::keyClick(grid->Grid1, Qt::Key_5);
+            QTRY_VERIFY(grid->Text1->isVisible());
+            box = grid->Text1;
+            entry = QStringLiteral("0");
+        } else if (window == u"MultEnt") {
+            Portf *portf = transactions();
+            QVERIFY(portf);
+            portf->CmdMult->click();
+            auto *recurring = qobject_cast<MultEnt *>(shownWindow(window));
+            QVERIFY(recurring);
+            opened = recurring;
+            box = recurring->TxtAmt;
+            entry = QStringLiteral("25");
+        } else if (window == u"Import") {
+            w.Menus.action(QStringLiteral("mnuCnv"), 3)->trigger();
+            auto *import = qobject_cast<Import *>(shownWindow(window));
+            QVERIFY(import);
+            opened = import;
+            box = import->TxtComment;
+            entry = QStringLiteral("Bank statement");
+        } else {
+            w.Menus.action(QStringLiteral("mnuFile"), 11)->trigger();
+            auto *panel = qobject_cast<RptTitle *>(shownWindow(window));
+            QVERIFY(panel);
+            opened = panel;
+            box = panel->TxtDataPath;
+            box->selectAll();
+            entry = QStringLiteral("/srv/elsewhere");
+        }
+        box->setFocus();
+        QTest::keyClicks(box, entry);
+        const QString typed = box->text();
+        QVERIFY(TypedEntries::holds(opened));
+
+        w.showMinimized();
+        QTRY_VERIFY(w.isMinimized());
+        QCoreApplication::processEvents();
+        QVERIFY(Messages::Test::shownTexts().isEmpty());
+        QVERIFY(opened && opened->isVisible());
+        QVERIFY(box);
+        QCOMPARE(box->text(), typed);
+        QCOMPARE(storedDeposits(), 0);
+
+        w.showNormal();
+        if (auto *portf = qobject_cast<Portf *>(opened.data())) {
+            portf->CmdUnDo->click();
+            portf->Text1->setModified(false);
+        } else if (window != u"PortfMult") {
+            Messages::Test::answer(Messages::Yes, QStringLiteral("holds entries"));
+        }
+        w.CloseChildForms();
+        MainForm = nullptr;
+    }
+
+    // One Esc closes at most one thing: the dropped list, or else its window, and never the
+    // program while another window is open. A window manager whose focus follows the pointer
+    // moves the keyboard to the main window (or to the window's grid) while the list is dropped
+    // when the pointer goes there; the Esc then ended the program with every window.
+    void escapeWithListDropped_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("focusTo"); // where the window manager moves the keyboard
+        QTest::newRow("Ctrl+T, Portfolio Selection, pointer on the main window") << "Portf"
+                                                                                 << "main";
+        QTest::newRow("Ctrl+T, Portfolio Selection, pointer on the grid") << "Portf"
+                                                                          << "grid";
+        QTest::newRow("Ctrl+T, Portfolio Selection, focus stays") << "Portf"
+                                                                  << "none";
+        QTest::newRow("Rate of Return, Beginning Date, pointer on the main window") << "DAZEntry"
+                                                                                    << "main";
+        QTest::newRow("Rate of Return, Beginning Date, pointer on the portfolio list") << "DAZEntry"
+                                                                                       << "grid";
+    }
+    void escapeWithListDropped()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, focusTo);
+        DbFixture db;
+        addTwoBalances(db);
+        db.addTran("A", "2024-06-30", "B", "105");
+        db.addPortfolio("B", "Beta");
+        DAZMain w;
+        MainForm = &w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QPointer<QWidget> child;
+        QComboBox *list = nullptr;
+        QWidget *grid = nullptr;
+        if (window == u"Portf") {
+            w.Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
+            auto *portf = qobject_cast<Portf *>(shownWindow(window));
+            QVERIFY(portf);
+            child = portf;
+            list = portf->CboID;
+            grid = portf->Grid1;
+        } else {
+            w.Menus.action(QStringLiteral("mnuPerformance"), 1)->trigger();
+            auto *entry = qobject_cast<DAZEntry *>(shownWindow(window));
+            QVERIFY(entry);
+            child = entry;
+            if (entry->CboDt[0]->count() == 0)
+                EntryFixture::select(*entry, [](int row) { return row == 0; });
+            list = entry->CboDt[0];
+            grid = entry->PfList;
+        }
+        QVERIFY(list->count() > 1);
+        child->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(child));
+        list->setFocus();
+        list->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+
+        QWidget *keys = list->view();
+        if (focusTo == u"main") {
+            // The keyboard goes to the main window; the list closes as its window loses it.
+            QApplication::activePopupWidget()->close();
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            keys = &w;
+        } else if (focusTo == u"grid") {
+            QApplication::activePopupWidget()->close();
+            grid->setFocus();
+            keys = grid;
+        }
+        const bool listDropped = QApplication::activePopupWidget();
+        QTest::keyClick(keys, Qt::Key_Escape);
+
+        QVERIFY(!ProgramEnded);
+        QVERIFY(!w.Exiting);
+        QVERIFY(w.isVisible());
+        QVERIFY(!QApplication::activePopupWidget());
+        // The list's Esc closed the list only; an Esc on the main window closed nothing and
+        // gave the window back its keyboard; on the window's grid it closed the window.
+        const bool childClosed = !child || !child->isVisible();
+        QCOMPARE(childClosed, !listDropped && focusTo == u"grid");
+        if (!childClosed) {
+            QTRY_COMPARE(QApplication::activeWindow(), child.data());
+            // The next Esc, typed in the window, closes it, and the program goes on.
+            QTest::keyClick(child->focusWidget() ? child->focusWidget() : child.data(),
+                            Qt::Key_Escape);
+            QTRY_VERIFY(!child || !child->isVisible());
+            QVERIFY(!w.Exiting);
+        }
         w.CloseChildForms();
         MainForm = nullptr;
     }

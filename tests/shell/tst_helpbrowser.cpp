@@ -173,27 +173,68 @@ private slots:
             helpBrowser::navigateTo(helpFile() + "#New");
         QDialog dialog;
         dialog.setObjectName("Dialog");
+        auto *cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+        QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
         dialog.setModal(true);
         dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(QApplication::activeModalWidget(), &dialog);
 
+        // Help comes beside the modal window (F1 in Report Setup), modeless: both take clicks.
         helpBrowser::navigateTo(helpFile() + "#Report_Setup");
         helpBrowser *w = helpBrowser::instance();
         QVERIFY(w->isVisible());
-        QCOMPARE(w->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(QApplication::activeModalWidget(), w);
-        QCOMPARE(w->ContentsUrl, helpFile());
-
-        // Closing the help gives the dialog back; later help is modeless again.
-        w->close();
+        QCOMPARE(w->windowModality(), Qt::NonModal);
         QCOMPARE(QApplication::activeModalWidget(), &dialog);
-        dialog.close();
+        QCOMPARE(w->ContentsUrl, helpFile());
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->brwWebBrowser->verticalScrollBar()->setValue(
+            w->brwWebBrowser->verticalScrollBar()->maximum());
+        QWidget *contents = w->tbToolBar->widgetForAction(w->button("Contents"));
+        QVERIFY(contents);
+        QTest::mouseClick(contents, Qt::LeftButton);
+        QTRY_COMPARE(w->brwWebBrowser->verticalScrollBar()->value(), 0);
+
+        // Cancel of the modal window works while the help is open (it did nothing before the
+        // help was closed), and the help stays open, on its own.
+        const QPoint place = w->pos();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!QApplication::activeModalWidget());
+        QTRY_VERIFY(w->isVisible());
+        QVERIFY(!w->parentWidget());
+        QCOMPARE(w->pos(), place);
         helpBrowser::navigateTo(helpFile() + "#New");
         QCOMPARE(w->windowModality(), Qt::NonModal);
+        w->close();
     }
 
-    // Help asked for from a modal window (F1 in Report Title) comes modally over it; Esc closes
+    // Help asked for from a modal window over another one (Edit Report Title in Report Setup)
+    // belongs to the top one; when that closes it stays beside the one below, usable.
+    void modalOverModal()
+    {
+        QDialog setup;
+        setup.setModal(true);
+        setup.show();
+        helpBrowser::navigateTo(helpFile() + "#Report_Setup");
+        helpBrowser *w = helpBrowser::instance();
+        QDialog title(&setup);
+        title.setModal(true);
+        title.show();
+        QCOMPARE(QApplication::activeModalWidget(), &title);
+        helpBrowser::navigateTo(helpFile() + "#Create_a_Report_Header_Title");
+        QCOMPARE(w->parentWidget(), &title);
+        title.close();
+        QTRY_VERIFY(w->isVisible());
+        QCOMPARE(w->parentWidget(), &setup);
+        setup.close();
+        QTRY_VERIFY(w->isVisible());
+        QVERIFY(!w->parentWidget());
+        w->close();
+    }
+
+    // Help asked for from a modal window (F1 in Report Title) comes beside it; Esc closes
     // the help, and the window it came over has the keyboard again, in the box that had it.
     void escapeGivesTheModalWindowBack()
     {
@@ -208,7 +249,6 @@ private slots:
 
         helpBrowser::navigateTo(helpFile() + "#Report_Setup");
         helpBrowser *w = helpBrowser::instance();
-        QCOMPARE(QApplication::activeModalWidget(), w);
         QVERIFY(QTest::qWaitForWindowActive(w));
         QTest::keyClick(w->brwWebBrowser, Qt::Key_Escape);
         QVERIFY(!w->isVisible());

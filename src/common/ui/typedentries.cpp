@@ -5,10 +5,45 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+
+namespace {
+
+// Marks the boxes as saved when the window is first shown, after its load: a window that takes
+// typed entries cannot leave the mark out.
+class FirstShowMark : public QObject
+{
+public:
+    FirstShowMark(QWidget *window, TypedEntries *entries) : QObject(window), m_entries(entries)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            m_entries->markSaved();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    TypedEntries *m_entries;
+};
+
+} // namespace
+
+TypedEntries::TypedEntries(QWidget *window) : m_window(window)
+{
+    new FirstShowMark(window, this);
+}
 
 void TypedEntries::markSaved()
 {
@@ -17,6 +52,11 @@ void TypedEntries::markSaved()
 }
 
 bool TypedEntries::holdsTypedEntries() const
+{
+    return boxesChanged();
+}
+
+bool TypedEntries::boxesChanged() const
 {
     return m_marked && contents() != m_saved;
 }
@@ -56,18 +96,22 @@ bool TypedEntries::holds(const QWidget *window)
     return entries && window->isVisible() && entries->holdsTypedEntries();
 }
 
+bool TypedEntries::letEntriesGo()
+{
+    return Messages::show(QStringLiteral("The window \"%1\" holds entries that are not saved.  "
+                                         "Close it and lose them?")
+                              .arg(m_window->windowTitle()),
+                          Messages::YesNo, Messages::Exclamation,
+                          Messages::DefaultSecond) == Messages::Yes;
+}
+
 bool TypedEntries::mayClose(QWidget *window)
 {
     if (!holds(window))
         return true;
     window->raise();
     window->activateWindow();
-    const bool close =
-        Messages::show(QStringLiteral("The window \"%1\" holds entries that are not saved.  "
-                                      "Close it and lose them?")
-                           .arg(window->windowTitle()),
-                       Messages::YesNo, Messages::Exclamation,
-                       Messages::DefaultSecond) == Messages::Yes;
+    const bool close = dynamic_cast<TypedEntries *>(window)->letEntriesGo();
     // Kept, the window is where the user goes on typing: in front again, as the box that went
     // hands the front back to the window that ran the command.
     if (!close)

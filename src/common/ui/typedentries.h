@@ -6,29 +6,42 @@
 
 class QWidget;
 
-// A window that holds typed entries derives from this beside its widget class and marks its
-// boxes as saved wherever they show what is stored: after its load, after a save, when it shows
-// another record. The boxes that count are those a user changes: text boxes and drop-down lists
-// not read-only, check boxes and options. A main-window command that closes the child windows
-// asks before it closes one whose boxes differ from the mark (DAZMain::CloseChildForms).
+// Every window that takes typed entries derives from this beside its widget class; it is how the
+// main window's commands (DAZMain::CloseChildForms, File > Exit) and a minimised main window learn
+// whether the window holds entries not saved, and how they let them go.
+//
+// By default the entries are the boxes a user changes: text boxes and drop-down lists not
+// read-only, check boxes and options. What they show when the window is first shown counts as
+// saved, so a window needs no call of its own to take part; it marks its boxes again wherever they
+// show what is stored afterwards (after a save, when it shows another record). A window whose
+// entries are not its boxes (a grid's record, a pick of a portfolio) answers holdsTypedEntries()
+// itself, and a window that can store what was typed offers that in letEntriesGo().
 class TypedEntries
 {
 public:
-    explicit TypedEntries(QWidget *window) : m_window(window) {}
+    explicit TypedEntries(QWidget *window);
     virtual ~TypedEntries() = default;
     TypedEntries(const TypedEntries &) = delete;
     TypedEntries &operator=(const TypedEntries &) = delete;
 
     // What the boxes show now counts as saved.
     void markSaved();
-    // Some box differs from what was marked as saved (false before the first mark).
-    bool holdsTypedEntries() const;
+    // The window holds entries not saved: by default some box differs from what was marked as
+    // saved (false before the first mark).
+    virtual bool holdsTypedEntries() const;
+    // Asked, in front, before a command closes the window while it holds entries not saved; true
+    // lets it close. By default the user is asked whether to lose them.
+    virtual bool letEntriesGo();
 
-    // True when `window` may close: it holds no typed entries, or the user lets them go. Asked,
-    // the window comes to the front first, so the user sees what would be lost.
+    // True when `window` may close: it holds no typed entries, or they were let go (saved or
+    // dropped). Asked, the window comes to the front first, so the user sees what would be lost.
     static bool mayClose(QWidget *window);
     // `window` is shown and holds typed entries.
     static bool holds(const QWidget *window);
+
+protected:
+    // Some box differs from what was marked as saved.
+    bool boxesChanged() const;
 
 private:
     using Contents = QMap<const QWidget *, QString>;

@@ -35,7 +35,7 @@ namespace {
 // The window's height in the restore mode, which shows no message.
 constexpr int DesignHeight = 5700;
 
-QString messageText()
+QString messageText(const FuncModeValue &mode)
 {
     const QStringList standard = {
         QStringLiteral("The vn.mdb file contains all data."),
@@ -51,7 +51,7 @@ QString messageText()
     QStringList lines = ProEdition ? pro : standard;
     // The note on the copy is one sentence: the label wraps it at its own width, never at a
     // break in mid-sentence.
-    if (FuncMode == Mode::AnonDB) {
+    if (mode == Mode::AnonDB) {
         if (ProEdition)
             lines << QStringLiteral("The resulting database will be identical to the selected "
                                     "Transaction Database except that the Portfolio ID ") +
@@ -88,13 +88,12 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-CnvFrm::CnvFrm(QWidget *parent) : QDialog(parent)
+CnvFrm::CnvFrm(const FuncModeValue &mode, QWidget *parent) : QDialog(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("CnvFrm"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    m_mode = FuncMode;
     buildControls();
     Form_Load();
 }
@@ -361,7 +360,7 @@ void CnvFrm::Form_Load()
         LblSrce->setText(m_dataPath);
         TargetWord = QStringLiteral(" Target ");
         m_helpContext = 40;
-        LblMsg->setText(messageText());
+        LblMsg->setText(messageText(m_mode));
         LblMsg->show();
         messageLayout();
     } else {
@@ -372,7 +371,7 @@ void CnvFrm::Form_Load()
         LblTarg->setText(m_targPath);
         LblSrce->setText(m_dataPath);
         TargetWord = QStringLiteral(" Target ");
-        LblMsg->setText(messageText());
+        LblMsg->setText(messageText(m_mode));
         LblMsg->show();
         messageLayout();
     }

@@ -1,6 +1,8 @@
 // The database copy window CnvFrm: backup, restore and anonymous copy of transaction databases.
 #pragma once
 
+#include "app/modes.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -13,15 +15,15 @@ class QProgressBar;
 class QPushButton;
 
 // Serves File > Backup Database ("DbBackup"), Restore Database ("DbRestore") and Make Anonymous
-// Database ("AnonDB"): FuncMode, set before the window is made, chooses the mode. Each opening is
-// a fresh window; the work is done by db/dbcopy.h. Folders are shown as trees; the drive lists
-// hold the mounted volumes, a volume's root being its mount point.
+// Database ("AnonDB"): the opener passes the mode. Each opening is a fresh window; the work is done
+// by db/dbcopy.h. Folders are shown as trees; the drive lists hold the mounted volumes, a volume's
+// root being its mount point.
 class CnvFrm : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit CnvFrm(QWidget *parent = nullptr);
+    explicit CnvFrm(const FuncModeValue &mode, QWidget *parent = nullptr);
     ~CnvFrm() override;
 
     // Runs the anonymous copy for the file selected in FileDataAnon (OK in the anonymous mode).
@@ -85,7 +87,7 @@ private:
     static QString existingFolder(const QString &path);
     void messageLayout();
 
-    QString m_mode;
+    FuncModeValue m_mode;
     QString m_dataPath;
     QString m_targPath;
     int m_helpContext = 32;

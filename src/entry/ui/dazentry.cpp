@@ -50,10 +50,10 @@ namespace {
 using Entry::ListOrder;
 
 // The modes whose dates are picked from the selection's Balance dates.
-bool balanceDateMode()
+bool balanceDateMode(const FuncModeValue &mode)
 {
-    return FuncMode == Mode::DAZ || FuncMode == Mode::PfGainLoss || FuncMode == Mode::GraphRet ||
-           FuncMode == Mode::GraphRollRet;
+    return mode == Mode::DAZ || mode == Mode::PfGainLoss || mode == Mode::GraphRet ||
+           mode == Mode::GraphRollRet;
 }
 
 struct ModeLook
@@ -100,7 +100,8 @@ UpDown::UpDown(QWidget *parent) : QWidget(parent)
     connect(down, &QToolButton::clicked, this, &UpDown::downClick);
 }
 
-DAZEntry::DAZEntry(QWidget *parent) : QWidget(parent, Qt::Window)
+DAZEntry::DAZEntry(const FuncModeValue &mode, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_mode(mode)
 {
     setObjectName(QStringLiteral("DAZEntry"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -159,7 +160,7 @@ bool DAZEntry::Form_Load()
     const ListOrder order = Entry::orderOfSetting(
         Settings::getSetting(QStringLiteral("IDNameAcct"), QStringLiteral("0")));
     OptPf[int(order)]->setChecked(true);
-    RollGrf = FuncMode.isRolling();
+    RollGrf = m_mode.isRolling();
     // "Rolling Period Average" starts unchecked: a rolling request of a window closed with the box
     // ticked would otherwise turn this window's listings into rate-of-return runs.
     RollAvg = false;
@@ -177,7 +178,7 @@ bool DAZEntry::Form_Load()
     setTop(FrmEndDte, bottomOf(FrmBegDte) + 30);
 
     for (const ModeLook &mode : Modes) {
-        if (FuncMode == mode.code) {
+        if (m_mode == mode.code) {
             setWindowTitle(QString::fromLatin1(mode.caption));
             helpContext = mode.help;
         }
@@ -190,23 +191,23 @@ bool DAZEntry::Form_Load()
     }
     FillPfList(Entry::WideAccount);
     InSetup = true;
-    if (FuncMode == Mode::XPfTran || FuncMode == Mode::XPfID)
+    if (m_mode == Mode::XPfTran || m_mode == Mode::XPfID)
         CmdOK->setText(QStringLiteral("Export"));
     if (PfList->count() == 0) {
-        Common::showMessage(balanceDateMode() ? Entry::noBalancesText()
-                                              : QStringLiteral("No Transaction records."),
+        Common::showMessage(balanceDateMode(m_mode) ? Entry::noBalancesText()
+                                                    : QStringLiteral("No Transaction records."),
                             Common::MsgIcon::Information);
         OpCancelled = true;
         m_loadFoundNothing = true;
         return false;
     }
     ChkDisp->hide();
-    if (FuncMode == Mode::GraphRet || FuncMode == Mode::DAZ || FuncMode == Mode::GraphRollRet) {
+    if (m_mode == Mode::GraphRet || m_mode == Mode::DAZ || m_mode == Mode::GraphRollRet) {
         setHeight(FrmComp, 800);
         Common::EnableFrameOpts(this, FrmComp, selectedCount() > 1);
     }
 
-    if (FuncMode == Mode::DAZ) {
+    if (m_mode == Mode::DAZ) {
         helpContext = 3000;
         CmpdFreq = QStringLiteral("Annual");
         PerFreq = 0;
@@ -227,30 +228,30 @@ bool DAZEntry::Form_Load()
         for (int s = 5; s >= 1; --s)
             if (!ChartSlotUsed[s])
                 ChartSlot = s;
-    } else if (FuncMode == Mode::GraphRet) {
+    } else if (m_mode == Mode::GraphRet) {
         ChkCents->setChecked(false);
         helpContext = 2505;
         SetNonDAZ();
         SetGraphRet();
-    } else if (FuncMode == Mode::GraphRollRet) {
+    } else if (m_mode == Mode::GraphRollRet) {
         ChkCents->setChecked(false);
         helpContext = 2506;
         SetNonDAZ();
         SetGraphRollRet();
-    } else if (FuncMode == Mode::PfGainLoss) {
+    } else if (m_mode == Mode::PfGainLoss) {
         SetPfGL();
-    } else if (FuncMode == Mode::IDList || FuncMode == Mode::XPfID) {
+    } else if (m_mode == Mode::IDList || m_mode == Mode::XPfID) {
         SetIDList();
         InSetup = true;
         return true; // InSetup stays raised until the list first gets the focus
     } else {
         SetNonDAZ();
     }
-    if (balanceDateMode()) {
+    if (balanceDateMode(m_mode)) {
         // The layout is done: the refresh reads the selection.
         InSetup = false;
         CmdAbort_Click();
-        if (FuncMode == Mode::GraphRollRet)
+        if (m_mode == Mode::GraphRollRet)
             CmdOK->setEnabled(false);
     }
     InSetup = false;
@@ -267,7 +268,7 @@ void DAZEntry::FillPfList(int accountWidth)
     CmdOK->setEnabled(false);
     const ListOrder order = currentOrder();
     LblList->setText(Entry::listHeading(order, accountWidth, false));
-    const bool returnMode = balanceDateMode();
+    const bool returnMode = balanceDateMode(m_mode);
     QStringList rows;
     try {
         if (NameInfoTbl.recordCount() > 0) {
@@ -303,7 +304,7 @@ void DAZEntry::PfListHL()
     if (PfList->count() == 0)
         return;
     InSetup = true;
-    const bool limited = FuncMode == Mode::GraphRet || RollGrf;
+    const bool limited = m_mode == Mode::GraphRet || RollGrf;
     const auto idOf = [this](int row) {
         return Common::GetListPfID(entryForm(), PfList, row).trimmed();
     };
@@ -589,7 +590,7 @@ void DAZEntry::PfList_Click()
         const QSignalBlocker quiet(TxtWild);
         TxtWild->clear();
     }
-    if ((FuncMode == Mode::GraphRet || RollGrf) && selectedCount() > 5) {
+    if ((m_mode == Mode::GraphRet || RollGrf) && selectedCount() > 5) {
         InSetup = true;
         Common::showMessage(QStringLiteral("A maximum of 5 Portfolios may be selected."),
                             Common::MsgIcon::Information);
@@ -600,11 +601,11 @@ void DAZEntry::PfList_Click()
     if (selectedCount() > 0) {
         CmdOK->setEnabled(true);
         SelPfKey.clear();
-        if (FuncMode == Mode::TranList)
+        if (m_mode == Mode::TranList)
             helpContext = 3105;
-        else if (FuncMode == Mode::IDList)
+        else if (m_mode == Mode::IDList)
             helpContext = 3205;
-        if (!(FuncMode == Mode::DAZ || FuncMode == Mode::GraphRet || FuncMode == Mode::PfGainLoss ||
+        if (!(m_mode == Mode::DAZ || m_mode == Mode::GraphRet || m_mode == Mode::PfGainLoss ||
               RollGrf))
             return;
         ChkComposite();
@@ -623,14 +624,14 @@ void DAZEntry::PfList_Click()
 void DAZEntry::PfList_DblClick()
 {
     InSetup = true;
-    if (FuncMode == Mode::GraphRollRet) {
+    if (m_mode == Mode::GraphRollRet) {
         Common::showMessage(QStringLiteral("A maximum of 1 Portfolio may be selected."),
                             Common::MsgIcon::Information);
         InSetup = false;
         return;
     }
     for (int row = 0; row < PfList->count(); ++row) {
-        if (FuncMode == Mode::GraphRet && selectedCount() > 4) {
+        if (m_mode == Mode::GraphRet && selectedCount() > 4) {
             Common::showMessage(QStringLiteral("A maximum of 5 Portfolios may be selected."),
                                 Common::MsgIcon::Information);
             InSetup = false;
@@ -640,7 +641,7 @@ void DAZEntry::PfList_DblClick()
         PfList->item(row)->setSelected(true);
         letEventsRun();
     }
-    if (FuncMode != Mode::DAZ) {
+    if (m_mode != Mode::DAZ) {
         InSetup = false;
         return;
     }
@@ -674,7 +675,7 @@ void DAZEntry::CboDt_Click(int Index)
         ok = !blank(CboDt[0]) && !blank(CboDt[1]);
     if (ok)
         CmdOK->setEnabled(true);
-    if (FuncMode == Mode::PfGainLoss)
+    if (m_mode == Mode::PfGainLoss)
         helpContext = 2902;
 }
 
@@ -793,8 +794,8 @@ void DAZEntry::CmdOK_Click()
     if (!hooks.printSetup)
         hooks.printSetup = [] { VNCOM::PrtSetup(); };
     if (!hooks.openGraph) {
-        hooks.openGraph = [runHelp] {
-            if (FuncMode == Mode::GraphRollRet)
+        hooks.openGraph = [this, runHelp] {
+            if (m_mode == Mode::GraphRollRet)
                 GraphOpen::GraphRollRetOK(runHelp);
             else
                 GraphOpen::GraphRetOK(runHelp);
@@ -803,9 +804,11 @@ void DAZEntry::CmdOK_Click()
     BusyGuard busy({CmdOK, PfList, CboDt[0], CboDt[1]});
     QApplication::setOverrideCursor(Qt::WaitCursor);
     // The gauge shows while the request runs.
-    const bool gaugeShown =
-        FuncMode == Mode::DAZ || FuncMode == Mode::PfGainLoss || FuncMode.isListing();
+    const bool gaugeShown = m_mode == Mode::DAZ || m_mode == Mode::PfGainLoss || m_mode.isListing();
     Gauge1->setVisible(gaugeShown);
+    // The run is this window's, whatever command ran since it opened (Report Setup, a graph's
+    // own run).
+    FuncMode = m_mode;
     lastRunEnd = Entry::runRequest(runControls(), hooks);
     Gauge1->setValue(0);
     Gauge1->hide();

@@ -2,6 +2,7 @@
 // request and its Report button, in the mode of the function code that opened it.
 #pragma once
 
+#include "app/modes.h"
 #include "common/baldates.h"
 #include "common/ui/formcontrols.h"
 #include "entry/pflist.h"
@@ -42,10 +43,13 @@ class DAZEntry : public QWidget
     Q_OBJECT
 
 public:
-    explicit DAZEntry(QWidget *parent = nullptr);
+    // The entry window of the command its opener names (Mode::DAZ, Mode::TranList, ...), for as
+    // long as it is open.
+    explicit DAZEntry(const FuncModeValue &mode, QWidget *parent = nullptr);
     ~DAZEntry() override;
+    const FuncModeValue &mode() const { return m_mode; }
 
-    // The window's load for FuncMode; false when it ended with the empty-list message
+    // The window's load for its mode; false when it ended with the empty-list message
     // (OpCancelled set): the opener then closes the window.
     bool Form_Load();
     // Closes the window as the program (the end of an export request, Esc), not by its close box.
@@ -269,4 +273,5 @@ private:
     bool m_dateChecking = false;
     // Each control's own help context id.
     QHash<const QWidget *, int> m_ownHelp;
+    FuncModeValue m_mode;
 };

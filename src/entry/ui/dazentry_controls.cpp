@@ -573,9 +573,9 @@ void DAZEntry::connectHandlers()
     };
     onCheck(ChkTax, &DAZEntry::ChkTax_Click);
     connect(ChkFees, &QAbstractButton::toggled, this, EventGuard::guarded([this] {
-                if (FuncMode == Mode::DAZ)
+                if (m_mode == Mode::DAZ)
                     helpContext = 3070;
-                else if (FuncMode == Mode::PfGainLoss)
+                else if (m_mode == Mode::PfGainLoss)
                     helpContext = 2905;
             }));
     connect(ChkCents, &QAbstractButton::toggled, this,

@@ -32,25 +32,25 @@ namespace {
 constexpr int GroupNameLength = 9;
 
 // A help context id by function code; 0 leaves the id unchanged.
-int byMode(std::initializer_list<std::pair<ModeName, int>> ids)
+int byMode(const FuncModeValue &funcMode, std::initializer_list<std::pair<ModeName, int>> ids)
 {
     for (const auto &[mode, id] : ids)
-        if (FuncMode == mode)
+        if (funcMode == mode)
             return id;
     return 0;
 }
 
 // The window's own help context id by function code.
-int windowHelp()
+int windowHelp(const FuncModeValue &funcMode)
 {
-    return byMode({{Mode::DAZ, 3000},
-                   {Mode::PfGainLoss, 2900},
-                   {Mode::IDList, 3200},
-                   {Mode::GraphRet, 2505},
-                   {Mode::GraphRollRet, 2506},
-                   {Mode::TranList, 3100},
-                   {Mode::XPfID, 4010},
-                   {Mode::XPfTran, 4020}});
+    return byMode(funcMode, {{Mode::DAZ, 3000},
+                             {Mode::PfGainLoss, 2900},
+                             {Mode::IDList, 3200},
+                             {Mode::GraphRet, 2505},
+                             {Mode::GraphRollRet, 2506},
+                             {Mode::TranList, 3100},
+                             {Mode::XPfID, 4010},
+                             {Mode::XPfTran, 4020}});
 }
 
 // Focus changes that are not the user moving the focus: a popup or another window closing.
@@ -185,32 +185,32 @@ void DAZEntry::setHelpFromFocus(QWidget *w)
         helpContext = own;
     } else if (w == ChkFees) {
         helpContext = own;
-        set(byMode({{Mode::DAZ, 3070}, {Mode::PfGainLoss, 2905}}));
+        set(byMode(m_mode, {{Mode::DAZ, 3070}, {Mode::PfGainLoss, 2905}}));
     } else if (w == ChkTax) {
         helpContext = own;
-        set(byMode({{Mode::DAZ, 3060}, {Mode::PfGainLoss, 2904}}));
+        set(byMode(m_mode, {{Mode::DAZ, 3060}, {Mode::PfGainLoss, 2904}}));
     } else if (w == OptAll) {
         helpContext = own;
-        set(byMode({{Mode::PfGainLoss, 2903}}));
+        set(byMode(m_mode, {{Mode::PfGainLoss, 2903}}));
     } else if (w == CboType) {
-        set(byMode({{Mode::TranList, 3100}, {Mode::XPfTran, 4020}}));
+        set(byMode(m_mode, {{Mode::TranList, 3100}, {Mode::XPfTran, 4020}}));
     } else if (w == CmdNew || w == CmdSave || w == CmdDel) {
         helpContext = 3040;
-        set(byMode({{Mode::IDList, 3205},
-                    {Mode::TranList, 3105},
-                    {Mode::XPfID, 4015},
-                    {Mode::XPfTran, 4025}}));
+        set(byMode(m_mode, {{Mode::IDList, 3205},
+                            {Mode::TranList, 3105},
+                            {Mode::XPfID, 4015},
+                            {Mode::XPfTran, 4025}}));
     } else if (w == PfList || std::find(OptPf.begin(), OptPf.end(), w) != OptPf.end()) {
         // The list order options give nothing while the window fills its controls.
         if (w == PfList || !InSetup)
-            set(byMode({{Mode::PfGainLoss, 2901},
-                        {Mode::DAZ, 3040},
-                        {Mode::IDList, 3205},
-                        {Mode::TranList, 3105},
-                        {Mode::XPfID, 4015},
-                        {Mode::XPfTran, 4025},
-                        {Mode::GraphRet, 2505},
-                        {Mode::GraphRollRet, 2506}}));
+            set(byMode(m_mode, {{Mode::PfGainLoss, 2901},
+                                {Mode::DAZ, 3040},
+                                {Mode::IDList, 3205},
+                                {Mode::TranList, 3105},
+                                {Mode::XPfID, 4015},
+                                {Mode::XPfTran, 4025},
+                                {Mode::GraphRet, 2505},
+                                {Mode::GraphRollRet, 2506}}));
     } else if (w == Opt80 || w == Opt132) {
         helpContext = 3050;
     } else if (w == OptAFreq || w == OptDFreq) {
@@ -219,37 +219,37 @@ void DAZEntry::setHelpFromFocus(QWidget *w)
         helpContext = 3002;
     } else if (w == OptSummary || w == OptDetail) {
         helpContext = own;
-        set(byMode({{Mode::DAZ, 3030}, {Mode::PfGainLoss, 2906}}));
+        set(byMode(m_mode, {{Mode::DAZ, 3030}, {Mode::PfGainLoss, 2906}}));
     } else if (w == OptMonthly || w == OptQuarterly || w == OptYearly || w == OptSingle) {
-        set(byMode({{Mode::DAZ, 3020}, {Mode::PfGainLoss, 2903}}));
+        set(byMode(m_mode, {{Mode::DAZ, 3020}, {Mode::PfGainLoss, 2903}}));
         set(own);
     } else if (w == OptPrt[0] || w == OptPrt[1]) {
         helpContext = own;
-        set(byMode({{Mode::DAZ, 3084},
-                    {Mode::TranList, 3110},
-                    {Mode::IDList, 3210},
-                    {Mode::XPfID, 4010},
-                    {Mode::XPfTran, 4020},
-                    {Mode::PfGainLoss, 2907}}));
+        set(byMode(m_mode, {{Mode::DAZ, 3084},
+                            {Mode::TranList, 3110},
+                            {Mode::IDList, 3210},
+                            {Mode::XPfID, 4010},
+                            {Mode::XPfTran, 4020},
+                            {Mode::PfGainLoss, 2907}}));
     } else if (w == TxtAmt[0]) {
-        set(byMode({{Mode::IDList, 3200}}));
+        set(byMode(m_mode, {{Mode::IDList, 3200}}));
     } else if (w == TxtWild) {
         helpContext = own;
     } else if (w == TxtBegDte || w == TxtEndDte) {
         helpContext = 3035;
-        set(byMode({{Mode::IDList, 3200},
-                    {Mode::TranList, 3100},
-                    {Mode::XPfID, 4010},
-                    {Mode::XPfTran, 4020}}));
+        set(byMode(m_mode, {{Mode::IDList, 3200},
+                            {Mode::TranList, 3100},
+                            {Mode::XPfID, 4010},
+                            {Mode::XPfTran, 4020}}));
     } else if (w == CmdOK) {
-        set(windowHelp());
+        set(windowHelp(m_mode));
     }
 }
 
 void DAZEntry::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    helpContext = windowHelp();
+    helpContext = windowHelp(m_mode);
 }
 
 void DAZEntry::Form_Click()
@@ -272,7 +272,7 @@ void DAZEntry::keyPressEvent(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Escape) {
         // Esc cancels an export: only Export confirms one.
-        if (FuncMode == Mode::XPfID || FuncMode == Mode::XPfTran)
+        if (m_mode == Mode::XPfID || m_mode == Mode::XPfTran)
             OpCancelled = true;
         closeByProgram();
         return;
@@ -394,16 +394,16 @@ void DAZEntry::closeEvent(QCloseEvent *event)
 
 void DAZEntry::QueryUnload(bool byProgram)
 {
-    if ((FuncMode == Mode::XPfTran || FuncMode == Mode::XPfID || FuncMode == Mode::PfGainLoss) &&
+    if ((m_mode == Mode::XPfTran || m_mode == Mode::XPfID || m_mode == Mode::PfGainLoss) &&
         !(byProgram && !ExitByButton))
         OpCancelled = true;
     if (FrmDesign->isVisibleTo(this))
         DesgSet(QStringLiteral("Save"));
     // The window's own cancel (its Exit button, a load that listed nothing) keeps the saved
     // selection; a cancel a run or a look-up left behind does not.
-    if (FuncMode == Mode::DAZ && (ExitByButton || m_loadFoundNothing))
+    if (m_mode == Mode::DAZ && (ExitByButton || m_loadFoundNothing))
         return;
-    if (PfList->isVisibleTo(this) && FuncMode != Mode::GraphRet && TranDb.isOpen()) {
+    if (PfList->isVisibleTo(this) && m_mode != Mode::GraphRet && TranDb.isOpen()) {
         try {
             Common::SaveSelPf(entryForm());
         } catch (const dao::DaoError &) {

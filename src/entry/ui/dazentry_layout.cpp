@@ -192,7 +192,7 @@ void DAZEntry::SetNonDAZ()
     // The column is as wide as its captions need, at least as the boxes and spinners.
     setWidth(FrmBegDte, std::max(rightOf(VscBegDte) + ctlLeft(TxtBegDte), rightColumnNeed()));
 
-    const bool graph = FuncMode == Mode::GraphRet || FuncMode == Mode::GraphRollRet;
+    const bool graph = m_mode == Mode::GraphRet || m_mode == Mode::GraphRollRet;
     if (!graph) {
         TxtBegDte->setText(Common::formatDay(2, DateFmt));
         TxtEndDte->setText(Common::formatDay(Clock::todayNum(), DateFmt));
@@ -210,14 +210,14 @@ void DAZEntry::SetNonDAZ()
     for (QWidget *w : std::initializer_list<QWidget *>{FrmComp, ChkCents, ChkFees, ChkTax, FrmType,
                                                        FrmWidth, FrmFreq})
         w->hide();
-    if (FuncMode == Mode::XPfTran)
+    if (m_mode == Mode::XPfTran)
         FrmType1->show();
     setLeft(CmdOK, rightOf(FrmBegDte) - ctlWidth(CmdOK));
-    if (FuncMode == Mode::GraphRet || RollGrf)
+    if (m_mode == Mode::GraphRet || RollGrf)
         return;
 
     const int frameW = ctlWidth(FrmPrt);
-    if (FuncMode == Mode::XPfTran) {
+    if (m_mode == Mode::XPfTran) {
         helpContext = 4020;
         setFrameCaption(this, FrmPrt, QStringLiteral("Report Mode"),
                         QStringLiteral("Export Format"));
@@ -231,7 +231,7 @@ void DAZEntry::SetNonDAZ()
         OptPrt[1]->setChecked(true);
         setHeight(FrmPrt, bottomOf(OptPrt[0]) + 60);
         below(Gauge1, FrmPrt, 60);
-    } else if (FuncMode == Mode::TranList) {
+    } else if (m_mode == Mode::TranList) {
         helpContext = 3100;
         setWindowTitle(QStringLiteral("Transactions Listing Entry"));
         place(OptPrt[1], ctlLeft(OptPrt[1]), ctlTop(OptPrt[1]), frameW - 180, ctlHeight(OptPrt[1]));
@@ -403,7 +403,7 @@ void DAZEntry::SetIDList()
         w->hide();
     setLeft(CmdOK, rightOf(FrmPrt) - ctlWidth(CmdOK));
     below(FrmPrt, CmdOK, 60);
-    if (FuncMode == Mode::IDList) {
+    if (m_mode == Mode::IDList) {
         helpContext = 3200;
         setWindowTitle(QStringLiteral("Portfolio ID Listing Entry"));
         setWidth(OptPrt[1], frameW - 180);
@@ -425,7 +425,7 @@ void DAZEntry::SetIDList()
     setHeight(FrmPrt, bottomOf(OptPrt[0]) + 60);
     below(Gauge1, FrmPrt, 60);
     SetPfListHeight(PfList);
-    const int e = FuncMode == Mode::IDList ? ctlHeight(FrmAmt) + 60 : 0;
+    const int e = m_mode == Mode::IDList ? ctlHeight(FrmAmt) + 60 : 0;
     applyHeightRule(NonClientH + ctlTop(FrmPortf) + ctlTop(LblList) + 2 * ctlHeight(LblList) +
                     ctlHeight(FrmPfGrp) + e + 100);
 }
@@ -550,7 +550,7 @@ void DAZEntry::applyHeightRule(int minimum)
     const int rows = Common::ListRowsHeight(PfList, MinListRows);
     const int foot =
         ctlHeight(FrmPfGrp) + 120 +
-        (FuncMode == Mode::IDList || FuncMode == Mode::TranList ? ctlHeight(FrmAmt) + 90 : 30);
+        (m_mode == Mode::IDList || m_mode == Mode::TranList ? ctlHeight(FrmAmt) + 90 : 30);
     minimum = std::max(minimum, NonClientH + ctlTop(PfList) + rows + foot);
     const int h = int(std::lround(screenHeight() * 0.95 - Common::formTop(this)));
     m_sizing = true;
@@ -566,15 +566,15 @@ void DAZEntry::SetPfListHeight(QListWidget *list)
     const int listTop = ctlTop(list);
     const int grp = ctlHeight(FrmPfGrp) + 60;
     int m = 0;
-    if (FuncMode == Mode::IDList || FuncMode == Mode::TranList) {
+    if (m_mode == Mode::IDList || m_mode == Mode::TranList) {
         m = l - listTop - (grp + ctlHeight(FrmAmt));
-        if (FuncMode == Mode::TranList)
+        if (m_mode == Mode::TranList)
             m = std::max(m, bottomOf(Gauge1) - (grp + listTop + ctlHeight(FrmAmt) + 60));
         else
             m = std::max(m, ctlHeight(LblList));
     } else {
         m = l - listTop - grp;
-        if (FuncMode == Mode::XPfTran)
+        if (m_mode == Mode::XPfTran)
             m = std::max(m, bottomOf(Gauge1) - (grp + listTop));
         else
             m = std::max(m, ctlHeight(LblList));
@@ -583,7 +583,7 @@ void DAZEntry::SetPfListHeight(QListWidget *list)
     setTop(FrmWild, bottomOf(list) + 60);
     setTop(FrmPfGrp, ctlTop(FrmWild));
     setHeight(FrmPortf, bottomOf(FrmPfGrp) + 90);
-    if (FuncMode.isListing())
+    if (m_mode.isListing())
         setTop(FrmAmt, bottomOf(FrmPortf) + 30);
 }
 
@@ -603,7 +603,7 @@ void DAZEntry::SetMinHt()
     Common::setFormHeight(this, MinFormHt);
     m_sizing = false;
     const int height = Common::formHeight(this);
-    if (FuncMode == Mode::IDList || FuncMode == Mode::TranList) {
+    if (m_mode == Mode::IDList || m_mode == Mode::TranList) {
         setHeight(FrmPortf, height - ctlHeight(FrmAmt) - NonClientH - 90);
         setTop(FrmAmt, height - ctlHeight(FrmAmt) - NonClientH);
     } else {
@@ -616,33 +616,32 @@ void DAZEntry::SetMinHt()
 void DAZEntry::SizePfFrmExt()
 {
     int t = 0;
-    if (FuncMode == Mode::DAZ)
+    if (m_mode == Mode::DAZ)
         t = 19;
-    else if (FuncMode == Mode::PfGainLoss)
+    else if (m_mode == Mode::PfGainLoss)
         t = 15;
-    else if (FuncMode == Mode::GraphRet || RollGrf)
+    else if (m_mode == Mode::GraphRet || RollGrf)
         t = 3;
-    else if (FuncMode == Mode::TranList)
+    else if (m_mode == Mode::TranList)
         t = 4;
-    else if (FuncMode == Mode::IDList || FuncMode == Mode::XPfID)
+    else if (m_mode == Mode::IDList || m_mode == Mode::XPfID)
         t = 1;
-    else if (FuncMode == Mode::XPfTran)
+    else if (m_mode == Mode::XPfTran)
         t = 9;
     if (PfList->count() <= t) {
         SetMinHt();
         setHeight(PfList, ctlTop(FrmPfGrp) - ctlTop(PfList) - 60);
-        if (FuncMode == Mode::GraphRet)
+        if (m_mode == Mode::GraphRet)
             helpContext = 2505;
-        else if (FuncMode == Mode::GraphRollRet)
+        else if (m_mode == Mode::GraphRollRet)
             helpContext = 2506;
-        else if (FuncMode == Mode::TranList)
+        else if (m_mode == Mode::TranList)
             helpContext = 3100;
-        else if (FuncMode == Mode::IDList)
+        else if (m_mode == Mode::IDList)
             helpContext = 3200;
         return;
     }
-    const int e =
-        FuncMode == Mode::IDList || FuncMode == Mode::TranList ? ctlHeight(FrmAmt) + 30 : 0;
+    const int e = m_mode == Mode::IDList || m_mode == Mode::TranList ? ctlHeight(FrmAmt) + 30 : 0;
     int height = Common::formHeight(this);
     const auto setWindowHeight = [this](int twips) {
         m_sizing = true;
@@ -738,9 +737,9 @@ void DAZEntry::Form_Resize()
         SizePfFrmExt();
     // No waiting events are run here: the adjustment also runs while the window is being shown,
     // before it takes its place (modal for an export), and the toolkit draws it by itself.
-    if (FuncMode == Mode::XPfID || FuncMode == Mode::XPfTran) {
+    if (m_mode == Mode::XPfID || m_mode == Mode::XPfTran) {
         CmdOK->setFocus();
-        helpContext = FuncMode == Mode::XPfID ? 4010 : 4020;
+        helpContext = m_mode == Mode::XPfID ? 4010 : 4020;
         InSetup = false;
     }
     acctTypes::FlatFrames(this);

@@ -50,9 +50,9 @@ std::optional<int> rollMonthsOf(const QString &text, int i)
 
 void DAZEntry::ChkTax_Click()
 {
-    if (FuncMode == Mode::PfGainLoss) {
+    if (m_mode == Mode::PfGainLoss) {
         helpContext = 2904;
-    } else if (FuncMode == Mode::DAZ) {
+    } else if (m_mode == Mode::DAZ) {
         helpContext = 3060;
         if (ChkTax->isChecked()) {
             if (OptSummary->isChecked() || ChkMult->isChecked())
@@ -237,7 +237,7 @@ void DAZEntry::ChkAmt_Click()
         }
         TxtAmt[0]->clear();
     }
-    if (FuncMode == Mode::IDList)
+    if (m_mode == Mode::IDList)
         helpContext = 3200;
 }
 
@@ -301,7 +301,7 @@ void DAZEntry::OptAnn_Click(int Index)
 
 void DAZEntry::OptDetail_Click()
 {
-    if (FuncMode != Mode::DAZ)
+    if (m_mode != Mode::DAZ)
         return;
     Chk132();
     if (Opt132->isChecked())

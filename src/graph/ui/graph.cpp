@@ -138,7 +138,8 @@ QString Graph::helpTopic(int id)
     return QString();
 }
 
-Graph::Graph(QWidget *parent) : QWidget(parent, Qt::Window)
+Graph::Graph(const FuncModeValue &kind, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_kind(kind.text())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Graph"));
@@ -321,10 +322,9 @@ void Graph::Form_Load()
         return;
     m_loaded = true;
     Common::StdFormFonts(this);
-    m_rolling = FuncMode.isRolling();
+    m_rolling = m_kind == Mode::GraphRollRet;
     RollGrf = m_rolling;
     m_helpId = 2500;
-    m_kind = FuncMode;
     m_loadDbPath = CurDbPath;
     m_cmpdDays = CmpdDays;
     m_rollMonths = RollMonths;
@@ -514,9 +514,8 @@ bool Graph::readBdw()
         }
     }
 
-    // The IRR box: the engine's run over the portfolio alone, with the request state it reads
-    // set just around it.
-    const QString funcMode = FuncMode;
+    // The IRR box: the engine's run over the portfolio alone, a B/D/W run, with the request
+    // state it reads set just around it.
     const std::vector<QString> selPfIDs = SelPfIDs;
     const int numSelPf = NumSelPf;
     const int perFreq = PerFreq;
@@ -531,7 +530,6 @@ bool Graph::readBdw()
     VNROI::RunDazReport();
     m_irrAnn = GraphAxes::irrText(IrrAnn);
     m_irrTot = GraphAxes::irrText(IrrTot);
-    FuncMode.setText(funcMode);
     SelPfIDs = selPfIDs;
     NumSelPf = numSelPf;
     PerFreq = perFreq;
@@ -1463,11 +1461,11 @@ void Graph::closing()
 {
     m_closed = true;
     NumRetGrf = std::max(NumRetGrf - 1, 0);
-    if (FuncMode == Mode::DAZ || NumRetGrf != 0)
+    if (m_kind == Mode::DAZ || NumRetGrf != 0)
         return;
     InSetup = true;
     QWidget *target = nullptr;
-    if (FuncMode == Mode::GrfPf) {
+    if (m_kind == Mode::GrfPf) {
         target = GrfOpener;
     } else {
         for (QWidget *w : QApplication::topLevelWidgets())

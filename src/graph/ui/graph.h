@@ -2,6 +2,7 @@
 // scaled, laid out and drawn by hand on its picture surfaces on every build (each resize).
 #pragma once
 
+#include "app/modes.h"
 #include "graph/axes.h"
 #include "graphdata/handover.h"
 #include "platform/currency.h"
@@ -32,7 +33,9 @@ class Graph : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Graph(QWidget *parent = nullptr);
+    // A graph of the kind its opener names: Mode::GrfPf (the B/D/W selection), Mode::GraphRet,
+    // Mode::GraphRollRet (the report entry) or Mode::DAZ (the rate-of-return report window).
+    explicit Graph(const FuncModeValue &kind, QWidget *parent = nullptr);
     ~Graph() override;
 
     // The hand-over operations: copies into the window's request, nothing computed.

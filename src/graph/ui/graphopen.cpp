@@ -81,7 +81,7 @@ Graph *reportRequest(const QString &kind)
     GrfBegDte = GrfStore.RptFDte;
     GrfEndDte = GrfStore.RptLDte;
     FuncMode.setText(kind);
-    return new Graph;
+    return new Graph(FuncMode);
 }
 
 } // namespace
@@ -108,7 +108,7 @@ Graph *GraphRetOK(int helpId)
     GrfStore.GrfFee = GrfStore.GrfTax = GrfStore.IndxInv = false;
     const GraphStore &st = GrfStore;
     const GrfIdList ids = idList(SelPfIDs);
-    auto *g = new Graph;
+    auto *g = new Graph(Mode::GraphRet);
     GraphRequest &r = g->request();
     r.PassDtArray(st.DtArray, GrfBegDte, GrfEndDte, 5, ids, 0, 0, st.NewFee);
     r.PassGrfArraysGrf(GrfRetDts, taxRows(GrfRetPcts), RptBegDte, RptEndDte, GrfHaveData, st.GrfTax,
@@ -133,7 +133,7 @@ Graph *GraphRollRetOK(int helpId)
     GrfBegDte = RptBegDte;
     GrfEndDte = RptEndDte;
     GrfStore.GrfFee = GrfStore.GrfTax = GrfStore.IndxInv = false;
-    auto *g = new Graph;
+    auto *g = new Graph(Mode::GraphRollRet);
     if (EntryCtl.OptSummary && RollGraphData.ready) {
         const RollGraphHandOver &d = RollGraphData;
         g->request().PassDAZTime(d.ZLoT, d.ZHiT, idList(d.PassO), d.VolXS, d.VolYS, d.AlphaP,

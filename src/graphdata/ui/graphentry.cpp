@@ -53,20 +53,13 @@ const QString HelpTopic = QStringLiteral("Create_a_Graph_-_Balance/Deposits/With
 const QColor FormBack(0xE0, 0xE0, 0xE0);
 const QColor ListBack(0xFF, 0xFF, 0xE1);
 
-// The window works in the function "GrfPf" whatever command ran since it opened: its portfolio
-// list, its Balance queries and the graphs it opens are of the balance/deposit/withdrawal kind.
-// The function code of before is put back afterwards, for the windows that read it.
-class GraphMode
+// The portfolio list, the Balance queries and the graph this window runs read the mode of the
+// run: this window's runs are of the balance/deposit/withdrawal kind, whatever command ran since
+// it opened. The window itself reads no mode.
+void stateGraphRun()
 {
-public:
-    GraphMode() : m_saved(FuncMode) { FuncMode = Mode::GrfPf; }
-    ~GraphMode() { FuncMode.setText(m_saved); }
-    GraphMode(const GraphMode &) = delete;
-    GraphMode &operator=(const GraphMode &) = delete;
-
-private:
-    QString m_saved;
-};
+    FuncMode = Mode::GrfPf;
+}
 
 // Clears DtListBusy on every way out of the routine that set it.
 class BusyFlag
@@ -297,7 +290,7 @@ bool GraphEntry::Form_Load()
 {
     if (InSetup)
         return false;
-    const GraphMode mode;
+    stateGraphRun();
     Common::StdFormFonts(this);
 
     bool ok = false;
@@ -416,7 +409,7 @@ void GraphEntry::closeEvent(QCloseEvent *event)
 
 void GraphEntry::OptPf_Click(int index)
 {
-    const GraphMode mode;
+    stateGraphRun();
     InSetup = true;
     if (index < 3)
         Settings::saveSetting(QStringLiteral("IDNameAcct"), QString::number(index));
@@ -508,7 +501,7 @@ void GraphEntry::TxtAcct_LostFocus()
     // Graph as the date lists allow: a portfolio whose span is too long stays refused.
     updateGraphEnabled();
     PrevIdText = TxtAcct->text().trimmed();
-    PrevIdMode = FuncMode;
+    PrevIdMode = Mode::GrfPf.toString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,7 +546,7 @@ void GraphEntry::FillDtList(int index)
     CmdOK->setEnabled(false);
     if (InSetup)
         return;
-    const GraphMode mode;
+    stateGraphRun();
     MODULE1::SeekNameInfo(CurPfID);
     Common::EnableFrameOpts(this, FrmAsset, false);
     VNCOM::BalSQL(CurPfID);
@@ -660,7 +653,7 @@ Graph *GraphEntry::CmdOK_Click()
 {
     if (!CmdOK->isEnabled())
         return nullptr;
-    const GraphMode mode;
+    stateGraphRun();
     const WaitCursor busy;
     ++NumRetGrf;
     PerFreq = 0;
@@ -669,7 +662,7 @@ Graph *GraphEntry::CmdOK_Click()
     RptEndDte = shownDay(CboDt[1]);
     CurPfID = paddedPfId(TxtID->text().trimmed());
 
-    auto *graph = new Graph;
+    auto *graph = new Graph(Mode::GrfPf);
     graph->setWindowTitle(BdwEntry::graphCaption(CurPfID, RptBegDte, RptEndDte, ChkTax->isChecked(),
                                                  ChkFees->isChecked()));
     graph->Form_Load();

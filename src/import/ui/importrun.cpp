@@ -112,7 +112,7 @@ QString rulerTens(int first)
 
 void Import::ImportInit()
 {
-    if (FuncMode.isTransferImport() || FuncMode.isUndo())
+    if (m_face == Face::Undo)
         return;
     SetLblDispVisible(false);
     SetLblValVisible(false);
@@ -184,7 +184,7 @@ bool Import::SelImpFile()
 void Import::CmdImp_Click()
 {
     // The run is this window's import or undo, whatever command the main window ran meanwhile.
-    FuncMode = UndoMode ? Mode::UndoUserTranID : Mode::ImpUserTranID;
+    FuncMode = m_face == Face::Undo ? Mode::UndoUserTranID : Mode::ImpUserTranID;
     ImportInit();
     SelImpFile();
     letEventsRun();

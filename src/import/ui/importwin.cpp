@@ -95,23 +95,23 @@ void setShown(QWidget *w, bool on)
 
 } // namespace
 
-Import *Import::openUserDefined(QWidget *mainWindow)
+Import *Import::openUserDefined(QWidget *mainWindow, Face face)
 {
     Q_UNUSED(mainWindow)
-    // One Import window at a time; each opening starts from the set-up of its own FuncMode.
+    // One Import window at a time; each opening starts from the set-up of its own face.
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *old = qobject_cast<Import *>(w))
             old->CmdExit_Click();
     // The undo window too stands beside the main window, as the import window does: shown
     // modally it held back every click on the main window's menu bar until it closed. It runs
     // in its own mode (CmdImp_Click) and is gone once closed.
-    auto *window = new Import;
+    auto *window = new Import(face);
     window->Form_Load();
     window->show();
     return window;
 }
 
-Import::Import() : QDialog(nullptr), TypedEntries(this)
+Import::Import(Face face) : QDialog(nullptr), TypedEntries(this), m_face(face)
 {
     setObjectName(QStringLiteral("Import"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -382,15 +382,9 @@ void Import::Form_Load()
 {
     InSetup = true;
     CurPfID = QStringLiteral("   ");
-    UndoMode = FuncMode.isUndo();
+    UndoMode = m_face == Face::Undo;
     LblNegMsg->setText(QStringLiteral("Negative non-Tax amounts will be imported as positive "
                                       "values."));
-    if (FuncMode.isTransferImport() || FuncMode == Mode::UndoJQTran) {
-        FileKind = KindComma;
-        OptPf[0]->setChecked(true);
-        InSetup = false;
-        return;
-    }
 
     Common::StdFormFonts(this);
     QFont courier(Common::nearestFamily(QStringLiteral("Courier")));
@@ -398,10 +392,8 @@ void Import::Form_Load()
     for (QLabel *l : {LblDisp, LblOnes, LblTens, LblSize})
         l->setFont(courier);
 
-    if (FuncMode == Mode::ImpUserTranID || FuncMode == Mode::UndoUserTranID) {
-        m_ownHelpId = Help::ImportWindow;
-        InitScrTran();
-    }
+    m_ownHelpId = Help::ImportWindow;
+    InitScrTran();
     InitTest();
     MacroSaved = QStringLiteral("N");
     FillDteTypes();

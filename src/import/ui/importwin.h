@@ -26,12 +26,14 @@ class Import : public QDialog, public TypedEntries
     Q_OBJECT
 
 public:
-    // A new window for the user-defined modes ("ImpUserTranID", "UndoUserTranID"), loaded for
-    // FuncMode and shown modeless; it deletes itself when closed.
-    static Import *openUserDefined(QWidget *mainWindow);
+    // What the window is for: the user-defined import ("ImpUserTranID") or its undo
+    // ("UndoUserTranID"), as its opener asks.
+    enum class Face { Import, Undo };
+    // A new window of that face, loaded and shown modeless; it deletes itself when closed.
+    static Import *openUserDefined(QWidget *mainWindow, Face face);
 
-    Import();
-    // Builds the window for FuncMode.
+    explicit Import(Face face);
+    // Builds the window for its face.
     void Form_Load();
 
     // The definition editor.
@@ -159,6 +161,7 @@ private:
     QString CurMacName;
     std::array<int, ImportDefs::DateTypeCount> DateLens{};
     int m_ownHelpId = ImportDefs::Help::ImportWindow;
+    Face m_face;
     int m_helpId = ImportDefs::Help::ImportWindow;
     bool m_exiting = false;
     // The preview's data file, its reader and the record shown.

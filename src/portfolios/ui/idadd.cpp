@@ -131,8 +131,7 @@ bool IDAdd::showChange()
     return true;
 }
 
-IDAdd::IDAdd(Face face)
-    : QDialog(mainWindow()), TypedEntries(this), m_addMode(face == Face::Add || PfNotFound)
+IDAdd::IDAdd(Face face) : QDialog(mainWindow()), TypedEntries(this), m_addMode(face == Face::Add)
 {
     setObjectName(QStringLiteral("IDAdd"));
     setAttribute(Qt::WA_DeleteOnClose);

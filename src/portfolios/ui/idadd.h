@@ -65,8 +65,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // The face its opener asks for: a new portfolio, or the one in CurPfID to change (shown to
-    // add when it is not stored, PfNotFound).
+    // The face its opener asks for: a new portfolio, or the one in CurPfID to change.
     enum class Face { Add, Change };
     explicit IDAdd(Face face);
     void Form_Load();

@@ -84,7 +84,7 @@ void RORID::unload()
     }
 }
 
-RORID::RORID(const FuncModeValue &mode) : QDialog(nullptr), m_mode(mode)
+RORID::RORID(const FuncModeValue &mode) : QDialog(nullptr), TypedEntries(this), m_mode(mode)
 {
     setObjectName(QStringLiteral("RORID"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -454,6 +454,11 @@ void RORID::MergeOK()
         CmdOK->setEnabled(true);
 }
 
+bool RORID::holdsTypedEntries() const
+{
+    return !pickMode(m_mode) && boxesChanged();
+}
+
 void RORID::CmdOK_Click()
 {
     MODULE1::SeekNameInfo(TxtID->text());
@@ -466,6 +471,11 @@ void RORID::CmdOK_Click()
         return;
     }
     if (m_mode == Mode::PFChgDel) {
+        // Only a stored portfolio can be changed: one gone meanwhile leaves the list refilled.
+        if (PfNotFound) {
+            Common::FillPfLists(form(), CboID, QString(), QString());
+            return;
+        }
         CurPfID = id;
         ClickPicks = false;
         if (!IDAdd::showChange())
@@ -503,6 +513,7 @@ void RORID::DupPf()
     LastPfID = TxtID->text();
     Common::FillPfLists(form(), CboID, QString(), LastPfID);
     CmdOK->setEnabled(false);
+    markSaved();
 }
 
 void RORID::RenamePf()
@@ -518,6 +529,7 @@ void RORID::RenamePf()
              QStringLiteral(" has been changed to ") + newId.trimmed());
     TxtNew->clear();
     Common::FillPfLists(form(), CboID, QString(), LastPfID);
+    markSaved();
 }
 
 void RORID::MergePf()
@@ -554,6 +566,7 @@ void RORID::MergePf()
     TxtID->setText(TxtNew->text());
     TxtID2->setFocus();
     TxtNew->clear();
+    markSaved();
 }
 
 QString RORID::FirstRec(const QString &PfId)

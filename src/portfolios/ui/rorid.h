@@ -4,6 +4,7 @@
 
 #include "app/modes.h"
 #include "common/ui/formcontrols.h"
+#include "common/ui/typedentries.h"
 
 #include <QDialog>
 
@@ -16,11 +17,16 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class RORID : public QDialog
+class RORID : public QDialog, public TypedEntries
 {
     Q_OBJECT
 
 public:
+    // Typed entries: in a merge, a duplicate and a change of ID, boxes changed since the window
+    // opened or its last operation. A pick of a portfolio to change, delete or import into holds
+    // none.
+    bool holdsTypedEntries() const override;
+
     // The one window, made for `mode` on first use: the function code of the command that
     // opens it ("PFChgDel", "PFMerge", "PFDup", "PFReName", "ImpUserTranID") is its face for as
     // long as it is open, whatever mode a later command sets.

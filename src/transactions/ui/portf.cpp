@@ -22,6 +22,7 @@
 #include "platform/ui/screen.h"
 #include "report/ui/rpttitle.h"
 #include "report/vndummy.h"
+#include "transactions/cellcommit.h"
 #include "transactions/cellformat.h"
 #include "transactions/portflines.h"
 #include "transactions/ui/balanceimport.h"
@@ -105,7 +106,7 @@ std::function<void(qint64)> &Portf::loadProbeForTest()
     return probe;
 }
 
-Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window)
+Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window), TypedEntries(this)
 {
     setObjectName(QStringLiteral("Portf"));
     setWindowTitle(QStringLiteral("Transactions - Add/Change/Delete"));
@@ -1215,25 +1216,12 @@ void Portf::keyPressEvent(QKeyEvent *event)
 void Portf::closeEvent(QCloseEvent *event)
 {
     if (isVisible()) {
-        // Nothing typed goes with the window: the editor's text is written into its cell and a
-        // record with cells not saved is offered for saving; a save that did not store it keeps
-        // the window open, and so does Cancel for the entry row's record.
-        bool stays = false;
-        handle([this, &stays] {
-            if (!leaveCell()) {
-                stays = true;
-                return;
-            }
-            const LeftRecord left = acceptRecordLeft();
-            stays = left == LeftRecord::Stays ||
-                    (left == LeftRecord::Saved && m_saveOutcome != SaveOutcome::Stored);
-            if (!stays)
-                Form_Unload();
-        });
-        if (stays) {
+        // Nothing typed goes with the window (letEntriesGo).
+        if (!letEntriesGo()) {
             event->ignore();
             return;
         }
+        handle([this] { Form_Unload(); });
     }
     // The work recordset keeps its database file open: it goes with the window, so that the
     // database can be closed, compacted or replaced.
@@ -1241,6 +1229,34 @@ void Portf::closeEvent(QCloseEvent *event)
     Grid1->setRows(2);
     PfWorkRs.close();
     QWidget::closeEvent(event);
+}
+
+bool Portf::holdsTypedEntries() const
+{
+    if (recordLeftAsks())
+        return true;
+    const int r = Grid1->Row();
+    const int c = Grid1->Col();
+    return Text1->isVisible() && Text1->isModified() && r >= 1 && c >= 1 &&
+           Transactions::commitsOnLeaving(Grid1->TextMatrix(r, c), Text1->text());
+}
+
+bool Portf::letEntriesGo()
+{
+    // The editor's text is written into its cell and a record with cells not saved is offered
+    // for saving; a save that did not store it keeps the window, and so does Cancel for the
+    // entry row's record.
+    bool stays = false;
+    handle([this, &stays] {
+        if (!leaveCell()) {
+            stays = true;
+            return;
+        }
+        const LeftRecord left = acceptRecordLeft();
+        stays = left == LeftRecord::Stays ||
+                (left == LeftRecord::Saved && m_saveOutcome != SaveOutcome::Stored);
+    });
+    return !stays;
 }
 
 void Portf::Form_Unload()

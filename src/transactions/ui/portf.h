@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/ui/formcontrols.h"
+#include "common/ui/typedentries.h"
 #include "platform/currency.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/grid.h"
@@ -25,12 +26,19 @@ class QPushButton;
 class QRadioButton;
 class RptTitle;
 
-class Portf : public QWidget, private GridCellSource
+class Portf : public QWidget, public TypedEntries, private GridCellSource
 {
     Q_OBJECT
 public:
     explicit Portf(QWidget *parent = nullptr);
     ~Portf() override;
+
+    // Typed entries: the editor's typed text not yet in its cell, or a record with cells not
+    // saved. Let go, the editor's text goes into its cell and the record is offered for saving
+    // ("Accept this Record?"); false when the user keeps it (Cancel on the entry row) or it could
+    // not be stored.
+    bool holdsTypedEntries() const override;
+    bool letEntriesGo() override;
 
     // The window, made on first use and kept for the run.
     static Portf *instance();

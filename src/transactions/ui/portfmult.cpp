@@ -102,7 +102,7 @@ Transactions::SectionFormat blankZeroFormat()
 
 } // namespace
 
-PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window)
+PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window), TypedEntries(this)
 {
     setObjectName(QStringLiteral("PortfMult"));
     setWindowTitle(QStringLiteral("Transactions - Add"));
@@ -593,12 +593,26 @@ void PortfMult::Form_Resize()
     acctTypes::FlatFrames(this);
 }
 
+bool PortfMult::holdsTypedEntries() const
+{
+    const int r = Grid1->Row();
+    const int c = Grid1->Col();
+    return Text1->isVisible() && Text1->isModified() && r >= 1 && c >= 3 &&
+           Transactions::commitsOnLeaving(Common::StripCtrlChars(Grid1->TextMatrix(r, c)),
+                                          Text1->text());
+}
+
+bool PortfMult::letEntriesGo()
+{
+    bool left = true;
+    handle([this, &left] { left = leaveCell(); });
+    return left;
+}
+
 void PortfMult::closeEvent(QCloseEvent *event)
 {
     // What the editor holds is stored before the window goes; a refused value keeps it open.
-    bool left = true;
-    handle([this, &left] { left = leaveCell(); });
-    if (!left) {
+    if (!letEntriesGo()) {
         event->ignore();
         return;
     }

@@ -2,6 +2,7 @@
 // date for many portfolios, one grid row per portfolio; every committed cell stores its row.
 #pragma once
 
+#include "common/ui/typedentries.h"
 #include "platform/dao/dao.h"
 #include "platform/ui/grid.h"
 
@@ -18,12 +19,17 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
-class PortfMult : public QWidget
+class PortfMult : public QWidget, public TypedEntries
 {
     Q_OBJECT
 public:
     explicit PortfMult(QWidget *parent = nullptr);
     ~PortfMult() override;
+
+    // Typed entries: the editor's typed text not yet in its cell. Let go, it is stored as the
+    // window's closing stores it (no question); false when it is refused.
+    bool holdsTypedEntries() const override;
+    bool letEntriesGo() override;
 
     // The opening: today, Balance, IDs in the first column in ID order, the grid loaded. When no
     // portfolio can be listed it says so and the window stays without a grid (OpCancelled set).

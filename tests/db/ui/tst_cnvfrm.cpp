@@ -123,8 +123,11 @@ private slots:
         QFETCH(bool, okEnabled);
         QFETCH(QStringList, selected);
         QFETCH(bool, message);
-        FuncMode.setText(mode);
-        CnvFrm w;
+        // The window is what its opener asks for, whatever mode another command left behind.
+        FuncModeValue asked;
+        asked.setText(mode);
+        FuncMode = mode == "AnonDB" ? Mode::DbRestore : Mode::AnonDB;
+        CnvFrm w(asked);
         QCOMPARE(w.windowTitle(), caption);
         QCOMPARE(w.helpTopic(), topic);
         QCOMPARE(w.CmdOK->isEnabled(), okEnabled);
@@ -169,14 +172,14 @@ private slots:
         QFETCH(bool, saved);
         FuncMode.setText(mode);
         {
-            CnvFrm w;
+            CnvFrm w(FuncMode);
             w.CmdExit_Click();
         }
         QCOMPARE(Settings::getSetting(BackupKey, "<none>"), saved ? program : "<none>");
 
         // A saved folder is where the backup side opens, and a restore keeps it.
         Settings::saveSetting(BackupKey, other->path());
-        CnvFrm w;
+        CnvFrm w(FuncMode);
         if (mode == "DbRestore")
             QCOMPARE(w.dirDataPath(), other->path());
         else
@@ -191,7 +194,7 @@ private slots:
     {
         FuncMode = Mode::DbBackup;
         Settings::saveSetting(BackupKey, other->path() + "/gone");
-        CnvFrm w;
+        CnvFrm w(FuncMode);
         QVERIFY(!w.dirTargPath().isEmpty());
         QVERIFY(db->folder().startsWith(w.dirTargPath()));
         QCOMPARE(w.dirDataPath(), db->folder());
@@ -211,7 +214,7 @@ private slots:
         QVERIFY(FileCopy::copyReplacing(db->path(), QDir(firstStart).filePath("vn.mdb")));
         LastDbDir = firstStart;
         DataDir = firstStart;
-        CnvFrm w;
+        CnvFrm w(FuncMode);
         w.show();
         QCOMPARE(w.dirDataPath(), firstStart);
         QCOMPARE(w.dirTargPath(), home);
@@ -269,7 +272,7 @@ private slots:
             QVERIFY(QDir().mkpath(deep));
             Settings::saveSetting(BackupKey, deep);
         }
-        CnvFrm w;
+        CnvFrm w(FuncMode);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         for (FolderTree *tree : {w.DirData, w.DirTarg}) {
@@ -284,7 +287,7 @@ private slots:
     void fileListClicks()
     {
         FuncMode = Mode::DbBackup;
-        CnvFrm w;
+        CnvFrm w(FuncMode);
         w.FileData->clearSelection();
         QVERIFY(!w.CmdOK->isEnabled());
         QListWidgetItem *first = w.FileData->item(0);
@@ -295,7 +298,7 @@ private slots:
         w.DrvTarg_Change("/");
         QVERIFY(w.CmdOK->isEnabled());
         FuncMode = Mode::DbRestore;
-        CnvFrm r;
+        CnvFrm r(FuncMode);
         r.FileData->item(0)->setSelected(true);
         QVERIFY(r.CmdOK->isEnabled());
         r.DrvTarg_Change("/");
@@ -312,7 +315,7 @@ private slots:
         const QString deep = QDir::cleanPath(other->path() + "/a/b/c");
         QVERIFY(QDir().mkpath(deep));
         Settings::saveSetting(BackupKey, deep);
-        CnvFrm w;
+        CnvFrm w(FuncMode);
         w.show();
         auto *folders = qobject_cast<QFileSystemModel *>(
             static_cast<QSortFilterProxyModel *>(w.DirTarg->model())->sourceModel());
@@ -340,7 +343,7 @@ private slots:
     void backupFromTheWindow()
     {
         FuncMode = Mode::DbBackup;
-        CnvFrm w;
+        CnvFrm w(FuncMode);
         w.setDirTargPath(other->path());
         w.FileData->itemDoubleClicked(w.FileData->item(0));
         w.CmdOK_Click();
@@ -357,7 +360,7 @@ private slots:
     void okWhoseDatabaseWorkThrows()
     {
         FuncMode = Mode::AnonDB;
-        CnvFrm w;
+        CnvFrm w(FuncMode);
         w.show();
         MODULE1::recordWriteProbe() = [](qint64) { throw std::bad_alloc(); };
         w.FileDataAnon->findItems("a.mdb", Qt::MatchExactly).first()->setSelected(true);

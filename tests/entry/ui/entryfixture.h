@@ -17,7 +17,7 @@ namespace EntryFixture {
 inline std::unique_ptr<DAZEntry> open(const QString &mode)
 {
     FuncMode.setText(mode);
-    auto w = std::make_unique<DAZEntry>();
+    auto w = std::make_unique<DAZEntry>(FuncMode);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!w->Form_Load())
         return nullptr;

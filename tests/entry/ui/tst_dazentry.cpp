@@ -949,7 +949,8 @@ void TestDAZEntry::reportCaptions_data()
 }
 
 // Each report kind's window is captioned with its own heading, also after a rate-of-return
-// entry window was closed with "Rolling Period Average" ticked.
+// entry window was closed with "Rolling Period Average" ticked, and whatever mode a run since
+// the window opened left behind (a B/D/W graph's): the window runs what its opener asked for.
 void TestDAZEntry::reportCaptions()
 {
     QFETCH(QString, mode);
@@ -963,6 +964,7 @@ void TestDAZEntry::reportCaptions()
     }
     const std::unique_ptr<DAZEntry> w = open(mode);
     QVERIFY(w);
+    FuncMode = Mode::GrfPf;
     select(*w, {"AAA", "BBB"});
     w->CmdOK_Click();
     QCOMPARE(w->lastRunEnd, Entry::RunEnd::Shown);

@@ -56,7 +56,7 @@ inline Graph *openBdw(int beg, int end, bool tax = false, QWidget *opener = null
     ++NumRetGrf;
     GrfBegDte = beg;
     GrfEndDte = end;
-    auto *g = new Graph;
+    auto *g = new Graph(FuncMode);
     g->Form_Load();
     g->setWindowTitle(QStringLiteral("A   Activity ") + Common::formatDay(beg, DateFmt) +
                       QStringLiteral(" to ") + Common::formatDay(end, DateFmt));

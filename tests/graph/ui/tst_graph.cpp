@@ -52,15 +52,16 @@ void addActivity(DbFixture &db, int days)
     db.addTran(QStringLiteral("A"), iso(Jan1 + days), QStringLiteral("B"), QStringLiteral("1900"));
 }
 
-// Opens a total-return graph of `ids` as the report entry window does.
+// Opens a total-return graph of `ids` as the report entry window does; the mode left set is
+// another command's (the B/D/W graph's), which the window does not read.
 Graph *openReturn(const QStringList &ids, int beg, int end, bool annual = false)
 {
-    FuncMode = Mode::GraphRet;
+    FuncMode = Mode::GrfPf;
     ++NumRetGrf;
     GrfIdList list{QString()};
     for (const QString &id : ids)
         list.push_back(id);
-    auto *g = new Graph;
+    auto *g = new Graph(Mode::GraphRet);
     g->request().PassDtArray({}, beg, end, 5, list, 0, 0, false);
     g->request().PassIdxInv(false, list);
     g->request().PassDAZTyp(QStringLiteral("I"), annual, false, false, false);
@@ -264,7 +265,7 @@ void TestGraph::secondDatabase()
     // A second window loads for the first database but is shown after another was opened.
     FuncMode = Mode::GrfPf;
     ++NumRetGrf;
-    auto *late = new Graph;
+    auto *late = new Graph(FuncMode);
     keep(late);
     late->Form_Load();
     late->setWindowTitle(QStringLiteral("A   Activity"));
@@ -303,7 +304,7 @@ void TestGraph::excessiveRange()
     QFETCH(bool, drawn);
     FuncMode = Mode::GraphRollRet;
     ++NumRetGrf;
-    auto *g = new Graph;
+    auto *g = new Graph(FuncMode);
     keep(g);
     g->request().PassDAZTime(Jan1, Jan1 + 364, {QString(), QStringLiteral("A")},
                              {{0, 0}, {0, Jan1 + 100}}, {{0, 0}, {0, top}}, 0, 0, true);
@@ -342,7 +343,7 @@ void TestGraph::layoutRules()
     m_db->addTran(QStringLiteral("N"), iso(Jan1 + 30), QStringLiteral("B"), QStringLiteral("110"));
     FuncMode = Mode::GrfPf;
     ++NumRetGrf;
-    auto *n = new Graph;
+    auto *n = new Graph(FuncMode);
     keep(n);
     n->Form_Load();
     n->setWindowTitle(QStringLiteral("N   Activity"));
@@ -377,7 +378,7 @@ void TestGraph::scrollBarLargeChange()
 {
     QFETCH(int, span);
     QFETCH(int, pageStep);
-    Graph *g = new Graph;
+    Graph *g = new Graph(FuncMode);
     keep(g);
     g->HScroll1->setPageStep(10);
     FuncMode = Mode::GrfPf;

@@ -433,7 +433,7 @@ void TestGraphDraw::trendLine()
     for (int series : {1, 2}) {
         FuncMode = Mode::GraphRollRet;
         ++NumRetGrf;
-        auto *g = new Graph;
+        auto *g = new Graph(FuncMode);
         keep(g);
         GrfIdList ids{QString(), QStringLiteral("A")};
         GrfDateRows dts{{}, {0, Jan1 + 100, Jan1 + 200}};
@@ -668,7 +668,7 @@ void TestGraphDraw::reportButtonOpensTheGraph()
                    {"B", 0, "B", "500"},
                    {"B", 200, "B", "450"}});
     FuncMode = Mode::GraphRet;
-    DAZEntry entry;
+    DAZEntry entry(FuncMode);
     entry.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(entry.Form_Load());
     entry.show();

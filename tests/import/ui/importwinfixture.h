@@ -18,7 +18,8 @@ namespace ImportWinFixture {
 inline Import *openWindow(const QString &funcMode)
 {
     FuncMode.setText(funcMode);
-    auto *w = new Import;
+    auto *w =
+        new Import(funcMode == Mode::UndoUserTranID ? Import::Face::Undo : Import::Face::Import);
     w->Form_Load();
     w->show();
     return w;

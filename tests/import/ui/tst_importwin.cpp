@@ -159,6 +159,35 @@ private slots:
         QTRY_VERIFY(!findImport());
     }
 
+    // The face is the opener's: the undo window stays the undo window, and the import window
+    // the import window, whatever mode another command left set when it is made.
+    void faceFromTheOpener_data()
+    {
+        QTest::addColumn<bool>("undo");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("undo, an import's mode left") << true << "Undo Transaction Data Import"
+                                                     << "&Undo";
+        QTest::newRow("import, an undo's mode left")
+            << false << "Transaction Data Import-User Defined"
+            << "&Import";
+    }
+    void faceFromTheOpener()
+    {
+        QFETCH(bool, undo);
+        QFETCH(QString, caption);
+        QFETCH(QString, button);
+        DbFixture db;
+        FuncMode = undo ? Mode::ImpUserTranID : Mode::UndoUserTranID;
+        Import *w =
+            Import::openUserDefined(nullptr, undo ? Import::Face::Undo : Import::Face::Import);
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), caption);
+        QCOMPARE(w->CmdImp->text(), button);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!findImport());
+    }
+
     // While the undo window is open the main window's menu bar opens its menus on a click, as it
     // does beside the import window: the undo window holds back no other window. (Shown modally,
     // it kept every click from the menu bar, and its date type list closed again on the click's

@@ -4,6 +4,7 @@
 
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
+#include "db/module1.h"
 #include "db/state.h"
 #include "platform/messages.h"
 #include "portfolios/pffixture.h"
@@ -350,6 +351,35 @@ private slots:
     }
 
     // A change asked for while the window is open to add brings it to the front, entries kept.
+    // The change face is what the identification window asks for, whatever a lookup before it
+    // left in PfNotFound (a report's or an import's missing ID turned it into an add of a new
+    // portfolio with the stored one's ID).
+    void changeAfterAMissedLookup()
+    {
+        DbFixture db;
+        db.addPortfolio("A", "Alpha", "A-1");
+        FuncMode = Mode::PFChgDel;
+        CurPfID = QStringLiteral("A  ");
+        MODULE1::SeekNameInfo(QStringLiteral("Z"));
+        QVERIFY(PfNotFound);
+        QString title, name;
+        bool add = true, deletable = false;
+        QTimer::singleShot(0, [&] {
+            IDAdd *w = IDAdd::instance();
+            QVERIFY(w);
+            title = w->windowTitle();
+            add = w->addMode();
+            deletable = w->CmdDel->isVisible();
+            name = w->TxtName->text();
+            w->close();
+        });
+        QVERIFY(IDAdd::showChange());
+        QCOMPARE(title, QStringLiteral("Change/Delete Portfolio ID Record"));
+        QVERIFY(!add);
+        QVERIFY(deletable);
+        QCOMPARE(name, QStringLiteral("Alpha"));
+    }
+
     void changeWhileAdding()
     {
         DbFixture db;

@@ -109,7 +109,7 @@ QStringList TestListWindow::run(const QString &mode, const QStringList &ids, con
                                 const std::function<void(DAZEntry &)> &adjust)
 {
     FuncMode.setText(mode);
-    auto w = std::make_unique<DAZEntry>();
+    auto w = std::make_unique<DAZEntry>(FuncMode);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!w->Form_Load())
         return {QStringLiteral("no window")};
