@@ -109,12 +109,12 @@ bool Frame::endLevelsLeftOpen()
     try {
         dao::rollBackTo(m_mark);
         if (!m_commandFailed) {
-            const Report report{NotSaved, {}};
+            const auto tell = [] { Report{NotSaved, {}}.give(); };
             // A delivery may have been Qt's own (a paint), whose caller cannot run a modal box.
             if (m_kind == Kind::Delivery)
-                QTimer::singleShot(0, QCoreApplication::instance(), [report] { report.give(); });
+                QTimer::singleShot(0, QCoreApplication::instance(), tell);
             else
-                report.give();
+                tell();
         }
         // The test support fails the test that does it.
         if (!UiScript::reportToHandler(QStringLiteral("a transaction level was left open")))
