@@ -1140,6 +1140,19 @@ private slots:
         QTest::newRow("past 2^39 over 45 days") << A << 45 << "2.15"
                                                 << "600000000000.80"
                                                 << "45:600000000000.67" << true;
+        // The money put in a cent above the ending value past 2^51 ten-thousandths, where the two
+        // are one double: a loss of half the beginning value, not "no change" (.00).
+        QTest::newRow("the side of the ending value decided in exact amounts")
+            << A << 36497 << "0.02"
+            << "65186499154597.41"
+            << "36497:65186499154597.40" << false;
+        // Without flows: the annual rate's power taken from the growth end / beg itself, not from
+        // 1 + the period's return, which has lost its digits near a total loss (-30.54 a year
+        // printed -30.74).
+        QTest::newRow("no flows, 0.01 left of 6.7e13 over a century")
+            << A << 36525 << "66666666666666.66"
+            << "0.01"
+            << "" << false;
     }
     void exactRoots()
     {
