@@ -402,8 +402,8 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
 }
 
 // The last resort for a loss the doubles cannot decide: the equation in Wide with its amounts
-// exact (widePeriod) says whether a root lies above the floor, and bisection over log g finds it,
-// down to the two ends of its bracket rounding to the same double log g. At a loss the equation
+// exact (widePeriod) says whether a root lies above the floor, and WidePeriod::root finds it, to
+// the double log g nearest it. At a loss the equation
 // is below 0 at g = 1, so it changes side where it lies above 0 at the floor. Below 0 there, the
 // root lies below the floor: "beyond range", as the doubles' floor test says. Where the period has
 // no amounts, or the ending value is 0 (no root lies above the floor, and the doubles' search says
