@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
     g++ make cmake ninja-build pkg-config lld
+    g++-aarch64-linux-gnu libboost-dev libmpfr-dev libgmp-dev
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libsqlite3-dev
     mdbtools-dev mdbtools

@@ -35,6 +35,44 @@ double positivePv(double rate)
     return pv;
 }
 
+// The side of the beginning value the gain side's present value at a rate lies on: 1 above, -1
+// below, 0 on it.
+int gainSide(double rate)
+{
+    if (const int side = certainSide(rate))
+        return side;
+    const double pv = positivePv(rate);
+    return pv > P.beg ? 1 : pv < P.beg ? -1 : 0;
+}
+
+// How close to the root a gain's rate must lie for the results it gives: the period's growth
+// g^(n/c) within GrowthPrecision of itself (its log moves by n·dr/g for a step dr of the rate), and
+// the annual rate within the same of 1.
+double gainPrecision(double rate)
+{
+    const double g = 1 + rate * P.c;
+    return GrowthPrecision * std::min(1.0, g / std::max(P.n, 1.0));
+}
+
+// Where the chords' steps have come under ChordStep: the step's size says nothing of the distance
+// to the root where the chords creep (a beginning value many times smaller than a later flow makes
+// each chord move a small part of the way), so the equation decides. The rate r stands where the
+// present value changes side within gainPrecision of it; else bisection between the nearest rates
+// seen on either side (above, below: present values above and below the beginning value) narrows
+// the bracket to that width.
+double settleGain(double r, double above, double below)
+{
+    const double e = gainPrecision(r);
+    const int lowSide = gainSide(r - e);
+    const int highSide = gainSide(r + e);
+    if (lowSide == 0 || highSide == 0 || lowSide != highSide)
+        return r;
+    (lowSide > 0 ? above : below) = lowSide > 0 ? r + e : r - e;
+    bisect(above, below, gainSide,
+           [&](int k) { return k < BisectionTrials && std::fabs(below - above) > e; });
+    return (above + below) / 2;
+}
+
 // Bisection over [0, probe rate]. A withdrawal on the first day is left out of the present value,
 // which can then stay below the beginning value at 0 % and put the rate below 0; the bracket then
 // starts at the low anchor of the step-down, whose present value lies above the beginning value.
@@ -58,6 +96,9 @@ void PosLoopBin(double &pv, double lowAnchor)
             IrrDayRate = last;
             if (k > BisectionTrials)
                 IrrNoConv = true;
+            // A bracket under GainBracket says as little of the root as a chord's step does.
+            else if (!IrrNoConv && hi - lo < GainBracket)
+                IrrDayRate = settleGain(last, lo, hi);
             return;
         }
         pv = positivePv(mid);
@@ -133,14 +174,22 @@ SearchEnd PosLoop(double &pv)
         }
     }
 
+    // The nearest rates seen on either side of the root: the low anchor above the beginning value,
+    // the step-up's last rate below it.
+    double above = low;
+    double below = pv < beg ? r : ProbeRate;
     bool havePrevious = false;
     double previous = 0;
     for (int k = 0;;) {
-        if ((havePrevious && std::fabs(r - previous) <= ChordStep) ||
-            std::fabs(pv - beg) / beg <= GainTolerance) {
+        if (havePrevious && std::fabs(r - previous) <= ChordStep) {
+            IrrDayRate = settleGain(r, above, below);
+            return SearchEnd::Found;
+        }
+        if (std::fabs(pv - beg) / beg <= GainTolerance) {
             IrrDayRate = r;
             return SearchEnd::Found;
         }
+        (pv > beg ? above : below) = r;
         const double slope = (pv - lowPv) / (r - low);
         previous = r;
         havePrevious = true;
@@ -149,11 +198,11 @@ SearchEnd PosLoop(double &pv)
             PosLoopBin(pv, low);
             return IrrNoConv ? SearchEnd::BeyondRange : SearchEnd::Found;
         }
-        // A step this small ends the search at the next test whatever the present value at r,
-        // which nothing reads after the search: it is not computed.
+        // A step this small ends the chords at the next test whatever the present value at r,
+        // which that test does not read: it is not computed.
         if (RateShortcut && std::fabs(r - previous) <= ChordStep) {
             IrrTot = r;
-            IrrDayRate = r;
+            IrrDayRate = settleGain(r, above, below);
             return SearchEnd::Found;
         }
         pv = positivePv(r);
@@ -232,24 +281,43 @@ SearchEnd RateHalving::finish() const
 
 namespace {
 
+// What a search leaves in the solver's working values, taken as a value: a search that gives no
+// result is undone by putting its start back.
+struct SearchState
+{
+    double pv, trial, guard, dayRate;
+    std::optional<double> bestPv;
+    int totalLoss;
+    bool noConv, logSolved;
+    double logGrowth;
+
+    static SearchState now(double pv)
+    {
+        return {pv,        IrrTot,    IrrAnn,      IrrDayRate, IrrBestPv,
+                TotalLoss, IrrNoConv, P.logSolved, P.logGrowth};
+    }
+    void restore(double &pvOut) const
+    {
+        pvOut = pv;
+        IrrTot = trial;
+        IrrAnn = guard;
+        IrrDayRate = dayRate;
+        IrrBestPv = bestPv;
+        TotalLoss = totalLoss;
+        IrrNoConv = noConv;
+        P.logSolved = logSolved;
+        P.logGrowth = logGrowth;
+    }
+};
+
 // The shortcut of the halvings, with what the plain halvings read put back where it gives no
 // result.
 std::optional<SearchEnd> shortcut(double &pv, double floorRate, double floorPv)
 {
-    const double pvBefore = pv;
-    const double trial = IrrTot;
-    const double guard = IrrAnn;
-    const double dayRate = IrrDayRate;
-    const auto bestPv = IrrBestPv;
-    const int totalLoss = TotalLoss;
+    const SearchState before = SearchState::now(pv);
     if (const auto end = shortcutRateBisection(pv, floorRate, floorPv))
         return end;
-    pv = pvBefore;
-    IrrTot = trial;
-    IrrAnn = guard;
-    IrrDayRate = dayRate;
-    IrrBestPv = bestPv;
-    TotalLoss = totalLoss;
+    before.restore(pv);
     return std::nullopt;
 }
 
@@ -272,7 +340,7 @@ SearchEnd negativeSearchByRate(double &pv)
     // period of a few days under annual compounding, or of a century): that value says nothing of
     // how close the floor itself lies to the root.
     const bool atFloor = IrrTot == r;
-    if (P.end > 0 && pv < beg) {
+    if (P.endValue > 0 && pv < beg) {
         IrrNoConv = true;
         IrrDayRate = r;
         return SearchEnd::BeyondRange;
@@ -309,28 +377,21 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
     P.logSolved = true;
     P.logGrowth = low;
     pv = negativeLogPv(low);
-    if (P.end > 0 && pv < beg) {
+    if (P.endValue > 0 && pv < beg) {
         IrrNoConv = true;
         IrrDayRate = std::expm1(low) / P.c;
         return SearchEnd::BeyondRange;
     }
     double bestPv = pv;
-    for (int k = 0; k < HalvingTrials; ++k) {
-        const double mid = (high + low) / 2;
-        if (mid == low || mid == high || closeEnough(beg, pv))
-            break;
+    const auto side = [&](double mid) {
         pv = negativeLogPv(mid);
         if (std::fabs(beg - bestPv) >= std::fabs(beg - pv)) {
             bestPv = pv;
             P.logGrowth = mid;
         }
-        if (pv > beg)
-            low = mid;
-        else if (pv < beg)
-            high = mid;
-        else
-            break;
-    }
+        return pv > beg ? 1 : pv < beg ? -1 : 0;
+    };
+    bisect(low, high, side, [&](int k) { return k < HalvingTrials && !closeEnough(beg, pv); });
     pv = bestPv;
     IrrBestPv = bestPv;
     IrrDayRate = std::expm1(P.logGrowth) / P.c;
@@ -340,73 +401,85 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
     return SearchEnd::OutsideTolerance;
 }
 
-// The last resort for a loss whose terms cancel past a double's digits: the bisection over log g
-// once more, on the equation in Wide (widePeriod), down to the two ends of its bracket rounding
-// to the same double. A present value within the tolerance may then lie between two doubles: the
-// root is taken where it lies within Tolerance of log g for every amount the double beginning and
-// ending values may stand for, which decides the period's growth to 1e-9 of itself. Elsewhere,
-// and where the equation does not change side between the floor and 1, OutsideTolerance (the
-// caller keeps the double searches' end).
+// The last resort for a loss the doubles cannot decide: the equation in Wide with its amounts
+// exact (widePeriod) says whether a root lies above the floor, and WidePeriod::root finds it, to
+// the double log g nearest it. At a loss the equation
+// is below 0 at g = 1, so it changes side where it lies above 0 at the floor. Below 0 there, the
+// root lies below the floor: "beyond range", as the doubles' floor test says. Where the period has
+// no amounts, or the ending value is 0 (no root lies above the floor, and the doubles' search says
+// what is printed), OutsideTolerance: the caller keeps the doubles' end.
 SearchEnd negativeSearchByWideLogGrowth(double &pv)
 {
     const std::optional<WidePeriod> e = widePeriod();
-    Wide low = floorLogGrowth();
-    Wide high = 0;
-    if (!e || !(e->excess(low) > 0) || !(e->excess(high) < 0))
+    if (!e)
         return SearchEnd::OutsideTolerance;
-    for (int k = 0; k < HalvingTrials && double(low) != double(high); ++k) {
-        const Wide mid = (low + high) / 2;
-        if (mid == low || mid == high)
-            break;
-        (e->excess(mid) > 0 ? low : high) = mid;
+    const Wide floor = floorLogGrowth();
+    const Wide atFloor = e->excess(floor);
+    if (atFloor < 0) {
+        if (!(P.endValue > 0))
+            return SearchEnd::OutsideTolerance;
+        // The results are the floor's, from its log: its growth factor may round to 0.
+        P.logSolved = true;
+        P.logGrowth = floorLogGrowth();
+        IrrNoConv = true;
+        IrrDayRate = std::expm1(P.logGrowth) / P.c;
+        return SearchEnd::BeyondRange;
     }
-    const Wide u = (low + high) / 2;
-    if (!(e->excess(u - Tolerance) > e->slack(u - Tolerance) &&
-          e->excess(u + Tolerance) < -e->slack(u + Tolerance)))
-        return SearchEnd::OutsideTolerance;
+    // The doubles' point starts the steps: it lies near the root but where the doubles could not
+    // decide.
+    const double start = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
+    const Wide u = atFloor > 0 ? e->root(floor, 0, start) : floor;
     P.logSolved = true;
-    P.logGrowth = double(u);
-    pv = double(e->beg + e->excess(u));
+    P.logGrowth = toDouble(u);
+    pv = toDouble((e->beg + e->excess(u) * wideExp(-u * e->wn)) / Currency::Scale);
     IrrBestPv = pv;
     IrrDayRate = std::expm1(P.logGrowth) / P.c;
     return SearchEnd::Found;
 }
 
-// Whether the double searches' tolerance test could be trusted at the rate they found: a sum of
-// k terms in doubles is off by at most k roundings of the sum of the terms' sizes (the standard
-// bound of a running sum). The terms are end·D and -flow·g^(-t/c), where D = g^(-n/c): at a loss
-// g^(-t/c) grows with t, so no term is larger than its amount times D. Where that error could
-// reach the tolerance, the terms cancel past the digits a double holds and the doubles may have
-// stopped beside the root.
+// Whether the doubles' present value at the point they accepted lies within the tolerance of the
+// exact one, so that the point is the root to the searches' own tolerance. With u = eps/2, a term
+// a·g^(-t/c) computed as a·exp(-L·w) errs by the amount's own rounding (u), the exponent's two
+// roundings (2u·|L|·w), exp's (2u) and the product's (u); the sum of K + 1 terms adds K·u of their
+// sizes. Where the point came from a rate, L is log1p of rate × c, which moves every exponent by
+// (h + 2|L|)·u·w with h = |x|/(1 + x), x = rate·c. In all, of the terms' sizes S:
+//     (4|L|·n/c + h·n/c + K + 4)·u,
+// taken twice for the second-order terms and the bound's own rounding (u becomes eps). At a loss
+// every discount g^(-t/c) of a flow within the period is at most the ending value's, D, so S is at
+// most the amounts times D. Terms of one sign alone cannot cancel, and where the ending value
+// passes the Deposits the terms of either sign are bounded by the present value without a power.
 bool doublesDecide()
 {
     bool up = P.end > 0;
     bool down = P.end < 0;
     double amounts = std::fabs(P.end);
     double deposits = 0;
+    double last = P.n;
     for (const Flow &f : P.flows) {
         up = up || f.amount < 0;
         down = down || f.amount > 0;
         amounts += std::fabs(f.amount);
         deposits += std::max(f.amount, 0.0);
+        last = std::max(last, f.t);
     }
-    // Terms of one sign alone cannot cancel.
     if (!(up && down))
         return true;
-    const double roundings = double(P.flows.size() + 2) * std::numeric_limits<double>::epsilon();
-    // Where the ending value passes the Deposits, the positive terms (end·D and the Withdrawals')
-    // exceed the negative ones (the Deposits', at most deposits·D) by the present value, which
-    // lies within the tolerance of the beginning value: D is at most pv / (end - deposits) and
-    // the terms' sizes at most pv·spread, without a power. 4 covers the present value's distance
-    // from the beginning value and the rounding of the bound itself.
-    if (P.end > deposits) {
-        const double spread = 1 + 2 * deposits / (P.end - deposits);
-        if (4 * roundings * spread < Tolerance)
+    const double x = IrrDayRate * P.c;
+    const double logG = P.logSolved ? P.logGrowth : std::log1p(x);
+    const double h = P.logSolved || !(x > -1) ? 0 : -x / (1 + x);
+    const double flows = double(P.flows.size());
+    const double rel = ((4 * std::fabs(logG) + h) * (last / P.c) + flows + 4) *
+                       std::numeric_limits<double>::epsilon();
+    // The positive terms (end·D and the Withdrawals') exceed the negative ones (the Deposits', at
+    // most deposits·D) by the present value, within the tolerance of the beginning value: D is at
+    // most beg·(1 + Tolerance) / (end - deposits), and S at most that times the amounts.
+    if (P.end > deposits && last == P.n) {
+        const double spread = (1 + Tolerance) * amounts / (P.end - deposits);
+        if (rel * spread < Tolerance)
             return true;
     }
-    const double logG = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
-    const double size = amounts * std::exp(-logG * P.wn);
-    return roundings * size < Tolerance * P.beg;
+    const double size = amounts * std::exp(-logG * (last / P.c));
+    return rel * size < Tolerance * P.beg;
 }
 
 // The negative search: bisection over rates as far as it meets its tolerance. Near the floor,
@@ -417,39 +490,28 @@ SearchEnd NegLoop(double &pv)
 {
     SearchEnd end = negativeSearchByRate(pv);
     if (end != SearchEnd::Found) {
-        const double ratePv = pv;
-        const double rate = IrrDayRate;
-        const bool noConv = IrrNoConv;
-        const int totalLoss = TotalLoss;
-        const auto bestPv = IrrBestPv;
+        const SearchState byRate = SearchState::now(pv);
         IrrNoConv = false;
         TotalLoss = 0;
-        SearchEnd again = negativeSearchByLogGrowth(pv);
-        // Terms many times the beginning value cancel past the digits a double holds: no present
-        // value summed in doubles comes within the tolerance, though the root lies above the
-        // floor.
-        if (again == SearchEnd::OutsideTolerance)
-            again = negativeSearchByWideLogGrowth(pv);
-        if (again == SearchEnd::OutsideTolerance) {
-            P.logSolved = false;
-            pv = ratePv;
-            IrrDayRate = rate;
-            IrrNoConv = noConv;
-            TotalLoss = totalLoss;
-            IrrBestPv = bestPv;
-        } else {
+        if (const SearchEnd again = negativeSearchByLogGrowth(pv);
+            again == SearchEnd::OutsideTolerance)
+            byRate.restore(pv);
+        else
             end = again;
-        }
     }
-    // A point the doubles accepted where their sum cannot decide is taken from the Wide pass,
-    // which gives the root itself; where it decides nothing, the doubles' point stands.
-    if (end == SearchEnd::Found && !doublesDecide()) {
-        double widePv = pv;
-        if (negativeSearchByWideLogGrowth(widePv) == SearchEnd::Found) {
-            pv = widePv;
-            IrrNoConv = false;
-            TotalLoss = 0;
-        }
+    // Where the doubles end outside their tolerance, at the floor, or on a point their sum cannot
+    // decide, the equation in exact amounts decides: terms many times the beginning value cancel
+    // past the digits a double holds, and at the floor rate they can leave the doubles' present
+    // value below the beginning value where the root lies above the floor.
+    if (end != SearchEnd::Found || !doublesDecide()) {
+        const SearchState doubles = SearchState::now(pv);
+        IrrNoConv = false;
+        TotalLoss = 0;
+        if (const SearchEnd exact = negativeSearchByWideLogGrowth(pv);
+            exact == SearchEnd::OutsideTolerance)
+            doubles.restore(pv);
+        else
+            end = exact;
     }
     if (end == SearchEnd::OutsideTolerance) {
         // A return series of a graph goes on through such a period at a rate of 0; the
@@ -478,18 +540,11 @@ std::optional<double> periodReturnBeyondProbe()
         low = high;
         high *= 2;
     }
-    for (int k = 0; k < HalvingTrials; ++k) {
-        const double mid = (high + low) / 2;
-        if (mid == low || mid == high)
-            break;
+    const auto side = [&](double mid) {
         const double pv = positiveLogPv(mid);
-        if (pv > beg)
-            low = mid;
-        else if (pv < beg)
-            high = mid;
-        else
-            low = high = mid;
-    }
+        return pv > beg ? 1 : pv < beg ? -1 : 0;
+    };
+    bisect(low, high, side, [](int k) { return k < HalvingTrials; });
     return std::expm1((high + low) / 2 * P.n / P.c);
 }
 
@@ -530,23 +585,27 @@ void solve()
         return;
     }
 
-    const double invested = loadPeriod();
+    const int invested = loadPeriod();
 
     if (end < 0) {
         setPassFailed();
         return;
     }
-    if (invested == end) {
+    if (invested == 0) {
         IrrTot = 0;
         return;
     }
     PerDays = PerEndDte - PerBegDte;
 
     if (FlowCnt - FlowFirst <= 1) {
-        IrrTot = end / beg - 1;
+        // The growth's power is taken from end / beg itself: 1 + IrrTot has lost its digits
+        // where the period lost nearly all (0.01 left of 9.6e11 over 94 years: -34.23 a year
+        // printed -34.22).
+        const double growth = end / beg;
+        IrrTot = growth - 1;
         // Over zero days there is nothing to annualize; a negative growth factor has no power.
-        IrrAnn = PerDays == 0 ? NotAvailable
-                              : (std::pow(1 + IrrTot, P.c / PerDays) - 1) * YearDays / P.c;
+        IrrAnn =
+            PerDays == 0 ? NotAvailable : (std::pow(growth, P.c / PerDays) - 1) * YearDays / P.c;
         const bool fromEntry = EntryCtl.origin == RequestOrigin::ReportEntry;
         if (fromEntry && (EntryCtl.OptAnn == 0 ||
                           (EntryCtl.OptAnn == 1 && Common::SpanUnderYear(PerBegDte, PerEndDte))))
@@ -566,7 +625,7 @@ void solve()
 
     double pv = 0;
     bool skipTotalLossTest = false;
-    if (invested > end) {
+    if (invested > 0) {
         NegLoop(pv);
         if (OpCancelled)
             return;
@@ -606,9 +665,23 @@ void setRateShortcut(bool enabled)
     RateShortcut = enabled;
 }
 
+void setIrrBegVal(CurrencySum value)
+{
+    IrrBegVal = value.toDouble();
+    Solver::ExactBeg = value;
+}
+
+void setIrrEndVal(CurrencySum value)
+{
+    IrrEndVal = value.toDouble();
+    Solver::ExactEnd = value;
+}
+
 void resetSolverState()
 {
     P = {};
+    Solver::ExactBeg.reset();
+    Solver::ExactEnd.reset();
     RateShortcut = true;
 }
 

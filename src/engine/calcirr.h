@@ -1,7 +1,13 @@
 // The money-weighted return solver: one period's internal rate of return from the cash-flow table.
 #pragma once
 
+class CurrencySum;
+
 namespace Common {
+// The beginning and ending values of the next solve (IrrBegVal, IrrEndVal), kept exact besides:
+// the solver decides the periods whose terms cancel past a double's digits in exact amounts.
+void setIrrBegVal(CurrencySum value);
+void setIrrEndVal(CurrencySum value);
 // Solves IrrBegVal/IrrEndVal/flows FlowFirst+1..FlowCnt-1 over PerBegDte..PerEndDte for the pass
 // chosen by TaxCalc and FeeCalc. Writes IrrTot (period), IrrAnn (annualized), IrrDayRate, PerDays
 // and the flags; the failure flag of the other pass (IrrFail or IrrFailAT) is left alone. A return

@@ -240,8 +240,8 @@ void Norm(int i)
         printRow(i);
         return;
     }
-    IrrEndVal = EndVal[0][i].toDouble();
-    IrrBegVal = BegVal[0][i].toDouble();
+    Common::setIrrEndVal(EndVal[0][i]);
+    Common::setIrrBegVal(BegVal[0][i]);
     TaxCalc = false;
     FeeCalc = FeeOpt;
     Common::CalcIrr();
@@ -257,8 +257,8 @@ void Norm(int i)
         IrrAnn = 0;
         IrrTot = 0;
         // Measured from the before-tax beginning value to the after-tax ending value.
-        IrrBegVal = BegVal[0][i].toDouble();
-        IrrEndVal = EndVal[1][i].toDouble();
+        Common::setIrrBegVal(BegVal[0][i]);
+        Common::setIrrEndVal(EndVal[1][i]);
         TaxCalc = true;
         FeeCalc = FeeOpt;
         Common::CalcIrr();
@@ -275,8 +275,8 @@ void NormAfterTax(int i)
     TaxCalc = true;
     LinkIdx = 1;
     // The after-tax figure of the graph ends on the after-tax ending value, as the report's does.
-    IrrEndVal = EndVal[1][i].toDouble();
-    IrrBegVal = BegVal[0][i].toDouble();
+    Common::setIrrEndVal(EndVal[1][i]);
+    Common::setIrrBegVal(BegVal[0][i]);
     if (IrrBegVal <= 0)
         IrrFailAT = true;
     else

@@ -12,7 +12,6 @@
 
 #include <cmath>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 namespace Solver {
@@ -55,18 +54,21 @@ CurrencySum flowSum(int i)
     return f;
 }
 
-// An amount handed over as a double, in Wide (WidePeriod), and its slack.
-std::pair<Wide, Wide> wideAmount(double v)
+// The amount a solver input stands for: the caller's exact one where the double is its value,
+// else the double's nearest ten-thousandth; nothing where the double is not finite.
+std::optional<CurrencySum> inputAmount(const std::optional<CurrencySum> &exact, double v)
 {
-    const double size = std::fabs(v);
-    if (size < 0x1p39)
-        return {Wide(std::llroundl((long double)v * Currency::Scale)) / Currency::Scale, 0};
-    return {v, Wide(std::nextafter(size, HUGE_VAL) - size) / 2};
+    if (exact && exact->toDouble() == v)
+        return exact;
+    return CurrencySum(Currency::fromRaw(1)).scaled(v * double(Currency::Scale));
 }
 
 } // namespace
 
-double loadPeriod()
+std::optional<CurrencySum> ExactBeg;
+std::optional<CurrencySum> ExactEnd;
+
+int loadPeriod()
 {
     // The flow list keeps its storage from solve to solve.
     P.flows.clear();
@@ -76,25 +78,34 @@ double loadPeriod()
     P.logGrowth = 0;
     P.c = CmpdDays;
     P.beg = IrrBegVal;
-    P.end = IrrEndVal;
+    P.endValue = IrrEndVal;
     P.n = PerEndDte - PerBegDte;
     P.wn = P.n / P.c;
     const auto [first, last] = flowRange();
     // The money put in is summed wide: the beginning value and the flows may pass the range of
     // amounts on the way (a large Balance and a large Deposit) while every value the searches
     // take is in range; the sum only decides which side of the ending value the period lies on.
-    // The beginning value counts as its ten-thousandths rounded as Currency rounds a double.
-    const std::optional<CurrencySum> begRaw =
-        CurrencySum(Currency::fromRaw(1)).scaled(P.beg * double(Currency::Scale));
+    const std::optional<CurrencySum> begRaw = inputAmount(ExactBeg, P.beg);
+    const std::optional<CurrencySum> endAmount = inputAmount(ExactEnd, P.endValue);
+    std::optional<CurrencySum> endRaw = endAmount;
     CurrencySum sum = begRaw.value_or(CurrencySum());
     for (int i = first; i <= last; ++i) {
         const CurrencySum f = flowSum(i);
         sum += f;
         const double t = FlowDte[i] - PerBegDte;
-        P.flows.push_back({t, flowValue(f), t / P.c});
+        // The flows of the ending value's day cancel against it exactly: at a loss near the floor
+        // their terms are the largest and a double would keep only their difference's rounding.
+        if (t == P.n && P.n >= 1 && endRaw)
+            *endRaw -= f;
+        else
+            P.flows.push_back({t, flowValue(f), t / P.c});
     }
-    // A beginning value that is not finite leaves the side to the bounded negative search.
-    const double invested = begRaw ? sum.toDouble() : 1.1 * P.end;
+    P.end = endRaw ? endRaw->toDouble() : P.endValue;
+    // A beginning value that is not finite leaves the side to the bounded negative search; else
+    // the side is the exact sums': past 2^39 two amounts a cent apart may be one double.
+    const int side = !begRaw || !endRaw
+                         ? (1.1 * P.endValue > P.endValue) - (1.1 * P.endValue < P.endValue)
+                         : (sum > *endAmount) - (sum < *endAmount);
     P.estimates = RateShortcut && P.flows.size() >= FlowsWorthEstimating && P.n <= 100000;
     for (const Flow &f : P.flows) {
         if (!P.estimates)
@@ -102,7 +113,7 @@ double loadPeriod()
         P.estimates = f.t >= 0 && f.t <= P.n && f.t == std::floor(f.t);
         P.days.push_back(unsigned(P.estimates ? f.t : 0));
     }
-    return invested;
+    return side;
 }
 
 double positivePvAt(double rate)
@@ -164,30 +175,71 @@ double negativeLogPv(double u)
 
 std::optional<WidePeriod> widePeriod()
 {
-    if (!std::isfinite(P.beg) || !std::isfinite(P.end))
+    const std::optional<CurrencySum> beg = inputAmount(ExactBeg, P.beg);
+    std::optional<CurrencySum> end = inputAmount(ExactEnd, P.endValue);
+    if (!beg || !end)
         return std::nullopt;
     WidePeriod e;
-    std::tie(e.beg, e.begSlack) = wideAmount(P.beg);
-    std::tie(e.end, e.endSlack) = wideAmount(P.end);
     e.wn = Wide(P.n) / P.c;
     const auto [first, last] = flowRange();
-    for (int i = first; i <= last; ++i)
-        e.flows.push_back(
-            {Wide(FlowDte[i] - PerBegDte) / P.c, Wide(flowSum(i).raw()) / Currency::Scale});
+    for (int i = first; i <= last;) {
+        // A day's flows are summed before their one power.
+        const int day = FlowDte[i];
+        CurrencySum f = flowSum(i);
+        for (++i; i <= last && FlowDte[i] == day; ++i)
+            f += flowSum(i);
+        const double t = day - PerBegDte;
+        if (t == P.n)
+            *end -= f;
+        else if (!f.isZero())
+            e.flows.push_back({(Wide(P.n) - t) / P.c, wideRaw(f)});
+    }
+    e.beg = wideRaw(*beg);
+    e.end = wideRaw(*end);
     return e;
 }
 
-Wide WidePeriod::excess(Wide u) const
+Wide WidePeriod::excess(const Wide &u) const
 {
-    Wide pv = end - beg * expq(u * wn);
+    Wide pv = end - beg * wideExp(u * wn);
     for (const Term &f : flows)
-        pv -= f.amount * expq(u * (wn - f.w));
+        pv -= f.amount * wideExp(u * f.w);
     return pv;
 }
 
-Wide WidePeriod::slack(Wide u) const
+Wide WidePeriod::root(Wide low, Wide high, double start) const
 {
-    return begSlack * expq(u * wn) + endSlack;
+    Wide u = start > low && start < high ? Wide(start) : Wide((low + high) / 2);
+    for (int k = 0; k < HalvingTrials && toDouble(low) != toDouble(high); ++k) {
+        // The excess and its slope in one pass.
+        Wide growth = wideExp(u * wn);
+        Wide value = end - beg * growth;
+        Wide slope = -beg * wn * growth;
+        for (const Term &f : flows) {
+            growth = f.amount * wideExp(u * f.w);
+            value -= growth;
+            slope -= f.w * growth;
+        }
+        if (value == 0)
+            return u;
+        (value > 0 ? low : high) = u;
+        Wide next = u - value / slope;
+        if (!(next > low && next < high)) {
+            next = (low + high) / 2;
+        } else if (const double d = toDouble(next); d == toDouble(u)) {
+            const Wide below = std::nextafter(d, -HUGE_VAL);
+            const Wide above = std::nextafter(d, HUGE_VAL);
+            if (below > low && excess(below) > 0)
+                low = below;
+            if (above < high && excess(above) < 0)
+                high = above;
+            if (low == below && high == above)
+                return d;
+            next = (low + high) / 2;
+        }
+        u = next;
+    }
+    return (low + high) / 2;
 }
 
 double positiveLogPv(double u)

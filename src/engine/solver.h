@@ -4,6 +4,9 @@
 // interface is engine/calcirr.h.
 #pragma once
 
+#include "engine/widefloat.h"
+#include "platform/currency.h"
+
 #include <QtGlobal>
 
 #include <bit>
@@ -54,6 +57,10 @@ constexpr double ChordStep = 1e-9;
 constexpr int ChordTrials = 100;
 constexpr double GainBracket = 1e-9;
 constexpr int BisectionTrials = 1000;
+// Where the chords' steps come under ChordStep, the rate found is the root's to within
+// GrowthPrecision of the period's growth (relative) and of the annual rate: the equation decides
+// it (settleGain), whatever the step.
+constexpr double GrowthPrecision = 1e-10;
 
 // The present value pv meets the loss searches' tolerance for the beginning value beg.
 inline bool withinTolerance(double beg, double pv)
@@ -84,7 +91,10 @@ struct Period
     double n = 0;
     double wn = 0; // n / c
     double beg = 0;
+    // The ending value less the flows of its own day, summed exactly: those cancel before any
+    // power is taken. endValue is the ending value itself.
     double end = 0;
+    double endValue = 0;
     // The period has flows enough for the searches to estimate present values (estimatePv), all
     // of them on whole days within it: `days` holds those days, flow by flow.
     bool estimates = false;
@@ -104,10 +114,30 @@ extern bool RateShortcut;
 enum class SearchEnd { Found, BeyondRange, OutsideTolerance, NoRate };
 
 // Fills P from the solver's inputs (IrrBegVal, IrrEndVal, the flows of the pass, the period's
-// days, CmpdDays) and returns the money put in, the beginning value and every flow, summed exactly
-// in ten-thousandths however far the sum passes the range of amounts; a beginning value that is
-// not finite returns 1.1 times the ending value, so that the bounded negative search decides.
-double loadPeriod();
+// days, CmpdDays) and returns the side of the ending value the money put in (the beginning value
+// and every flow) lies on, 1 above, -1 below, 0 on it, from the exact sums in ten-thousandths
+// however far they pass the range of amounts; a beginning value that is not finite counts as 1.1
+// times the ending value, so that the bounded negative search decides.
+int loadPeriod();
+
+// The bisection of the searches, over any number type: side(mid) above 0 moves `low` to the
+// midpoint, below 0 `high`, 0 ends there (both ends at it). It halves while goesOn(k) for the
+// k-th halving and the midpoint lies strictly between the ends, which it no longer does once they
+// are neighbours.
+template <class T, class Side, class GoesOn> void bisect(T &low, T &high, Side side, GoesOn goesOn)
+{
+    for (int k = 0; goesOn(k); ++k) {
+        const T mid = (low + high) / 2;
+        if (mid == low || mid == high)
+            return;
+        const int s = side(mid);
+        if (s == 0) {
+            low = high = mid;
+            return;
+        }
+        (s > 0 ? low : high) = mid;
+    }
+}
 
 // ---- Present values (presentvalue.cpp) ----
 
@@ -156,37 +186,38 @@ private:
 double negativeLogPv(double u);
 double positiveLogPv(double u);
 
-// The loss side's equation with its amounts as exact as the inputs hold them and summed in Wide
-// (113 bits), for the losses whose terms cancel past what a double holds. The flows are their
-// ten-thousandths; the beginning and ending values are handed over as doubles: below 2^39 a
-// double's spacing is under 1e-4 and the nearest ten-thousandth is the amount it was converted
-// from, above it the double stands, uncertain by half its spacing (`begSlack`, `endSlack`).
-__extension__ using Wide = __float128;
-// libquadmath's exp over Wide (the core links libquadmath), declared here: its header lies in
-// GCC's own include directory, which clang's tools do not search.
-extern "C" Wide expq(Wide);
+// The loss side's equation in Wide with its amounts exact, for the losses whose terms cancel past
+// what a double holds: the beginning and ending values as the callers handed them over
+// (Common::setIrrBegVal, setIrrEndVal), the flows as the pass sums them, every one in
+// ten-thousandths, each day's flows summed and those of the last day taken off the ending value
+// before any power. Nothing else in the solver decides a loss's side where the doubles cannot.
 struct WidePeriod
 {
     struct Term
     {
-        Wide w; // t / c
+        Wide w; // (n - t) / c
         Wide amount;
     };
     std::vector<Term> flows;
     Wide beg = 0;
-    Wide end = 0;
+    Wide end = 0; // the ending value less the flows of its day
     Wide wn = 0;
-    Wide begSlack = 0;
-    Wide endSlack = 0;
     // The present value at u = log g less the beginning value, times g^(n/c): a positive factor
     // that leaves no term larger than its amount, where the present value's terms grow as g^(-t/c)
     // towards the floor and cancel past any fixed number of digits.
-    Wide excess(Wide u) const;
-    // How far excess(u) may lie from the one of the amounts the doubles stood for.
-    Wide slack(Wide u) const;
+    Wide excess(const Wide &u) const;
+    // The root of excess between low (excess above 0) and high (below 0), to the double nearest
+    // it: Newton's steps from `start` (the doubles' point) while they stay within the bracket,
+    // bisection where they leave it, and the double's two neighbours' sides where the steps have
+    // come within its spacing.
+    Wide root(Wide low, Wide high, double start) const;
 };
-// The current pass's period in Wide; nullopt where the beginning or ending value is not finite.
+// The current pass's period in Wide; nullopt where the beginning or ending value is not an amount.
 std::optional<WidePeriod> widePeriod();
+// The amounts the callers handed over exact; each is used while the double the solver reads is
+// its value (a caller that sets the double alone has it rounded to the nearest ten-thousandth).
+extern std::optional<CurrencySum> ExactBeg;
+extern std::optional<CurrencySum> ExactEnd;
 
 // Bounds on how far a present value computed above lies from the exact one, relative to the sum
 // of its terms' sizes (derivations in presentvalue.cpp). From the growth log the computation took

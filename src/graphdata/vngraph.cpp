@@ -73,8 +73,8 @@ void appendFlows(int s)
 // solver has no return for it.
 bool Norm(int s)
 {
-    IrrEndVal = EndVal[0][s].toDouble();
-    IrrBegVal = BegVal[0][s].toDouble();
+    Common::setIrrEndVal(EndVal[0][s]);
+    Common::setIrrBegVal(BegVal[0][s]);
     if (s == 0)
         FlowFirst = 1;
     if (FlowDte[FlowCnt] < PerEndDte)

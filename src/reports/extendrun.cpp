@@ -471,8 +471,8 @@ void Norm(int pf, int col)
     for (int pass = 0; pass < passes; ++pass) {
         LinkIdx = pass;
         TaxCalc = pass == 1;
-        IrrBegVal = Ext.BegVal[size_t(col)][p][0].toDouble();
-        IrrEndVal = Ext.EndVal[p][size_t(pass)].toDouble();
+        Common::setIrrBegVal(Ext.BegVal[size_t(col)][p][0]);
+        Common::setIrrEndVal(Ext.EndVal[p][size_t(pass)]);
         if (IrrBegVal <= 0) {
             IrrFail = true;
             IrrFailAT = true;

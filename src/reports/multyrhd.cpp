@@ -170,8 +170,8 @@ void IRRAggregate(int year)
         return;
     }
     for (int t = 0; t <= 1; ++t) {
-        IrrBegVal = BegVal[t][0].toDouble();
-        IrrEndVal = EndVal[t][0].toDouble();
+        Common::setIrrBegVal(BegVal[t][0]);
+        Common::setIrrEndVal(EndVal[t][0]);
         FlowDte[1] = PerBegDte;
         FlowAmt[1] = VNROI::nearestAmount(BegVal[t][0]);
         FlowTax[1] = Currency();
@@ -201,8 +201,8 @@ void PfYear(int year, int p)
     FlowAmt[FlowFirst] = Currency();
     FlowTax[FlowFirst] = Currency();
     for (int t = 0; t <= 1; ++t) {
-        IrrEndVal = EndVal[t][p].toDouble();
-        IrrBegVal = BegVal[t][p].toDouble();
+        Common::setIrrEndVal(EndVal[t][p]);
+        Common::setIrrBegVal(BegVal[t][p]);
         Norm(year, p, t);
         PerDaz[t][p] = IrrTot;
     }

@@ -3,6 +3,7 @@
 // searches over periods drawn towards the bounds' edges: roots near the floor rate, flows on the
 // last day, flow counts around the one at which estimates start.
 #include "enginefixture.h"
+#include "exactequation.h"
 
 #include "engine/calcirr.h"
 #include "engine/flows.h"
@@ -262,7 +263,14 @@ void solvePeriod(double cmpd, int days, double beg, double end, const QString &f
 QString periodCellFromSolver(double cmpd, int days, const QString &beg, const QString &end,
                              const QString &flows, bool shortcut, bool annualized = false)
 {
-    solvePeriod(cmpd, days, beg.toDouble(), end.toDouble(), flows, shortcut);
+    EngineFixture::setUpPeriod(beg.toDouble(), end.toDouble(), 45000, 45000 + days, flows, cmpd);
+    VNROI::DimRunArrays();
+    // As a report hands them over: the amounts exact besides their doubles.
+    Common::setIrrBegVal(Currency::fromDecimalString(beg));
+    Common::setIrrEndVal(Currency::fromDecimalString(end));
+    Common::setRateShortcut(shortcut);
+    Common::CalcIrr();
+    Common::setRateShortcut(true);
     VNROI::keepIrrResult(0, 1);
     VNROI::loadIrrResult(0, 1, annualized);
     VNCOM::FmtDaz();
@@ -281,48 +289,30 @@ QString returnText(long double r)
     return text;
 }
 
-// The period's growth from the money-weighted equation itself, as its log: beg = end / G - sum of
-// flow·G^(-t/n) with G the period's growth, solved by bisection over log G between the floor
-// (money keeping 0.0001 of itself over a year, or over the period when that is shorter) and 1 (no
-// loss), or e^60 for a gain, whose equation leaves out the flows of the first day. The equation
-// leaves out the rate, the compounding and every search of the solver. Its amounts are taken
-// exactly from their decimal text and its sums made in __float128 (34 digits): terms up to 1e20
-// times the beginning value cancel there with digits to spare, past long double's 19 in all.
-// NaN where it does not change side over that bracket.
+// The log of the floor's growth over the period: money keeping 0.0001 of itself over a year, or
+// over the period when that is shorter.
+ExactRef::Big floorLog(int days)
+{
+    const long double span = Common::SpanUnderYear(45000, 45000 + days) ? days : 365.25L;
+    return ExactRef::log(ExactRef::Big(0.0001L)) * ExactRef::Big(days / span);
+}
+
+// The period's growth from the money-weighted equation itself (ExactRef::Equation), as its log,
+// solved by bisection between the floor and 1 (no loss), or e^60 for a gain, whose equation leaves
+// out the flows of the first day. Nothing where it does not change side over that bracket.
+std::optional<ExactRef::Big> exactLogGrowth(int days, const QString &beg, const QString &end,
+                                            const QString &flows, bool gain = false)
+{
+    return ExactRef::Equation(days, beg, end, flows, gain)
+        .root(floorLog(days), ExactRef::Big(gain ? 60.0L : 0.0L));
+}
+
+// The same as long double; NaN where there is no root.
 long double logGrowthByBisection(int days, const QString &beg, const QString &end,
                                  const QString &flows, bool gain = false)
 {
-    using Solver::expq;
-    using Solver::Wide;
-    const auto amount = [](const QString &text) {
-        return Wide(Currency::fromDecimalString(text).raw()) / Currency::Scale;
-    };
-    struct Term
-    {
-        Wide t;
-        Wide amount;
-    };
-    std::vector<Term> terms;
-    for (const QString &entry : flows.split(u';', Qt::SkipEmptyParts))
-        if (const int day = entry.section(u':', 0, 0).toInt(); day > 0 || !gain)
-            terms.push_back({Wide(day) / days, amount(entry.section(u':', 1))});
-    const Wide begValue = amount(beg);
-    const Wide endValue = amount(end);
-    const auto pv = [&](Wide logG) {
-        Wide v = endValue * expq(-logG);
-        for (const Term &f : terms)
-            v -= f.amount * expq(-logG * f.t);
-        return v;
-    };
-    Wide low = logl(0.0001L) * std::max(1.0L, days / 365.25L);
-    Wide high = gain ? 60 : 0;
-    if (!(pv(low) > begValue && pv(high) < begValue))
-        return std::numeric_limits<long double>::quiet_NaN();
-    for (int k = 0; k < 200; ++k) {
-        const Wide mid = (low + high) / 2;
-        (pv(mid) > begValue ? low : high) = mid;
-    }
-    return (long double)((low + high) / 2);
+    const auto u = exactLogGrowth(days, beg, end, flows, gain);
+    return u ? u->ld() : std::numeric_limits<long double>::quiet_NaN();
 }
 
 // The period's return from the equation's root (logGrowthByBisection).
@@ -343,6 +333,17 @@ QString annualText(double cmpd, int days, long double logGrowth)
 {
     const long double r = 365.25L / cmpd * expm1l(logGrowth * cmpd / days);
     return r < -1 ? QStringLiteral("<-99.99") : returnText(r);
+}
+
+// The period's and the annualized return's cells from the exact log of the period's growth.
+QString exactCells(double cmpd, int days, const ExactRef::Big &logGrowth)
+{
+    using ExactRef::Big;
+    const Big annual = Big(365.25L / cmpd) *
+                       ExactRef::expm1(logGrowth * Big((long double)cmpd) / Big((long double)days));
+    const auto text = [](long double r) { return returnText(r); };
+    return ExactRef::cellOf(ExactRef::expm1(logGrowth), text) + QStringLiteral(" / ") +
+           (annual.ld() < -1 ? QStringLiteral("<-99.99") : ExactRef::cellOf(annual, text));
 }
 
 // The columns of a table of periods whose printed return is checked (checkPrintedReturn).
@@ -844,14 +845,14 @@ private slots:
         QTest::newRow("GainTolerance: the first present value within it ends the chords")
             << 365.25 << 5 << 23637.17 << 25386.70 << "0:-1959.72" << false << 0.5e-9 * 23637.17
             << 1e-9 * 23637.17;
-        // The "GainBracket" row of `limits`: the bisection ends on its last rate once the bracket
-        // is under GainBracket, 8.7e-4 from the beginning value; halving on to adjacent doubles
-        // ends 1e-11 from it.
-        QTest::newRow("GainBracket: the bisection's last rate in a bracket under it")
+        // The "GainBracket" row of `limits`: once the bracket is under GainBracket the equation
+        // settles the rate (within 1e-10 of the period's growth): its last rate alone lay 8.7e-4
+        // from the beginning value.
+        QTest::newRow("GainBracket: the equation settles the bisection's end")
             << 1.0 << 366 << 18019.52 << 355402.35
             << "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;275:718.49;289:-644.69;"
                "366:525.75"
-            << false << 1e-5 << 1e-2;
+            << false << 0.0 << 1e-6;
         // 3.22 grows to 58,238.23 over 366 days with 58,235.80 put in on the last day: the terms
         // at the root are 2e4 times the beginning value, few enough for a sum in doubles to
         // decide, and the search in doubles ends on a present value between a tenth of the
@@ -1082,6 +1083,304 @@ private slots:
                                                   : QStringLiteral("plain searches"),
                                          cells, expected)));
         }
+    }
+
+    // Periods whose printed returns the doubles alone got wrong, each against the root of the
+    // equation in 400-bit arithmetic from the amounts' decimal text, over the period and
+    // annualized; where the equation has no root above the floor (a loss of more than the floor's
+    // over the period), the floor's cells. `records`: the period is also run from the portfolio's
+    // records, as a report runs it, and its period cell compared.
+    void exactRoots_data()
+    {
+        QTest::addColumn<double>("cmpd");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("beg");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("flows");
+        QTest::addColumn<bool>("records");
+        const double A = 365.25;
+        // A loss whose ending value equals the last day's Deposit: at the floor rate the doubles'
+        // present value kept only the Deposit's cancellation against the ending value and put the
+        // root below the floor ("-100.00 / -99.99"), where it is -75.00 over fifty years.
+        for (const double cmpd : {A, 1.0})
+            QTest::addRow("floor: ending value all a last day's Deposit, c %g", cmpd)
+                << cmpd << 18262 << "1.00"
+                << "1000000.00"
+                << "9131:-0.50;18262:1000000.00" << true;
+        QTest::newRow("floor: 4.6e9 put in on the last day, a Withdrawal before")
+            << A << 687 << "0.04"
+            << "4631152610.12"
+            << "226:-0.03;687:4631152610.12" << true;
+        // The ending value equal to two Deposits of its day: no root above the floor, where the
+        // doubles found a point of their own (-51.25 a year).
+        QTest::newRow("no root: the ending value all two Deposits of its day")
+            << A << 36525 << "100.00"
+            << "84275.60"
+            << "36525:84125.68;36525:149.92" << false;
+        // A token amount funded later: the chords' steps came under their least step long before
+        // the root (">99,999 / 200.00" where the root is 217.49 / 2.34).
+        for (const double cmpd : {A, 1.0})
+            QTest::addRow("gain: a token beginning, a billion put in after twenty years, c %g",
+                          cmpd)
+                << cmpd << 18262 << "1.00"
+                << "2000000000.00"
+                << "7305:1000000000.00" << true;
+        QTest::newRow("gain: a long period, a small Deposit halfway") << A << 24472 << "99.00"
+                                                                      << "159.17"
+                                                                      << "12236:0.99" << false;
+        QTest::newRow("gain: growth of exactly 51 after a last day's Deposit")
+            << A << 37986 << "0.01"
+            << "3037.77"
+            << "37986:3037.26" << false;
+        // Amounts past 2^39, where a double has lost the cents.
+        for (const char *big : {"782354217763", "549755813888"})
+            QTest::addRow("past 2^39: %s.59 put in on the last day", big)
+                << A << 488 << "0.50" << QStringLiteral("%1.60").arg(QLatin1String(big))
+                << QStringLiteral("5:0.01;488:%1.59").arg(QLatin1String(big)) << true;
+        QTest::newRow("past 2^39 over 45 days") << A << 45 << "2.15"
+                                                << "600000000000.80"
+                                                << "45:600000000000.67" << true;
+        // The money put in a cent above the ending value past 2^51 ten-thousandths, where the two
+        // are one double: a loss of half the beginning value, not "no change" (.00).
+        QTest::newRow("the side of the ending value decided in exact amounts")
+            << A << 36497 << "0.02"
+            << "65186499154597.41"
+            << "36497:65186499154597.40" << false;
+        // Without flows: the annual rate's power taken from the growth end / beg itself, not from
+        // 1 + the period's return, which has lost its digits near a total loss (-30.54 a year
+        // printed -30.74).
+        QTest::newRow("no flows, 0.01 left of 6.7e13 over a century")
+            << A << 36525 << "66666666666666.66"
+            << "0.01"
+            << "" << false;
+    }
+    void exactRoots()
+    {
+        QFETCH(double, cmpd);
+        QFETCH(int, days);
+        QFETCH(QString, beg);
+        QFETCH(QString, end);
+        QFETCH(QString, flows);
+        QFETCH(bool, records);
+        CurrencySum invested = Currency::fromDecimalString(beg);
+        for (const QString &entry : flows.split(u';', Qt::SkipEmptyParts))
+            invested += Currency::fromDecimalString(entry.section(u':', 1));
+        const bool gain = invested < CurrencySum(Currency::fromDecimalString(end));
+        const auto root = exactLogGrowth(days, beg, end, flows, gain);
+        const QString expected = exactCells(cmpd, days, root ? *root : floorLog(days));
+        for (const bool shortcut : {true, false}) {
+            const QString cells = periodCellFromSolver(cmpd, days, beg, end, flows, shortcut) +
+                                  QStringLiteral(" / ") +
+                                  periodCellFromSolver(cmpd, days, beg, end, flows, shortcut, true);
+            QVERIFY2(cells == expected,
+                     qPrintable(QStringLiteral("%1: %2, expected %3")
+                                    .arg(shortcut ? QStringLiteral("shortcuts")
+                                                  : QStringLiteral("plain searches"),
+                                         cells, expected)));
+        }
+        if (records) {
+            const QString cell = periodCellFromRecords(cmpd, days, beg, end, flows);
+            QCOMPARE(cell, expected.section(QStringLiteral(" / "), 0, 0));
+        }
+    }
+
+    // 400,000 generated periods of the families whose terms cancel past a double's digits, each
+    // solved and its two cells held to the equation in exact amounts: the root lies where the
+    // printed cells put it (between two points a hair either side of the solver's growth, whose
+    // cells are the printed ones: a root nearer than that to a half cent may print either way),
+    // "N/A" only where no root exists, the floor's cells only where no root lies above the floor
+    // or the floor's own present value lies within its closeness of the beginning value.
+    void scanAgainstExactRoots()
+    {
+        using ExactRef::Big;
+        const mpfr_prec_t bitsBefore = ExactRef::Bits;
+        ExactRef::Bits = 160;
+        struct BitsBack
+        {
+            mpfr_prec_t bits;
+            ~BitsBack() { ExactRef::Bits = bits; }
+        } bitsBack{bitsBefore};
+        std::mt19937_64 rng(202612170);
+        const auto uniform = [&](double lo, double hi) {
+            return std::uniform_real_distribution<double>(lo, hi)(rng);
+        };
+        const auto pick = [&](int lo, int hi) {
+            return std::uniform_int_distribution<int>(lo, hi)(rng);
+        };
+        // An amount of about 10^e, in ten-thousandths of whole cents.
+        const auto amount = [&](double lo, double hi) {
+            return std::max<long long>(100,
+                                       std::llround(std::pow(10.0, uniform(lo, hi)) * 100) * 100);
+        };
+        static const int lengths[] = {1,   2,    5,    30,    31,    45,    89,
+                                      90,  91,   182,  364,   365,   366,   488,
+                                      730, 2183, 9131, 18262, 24472, 36525, 37986};
+        struct ScanFlow
+        {
+            int day;
+            long long amount;
+            long long tax;
+        };
+        std::vector<ScanFlow> flows;
+        int checked = 0;
+        for (int n = 0; n < 400000; ++n) {
+            const int days = pick(0, 2) == 0 ? pick(1, 40000) : lengths[pick(0, 20)];
+            const double cmpd = pick(0, 1) ? 365.25 : 1.0;
+            const int family = pick(0, 3);
+            const bool tax = pick(0, 3) == 0;
+            flows.clear();
+            long long beg = 0;
+            long long lastDay = 0; // money put in on the last day
+            if (family == 0) {
+                // The floor with last-day Deposits: a small beginning value, maybe a Withdrawal
+                // on the way, one to three Deposits on the last day near all of the ending value.
+                beg = amount(-2, 6);
+                if (pick(0, 1))
+                    flows.push_back({pick(1, days), -std::min(beg, amount(-2, 5)), 0});
+                for (int k = pick(1, 3); k > 0; --k)
+                    flows.push_back({days, amount(2, 14), 0});
+            } else if (family == 1) {
+                // A token beginning value funded later with large amounts.
+                beg = amount(-2, 1);
+                for (int k = pick(1, 3); k > 0; --k)
+                    flows.push_back({pick(0, days), amount(3, 12), 0});
+            } else if (family == 2) {
+                // Amounts from 1e11 to near the currency's limit.
+                beg = amount(-2, 14.2);
+                for (int k = pick(0, 3); k > 0; --k)
+                    flows.push_back({pick(0, 3) == 0 ? days : pick(0, days), amount(11, 14.1), 0});
+            } else {
+                // A near-total cancellation on a day near the end.
+                beg = amount(-2, 3);
+                if (pick(0, 1))
+                    flows.push_back({pick(0, days), amount(-2, 2), 0});
+                flows.push_back({std::max(0, days - pick(0, 2)), amount(8, 14.3), 0});
+            }
+            if (tax)
+                for (ScanFlow &f : flows)
+                    f.tax = pick(0, 1) ? 0 : amount(-2, 2);
+            std::sort(flows.begin(), flows.end(),
+                      [](const ScanFlow &a, const ScanFlow &b) { return a.day < b.day; });
+            long long invested = beg;
+            for (const ScanFlow &f : flows) {
+                invested += f.amount + (tax ? f.tax : 0);
+                if (f.day == days)
+                    lastDay += f.amount + (tax ? f.tax : 0);
+            }
+            // Endings: a few cents either side of the last day's money, a share of the money put
+            // in, or near what the floor leaves.
+            const int ending = pick(0, 3);
+            const long double share =
+                ending == 1   ? uniform(0.2, 2.5)
+                : ending == 2 ? uniform(0.95, 1.05)
+                              : std::pow(1e-4, std::max(days / 365.25, 1.0)) * uniform(0.5, 3);
+            long double cents =
+                ending == 0 && lastDay > 0
+                    ? (long double)(lastDay / 100 + pick(-3, 3))
+                    : roundl(invested * share / 100) + (ending == 3 ? lastDay / 100 : 0);
+            // Within the currency's range.
+            cents = std::clamp(cents, 1.0L, 9e16L);
+            const long long end = (long long)cents * 100;
+            if (end == invested)
+                continue;
+
+            CmpdDays = cmpd;
+            PerBegDte = 45000;
+            PerEndDte = 45000 + days;
+            FlowCnt = FlowFirst = 1;
+            FlowDte[1] = PerBegDte;
+            FlowAmt[1] = Currency::fromRaw(beg);
+            TranFeeAmt = Currency();
+            for (const ScanFlow &f : flows) {
+                RecDte = PerBegDte + f.day;
+                TranAmt = Currency::fromRaw(f.amount);
+                TranTaxAmt = Currency::fromRaw(f.tax);
+                VNROI::AddCashFlow();
+            }
+            VNROI::AddFlowEndMark();
+            Common::setIrrBegVal(Currency::fromRaw(beg));
+            Common::setIrrEndVal(Currency::fromRaw(end));
+            TaxCalc = tax;
+            FeeCalc = false;
+            Common::CalcIrr();
+            const bool failed = tax ? IrrFailAT : IrrFail;
+            const double tot = IrrTot;
+            const double ann = IrrAnn;
+            const bool noConv = IrrNoConv;
+
+            const bool gain = invested < end;
+            ExactRef::Equation eq(days, beg, end, gain);
+            for (const ScanFlow &f : flows)
+                eq.add(f.day, Big::tenThousandths(f.amount + (tax ? f.tax : 0)));
+            const Big floor = floorLog(days);
+            const auto describe = [&] {
+                QString text = QStringLiteral("case %1: %2 days, c %3, tax %4, %5 -> %6, flows")
+                                   .arg(n)
+                                   .arg(days)
+                                   .arg(cmpd)
+                                   .arg(tax)
+                                   .arg(Currency::fromRaw(beg).toDouble(), 0, 'f', 2)
+                                   .arg(Currency::fromRaw(end).toDouble(), 0, 'f', 2);
+                for (const ScanFlow &f : flows)
+                    text += QStringLiteral(" %1:%2").arg(f.day).arg(
+                        Currency::fromRaw(f.amount + (tax ? f.tax : 0)).toDouble(), 0, 'f', 2);
+                return text + QStringLiteral(": %1 / %2").arg(tot, 0, 'g', 17).arg(ann, 0, 'g', 17);
+            };
+            if (failed || !std::isfinite(tot) || !std::isfinite(ann)) {
+                // "N/A": the loss's equation has no root above the floor.
+                if (gain || eq.side(floor) > 0)
+                    QFAIL(qPrintable(QStringLiteral("N/A where a root exists, ") + describe()));
+                continue;
+            }
+            if (gain && (tot >= 999999 || ann >= 999999))
+                continue;
+            // The growth's log from the period's return or from the annual rate's, whichever
+            // growth lies further from 0 and so keeps more digits.
+            const long double perCompounding = (long double)ann * cmpd / 365.25L;
+            const long double u = 1 + tot >= 1 + perCompounding
+                                      ? log1pl((long double)tot)
+                                      : days / cmpd * log1pl(perCompounding);
+            if (!gain && noConv) {
+                // The floor's cells: no root above the floor, or the floor's present value
+                // within its closeness of the beginning value.
+                if (eq.side(floor) > 0) {
+                    ExactRef::Equation near(days, std::llround(beg * (1 + 0.002)), end, false);
+                    for (const ScanFlow &f : flows)
+                        near.add(f.day, Big::tenThousandths(f.amount + (tax ? f.tax : 0)));
+                    if (near.side(floor) > 0)
+                        QFAIL(qPrintable(QStringLiteral("the floor where a root exists, ") +
+                                         describe()));
+                }
+                continue;
+            }
+            // The root lies within a hair of the solver's growth, and the cells there are the
+            // printed ones. The hair widens where the equation changes slowly, as far as the
+            // searches' tolerance of the present value lets the growth lie from the root.
+            const QString printed = returnText(tot) + QStringLiteral(" / ") +
+                                    (ann < -1 ? QStringLiteral("<-99.99") : returnText(ann));
+            long double hair = 2e-9L * std::max(1.0L, fabsl(u));
+            Big low(u - hair);
+            Big high(u + hair);
+            while (eq.side(low) * eq.side(high) > 0 && hair < 1e-5L) {
+                hair *= 8;
+                low = Big(u - hair);
+                high = Big(u + hair);
+            }
+            if (eq.side(low) * eq.side(high) > 0) {
+                // Only the floor's closeness may stand beside the root.
+                if (!(u - hair < floor.ld() + 1e-6L))
+                    QFAIL(qPrintable(QStringLiteral("no root beside the return, ") + describe()));
+                continue;
+            }
+            const QString atLow = exactCells(cmpd, days, low);
+            const QString atHigh = exactCells(cmpd, days, high);
+            if (atLow == atHigh && atLow != printed)
+                QFAIL(qPrintable(
+                    QStringLiteral("printed %1 where the root prints %2, ").arg(printed, atLow) +
+                    describe()));
+            ++checked;
+        }
+        QVERIFY2(checked > 150000, qPrintable(QString::number(checked)));
     }
 
     // A double beyond beg ± the closeness, rounded, lies more than the closeness from beg: the
