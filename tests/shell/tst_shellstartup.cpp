@@ -507,13 +507,29 @@ private slots:
     }
 
     // Esc runs File > Exit, which closes the database, removes the work files and ends the
-    // program.
+    // program; not while another window is open (here the first start's Add Portfolio), which
+    // the Esc may have been meant for: that window comes to the front and the program goes on.
     void leaving()
     {
         Settings::saveSetting("Version", "1");
         makeDatabase(vnPath());
         start();
         writeBytes(Folders::userFile("{RPT}.TMP"), "report");
+        QWidget *add = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == u"IDAdd" && window->isVisible())
+                add = window;
+        QVERIFY(add);
+        QTest::keyClick(m_main.get(), Qt::Key_Escape);
+        QVERIFY(!InitAndRun::programEnded());
+        QVERIFY(add->isVisible());
+        // Every other window closed (the help of an earlier run's "what's new" too), Esc on the
+        // main window ends the program.
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window != m_main.get() && window->isVisible())
+                window->close();
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
         QTest::keyClick(m_main.get(), Qt::Key_Escape);
         QVERIFY(InitAndRun::programEnded());
         QVERIFY(!m_main->isVisible());
