@@ -69,8 +69,8 @@ double outerHeight(const QWidget *window)
 
 namespace {
 
-// Where each window was last left, by its name: the top-left corner of its frame when it was
-// hidden (closed, or kept for its next opening).
+// Where each window was last left, by its name and caption: the top-left corner of its frame when
+// it was hidden (closed, or kept for its next opening).
 QHash<QString, QPoint> &leftPlaces()
 {
     static QHash<QString, QPoint> places;
@@ -270,10 +270,17 @@ private:
                window->objectName() != QLatin1String("DAZMain");
     }
 
+    // A window is known by its name and caption: one class of window may show several faces
+    // (the Set Data Path panel and the first-transaction notice), each with a place of its own.
+    static QString placeKey(const QWidget *window)
+    {
+        return window->objectName() + u'\n' + window->windowTitle();
+    }
+
     static void remember(QWidget *window)
     {
         if (keepsPlace(window) && window->testAttribute(Qt::WA_WState_Created))
-            leftPlaces().insert(window->objectName(), window->frameGeometry().topLeft());
+            leftPlaces().insert(placeKey(window), window->frameGeometry().topLeft());
     }
 
     // The place the window was last left at, while no other window of its name is open (a
@@ -282,12 +289,12 @@ private:
     {
         if (!keepsPlace(window))
             return std::nullopt;
-        const auto found = leftPlaces().constFind(window->objectName());
+        const QString key = placeKey(window);
+        const auto found = leftPlaces().constFind(key);
         if (found == leftPlaces().cend())
             return std::nullopt;
         for (const QWidget *other : windows) {
-            if (other != window && placedWindow(other) &&
-                other->objectName() == window->objectName())
+            if (other != window && placedWindow(other) && placeKey(other) == key)
                 return std::nullopt;
         }
         return *found;

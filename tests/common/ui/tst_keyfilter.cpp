@@ -274,8 +274,8 @@ private slots:
             if (!box)
                 return;
             shown = box->text();
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("500.00"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClicks(box, QStringLiteral("500.00"));
+            QTest::keyClick(box, Qt::Key_Return);
         });
         QSignalSpy returns(m_first, &QLineEdit::returnPressed);
         QTest::keyClicks(m_first, QStringLiteral("2x"));

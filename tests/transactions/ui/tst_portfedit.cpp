@@ -126,6 +126,8 @@ private slots:
     void thousandsSeparatorTyped();
     void deleteKey_data();
     void deleteKey();
+    void undoAfterLimit_data();
+    void undoAfterLimit();
 };
 
 void TestPortfEdit::entryRoad_data()
@@ -992,6 +994,47 @@ void TestPortfEdit::deleteKey()
     dao::Recordset memo = TranDb.openSnapshot(
         QStringLiteral("SELECT [Memo] FROM [Portf] WHERE [Tran Type] = 'D' AND [Cash] > 100"));
     QCOMPARE(memo.field(0).toString(), QStringLiteral("july"));
+}
+
+// Undo right after the limit's notice drops the entry row with one press: no question, no
+// second Undo, nothing stored.
+void TestPortfEdit::undoAfterLimit_data()
+{
+    QTest::addColumn<int>("type"); // record-type option: 0 Balance, 1 Deposit
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages");
+    const QString max = QStringLiteral("Maximum Amount entry is 2,147,483,647.00");
+    QTest::newRow("deposit over the limit")
+        << 1 << "3000000000" << QStringList{max, "Positive Amount Required"};
+    QTest::newRow("balance over the limit") << 0 << "3000000000" << QStringList{max};
+    QTest::newRow("deposit past the money range")
+        << 1 << "12345678901234567890" << QStringList{max};
+}
+
+void TestPortfEdit::undoAfterLimit()
+{
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    const QStringList before = StoredRecords::all();
+    w->OptType[type]->click();
+    commit(*w, QStringLiteral("3/5/2025"));
+    QCOMPARE(w->Grid1->Col(), 2);
+    for (const QString &m : messages)
+        expect(m);
+    QTest::keyClicks(w->Text1, typed);
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(Messages::Test::shownTexts(), messages);
+    QVERIFY(w->CmdUnDo->isEnabled());
+    QTest::mouseClick(w->CmdUnDo, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(Messages::Test::shownTexts(), messages);
+    QCOMPARE(w->Grid1->TextMatrix(1, 1), QString());
+    QCOMPARE(w->Grid1->TextMatrix(1, 2), QString());
+    QVERIFY(!w->RecChanged);
+    QCOMPARE(StoredRecords::all(), before);
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestPortfEdit)
