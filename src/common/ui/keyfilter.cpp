@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QValidator>
+#include <utility>
 
 namespace Common {
 
@@ -35,10 +36,17 @@ public:
     }
     ~TypedAhead() override
     {
+        if (m_target)
+            qApp->removeEventFilter(this);
+    }
+
+    // The keys held so far, sent on to the box in the order typed.
+    void giveBack()
+    {
         if (!m_target)
             return;
         qApp->removeEventFilter(this);
-        for (const Held &key : m_held)
+        for (const Held &key : std::exchange(m_held, {}))
             QCoreApplication::postEvent(
                 m_target, new QKeyEvent(QEvent::KeyPress, key.key, key.modifiers, key.text));
     }
@@ -78,6 +86,7 @@ void showRefusal(const QString &message, QWidget *target)
 {
     TypedAhead held(target);
     showMessage(message, MsgIcon::Exclamation);
+    held.giveBack();
 }
 
 // Fires KeyFilter on the box's key presses and checks insertions that arrive without keys
