@@ -92,19 +92,10 @@ void ParseCellAmount(const QString &Text, Currency &Value)
     const QStringView s = trimBlanks(Text);
     if (s.isEmpty())
         return;
-    const qsizetype slashes = s.count(u'/');
-    const qsizetype dots = s.count(u'.');
-    const qsizetype blanks = s.count(u' ');
-    bool refused = slashes > 1 || dots > 1 || blanks > 1 || (slashes > 0 && dots > 0) ||
-                   (blanks > 0 && slashes == 0) || s.front() == u'/';
-    // A fraction or a text with letters has no value here; storing it as 0 would lose the entry
-    // without a word, so it is refused like any other bad text.
-    std::optional<Currency> number;
-    if (!refused) {
-        number = regionalNumber(s);
-        refused = !number;
-    }
-    if (refused) {
+    // A fraction, a text with letters or a misplaced group separator has no value here; storing
+    // it as 0 (or as another number) would lose the entry without a word, so it is refused.
+    const std::optional<Currency> number = regionalNumber(s);
+    if (!number) {
         showMessage(QStringLiteral("Data field entry is invalid."), MsgIcon::Exclamation);
         CellBad = true;
         return;
@@ -210,21 +201,42 @@ std::optional<Currency> decimalToCurrency(QStringView text, QChar decSep)
     return Currency::fromRaw(raw);
 }
 
+std::optional<QString> ungroupedNumber(QStringView text)
+{
+    const QStringView t = trimBlanks(text);
+    if (ThouSep.isNull() || ThouSep == DecSep || !t.contains(ThouSep))
+        return t.toString();
+    const qsizetype sepAt = t.indexOf(DecSep);
+    const qsizetype wholeEnd = sepAt < 0 ? t.size() : sepAt;
+    // After the decimal separator nothing is grouped.
+    if (t.indexOf(ThouSep, wholeEnd) >= 0)
+        return std::nullopt;
+    QString out;
+    out.reserve(t.size());
+    for (qsizetype i = 0; i < wholeEnd; ++i) {
+        if (t[i] != ThouSep) {
+            out += t[i];
+            continue;
+        }
+        if (i == 0 || !isAsciiDigit(t[i - 1]) || i + 3 >= wholeEnd)
+            return std::nullopt;
+        for (qsizetype k = i + 1; k <= i + 3; ++k) {
+            if (!isAsciiDigit(t[k]))
+                return std::nullopt;
+        }
+        if (i + 4 < wholeEnd && t[i + 4] != ThouSep)
+            return std::nullopt;
+    }
+    out += t.mid(wholeEnd);
+    return out;
+}
+
 std::optional<Currency> regionalNumber(QStringView text)
 {
-    QStringView t = trimBlanks(text);
-    const qsizetype sepAt = t.indexOf(DecSep);
-    QString number = (sepAt < 0 ? t : t.left(sepAt)).toString();
-    // Grouping is accepted between digits of the whole part only.
-    if (!ThouSep.isNull() && ThouSep != DecSep) {
-        const auto firstDigit = std::find_if(number.cbegin(), number.cend(), isAsciiDigit);
-        if (std::find(number.cbegin(), firstDigit, ThouSep) != firstDigit)
-            return std::nullopt;
-        number.remove(ThouSep);
-    }
-    if (sepAt >= 0)
-        number += t.mid(sepAt);
-    return decimalToCurrency(number, DecSep);
+    const std::optional<QString> number = ungroupedNumber(text);
+    if (!number)
+        return std::nullopt;
+    return decimalToCurrency(*number, DecSep);
 }
 
 QString HexDigit(const QString &Code)
@@ -366,6 +378,10 @@ KeyVerdict checkKey(char16_t code, int mode)
         return {KeyVerdict::Drop, {}};
 
     const QChar ch(code);
+    // An amount as the program writes it: its grouping is read (or refused) with the amount.
+    if ((mode == KeyPositiveAmount || mode == KeySignedAmount) && !ThouSep.isNull() &&
+        ThouSep != DecSep && ch == ThouSep)
+        return {};
     switch (mode) {
     case KeyPositiveAmount:
         if (ch == u' ' || ch == u'/')

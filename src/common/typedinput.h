@@ -39,15 +39,17 @@ struct KeyVerdict
 };
 
 // The verdict on a character other than Enter, without showing anything. Every box that takes
-// typed numbers or dates uses it (through the key filter of common/ui/keyfilter.h): the
-// thousands separator, for one, is refused in an amount ("Numeric entry required").
+// typed numbers or dates uses it (through the key filter of common/ui/keyfilter.h). An amount
+// box (modes 1 and 6) takes the regional group separator ThouSep, so that an amount can be typed
+// or pasted as the program writes it ("2,500.00"); the reading of the amount drops it where it
+// groups digits (ungroupedNumber). A count box (mode 4) still refuses it.
 KeyVerdict checkKey(char16_t code, int mode);
 
 // --- Amounts ---
 
 // Checks an amount typed into a grid cell. Value is the amount, 0 for an empty text; a text that
-// is not one plain number (fractions and trailing letters included) shows "Data field entry is
-// invalid." and sets CellBad.
+// is not one plain number (fractions, trailing letters and group separators that group no digits
+// included) shows "Data field entry is invalid." and sets CellBad.
 void ParseCellAmount(const QString &Text, Currency &Value);
 // The first number in an amount text, thousands separators removed; 0 when there is none or it
 // does not fit a Currency.
@@ -59,12 +61,19 @@ QString RemoveChar(const QString &Text, QChar Ch);
 // 0 for a null, empty, blank, "-" or non-numeric value, else the value as a double.
 double NzNum(const QVariant &Value);
 
+// The text of a typed number, blanks around it trimmed, with the group separator ThouSep taken
+// out where it groups the digits of the whole part: a digit before it and exactly three digits
+// after it, up to the next separator, DecSep or the end ("2,500.00", "-1,234,567"). Nothing when
+// a separator stands anywhere else ("2,5", ",500", "1,2345", "1.5,00"): taken out, it would
+// make another number of what the user typed. A text without ThouSep comes back trimmed.
+std::optional<QString> ungroupedNumber(QStringView text);
+
 // Exact decimal text to money: an optional sign, digits and at most one decSep, at least one
 // digit; more than four decimals round half to even. Nothing when the text is not such a number
 // or does not fit.
 std::optional<Currency> decimalToCurrency(QStringView text, QChar decSep);
 // The platform's numeric test: a decimal number in the regional format, blanks around it and
-// thousands separators in its whole part accepted.
+// group separators where they group the whole part's digits accepted (ungroupedNumber).
 std::optional<Currency> regionalNumber(QStringView text);
 
 // --- Small value helpers ---

@@ -310,7 +310,7 @@ void SaveNewDb(int &command)
         Messages::show(QStringLiteral("In the next window you must assign a file name to the new "
                                       "database.  The file name must have an extension of "
                                       "'.mdb'.  If this is your only database, you should name "
-                                      "it 'pf.mdb'."),
+                                      "it 'vn.mdb'."),
                        Messages::OkOnly, Messages::Information);
         const std::optional<QString> chosen =
             showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"),

@@ -9,10 +9,11 @@ namespace Transactions {
 
 namespace {
 
-// The text without blanks around it and without thousands separators.
+// The text without blanks around it and without the group separators that group its digits; a
+// separator anywhere else is left in, so that the text reads as no number.
 QString bareNumber(const QString &text)
 {
-    return Common::RemoveChar(text, ThouSep);
+    return Common::ungroupedNumber(text).value_or(text.trimmed());
 }
 
 // An optional sign, digits and at most one DecSep, at least one digit: a plain decimal number of
@@ -71,6 +72,22 @@ bool limitDecimals(QString &text, QChar decSep)
     return changed;
 }
 
+bool overEntryLimit(Currency amount)
+{
+    return amount > MaxEntryAmount || amount < MinEntryAmount;
+}
+
+bool overEntryLimit(const QString &text)
+{
+    const QString bare = bareNumber(text);
+    if (isPlainDecimal(bare)) {
+        const std::optional<Currency> value = Common::decimalToCurrency(bare, DecSep);
+        return !value || overEntryLimit(*value);
+    }
+    const std::optional<double> e = exponentNumber(bare);
+    return e && qAbs(*e) > MaxEntryAmount.toDouble();
+}
+
 bool isNumberText(const QString &text)
 {
     const QString bare = bareNumber(text);
@@ -117,7 +134,7 @@ AmountCommit commitAmount(const QString &text, QChar type)
         return r;
     }
     r.value = *value;
-    if (r.value > MaxEntryAmount || r.value < MinEntryAmount) {
+    if (overEntryLimit(r.value)) {
         r.tooLarge = true;
         r.editorText.clear();
         r.editorEmptied = true;

@@ -10,9 +10,16 @@
 
 namespace Transactions {
 
-// The largest and the smallest amount a record takes.
+// The largest and the smallest amount a record takes, in every window that writes records.
 inline constexpr Currency MaxEntryAmount = Currency::fromRaw(2147483647LL * Currency::Scale);
 inline constexpr Currency MinEntryAmount = Currency::fromRaw(-MaxEntryAmount.raw());
+inline const QString MaxAmountMessage = QStringLiteral("Maximum Amount entry is 2,147,483,647.00");
+
+// Whether an amount lies beyond the limit (2,147,483,647.00 itself passes).
+bool overEntryLimit(Currency amount);
+// Whether a typed text is a number beyond the limit: within the money range or beyond it, in
+// exponent form too. A text that is no number is not over the limit (it is refused otherwise).
+bool overEntryLimit(const QString &text);
 
 // The key filter mode of the editor over a cell: Memo free (0), date 2, tax and the amount of a
 // Fee or Tax 6 (signed), every other cell 1 (positive).
@@ -32,7 +39,7 @@ struct AmountCommit
         Refused, // zero on a record that is not a Balance: "Positive Amount Required"
     };
     Outcome outcome = Blank;
-    bool tooLarge = false; // "Maximum Amount entry is 2,147,483,647.00" comes first
+    bool tooLarge = false; // MaxAmountMessage comes first
     bool editorEmptied = false;
     bool stops = false; // a Written outcome that leaves the editor on the cell
     QString editorText; // the editor's text after the commit

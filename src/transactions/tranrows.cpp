@@ -94,6 +94,37 @@ void readRows(dao::Recordset &rs, std::vector<TranRow> &rows,
     }
 }
 
+qsizetype widestAmountRow(const std::vector<TranRow> &rows, int col, int cols)
+{
+    qsizetype widest = -1;
+    CurrencySum widestSize;
+    bool widestNegative = false;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const TranRow &row = rows[k];
+        const bool balance = row.type == u"B";
+        CurrencySum value;
+        if (col == 2)
+            value = row.amount;
+        else if (balance && col == cols - 2)
+            value = row.tax;
+        else if (balance && col == 3 && cols == 6)
+            value = row.netChange;
+        else
+            continue;
+        if (!value.inRange())
+            continue; // shown as "N/A"
+        const bool negative = value < CurrencySum();
+        const CurrencySum size = negative ? -value : value;
+        if (widest < 0 || size > widestSize ||
+            (size == widestSize && negative && !widestNegative)) {
+            widest = qsizetype(k);
+            widestSize = size;
+            widestNegative = negative;
+        }
+    }
+    return widest;
+}
+
 QString cellText(const TranRow &row, int col, int cols, const QString &datePattern)
 {
     const bool balance = row.type == u"B";

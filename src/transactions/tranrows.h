@@ -43,6 +43,11 @@ unsigned TypeColor(const QString &type);
 void readRows(dao::Recordset &rs, std::vector<TranRow> &rows,
               const std::function<void(qint64)> &progress = {});
 
+// The row whose text in column col (the amount, the net change or the tax) is the widest: the
+// largest amount by size, a negative one before a positive one of the same size (its sign takes
+// room); -1 when no row shows a number there.
+qsizetype widestAmountRow(const std::vector<TranRow> &rows, int col, int cols);
+
 // Text of one cell of a record's row in a grid of `cols` columns (5, or 6 with the net change):
 // type name, date in DateFmt, amount, net change (Balance rows), unrealized tax (Balance rows),
 // memo. datePattern is the Qt pattern of DateFmt.

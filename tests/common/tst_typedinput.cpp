@@ -109,9 +109,38 @@ private slots:
         QTest::newRow("comma decimals, dot grouping") << ","
                                                       << "1.234,5"
                                                       << "1234.5" << false;
+        // A group separator that groups no digits made another number of the text ("12.5" as
+        // 125 where "." groups); only whole groups of three are read.
         QTest::newRow("comma decimals, dot as decimal") << ","
                                                         << "12.5"
-                                                        << "125" << false;
+                                                        << "0" << true;
+        QTest::newRow("comma decimals, two dot groups") << ","
+                                                        << "1.234.567,5"
+                                                        << "1234567.5" << false;
+        QTest::newRow("amount as the program writes it") << "."
+                                                         << "2,500.00"
+                                                         << "2500" << false;
+        QTest::newRow("negative, two groups") << "."
+                                              << "-1,234,567.89"
+                                              << "-1234567.89" << false;
+        QTest::newRow("separator before a group of two") << "."
+                                                         << "2,50"
+                                                         << "0" << true;
+        QTest::newRow("separator before a group of four") << "."
+                                                          << "2,5000.00"
+                                                          << "0" << true;
+        QTest::newRow("separator first") << "."
+                                         << ",500"
+                                         << "0" << true;
+        QTest::newRow("separator after the sign") << "."
+                                                  << "-,500"
+                                                  << "0" << true;
+        QTest::newRow("separator last") << "."
+                                        << "2,"
+                                        << "0" << true;
+        QTest::newRow("separator in the decimals") << "."
+                                                   << "2.500,00"
+                                                   << "0" << true;
         QTest::newRow("comma decimals, two commas") << ","
                                                     << "1,2,3"
                                                     << "0" << true;

@@ -694,6 +694,22 @@ private slots:
         QCOMPARE(NameInfoTbl.recordCount(), 2);
     }
 
+    // The notice before the name is chosen advises the default database's name, the one the
+    // program opens by itself at start-up (it advised 'pf.mdb', which nothing opens).
+    void saveNewDbNoticeNamesTheDefault()
+    {
+        makeNewDb();
+        int command = 0;
+        answer(Messages::Yes, "Save new Database?");
+        answer(Messages::Ok, "In the next window you must assign a file name to the new "
+                             "database.  The file name must have an extension of '.mdb'.  If "
+                             "this is your only database, you should name it 'vn.mdb'.");
+        Dlg::answerCancel();
+        Common::SaveNewDb(command);
+        QCOMPARE(Messages::Test::shown().at(1).icon, Messages::Information);
+        QVERIFY(Common::isNewDbCurrent());
+    }
+
     void saveNewDbFailedCopyAsksAgain()
     {
         makeNewDb();

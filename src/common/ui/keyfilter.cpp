@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QValidator>
+#include <utility>
 
 namespace Common {
 
@@ -18,6 +19,75 @@ namespace Common {
 constexpr int DateBoxLength = 10;
 
 namespace {
+
+// The keys typed on while a refusal's message box is up. A user who types at speed has the
+// following keys on their way when the box opens, and they reach the box, which has no use for
+// them: they were lost without a word, and the text left in the box was a prefix of what was
+// typed, one Enter away from being stored. Held here instead, they go back to the box they
+// were typed into once the message is gone, through its key filter again; the keys that answer
+// the message (Enter, Esc, Space, Tab and shortcuts) stay the message's.
+class TypedAhead : public QObject
+{
+public:
+    explicit TypedAhead(QWidget *target) : m_target(target)
+    {
+        if (m_target)
+            qApp->installEventFilter(this);
+    }
+    ~TypedAhead() override
+    {
+        if (m_target)
+            qApp->removeEventFilter(this);
+    }
+
+    // The keys held so far, sent on to the box in the order typed.
+    void giveBack()
+    {
+        if (!m_target)
+            return;
+        qApp->removeEventFilter(this);
+        for (const Held &key : std::exchange(m_held, {}))
+            QCoreApplication::postEvent(
+                m_target, new QKeyEvent(QEvent::KeyPress, key.key, key.modifiers, key.text));
+    }
+    TypedAhead(const TypedAhead &) = delete;
+    TypedAhead &operator=(const TypedAhead &) = delete;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || !m_target)
+            return false;
+        const auto *window = static_cast<QWidget *>(watched)->window();
+        if (window == m_target->window())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        const bool shortcut =
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (shortcut || text.isEmpty() || !text.front().isPrint() || text.front().isSpace())
+            return false;
+        m_held.append({key->key(), key->modifiers(), text});
+        return true;
+    }
+
+private:
+    struct Held
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    QPointer<QWidget> m_target;
+    QList<Held> m_held;
+};
+
+// A refused key's message, the keys typed on meanwhile held for the box that refused it.
+void showRefusal(const QString &message, QWidget *target)
+{
+    TypedAhead held(target);
+    showMessage(message, MsgIcon::Exclamation);
+    held.giveBack();
+}
 
 // Fires KeyFilter on the box's key presses and checks insertions that arrive without keys
 // (paste, drop, input method) through the validator hook, which sees every change of the text.
@@ -114,7 +184,7 @@ public:
                     QMetaObject::invokeMethod(
                         self, EventGuard::guarded([self, message = verdict.message] {
                             self->m_messagePending = false;
-                            showMessage(message, MsgIcon::Exclamation);
+                            showRefusal(message, self->m_edit);
                         }),
                         Qt::QueuedConnection);
                 }
@@ -162,7 +232,7 @@ void KeyFilter(char16_t &KeyAscii, int Mode)
     }
     const KeyVerdict verdict = checkKey(KeyAscii, Mode);
     if (verdict.kind == KeyVerdict::Refuse)
-        showMessage(verdict.message, MsgIcon::Exclamation);
+        showRefusal(verdict.message, QApplication::focusWidget());
     if (verdict.kind != KeyVerdict::Pass)
         KeyAscii = 0;
 }

@@ -10,6 +10,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 namespace WindowPlace {
@@ -66,6 +68,14 @@ double outerHeight(const QWidget *window)
 }
 
 namespace {
+
+// Where each window was last left, by its name and caption: the top-left corner of its frame when
+// it was hidden (closed, or kept for its next opening).
+QHash<QString, QPoint> &leftPlaces()
+{
+    static QHash<QString, QPoint> places;
+    return places;
+}
 
 int coveredCount(const QRect &frame, const QList<QRect> &buttons)
 {
@@ -187,7 +197,9 @@ protected:
         if (!watched->isWidgetType())
             return false;
         auto *window = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Show) {
+        if (event->type() == QEvent::Hide) {
+            remember(window);
+        } else if (event->type() == QEvent::Show) {
             place(window);
             if (placedWindow(window)) {
                 window->setProperty(Settling, true);
@@ -248,6 +260,46 @@ private:
             moveFrame(window, kept.topLeft());
     }
 
+    // A window of its own name, beside others and not modal, that takes its place from the user.
+    static bool keepsPlace(const QWidget *window)
+    {
+        const Qt::WindowType type = window->windowType();
+        return window->isWindow() && (type == Qt::Window || type == Qt::Dialog) &&
+               !window->isModal() && window->windowModality() == Qt::NonModal &&
+               !window->objectName().isEmpty() && !window->property(OwnPlace).toBool() &&
+               window->objectName() != QLatin1String("DAZMain");
+    }
+
+    // A window is known by its name and caption: one class of window may show several faces
+    // (the Set Data Path panel and the first-transaction notice), each with a place of its own.
+    static QString placeKey(const QWidget *window)
+    {
+        return window->objectName() + u'\n' + window->windowTitle();
+    }
+
+    static void remember(QWidget *window)
+    {
+        if (keepsPlace(window) && window->testAttribute(Qt::WA_WState_Created))
+            leftPlaces().insert(placeKey(window), window->frameGeometry().topLeft());
+    }
+
+    // The place the window was last left at, while no other window of its name is open (a
+    // second report window cascades from the first instead).
+    static std::optional<QPoint> leftPlace(const QWidget *window, const QWidgetList &windows)
+    {
+        if (!keepsPlace(window))
+            return std::nullopt;
+        const QString key = placeKey(window);
+        const auto found = leftPlaces().constFind(key);
+        if (found == leftPlaces().cend())
+            return std::nullopt;
+        for (const QWidget *other : windows) {
+            if (other != window && placedWindow(other) && placeKey(other) == key)
+                return std::nullopt;
+        }
+        return *found;
+    }
+
     static void place(QWidget *window)
     {
         if (!placedWindow(window))
@@ -287,6 +339,14 @@ private:
                 frame = centred(frame.size(), owner->frameGeometry(), available);
                 moveFrame(window, frame.topLeft());
             }
+            return;
+        }
+        // Where the user last left it, every time: the rules below would put it somewhere else
+        // with each set of other windows open (the transaction window opened at five places in
+        // one run, and records went into the portfolio of another window).
+        if (const std::optional<QPoint> left = leftPlace(window, windows)) {
+            frame.moveTopLeft(*left);
+            moveFrame(window, settled(frame, available, {}, {}, 0).topLeft());
             return;
         }
         QList<QRect> buttons;
@@ -410,6 +470,11 @@ QRect centred(const QSize &frame, const QRect &owner, const QRect &screen)
     QRect f(QPoint(), frame);
     f.moveCenter(owner.center());
     return onScreen(f, screen);
+}
+
+void forgetPlaces()
+{
+    leftPlaces().clear();
 }
 
 void keepButtonsClear()

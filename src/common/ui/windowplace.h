@@ -43,9 +43,13 @@ QRect centred(const QSize &frame, const QRect &owner, const QRect &screen);
 
 // From now on every window the program shows beside others (not a modal box, not a pop-up) is
 // placed by settled() and moved by clearOfButtons() off the push buttons, lists and grids of the
-// windows open at that moment, and every dialog with an owner is centred on it (centred()). The
-// program calls it once at start-up.
+// windows open at that moment, and every dialog with an owner is centred on it (centred()). A
+// window that has been open before in the run (known by its object name and caption; the main
+// window places itself) opens where it was last left instead, kept on the screen, while no other
+// window of its name is open. The program calls it once at start-up.
 void keepButtonsClear();
+// Forgets where the windows were left (tests that place windows anew).
+void forgetPlaces();
 // A window with one place of its own (the help, docked at the screen's right edge): the rule
 // above leaves it where it puts itself, modal or not, and only keeps it on the screen.
 void placesItself(QWidget *window);

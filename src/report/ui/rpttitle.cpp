@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStorageInfo>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -155,15 +156,17 @@ void RptTitle::buildEditor()
     TxtTitle->installEventFilter(this);
     CmdOK->setDefault(true);
     connect(CmdOK, &QPushButton::clicked, this, EventGuard::guarded([this] { saveTitles(); }));
-    const int lineHeight = QFontMetrics(font).lineSpacing();
-    const int rows = int(TitleStore::linesOf(TxtTitle->toPlainText()).size());
-    const int textHeight = std::max(1000 / 15, rows * lineHeight + 2 * Gap);
     QWidget *main = mainWindow();
     const int width = main ? main->width() : 640;
-    // Opened from Report Setup the form keeps its design height.
-    const int height =
-        m_face == Face::Editor ? CmdOK->sizeHint().height() + 3 * Gap + textHeight : 6150 / 15;
-    resize(width, height);
+    // One size whichever window opens it (the Listings menu or Report Setup): every title line
+    // in sight with one to spare, beside the scroll bar the box always shows, and at least 1000
+    // twips of text; no taller than the screen leaves below the form's top.
+    const int scrollBar = TxtTitle->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int textHeight =
+        std::max(1000 / 15, wholeTextHeight(TxtTitle, width - 2 * Gap - scrollBar));
+    const int most = screenRect(this).bottom() - y() - 2 * Gap;
+    resize(width,
+           std::max(1000 / 15, std::min(most, CmdOK->sizeHint().height() + 3 * Gap + textHeight)));
 }
 
 void RptTitle::SetDataPath()

@@ -18,6 +18,7 @@
 #include "platform/eventguard.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
+#include "transactions/cellcommit.h"
 #include "transactions/ui/portf.h"
 
 #include <QCloseEvent>
@@ -442,6 +443,14 @@ void MultEnt::CmdOK_Click()
                        Messages::Exclamation);
         TxtAmt->clear();
         TxtAmt->setFocus();
+        return;
+    }
+    // The one limit of every window that writes records (a text past the money range read as
+    // 0 would have made records of nothing).
+    if (Transactions::overEntryLimit(TxtAmt->text())) {
+        Messages::show(Transactions::MaxAmountMessage, Messages::OkOnly, Messages::Information);
+        TxtAmt->setFocus();
+        TxtAmt->selectAll();
         return;
     }
     MonAnchor = 0;

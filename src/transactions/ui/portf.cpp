@@ -859,6 +859,7 @@ void Portf::GridLoad()
     OptType[typeInd]->setChecked(true);
     OptPf[pfInd]->setChecked(true);
     InSetup = false;
+    fitAmountColumns();
 }
 
 void Portf::loadFailed(const QString &description)
@@ -1012,6 +1013,53 @@ void Portf::LastColFill()
     } else {
         Grid1->setColWidth(4, qRound(Grid1->Width() - used - 6 * px()));
     }
+}
+
+// An amount column as wide as its widest amount ("5,000,000,000.00", "-750,000,001,234.00"), so
+// no amount is cut: the width comes from the Memo column, as far as that keeps room for its
+// heading, and then from the window, which widens as far as the screen allows.
+void Portf::fitAmountColumns()
+{
+    const int cols = Grid1->Cols();
+    QList<int> needed;
+    for (int c = 2; c < cols - 1; ++c) {
+        const qsizetype k = Transactions::widestAmountRow(m_rows, c, cols);
+        needed.append(k < 0 ? 0
+                            : sampleWidth(cellText(int(k) + 2, c) + QStringLiteral("W"), Grid1));
+    }
+    widenAmountColumns(needed);
+}
+
+// needed: the width each column from the Amount column to the one before the Memo needs (0: any).
+void Portf::widenAmountColumns(const QList<int> &needed)
+{
+    const int cols = Grid1->Cols();
+    const int last = cols - 1;
+    bool widened = false;
+    for (int c = 2; c < last && c - 2 < needed.size(); ++c) {
+        const int has = Grid1->ColWidth(c);
+        if (needed.at(c - 2) <= has)
+            continue;
+        Grid1->setColWidth(c, needed.at(c - 2));
+        Grid1->setColWidth(last, Grid1->ColWidth(last) - (needed.at(c - 2) - has));
+        widened = true;
+    }
+    if (!widened)
+        return;
+    ColW2 = Grid1->ColWidth(2);
+    ColW3 = Grid1->ColWidth(3);
+    if (cols == 6)
+        ColW4 = Grid1->ColWidth(4);
+    const int memoRoom = sampleWidth(Grid1->TextMatrix(0, last) + QStringLiteral("WWWWWW"), Grid1);
+    const int missing = memoRoom - Grid1->ColWidth(last);
+    if (missing > 0) {
+        Grid1->setColWidth(last, memoRoom);
+        Common::SaveColProportions(this);
+        // The resize lays the grid out anew by the shares just saved.
+        setFormWidth(std::min(formWidth(this) + missing, ScreenW));
+    }
+    Common::SaveColProportions(this);
+    Common::GridScrollFit(Grid1, true);
 }
 
 void Portf::GridSetup()

@@ -196,6 +196,8 @@ private:
     void loadFailed(const QString &description);
     void MinWidLayout();
     void LastColFill();
+    void fitAmountColumns();
+    void widenAmountColumns(const QList<int> &needed);
     int sampleWidth(const QString &text, QWidget *font);
     int rightEdgeR() const;
     void setFormWidth(int twips);

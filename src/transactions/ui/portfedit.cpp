@@ -544,6 +544,12 @@ void Portf::backToEntryRow(int col)
 void Portf::setRowCell(int row, int col, const QString &text)
 {
     Grid1->setTextMatrix(row, col, text);
+    // A committed amount wider than its column widens it, as a loaded one does.
+    if (col >= 2 && col < Grid1->Cols() - 1 && !text.trimmed().isEmpty()) {
+        QList<int> needed(Grid1->Cols() - 3, 0);
+        needed[col - 2] = sampleWidth(text + QStringLiteral("W"), Grid1);
+        widenAmountColumns(needed);
+    }
     // A stored row's cell keeps its type colour once it holds its own text.
     if (row >= 2) {
         const int color = cellColor(row, col);
@@ -580,6 +586,12 @@ bool Portf::DataEntry(int KeyCode, bool moveOn)
     const int memoCol = cols - 1;
     try {
         if (c == 2 || c == taxCol) {
+            // A group separator that groups no digits ("2,5") leaves no amount the user meant:
+            // told, rather than the edit dropped without a word or read as another number.
+            if (!Common::ungroupedNumber(text)) {
+                refuse(QStringLiteral("Invalid Entry"));
+                return false;
+            }
             if (c == taxCol && Common::ParseAmount(text).isZero())
                 text = QStringLiteral("0");
             if (!text.trimmed().isEmpty() && !Transactions::isNumberText(text))
@@ -603,8 +615,8 @@ bool Portf::DataEntry(int KeyCode, bool moveOn)
                 return false;
             }
             if (amount.tooLarge)
-                Messages::show(QStringLiteral("Maximum Amount entry is 2,147,483,647.00"),
-                               Messages::OkOnly, Messages::Information);
+                Messages::show(Transactions::MaxAmountMessage, Messages::OkOnly,
+                               Messages::Information);
             if (amount.stops)
                 return false;
             if (amount.outcome == Transactions::AmountCommit::Refused) {

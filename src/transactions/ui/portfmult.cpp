@@ -1062,9 +1062,15 @@ void PortfMult::ChkCol()
     try {
         CellBad = false;
         if (c == 3) {
-            QString text = Text1->text();
-            if (!ThouSep.isNull())
-                text.remove(ThouSep);
+            const QString text = Text1->text();
+            // The one limit of every window that writes records: refused here, the typed text
+            // stays in the editor for the user to correct.
+            if (Transactions::overEntryLimit(text)) {
+                Messages::show(Transactions::MaxAmountMessage, Messages::OkOnly,
+                               Messages::Information);
+                CellBad = true;
+                return;
+            }
             Currency value;
             Common::ParseCellAmount(text, value);
             const QString shown =

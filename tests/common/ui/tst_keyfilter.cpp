@@ -3,11 +3,13 @@
 #include "common/ui/keyfilter.h"
 #include "platform/messages.h"
 #include "support/testenv.h"
+#include "support/ui/modalwait.h"
 #include "support/ui/windowtest.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -207,6 +209,81 @@ private slots:
         QTest::keyClicks(m_first, "1");
         QCOMPARE(m_first->text(), QStringLiteral("1"));
         QCOMPARE(shownWarnings(), messages);
+    }
+
+    // An amount typed or pasted as the program writes it keeps its group separators (the
+    // reading of the amount drops them where they group digits); a count box refuses them.
+    void groupSeparator_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QChar>("decSep");
+        QTest::addColumn<QChar>("thouSep");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("positive amount") << 1 << QChar(u'.') << QChar(u',') << "2,500.00"
+                                         << "2,500.00" << QStringList{};
+        QTest::newRow("signed amount, comma decimals")
+            << 6 << QChar(u',') << QChar(u'.') << "-1.234,5"
+            << "-1.234,5" << QStringList{};
+        QTest::newRow("positive amount, blank grouping")
+            << 1 << QChar(u',') << QChar(u' ') << "2 500,00"
+            << "2 500,00" << QStringList{};
+        QTest::newRow("whole number refuses it") << 4 << QChar(u'.') << QChar(u',') << "2,500"
+                                                 << "2500" << QStringList{numeric};
+        QTest::newRow("other characters still refused")
+            << 1 << QChar(u',') << QChar(u'.') << "2.500,5;"
+            << "2.500,5" << QStringList{numeric};
+    }
+    void groupSeparator()
+    {
+        QFETCH(int, mode);
+        QFETCH(QChar, decSep);
+        QFETCH(QChar, thouSep);
+        QFETCH(QString, typed);
+        QFETCH(QString, text);
+        QFETCH(QStringList, messages);
+        DecSep = decSep;
+        ThouSep = thouSep;
+        makeWindow(mode);
+        expectMessages(messages);
+        QTest::keyClicks(m_first, typed);
+        QCOMPARE(m_first->text(), text);
+        QCOMPARE(shownWarnings(), messages);
+
+        // Pasted, the same text is taken whole or refused whole.
+        m_first->clear();
+        QApplication::clipboard()->setText(typed);
+        expectMessages(messages);
+        QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_first->text(), messages.isEmpty() ? text : QString());
+        QCOMPARE(shownWarnings(), messages + messages);
+    }
+
+    // Keys typed on while a refused key's message is up reach the message box, which has no
+    // use for them; they go back to the box that refused the key once the message is gone, so
+    // that what the box holds is not a prefix of what was typed. The Enter typed with them
+    // answers the message and stores nothing.
+    void keysTypedOnDuringRefusal()
+    {
+        makeWindow(Common::KeyPositiveAmount);
+        Messages::Test::end();
+        QString shown;
+        ModalWait::whenShown<QMessageBox>([&shown](QMessageBox *box) {
+            if (!box)
+                return;
+            shown = box->text();
+            QTest::keyClicks(box, QStringLiteral("500.00"));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QSignalSpy returns(m_first, &QLineEdit::returnPressed);
+        QTest::keyClicks(m_first, QStringLiteral("2x"));
+        Messages::Test::begin();
+        QCOMPARE(shown, numeric);
+        QTRY_COMPARE(m_first->text(), QStringLiteral("2500.00"));
+        QCOMPARE(returns.count(), 0);
+        QCOMPARE(QApplication::focusWidget(), m_first);
     }
 
     void enterMovesToNextBox()

@@ -29,6 +29,7 @@ private slots:
     void centred_data();
     void centred();
     void shownWindowSettles();
+    void reopensWhereLeft();
     void dialogsStandAlike();
     void grownAfterShowing();
     void unframedWindowKeepsItsPlace();
@@ -291,6 +292,47 @@ void TestWindowPlace::shownWindowSettles()
     QVERIFY(QTest::qWaitForWindowExposed(&low));
     QVERIFY2(screen.contains(low.frameGeometry()),
              qPrintable(QStringLiteral("%1,%2").arg(low.x()).arg(low.y())));
+}
+
+// A window opens where the user last left it, every time, whichever windows are open meanwhile
+// and wherever its opener puts it before it shows (the transaction window opened at five places
+// in one run); a second window of its name while it is open cascades from it instead.
+void TestWindowPlace::reopensWhereLeft()
+{
+    WindowPlace::keepButtonsClear();
+    WindowPlace::forgetPlaces();
+    QWidget window;
+    window.setObjectName(QStringLiteral("Portf"));
+    window.setGeometry(40, 40, 300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The user moves it, then closes it.
+    WindowPlace::moveFrame(&window, QPoint(420, 330));
+    QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(420, 330));
+    window.hide();
+
+    QWidget other;
+    other.setGeometry(0, 0, 360, 260);
+    auto *button = new QPushButton(QStringLiteral("Save"), &other);
+    button->setGeometry(60, 60, 100, 30);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    for (int opening = 0; opening < 3; ++opening) {
+        // Its opener puts it where the design has it, over the other window's button.
+        window.move(40, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.frameGeometry().topLeft(), QPoint(420, 330));
+        window.hide();
+    }
+
+    window.show();
+    QWidget second;
+    second.setObjectName(QStringLiteral("Portf"));
+    second.setGeometry(window.geometry());
+    second.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&second));
+    QVERIFY(second.frameGeometry().topLeft() != window.frameGeometry().topLeft());
 }
 
 // With the main window's banner shown, a dialog nobody placed (a message box, a file or print

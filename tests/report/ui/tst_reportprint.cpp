@@ -729,8 +729,43 @@ private slots:
         FuncMode = Mode::DAZ;
         RptTitle form(RptTitle::Face::SetupEditor, nullptr);
         QVERIFY(form.isEditor());
-        QCOMPARE(form.height(), 6150 / 15);
         QCOMPARE(FuncMode.text(), Mode::DAZ.toString());
+    }
+
+    // The editor opens at one size whichever window opens it (the Listings menu, Report Setup),
+    // and that size shows every title line: no scroll range over the lines stored (from the
+    // Listings it opened three lines high with a scroll bar, from Report Setup 410 pixels high).
+    void editorSize_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("none") << 0;
+        QTest::newRow("three") << 3;
+        QTest::newRow("eight") << 8;
+    }
+    void editorSize()
+    {
+        QFETCH(int, lines);
+        DbFixture db;
+        QStringList text;
+        for (int i = 1; i <= lines; ++i)
+            text << QStringLiteral("Example Family Office, line %1").arg(i);
+        if (lines > 0)
+            QVERIFY(TitleStore::save(text.join(u'\n'), nullptr));
+        QList<QSize> sizes;
+        for (bool fromSetup : {false, true}) {
+            int scrollRange = -1;
+            ModalWait::whenShown<RptTitle>([&](RptTitle *form) {
+                if (!form)
+                    return;
+                sizes.append(form->size());
+                scrollRange = form->TxtTitle->verticalScrollBar()->maximum();
+                form->close();
+            });
+            RptTitle::editTitles(nullptr, fromSetup);
+            QCOMPARE(scrollRange, 0);
+        }
+        QCOMPARE(sizes.size(), 2);
+        QCOMPARE(sizes.at(0), sizes.at(1));
     }
 
     // --- the Set Data Path panel and the notices ---------------------------------------------

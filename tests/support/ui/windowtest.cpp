@@ -1,5 +1,6 @@
 #include "support/ui/windowtest.h"
 
+#include "common/ui/windowplace.h"
 #include "support/allstate.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
@@ -15,6 +16,7 @@ void initProgram()
 void initTest()
 {
     resetAllState();
+    WindowPlace::forgetPlaces();
     TestEnv::freshSettings();
 }
 

@@ -207,6 +207,12 @@ private slots:
         // A text that is no number is cleared on leaving the box.
         leaveBox(w->TxtAmt, QStringLiteral("1.2.3"));
         QCOMPARE(w->TxtAmt->text(), QString());
+        // An amount typed as the program writes it keeps its group separators.
+        ThouSep = u',';
+        QTest::keyClicks(w->TxtAmt, QStringLiteral("2,500.00"));
+        QCOMPARE(w->TxtAmt->text(), QStringLiteral("2,500.00"));
+        leaveBox(w->TxtAmt, QStringLiteral("2,500.00"));
+        QCOMPARE(w->TxtAmt->text(), QStringLiteral("2,500.00"));
     }
 
     void typeChoice()
@@ -328,6 +334,20 @@ private slots:
             << QStringList{"Create Balance records with Zero Amount?",
                            "Create approximately 4 Balance records for A?"}
             << true << qint64(4);
+        // The limit of every record: before, OK asked to write these records (and past the
+        // money range, records of 0).
+        const QStringList max{"Maximum Amount entry is 2,147,483,647.00"};
+        QTest::newRow("over the limit") << "Deposit"
+                                        << "3,000,000,000.00"
+                                        << "01/31/2024" << max << false << qint64(0);
+        QTest::newRow("past the money range") << "Balance"
+                                              << "12345678901234567890"
+                                              << "01/31/2024" << max << false << qint64(0);
+        QTest::newRow("grouped as the program writes it")
+            << "Deposit"
+            << "2,147,483,647.00"
+            << "01/31/2024" << QStringList{"Create approximately 4 Deposit records for A?"} << true
+            << qint64(4);
         // 01/31, 02/29, 03/31 and 04/30 2024: four month ends.
         QTest::newRow("Tax of -50")
             << "Tax"
@@ -343,6 +363,7 @@ private slots:
         QFETCH(QStringList, boxes);
         QFETCH(bool, lastYes);
         QFETCH(qint64, written);
+        ThouSep = u',';
         DbFixture db;
         db.addPortfolio("A");
         CurPfID = QStringLiteral("A  ");

@@ -94,6 +94,8 @@ private slots:
     void apostropheId();
     void failedLoad();
     void sumsPastTheRange();
+    void wideAmountsWhole_data();
+    void wideAmountsWhole();
     void pickerHighlight();
 };
 
@@ -487,6 +489,68 @@ void TestPortf::sumsPastTheRange()
     QCOMPARE(column(*w, 3),
              (QStringList{"-599,999,999,999,000.00", "", "", "", "600,000,000,000,000.00"}));
     QCOMPARE(column(*w, 4), (QStringList{" ", "", "", "", "N/A"}));
+}
+
+// Large amounts are shown whole: the Amount, Bal Net Change and Unrealized Tax columns are as
+// wide as their widest text when the grid loads ("5,000,000,0..." and "750,000,001,23..." were
+// cut), and a committed amount wider than its column widens it; the Memo column gives the room
+// first, then the window.
+void TestPortf::wideAmountsWhole_data()
+{
+    QTest::addColumn<bool>("netChange");
+    QTest::addColumn<QString>("typed"); // a Balance amount committed in the entry row, "" none
+    QTest::newRow("loaded") << false << "";
+    QTest::newRow("loaded, with the net change") << true << "";
+    QTest::newRow("typed into the entry row") << false << "2147483647";
+}
+
+void TestPortf::wideAmountsWhole()
+{
+    QFETCH(bool, netChange);
+    QFETCH(QString, typed);
+    DecSep = u'.';
+    ThouSep = u',';
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("A"));
+    if (typed.isEmpty()) {
+        db.addTran("A", "2024-01-31", "B", "5000000000", "-1234567890123");
+        db.addTran("A", "2024-02-15", "D", "750000001234");
+        db.addTran("A", "2024-03-31", "B", "750000001234.5");
+    } else {
+        db.addTran("A", "2024-01-31", "B", "100");
+    }
+    Settings::saveSetting(QStringLiteral("BalDif"), netChange ? "1" : "0");
+    auto w = openWindow();
+    const int cols = w->Grid1->Cols();
+    QCOMPARE(cols, netChange ? 6 : 5);
+    if (!typed.isEmpty()) {
+        w->OptType[0]->click();
+        w->Text1->setText(QStringLiteral("3/5/2025"));
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        w->Text1->setText(typed);
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QCOMPARE(w->Grid1->TextMatrix(1, 2), QStringLiteral("2,147,483,647.00"));
+    }
+    const QFontMetrics fm(w->Grid1->font());
+    int shown = 0;
+    for (int r = 1; r < w->Grid1->Rows(); ++r) {
+        for (int c = 2; c < cols - 1; ++c) {
+            const QString text = w->Grid1->TextMatrix(r, c).trimmed();
+            if (text.isEmpty())
+                continue;
+            ++shown;
+            QVERIFY2(fm.horizontalAdvance(text) < w->Grid1->columnWidth(c),
+                     qPrintable(QStringLiteral("row %1 col %2: \"%3\" %4 pixels in %5")
+                                    .arg(r)
+                                    .arg(c)
+                                    .arg(text)
+                                    .arg(fm.horizontalAdvance(text))
+                                    .arg(w->Grid1->columnWidth(c))));
+        }
+    }
+    QVERIFY(shown >= 2);
+    // The window stays on the screen.
+    QVERIFY(w->frameGeometry().right() <= w->screen()->availableGeometry().right() + 1);
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestPortf)

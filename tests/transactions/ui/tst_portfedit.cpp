@@ -126,6 +126,8 @@ private slots:
     void thousandsSeparatorTyped();
     void deleteKey_data();
     void deleteKey();
+    void undoAfterLimit_data();
+    void undoAfterLimit();
 };
 
 void TestPortfEdit::entryRoad_data()
@@ -886,19 +888,31 @@ void TestPortfEdit::saveWhileTyping()
 
 // The thousands separator typed into an amount is refused with the key filter's message at the
 // key, as in the multi-portfolio window; the digits typed around it make the amount.
+// An amount typed as the window writes it ("2,500.00") is taken with its group separators and
+// stored as that amount; a separator that groups no digits is refused with a word, never read
+// as another number nor left for the next Enter to store a prefix of.
 void TestPortfEdit::thousandsSeparatorTyped_data()
 {
     QTest::addColumn<QChar>("decSep");
     QTest::addColumn<QChar>("thouSep");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QString>("cell");
-    QTest::newRow("decimal point") << QChar(u'.') << QChar(u',') << "1,000.5"
-                                   << "1000.5"
-                                   << "1,000.50";
-    QTest::newRow("decimal comma") << QChar(u',') << QChar(u'.') << "1.000,5"
-                                   << "1000,5"
-                                   << "1.000,50";
+    const QStringList none;
+    QTest::newRow("decimal point") << QChar(u'.') << QChar(u',') << "1,000.5" << none << "1,000.50";
+    QTest::newRow("as the window writes it")
+        << QChar(u'.') << QChar(u',') << "2,500.00" << none << "2,500.00";
+    QTest::newRow("two groups") << QChar(u'.') << QChar(u',') << "1,234,567" << none
+                                << "1,234,567.00";
+    QTest::newRow("decimal comma") << QChar(u',') << QChar(u'.') << "1.000,5" << none << "1.000,50";
+    QTest::newRow("group of two") << QChar(u'.') << QChar(u',') << "2,50"
+                                  << QStringList{"Invalid Entry"} << "";
+    QTest::newRow("decimal comma, point as decimals")
+        << QChar(u',') << QChar(u'.') << "12.5" << QStringList{"Invalid Entry"} << "";
+    QTest::newRow("over the limit, grouped")
+        << QChar(u'.') << QChar(u',') << "3,000,000,000.00"
+        << QStringList{"Maximum Amount entry is 2,147,483,647.00", "Positive Amount Required"}
+        << "";
 }
 
 void TestPortfEdit::thousandsSeparatorTyped()
@@ -906,7 +920,7 @@ void TestPortfEdit::thousandsSeparatorTyped()
     QFETCH(QChar, decSep);
     QFETCH(QChar, thouSep);
     QFETCH(QString, typed);
-    QFETCH(QString, kept);
+    QFETCH(QStringList, messages);
     QFETCH(QString, cell);
     DecSep = decSep;
     ThouSep = thouSep;
@@ -916,11 +930,19 @@ void TestPortfEdit::thousandsSeparatorTyped()
     QTest::keyClicks(w->Text1, QStringLiteral("08/31/2024"));
     QTest::keyClick(w->Text1, Qt::Key_Return);
     QCOMPARE(w->Grid1->Col(), 2);
-    expect(QStringLiteral("Numeric entry required"));
     QTest::keyClicks(w->Text1, typed);
-    QCOMPARE(w->Text1->text(), kept);
+    QCOMPARE(w->Text1->text(), typed);
+    QVERIFY(Messages::Test::shown().isEmpty());
+    for (const QString &m : messages)
+        expect(m);
     QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(Messages::Test::shownTexts(), messages);
     QCOMPARE(w->Grid1->TextMatrix(1, 2), cell);
+    if (messages == QStringList{"Invalid Entry"}) {
+        // Refused, the typed text stays in the editor on its cell for the user to correct.
+        QCOMPARE(w->Grid1->Col(), 2);
+        QCOMPARE(w->Text1->text(), typed);
+    }
 }
 
 // The Delete key in a clicked cell is the editor's own: it erases the selected text and asks
@@ -972,6 +994,47 @@ void TestPortfEdit::deleteKey()
     dao::Recordset memo = TranDb.openSnapshot(
         QStringLiteral("SELECT [Memo] FROM [Portf] WHERE [Tran Type] = 'D' AND [Cash] > 100"));
     QCOMPARE(memo.field(0).toString(), QStringLiteral("july"));
+}
+
+// Undo right after the limit's notice drops the entry row with one press: no question, no
+// second Undo, nothing stored.
+void TestPortfEdit::undoAfterLimit_data()
+{
+    QTest::addColumn<int>("type"); // record-type option: 0 Balance, 1 Deposit
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("messages");
+    const QString max = QStringLiteral("Maximum Amount entry is 2,147,483,647.00");
+    QTest::newRow("deposit over the limit")
+        << 1 << "3000000000" << QStringList{max, "Positive Amount Required"};
+    QTest::newRow("balance over the limit") << 0 << "3000000000" << QStringList{max};
+    QTest::newRow("deposit past the money range")
+        << 1 << "12345678901234567890" << QStringList{max};
+}
+
+void TestPortfEdit::undoAfterLimit()
+{
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, messages);
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    const QStringList before = StoredRecords::all();
+    w->OptType[type]->click();
+    commit(*w, QStringLiteral("3/5/2025"));
+    QCOMPARE(w->Grid1->Col(), 2);
+    for (const QString &m : messages)
+        expect(m);
+    QTest::keyClicks(w->Text1, typed);
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(Messages::Test::shownTexts(), messages);
+    QVERIFY(w->CmdUnDo->isEnabled());
+    QTest::mouseClick(w->CmdUnDo, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(Messages::Test::shownTexts(), messages);
+    QCOMPARE(w->Grid1->TextMatrix(1, 1), QString());
+    QCOMPARE(w->Grid1->TextMatrix(1, 2), QString());
+    QVERIFY(!w->RecChanged);
+    QCOMPARE(StoredRecords::all(), before);
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestPortfEdit)

@@ -867,45 +867,90 @@ void TestPortfMult::refusedAmountKept()
     QCOMPARE(StoredRecords::all().filter(QStringLiteral("'P2 '")), QStringList{stored});
 }
 
-// The thousands separator typed into an amount is refused with the key filter's message at the
-// key, as in the single-portfolio window; the digits typed around it make the amount.
+// An amount typed as the window writes it is taken with its group separators, as in the
+// single-portfolio window; a separator that groups no digits is refused with the check's word.
+// The limit of every record is this window's too: a Balance over it is refused with the message
+// of the single-portfolio window, and the typed text stays in the editor, whether the cell is
+// left by Enter or the window is closed (as a main-window command closes it).
 void TestPortfMult::thousandsSeparatorTyped_data()
 {
     QTest::addColumn<QChar>("decSep");
     QTest::addColumn<QChar>("thouSep");
+    QTest::addColumn<int>("type"); // the type option: 0 Balance, 1 Deposit
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("kept");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("decimal point") << QChar(u'.') << QChar(u',') << "1,000.5"
-                                   << "1000.5"
+    QTest::addColumn<QString>("way"); // "Enter" or "close"
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("stored"); // "" nothing
+    const QString max = QStringLiteral("Maximum Amount entry is 2,147,483,647.00");
+    QTest::newRow("decimal point") << QChar(u'.') << QChar(u',') << 1 << "1,000.5"
+                                   << "Enter"
+                                   << ""
                                    << "'P2 ' D 2024-08-31 1000.5 0 others=0 ''";
-    QTest::newRow("decimal comma") << QChar(u',') << QChar(u'.') << "1.000,5"
-                                   << "1000,5"
+    QTest::newRow("decimal comma") << QChar(u',') << QChar(u'.') << 1 << "1.000,5"
+                                   << "Enter"
+                                   << ""
                                    << "'P2 ' D 2024-08-31 1000.5 0 others=0 ''";
+    QTest::newRow("as the window writes it") << QChar(u'.') << QChar(u',') << 0 << "2,500.00"
+                                             << "Enter"
+                                             << ""
+                                             << "'P2 ' B 2024-08-31 2500 0 others=0 ''";
+    QTest::newRow("group of two") << QChar(u'.') << QChar(u',') << 1 << "2,50"
+                                  << "Enter"
+                                  << "Data field entry is invalid."
+                                  << "";
+    QTest::newRow("maximum") << QChar(u'.') << QChar(u',') << 0 << "2,147,483,647.00"
+                             << "Enter"
+                             << ""
+                             << "'P2 ' B 2024-08-31 2147483647 0 others=0 ''";
+    QTest::newRow("balance over the limit, Enter")
+        << QChar(u'.') << QChar(u',') << 0 << "3,000,000,000.00"
+        << "Enter" << max << "";
+    QTest::newRow("balance over the limit, closed")
+        << QChar(u'.') << QChar(u',') << 0 << "3000000000"
+        << "close" << max << "";
+    QTest::newRow("past the money range")
+        << QChar(u'.') << QChar(u',') << 0 << "12345678901234567890"
+        << "Enter" << max << "";
 }
 
 void TestPortfMult::thousandsSeparatorTyped()
 {
     QFETCH(QChar, decSep);
     QFETCH(QChar, thouSep);
+    QFETCH(int, type);
     QFETCH(QString, typed);
-    QFETCH(QString, kept);
+    QFETCH(QString, way);
+    QFETCH(QString, message);
     QFETCH(QString, stored);
     DecSep = decSep;
     ThouSep = thouSep;
     DbFixture db;
     addTwoPortfolios(db);
     auto w = openWindow();
-    chooseType(*w, 1);
+    chooseType(*w, type);
     typeDate(*w, QStringLiteral("08/31/2024"));
     QTRY_VERIFY(w->Text1->isVisible());
     clickAt(*w, 2, 3);
     QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
-    answer(Messages::Ok, QStringLiteral("Numeric entry required"));
     typeKeys(typed);
-    QCOMPARE(w->Text1->text(), kept);
-    pressKey(Qt::Key_Return);
-    QCOMPARE(StoredRecords::all().filter(QStringLiteral("'P2 '")), QStringList{stored});
+    QCOMPARE(w->Text1->text(), typed);
+    QVERIFY(Messages::Test::shown().isEmpty());
+    if (!message.isEmpty())
+        answer(Messages::Ok, message);
+    if (way == u"close")
+        w->close();
+    else
+        pressKey(Qt::Key_Return);
+    QCOMPARE(Messages::Test::shownTexts(),
+             message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(StoredRecords::all().filter(QStringLiteral("'P2 '")),
+             stored.isEmpty() ? QStringList{} : QStringList{stored});
+    if (stored.isEmpty()) {
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->Text1->text(), typed);
+        QCOMPARE(w->Grid1->Row(), 2);
+        QCOMPARE(w->Grid1->Col(), 3);
+    }
 }
 
 // Stored records whose amounts add up past the range of amounts, and below it: the load lists
