@@ -65,8 +65,8 @@ QString notFoundReason(const QString &id)
         if (id.trimmed().isEmpty() ||
             count(QStringLiteral("SELECT COUNT(*) FROM [NameInfo] WHERE [NmeID] = ?")) == 0)
             return QStringLiteral("not found in this database");
-        const qint64 balances = count(QStringLiteral(
-            "SELECT COUNT(*) FROM [Portf] WHERE [PF ID] = ? AND [Tran Type] = 'B'"));
+        const qint64 balances = count(
+            QStringLiteral("SELECT COUNT(*) FROM [Portf] WHERE [PF ID] = ? AND [Tran Type] = 'B'"));
         if (balances == 0)
             return QStringLiteral("no Balance records");
         if (balances == 1)
