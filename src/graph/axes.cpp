@@ -19,8 +19,10 @@ namespace GraphAxes {
 namespace {
 
 constexpr double MaxRange = 4000000000.0;
-// The span of amounts under which an axis of amounts labels cents.
+// The span of amounts under which an axis of amounts labels cents, and the size of amount up to
+// which the steps, computed in doubles, still hold exact cents.
 constexpr double SmallAmountSpan = 100.0;
+constexpr double CentsLimit = 1e12;
 
 Currency money(double v)
 {
@@ -61,18 +63,24 @@ Currency outwardToCents(Currency v, bool up)
     constexpr std::int64_t Cent = Currency::Scale / 100;
     const std::int64_t raw = v.raw();
     std::int64_t cents = raw / Cent; // towards zero
-    if (raw % Cent != 0 && (raw > 0) == up)
+    if (raw % Cent != 0 && (raw > 0) == up) {
+        // Past the last whole cent of the range of amounts the value itself is the end.
+        if (cents == std::numeric_limits<std::int64_t>::max() / Cent ||
+            cents == std::numeric_limits<std::int64_t>::min() / Cent)
+            return v;
         cents += up ? 1 : -1;
+    }
     return Currency::fromRaw(cents * Cent);
 }
 
 // Whether the axis labels its steps in fractions: a percent axis near zero; an axis of amounts
 // whose four steps are under 25 units each, where whole units would round the steps and the
-// amounts drawn (12.40 and 11.90 both "12").
+// amounts drawn (12.40 and 11.90 both "12"), below a trillion.
 bool isSmall(Currency hi, Currency lo, bool amounts)
 {
     if (amounts)
-        return spanOf(hi, lo) < SmallAmountSpan;
+        return spanOf(hi, lo) < SmallAmountSpan &&
+               std::max(std::abs(hi.toDouble()), std::abs(lo.toDouble())) < CentsLimit;
     return std::abs(hi.toDouble()) < 10 && std::abs(lo.toDouble()) < 10;
 }
 

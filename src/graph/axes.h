@@ -43,7 +43,8 @@ std::pair<Currency, Currency> unitRange(Currency v);
 QString valueText(double value, bool small, bool amounts = false);
 // Rounds hi..lo to four equal steps and writes the labels; on the logarithmic scale takes the
 // logarithms of the rounded ends. A bottom at or below -100 % refuses the logarithmic scale.
-// `amounts`: the axis of amounts (the balance graph): small when it spans less than 100, where
+// `amounts`: the axis of amounts (the balance graph): small when it spans less than 100 (and its
+// ends are below a trillion, where the steps still hold exact cents), where
 // whole units would round its steps and the amounts drawn; a small scale steps in whole cents and
 // its labels show cents (grouped), never a third decimal. Each end is rounded outward, so the
 // axis holds both.

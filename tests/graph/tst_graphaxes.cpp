@@ -159,6 +159,13 @@ void TestGraphAxes::moneyScale_data()
         << 1050.0 << 1000.0
         << Labels{"$1,050.00", "$1,037.50", "$1,025.00", "$1,012.50", "$1,000.00"}
         << Labels{"$25.00", "$12.50", "0", "-$12.50", "-$25.00"} << "1,050.00";
+    // Doubles hold no exact cents of the largest amounts: whole units there, whatever the span
+    // (the largest amount at both ends overflowed its rounding to cents).
+    QTest::newRow("a trillion and 50 to a trillion: whole units")
+        << 1000000000050.0 << 1000000000000.0
+        << Labels{"$1,000,000,000,050", "$1,000,000,000,037", "$1,000,000,000,024",
+                  "$1,000,000,000,011", "$999,999,999,998"}
+        << Labels{"$26", "$13", "0", "-$13", "-$26"} << "1,000,000,000,050";
     QTest::newRow("1,212.40 to 404.05: whole units, the bottom down to 404, widened to 401")
         << 1212.40 << 404.05 << Labels{"$1,213", "$1,010", "$807", "$604", "$401"}
         << Labels{"$406", "$203", "0", "-$203", "-$406"} << "1,212";
