@@ -1,4 +1,5 @@
-// Backup, restore and anonymous copies: file names, the copy loops and the blanking of portfolios.
+// Backup, restore and anonymous copies: file names, the copy loops and the blanking of
+// portfolios and free texts.
 #include "db/dbcopy.h"
 
 #include "app/state.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <optional>
 
 namespace DbCopy {
 namespace {
@@ -92,7 +94,42 @@ dao::Value blankFor(const dao::FieldDef &field)
     return dao::Value(field.allowZeroLength ? QStringLiteral("") : QStringLiteral(" "));
 }
 
-// Blanks every portfolio of db in one transaction; a row that cannot be written undoes them all.
+// The free texts a user types beside the portfolios: the report title lines, the memos of the
+// transaction records and of the import definitions, and the file and folder an import definition
+// last read (a folder often names its user). Dates, types, amounts and IDs are kept: they are what
+// the copy is made for.
+struct FreeText
+{
+    const char *table;
+    const char *field;
+};
+constexpr FreeText FreeTexts[] = {{"RepTitle", "TitleLne"},
+                                  {"Portf", "Memo"},
+                                  {"MacroFile", "FileName"},
+                                  {"MacroFile", "PathName"},
+                                  {"MacroFile", "Memo"}};
+
+// A free text field of db, or nullopt where an older file lacks its table or field.
+std::optional<dao::FieldDef> freeTextField(const dao::Database &db, const FreeText &text)
+{
+    const QString table = QLatin1String(text.table);
+    if (!db.hasTable(table))
+        return std::nullopt;
+    const dao::TableDef def = db.tableDef(table);
+    const int at = def.fieldIndex(QLatin1String(text.field));
+    if (at < 0)
+        return std::nullopt;
+    return def.fields.at(at);
+}
+
+// The condition of the rows whose field holds more than blanks.
+QString holdsText(const FreeText &text)
+{
+    return QStringLiteral("length(trim([%1])) > 0").arg(QLatin1String(text.field));
+}
+
+// Blanks every portfolio and every free text of db in one transaction; a row that cannot be
+// written undoes them all.
 void blankPortfolios(dao::Database &db)
 {
     // Pages freed or rewritten are overwritten with zeros, not left holding the old values.
@@ -116,10 +153,20 @@ void blankPortfolios(dao::Database &db)
             FileCopy::Test::step("blanking");
         }
     }
+    for (const FreeText &text : FreeTexts) {
+        const std::optional<dao::FieldDef> field = freeTextField(db, text);
+        if (!field)
+            continue;
+        db.execute(QStringLiteral("UPDATE [%1] SET [%2] = ? WHERE ")
+                           .arg(QLatin1String(text.table), QLatin1String(text.field)) +
+                       holdsText(text),
+                   {blankFor(*field)});
+    }
+    FileCopy::Test::step("texts blanked");
     transaction.commit();
 }
 
-// Every portfolio of the file at path reads as blanked; 75 otherwise.
+// Every portfolio and every free text of the file at path reads as blanked; 75 otherwise.
 void checkBlanked(const QString &path)
 {
     dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
@@ -132,6 +179,20 @@ void checkBlanked(const QString &path)
             throw dao::DaoError(FileCopy::Err::AccessError,
                                 QStringLiteral("The portfolio records of the copy for ") + path +
                                     QStringLiteral(" are not all blank."));
+    }
+    for (const FreeText &text : FreeTexts) {
+        if (!freeTextField(db, text))
+            continue;
+        dao::Recordset left =
+            db.openSnapshot(QStringLiteral("SELECT [%1] FROM [%2] WHERE ")
+                                .arg(QLatin1String(text.field), QLatin1String(text.table)) +
+                            holdsText(text));
+        if (!left.eof())
+            throw dao::DaoError(
+                FileCopy::Err::AccessError,
+                QStringLiteral("The %1 of the %2 records of the copy for %3 are "
+                               "not all blank.")
+                    .arg(QLatin1String(text.field), QLatin1String(text.table), path));
     }
 }
 

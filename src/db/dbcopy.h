@@ -52,10 +52,11 @@ Outcome copyFiles(Mode mode, const QString &sourceDir, const QString &targetDir,
 Outcome Anon(const QString &sourceDir, const QString &fileName, const QString &targetFolder);
 
 // Writes target as an anonymous copy of the closed database source (the two may be one file):
-// copied, every portfolio blanked in one transaction, compacted so that nothing blanked survives
-// in free pages, checked, all in a private work folder beside target (FileCopy::WorkFolder), and
-// only then renamed over target. A target another program holds is refused (3045). On failure
-// target is as it was and nothing is left beside it. Shows nothing.
+// copied, every portfolio and every free text (report title lines, record memos, the memo, file
+// and folder of import definitions) blanked in one transaction, compacted so that nothing blanked
+// survives in free pages, checked, all in a private work folder beside target
+// (FileCopy::WorkFolder), and only then renamed over target. A target another program holds is
+// refused (3045). On failure target is as it was and nothing is left beside it. Shows nothing.
 FileCopy::Result makeAnonymousCopy(const QString &source, const QString &target);
 
 // Blanks the personal fields of every portfolio of path (makeAnonymousCopy onto itself) and makes

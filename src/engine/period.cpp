@@ -90,6 +90,7 @@ void Main(int i)
     TaxFlowSum = 0;
     FeeFlowSum = 0;
     NoData = false;
+    ++PeriodsComputed;
     // The flows of this period decide anew; its Balances and net flow are read by the range rule
     // where they are kept.
     OutOfRange.remove(i);

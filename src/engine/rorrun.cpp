@@ -47,6 +47,36 @@ void clearRunState(bool keepMonthEnds)
         MonEndFlag = true;
 }
 
+// Why a portfolio has no period to compute, where no check before names another reason.
+const QString FewBalances =
+    QStringLiteral("fewer than 2 Balance records, with one before the latest not zero");
+const QString FewBalancesInDates = QStringLiteral(
+    "fewer than 2 Balance records between the dates, with one before the latest not zero");
+
+// Why BalSQL gave no Balances to measure for portfolio id: not in the database, or too few
+// Balance records.
+QString notFoundReason(const QString &id)
+{
+    try {
+        const auto count = [&id](const QString &sql) {
+            dao::Recordset rs = TranDb.openSnapshot(sql, {dao::Value(id)});
+            return rs.eof() ? 0 : rs.field(0).toLongLong();
+        };
+        if (id.trimmed().isEmpty() ||
+            count(QStringLiteral("SELECT COUNT(*) FROM [NameInfo] WHERE [NmeID] = ?")) == 0)
+            return QStringLiteral("not found in this database");
+        const qint64 balances = count(
+            QStringLiteral("SELECT COUNT(*) FROM [Portf] WHERE [PF ID] = ? AND [Tran Type] = 'B'"));
+        if (balances == 0)
+            return QStringLiteral("no Balance records");
+        if (balances == 1)
+            return QStringLiteral("only one Balance record");
+    } catch (const dao::DaoError &error) {
+        return QStringLiteral("its records could not be read: ") + error.text();
+    }
+    return QStringLiteral("its records could not be read");
+}
+
 void stepGaugeIfShown()
 {
     if (ActiveWindow && ActiveWindow->activeGauge1())
@@ -111,10 +141,13 @@ void NonLinkReturn()
         return;
     }
     NonComposGroup();
+    if (FuncMode == Mode::DAZ)
+        noteLeftOut();
 }
 
 void startRun()
 {
+    LeftOutPfs.clear();
     VNCOM::setRunStateReset(clearRunState);
     VNCOM::RptInit();
     layOutPeriods();
@@ -134,18 +167,68 @@ void NonComposGroup(void (*laterPeriods)(int i))
     SpanDays = RptEndDte - RptBegDte;
     ChartEntryCnt = 0;
     const bool graph = FuncMode == Mode::GrfPf;
+    LeftOutPfs.clear();
     for (int i = 1; i <= NumSelPf && i < int(SelPfIDs.size()); ++i) {
+        const int computedBefore = PeriodsComputed;
+        const size_t leftOutBefore = LeftOutPfs.size();
         try {
             if (computePortfolio(i, graph) && PerFreq != 0 && !OpCancelled)
                 laterPeriods(i);
-        } catch (const dao::DaoError &) {
+        } catch (const dao::DaoError &error) {
             // A portfolio whose records cannot be read ends where the reading failed; the next
             // portfolio follows.
+            if (PeriodsComputed == computedBefore)
+                leaveOut(i, QStringLiteral("its records could not be read: ") + error.text());
         }
         if (OpCancelled)
             return;
+        // Past its first period's checks a portfolio can still find no period to compute.
+        if (PeriodsComputed == computedBefore && LeftOutPfs.size() == leftOutBefore &&
+            !CmpExcluded[i])
+            leaveOut(i, FewBalancesInDates);
         PerBegDte = PfFirstDte[i];
     }
+}
+
+bool leaveOut(int i, const QString &reason)
+{
+    LeftOutPfs.push_back({SelPfIDs[i].trimmed(), reason});
+    return false;
+}
+
+void noteLeftOut()
+{
+    // Every portfolio left out: the run's closing message names them (leftOutText).
+    if (LeftOutPfs.empty() || LeftOutPfs.size() >= size_t(std::max(NumSelPf, 0)))
+        return;
+    VNCOM::PrtLine();
+    VNCOM::putText(1, QStringLiteral("Not in this report (no return between the dates):"));
+    VNCOM::PrtLine();
+    for (const LeftOutPf &pf : LeftOutPfs) {
+        // The reason wraps at the report's width, its later lines under its first.
+        const int col = 3 + int(pf.id.size()) + 2;
+        const int room = std::max(RptWidth - col + 1, 20);
+        VNCOM::putText(3, pf.id);
+        QString line;
+        for (const QString &word : pf.reason.split(u' ', Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > room) {
+                VNCOM::putText(col, line);
+                VNCOM::PrtLine();
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        VNCOM::putText(col, line);
+        VNCOM::PrtLine();
+    }
+}
+
+QString leftOutText()
+{
+    QString text;
+    for (const LeftOutPf &pf : LeftOutPfs)
+        text += QStringLiteral("\n") + pf.id + QStringLiteral(": ") + pf.reason;
+    return text;
 }
 
 bool computePortfolio(int i, bool graph)
@@ -155,7 +238,7 @@ bool computePortfolio(int i, bool graph)
     CurPfID = paddedPfId(SelPfIDs[i]);
     VNCOM::BalSQL(SelPfIDs[i]);
     if (PfNotFound)
-        return false;
+        return leaveOut(i, notFoundReason(SelPfIDs[i]));
     PfNames[i] = CurPfName;
     FlowFirst = 1;
     FlowCnt = 1;
@@ -169,23 +252,31 @@ bool computePortfolio(int i, bool graph)
     VNCOM::GetActiveSpan(i);
     narrowTranRs(RptBegDte, RptEndDte);
     if (TranRecs.rows.empty())
-        return false;
+        return leaveOut(i, QStringLiteral("no records between the dates"));
+    if (PfStopDte[i] != 0 && PfStopDte[i] < RptBegDte)
+        return leaveOut(i, QStringLiteral("its last Balance record is before the Beginning Date"));
     if (PfFirstBal[i] == 0 || PfFirstBal[i] == EndBalDte[i])
-        return false;
-    if (PfFirstBal[i] > RptEndDte || PfStopDte[i] < RptBegDte)
-        return false;
+        return leaveOut(i, FewBalances);
+    if (PfFirstBal[i] > RptEndDte)
+        return leaveOut(i, QStringLiteral("its first Balance record that is not zero is after "
+                                          "the Ending Date"));
+    if (PfStopDte[i] < RptBegDte)
+        return leaveOut(i, FewBalances);
     PerBegDte = PfFirstDte[i];
     if (PerFreq != 0)
         VNCOM::NextPerEnd();
     else
         PerEndDte = std::min(RptEndDte, PfStopDte[i]);
     if (PerEndDte > RptEndDte)
-        return false;
+        return leaveOut(i, QStringLiteral("no whole period between the dates"));
     if (!graph)
         Common::StepGauge();
     GetBegBal(i);
-    if (BegVal[0][i].isZero() && (EndBalDte[i] < PerBegDte || PerBegDte >= RptEndDte))
-        return false;
+    if (BegVal[0][i].isZero() && PerBegDte >= RptEndDte)
+        return leaveOut(i, FewBalancesInDates);
+    if (BegVal[0][i].isZero() && EndBalDte[i] < PerBegDte)
+        return leaveOut(i, QStringLiteral("no Balance record that is not zero between the dates "
+                                          "to measure from"));
     BegBalDte[i] = PerBegDte;
     PfFirstDte[i] = PerBegDte;
     SavedBegBkmk[i] = BegBalBkmk[i];

@@ -121,8 +121,19 @@ void NonComposGroup();
 // The loop over single portfolios, with laterPeriods(i) run after each portfolio's first period
 // (nothing for a single-period report).
 void NonComposGroup(void (*laterPeriods)(int i));
-// The first period of portfolio i; false when the portfolio is left out of the report.
+// The first period of portfolio i; false when the portfolio is left out of the report (the
+// reason is noted in LeftOutPfs, except for a member a composite excluded).
 bool computePortfolio(int i, bool graph);
+// Notes that portfolio i gets no line of the report, and why; false.
+bool leaveOut(int i, const QString &reason);
+// The lines that close a report some selected portfolios are missing from: each one's ID and
+// why it has no return between the dates, wrapped at the report's width. Nothing when every
+// portfolio is in the report, or none is (the run's closing message then names them:
+// leftOutText).
+void noteLeftOut();
+// The portfolios left out, one line each ("ID: reason"), each after a line break; empty when
+// none was.
+QString leftOutText();
 void OneLoop(int i);
 void PfPeriodLoop(int i);
 void SaveChartVals(int i);

@@ -45,6 +45,8 @@ SlotArray<double> PfTaxSum;
 SlotArray<double> PfFeeSum;
 std::vector<bool> CmpExcluded;
 std::vector<QString> ExclPfIDs;
+std::vector<LeftOutPf> LeftOutPfs;
+int PeriodsComputed = 0;
 SlotArray<Currency> CmpSaved;
 std::array<std::vector<std::vector<CurrencySum>>, 2> CmpAssetWgt;
 SlotArray<double> RollDazSum;
@@ -158,6 +160,7 @@ void resetEngineState()
     PfFeeSum = {};
     CmpExcluded = {};
     ExclPfIDs = {};
+    LeftOutPfs = {};
     CmpSaved = {};
     CmpAssetWgt = {};
     RollDazSum = {};

@@ -127,9 +127,17 @@ extern std::optional<double> IrrBestPv;
 extern QString FmtOut;
 
 // The rate-of-return run over single portfolios.
-extern int CalcPfCnt;     // portfolios computed; ExclPfIDs(1..CalcPfCnt) lists them
-extern int ChartEntryCnt; // entries written into the current chart slot by this run
-extern bool GrfHaveData;  // the graph's portfolio has an ending value for its period
+// A selected portfolio that got no line of the report, and why, in the user's words.
+struct LeftOutPf
+{
+    QString id;
+    QString reason;
+};
+extern std::vector<LeftOutPf> LeftOutPfs; // in selection order; cleared as the loop starts
+extern int PeriodsComputed;               // periods Main has computed in this process
+extern int CalcPfCnt;                     // portfolios computed; ExclPfIDs(1..CalcPfCnt) lists them
+extern int ChartEntryCnt;                 // entries written into the current chart slot by this run
+extern bool GrfHaveData; // the graph's portfolio has an ending value for its period
 // Graph hand-over of a cumulative report, rows 0..NumSelPf + 1 and points 0..PerCnt + 1: each
 // point's end date and its cumulative return in percent [basis 0 before, 1 after tax, 2 spare];
 // the benchmark series beside them (none in these reports).

@@ -19,19 +19,24 @@ namespace GraphAxes {
 namespace {
 
 constexpr double MaxRange = 4000000000.0;
+// The span of amounts under which an axis of amounts labels cents, and the size of amount up to
+// which the steps, computed in doubles, still hold exact cents.
+constexpr double SmallAmountSpan = 100.0;
+constexpr double CentsLimit = 1e12;
 
 Currency money(double v)
 {
     return Currency::fromDouble(v);
 }
 
-// The whole number away from zero for a value that is not whole.
-Currency wholeAwayFromZero(Currency v)
+// The whole number outward of a value that is not whole: up for the top of an axis, down for
+// its bottom, so that the axis holds the value (a bottom of 4.05 is 4, never 5).
+Currency wholeOutward(Currency v, bool up)
 {
     const double d = v.toDouble();
     if (std::abs(d) > 2147483647.0 || d == std::trunc(d))
         return v;
-    return money(d > 0 ? std::ceil(d) : std::floor(d));
+    return money(up ? std::ceil(d) : std::floor(d));
 }
 
 void RndValScale(double units, int perValue, Currency &hi, Currency &lo)
@@ -58,13 +63,24 @@ Currency outwardToCents(Currency v, bool up)
     constexpr std::int64_t Cent = Currency::Scale / 100;
     const std::int64_t raw = v.raw();
     std::int64_t cents = raw / Cent; // towards zero
-    if (raw % Cent != 0 && (raw > 0) == up)
+    if (raw % Cent != 0 && (raw > 0) == up) {
+        // Past the last whole cent of the range of amounts the value itself is the end.
+        if (cents == std::numeric_limits<std::int64_t>::max() / Cent ||
+            cents == std::numeric_limits<std::int64_t>::min() / Cent)
+            return v;
         cents += up ? 1 : -1;
+    }
     return Currency::fromRaw(cents * Cent);
 }
 
-bool isSmall(Currency hi, Currency lo)
+// Whether the axis labels its steps in fractions: a percent axis near zero; an axis of amounts
+// whose four steps are under 25 units each, where whole units would round the steps and the
+// amounts drawn (12.40 and 11.90 both "12"), below a trillion.
+bool isSmall(Currency hi, Currency lo, bool amounts)
 {
+    if (amounts)
+        return spanOf(hi, lo) < SmallAmountSpan &&
+               std::max(std::abs(hi.toDouble()), std::abs(lo.toDouble())) < CentsLimit;
     return std::abs(hi.toDouble()) < 10 && std::abs(lo.toDouble()) < 10;
 }
 
@@ -98,8 +114,9 @@ QString valueText(double value, bool small, bool amounts)
 {
     if (value == 0)
         return QStringLiteral("0");
-    const QString digits = small ? VNCOM::formatFixed(std::abs(value), amounts ? 2 : 3, false, true)
-                                 : VNCOM::formatFixed(std::abs(value), 0, true, false);
+    const QString digits = small
+                               ? VNCOM::formatFixed(std::abs(value), amounts ? 2 : 3, amounts, true)
+                               : VNCOM::formatFixed(std::abs(value), 0, true, false);
     if (!small && digits.isEmpty())
         return QStringLiteral("$0");
     return (value < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
@@ -108,8 +125,11 @@ QString valueText(double value, bool small, bool amounts)
 ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts)
 {
     ValueScale s;
+    // An axis of amounts keeps the labels it starts with: widened to four whole steps it may
+    // reach the span of whole units, and one axis in two forms would read wrong.
+    const bool smallAmounts = amounts && isSmall(hi, lo, true);
     for (int i = 0; i <= 4; ++i) {
-        s.small = isSmall(hi, lo);
+        s.small = amounts ? smallAmounts : isSmall(hi, lo, false);
         if (i == 0) {
             if (s.small && amounts) {
                 hi = outwardToCents(hi, true);
@@ -119,8 +139,8 @@ ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts)
                 const double range = std::round(spanOf(hi, lo) * 1000) / 1000;
                 RndValScale(1000 * range, 1000, hi, lo);
             } else {
-                hi = wholeAwayFromZero(hi);
-                lo = wholeAwayFromZero(lo);
+                hi = wholeOutward(hi, true);
+                lo = wholeOutward(lo, false);
                 RndValScale(spanOf(hi, lo), 1, hi, lo);
             }
         }

@@ -22,8 +22,8 @@ struct ValueScale
     std::array<QString, 5> bal;
     std::array<QString, 5> dw;
     std::array<double, 5> balValue{}; // the step values the labels show
-    bool small = false;               // the labels use "$0.000" ("$0.00" for money)
-    bool refused = false;             // the logarithmic scale was refused
+    bool small = false;   // the labels use "$0.000" ("$#,0.00" for money); so do the amounts drawn
+    bool refused = false; // the logarithmic scale was refused
 };
 
 // A value of the axis rounded half to even at the fourth decimal as an amount rounds, taken wide:
@@ -43,8 +43,11 @@ std::pair<Currency, Currency> unitRange(Currency v);
 QString valueText(double value, bool small, bool amounts = false);
 // Rounds hi..lo to four equal steps and writes the labels; on the logarithmic scale takes the
 // logarithms of the rounded ends. A bottom at or below -100 % refuses the logarithmic scale.
-// `amounts`: the axis of amounts (the balance graph): a small scale steps in whole cents and its
-// labels show cents, never a third decimal.
+// `amounts`: the axis of amounts (the balance graph): small when it spans less than 100 (and its
+// ends are below a trillion, where the steps still hold exact cents), where
+// whole units would round its steps and the amounts drawn; a small scale steps in whole cents and
+// its labels show cents (grouped), never a third decimal. Each end is rounded outward, so the
+// axis holds both.
 ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts = false);
 // The percent label of a value label's text ("$151" gives "  151%", "0" gives "  0%").
 QString pctLabel(const QString &balText);

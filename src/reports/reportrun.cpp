@@ -198,6 +198,14 @@ int claimChartSlot()
     return 0;
 }
 
+// After an empty line, each portfolio a return report has no return for, and why; empty for
+// other reports and where none was left out.
+QString leftOutText()
+{
+    const QString leftOut = FuncMode == Mode::DAZ ? VNROI::leftOutText() : QString();
+    return leftOut.isEmpty() ? QString() : QStringLiteral("\n") + leftOut;
+}
+
 // Steps 26 to 28 for a run whose engine finished.
 RunEnd endOfRun(const RunHooks &hooks, const QString &emptyMessage, int claimedSlot)
 {
@@ -208,7 +216,8 @@ RunEnd endOfRun(const RunHooks &hooks, const QString &emptyMessage, int claimedS
         end = RunEnd::Cancelled;
     } else if (NoData) {
         ReportOutput::abortOutput();
-        say(QStringLiteral("Insufficient data for selected report options"), Messages::Information);
+        say(QStringLiteral("Insufficient data for selected report options") + leftOutText(),
+            Messages::Information);
     } else {
         gauge(hooks, -1);
         if (RecCnt > HdgLines) {
@@ -224,7 +233,7 @@ RunEnd endOfRun(const RunHooks &hooks, const QString &emptyMessage, int claimedS
             }
         } else {
             ReportOutput::abortOutput();
-            say(emptyMessage, Messages::Exclamation);
+            say(emptyMessage + leftOutText(), Messages::Exclamation);
         }
     }
     // A slot that no report window took is free again.
@@ -323,6 +332,7 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
     gauge(hooks, 0);
     ChartSlotReq = true;
     NoData = true;
+    LeftOutPfs.clear();
     sizePeriodArray();
     CompOnly = CompFlg && c.chkComp1;
     QString emptyMessage = QStringLiteral("Insufficient data for selected portfolio(s)");

@@ -83,9 +83,52 @@ void fillPersonal(const QString &id, const QString &mark)
                     "A", mark + "Memo", id});
 }
 
-// The personal texts fillPersonal gives with the mark "Zq", and the names the fixture gives.
-const QList<QByteArray> PersonalValues = {"ZqName", "ZqAcct", "ZqTax",  "ZqStreet", "ZqCity",
-                                          "ZqZip",  "ZqTel",  "ZqMemo", "Beta Fund"};
+// Gives the current database the free texts a user types beside the portfolios, each holding
+// the mark: two report title lines, a memo on every transaction record, and an import definition
+// with its memo and the file and folder it last read.
+void fillFreeTexts(const QString &mark)
+{
+    for (const QString &line : {mark + "Title Family Office", mark + "Title Springfield, IL"})
+        TranDb.execute(QStringLiteral("INSERT INTO [RepTitle] ([TitleLne]) VALUES (?)"), {line});
+    TranDb.execute(QStringLiteral("UPDATE [Portf] SET [Memo] = ? || [Tran Type]"), {mark + "Note"});
+    TranDb.execute(QStringLiteral("INSERT INTO [MacroFile] ([Name], [AA], [FileType], "
+                                  "[Mult/Single], [DateTyp], [FileName], [PathName], [Memo]) "
+                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {"BROKER", "A", "C", "M", "1", mark + "File.csv", "/home/" + mark + "Folder",
+                    mark + "Comment"});
+}
+
+// The personal texts fillPersonal and fillFreeTexts give with the mark "Zq", and the names the
+// fixture gives.
+const QList<QByteArray> PersonalValues = {"ZqName", "ZqAcct",   "ZqTax",     "ZqStreet", "ZqCity",
+                                          "ZqZip",  "ZqTel",    "ZqMemo",    "ZqTitle",  "ZqNote",
+                                          "ZqFile", "ZqFolder", "ZqComment", "Beta Fund"};
+
+// Every Portf row of a file as "ID date type amount", in the index's order.
+QStringList tranRowsIn(const QString &path)
+{
+    dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
+    dao::Recordset rs = db.openSnapshot(
+        QStringLiteral("SELECT [PF ID], [Tran Date], [Tran Type], [Equities] FROM [Portf] "
+                       "ORDER BY [PF ID], [Tran Date], [Tran Type]"));
+    QStringList rows;
+    for (; !rs.eof(); rs.moveNext())
+        rows << QStringList{rs.fieldText(0), rs.fieldText(1), rs.fieldText(2), rs.fieldText(3)}
+                    .join(' ');
+    return rows;
+}
+
+// One text field of every row of a table of a file, in row order.
+QStringList columnIn(const QString &path, const QString &table, const QString &field)
+{
+    dao::Database db = dao::Database::open(path, dao::Database::OpenMode::ReadOnly);
+    dao::Recordset rs =
+        db.openSnapshot(QStringLiteral("SELECT [%1] FROM [%2] ORDER BY rowid").arg(field, table));
+    QStringList values;
+    for (; !rs.eof(); rs.moveNext())
+        values << (rs.isNull(0) ? QStringLiteral("<null>") : rs.fieldText(0));
+    return values;
+}
 
 // Every file under folder (hidden files and folders too), with the personal values it holds.
 QHash<QString, QList<QByteArray>> personalValuesUnder(const QString &folder)
@@ -384,7 +427,6 @@ private slots:
         const QByteArray raw = bytesOf(target);
         for (const char *mark : {"Zq", "Xv", "Wk", "Alpha", "Beta", "Gone Person"})
             QVERIFY2(!raw.contains(mark), mark);
-        QVERIFY(raw.contains("opening balance"));
         QVERIFY(!QFileInfo::exists(target + "-journal"));
         QCOMPARE(QFileInfo(target).permissions() & 0x0077, QFile::Permissions());
         // The earlier database is current again, unchanged.
@@ -407,6 +449,7 @@ private slots:
         QTest::newRow("after the copy") << "copied" << 1;
         QTest::newRow("inside the blanking, first portfolio") << "blanking" << 1;
         QTest::newRow("inside the blanking, second portfolio") << "blanking" << 2;
+        QTest::newRow("free texts blanked, before the commit") << "texts blanked" << 1;
         QTest::newRow("blanked, before the compaction") << "blanked" << 1;
         QTest::newRow("inside the compaction") << "place" << 2;
         QTest::newRow("checked, before the rename into place") << "place" << 3;
@@ -417,6 +460,7 @@ private slots:
         QFETCH(QString, step);
         QFETCH(int, count);
         fillPersonal("AAA", "Zq");
+        fillFreeTexts("Zq");
         // Enough rows for a journal of several pages.
         db->addDeposits("AAA", 2000);
         MODULE1::CloseDB();
@@ -471,6 +515,61 @@ private slots:
         }
         // The source is as it was.
         QCOMPARE(rowsIn(db->path()).first()[2], "ZqName");
+    }
+
+    // The copy is made to be handed to someone else: the report title (the user's name and
+    // address), the memos of the records, and the memo, file and folder of an import definition
+    // are blanked, in the file's bytes too; dates, types, amounts and IDs stay. A file whose free
+    // text fields refuse empty text gets one blank in each.
+    void anonymousCopyBlanksFreeTexts_data()
+    {
+        QTest::addColumn<bool>("refuseEmpty");
+        QTest::addColumn<QString>("blank");
+        QTest::newRow("fields taking empty text") << false << "";
+        QTest::newRow("fields refusing empty text") << true << " ";
+    }
+    void anonymousCopyBlanksFreeTexts()
+    {
+        QFETCH(bool, refuseEmpty);
+        QFETCH(QString, blank);
+        const QList<QPair<QString, QString>> texts = {{"RepTitle", "TitleLne"},
+                                                      {"Portf", "Memo"},
+                                                      {"MacroFile", "FileName"},
+                                                      {"MacroFile", "PathName"},
+                                                      {"MacroFile", "Memo"}};
+        fillFreeTexts("Qj");
+        // A title line given up before the copy must not survive in its free pages either.
+        TranDb.execute(QStringLiteral("INSERT INTO [RepTitle] ([TitleLne]) VALUES (?)"),
+                       {"QjTitle Old Address"});
+        TranDb.execute(QStringLiteral("DELETE FROM [RepTitle] WHERE [TitleLne] = ?"),
+                       {"QjTitle Old Address"});
+        const QStringList trans = tranRowsIn(db->path());
+        MODULE1::CloseDB();
+        if (refuseEmpty) {
+            dao::Database file = dao::Database::open(db->path());
+            for (const auto &[table, field] : texts)
+                file.setAllowZeroLength(table, field, false);
+        }
+        MODULE1::OpenDB();
+        const QString target = inOther("vnAnon.mdb");
+        Dlg::answerPath(target);
+        QCOMPARE(DbCopy::Anon(db->folder(), "vn.mdb", other->path()), DbCopy::Outcome::Ended);
+
+        const QByteArray raw = bytesOf(target);
+        for (const char *text : {"Qj", "Family Office", "Springfield", "Old Address", ".csv"})
+            QVERIFY2(!raw.contains(text), text);
+        for (const auto &[table, field] : texts) {
+            const QStringList values = columnIn(target, table, field);
+            QVERIFY2(!values.isEmpty(), qPrintable(table));
+            for (const QString &value : values)
+                QCOMPARE(value, blank);
+        }
+        QCOMPARE(tranRowsIn(target), trans);
+        QCOMPARE(columnIn(target, "MacroFile", "Name"), QStringList({"BROKER"}));
+        QCOMPARE(idsIn(target), QStringList({"AAA", "BBB"}));
+        // The source keeps its texts.
+        QCOMPARE(columnIn(db->path(), "RepTitle", "TitleLne"),
+                 QStringList({"QjTitle Family Office", "QjTitle Springfield, IL"}));
     }
 
     void fieldsRefusingEmptyTextGetABlank()

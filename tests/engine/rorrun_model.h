@@ -195,6 +195,9 @@ inline QString checkReturnCells(const QStringList &lines, const QList<Rec> &recs
         }
         if (line.contains(QStringLiteral("Dispersion")))
             continue;
+        // The portfolios left out close the report: no returns follow.
+        if (line.startsWith(QStringLiteral("Not in this report")))
+            break;
         const auto m = heading.match(line);
         if (m.hasMatch()) {
             pf = ids.contains(m.captured(1)) ? m.captured(1) : QString();

@@ -363,14 +363,26 @@ void TestRorRun::oneBalanceRecord()
     QVERIFY(run(r).isEmpty());
     QVERIFY(OpCancelled);
 
-    // Among several portfolios it is left out without a word.
+    // Among several portfolios it is left out, and the report's last lines say so (it was left
+    // out without a word); so is an ID the database does not hold.
     init();
-    r.ids = {"ONE", "SG1"};
-    const QStringList lines = run(r);
+    r.ids = {"ONE", "SG1", "NOT"};
+    QStringList lines = run(r);
     QVERIFY(!OpCancelled);
     QCOMPARE(CalcPfCnt, 1);
     QCOMPARE(ExclPfIDs[1], QStringLiteral("SG1"));
     QVERIFY(!lines.join(u'\n').contains(QStringLiteral("One Balance")));
+    // Lines keep their trailing blanks.
+    for (QString &line : lines) {
+        while (line.endsWith(u' '))
+            line.chop(1);
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QVERIFY(lines.size() > 3);
+    QCOMPARE(lines.mid(lines.size() - 3),
+             (QStringList{"Not in this report (no return between the dates):",
+                          "  ONE  only one Balance record", "  NOT  not found in this database"}));
 }
 
 void TestRorRun::noDataMessage()

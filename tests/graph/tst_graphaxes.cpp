@@ -129,27 +129,46 @@ void TestGraphAxes::valueScale()
     QCOMPARE(toList(s.dw), dw);
 }
 
-// The balance graph's axis of amounts: a small scale moves its ends outward to whole cents and
-// steps in cents, its labels and end labels show cents (they read "$2.670", and the end labels
-// "9" and "3" for 8.67 and 2.70); a scale of larger amounts keeps whole units.
+// The balance graph's axis of amounts: a scale spanning less than 100 moves its ends outward to
+// whole cents and steps in cents, its labels and end labels show cents (they read "$2.670", and
+// the end labels "9" and "3" for 8.67 and 2.70); a scale of larger amounts keeps whole units. Both
+// hold their ends: the bottom of 12.40 to 4.05 was 5 and of 1,212.40 to 404.05 was 405.
 void TestGraphAxes::moneyScale_data()
 {
     QTest::addColumn<double>("hi");
     QTest::addColumn<double>("lo");
     QTest::addColumn<Labels>("bal");
     QTest::addColumn<Labels>("dw");
+    QTest::addColumn<QString>("top"); // the end label of the top amount
     QTest::newRow("8.67 to 2.70: 597 cents widened to 600")
         << 8.67 << 2.70 << Labels{"$8.67", "$7.17", "$5.67", "$4.17", "$2.67"}
-        << Labels{"$3.00", "$1.50", "0", "-$1.50", "-$3.00"};
+        << Labels{"$3.00", "$1.50", "0", "-$1.50", "-$3.00"} << "8.67";
     QTest::newRow("5.5 to -3.2: 870 cents widened to 872")
         << 5.5 << -3.2 << Labels{"$5.50", "$3.32", "$1.14", "-$1.04", "-$3.22"}
-        << Labels{"$4.36", "$2.18", "0", "-$2.18", "-$4.36"};
+        << Labels{"$4.36", "$2.18", "0", "-$2.18", "-$4.36"} << "5.50";
     QTest::newRow("fractions of a cent, outward")
         << 2.6749 << 0.0051 << Labels{"$2.68", "$2.01", "$1.34", "$0.67", "0"}
-        << Labels{"$1.34", "$0.67", "0", "-$0.67", "-$1.34"};
-    QTest::newRow("12.34 to 2.70: whole units")
-        << 12.34 << 2.70 << Labels{"$13", "$10", "$7", "$4", "$1"}
-        << Labels{"$6", "$3", "0", "-$3", "-$6"};
+        << Labels{"$1.34", "$0.67", "0", "-$0.67", "-$1.34"} << "2.67";
+    QTest::newRow("12.40 to 4.05: 835 cents widened to 836")
+        << 12.40 << 4.05 << Labels{"$12.40", "$10.31", "$8.22", "$6.13", "$4.04"}
+        << Labels{"$4.18", "$2.09", "0", "-$2.09", "-$4.18"} << "12.40";
+    QTest::newRow("12.34 to 2.70: 964 cents")
+        << 12.34 << 2.70 << Labels{"$12.34", "$9.93", "$7.52", "$5.11", "$2.70"}
+        << Labels{"$4.82", "$2.41", "0", "-$2.41", "-$4.82"} << "12.34";
+    QTest::newRow("1,050 to 1,000: cents, grouped")
+        << 1050.0 << 1000.0
+        << Labels{"$1,050.00", "$1,037.50", "$1,025.00", "$1,012.50", "$1,000.00"}
+        << Labels{"$25.00", "$12.50", "0", "-$12.50", "-$25.00"} << "1,050.00";
+    // Doubles hold no exact cents of the largest amounts: whole units there, whatever the span
+    // (the largest amount at both ends overflowed its rounding to cents).
+    QTest::newRow("a trillion and 50 to a trillion: whole units")
+        << 1000000000050.0 << 1000000000000.0
+        << Labels{"$1,000,000,000,050", "$1,000,000,000,037", "$1,000,000,000,024",
+                  "$1,000,000,000,011", "$999,999,999,998"}
+        << Labels{"$26", "$13", "0", "-$13", "-$26"} << "1,000,000,000,050";
+    QTest::newRow("1,212.40 to 404.05: whole units, the bottom down to 404, widened to 401")
+        << 1212.40 << 404.05 << Labels{"$1,213", "$1,010", "$807", "$604", "$401"}
+        << Labels{"$406", "$203", "0", "-$203", "-$406"} << "1,212";
 }
 
 void TestGraphAxes::moneyScale()
@@ -158,12 +177,13 @@ void TestGraphAxes::moneyScale()
     QFETCH(double, lo);
     QFETCH(Labels, bal);
     QFETCH(Labels, dw);
+    QFETCH(QString, top);
     const GraphAxes::ValueScale s = GraphAxes::SetValScale(money(hi), money(lo), false, true);
     QCOMPARE(toList(s.bal), bal);
     QCOMPARE(toList(s.dw), dw);
+    QVERIFY(s.lo.toDouble() <= lo && hi <= s.hi.toDouble());
     // The end labels of such a scale.
-    QCOMPARE(GraphAxes::wholeAmountText(hi, s.small),
-             s.small ? QString::number(hi, 'f', 2) : QString::number(std::round(hi)));
+    QCOMPARE(GraphAxes::wholeAmountText(hi, s.small), top);
 }
 
 void TestGraphAxes::zeroTopRepair()

@@ -427,8 +427,8 @@ private slots:
     }
 
     // A transfer file with an invalid line: stopped at the question, the import writes nothing
-    // and says nothing more; gone on, it posts the valid line and says it completed and that it
-    // created the portfolio QQQ, which the database did not hold.
+    // and says nothing more; gone on, it posts the valid line and says it completed, which line it
+    // left out and that it created the portfolio QQQ, which the database did not hold.
     void transferImportClosingMessage_data()
     {
         QTest::addColumn<bool>("stop");
@@ -452,7 +452,8 @@ private slots:
         Dlg::answerPath(path);
         answer(stop ? Messages::Yes : Messages::No, "found - cancel import ?");
         if (!stop)
-            answer(Messages::Ok, "Operation completed\n\nNew portfolio created for an ID the "
+            answer(Messages::Ok, "Operation completed\n\nLine 3 could not be read as a record and "
+                                 "was not imported.\nNew portfolio created for an ID the "
                                  "database did not hold: QQQ.  An undo of this import keeps "
                                  "it.\n1 record imported.");
         w->Menus.action("mnuVNWin", 1)->trigger();

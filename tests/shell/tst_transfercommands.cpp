@@ -273,7 +273,9 @@ private slots:
                           "AB,Alpha Fund,01/06/2005,Xylophone,5,0,,\r\n"
                           "AB,Alpha Fund,01/07/2005,Deposit,6,0,,\r\n")
             << QStringList{"1 Invalid records   out of total of 3 found - cancel import ?"}
-            << done + "2 records imported." << 3 << QString();
+            << done + "Line 3 could not be read as a record and was not imported.\n"
+                      "2 records imported."
+            << 3 << QString();
         QTest::newRow("import refused: a folder")
             << false << false << QByteArray("folder") << QStringList{notRegular} << QString() << 1
             << QString();

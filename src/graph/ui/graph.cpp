@@ -715,8 +715,11 @@ void Graph::setValLabels()
         return;
     const int k = int(std::trunc(std::log(v) / std::log(10.0)));
     const QFontMetrics fm(LblBal[0]->font());
-    const int sample = k > 5 ? tx(fm.horizontalAdvance(GraphAxes::valueText(v, false))) + 160
-                             : tx(fm.horizontalAdvance(QStringLiteral("$123456"))) + 220;
+    int sample = k > 5 ? tx(fm.horizontalAdvance(GraphAxes::valueText(v, false))) + 160
+                       : tx(fm.horizontalAdvance(QStringLiteral("$123456"))) + 220;
+    // Labels in cents ("$85,050.00") are wider than whole units of the same size.
+    for (const QLabel *l : LblBal)
+        sample = std::max(sample, tx(fm.horizontalAdvance(l->text())) + 160);
     for (QLabel *l : LblBal)
         Common::setCtlWidth(l, sample);
 }
@@ -736,9 +739,10 @@ void Graph::setDWLabels()
         return;
     const int k = int(std::trunc(std::log(a) / std::log(10.0)));
     const QFontMetrics fm(LblDW[0]->font());
-    const int w =
-        k > 5 ? tx(fm.horizontalAdvance(GraphAxes::valueText(-a, false))) + 6 * Screen::TppX()
-              : tx(fm.horizontalAdvance(QStringLiteral("$123456"))) + 15 * Screen::TppX();
+    int w = k > 5 ? tx(fm.horizontalAdvance(GraphAxes::valueText(-a, false))) + 6 * Screen::TppX()
+                  : tx(fm.horizontalAdvance(QStringLiteral("$123456"))) + 15 * Screen::TppX();
+    for (const QLabel *l : LblDW)
+        w = std::max(w, tx(fm.horizontalAdvance(l->text())) + 6 * Screen::TppX());
     for (QLabel *l : LblDW)
         Common::setCtlWidth(l, w);
 }

@@ -40,9 +40,11 @@ QString numbersText(const QList<int> &numbers, int more)
     return items.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
-// The lines after the leading ones that an undo could not read as records and so left alone, by
-// their numbers whatever lines lead the file.
-QString passedOverText(const ImportRun::PassResult &pass)
+// The lines after the leading ones that a pass could not read as records, by their numbers
+// whatever lines lead the file, with what became of them: an import goes on without them once the
+// user has chosen not to cancel it, an undo leaves them alone.
+QString passedOverText(const ImportRun::PassResult &pass, const QString &oneFate,
+                       const QString &manyFate)
 {
     const int others = pass.invalid - pass.headers;
     if (others <= 0)
@@ -52,10 +54,9 @@ QString passedOverText(const ImportRun::PassResult &pass)
         numbers << line.number;
     const QString lines = numbersText(numbers, others - int(numbers.size()));
     return others == 1
-               ? QStringLiteral("Line %1 could not be read as a record and was left alone.")
-                     .arg(lines)
-               : QStringLiteral("Lines %1 could not be read as records and were left alone.")
-                     .arg(lines);
+               ? QStringLiteral("Line %1 could not be read as a record and %2.").arg(lines, oneFate)
+               : QStringLiteral("Lines %1 could not be read as records and %2.")
+                     .arg(lines, manyFate);
 }
 
 // The Balance records an undo passed over: it deletes none, so a Balance that the import added,
@@ -152,7 +153,8 @@ QStringList portfolioIds()
 QString importedText(const ImportRun::PassResult &pass, const QStringList &before,
                      const QStringList &after, const ImportStaging::Posted &posted)
 {
-    QStringList lines{skippedText(pass)};
+    QStringList lines{skippedText(pass), passedOverText(pass, QStringLiteral("was not imported"),
+                                                        QStringLiteral("were not imported"))};
     const QSet<QString> known(before.cbegin(), before.cend());
     QStringList created;
     for (const QString &id : after) {
@@ -173,10 +175,13 @@ QString importedText(const ImportRun::PassResult &pass, const QStringList &befor
 
 QString undoneText(const ImportRun::PassResult &pass, qint64 deleted)
 {
-    return completed({skippedText(pass), passedOverText(pass), balancesKeptText(pass),
-                      deleted == 0   ? QStringLiteral("No records were deleted.")
-                      : deleted == 1 ? QStringLiteral("1 record deleted.")
-                                     : QStringLiteral("%1 records deleted.").arg(deleted)});
+    return completed(
+        {skippedText(pass),
+         passedOverText(pass, QStringLiteral("was left alone"), QStringLiteral("were left alone")),
+         balancesKeptText(pass),
+         deleted == 0   ? QStringLiteral("No records were deleted.")
+         : deleted == 1 ? QStringLiteral("1 record deleted.")
+                        : QStringLiteral("%1 records deleted.").arg(deleted)});
 }
 
 } // namespace ImportSummary

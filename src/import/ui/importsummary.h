@@ -16,9 +16,10 @@ QStringList portfolioIds();
 
 // "Operation completed", then, each on its own line after an empty one: the leading lines of
 // `pass` left out as records it could not read (by their line numbers; a format's own heading is
-// not named), the portfolios found in `after` but not in `before`, which an undo of the import
-// keeps, and the records the posting imported ("3 records imported."), with the Balances among
-// them that replaced stored ones and what it left out.
+// not named), the other lines it could not read as records, which the user chose to go on
+// without (by their numbers), the portfolios found in `after` but not in `before`, which an undo of
+// the import keeps, and the records the posting imported ("3 records imported."), with the Balances
+// among them that replaced stored ones and what it left out.
 QString importedText(const ImportRun::PassResult &pass, const QStringList &before,
                      const QStringList &after, const ImportStaging::Posted &posted);
 

@@ -44,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -181,6 +182,8 @@ private slots:
     void printedRunThroughThePrintSetUp();
     void chartSlotsOverReload();
     void endToEnd();
+    void leftOutPortfolios_data();
+    void leftOutPortfolios();
     void reportWindow();
     void reportCaptions_data();
     void reportCaptions();
@@ -859,6 +862,86 @@ void TestDAZEntry::endToEnd()
     QVERIFY(ReportFixture::matchesGolden(QStringLiteral("detail_tax_two.txt"),
                                          FileHelpers::bytesOf(shownFile)));
     QVERIFY(fromWindow.join(u'\n').contains(QStringLiteral("AAA Alpha")));
+}
+
+// A report of several portfolios names each one it has no return for and why: in lines at the
+// report's end when others are reported, in the closing message when none is. Both left them
+// out without a word.
+void TestDAZEntry::leftOutPortfolios_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<QString>("beg");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QStringList>("leftOut"); // "ID  reason", in the list's order
+    QTest::addColumn<bool>("reported");
+    const QString fewInDates = QStringLiteral(
+        "fewer than 2 Balance records between the dates, with one before the latest not zero");
+    const QString noRecords = QStringLiteral("no records between the dates");
+    QTest::newRow("every portfolio reported") << QStringList{"AAA", "BBB"} << "12/31/2020"
+                                              << "12/31/2021" << QStringList() << true;
+    QTest::newRow("one Balance between the dates")
+        << QStringList{"AAA", "C01"} << "12/31/2020"
+        << "12/31/2021" << QStringList{"C01  " + fewInDates} << true;
+    QTest::newRow("records after the dates")
+        << QStringList{"BBB", "C01", "C02"} << "12/31/2020"
+        << "06/30/2021" << QStringList{"C01  " + noRecords, "C02  " + noRecords} << true;
+    QTest::newRow("last Balance on the Beginning Date")
+        << QStringList{"AAA", "C01"} << "12/31/2021"
+        << "12/31/2022" << QStringList{"AAA  " + fewInDates} << true;
+    QTest::newRow("none reported")
+        << QStringList{"AAA", "C01"} << "06/30/2020"
+        << "06/30/2021" << QStringList{"AAA  " + fewInDates, "C01  " + noRecords} << false;
+}
+
+void TestDAZEntry::leftOutPortfolios()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(QString, beg);
+    QFETCH(QString, end);
+    QFETCH(QStringList, leftOut);
+    QFETCH(bool, reported);
+    const std::unique_ptr<DAZEntry> w = open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    select(*w, ids);
+    w->CboDt[0]->setEditText(beg);
+    w->CboDt[1]->setEditText(end);
+    if (!reported) {
+        QStringList named;
+        for (const QString &line : leftOut)
+            named << QString(line).replace(QStringLiteral("  "), QStringLiteral(": "));
+        Messages::Test::answer(Messages::Ok, "Insufficient data for selected portfolio(s)\n\n" +
+                                                 named.join(u'\n'));
+    }
+    const QString shownFile = runShown(*w);
+    QCOMPARE(shownFile.isEmpty(), !reported);
+    if (!reported)
+        return;
+    QStringList lines = linesOf(shownFile);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    const QString note = QStringLiteral("Not in this report (no return between the dates):");
+    qsizetype at = -1;
+    for (qsizetype k = 0; k < lines.size() && at < 0; ++k) {
+        if (lines.at(k).trimmed() == note)
+            at = k;
+    }
+    if (leftOut.isEmpty()) {
+        QCOMPARE(at, -1);
+        return;
+    }
+    QVERIFY2(at > 0, qPrintable(lines.join(u'\n')));
+    // Each portfolio's reason wraps at the report's width.
+    QCOMPARE(lines.mid(at + 1).join(u' ').simplified(), leftOut.join(u' ').simplified());
+    for (const QString &line : lines.mid(at))
+        QVERIFY2(line.trimmed().size() <= 80, qPrintable(line));
+    // Those reported still are, each under its heading.
+    const QString text = lines.join(u'\n');
+    for (const QString &id : ids) {
+        const bool left = std::any_of(leftOut.cbegin(), leftOut.cend(), [&id](const QString &l) {
+            return l.startsWith(id + QStringLiteral("  "));
+        });
+        QCOMPARE(text.left(text.indexOf(note)).contains(id), !left);
+    }
 }
 
 // The report window a run left on screen, if any.

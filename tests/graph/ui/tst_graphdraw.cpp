@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <cmath>
 
@@ -108,6 +109,7 @@ private slots:
 
     void netBar();
     void afterTaxBalance();
+    void smallAmountsInCents_data();
     void smallAmountsInCents();
     void barWidth();
     void returnLines();
@@ -197,23 +199,52 @@ void TestGraphDraw::afterTaxBalance()
     QVERIFY(colourNear(g->Picture1, 25, yOf(g, 460), QColor(0, 192, 0)));
 }
 
-// A portfolio of a few dollars: the value axis and the amounts printed on the plot show cents.
-// They read "$2.670" on the axis and "3", "6" and "9" for 2.70, 5.70 and 8.67.
+// A portfolio of a few dollars: the value axis and the amounts printed on the plot show cents,
+// and the axis holds every amount drawn. They read "$2.670" on the axis and "3", "6" and "9" for
+// 2.70, 5.70 and 8.67; 12.40 falling to 4.05 read "12", "12" and "4", the deposit/withdrawal
+// axis "$4", "$2", and the bottom of the axis was 5, above the last Balance.
+void TestGraphDraw::smallAmountsInCents_data()
+{
+    QTest::addColumn<QList<Rec>>("recs");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QStringList>("printed"); // the first Balance, the last, the money put in
+    QTest::newRow("2.70 rising to 8.67 after a deposit")
+        << QList<Rec>{{"A", 0, "B", "2.70"}, {"A", 50, "D", "3.00"}, {"A", 100, "B", "8.67"}} << 100
+        << QStringList{"2.70", "8.67", "5.70"};
+    QTest::newRow("12.40 falling to 4.05 after a withdrawal")
+        << QList<Rec>{{"A", 0, "B", "12.40"}, {"A", 2, "W", "0.50"}, {"A", 9, "B", "4.05"}} << 9
+        << QStringList{"12.40", "4.05", "11.90"};
+}
+
 void TestGraphDraw::smallAmountsInCents()
 {
-    addAll(*m_db, {{"A", 0, "B", "2.70"}, {"A", 50, "D", "3.00"}, {"A", 100, "B", "8.67"}});
-    Graph *g = keep(openBdw(Jan1, Jan1 + 100));
+    QFETCH(QList<Rec>, recs);
+    QFETCH(int, days);
+    QFETCH(QStringList, printed);
+    addAll(*m_db, recs);
+    Graph *g = keep(openBdw(Jan1, Jan1 + days));
     QVERIFY(g->built());
     static const QRegularExpression cents(QStringLiteral("^(0|-?\\$\\d+\\.\\d\\d)$"));
-    for (int i = 0; i < 5; ++i) // the value axis, top to bottom
-        QVERIFY2(cents.match(g->LblBal[size_t(i)]->text()).hasMatch(),
-                 qPrintable(g->LblBal[size_t(i)]->text()));
-    QStringList printed;
+    QStringList axis;
+    for (int i = 0; i < 5; ++i) { // the value axis and the deposit/withdrawal axis, top to bottom
+        for (const QLabel *label : {g->LblBal[size_t(i)], g->LblDW[size_t(i)]})
+            QVERIFY2(cents.match(label->text()).hasMatch(), qPrintable(label->text()));
+        axis << g->LblBal[size_t(i)]->text();
+    }
+    QCOMPARE(QSet<QString>(axis.cbegin(), axis.cend()).size(), 5);
+    // Every Balance lies on the plot.
+    for (const Rec &r : recs) {
+        if (QByteArray(r.type) != "B")
+            continue;
+        const double amount = QByteArray(r.amount).toDouble();
+        QVERIFY2(g->loVal().toDouble() <= amount && amount <= g->hiVal().toDouble(),
+                 qPrintable(axis.join(u' ')));
+    }
+    QStringList shown;
     for (const GraphPicture::Printed &p : g->Picture1->printed())
-        printed << p.text;
-    // The first balance, the balance at the end and the money put in by then.
-    for (const char *amount : {"2.70", "8.67", "5.70"})
-        QVERIFY2(printed.contains(QLatin1String(amount)), qPrintable(printed.join(u' ')));
+        shown << p.text;
+    for (const QString &amount : printed)
+        QVERIFY2(shown.contains(amount), qPrintable(shown.join(u' ')));
 }
 
 void TestGraphDraw::barWidth()

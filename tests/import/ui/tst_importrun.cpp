@@ -222,7 +222,8 @@ private slots:
     // No), each by a part of its text; <path> stands for the file. The undo ended on a bare
     // "Operation completed"; a Balance that replaced a stored one was not counted; records of no
     // known type vanished; a mistyped first record was said to hold no record; an invalid record
-    // after more than ten leading lines was named neither in the question nor in the undo's end.
+    // after more than ten leading lines was named neither in the question nor in the undo's end;
+    // the invalid records an import went on without were named in no closing message.
     void closingTexts_data()
     {
         QTest::addColumn<bool>("undo");
@@ -267,6 +268,15 @@ private slots:
             << QStringList{"13 Invalid records (including 12 headers (?)  out of total of 14 found "
                            "- cancel import ?"}
             << done + "Lines 1 to 12 were skipped: they could not be read as records.\n"
+                      "Line 14 could not be read as a record and was not imported.\n"
+                      "1 record imported."
+            << 2 << fourteen;
+        QTest::newRow("import, two invalid records after twelve leading lines")
+            << false << false << lateInvalid + "AB,Z,01/07/05,5,,\r\n"
+            << QStringList{"14 Invalid records (including 12 headers (?)  out of total of 15 found "
+                           "- cancel import ?"}
+            << done + "Lines 1 to 12 were skipped: they could not be read as records.\n"
+                      "Lines 14 and 15 could not be read as records and were not imported.\n"
                       "1 record imported."
             << 2 << fourteen;
         QTest::newRow("import, a heading and a mistyped first record")
@@ -287,7 +297,9 @@ private slots:
         QTest::newRow("import, a record of no known type after a good one")
             << false << false << QByteArray("AB,D,01/05/05,25,,\r\nAB,Q,01/06/05,5,,\r\n")
             << QStringList{"1 Invalid records   out of total of 2 found - cancel import ?"}
-            << done + "1 record imported." << 2 << QString();
+            << done + "Line 2 could not be read as a record and was not imported.\n"
+                      "1 record imported."
+            << 2 << QString();
         QTest::newRow("undo, a record deleted")
             << true << false << QByteArray("AB,D,12/31/04,100,,Rent\r\n")
             << QStringList{"1 Deposit, Withdrawal, Fee and/or Tax records were deleted from"}

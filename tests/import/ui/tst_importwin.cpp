@@ -10,6 +10,7 @@
 #include "platform/messages.h"
 #include "shell/dazmain.h"
 #include "support/dbfixture.h"
+#include "support/helptext.h"
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
@@ -635,6 +636,105 @@ private slots:
         HtmlHelp = false;
         QTest::keyClick(w, Qt::Key_F1);
         QCOMPARE(Common::lastHelpAddress().section(u'#', 1), topic);
+    }
+
+    // The help page of the location boxes says which boxes must be given and which may be left
+    // empty, as the window's check has them: a box the help lets the user leave empty passes the
+    // check empty, every other one fails it with "Parameters not correct". It said "Fields you
+    // leave empty are not read", while an empty date, type or amount failed.
+    void emptyBoxesAsTheHelpSays_data()
+    {
+        QTest::addColumn<bool>("fixed");
+        QTest::addColumn<bool>("multiple");
+        QTest::addColumn<QString>("box");   // emptied
+        QTest::addColumn<QString>("named"); // how the help names it
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("date") << false << true << "TxtDte"
+                              << "the date" << true;
+        QTest::newRow("type") << false << true << "TxtCode"
+                              << "the type" << true;
+        QTest::newRow("amount") << false << true << "TxtAmt6"
+                                << "the amount" << true;
+        QTest::newRow("portfolio ID, Multiple") << false << true << "TxtPf"
+                                                << "with Multiple the portfolio ID" << true;
+        QTest::newRow("portfolio ID, Single") << false << false << "TxtPf"
+                                              << "with Single the portfolio ID" << false;
+        QTest::newRow("tax") << false << true << "TxtTax6"
+                             << "the tax" << false;
+        QTest::newRow("memo") << false << true << "TxtMemo"
+                              << "the memo" << false;
+        QTest::newRow("field count") << false << true << "TxtNumFlds"
+                                     << "the field count of a separated file" << false;
+        QTest::newRow("fixed, amount length") << true << true << "TxtAmtLen6"
+                                              << "the length of the amount" << true;
+        QTest::newRow("fixed, portfolio ID length")
+            << true << true << "TxtPfLen"
+            << "with Multiple the length of the portfolio ID" << true;
+        QTest::newRow("fixed, memo") << true << true << "TxtMemo"
+                                     << "the memo" << false;
+        QTest::newRow("fixed, tax") << true << true << "TxtTax6"
+                                    << "the tax" << false;
+        QTest::newRow("fixed without line ends, record length") << true << true << "TxtRecLen"
+                                                                << "the record length" << true;
+    }
+    void emptyBoxesAsTheHelpSays()
+    {
+        QFETCH(bool, fixed);
+        QFETCH(bool, multiple);
+        QFETCH(QString, box);
+        QFETCH(QString, named);
+        QFETCH(bool, refused);
+        const QString topic = HelpText::topicText(
+            QStringLiteral("Import_User-Defined_Data,_Position_or_Location_&amp;_Length"));
+        const qsizetype must = topic.indexOf(QStringLiteral("Must be given:"));
+        const qsizetype may = topic.indexOf(QStringLiteral("May be left empty:"));
+        QVERIFY2(must >= 0 && may > must, qPrintable(topic));
+        const QString required = topic.mid(must, may - must);
+        const QString optional = topic.mid(may, topic.indexOf(u'.', may) - may);
+        QVERIFY2((refused ? required : optional).contains(named), qPrintable(topic));
+        QVERIFY2(!(refused ? optional : required).contains(named), qPrintable(topic));
+
+        DbFixture db;
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        w->CmdAdd_Click();
+        typeName(w, QStringLiteral("LAYOUT"));
+        // The kind and the portfolio option first: choosing them clears the boxes.
+        if (fixed) {
+            w->OptNone->setChecked(true);
+            w->ChkNewLine->setChecked(box != u"TxtRecLen");
+        }
+        w->OptPf[multiple ? 0 : 1]->setChecked(true);
+        if (fixed) {
+            // Date mmddyy 1-6, type 7, amount 8-17, ID 18-20, tax 21-30, memo 31-40.
+            w->TxtRecLen->setText(QStringLiteral("40"));
+            w->TxtDte->setText(QStringLiteral("1"));
+            w->TxtCode->setText(QStringLiteral("7"));
+            w->TxtAmt[Import::CashCol]->setText(QStringLiteral("8"));
+            w->TxtAmtLen[Import::CashCol]->setText(QStringLiteral("10"));
+            w->TxtPf->setText(QStringLiteral("18"));
+            w->TxtPfLen->setText(QStringLiteral("3"));
+            w->TxtTax[Import::CashCol]->setText(QStringLiteral("21"));
+            w->TxtTaxLen[Import::CashCol]->setText(QStringLiteral("10"));
+            w->TxtMemo->setText(QStringLiteral("31"));
+            w->TxtMemoLen->setText(QStringLiteral("10"));
+        } else {
+            w->TxtPf->setText(QStringLiteral("1"));
+            w->TxtCode->setText(QStringLiteral("2"));
+            w->TxtDte->setText(QStringLiteral("3"));
+            w->TxtAmt[Import::CashCol]->setText(QStringLiteral("4"));
+            w->TxtTax[Import::CashCol]->setText(QStringLiteral("5"));
+            w->TxtMemo->setText(QStringLiteral("6"));
+            w->TxtNumFlds->setText(QStringLiteral("6"));
+        }
+        // The whole definition passes before the box is emptied.
+        QVERIFY(w->ChkParams());
+        auto *emptied = w->findChild<QLineEdit *>(box);
+        QVERIFY(emptied);
+        emptied->clear();
+        if (refused)
+            answer(Messages::Ok, QStringLiteral("Parameters not correct"));
+        QCOMPARE(w->ChkParams(), !refused);
+        delete w;
     }
 
     // A new user: File > Import > User Defined..., a definition made and saved, the window
