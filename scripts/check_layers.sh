@@ -73,6 +73,8 @@ checkInclude() {
     isWindow "$own" && return
     case $inc in
     QtCore | QtCore/*) ;;
+    # GCC's quad-precision library, not Qt, though its name has Qt's lower-case form.
+    quadmath.h) ;;
     Qt*/*) report "$file includes <$inc>: core code includes Qt Core's headers only" ;;
     Q[A-Za-z0-9]* | q[a-z0-9_]*.h)
         [[ $inc == */* ]] && return
