@@ -55,7 +55,7 @@ Graph *openBdw()
 {
     FuncMode = Mode::GrfPf;
     ++NumRetGrf;
-    auto *g = new Graph;
+    auto *g = new Graph(Mode::GrfPf);
     g->Form_Load();
     g->setWindowTitle(QStringLiteral("000 Activity"));
     g->request().PassDtArray({}, DailyDb::FirstDay, DailyDb::LastDay, 5,
@@ -72,7 +72,7 @@ Graph *openReturn(int lastDay)
     GrfIdList ids{QString()};
     for (int p = 0; p < DailyDb::Portfolios; ++p)
         ids.push_back(BenchDb::pfId(p));
-    auto *g = new Graph;
+    auto *g = new Graph(Mode::GraphRet);
     g->request().PassDtArray({}, DailyDb::FirstDay, lastDay, 5, ids, 0, 0, false);
     g->request().PassDAZTyp(QStringLiteral("I"), false, false, false, false);
     g->Form_Load();
