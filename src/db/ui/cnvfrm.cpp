@@ -56,11 +56,13 @@ QString messageText(const FuncModeValue &mode)
             lines << QStringLiteral("The resulting database will be identical to the selected "
                                     "Transaction Database except that the Portfolio ID ") +
                          QStringLiteral("records will contain only the Portfolio ID and Portfolio "
-                                        "Type values.");
+                                        "Type values, and the report title lines, memos and "
+                                        "import files named will be blank.");
         else
             lines << QStringLiteral("The resulting database will be identical to the selected "
                                     "database except that the Portfolio ID records will") +
-                         QStringLiteral(" contain only the Portfolio ID.");
+                         QStringLiteral(" contain only the Portfolio ID, and the report title "
+                                        "lines, memos and import files named will be blank.");
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -150,7 +150,8 @@ private slots:
         if (anon)
             QVERIFY(w.LblMsg->text().endsWith(
                 "\nThe resulting database will be identical to the selected database except that "
-                "the Portfolio ID records will contain only the Portfolio ID."));
+                "the Portfolio ID records will contain only the Portfolio ID, and the report title "
+                "lines, memos and import files named will be blank."));
 
         w.show();
         QTest::keyClick(&w, Qt::Key_F1);
