@@ -268,7 +268,9 @@ int main(int argc, char **argv)
     // (04005fe, 4,643.7 M / 2,136.9 M), 2.176 after the range rule (98f05de, 4,652.3 M) and
     // 2.148 once each record's date, type and amounts were taken as stored in one call
     // (4,591.1 M, 2026-12-16), 2.168 once an amount wider than its column widens its cell and a
-    // loss whose terms cancel in doubles is solved exactly (4,632.2 M, 2026-12-17). The limit
+    // loss whose terms cancel in doubles is solved exactly (4,632.2 M, 2026-12-17), 2.187 once a
+    // gain's stop is decided by the equation and the floor's numbers kept per period length
+    // (4,673.9 M). The limit
     // holds the count there, with room for another compiler's or library's build (a percent); the
     // aim of 2.02 is not reached (docs/measurements/report-speed.md says where the rest lies).
     printInstructions(counted, 2.19);

@@ -35,42 +35,55 @@ double positivePv(double rate)
     return pv;
 }
 
-// The side of the beginning value the gain side's present value at a rate lies on: 1 above, -1
-// below, 0 on it.
-int gainSide(double rate)
-{
-    if (const int side = certainSide(rate))
-        return side;
-    const double pv = positivePv(rate);
-    return pv > P.beg ? 1 : pv < P.beg ? -1 : 0;
-}
-
 // How close to the root a gain's rate must lie for the results it gives: the period's growth
 // g^(n/c) within GrowthPrecision of itself (its log moves by n·dr/g for a step dr of the rate), and
-// the annual rate within the same of 1.
+// the annual rate (YearDays·d) within the same of 1.
 double gainPrecision(double rate)
 {
     const double g = 1 + rate * P.c;
-    return GrowthPrecision * std::min(1.0, g / std::max(P.n, 1.0));
+    return GrowthPrecision * std::min(1 / YearDays, g / std::max(P.n, 1.0));
 }
+
+// A rate and the gain side's present value there.
+struct GainPoint
+{
+    double r;
+    double pv;
+};
 
 // Where the chords' steps have come under ChordStep: the step's size says nothing of the distance
 // to the root where the chords creep (a beginning value many times smaller than a later flow makes
 // each chord move a small part of the way), so the equation decides. The rate r stands where the
-// present value changes side within gainPrecision of it; else bisection between the nearest rates
-// seen on either side (above, below: present values above and below the beginning value) narrows
-// the bracket to that width.
-double settleGain(double r, double above, double below)
+// present value, as a line certain to within its error (positiveLineAt), changes side within
+// gainPrecision of it; else Newton's step from r, kept inside the nearest rates seen on either side
+// (above, below: present values above and below the beginning value), or their midpoint where it
+// leaves them, until they lie within that width of each other. Where the doubles cannot tell the
+// side at r, r stands: they can come no closer.
+double settleGain(double start, double above, double below)
 {
-    const double e = gainPrecision(r);
-    const int lowSide = gainSide(r - e);
-    const int highSide = gainSide(r + e);
-    if (lowSide == 0 || highSide == 0 || lowSide != highSide)
-        return r;
-    (lowSide > 0 ? above : below) = lowSide > 0 ? r + e : r - e;
-    bisect(above, below, gainSide,
-           [&](int k) { return k < BisectionTrials && std::fabs(below - above) > e; });
-    return (above + below) / 2;
+    double r = start;
+    for (int k = 0; k < BisectionTrials; ++k) {
+        const double half = gainPrecision(r) / 2;
+        if (std::fabs(below - above) <= 2 * half)
+            return (above + below) / 2;
+        const GainLine line = positiveLineAt(r, half);
+        const double d = line.pv - P.beg;
+        if (std::fabs(d) + line.err < std::fabs(line.slope) * half || !(std::fabs(d) > line.err))
+            return r;
+        (d > 0 ? above : below) = r;
+        const double next = r - d / line.slope;
+        r = next > std::min(above, below) && next < std::max(above, below) ? next
+                                                                           : (above + below) / 2;
+    }
+    return r;
+}
+
+// The root as the secant through the chords' last two present values puts it, where it lies
+// between the nearest rates seen on either side; else the chords' own rate r.
+double secantStart(const GainPoint &a, const GainPoint &b, double r, double above, double below)
+{
+    const double s = b.r - (b.pv - P.beg) * (b.r - a.r) / (b.pv - a.pv);
+    return s > std::min(above, below) && s < std::max(above, below) ? s : r;
 }
 
 // Bisection over [0, probe rate]. A withdrawal on the first day is left out of the present value,
@@ -178,11 +191,17 @@ SearchEnd PosLoop(double &pv)
     // the step-up's last rate below it.
     double above = low;
     double below = pv < beg ? r : ProbeRate;
+    // The last two rates whose present values were taken, and where the secant through them
+    // puts the root: the equation's start once the chords' steps have come under ChordStep, the
+    // same whether or not the chords' last rate is computed.
+    GainPoint before{low, lowPv};
+    GainPoint last{r, pv};
+    double settleStart = r;
     bool havePrevious = false;
     double previous = 0;
     for (int k = 0;;) {
         if (havePrevious && std::fabs(r - previous) <= ChordStep) {
-            IrrDayRate = settleGain(r, above, below);
+            IrrDayRate = settleGain(settleStart, above, below);
             return SearchEnd::Found;
         }
         if (std::fabs(pv - beg) / beg <= GainTolerance) {
@@ -198,46 +217,19 @@ SearchEnd PosLoop(double &pv)
             PosLoopBin(pv, low);
             return IrrNoConv ? SearchEnd::BeyondRange : SearchEnd::Found;
         }
+        settleStart = secantStart(before, last, r, above, below);
         // A step this small ends the chords at the next test whatever the present value at r,
         // which that test does not read: it is not computed.
         if (RateShortcut && std::fabs(r - previous) <= ChordStep) {
             IrrTot = r;
-            IrrDayRate = settleGain(r, above, below);
+            IrrDayRate = settleGain(settleStart, above, below);
             return SearchEnd::Found;
         }
         pv = positivePv(r);
+        before = last;
+        last = {r, pv};
         ++k;
     }
-}
-
-// The power to which 0.0001 is raised for the floor's growth factor: c over a year, or over the
-// period when that is shorter.
-double floorPower()
-{
-    const double span = Common::SpanUnderYear(PerBegDte, PerEndDte) ? P.n : YearDays;
-    return P.c / span;
-}
-
-// Growth factor 1 + d·c at which money keeps 0.0001 of its value over a year, or over the period
-// when that is shorter.
-double floorGrowth()
-{
-    static Solver::RepeatedPow power;
-    return power(0.0001, floorPower());
-}
-
-// The floor's growth factor as its logarithm. Under annual compounding, over a period of a few
-// days the factor underflows to 0 (0.0001^365.25 for one day), whose logarithm is -inf; the
-// logarithm itself is then taken from the power.
-double floorLogGrowth()
-{
-    const double growth = floorGrowth();
-    return growth > 0 ? std::log(growth) : floorPower() * std::log(0.0001);
-}
-
-double floorRate()
-{
-    return (floorGrowth() - 1) / P.c;
 }
 
 } // namespace
@@ -325,9 +317,9 @@ std::optional<SearchEnd> shortcut(double &pv, double floorRate, double floorPv)
 SearchEnd negativeSearchByRate(double &pv)
 {
     const double beg = P.beg;
-    const double r = floorRate();
+    const double r = periodFloor().rate;
     // The shortcut first, before the floor's present value, where a bound of it is all it needs.
-    const std::optional<FloorTrial> floorBound = RateShortcut ? floorTrial(r) : std::nullopt;
+    const std::optional<FloorTrial> floorBound = RateShortcut ? floorTrial() : std::nullopt;
     if (floorBound) {
         IrrTot = floorBound->rate;
         IrrAnn = floorBound->guard;
@@ -372,7 +364,7 @@ SearchEnd negativeSearchByRate(double &pv)
 SearchEnd negativeSearchByLogGrowth(double &pv)
 {
     const double beg = P.beg;
-    double low = floorLogGrowth();
+    double low = periodFloor().logGrowth;
     double high = 0;
     P.logSolved = true;
     P.logGrowth = low;
@@ -413,14 +405,14 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
     const std::optional<WidePeriod> e = widePeriod();
     if (!e)
         return SearchEnd::OutsideTolerance;
-    const Wide floor = floorLogGrowth();
+    const Wide floor = periodFloor().logGrowth;
     const Wide atFloor = e->excess(floor);
     if (atFloor < 0) {
         if (!(P.endValue > 0))
             return SearchEnd::OutsideTolerance;
         // The results are the floor's, from its log: its growth factor may round to 0.
         P.logSolved = true;
-        P.logGrowth = floorLogGrowth();
+        P.logGrowth = periodFloor().logGrowth;
         IrrNoConv = true;
         IrrDayRate = std::expm1(P.logGrowth) / P.c;
         return SearchEnd::BeyondRange;
@@ -450,36 +442,23 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
 // passes the Deposits the terms of either sign are bounded by the present value without a power.
 bool doublesDecide()
 {
-    bool up = P.end > 0;
-    bool down = P.end < 0;
-    double amounts = std::fabs(P.end);
-    double deposits = 0;
-    double last = P.n;
-    for (const Flow &f : P.flows) {
-        up = up || f.amount < 0;
-        down = down || f.amount > 0;
-        amounts += std::fabs(f.amount);
-        deposits += std::max(f.amount, 0.0);
-        last = std::max(last, f.t);
-    }
-    if (!(up && down))
+    if (!P.mixedSigns)
         return true;
     const double x = IrrDayRate * P.c;
-    const double logG = P.logSolved ? P.logGrowth : std::log1p(x);
-    const double h = P.logSolved || !(x > -1) ? 0 : -x / (1 + x);
-    const double flows = double(P.flows.size());
-    const double rel = ((4 * std::fabs(logG) + h) * (last / P.c) + flows + 4) *
+    if (!P.logSolved && !(x > -1))
+        return false;
+    // |log g| without the log: at most |x|/(1 + x) below g = 1, at most x above it.
+    const double h = P.logSolved ? 0 : std::fabs(x) / (1 + x);
+    const double absLog = P.logSolved ? std::fabs(P.logGrowth) : x < 0 ? h : x;
+    const double rel = ((4 * absLog + h) * (P.lastDay / P.c) + double(P.flows.size()) + 4) *
                        std::numeric_limits<double>::epsilon();
     // The positive terms (end·D and the Withdrawals') exceed the negative ones (the Deposits', at
     // most deposits·D) by the present value, within the tolerance of the beginning value: D is at
     // most beg·(1 + Tolerance) / (end - deposits), and S at most that times the amounts.
-    if (P.end > deposits && last == P.n) {
-        const double spread = (1 + Tolerance) * amounts / (P.end - deposits);
-        if (rel * spread < Tolerance)
-            return true;
-    }
-    const double size = amounts * std::exp(-logG * (last / P.c));
-    return rel * size < Tolerance * P.beg;
+    if (P.end > P.deposits && P.lastDay == P.n &&
+        rel * (1 + Tolerance) * P.amounts / (P.end - P.deposits) < Tolerance)
+        return true;
+    return rel * P.amounts * std::exp(absLog * (P.lastDay / P.c)) < Tolerance * P.beg;
 }
 
 // The negative search: bisection over rates as far as it meets its tolerance. Near the floor,
@@ -668,13 +647,13 @@ void setRateShortcut(bool enabled)
 void setIrrBegVal(CurrencySum value)
 {
     IrrBegVal = value.toDouble();
-    Solver::ExactBeg = value;
+    Solver::ExactBeg = {value, IrrBegVal};
 }
 
 void setIrrEndVal(CurrencySum value)
 {
     IrrEndVal = value.toDouble();
-    Solver::ExactEnd = value;
+    Solver::ExactEnd = {value, IrrEndVal};
 }
 
 void resetSolverState()

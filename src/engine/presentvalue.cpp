@@ -6,10 +6,12 @@
 #include "engine/solver.h"
 
 #include "app/state.h"
+#include "engine/calcirr.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/currency.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -56,17 +58,17 @@ CurrencySum flowSum(int i)
 
 // The amount a solver input stands for: the caller's exact one where the double is its value,
 // else the double's nearest ten-thousandth; nothing where the double is not finite.
-std::optional<CurrencySum> inputAmount(const std::optional<CurrencySum> &exact, double v)
+std::optional<CurrencySum> inputAmount(const std::optional<ExactInput> &exact, double v)
 {
-    if (exact && exact->toDouble() == v)
-        return exact;
+    if (exact && exact->asDouble == v)
+        return exact->value;
     return CurrencySum(Currency::fromRaw(1)).scaled(v * double(Currency::Scale));
 }
 
 } // namespace
 
-std::optional<CurrencySum> ExactBeg;
-std::optional<CurrencySum> ExactEnd;
+std::optional<ExactInput> ExactBeg;
+std::optional<ExactInput> ExactEnd;
 
 int loadPeriod()
 {
@@ -89,18 +91,34 @@ int loadPeriod()
     const std::optional<CurrencySum> endAmount = inputAmount(ExactEnd, P.endValue);
     std::optional<CurrencySum> endRaw = endAmount;
     CurrencySum sum = begRaw.value_or(CurrencySum());
+    P.amounts = 0;
+    P.deposits = 0;
+    P.lastDay = P.n;
+    P.flowsWithin = true;
+    bool up = false;
+    bool down = false;
     for (int i = first; i <= last; ++i) {
         const CurrencySum f = flowSum(i);
         sum += f;
         const double t = FlowDte[i] - PerBegDte;
         // The flows of the ending value's day cancel against it exactly: at a loss near the floor
         // their terms are the largest and a double would keep only their difference's rounding.
-        if (t == P.n && P.n >= 1 && endRaw)
+        if (t == P.n && P.n >= 1 && endRaw) {
             *endRaw -= f;
-        else
-            P.flows.push_back({t, flowValue(f), t / P.c});
+            continue;
+        }
+        const double amount = flowValue(f);
+        P.flows.push_back({t, amount, t / P.c});
+        up = up || amount < 0;
+        down = down || amount > 0;
+        P.amounts += std::fabs(amount);
+        P.deposits += std::max(amount, 0.0);
+        P.lastDay = std::max(P.lastDay, t);
+        P.flowsWithin = P.flowsWithin && t >= 0 && t <= P.n;
     }
     P.end = endRaw ? endRaw->toDouble() : P.endValue;
+    P.amounts += std::fabs(P.end);
+    P.mixedSigns = (up || P.end > 0) && (down || P.end < 0);
     // A beginning value that is not finite leaves the side to the bounded negative search; else
     // the side is the exact sums': past 2^39 two amounts a cent apart may be one double.
     const int side = !begRaw || !endRaw
@@ -133,6 +151,45 @@ double positivePvAt(double rate)
     return pv;
 }
 
+// With g = 1 + rate·c a term a·g^(-t/c) has the slope -t·term/g and the second derivative
+// t·(t + c)·term/g². Over rates within `half` of `rate` each discount grows by at most
+// (1 - half·c/g)^(-t/c - 2), under 2 where (t/c + 2)·half·c/g stays under 1/2; the line then
+// misses the exact value by at most half²/2 · 2·Σ|term|·t·(t + c)/g². The value's rounding is
+// pvRoundingFromLog's with the log's own (derivations below); the slope's, that bound and a few
+// more roundings (the products t·term and the division) of its terms' sizes, at most (last day)/g
+// times those of the value.
+GainLine positiveLineAt(double rate, double half)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double x = rate * P.c;
+    const double g = 1 + x;
+    const double logG = std::log1p(x);
+    double pv = P.end * discount(logG, P.wn);
+    double size = std::fabs(pv);
+    double weighted = P.n * pv;
+    double curved = size * P.n * (P.n + P.c);
+    double flows = 0;
+    for (const Flow &f : P.flows) {
+        if (f.t < 1)
+            continue;
+        const double term = f.amount * discount(logG, f.w);
+        pv -= term;
+        size += std::fabs(term);
+        weighted -= f.t * term;
+        curved += std::fabs(term) * f.t * (f.t + P.c);
+        ++flows;
+    }
+    if (!std::isfinite(pv) || !std::isfinite(curved) ||
+        !((P.lastDay / P.c + 2) * half * P.c < g / 2))
+        return {pv, 0, inf};
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    const double rel = pvRoundingFromLog(std::fabs(logG), flows) +
+                       (2 * std::fabs(logG) + std::fabs(x) / g) * P.wn * eps;
+    const double err =
+        rel * size + (rel + 4 * eps) * P.lastDay * size / g * half + half * half * curved / (g * g);
+    return {pv, -weighted / g, err};
+}
+
 NegativePv negativePvAt(double rate)
 {
     const double logG = std::log1p(rate * P.c);
@@ -161,8 +218,54 @@ double rawNegativePv(double rate)
 
 double raisedTrialRate(double guard)
 {
-    static RepeatedPow power;
-    return (power(1 - guard, P.c / YearDays) - 1) / P.c;
+    return (std::pow(1 - guard, P.c / YearDays) - 1) / P.c;
+}
+
+namespace {
+
+Floor computeFloor(bool underYear)
+{
+    Floor f{};
+    const double power = P.c / (underYear ? P.n : YearDays);
+    f.growth = std::pow(0.0001, power);
+    f.logGrowth = f.growth > 0 ? std::log(f.growth) : power * std::log(0.0001);
+    f.rate = (f.growth - 1) / P.c;
+    f.raised = true;
+    f.trialRate = f.rate;
+    f.trialGuard = 0.9999;
+    while (!(f.trialRate * P.c > -1)) {
+        if (!(f.trialGuard > 0.001)) {
+            f.raised = false;
+            return f;
+        }
+        f.trialGuard -= 0.001;
+        f.trialRate = raisedTrialRate(f.trialGuard);
+    }
+    f.trialLog = std::log1p(f.trialRate * P.c);
+    f.trialEndDiscount = std::exp(-f.trialLog * P.wn);
+    return f;
+}
+
+} // namespace
+
+const Floor &periodFloor()
+{
+    struct Kept
+    {
+        double c = 0;
+        double n = -1;
+        bool underYear = false;
+        Floor floor{};
+    };
+    static std::array<Kept, 4> kept;
+    static size_t next = 0;
+    const bool underYear = Common::SpanUnderYear(PerBegDte, PerEndDte);
+    for (const Kept &k : kept)
+        if (k.c == P.c && k.n == P.n && k.underYear == underYear)
+            return k.floor;
+    Kept &k = kept[next++ % kept.size()];
+    k = {P.c, P.n, underYear, computeFloor(underYear)};
+    return k.floor;
 }
 
 double negativeLogPv(double u)

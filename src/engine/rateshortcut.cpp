@@ -126,38 +126,27 @@ int certainSide(double rate)
 // terms' sizes at most D(n)·sizes. The computed one lies within rel·D(n)·sizes of the exact one,
 // rel = pvErrorBound(rate); the computed D(n) within rel of the exact, and the sum of deposits,
 // added up as the terms are, within rel·sizes of its exact value: three times rel·sizes in all.
-std::optional<FloorTrial> floorTrial(double floorRate)
+std::optional<FloorTrial> floorTrial()
 {
     const double beg = P.beg;
-    if (!(beg > 0) || !(P.end > 0) || !(P.wn > 0))
+    if (!(beg > 0) || !(P.end > 0) || !(P.wn > 0) || !P.flowsWithin)
         return std::nullopt;
-    double deposits = 0;
-    double sizes = P.end;
-    for (const Flow &f : P.flows) {
-        if (f.t < 0 || f.t > P.n)
-            return std::nullopt;
-        if (f.amount > 0)
-            deposits += f.amount;
-        sizes += std::fabs(f.amount);
-    }
     // NegCalAnnRoi's raising over the rates whose present value it does not compute.
-    FloorTrial trial{floorRate, 0.9999, 0};
-    while (!(trial.rate * P.c > -1)) {
-        if (!(trial.guard > 0.001))
-            return std::nullopt;
-        trial.guard -= 0.001;
-        trial.rate = raisedTrialRate(trial.guard);
-    }
-    const double logG = std::log1p(trial.rate * P.c);
+    const Floor &floor = periodFloor();
+    if (!floor.raised)
+        return std::nullopt;
+    FloorTrial trial{floor.trialRate, floor.trialGuard, 0};
+    const double logG = floor.trialLog;
     const double rel = pvErrorBound(trial.rate);
     if (!(logG < 0) || -logG * P.wn > DiscountExponentGuard || !(rel < FirstOrderBound))
         return std::nullopt;
-    const double endDiscount = std::exp(-logG * P.wn);
-    trial.pvBelow = endDiscount * ((P.end - deposits) - 3 * rel * sizes);
+    const double endDiscount = floor.trialEndDiscount;
+    // The sizes: the ending value (above 0) and every flow's amount.
+    trial.pvBelow = endDiscount * ((P.end - P.deposits) - 3 * rel * P.amounts);
     // Neither beyond range (below beg) nor found at the floor (within FloorCloseness·beg) nor
     // close: the computed present value, a double at or above the exact bound, lies above the
     // rounded sum.
-    if (!(endDiscount * sizes < 1e300) ||
+    if (!(endDiscount * P.amounts < 1e300) ||
         !(trial.pvBelow > beg + std::max(FloorCloseness * beg, Closeness)))
         return std::nullopt;
     return trial;

@@ -9,7 +9,6 @@
 
 #include <QtGlobal>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -103,6 +102,14 @@ struct Period
     // are then taken from logGrowth, which keeps the digits IrrDayRate has lost.
     bool logSolved = false;
     double logGrowth = 0;
+    // What doublesDecide reads of the flows: the sizes of the amounts (the ending value less its
+    // day's flows, and every flow), the Deposits, the last day a term falls on (n at least), and
+    // whether the terms have both signs; every flow within the period.
+    double amounts = 0;
+    double deposits = 0;
+    double lastDay = 0;
+    bool mixedSigns = false;
+    bool flowsWithin = true;
 };
 
 extern Period P;
@@ -144,6 +151,16 @@ template <class T, class Side, class GoesOn> void bisect(T &low, T &high, Side s
 // The positive side's present value at a rate: flows on the first day are left out, and a term
 // that is not finite is skipped.
 double positivePvAt(double rate);
+// The gain side's present value at a rate as a line: its value and slope there, and how far the
+// exact present value at any rate within `half` of it can lie from the line (the rounding of both
+// and the curvature over that width); err is infinite where a term is not finite.
+struct GainLine
+{
+    double pv;
+    double slope;
+    double err;
+};
+GainLine positiveLineAt(double rate, double half);
 
 // The negative side's present value at a rate (every flow counting), with what the shortcut needs
 // besides: the sum of the terms' sizes and the slope d pv / d rate.
@@ -158,30 +175,27 @@ NegativePv negativePvAt(double rate);
 double rawNegativePv(double rate);
 // The rate NegCalAnnRoi raises an overflowing trial to: annual growth factor 1 - guard.
 double raisedTrialRate(double guard);
-// std::pow(x, y) that keeps its last inputs and result: a caller whose inputs repeat from one
-// solve to the next (the floor's exponent is a period's length, the raised trial's guard starts
-// at the same value) gets the same result without the power computed again.
-class RepeatedPow
+// The loss side's floor: the growth factor 1 + d·c at which money keeps 0.0001 of its value over a
+// year, or over the period when that is shorter. Its numbers depend on the period's length and
+// compounding alone, and a report solves periods of a few lengths many times over: those of the
+// last few lengths are kept (periodFloor).
+struct Floor
 {
-public:
-    double operator()(double x, double y)
-    {
-        // Compared bit for bit: -0.0 and NaN are inputs of their own.
-        if (std::bit_cast<quint64>(x) != m_x || std::bit_cast<quint64>(y) != m_y || !m_set) {
-            m_x = std::bit_cast<quint64>(x);
-            m_y = std::bit_cast<quint64>(y);
-            m_result = std::pow(x, y);
-            m_set = true;
-        }
-        return m_result;
-    }
-
-private:
-    quint64 m_x = 0;
-    quint64 m_y = 0;
-    double m_result = 0;
-    bool m_set = false;
+    double growth;
+    // Its log; where the factor underflows to 0 (a period of a few days under annual
+    // compounding) taken from the power itself.
+    double logGrowth;
+    double rate;
+    // NegCalAnnRoi's trial at the floor rate, raised as it raises an overflowing one, its growth
+    // log and the ending value's discount there; `raised` false where the raising ends without a
+    // rate whose growth factor is above 0.
+    bool raised;
+    double trialRate;
+    double trialGuard; // IrrAnn
+    double trialLog;
+    double trialEndDiscount;
 };
+const Floor &periodFloor();
 // The two sides' present values over u = log(1 + d·c) instead of the rate.
 double negativeLogPv(double u);
 double positiveLogPv(double u);
@@ -214,10 +228,16 @@ struct WidePeriod
 };
 // The current pass's period in Wide; nullopt where the beginning or ending value is not an amount.
 std::optional<WidePeriod> widePeriod();
-// The amounts the callers handed over exact; each is used while the double the solver reads is
-// its value (a caller that sets the double alone has it rounded to the nearest ten-thousandth).
-extern std::optional<CurrencySum> ExactBeg;
-extern std::optional<CurrencySum> ExactEnd;
+// An amount a caller handed over exact and the double it set beside it; the amount is used while
+// the double the solver reads is still that one (a caller that sets the double alone has it
+// rounded to the nearest ten-thousandth).
+struct ExactInput
+{
+    CurrencySum value;
+    double asDouble;
+};
+extern std::optional<ExactInput> ExactBeg;
+extern std::optional<ExactInput> ExactEnd;
 
 // Bounds on how far a present value computed above lies from the exact one, relative to the sum
 // of its terms' sizes (derivations in presentvalue.cpp). From the growth log the computation took
@@ -261,7 +281,7 @@ struct FloorTrial
     double guard; // IrrAnn
     double pvBelow;
 };
-std::optional<FloorTrial> floorTrial(double floorRate);
+std::optional<FloorTrial> floorTrial();
 
 // The present value negativePvAt computes at a rate `at`, bounded from the one it computed at a
 // rate r0 nearby (v0: present value, sizes and slope there) without computing it: a first-order

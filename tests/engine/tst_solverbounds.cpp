@@ -528,7 +528,9 @@ private slots:
         for (int n = 0; n < 6000; ++n) {
             const Period &p = loadNext(gen, n % 2 == 0);
             const double floor = floorRateOf(p);
-            const std::optional<Solver::FloorTrial> trial = Solver::floorTrial(floor);
+            // The floor kept for the period's length is its own, whatever lengths came before.
+            QCOMPARE(Solver::periodFloor().rate, floor);
+            const std::optional<Solver::FloorTrial> trial = Solver::floorTrial();
             if (!trial)
                 continue;
             IrrTot = floor;
@@ -888,12 +890,32 @@ private slots:
         }
     }
 
+    // The floor is the period's own whatever periods came before: a year from 04/18/2024 to the
+    // same day of 2025 and 365 days across 02/29/2024 (under a year: the floor is over the days),
+    // under both compoundings, in an order that repeats each length with the other test.
+    void floorPerPeriod()
+    {
+        struct Case
+        {
+            int begin;
+            int days;
+            double c;
+        };
+        for (const Case k : {Case{45400, 365, 365.25}, Case{45000, 365, 365.25},
+                             Case{45400, 365, 365.25}, Case{45000, 30, 365.25}, Case{45000, 365, 1},
+                             Case{45400, 365, 1}, Case{45000, 365, 365.25}}) {
+            EngineFixture::setUpPeriod(1000, 10, k.begin, k.begin + k.days, QString(), k.c);
+            Solver::loadPeriod();
+            const double span = Common::SpanUnderYear(PerBegDte, PerEndDte) ? k.days : 365.25;
+            QCOMPARE(Solver::periodFloor().rate, (std::pow(0.0001, k.c / span) - 1) / k.c);
+        }
+    }
+
     // NegCalAnnRoi raises a trial rate whose present value overflows to the annual growth factors
     // 0.0011, 0.0021, ... until the value is finite: at the floor of a period of 40,000 days
     // (about 110 years) twice, of 60,000 days thirteen times, of one day once. Each raised rate is
-    // the power of its own factor, whatever the solves before it left kept (RepeatedPow): here
-    // worked out again with std::pow, periods in an order that repeats the exponent with
-    // another factor.
+    // the power of its own factor, whatever the solves before it computed: here worked out again
+    // with std::pow, periods in an order that repeats the exponent with another factor.
     void raisedTrials()
     {
         const double c = 365.25;
