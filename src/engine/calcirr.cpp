@@ -576,11 +576,14 @@ void solve()
     }
     PerDays = PerEndDte - PerBegDte;
 
-    if (FlowCnt - FlowFirst <= 1) {
-        // The growth's power is taken from end / beg itself: 1 + IrrTot has lost its digits
-        // where the period lost nearly all (0.01 left of 9.6e11 over 94 years: -34.23 a year
-        // printed -34.22).
-        const double growth = end / beg;
+    if (FlowCnt - FlowFirst <= 1 || (P.flows.empty() && P.end > 0)) {
+        // No flows, or all on the ending value's day and taken off it leaving some of it: the
+        // growth is the ending value over the beginning value, from the amounts themselves where
+        // they are known (0.22 of 0.64 is a loss of 65.625 %, which prints -65.63). Its power is
+        // taken from that growth: 1 + IrrTot has lost its digits where the period lost nearly all
+        // (0.01 left of 9.6e11 over 94 years: -34.23 a year printed -34.22).
+        const double growth =
+            P.begExact ? double(P.endExact->raw()) / double(P.begExact->raw()) : P.end / beg;
         IrrTot = growth - 1;
         // Over zero days there is nothing to annualize; a negative growth factor has no power.
         IrrAnn =

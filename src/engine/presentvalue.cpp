@@ -117,6 +117,8 @@ int loadPeriod()
         P.flowsWithin = P.flowsWithin && t >= 0 && t <= P.n;
     }
     P.end = endRaw ? endRaw->toDouble() : P.endValue;
+    P.begExact = begRaw && endRaw ? begRaw : std::nullopt;
+    P.endExact = begRaw && endRaw ? endRaw : std::nullopt;
     P.amounts += std::fabs(P.end);
     P.mixedSigns = (up || P.end > 0) && (down || P.end < 0);
     // A beginning value that is not finite leaves the side to the bounded negative search; else
@@ -278,27 +280,24 @@ double negativeLogPv(double u)
 
 std::optional<WidePeriod> widePeriod()
 {
-    const std::optional<CurrencySum> beg = inputAmount(ExactBeg, P.beg);
-    std::optional<CurrencySum> end = inputAmount(ExactEnd, P.endValue);
-    if (!beg || !end)
+    if (!P.begExact || !P.endExact)
         return std::nullopt;
     WidePeriod e;
     e.wn = Wide(P.n) / P.c;
     const auto [first, last] = flowRange();
     for (int i = first; i <= last;) {
-        // A day's flows are summed before their one power.
+        // A day's flows are summed before their one power; those of the ending value's day are
+        // already off it.
         const int day = FlowDte[i];
         CurrencySum f = flowSum(i);
         for (++i; i <= last && FlowDte[i] == day; ++i)
             f += flowSum(i);
         const double t = day - PerBegDte;
-        if (t == P.n)
-            *end -= f;
-        else if (!f.isZero())
+        if (!(t == P.n && P.n >= 1) && !f.isZero())
             e.flows.push_back({(Wide(P.n) - t) / P.c, wideRaw(f)});
     }
-    e.beg = wideRaw(*beg);
-    e.end = wideRaw(*end);
+    e.beg = wideRaw(*P.begExact);
+    e.end = wideRaw(*P.endExact);
     return e;
 }
 

@@ -94,6 +94,10 @@ struct Period
     // power is taken. endValue is the ending value itself.
     double end = 0;
     double endValue = 0;
+    // The beginning value and `end` in ten-thousandths, exact; nothing where either is not an
+    // amount.
+    std::optional<CurrencySum> begExact;
+    std::optional<CurrencySum> endExact;
     // The period has flows enough for the searches to estimate present values (estimatePv), all
     // of them on whole days within it: `days` holds those days, flow by flow.
     bool estimates = false;

@@ -125,9 +125,11 @@ private slots:
         QTest::newRow("beyond range with a flow")
             << A << 1000.0 << 1e9 << y0 << d10 << "5:10" << false << false << Other << 2
             << 999989.00005 << 999999.0 << 1e-3 << false << true;
+        // The flow on the ending value's day is taken off it: the growth 1,499.9999 / 1,000 with
+        // no search.
         QTest::newRow("beyond range over one day")
             << A << 1000.0 << 1500.0 << y0 << y0.addDays(1) << "1:0.0001" << false << false << Other
-            << 2 << 0.4999999 << 999999.0 << 1e-9 << false << true;
+            << 2 << 0.4999999 << 999999.0 << 1e-9 << false << false;
         QTest::newRow("large loss over a month, annual")
             << A << 1000.0 << 181.95 << y0 << d30 << "15:100" << false << false << Other << 2
             << -0.8559976425 << -0.9999999999 << 1e-7 << false << false;

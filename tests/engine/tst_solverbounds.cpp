@@ -855,12 +855,12 @@ private slots:
             << "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;275:718.49;289:-644.69;"
                "366:525.75"
             << false << 0.0 << 1e-6;
-        // 3.22 grows to 58,238.23 over 366 days with 58,235.80 put in on the last day: the terms
-        // at the root are 2e4 times the beginning value, few enough for a sum in doubles to
-        // decide, and the search in doubles ends on a present value between a tenth of the
-        // tolerance and the tolerance from it.
-        QTest::newRow("Tolerance: terms 2e4 times the beginning value")
-            << 365.25 << 366 << 3.22 << 58238.23 << "366:58235.80" << false << 3.22e-10 << 3.22e-9;
+        // 3.22 grows to 58,238.23 over 366 days with 0.01 taken out half-way and 58,235.80 put in
+        // on the last day (taken off the ending value before any power): the search in doubles
+        // ends on a present value between a tenth of the tolerance and the tolerance from it.
+        QTest::newRow("Tolerance: a loss the doubles decide")
+            << 365.25 << 366 << 3.22 << 58238.23 << "183:-0.01;366:58235.80" << false << 3.22e-10
+            << 3.22e-9;
         // The "LeastBracket" row of `limits`: the rate halvings end on their narrowest bracket
         // outside the tolerance; the growth log's search meets it.
         QTest::newRow("LeastBracket: a near-total loss over 120 days")
@@ -1168,6 +1168,20 @@ private slots:
             << A << 36497 << "0.02"
             << "65186499154597.41"
             << "36497:65186499154597.40" << false;
+        // 5e11 put in and taken out on one day before the end: their terms cancel in the doubles'
+        // sum to its rounding, many times the beginning value, where the point the doubles accept
+        // is not the root (doublesDecide sends it to the equation in exact amounts).
+        for (const double cmpd : {A, 1.0})
+            QTest::addRow("5e11 in and out on one day beside 0.01, c %g", cmpd)
+                << cmpd << 730 << "0.01"
+                << "0.005"
+                << "300:500000000000.00;300:-499999999999.99" << false;
+        // A Deposit on the last day only: 0.22 of 0.64 left, a loss of 65.625 % exactly, whose
+        // half cent rounds away from zero; the search's point lay a hair inside it (-65.62).
+        QTest::newRow("a root on a half cent, the Deposit on the last day")
+            << 1.0 << 730 << "0.64"
+            << "183625.02"
+            << "730:183624.80" << true;
         // Without flows: the annual rate's power taken from the growth end / beg itself, not from
         // 1 + the period's return, which has lost its digits near a total loss (-30.54 a year
         // printed -30.74).
@@ -1203,6 +1217,73 @@ private slots:
         if (records) {
             const QString cell = periodCellFromRecords(cmpd, days, beg, end, flows);
             QCOMPARE(cell, expected.section(QStringLiteral(" / "), 0, 0));
+        }
+    }
+
+    // The last resort's root, where the doubles cannot decide: the double nearest the root of the
+    // equation in exact amounts (one of the two around it), from the doubles' point near it and
+    // from none (the bracket's midpoint), so that both Newton's steps and the halvings reach it.
+    // A search that stops short of adjacent doubles, or sums its amounts as doubles, misses it.
+    void lastResortNearestDouble_data()
+    {
+        QTest::addColumn<double>("cmpd");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("beg");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("flows");
+        for (const double cmpd : {365.25, 1.0}) {
+            QTest::addRow("a last day's Deposit of 1,000,000.00, c %g", cmpd)
+                << cmpd << 18262 << "1.00"
+                << "1000000.00"
+                << "9131:-0.50;18262:1000000.00";
+            QTest::addRow("4.6e9 put in on the last day, c %g", cmpd)
+                << cmpd << 687 << "0.04"
+                << "4631152610.12"
+                << "226:-0.03;687:4631152610.12";
+            QTest::addRow("past 2^39, a Withdrawal of half, c %g", cmpd)
+                << cmpd << 488 << "0.50"
+                << "782354217763.60"
+                << "5:-0.25;488:782354217763.59";
+            QTest::addRow("9e11 in and out a day apart, c %g", cmpd)
+                << cmpd << 730 << "0.05"
+                << "0.02"
+                << "300:900000000000.00;301:-900000000000.00";
+            // Cents a double of 5e14 no longer holds decide the loss.
+            QTest::addRow("5e14 put in on the first night, 0.30 lost, c %g", cmpd)
+                << cmpd << 730 << "0.50"
+                << "500000000000000.27"
+                << "1:500000000000000.07";
+        }
+    }
+    void lastResortNearestDouble()
+    {
+        QFETCH(double, cmpd);
+        QFETCH(int, days);
+        QFETCH(QString, beg);
+        QFETCH(QString, end);
+        QFETCH(QString, flows);
+        const auto root = exactLogGrowth(days, beg, end, flows);
+        QVERIFY(root);
+        // The solver's u is the log of one compounding period's growth: U·c/n.
+        const ExactRef::Big exact = *root * ExactRef::Big(cmpd / days);
+        EngineFixture::setUpPeriod(beg.toDouble(), end.toDouble(), 45000, 45000 + days, flows,
+                                   cmpd);
+        Common::setIrrBegVal(Currency::fromDecimalString(beg));
+        Common::setIrrEndVal(Currency::fromDecimalString(end));
+        Solver::loadPeriod();
+        const std::optional<Solver::WidePeriod> e = Solver::widePeriod();
+        QVERIFY(e);
+        const double floor = Solver::periodFloor().logGrowth;
+        for (const double start : {double(exact.ld()) * (1 + 1e-6), 0.0}) {
+            const double u = Solver::toDouble(e->root(floor, 0, start));
+            const double down = std::nextafter(u, -HUGE_VAL);
+            const double up = std::nextafter(u, HUGE_VAL);
+            QVERIFY2((ExactRef::Big(down) - exact).sign() < 0 &&
+                         (ExactRef::Big(up) - exact).sign() > 0,
+                     qPrintable(QStringLiteral("from %1: %2, the root %3")
+                                    .arg(start, 0, 'g', 17)
+                                    .arg(u, 0, 'g', 17)
+                                    .arg(double(exact.ld()), 0, 'g', 17)));
         }
     }
 
