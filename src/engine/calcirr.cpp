@@ -402,11 +402,12 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
 // what is printed), OutsideTolerance: the caller keeps the doubles' end.
 SearchEnd negativeSearchByWideLogGrowth(double &pv)
 {
-    const std::optional<WidePeriod> e = widePeriod();
-    if (!e)
+    const bool belowEverywhere = noRootAboveFloor();
+    const std::optional<WidePeriod> e = belowEverywhere ? std::nullopt : widePeriod();
+    if (!belowEverywhere && !e)
         return SearchEnd::OutsideTolerance;
     const Wide floor = periodFloor().logGrowth;
-    const Wide atFloor = e->excess(floor);
+    const Wide atFloor = belowEverywhere ? Wide(-1) : e->excess(floor);
     if (atFloor < 0) {
         if (!(P.endValue > 0))
             return SearchEnd::OutsideTolerance;

@@ -95,6 +95,7 @@ int loadPeriod()
     P.deposits = 0;
     P.lastDay = P.n;
     P.flowsWithin = true;
+    P.withdrawn = CurrencySum();
     bool up = false;
     bool down = false;
     for (int i = first; i <= last; ++i) {
@@ -107,6 +108,8 @@ int loadPeriod()
             *endRaw -= f;
             continue;
         }
+        if (f < CurrencySum())
+            P.withdrawn -= f;
         const double amount = flowValue(f);
         P.flows.push_back({t, amount, t / P.c});
         up = up || amount < 0;
@@ -299,6 +302,12 @@ std::optional<WidePeriod> widePeriod()
     e.beg = wideRaw(*P.begExact);
     e.end = wideRaw(*P.endExact);
     return e;
+}
+
+bool noRootAboveFloor()
+{
+    return P.begExact && *P.begExact > CurrencySum() && P.flowsWithin &&
+           !(*P.endExact + P.withdrawn > CurrencySum());
 }
 
 Wide WidePeriod::excess(const Wide &u) const

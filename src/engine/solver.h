@@ -98,6 +98,9 @@ struct Period
     // amount.
     std::optional<CurrencySum> begExact;
     std::optional<CurrencySum> endExact;
+    // The Withdrawals within the period (every flow not on the ending value's day below 0), in
+    // ten-thousandths.
+    CurrencySum withdrawn;
     // The period has flows enough for the searches to estimate present values (estimatePv), all
     // of them on whole days within it: `days` holds those days, flow by flow.
     bool estimates = false;
@@ -232,6 +235,11 @@ struct WidePeriod
 };
 // The current pass's period in Wide; nullopt where the beginning or ending value is not an amount.
 std::optional<WidePeriod> widePeriod();
+// Below g = 1 no term of the equation passes its amount (its flows within the period): where the
+// ending value less its day's flows, with every Withdrawal added back, is not above 0, the
+// equation is below 0 at every loss rate (the beginning value's term being below 0) and no root
+// lies above the floor. True where the amounts show that, without a power.
+bool noRootAboveFloor();
 // An amount a caller handed over exact and the double it set beside it; the amount is used while
 // the double the solver reads is still that one (a caller that sets the double alone has it
 // rounded to the nearest ten-thousandth).

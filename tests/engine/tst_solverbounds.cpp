@@ -1287,6 +1287,48 @@ private slots:
         }
     }
 
+    // Where the amounts alone show the equation below 0 at every loss rate (noRootAboveFloor), it
+    // has no root above the floor; a Withdrawal can lift it above 0 near the floor though the
+    // ending value less its day's Deposit is below 0.
+    void noRootAboveFloor_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("beg");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("flows");
+        QTest::addColumn<bool>("noRoot");
+        QTest::newRow("1e8 put in on the last day beside a Balance of 50")
+            << 30 << "50.00"
+            << "50.00"
+            << "30:100000000.00" << true;
+        QTest::newRow("as much taken out before: no root still")
+            << 30 << "50.00"
+            << "50.00"
+            << "12:-99999950.00;30:100000000.00" << true;
+        QTest::newRow("a Withdrawal the day before the end lifts it above 0")
+            << 30 << "1.00"
+            << "100.00"
+            << "29:-0.50;30:100.10" << false;
+        QTest::newRow("the ending value above its day's Deposit") << 30 << "1.00"
+                                                                  << "100.20"
+                                                                  << "30:100.10" << false;
+    }
+    void noRootAboveFloor()
+    {
+        QFETCH(int, days);
+        QFETCH(QString, beg);
+        QFETCH(QString, end);
+        QFETCH(QString, flows);
+        QFETCH(bool, noRoot);
+        EngineFixture::setUpPeriod(beg.toDouble(), end.toDouble(), 45000, 45000 + days, flows,
+                                   365.25);
+        Common::setIrrBegVal(Currency::fromDecimalString(beg));
+        Common::setIrrEndVal(Currency::fromDecimalString(end));
+        Solver::loadPeriod();
+        QCOMPARE(Solver::noRootAboveFloor(), noRoot);
+        QCOMPARE(!exactLogGrowth(days, beg, end, flows).has_value(), noRoot);
+    }
+
     // 400,000 generated periods of the families whose terms cancel past a double's digits, each
     // solved and its two cells held to the equation in exact amounts: the root lies where the
     // printed cells put it (between two points a hair either side of the solver's growth, whose
