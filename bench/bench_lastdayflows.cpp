@@ -2,13 +2,14 @@
 // the same size, each run as a program from start to exit (`monthlyrun ... portfolios N`) under
 // valgrind's callgrind, which counts the instructions executed whatever the machine's load. The
 // huge book (MonthlyDb::Flows::HugeLastDay) has Balances of 1.00 to 100.00 and Deposits of 1e8 to
-// 3e11 on the month's last day, taken out again on the next month's first: losses whose present
-// value cancels in doubles, which the solver settles in 113-bit arithmetic, and gains beyond
-// range. The ordinary book (Flows::Ordinary) has the same portfolios, years and number of records
-// with flows of the usual size; its count is the one the huge book's is held to (at most twice):
-// the report's cost outside the solver goes by the records, and the book of the other report
-// benchmarks (MonthlyDb::generate, a Deposit and a Withdrawal every month) has a fifth more of
-// them. That book's count is printed too, for comparison.
+// 3e11 on the month's last day, taken out again on the next month's first: losses of all that was
+// put in, which the doubles leave at the floor and the solver's last resort (the equation in
+// 113-bit arithmetic) decides, and gains beyond range. The ordinary book (Flows::Ordinary) has the
+// same portfolios, years and number of records with flows of the usual size; its count is the one
+// the huge book's is held to (at most twice): the report's cost outside the solver goes by the
+// records, and the book of the other report benchmarks (MonthlyDb::generate, a Deposit and a
+// Withdrawal every month) has a fifth more of them. That book's count is printed too, for
+// comparison.
 //
 // Each report is checked: the program ended normally, calculated every portfolio and wrote the
 // lines it counted; every portfolio has its heading and a row with its four return cells in each
@@ -47,7 +48,8 @@ constexpr int BookYears = 10;
 // The huge book's instructions over the ordinary book's.
 constexpr double Limit = 2.0;
 
-// One book of the comparison: its name in the output, its database, the stem of its files.
+// One book of the comparison: its name in the output and the stem of its files (the database,
+// the report, the program's output and its profile).
 struct Book
 {
     const char *name;
