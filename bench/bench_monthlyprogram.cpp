@@ -21,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QStandardPaths>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -174,33 +173,17 @@ void check()
     }
 }
 
-// The instructions `args` executes from start to exit under valgrind's callgrind (its standard
-// output in `out`, as a timed run writes it); 0 when it could not be run or failed.
+// The instructions `args` executes from start to exit under callgrind (its standard output in
+// `out`, as a timed run writes it); 0 when it could not be run or failed.
 double instructions(const std::string &valgrind, const char *side,
                     const std::vector<std::string> &args, const QString &out)
 {
-    const QString counts =
-        workDir().filePath(QStringLiteral("%1.callgrind").arg(QString::fromLatin1(side)));
-    std::vector<std::string> command = {valgrind, "--tool=callgrind", "--quiet",
-                                        "--callgrind-out-file=" + counts.toStdString()};
-    command.insert(command.end(), args.begin(), args.end());
-    rusage usage{};
-    const int status = runToExit(command, out, usage);
-    QFile f(counts);
-    if (status != 0 || !f.open(QIODevice::ReadOnly)) {
-        std::printf("%s under callgrind: ended with status %d\n", side, status);
+    const double counted = ChildRun::instructions(
+        valgrind, side, args, out,
+        workDir().filePath(QStringLiteral("%1.callgrind").arg(QString::fromLatin1(side))));
+    if (counted <= 0)
         ++failures();
-        return 0;
-    }
-    // The profile's "summary:" line holds the instructions of the whole run.
-    while (!f.atEnd()) {
-        const QByteArray line = f.readLine().trimmed();
-        if (line.startsWith("summary:"))
-            return line.mid(8).trimmed().toDouble();
-    }
-    std::printf("%s under callgrind: no summary in %s\n", side, qPrintable(counts));
-    ++failures();
-    return 0;
+    return counted;
 }
 
 // Instructions of the two programs, 0 where they were not counted.
@@ -215,32 +198,11 @@ struct Instructions
 // installed.
 Instructions countInstructions()
 {
-    const QString valgrind = QStandardPaths::findExecutable(QStringLiteral("valgrind"));
-    if (valgrind.isEmpty())
+    const std::string valgrind = ChildRun::valgrind();
+    if (valgrind.empty())
         return {};
-    return {instructions(valgrind.toStdString(), "reader", readerArgs(), outPath("reader")),
-            instructions(valgrind.toStdString(), "program", programArgs(), outPath("program"))};
-}
-
-// The report program's instructions over the reader's, held to `limit`.
-void printInstructions(const Instructions &counted, double limit)
-{
-    if (counted.reader <= 0 || counted.program <= 0) {
-        std::printf("no instructions counted (valgrind is not installed, or a program failed "
-                    "under it)\n");
-        return;
-    }
-    const double ratio = counted.program / counted.reader;
-    const bool above = ratio > limit;
-    std::printf("%-48s instructions %.1f M / %.1f M = %.3f  (at most %.2f%s)\n",
-                "monthly report program / bare reader program", counted.program / 1e6,
-                counted.reader / 1e6, ratio, limit, above ? ": ABOVE" : "");
-    if (above) {
-        char text[160];
-        std::snprintf(text, sizeof text, "program / reader, instructions %.3f > %.2f", ratio,
-                      limit);
-        BenchTiming::exceeded().push_back(text);
-    }
+    return {instructions(valgrind, "reader", readerArgs(), outPath("reader")),
+            instructions(valgrind, "program", programArgs(), outPath("program"))};
 }
 
 void generateMonthly()
@@ -273,7 +235,8 @@ int main(int argc, char **argv)
     // (4,673.9 M). The limit
     // holds the count there, with room for another compiler's or library's build (a percent); the
     // aim of 2.02 is not reached (docs/measurements/report-speed.md says where the rest lies).
-    printInstructions(counted, 2.19);
+    BenchTiming::printInstructionRatio("monthly report program / bare reader program",
+                                       counted.program, counted.reader, 2.19);
     if (failures() > 0)
         std::printf("\n%d problem(s) running or checking the programs\n", failures());
     return BenchTiming::exitStatus(failures() == 0);

@@ -190,6 +190,34 @@ inline bool printRatio(const char *what, const std::string &numerator,
     return !above;
 }
 
+// Prints `what`: the instructions of `numerator` over those of `denominator` (counted by
+// callgrind, which the machine's load does not move), held to `limit` when there is one. Returns
+// false when the ratio is above the limit, and keeps it in exceeded(); true, printing why, when
+// either count is missing (0).
+inline bool printInstructionRatio(const char *what, double numerator, double denominator,
+                                  double limit = 0)
+{
+    if (numerator <= 0 || denominator <= 0) {
+        std::printf("%s: no instructions counted (valgrind is not installed, or a program failed "
+                    "under it)\n",
+                    what);
+        return true;
+    }
+    const double ratio = numerator / denominator;
+    const bool above = limit > 0 && ratio > limit;
+    std::printf("%-48s instructions %.1f M / %.1f M = %.3f", what, numerator / 1e6,
+                denominator / 1e6, ratio);
+    if (limit > 0)
+        std::printf("  (at most %.2f%s)", limit, above ? ": ABOVE" : "");
+    std::printf("\n");
+    if (above) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%s, instructions %.3f > %.2f", what, ratio, limit);
+        exceeded().push_back(text);
+    }
+    return !above;
+}
+
 // The exit status of a benchmark program: 0 when its checks passed (`checksPassed`) and no ratio
 // went above its limit, else 1 after naming the limits exceeded.
 inline int exitStatus(bool checksPassed)

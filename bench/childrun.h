@@ -1,10 +1,13 @@
-// A helper program of the benchmarks run as a process of its own, from start to exit.
+// A helper program of the benchmarks run as a process of its own, from start to exit, and the
+// instructions it executes counted under valgrind's callgrind.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
+#include <QStandardPaths>
 #include <QString>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -44,6 +47,39 @@ inline int runToExit(const std::vector<std::string> &args, const QString &out, r
     if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid)
         return -1;
     return status;
+}
+
+// valgrind's path, empty where it is not installed.
+inline std::string valgrind()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("valgrind")).toStdString();
+}
+
+// The instructions `args` executes from start to exit under callgrind (`valgrind` its path), its
+// profile written to `profile` and its standard output to `out`, as runToExit writes it; 0 when
+// it could not be run, failed or left no count, which it prints with `name`.
+inline double instructions(const std::string &valgrind, const char *name,
+                           const std::vector<std::string> &args, const QString &out,
+                           const QString &profile)
+{
+    std::vector<std::string> command = {valgrind, "--tool=callgrind", "--quiet",
+                                        "--callgrind-out-file=" + profile.toStdString()};
+    command.insert(command.end(), args.begin(), args.end());
+    rusage usage{};
+    const int status = runToExit(command, out, usage);
+    QFile f(profile);
+    if (status != 0 || !f.open(QIODevice::ReadOnly)) {
+        std::printf("%s under callgrind: ended with status %d\n", name, status);
+        return 0;
+    }
+    // The profile's "summary:" line holds the instructions of the whole run.
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        if (line.startsWith("summary:"))
+            return line.mid(8).trimmed().toDouble();
+    }
+    std::printf("%s under callgrind: no summary in %s\n", name, qPrintable(profile));
+    return 0;
 }
 
 } // namespace ChildRun

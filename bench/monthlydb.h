@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
 
 namespace MonthlyDb {
@@ -27,42 +28,132 @@ inline QString dbPath(int portfolios, int years)
     return workDir().filePath(QStringLiteral("bench%1x%2.mdb").arg(portfolios).arg(years));
 }
 
-// `portfolios` portfolios, each with a month-end Balance from 31 Dec 2010 on for `years` years
-// and, every month, a Deposit, a Withdrawal, a Fee and a Tax. Amounts are whole cents, so that
-// the report's figures add up to the records' sums exactly.
-inline void generate(int portfolios, int years)
+// Writes a generated book at `path`: `portfolios` portfolios (pfId's IDs, named "Portfolio <ID>"),
+// each with the records `records(p, add)` adds by `add(date, type, cents, taxCents)`: the amount
+// seven tenths in Equities and the rest in Cash, the tax in Cash Tax. Amounts are whole cents, so
+// that the report's figures add up to the records' sums exactly.
+template <typename Records> void writeBook(const QString &path, int portfolios, Records records)
 {
-    dao::Database db = BenchDb::create(dbPath(portfolios, years));
+    dao::Database db = BenchDb::create(path);
     dao::Transaction t(db);
     auto cents = [](qint64 c) { return dao::Value(Currency::fromRaw(c * 100)); };
-    auto add = [&](const QString &id, int date, const char *type, qint64 amount, qint64 tax) {
-        db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], Equities, "
-                                  "Cash, [Cash Tax]) VALUES (?, ?, ?, ?, ?, ?)"),
-                   {dao::Value(id), dao::Value::fromDay(date), dao::Value(type),
-                    cents(amount * 7 / 10), cents(amount - amount * 7 / 10), cents(tax)});
-    };
     for (int p = 0; p < portfolios; ++p) {
         const QString id = pfId(p);
         db.execute(
             QStringLiteral("INSERT INTO NameInfo (NmeID, NameType, Name) VALUES (?, 'P', ?)"),
             {dao::Value(id), dao::Value(QStringLiteral("Portfolio ") + id)});
+        const auto add = [&](int date, const char *type, qint64 amount, qint64 tax) {
+            db.execute(QStringLiteral("INSERT INTO Portf ([PF ID], [Tran Date], [Tran Type], "
+                                      "Equities, Cash, [Cash Tax]) VALUES (?, ?, ?, ?, ?, ?)"),
+                       {dao::Value(id), dao::Value::fromDay(date), dao::Value(type),
+                        cents(amount * 7 / 10), cents(amount - amount * 7 / 10), cents(tax)});
+        };
+        records(p, add);
+    }
+    t.commit();
+    db.close();
+}
+
+// The first day of the month that ends on `end`.
+inline int monthStart(int end)
+{
+    return end - DayNum::day(end) + 1;
+}
+
+// The ordinary value of portfolio `p` after month `k` (0 the first month end), from `value` at the
+// month before: a small gain or loss and 50 more.
+inline double nextValue(double value, int p, int k)
+{
+    return value * (1.0 + ((k * 7 + p) % 23 - 9) / 1000.0) + 50;
+}
+
+// A month-end Balance of `cents` with its unrealized tax.
+template <typename Add> void addBalance(const Add &add, int end, qint64 cents)
+{
+    add(end, "B", cents, cents / 20);
+}
+
+// The monthly Fee and Tax of every generated book.
+template <typename Add> void addFeeAndTax(const Add &add, int first, int k)
+{
+    add(first + 19, "F", 1250, 0);
+    add(first + 24, "T", (20 + k % 7) * 100, 0);
+}
+
+// `portfolios` portfolios, each with a month-end Balance from 31 Dec 2010 on for `years` years
+// and, every month, a Deposit, a Withdrawal, a Fee and a Tax.
+inline void generate(int portfolios, int years)
+{
+    writeBook(dbPath(portfolios, years), portfolios, [&](int p, const auto &add) {
         double value = 10000 + 37 * p;
         for (int k = 0; k <= 12 * years; ++k) {
             const int end = monthEnd(k);
             if (k > 0) {
-                const int first = end - DayNum::day(end) + 1;
-                add(id, first + 4, "D", (200 + p % 50) * 100, 0);
-                add(id, first + 11, "W", (150 + p % 30) * 100, 0);
-                add(id, first + 19, "F", 1250, 0);
-                add(id, first + 24, "T", (20 + k % 7) * 100, 0);
-                value = value * (1.0 + ((k * 7 + p) % 23 - 9) / 1000.0) + 50;
+                const int first = monthStart(end);
+                add(first + 4, "D", (200 + p % 50) * 100, 0);
+                add(first + 11, "W", (150 + p % 30) * 100, 0);
+                addFeeAndTax(add, first, k);
+                value = nextValue(value, p, k);
             }
-            const qint64 c = qint64(value * 100);
-            add(id, end, "B", c, c / 20);
+            addBalance(add, end, qint64(value * 100));
         }
-    }
-    t.commit();
-    db.close();
+    });
+}
+
+// The two books of the comparison of huge last-day flows (bench_lastdayflows), alike in their
+// portfolios, years and records: month-end Balances, in odd months a Deposit, in even months a
+// Withdrawal, a Fee and a Tax every month.
+//  - Ordinary: Balances from 10,000 that follow the flows, a Deposit of 200 - 249 on the 5th of
+//    odd months, a Withdrawal of as much on the 12th of even months.
+//  - HugeLastDay: Balances of 1.00 to 100.00, a Deposit of 1e8 to 3e11 on the month's last day
+//    (the Balance's own) and the same taken out on the 1st of the next month. Each odd month is a
+//    loss of nearly all that was put in, each even month a gain from almost nothing, and every
+//    period of more than one month holds flows that nearly cancel a day apart.
+enum class Flows { Ordinary, HugeLastDay };
+
+inline QString dbPath(int portfolios, int years, Flows flows)
+{
+    return workDir().filePath(QStringLiteral("bench%1x%2-%3.mdb")
+                                  .arg(portfolios)
+                                  .arg(years)
+                                  .arg(flows == Flows::Ordinary ? QStringLiteral("alternating")
+                                                                : QStringLiteral("lastday")));
+}
+
+// The huge Deposit of portfolio `p` in month `k`, in cents: 1e8 to 3e11 spread evenly over their
+// logarithm by portfolio and month, with cents of its own.
+inline qint64 hugeDeposit(int p, int k)
+{
+    const double spread = double((p * 131 + k * 17) % 1000) / 999.0;
+    return qRound64(1e10 * std::pow(3000.0, spread)) / 100 * 100 + (p * 7 + k * 13) % 100;
+}
+
+inline void generate(int portfolios, int years, Flows flows)
+{
+    writeBook(dbPath(portfolios, years, flows), portfolios, [&](int p, const auto &add) {
+        double value = 10000 + 37 * p;
+        qint64 deposit = 0;
+        for (int k = 0; k <= 12 * years; ++k) {
+            const int end = monthEnd(k);
+            if (k > 0) {
+                const int first = monthStart(end);
+                const bool in = k % 2 == 1;
+                if (flows == Flows::Ordinary) {
+                    const qint64 amount = (200 + (p + k) % 50) * 100;
+                    add(in ? first + 4 : first + 11, in ? "D" : "W", amount, 0);
+                    value = nextValue(value, p, k) + (in ? amount : -amount) / 100.0;
+                } else {
+                    if (in)
+                        deposit = hugeDeposit(p, k);
+                    add(in ? end : first, in ? "D" : "W", deposit, 0);
+                }
+                addFeeAndTax(add, first, k);
+            }
+            addBalance(add, end,
+                       flows == Flows::Ordinary ? qint64(value * 100)
+                                                : 100 + (k * 4111 + p * 53) % 9901);
+        }
+    });
 }
 
 // One timed run of a report (`run`) into the file `path`, from opening the database of

@@ -5,9 +5,11 @@
 // object and its names, the regional settings, the database opened) and then the same run
 // function the report entry calls, writing the report file. It prints the portfolios calculated
 // and the lines written, which the benchmark checks. With `composite` it runs the report of the
-// composite of the database's first PORTFOLIOS portfolios instead (bench_cmpmemory).
+// composite of the database's first PORTFOLIOS portfolios instead (bench_cmpmemory); with
+// `portfolios` the report of the first PORTFOLIOS portfolios of a smaller database
+// (bench_lastdayflows).
 //
-//   monthlyrun DATABASE REPORT [composite PORTFOLIOS]
+//   monthlyrun DATABASE REPORT [composite PORTFOLIOS | portfolios PORTFOLIOS]
 #include "monthlyrequest.h"
 
 #include "db/module1.h"
@@ -27,11 +29,13 @@
 int main(int argc, char **argv)
 {
     const bool composite = argc == 5 && std::strcmp(argv[3], "composite") == 0;
-    if (argc != 3 && !composite) {
-        std::fprintf(stderr, "usage: monthlyrun DATABASE REPORT [composite PORTFOLIOS]\n");
+    const bool some = argc == 5 && std::strcmp(argv[3], "portfolios") == 0;
+    if (argc != 3 && !composite && !some) {
+        std::fprintf(stderr, "usage: monthlyrun DATABASE REPORT [composite PORTFOLIOS | "
+                             "portfolios PORTFOLIOS]\n");
         return 2;
     }
-    const int portfolios = composite ? std::atoi(argv[4]) : MonthlyDb::Portfolios;
+    const int portfolios = argc == 5 ? std::atoi(argv[4]) : MonthlyDb::Portfolios;
     Heap::keepSlack();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Varnolt"));

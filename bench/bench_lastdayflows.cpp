@@ -1,0 +1,229 @@
+// The monthly report with tax of a book of huge last-day flows against that of an ordinary book of
+// the same size, each run as a program from start to exit (`monthlyrun ... portfolios N`) under
+// valgrind's callgrind, which counts the instructions executed whatever the machine's load. The
+// huge book (MonthlyDb::Flows::HugeLastDay) has Balances of 1.00 to 100.00 and Deposits of 1e8 to
+// 3e11 on the month's last day, taken out again on the next month's first: losses of all that was
+// put in, which the doubles leave at the floor and the solver's last resort (the equation in
+// 113-bit arithmetic) decides, and gains beyond range. The ordinary book (Flows::Ordinary) has the
+// same portfolios, years and number of records with flows of the usual size; its count is the one
+// the huge book's is held to (at most twice): the report's cost outside the solver goes by the
+// records, and the book of the other report benchmarks (MonthlyDb::generate, a Deposit and a
+// Withdrawal every month) has a fifth more of them. That book's count is printed too, for
+// comparison.
+//
+// Each report is checked: the program ended normally, calculated every portfolio and wrote the
+// lines it counted; every portfolio has its heading and a row with its four return cells in each
+// month, and the ending Balances and their unrealized tax printed add up to the records'. The
+// cells that carry no return (N/A, beyond range, the floor's -100.00) are counted and printed:
+// the huge book has them where no root lies in range.
+//
+// 100 portfolios x 10 years: the three runs under callgrind take about 35 s (at load 16).
+//
+//   bench_lastdayflows [FOLDER]
+//
+// With a FOLDER the books, their reports and the callgrind profiles are written there and kept
+// (to read with callgrind_annotate); else in a temporary folder.
+#include "benchdb.h"
+#include "benchtiming.h"
+#include "childrun.h"
+#include "monthlydb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace MonthlyDb;
+
+constexpr int Size = 100; // portfolios
+constexpr int BookYears = 10;
+
+// The huge book's instructions over the ordinary book's.
+constexpr double Limit = 2.0;
+
+// One book of the comparison: its name in the output and the stem of its files (the database,
+// the report, the program's output and its profile).
+struct Book
+{
+    const char *name;
+    QString side;
+};
+
+QString &folder()
+{
+    static QString f;
+    return f;
+}
+
+QString filePath(const Book &book, const char *suffix)
+{
+    return QDir(folder()).filePath(book.side + QString::fromLatin1(suffix));
+}
+
+int &failures()
+{
+    static int n = 0;
+    return n;
+}
+
+// Moves the database generated at `generated` to `book`'s place.
+void place(const QString &generated, const Book &book)
+{
+    QFile::remove(filePath(book, ".mdb"));
+    if (!QFile::rename(generated, filePath(book, ".mdb"))) {
+        std::printf("%s: could not move %s\n", book.name, qPrintable(generated));
+        ++failures();
+    }
+}
+
+// Runs the report program over `book` under callgrind (`valgrind` its path): the instructions it
+// executed, 0 when it could not be run or failed. Where valgrind is not installed (`valgrind`
+// empty) it runs on its own, for the checks, and counts nothing.
+double run(const std::string &valgrind, const Book &book)
+{
+    const std::vector<std::string> args = {
+        ChildRun::built("monthlyrun"), filePath(book, ".mdb").toStdString(),
+        filePath(book, ".txt").toStdString(), "portfolios", std::to_string(Size)};
+    if (valgrind.empty()) {
+        rusage usage{};
+        const int status = ChildRun::runToExit(args, filePath(book, ".out"), usage);
+        if (status != 0) {
+            std::printf("%s: ended with status %d\n", book.name, status);
+            ++failures();
+        }
+        return 0;
+    }
+    const double n = ChildRun::instructions(valgrind, book.name, args, filePath(book, ".out"),
+                                            filePath(book, ".callgrind"));
+    if (n <= 0)
+        ++failures();
+    return n;
+}
+
+// What a report holds: lines, headings, rows by portfolio, the texts of cells without a return.
+struct Layout
+{
+    long long lines = 0;
+    std::vector<QString> headings; // the IDs, in order
+    std::map<QString, int> rows;   // a portfolio's rows with their four return cells
+    int shortRows = 0;             // rows with fewer cells
+    std::map<QString, int> noReturn;
+};
+
+Layout layoutOf(const QStringList &lines)
+{
+    static const QRegularExpression heading(QStringLiteral("^([0-9A-Z]{3}) Portfolio "));
+    static const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d$"));
+    static const QRegularExpression number(QStringLiteral("^-?[0-9,]*\\.?[0-9]+$"));
+    Layout l;
+    l.lines = lines.size() - 1; // the text ends with a line break
+    for (const QString &line : lines) {
+        if (const QRegularExpressionMatch m = heading.match(line); m.hasMatch()) {
+            l.headings.push_back(m.captured(1));
+            continue;
+        }
+        const QStringList t = line.simplified().split(u' ', Qt::SkipEmptyParts);
+        if (t.size() < 3 || !date.match(t[0]).hasMatch() || l.headings.empty())
+            continue; // not a period's row of results
+        if (t.size() != 7) {
+            ++l.shortRows;
+            continue;
+        }
+        ++l.rows[l.headings.back()];
+        for (int c = 3; c < 7; ++c)
+            if (!number.match(t[c]).hasMatch() || t[c] == QLatin1String("-100.00"))
+                ++l.noReturn[t[c]];
+    }
+    return l;
+}
+
+// Checks `book`'s report against the run's counts and the records; prints what it found.
+void check(const Book &book)
+{
+    QFile out(filePath(book, ".out"));
+    const QList<QByteArray> counts =
+        out.open(QIODevice::ReadOnly) ? out.readAll().simplified().split(' ') : QList<QByteArray>();
+    const long long calculated = counts.size() == 2 ? counts[0].toLongLong() : -1;
+    const long long lineCount = counts.size() == 2 ? counts[1].toLongLong() : -1;
+    QFile f(filePath(book, ".txt"));
+    const QStringList lines =
+        (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString()).split(u'\n');
+    const Layout l = layoutOf(lines);
+    const Sums report = reportSums(lines);
+    const Sums expected =
+        bareRead(filePath(book, ".mdb"), Size, [](int d) { return d > FirstMonthEnd; });
+    const int months = 12 * BookYears;
+    bool everyRow = int(l.headings.size()) == Size && int(l.rows.size()) == Size;
+    for (int p = 0; p < Size && everyRow; ++p)
+        everyRow = l.headings[size_t(p)] == pfId(p) && l.rows.count(pfId(p)) == 1 &&
+                   l.rows.at(pfId(p)) == months;
+    std::printf("\n%s: %lld lines (the run counted %lld), %lld portfolios calculated, %zu "
+                "headings, %d rows of four return cells %s, %d shorter rows\n",
+                book.name, l.lines, lineCount, calculated, l.headings.size(),
+                everyRow ? months : -1, everyRow ? "each" : "NOT in each", l.shortRows);
+    std::printf("  ending Balances: report %lld, sum %lld, tax %lld; records %lld, sum %lld, tax "
+                "%lld (cents)\n",
+                static_cast<long long>(report.count), static_cast<long long>(report.balance),
+                static_cast<long long>(report.tax), static_cast<long long>(expected.count),
+                static_cast<long long>(expected.balance), static_cast<long long>(expected.tax));
+    std::printf("  cells without a return:");
+    if (l.noReturn.empty())
+        std::printf(" none");
+    for (const auto &[text, n] : l.noReturn)
+        std::printf("  %s %d", qPrintable(text), n);
+    std::printf("\n");
+    if (calculated != Size || l.lines != lineCount || !everyRow || l.shortRows != 0 ||
+        report != expected || expected.count != Size * months) {
+        std::printf("  DIFFERENT\n");
+        ++failures();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: bench_lastdayflows [FOLDER]\n");
+        return 1;
+    }
+    folder() = argc == 2 ? QString::fromLocal8Bit(argv[1]) : workDir().path();
+    QDir().mkpath(folder());
+    const Book huge{"huge last-day flows", QStringLiteral("lastday")};
+    const Book ordinary{"ordinary book, as many records", QStringLiteral("alternating")};
+    const Book monthly{"ordinary book, a fifth more records", QStringLiteral("monthly")};
+    BenchDb::prepare([] {
+        generate(Size, BookYears, Flows::HugeLastDay);
+        generate(Size, BookYears, Flows::Ordinary);
+        generate(Size, BookYears);
+    });
+    place(dbPath(Size, BookYears, Flows::HugeLastDay), huge);
+    place(dbPath(Size, BookYears, Flows::Ordinary), ordinary);
+    place(dbPath(Size, BookYears), monthly);
+    const std::string valgrind = ChildRun::valgrind();
+    const double h = run(valgrind, huge);
+    const double o = run(valgrind, ordinary);
+    const double m = run(valgrind, monthly);
+    check(huge);
+    check(ordinary);
+    check(monthly);
+    std::printf("\n");
+    // The solver's last resort in 113-bit arithmetic once cost up to 290 ordinary solves a period
+    // on such books. At edc4913 the huge book executed 1.963 times the ordinary book's
+    // instructions (825.4 M / 420.6 M): its every loss reaches the wide equation (one excess at the
+    // floor), every gain searches its growth beyond the probe, and each gain's two cells are
+    // formatted in full before ">99,999" replaces them (docs/measurements/report-speed.md).
+    BenchTiming::printInstructionRatio("huge last-day flows / ordinary book", h, o, Limit);
+    BenchTiming::printInstructionRatio("(against a fifth more ordinary records)", h, m);
+    if (failures() > 0)
+        std::printf("\n%d problem(s) running or checking the programs\n", failures());
+    return BenchTiming::exitStatus(failures() == 0);
+}
