@@ -3,13 +3,13 @@
 // valgrind's callgrind, which counts the instructions executed whatever the machine's load. The
 // huge book (MonthlyDb::Flows::HugeLastDay) has Balances of 1.00 to 100.00 and Deposits of 1e8 to
 // 3e11 on the month's last day, taken out again on the next month's first: losses of all that was
-// put in, which the doubles leave at the floor and the solver's last resort (the equation in
-// 113-bit arithmetic) decides, and gains beyond range. The ordinary book (Flows::Ordinary) has the
-// same portfolios, years and number of records with flows of the usual size; its count is the one
-// the huge book's is held to (at most twice): the report's cost outside the solver goes by the
-// records, and the book of the other report benchmarks (MonthlyDb::generate, a Deposit and a
-// Withdrawal every month) has a fifth more of them. That book's count is printed too, for
-// comparison.
+// put in, with no root above the floor (the doubles end there, and the amounts show it before the
+// solver's last resort, the equation in 113-bit arithmetic, is asked), and gains beyond range. The
+// ordinary book (Flows::Ordinary) has the same portfolios, years and number of records with flows
+// of the usual size; its count is the one the huge book's is held to (at most twice): the report's
+// cost outside the solver goes by the records, and the book of the other report benchmarks
+// (MonthlyDb::generate, a Deposit and a Withdrawal every month) has a fifth more of them. That
+// book's count is printed too, for comparison.
 //
 // Each report is checked: the program ended normally, calculated every portfolio and wrote the
 // lines it counted; every portfolio has its heading and a row with its four return cells in each
@@ -220,7 +220,9 @@ int main(int argc, char **argv)
     // on such books. At edc4913 the huge book executed 1.963 times the ordinary book's
     // instructions (825.4 M / 420.6 M): its every loss reaches the wide equation (one excess at the
     // floor), every gain searches its growth beyond the probe, and each gain's two cells are
-    // formatted in full before ">99,999" replaces them (docs/measurements/report-speed.md).
+    // formatted in full before ">99,999" replaces them (docs/measurements/report-speed.md). Once
+    // the amounts show those losses have no root above the floor, without the wide equation:
+    // 1.614 (679.6 M / 421.1 M).
     BenchTiming::printInstructionRatio("huge last-day flows / ordinary book", h, o, Limit);
     BenchTiming::printInstructionRatio("(against a fifth more ordinary records)", h, m);
     if (failures() > 0)
