@@ -222,7 +222,7 @@ int main(int argc, char **argv)
     // floor), every gain searches its growth beyond the probe, and each gain's two cells are
     // formatted in full before ">99,999" replaces them (docs/measurements/report-speed.md). Once
     // the amounts show those losses have no root above the floor, without the wide equation:
-    // 1.614 (679.6 M / 421.1 M).
+    // 1.611 (678.5 M / 421.2 M), with either wide type.
     BenchTiming::printInstructionRatio("huge last-day flows / ordinary book", h, o, Limit);
     BenchTiming::printInstructionRatio("(against a fifth more ordinary records)", h, m);
     if (failures() > 0)

@@ -406,14 +406,19 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
     const std::optional<WidePeriod> e = belowEverywhere ? std::nullopt : widePeriod();
     if (!belowEverywhere && !e)
         return SearchEnd::OutsideTolerance;
-    const Wide floor = periodFloor().logGrowth;
-    const Wide atFloor = belowEverywhere ? Wide(-1) : e->excess(floor);
+    const double floor = periodFloor().logGrowth;
+    // The equation's side at the floor; no Wide number is made where the amounts show it.
+    int atFloor = -1;
+    if (e) {
+        const Wide excess = e->excess(floor);
+        atFloor = (excess > 0) - (excess < 0);
+    }
     if (atFloor < 0) {
         if (!(P.endValue > 0))
             return SearchEnd::OutsideTolerance;
         // The results are the floor's, from its log: its growth factor may round to 0.
         P.logSolved = true;
-        P.logGrowth = periodFloor().logGrowth;
+        P.logGrowth = floor;
         IrrNoConv = true;
         IrrDayRate = std::expm1(P.logGrowth) / P.c;
         return SearchEnd::BeyondRange;
@@ -421,7 +426,7 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
     // The doubles' point starts the steps: it lies near the root but where the doubles could not
     // decide.
     const double start = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
-    const Wide u = atFloor > 0 ? e->root(floor, 0, start) : floor;
+    const Wide u = atFloor > 0 ? e->root(floor, 0, start) : Wide(floor);
     P.logSolved = true;
     P.logGrowth = toDouble(u);
     pv = toDouble((e->beg + e->excess(u) * wideExp(-u * e->wn)) / Currency::Scale);
