@@ -20,6 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -1540,6 +1541,55 @@ private slots:
             const double below = std::nextafter(beg - closeness, -HUGE_VAL);
             if (!(std::fabs(beg - above) > closeness && std::fabs(beg - below) > closeness))
                 QFAIL(qPrintable(QString::number(beg, 'g', 17)));
+        }
+    }
+
+    // The loss side's equation in the wide type, held to the growth log of a period without flows
+    // (log(end / beg) · c / n) and to the sides of the root found. The test build's _portable
+    // programs must run it in the software arithmetic; the call of the solver's own WidePeriod in
+    // this file's type links only to a solver compiled with the same type.
+    void wideRoot_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<double>("beg");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<double>("flow"); // on day 1, 0 for none
+        QTest::newRow("half lost over two years") << 730 << 100.0 << 50.0 << 0.0;
+        QTest::newRow("a cent left of a million over a century")
+            << 36525 << 1000000.0 << 0.01 << 0.0;
+        QTest::newRow("a deposit, nearly all lost") << 400 << 5000.0 << 0.37 << 2500.0;
+    }
+    void wideRoot()
+    {
+#ifdef VARNOLT_TEST_WIDE_SOFTWARE
+        static_assert(std::is_same_v<Solver::Wide, boost::multiprecision::cpp_bin_float_quad>);
+#endif
+        QFETCH(int, days);
+        QFETCH(double, beg);
+        QFETCH(double, end);
+        QFETCH(double, flow);
+        Period p{days, Solver::YearDays, beg, end, {}};
+        if (flow != 0)
+            p.flows.push_back({1, flow});
+        load(p);
+        Solver::loadPeriod();
+        const std::optional<Solver::WidePeriod> e = Solver::widePeriod();
+        QVERIFY(e);
+        // excess falls as u rises: above 0 at a loss of 99.99999 % a year, below it at none.
+        const Solver::Wide low = std::log(1e-7);
+        QVERIFY(e->excess(low) > 0);
+        QVERIFY(e->excess(0) < 0);
+        const double u = Solver::toDouble(e->root(low, 0, -0.1));
+        QVERIFY2(e->excess(std::nextafter(u, -HUGE_VAL)) > 0 &&
+                     e->excess(std::nextafter(u, HUGE_VAL)) < 0,
+                 qPrintable(QString::number(u, 'g', 17)));
+        if (flow == 0) {
+            const double exact =
+                double(std::log(static_cast<long double>(end) / beg) * Solver::YearDays / days);
+            QVERIFY2(
+                std::fabs(u - exact) <= std::fabs(std::nextafter(u, 0.0) - u),
+                qPrintable(
+                    QStringLiteral("%1, expected %2").arg(u, 0, 'g', 17).arg(exact, 0, 'g', 17)));
         }
     }
 
