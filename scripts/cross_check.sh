@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 cxx=${1:-aarch64-linux-gnu-g++}
 jobs=${JOBS:-3}
 qt=$(ls -d /usr/include/*-linux-gnu/qt6 | head -n1)
-flags=(-std=c++20 -Wall -Wextra -Werror -Isrc -isystem "$qt" -isystem "$qt/QtCore"
+# -Wno-psabi: GCC's note that aarch64 passes some pairs of doubles as GCC 10 changed it to, which
+# crosses no boundary between separately built code here.
+flags=(-std=c++20 -Wall -Wextra -Werror -Wno-psabi -Isrc -isystem "$qt" -isystem "$qt/QtCore"
     -idirafter /usr/include -DQT_CORE_LIB -DVARNOLT_VERSION=\"0\" -DVARNOLT_VERSION_MAJOR=0
     -DVARNOLT_VERSION_MINOR=0)
 work=$(mktemp -d)

@@ -1369,7 +1369,14 @@ private slots:
         };
         std::vector<ScanFlow> flows;
         int checked = 0;
-        for (int n = 0; n < 400000; ++n) {
+#ifdef VARNOLT_TEST_WIDE_SOFTWARE
+        // The software wide type under the sanitizers makes this scan nine tenths of the program's
+        // run: the build of that type takes the generator's first eighth.
+        constexpr int Scanned = 50000;
+#else
+        constexpr int Scanned = 400000;
+#endif
+        for (int n = 0; n < Scanned; ++n) {
             const int days = pick(0, 2) == 0 ? pick(1, 40000) : lengths[pick(0, 20)];
             const double cmpd = pick(0, 1) ? 365.25 : 1.0;
             const int family = pick(0, 3);
@@ -1526,7 +1533,7 @@ private slots:
                     describe()));
             ++checked;
         }
-        QVERIFY2(checked > 150000, qPrintable(QString::number(checked)));
+        QVERIFY2(checked > Scanned * 3 / 8, qPrintable(QString::number(checked)));
     }
 
     // A double beyond beg ± the closeness, rounded, lies more than the closeness from beg: the
