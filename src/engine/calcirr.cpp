@@ -474,30 +474,25 @@ bool doublesDecide()
 SearchEnd NegLoop(double &pv)
 {
     SearchEnd end = negativeSearchByRate(pv);
-    if (end != SearchEnd::Found) {
-        const SearchState byRate = SearchState::now(pv);
+    // Another search from the working values the last one left cleared of its end; where it ends
+    // outside its tolerance as well, the last one's end and values stand.
+    const auto retry = [&](SearchEnd (*search)(double &)) {
+        const SearchState before = SearchState::now(pv);
         IrrNoConv = false;
         TotalLoss = 0;
-        if (const SearchEnd again = negativeSearchByLogGrowth(pv);
-            again == SearchEnd::OutsideTolerance)
-            byRate.restore(pv);
+        if (const SearchEnd again = search(pv); again == SearchEnd::OutsideTolerance)
+            before.restore(pv);
         else
             end = again;
-    }
+    };
+    if (end != SearchEnd::Found)
+        retry(negativeSearchByLogGrowth);
     // Where the doubles end outside their tolerance, at the floor, or on a point their sum cannot
     // decide, the equation in exact amounts decides: terms many times the beginning value cancel
     // past the digits a double holds, and at the floor rate they can leave the doubles' present
     // value below the beginning value where the root lies above the floor.
-    if (end != SearchEnd::Found || !doublesDecide()) {
-        const SearchState doubles = SearchState::now(pv);
-        IrrNoConv = false;
-        TotalLoss = 0;
-        if (const SearchEnd exact = negativeSearchByWideLogGrowth(pv);
-            exact == SearchEnd::OutsideTolerance)
-            doubles.restore(pv);
-        else
-            end = exact;
-    }
+    if (end != SearchEnd::Found || !doublesDecide())
+        retry(negativeSearchByWideLogGrowth);
     if (end == SearchEnd::OutsideTolerance) {
         // A return series of a graph goes on through such a period at a rate of 0; the
         // balance/deposit/withdrawal graph shows the period's own figures, which it has not.

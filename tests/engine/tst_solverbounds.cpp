@@ -891,6 +891,41 @@ private slots:
         }
     }
 
+    // The gain side's present value as a line (positiveLineAt, which ends the gain searches): the
+    // exact present value at the rate and at a half-width either side, in long double, lies within
+    // the line's error of the line. Growth from none to a thousandfold a year, half-widths from
+    // the searches' own (1e-10 of the growth) to a thousand times wider.
+    void gainLineBound()
+    {
+        PeriodGenerator gen(202612171);
+        int checked = 0;
+        for (int n = 0; n < 4000; ++n) {
+            loadNext(gen);
+            const double rate =
+                std::expm1(std::log(1000.0) * gen.uniform(0, 1) * P.c / 365.25) / P.c;
+            const double g = 1 + rate * P.c;
+            const double half =
+                1e-10 * std::pow(1000.0, gen.uniform(0, 1)) * std::min(1 / 365.25, g / P.n);
+            const Solver::GainLine line = Solver::positiveLineAt(rate, half);
+            if (!std::isfinite(line.err))
+                continue;
+            for (const double at : {rate - half, rate, rate + half}) {
+                const long double exact = exactAtLog(log1pl((long double)at * P.c), false).pv;
+                const long double onLine = line.pv + ((long double)at - rate) * line.slope;
+                if (!(fabsl(exact - onLine) <= line.err))
+                    QFAIL(qPrintable(QStringLiteral("period %1, rate %2 + %3: %4 off the line, "
+                                                    "error %5")
+                                         .arg(n)
+                                         .arg(rate, 0, 'g', 17)
+                                         .arg(at - rate, 0, 'g', 6)
+                                         .arg(double(exact - onLine), 0, 'g', 6)
+                                         .arg(line.err, 0, 'g', 6)));
+            }
+            ++checked;
+        }
+        QVERIFY(checked > 3000);
+    }
+
     // The floor is the period's own whatever periods came before: a year from 04/18/2024 to the
     // same day of 2025 and 365 days across 02/29/2024 (under a year: the floor is over the days),
     // under both compoundings, in an order that repeats each length with the other test.
