@@ -34,20 +34,6 @@ CurrencySum BalDtTotal()
     return BalDtTotal(BalRs);
 }
 
-qint64 wholeUnits(CurrencySum amount)
-{
-    using Raw = CurrencySum::Raw;
-    const Raw raw = amount.raw();
-    Raw units = raw / Currency::Scale;
-    const Raw rest = raw % Currency::Scale; // same sign as raw
-    const Raw half = Currency::Scale / 2;
-    if (rest > half || (rest == half && units % 2 != 0))
-        ++units;
-    else if (rest < -half || (rest == -half && units % 2 != 0))
-        --units;
-    return qint64(std::clamp<Raw>(units, INT64_MIN, INT64_MAX));
-}
-
 void MakeBalDtArray(BalDtArray &array, dao::Recordset &rs)
 {
     array.clear();
@@ -59,9 +45,9 @@ void MakeBalDtArray(BalDtArray &array, dao::Recordset &rs)
             if (!rs.isNull(TranDateField)) {
                 const int d = rs.fieldDay(TranDateField);
                 const CurrencySum t = BalDtTotal(rs);
-                // Dates before the first non-zero total (exact, before rounding) are left out.
+                // Dates before the first non-zero total are left out.
                 if (!array.empty() || !t.isZero())
-                    array.push_back({d, wholeUnits(t)});
+                    array.push_back({d, t});
             }
             rs.moveNext();
         }

@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QString>
-#include <QtGlobal>
 #include <optional>
 #include <vector>
 
@@ -16,14 +15,13 @@ class Recordset;
 
 namespace Common {
 
-// One row of a balance-date array: a Balance date and the total balance of the selection on it
-// in whole currency units (rounded half to even). The total is summed wide, so no amount is lost;
-// only a total of more than ten thousand of the largest amounts would pass the 64 bits of whole
-// units, and reads as the nearest end of them (its sign, which the date lists read, kept).
+// One row of a balance-date array: a Balance date and the exact total balance of the selection
+// on it, summed wide so that no amount is lost. The date lists test the exact total: a total
+// under one unit (a portfolio opened with 0.01) is a positive Balance, not a zero one.
 struct BalDtRow
 {
     int date = 0;
-    qint64 total = 0;
+    CurrencySum total;
     bool operator==(const BalDtRow &) const = default;
 };
 // Rows in ascending date order, one per distinct date. The single row (0, 0) means no date.
@@ -34,10 +32,6 @@ using BalDtArray = std::vector<BalDtRow>;
 // row without a date gives 0 and stays put. The recordset holds Portf rows ordered by Tran Date.
 CurrencySum BalDtTotal(dao::Recordset &rs);
 CurrencySum BalDtTotal(); // on BalRs
-
-// Whole units of a sum, halves to the even neighbour (12.50 -> 12, 13.50 -> 14); past 64 bits
-// the nearest end of them.
-qint64 wholeUnits(CurrencySum amount);
 
 // array := one row per distinct date of BalRs (Balance rows of the selection ordered by date),
 // leaving out the dates before the first non-zero total; the single row (0, 0) when there is

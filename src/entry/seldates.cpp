@@ -85,7 +85,7 @@ std::optional<DateLists> cboDtsLists(const Common::BalDtArray &array, bool yearE
 
     if (begDt == a.front().date && endDt == a.back().date) {
         for (size_t k = 0; k + 1 < a.size(); ++k)
-            if (a[k].total > 0)
+            if (a[k].total > CurrencySum())
                 lists.beg.append(a[k].date);
         for (size_t k = 1; k < a.size(); ++k)
             lists.end.append(a[k].date);

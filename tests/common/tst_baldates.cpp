@@ -23,6 +23,16 @@ int day(const char *iso)
     return DbFixture::day(QString::fromLatin1(iso));
 }
 
+// A total of whole units, or of cents.
+CurrencySum units(qint64 n)
+{
+    return Currency::fromUnits(n);
+}
+CurrencySum cents(qint64 n)
+{
+    return CurrencySum::fromRaw(n * (Currency::Scale / 100));
+}
+
 // One Balance record with its four asset amounts as decimal texts ("" leaves Null).
 void addBalance(const QString &id, const char *date, const QStringList &amounts)
 {
@@ -95,26 +105,30 @@ private slots:
             << QList<QStringList>{rec("A", "2001-01-31", {"0"}), rec("A", "2001-02-28", {"0"}),
                                   rec("A", "2001-03-31", {"1000"}), rec("A", "2001-04-30", {"0"}),
                                   rec("A", "2001-05-31", {"500"})}
-            << BalDtArray{
-                   {day("2001-03-31"), 1000}, {day("2001-04-30"), 0}, {day("2001-05-31"), 500}};
+            << BalDtArray{{day("2001-03-31"), units(1000)},
+                          {day("2001-04-30"), units(0)},
+                          {day("2001-05-31"), units(500)}};
         // 100 + 20 + 3 + 0.5 (A) and 1000 + 0.25 (B) = 1123.75.
         QTest::newRow("two portfolios on one date")
             << QList<QStringList>{rec("A", "2001-03-31", {"100", "20", "3", "0.5"}),
                                   rec("B", "2001-03-31", {"", "1000", "", "0.25"})}
-            << BalDtArray{{day("2001-03-31"), 1124}};
-        QTest::newRow("halves to even, 0.30 kept as 0")
+            << BalDtArray{{day("2001-03-31"), cents(112375)}};
+        // Totals under one unit are kept as they are: 0.30 is a positive Balance.
+        QTest::newRow("exact totals, 0.30 kept")
             << QList<QStringList>{rec("A", "2001-01-31", {"0.30"}),
                                   rec("A", "2001-02-28", {"12.50"}),
                                   rec("A", "2001-03-31", {"13.50"})}
-            << BalDtArray{{day("2001-01-31"), 0}, {day("2001-02-28"), 12}, {day("2001-03-31"), 14}};
+            << BalDtArray{{day("2001-01-31"), cents(30)},
+                          {day("2001-02-28"), cents(1250)},
+                          {day("2001-03-31"), cents(1350)}};
         QTest::newRow("all zero") << QList<QStringList>{rec("A", "2001-01-31", {"0"}),
                                                         rec("A", "2001-02-28", {"", "0"})}
-                                  << BalDtArray{{0, 0}};
-        QTest::newRow("no record") << QList<QStringList>{} << BalDtArray{{0, 0}};
+                                  << BalDtArray{{0, {}}};
+        QTest::newRow("no record") << QList<QStringList>{} << BalDtArray{{0, {}}};
         // 2,000,000,000 + 1,500,000,000 does not fit 32 bits and is kept.
         QTest::newRow("total above 2^31")
             << QList<QStringList>{rec("A", "2001-01-31", {"2000000000", "1500000000"})}
-            << BalDtArray{{day("2001-01-31"), 3500000000LL}};
+            << BalDtArray{{day("2001-01-31"), units(3500000000LL)}};
     }
     void dateArray()
     {
@@ -125,7 +139,7 @@ private slots:
             addBalance(r.at(0), r.at(1).toLatin1().constData(), r.mid(2));
         openBalances();
         OpCancelled = true;
-        BalDtArray array{{1, 1}};
+        BalDtArray array{{1, units(1)}};
         Common::MakeBalDtArray(array);
         QCOMPARE(array, expected);
         QVERIFY(!OpCancelled);
@@ -152,13 +166,16 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<BalDtArray>("expected");
         QTest::addColumn<bool>("cancelled");
-        const BalDtArray rows{
-            {day("2001-06-30"), 5}, {day("2001-12-31"), 6}, {day("2002-12-31"), 7}};
+        const BalDtArray rows{{day("2001-06-30"), units(5)},
+                              {day("2001-12-31"), units(6)},
+                              {day("2002-12-31"), units(7)}};
         QTest::newRow("Y") << rows << "Y"
-                           << BalDtArray{{day("2001-12-31"), 6}, {day("2002-12-31"), 7}} << false;
+                           << BalDtArray{{day("2001-12-31"), units(6)},
+                                         {day("2002-12-31"), units(7)}}
+                           << false;
         QTest::newRow("Q") << rows << "Q" << rows << false;
-        QTest::newRow("y copies nothing") << rows << "y" << BalDtArray{{0, 0}} << true;
-        QTest::newRow("zero row only") << BalDtArray{{0, 0}} << "M" << BalDtArray{{0, 0}} << true;
+        QTest::newRow("y copies nothing") << rows << "y" << BalDtArray{{0, {}}} << true;
+        QTest::newRow("zero row only") << BalDtArray{{0, {}}} << "M" << BalDtArray{{0, {}}} << true;
     }
     void periodEnds()
     {

@@ -27,7 +27,7 @@ Common::BalDtArray array(std::initializer_list<std::pair<const char *, qint64>> 
 {
     Common::BalDtArray a;
     for (const auto &[date, total] : rows)
-        a.push_back({day(date), total});
+        a.push_back({day(date), Currency::fromUnits(total)});
     return a;
 }
 
@@ -58,6 +58,8 @@ private slots:
     void dateLists_data();
     void dateLists();
     void balanceDatesOfSelection();
+    void beginningUnderOneUnit_data();
+    void beginningUnderOneUnit();
 };
 
 void TestEntryLogic::rowLayouts_data()
@@ -297,6 +299,36 @@ void TestEntryLogic::balanceDatesOfSelection()
     Entry::BalSQLGrp({"'X"}, dt);
     QVERIFY(!PfNotFound);
     QCOMPARE(dt.size(), size_t(2));
+}
+
+// A portfolio opened with a Balance under one unit, a Deposit of 10,000.00 the next day and a
+// Balance of 10,500.00 a year later: the opening Balance is positive, so it is a Beginning Date
+// and Report can run (the total rounded to whole units read 0 and the list stayed empty).
+void TestEntryLogic::beginningUnderOneUnit_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::newRow("0.01") << "0.01";
+    QTest::newRow("0.50") << "0.50";
+    QTest::newRow("0.0001") << "0.0001";
+}
+
+void TestEntryLogic::beginningUnderOneUnit()
+{
+    QFETCH(QString, opening);
+    resetRequestState();
+    DbFixture db;
+    db.addPortfolio("A", "Opened small");
+    db.addTran("A", "2024-01-02", "B", opening);
+    db.addTran("A", "2024-01-03", "D", "10000");
+    db.addTran("A", "2025-01-02", "B", "10500");
+    Common::BalDtArray dt;
+    Entry::BalSQLGrp({"A"}, dt);
+    QVERIFY(!PfNotFound);
+    const std::optional<Entry::DateLists> lists = Entry::cboDtsLists(dt, false, true, {}, {}, 0, 0);
+    QVERIFY(lists);
+    QCOMPARE(lists->beg, days({"2024-01-02"}));
+    QCOMPARE(lists->end, days({"2025-01-02"}));
+    QVERIFY(lists->datesComplete());
 }
 
 QTEST_GUILESS_MAIN(TestEntryLogic)

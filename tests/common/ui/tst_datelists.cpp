@@ -32,13 +32,18 @@ QString text(int date)
     return Common::formatDay(date, DateFmt);
 }
 
+CurrencySum units(qint64 n)
+{
+    return Currency::fromUnits(n);
+}
+
 // Rows with year ends 2001 to 2005 and half-year dates between them.
 BalDtArray fiveYearEnds()
 {
-    BalDtArray rows{{mid(2001), 1}};
+    BalDtArray rows{{mid(2001), units(1)}};
     for (int y = 2001; y <= 2005; ++y) {
-        rows.push_back({ye(y), 10});
-        rows.push_back({mid(y + 1), 1});
+        rows.push_back({ye(y), units(10)});
+        rows.push_back({mid(y + 1), units(1)});
     }
     return rows;
 }
@@ -91,8 +96,8 @@ private slots:
             << fiveYearEnds() << text(ye(2003)) << text(ye(2003)) << texts({2001, 2002, 2003, 2004})
             << texts({2004, 2005}) << text(ye(2003)) << text(ye(2005));
         QTest::newRow("single year end")
-            << BalDtArray{{mid(2001), 1}, {ye(2001), 2}, {mid(2002), 3}} << text(mid(2001))
-            << text(mid(2002)) << QStringList() << QStringList() << ""
+            << BalDtArray{{mid(2001), units(1)}, {ye(2001), units(2)}, {mid(2002), units(3)}}
+            << text(mid(2001)) << text(mid(2002)) << QStringList() << QStringList() << ""
             << "";
     }
     void yearEndLists()
