@@ -201,34 +201,78 @@ std::optional<Currency> decimalToCurrency(QStringView text, QChar decSep)
     return Currency::fromRaw(raw);
 }
 
-std::optional<QString> ungroupedNumber(QStringView text)
+std::optional<QString> ungroupedNumber(QStringView text, QStringView groupSeps)
 {
     const QStringView t = trimBlanks(text);
-    if (ThouSep.isNull() || ThouSep == DecSep || !t.contains(ThouSep))
+    const auto isGroup = [groupSeps](QChar ch) {
+        return !ch.isNull() && ch != DecSep && groupSeps.contains(ch);
+    };
+    if (std::none_of(t.begin(), t.end(), isGroup))
         return t.toString();
     const qsizetype sepAt = t.indexOf(DecSep);
     const qsizetype wholeEnd = sepAt < 0 ? t.size() : sepAt;
     // After the decimal separator nothing is grouped.
-    if (t.indexOf(ThouSep, wholeEnd) >= 0)
+    if (std::any_of(t.begin() + wholeEnd, t.end(), isGroup))
         return std::nullopt;
-    QString out;
+    // The whole part: a sign, a leading group of one to three digits, then a separator and
+    // exactly three digits, as many times as there are separators.
+    qsizetype i = 0;
+    if (i < wholeEnd && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    const qsizetype lead = i;
+    while (i < wholeEnd && isAsciiDigit(t[i]))
+        ++i;
+    if (i == lead || i - lead > 3)
+        return std::nullopt;
+    QString out = t.left(i).toString();
     out.reserve(t.size());
-    for (qsizetype i = 0; i < wholeEnd; ++i) {
-        if (t[i] != ThouSep) {
-            out += t[i];
-            continue;
-        }
-        if (i == 0 || !isAsciiDigit(t[i - 1]) || i + 3 >= wholeEnd)
+    for (; i < wholeEnd; i += 4) {
+        if (!isGroup(t[i]) || wholeEnd - i < 4)
             return std::nullopt;
         for (qsizetype k = i + 1; k <= i + 3; ++k) {
             if (!isAsciiDigit(t[k]))
                 return std::nullopt;
         }
-        if (i + 4 < wholeEnd && t[i + 4] != ThouSep)
-            return std::nullopt;
+        out += t.mid(i + 1, 3);
     }
     out += t.mid(wholeEnd);
     return out;
+}
+
+std::optional<QString> ungroupedNumber(QStringView text)
+{
+    return ungroupedNumber(text, QStringView(&ThouSep, 1));
+}
+
+bool isDecimalText(QStringView text)
+{
+    QStringView t = text;
+    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+'))
+        t = t.mid(1);
+    bool digit = false;
+    bool sep = false;
+    for (QChar ch : t) {
+        if (isAsciiDigit(ch))
+            digit = true;
+        else if (ch == DecSep && !sep)
+            sep = true;
+        else
+            return false;
+    }
+    return digit;
+}
+
+bool isAmountText(QStringView text)
+{
+    const std::optional<QString> number = ungroupedNumber(text);
+    return number && isDecimalText(*number);
+}
+
+bool groupAfterDecimal(QStringView text)
+{
+    const qsizetype sepAt = text.indexOf(DecSep);
+    return sepAt >= 0 && !ThouSep.isNull() && ThouSep != DecSep &&
+           text.indexOf(ThouSep, sepAt + 1) >= 0;
 }
 
 std::optional<Currency> regionalNumber(QStringView text)
@@ -421,6 +465,17 @@ KeyVerdict checkKey(char16_t code, int mode)
     if (!numberChar)
         return refuse(numericRequired);
     if (DecSep == u',' ? ch == u'.' : ch == u',')
+        return refuse(numericRequired);
+    return {};
+}
+
+KeyVerdict checkAmountChange(QStringView newText, qsizetype inserted, int mode)
+{
+    if ((mode != KeyPositiveAmount && mode != KeySignedAmount) || inserted <= 0)
+        return {};
+    if (inserted == 1)
+        return groupAfterDecimal(newText) ? refuse(numericRequired) : KeyVerdict{};
+    if (!trimBlanks(newText).isEmpty() && !isAmountText(newText))
         return refuse(numericRequired);
     return {};
 }

@@ -44,6 +44,12 @@ struct KeyVerdict
 // or pasted as the program writes it ("2,500.00"); the reading of the amount drops it where it
 // groups digits (ungroupedNumber). A count box (mode 4) still refuses it.
 KeyVerdict checkKey(char16_t code, int mode);
+// The verdict on the text an amount box (modes 1 and 6) would hold after a change, once each
+// character has passed checkKey; other modes always pass. A key (one character) is refused with
+// "Numeric entry required" when it leaves the group separator after the decimal separator, where
+// it groups no digits; a paste or a drop (more characters) is refused whole when the text it
+// leaves is not one number as isAmountText reads it, so that it is never cut or read as another.
+KeyVerdict checkAmountChange(QStringView newText, qsizetype inserted, int mode);
 
 // --- Amounts ---
 
@@ -61,12 +67,24 @@ QString RemoveChar(const QString &Text, QChar Ch);
 // 0 for a null, empty, blank, "-" or non-numeric value, else the value as a double.
 double NzNum(const QVariant &Value);
 
-// The text of a typed number, blanks around it trimmed, with the group separator ThouSep taken
-// out where it groups the digits of the whole part: a digit before it and exactly three digits
-// after it, up to the next separator, DecSep or the end ("2,500.00", "-1,234,567"). Nothing when
-// a separator stands anywhere else ("2,5", ",500", "1,2345", "1.5,00"): taken out, it would
-// make another number of what the user typed. A text without ThouSep comes back trimmed.
+// The one reading of a number's grouping, for the amount boxes and the imports alike. The text,
+// blanks around it trimmed, with its group separators (the characters of groupSeps other than
+// DecSep) taken out where they group the digits of the whole part: after a sign, a leading group
+// of one to three digits, then each separator followed by exactly three digits, up to the next
+// separator, DecSep or the end ("2,500.00", "-1,234,567"). Nothing when a separator stands
+// anywhere else ("2,5", ",500", "1,2345", "1234,567", "2.500,00" where DecSep is "."): taken out,
+// it would make another number of what the text shows. A text without one comes back trimmed.
+std::optional<QString> ungroupedNumber(QStringView text, QStringView groupSeps);
+// The same with the regional group separator ThouSep: the reading of typed and pasted amounts.
 std::optional<QString> ungroupedNumber(QStringView text);
+// An optional sign, ASCII digits and at most one DecSep, at least one digit: a plain decimal
+// number of any size.
+bool isDecimalText(QStringView text);
+// A text that shows one number in the regional convention: grouped as ungroupedNumber reads it,
+// then a plain decimal number of any size (the range is the reader's to check).
+bool isAmountText(QStringView text);
+// Whether ThouSep stands after DecSep in the text, where it can group no digits.
+bool groupAfterDecimal(QStringView text);
 
 // Exact decimal text to money: an optional sign, digits and at most one decSep, at least one
 // digit; more than four decimals round half to even. Nothing when the text is not such a number

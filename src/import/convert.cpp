@@ -163,11 +163,18 @@ QString amountFault(const QString &item, Currency *amount)
 
 QString taxFault(const QString &item, Currency *tax)
 {
-    Currency value;
+    return blankOrNumberFault(QStringLiteral("tax"), item, tax);
+}
+
+QString blankOrNumberFault(const QString &what, const QString &item, Currency *value)
+{
+    Currency ignored;
+    Currency *const out = value ? value : &ignored;
+    *out = Currency();
     const QString text = RemThouSep(item, u',');
     if (text.trimmed().isEmpty())
         return QString();
-    return itemReason(QStringLiteral("tax"), item, text, tax ? tax : &value);
+    return itemReason(what, item, text, out);
 }
 
 QString fileMemo(const QString &item)
@@ -262,19 +269,12 @@ bool CnvDte(const QString &input, int dateType, int *dayNumber)
 
 QString RemThouSep(const QString &text, QChar sep)
 {
-    if (DecSep != u',') {
-        if (!text.contains(sep))
-            return text.trimmed();
-        QString out = text;
-        out.remove(sep);
-        return out.trimmed();
-    }
-    // Numeric as it stands, grouping by "." or blanks allowed: then without the grouping.
-    QString out = text;
-    out.remove(u'.');
-    out.remove(u' ');
-    Currency ignored;
-    return readAmount(out, &ignored) != AmountText::NotNumber ? out : text;
+    // The group separators of the region's files: `sep` where the decimal symbol is ".", the full
+    // stop and the blank where it is ",". The amount boxes read their grouping the same way.
+    const QString groupSeps = DecSep == u',' ? QStringLiteral(". ") : QString(sep);
+    const QString trimmed = text.trimmed();
+    // A separator that groups no digits is left in: the text then reads as no number.
+    return Common::ungroupedNumber(trimmed, groupSeps).value_or(trimmed);
 }
 
 AmountText readAmount(const QString &input, Currency *amount)

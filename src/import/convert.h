@@ -22,9 +22,12 @@ constexpr int MaxItemChars = 32 * 1024;
 // Serial date is one whole day number. False when the text is no date.
 bool CnvDte(const QString &text, int dateType, int *dayNumber);
 
-// The text without thousands separators (RemThouSep), by the regional decimal symbol DecSep:
-// with "." every `sep` is removed and the text trimmed; with "," a text that is numeric as it
-// stands loses every "." and blank.
+// The text, trimmed, without its thousands separators (RemThouSep), by the regional decimal
+// symbol DecSep: `sep` with ".", the full stop and the blank with ",". They are taken out only
+// where they group the whole part's digits in threes (Common::ungroupedNumber, as the amount
+// boxes read them); a text with one anywhere else (after the decimal symbol, before a group
+// that is not of three digits) comes back with it, so that it reads as no number and its
+// record is invalid, never another amount.
 QString RemThouSep(const QString &text, QChar sep);
 // An amount in the regional number format (DecSep): optional sign, digits, one decimal symbol;
 // rounded half to even at four decimals. The range is Currency's whole range, the smallest amount
@@ -51,6 +54,9 @@ QString typeFault(QStringView item);
 QString dateFault(const QString &item, int dateType, int *dayNumber = nullptr);
 QString amountFault(const QString &item, Currency *amount = nullptr);
 QString taxFault(const QString &item, Currency *tax = nullptr);
+// An item that may be blank (read as 0) but is otherwise a number within the range: the reason
+// "<what> "<item>" is not a number" or the range's reason when it is refused, empty when taken.
+QString blankOrNumberFault(const QString &what, const QString &item, Currency *value = nullptr);
 
 // A memo item as an import stores it, and so as its undo looks for it: every control character
 // made a blank, nothing trimmed (blanks at either end stay part of the text).

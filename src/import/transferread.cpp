@@ -50,21 +50,13 @@ QString typeLetter(const QString &item)
     return text.toString().toUpper().left(1);
 }
 
-// A line's amount or tax item: 0 when it is no number (or blank); false with the reason when it
-// is a number beyond the range of amounts.
+// A line's amount or tax item: 0 when blank; false with the reason when it is no number (a
+// group separator that groups no digits included: never read as another amount) or a number
+// beyond the range of amounts.
 bool lineAmount(const QString &item, const QString &what, Currency *value, QString *reason)
 {
-    switch (ImportConvert::readAmount(ImportConvert::RemThouSep(item, u','), value)) {
-    case ImportConvert::AmountText::Amount:
-        return true;
-    case ImportConvert::AmountText::NotNumber:
-        *value = Currency();
-        return true;
-    case ImportConvert::AmountText::OutOfRange:
-        break;
-    }
-    *reason = ImportConvert::outOfRangeReason(what, item);
-    return false;
+    *reason = ImportConvert::blankOrNumberFault(what, item, value);
+    return reason->isEmpty();
 }
 
 // A sum as exact decimal text, "-1234.5678" as Currency writes an amount.

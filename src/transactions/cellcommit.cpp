@@ -16,25 +16,6 @@ QString bareNumber(const QString &text)
     return Common::ungroupedNumber(text).value_or(text.trimmed());
 }
 
-// An optional sign, digits and at most one DecSep, at least one digit: a plain decimal number of
-// any size.
-bool isPlainDecimal(QStringView t)
-{
-    if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+'))
-        t = t.mid(1);
-    bool digit = false;
-    bool sep = false;
-    for (QChar ch : t) {
-        if (ch >= u'0' && ch <= u'9')
-            digit = true;
-        else if (ch == DecSep && !sep)
-            sep = true;
-        else
-            return false;
-    }
-    return digit;
-}
-
 // A number in exponent form, read with the regional decimal separator.
 std::optional<double> exponentNumber(const QString &bare)
 {
@@ -80,7 +61,7 @@ bool overEntryLimit(Currency amount)
 bool overEntryLimit(const QString &text)
 {
     const QString bare = bareNumber(text);
-    if (isPlainDecimal(bare)) {
+    if (Common::isDecimalText(bare)) {
         const std::optional<Currency> value = Common::decimalToCurrency(bare, DecSep);
         return !value || overEntryLimit(*value);
     }
@@ -91,7 +72,7 @@ bool overEntryLimit(const QString &text)
 bool isNumberText(const QString &text)
 {
     const QString bare = bareNumber(text);
-    return isPlainDecimal(bare) || exponentNumber(bare).has_value();
+    return Common::isDecimalText(bare) || exponentNumber(bare).has_value();
 }
 
 AmountCommit commitAmount(const QString &text, QChar type)
@@ -108,7 +89,7 @@ AmountCommit commitAmount(const QString &text, QChar type)
     if (!signKept && bare != bareNumber(text))
         r.editorText = bare;
     std::optional<Currency> value;
-    if (isPlainDecimal(bare)) {
+    if (Common::isDecimalText(bare)) {
         value = Common::decimalToCurrency(bare, DecSep);
         if (!value)
             r.tooLarge = true;
@@ -155,7 +136,7 @@ std::optional<QString> taxCellText(const QString &text)
     if (text.trimmed().isEmpty())
         return formatCell(Currency(), leadingZeroTaxFormat());
     const QString bare = bareNumber(text);
-    if (!isPlainDecimal(bare))
+    if (!Common::isDecimalText(bare))
         return std::nullopt;
     const std::optional<Currency> value = Common::decimalToCurrency(bare, DecSep);
     if (!value)

@@ -129,6 +129,17 @@ private slots:
         QTest::newRow("separator before a group of four") << "."
                                                           << "2,5000.00"
                                                           << "0" << true;
+        // Groups of three after a leading group of one to three digits: "1234,567" is no
+        // number any region writes.
+        QTest::newRow("leading group of four") << "."
+                                               << "1234,567.5"
+                                               << "0" << true;
+        QTest::newRow("comma decimals, leading group of four") << ","
+                                                               << "1234.567,5"
+                                                               << "0" << true;
+        QTest::newRow("comma decimals, point decimals") << ","
+                                                        << "1,234.56"
+                                                        << "0" << true;
         QTest::newRow("separator first") << "."
                                          << ",500"
                                          << "0" << true;

@@ -252,6 +252,20 @@ private slots:
         row("letters", ".", "12a", nan);
         row("two decimal symbols", ".", "1.2.3", nan);
         row("blank inside", ".", "1 234", nan);
+        // A group separator that groups no digits makes no number: read without it the text
+        // was another amount ("2,50" as 250, "1,234.56" under a decimal comma as 1.2346).
+        row("group of two, dot", ".", "2,50", nan);
+        row("decimal comma under a dot", ".", "2.500,00", nan);
+        row("group after the point", ".", "1.234,5", nan);
+        row("leading group of four, dot", ".", "1234,567.5", nan);
+        row("group of four, dot", ".", "1,2345", nan);
+        row("separator first, dot", ".", ",500", nan);
+        row("two groups, dot", ".", "-1,234,567.25", ok, -12345672500);
+        row("decimal point under a comma", ",", "1,234.56", nan);
+        row("group of two, comma", ",", "2.50", nan);
+        row("two decimal symbols, comma", ",", "1,234,5", nan);
+        row("blank groups, comma", ",", "1 234 567,5", ok, 12345675000);
+        row("blank group of two, comma", ",", "12 34,5", nan);
         row("largest amount", ".", "922337203685477.5807", ok, largest);
         // Half to even: .58065 rounds to .5806, .58075 to .5808 (beyond the largest).
         row("largest amount rounded down", ".", "922337203685477.58065", ok, largest - 1);

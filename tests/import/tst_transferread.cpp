@@ -211,7 +211,8 @@ private slots:
             << QStringList{"AB,Alpha,38352,D,Gold,10,,x,N", "AB,Alpha,38352,D,Cash Eq.,5,,y,N"}
             << QStringList{"invalid: asset class \"Gold\" is none of the four", "AB 38352 D 5=5 y"};
         // An amount or tax past the range of amounts: the line is invalid with the range named,
-        // the balance before it staged as it was. One that is no number counts 0.
+        // the balance before it staged as it was. One that is no number is invalid too (it was
+        // stored as 0).
         const QString range = QStringLiteral(" is beyond the range of amounts, "
                                              "-922337203685477.5808 to 922337203685477.5807");
         QTest::newRow("amount and tax beyond the range: invalid, nothing else lost")
@@ -221,12 +222,47 @@ private slots:
                            "AB,Alpha,38353,D,Cash,x,,d,N", "AB,Alpha,38354,D,Cash,5,,e,N"}
             << QStringList{"invalid: amount \"922337203685477.5808\"" + range,
                            "invalid: tax \"-922337203685477.5809\"" + range,
-                           "AB 38352 B 6=1000 bal", "AB 38353 D d", "AB 38354 D 6=5 e"};
+                           "invalid: amount \"x\" is not a number", "AB 38352 B 6=1000 bal",
+                           "AB 38354 D 6=5 e"};
         QTest::newRow("heading and bad date")
             << QStringList{"Portfolio,Name,Date,Type,Sub-Type,Amount,Tax,Memo,Alloc",
                            "AB,Alpha,13/45/2004,D,Cash,5,,z,N"}
             << QStringList{"invalid: a heading line", "invalid: date \"13/45/2004\" is not a date"};
     }
+    // A line's amount is the number it shows in the region's convention, or the line is
+    // invalid with its reason listed: read without its separators "2,50" was stored as 250 and
+    // "1,234.56" under a decimal comma as 1.2346.
+    void groupedAmounts_data()
+    {
+        QTest::addColumn<QChar>("decSep");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("row");
+        const auto refused = [](const char *amount) {
+            return QStringLiteral("invalid: amount \"%1\" is not a number")
+                .arg(QString::fromUtf8(amount));
+        };
+        QTest::newRow("point: grouped") << QChar(u'.') << "1,234.5"
+                                        << "AB 38352 D 6=1234.5 d";
+        QTest::newRow("point: group of two") << QChar(u'.') << "2,50" << refused("2,50");
+        QTest::newRow("point: decimal comma") << QChar(u'.') << "2.500,00" << refused("2.500,00");
+        QTest::newRow("comma: grouped") << QChar(u',') << "1.234,5"
+                                        << "AB 38352 D 6=1234.5 d";
+        QTest::newRow("comma: blank grouping") << QChar(u',') << "1 234,5"
+                                               << "AB 38352 D 6=1234.5 d";
+        QTest::newRow("comma: decimal point") << QChar(u',') << "1,234.56" << refused("1,234.56");
+        QTest::newRow("comma: group of two") << QChar(u',') << "2.50" << refused("2.50");
+        QTest::newRow("comma: two decimal commas") << QChar(u',') << "1,2,3" << refused("1,2,3");
+    }
+    void groupedAmounts()
+    {
+        QFETCH(QChar, decSep);
+        QFETCH(QString, amount);
+        QFETCH(QString, row);
+        DecSep = decSep;
+        const QString line = QStringLiteral("AB,Alpha,38352,D,Cash,\"%1\",,d,N").arg(amount);
+        QCOMPARE(nineColumnRows({line}), QStringList{row});
+    }
+
     void nineColumnLines()
     {
         QFETCH(QStringList, lines);

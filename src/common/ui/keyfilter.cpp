@@ -139,6 +139,13 @@ public:
         if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Copy) ||
             key->matches(QKeySequence::Cut) || key->matches(QKeySequence::SelectAll))
             return false;
+        // The text the box holds as the keys land: the selection replaced, each key at the cursor.
+        QString next = m_edit->text();
+        qsizetype at = m_edit->cursorPosition();
+        if (m_edit->hasSelectedText()) {
+            at = m_edit->selectionStart();
+            next.remove(at, m_edit->selectedText().size());
+        }
         for (QChar ch : key->text()) {
             char16_t code = ch.unicode();
             // Some platforms give Ctrl+letter as the letter; the filter judges the control code.
@@ -148,6 +155,14 @@ public:
             KeyFilter(code, mode);
             if (code == 0)
                 return true;
+            next.insert(at++, QChar(code));
+            // A group separator where it can group no digits is refused at the key, as any
+            // other character the amount cannot hold.
+            const KeyVerdict verdict = checkAmountChange(next, 1, mode);
+            if (verdict.kind == KeyVerdict::Refuse) {
+                showRefusal(verdict.message, m_edit);
+                return true;
+            }
         }
         return false;
     }
@@ -176,18 +191,7 @@ public:
         for (qsizetype i = head; i < end; ++i) {
             const KeyVerdict verdict = checkKey(input[i].unicode(), mode);
             if (verdict.kind == KeyVerdict::Refuse) {
-                // Shown after the box has put its text back, never in the middle of its edit;
-                // the box may ask more than once about the same insertion.
-                if (!m_messagePending) {
-                    m_messagePending = true;
-                    auto *self = const_cast<LineEditKeyFilter *>(this);
-                    QMetaObject::invokeMethod(
-                        self, EventGuard::guarded([self, message = verdict.message] {
-                            self->m_messagePending = false;
-                            showRefusal(message, self->m_edit);
-                        }),
-                        Qt::QueuedConnection);
-                }
+                refuseLater(verdict.message);
                 return Invalid;
             }
             if (verdict.kind == KeyVerdict::Pass)
@@ -197,6 +201,13 @@ public:
         }
         if (kept.size() != end - head)
             input = input.left(head) + kept + input.mid(end);
+        // A pasted amount that is not one number is refused whole rather than cut or read as
+        // another number.
+        if (const KeyVerdict verdict = checkAmountChange(input, kept.size(), mode);
+            verdict.kind == KeyVerdict::Refuse) {
+            refuseLater(verdict.message);
+            return Invalid;
+        }
         // A date box takes a date's length, counted after the blanks a paste brought are gone
         // (a maximum length on the box would cut the pasted text before they are).
         if (mode == KeyDate && input.size() > DateBoxLength)
@@ -205,6 +216,21 @@ public:
     }
 
 private:
+    // A refusal's message, shown after the box has put its text back, never in the middle of
+    // its edit; the box may ask more than once about the same insertion.
+    void refuseLater(const QString &message) const
+    {
+        if (m_messagePending)
+            return;
+        m_messagePending = true;
+        auto *self = const_cast<LineEditKeyFilter *>(this);
+        QMetaObject::invokeMethod(self, EventGuard::guarded([self, message] {
+                                      self->m_messagePending = false;
+                                      showRefusal(message, self->m_edit);
+                                  }),
+                                  Qt::QueuedConnection);
+    }
+
     QPointer<QLineEdit> m_edit;
     std::function<int()> m_modeOf;
     QString m_accepted;

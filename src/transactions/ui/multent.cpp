@@ -326,7 +326,8 @@ void MultEnt::SetOKEnabled()
     const std::optional<int> end = dateOf(TxtEndDt);
     if (begin && end && *end <= *begin)
         enabled = false;
-    if (CboType->currentText() != u"Balance" && Common::ParseAmount(TxtAmt->text()) == Currency())
+    if (CboType->currentText() != u"Balance" &&
+        Common::regionalNumber(TxtAmt->text()).value_or(Currency()) == Currency())
         enabled = false;
     CmdOK->setEnabled(enabled);
 }
@@ -437,7 +438,19 @@ void MultEnt::enterMoves(QObject *watched)
 void MultEnt::CmdOK_Click()
 {
     const QString type = CboType->currentText();
-    const Currency amount = Common::ParseAmount(TxtAmt->text());
+    // An amount or tax that shows no number (a group separator that groups no digits, as in
+    // "2,5") is refused with a word: read without its separators it was another number, and
+    // the records were written with 0. OK is reached without leaving the box (Alt+O).
+    for (QLineEdit *box : {TxtAmt, TxtTax}) {
+        if (!box->text().trimmed().isEmpty() && !Common::isAmountText(box->text())) {
+            Messages::show(QStringLiteral("Numeric entry required"), Messages::OkOnly,
+                           Messages::Exclamation);
+            box->setFocus();
+            box->selectAll();
+            return;
+        }
+    }
+    const Currency amount = Common::regionalNumber(TxtAmt->text()).value_or(Currency());
     if (type != u"Tax" && amount < Currency()) {
         Messages::show(QStringLiteral("Negative amount not allowed"), Messages::OkOnly,
                        Messages::Exclamation);

@@ -261,6 +261,90 @@ private slots:
         QCOMPARE(shownWarnings(), messages + messages);
     }
 
+    // A group separator where it can group no digits: typed after the decimal separator (or
+    // the decimal separator typed before one) it is refused at the key with the box's message,
+    // the keys around it kept; a pasted text that is not one number is refused whole. It was
+    // taken, and "2.500,00" typed or pasted under a decimal point became a text that read as
+    // 2.5, or as another number once the separators were dropped. The box holds `start` with
+    // its cursor at the "|" first.
+    void groupSeparatorWithoutDigits_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QChar>("decSep");
+        QTest::addColumn<QChar>("thouSep");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("messages");
+        const QChar point(u'.'), comma(u','), blank(u' ');
+        const QStringList refused{numeric};
+        auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+        row("point: comma typed after the point")
+            << 1 << point << comma << "|" << false << "2.500,00"
+            << "2.50000" << refused;
+        row("point: comma typed after the point, signed")
+            << 6 << point << comma << "|" << false << "-2.5,0"
+            << "-2.50" << refused;
+        row("point: point typed before a group") << 1 << point << comma << "2|,500" << false << "."
+                                                 << "2,500" << refused;
+        row("point: grouped as written") << 1 << point << comma << "|" << false << "2,500.00"
+                                         << "2,500.00" << QStringList{};
+        row("comma: point typed after the comma")
+            << 1 << comma << point << "|" << false << "1,234.56"
+            << "1,23456" << refused;
+        row("comma: blank typed after the comma") << 6 << comma << blank << "|" << false << "2,5 0"
+                                                  << "2,50" << refused;
+        row("comma: grouped as written") << 6 << comma << point << "|" << false << "-1.234,5"
+                                         << "-1.234,5" << QStringList{};
+        row("point: decimal comma pasted") << 1 << point << comma << "|" << true << "2.500,00"
+                                           << "|" << refused;
+        row("point: group of two pasted") << 1 << point << comma << "|" << true << "2,50"
+                                          << "|" << refused;
+        row("point: leading group of four pasted")
+            << 1 << point << comma << "|" << true << "1234,567"
+            << "|" << refused;
+        row("point: comma pasted after the point") << 1 << point << comma << "2.5|" << true << ","
+                                                   << "2.5|" << refused;
+        row("point: grouped amount pasted") << 1 << point << comma << "|" << true << "2,500.00"
+                                            << "2,500.00|" << QStringList{};
+        row("point: the rest of a group pasted") << 1 << point << comma << "7|" << true << ",500.25"
+                                                 << "7,500.25|" << QStringList{};
+        row("comma: decimal point pasted") << 1 << comma << point << "|" << true << "1,234.56"
+                                           << "|" << refused;
+        row("comma: two decimal commas pasted") << 6 << comma << point << "|" << true << "1,2,3"
+                                                << "|" << refused;
+        row("comma: grouped amount pasted") << 6 << comma << point << "|" << true << "-1.234,5"
+                                            << "-1.234,5|" << QStringList{};
+    }
+    void groupSeparatorWithoutDigits()
+    {
+        QFETCH(int, mode);
+        QFETCH(QChar, decSep);
+        QFETCH(QChar, thouSep);
+        QFETCH(QString, start);
+        QFETCH(bool, pasted);
+        QFETCH(QString, input);
+        QFETCH(QString, text);
+        QFETCH(QStringList, messages);
+        DecSep = decSep;
+        ThouSep = thouSep;
+        makeWindow(mode);
+        m_first->setText(QString(start).remove(u'|'));
+        m_first->setCursorPosition(int(start.indexOf(u'|')));
+        expectMessages(messages);
+        if (pasted) {
+            QApplication::clipboard()->setText(input);
+            QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            QCOMPARE(m_first->text().insert(m_first->cursorPosition(), u'|'), text);
+        } else {
+            QTest::keyClicks(m_first, input);
+            QCOMPARE(m_first->text(), text);
+        }
+        QCOMPARE(shownWarnings(), messages);
+    }
+
     // Keys typed on while a refused key's message is up reach the message box, which has no
     // use for them; they go back to the box that refused the key once the message is gone, so
     // that what the box holds is not a prefix of what was typed. The Enter typed with them

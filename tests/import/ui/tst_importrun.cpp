@@ -429,6 +429,49 @@ private slots:
         QCOMPARE(shortRows().size(), yes ? 0 : 1);
     }
 
+    // An amount is the number its text shows in the region's convention, or its record is
+    // invalid: counted in the question and listed by line as any other. Read without its
+    // separators, "2,50" was stored as 250, "2.500,00" under a decimal point as 2.5 and
+    // "1,234.56" under a decimal comma as 1.2346, without a word.
+    void misgroupedAmounts_data()
+    {
+        QTest::addColumn<QLocale>("region");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("decimal point")
+            << QLocale(QLocale::English, QLocale::UnitedStates)
+            << QByteArray("AB,D,123104,\"1,234.50\",,good\nAB,D,123104,\"2,50\",,a\n"
+                          "AB,W,123104,\"2.500,00\",,b\nAB,D,123104,\"1234,567\",,c\n")
+            << QStringList{"Line 2: amount \"2,50\" is not a number",
+                           "Line 3: amount \"2.500,00\" is not a number",
+                           "Line 4: amount \"1234,567\" is not a number"};
+        QTest::newRow("decimal comma")
+            << QLocale(QLocale::German, QLocale::Germany)
+            << QByteArray("AB,D,123104,\"1.234,50\",,good\nAB,D,123104,\"1,234.56\",,a\n"
+                          "AB,W,123104,2.50,,b\nAB,D,123104,\"1,2,3\",,c\n")
+            << QStringList{"Line 2: amount \"1,234.56\" is not a number",
+                           "Line 3: amount \"2.50\" is not a number",
+                           "Line 4: amount \"1,2,3\" is not a number"};
+    }
+    void misgroupedAmounts()
+    {
+        QFETCH(QLocale, region);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, listed);
+        Common::ReadIntlSettings(region);
+        const BankImport run("amounts.csv", bytes);
+        const QString question =
+            QStringLiteral("3 Invalid records   out of total of 4 found - cancel import ?");
+        answer(Messages::No, question);
+        answer(Messages::Ok, Completed);
+        run.w->CmdImp_Click();
+        const Messages::Box asked = Messages::Test::shown().first();
+        QCOMPARE(asked.text, question);
+        for (const QString &line : listed)
+            QVERIFY2(asked.details.contains(line), qPrintable(asked.details));
+        QCOMPARE(shortRows(), QStringList{"AB|" + day("2004-12-31") + "|D|1234.5000|0.0000|good"});
+    }
+
     // A record holding what the file could not give as text is an invalid record like any
     // other: counted in the question and listed with its reason; No imports the others with
     // their text whole. (The UTF-16 file's last record was imported as "Two"; the UTF-8 file was

@@ -213,6 +213,11 @@ private slots:
         QCOMPARE(w->TxtAmt->text(), QStringLiteral("2,500.00"));
         leaveBox(w->TxtAmt, QStringLiteral("2,500.00"));
         QCOMPARE(w->TxtAmt->text(), QStringLiteral("2,500.00"));
+        // After the decimal point the separator groups nothing: refused at the key.
+        w->TxtAmt->clear();
+        answer(Messages::Ok, "Numeric entry required");
+        QTest::keyClicks(w->TxtAmt, QStringLiteral("2.5,0"));
+        QCOMPARE(w->TxtAmt->text(), QStringLiteral("2.50"));
     }
 
     void typeChoice()
@@ -348,6 +353,15 @@ private slots:
             << "2,147,483,647.00"
             << "01/31/2024" << QStringList{"Create approximately 4 Deposit records for A?"} << true
             << qint64(4);
+        // A text that shows no number is refused with a word: read without its separators it was
+        // another number (25, 2.5) and the records were written with 0.
+        const QStringList numeric{"Numeric entry required"};
+        QTest::newRow("Balance of 2,5") << "Balance"
+                                        << "2,5"
+                                        << "01/31/2024" << numeric << false << qint64(0);
+        QTest::newRow("Deposit of 2.500,00") << "Deposit"
+                                             << "2.500,00"
+                                             << "01/31/2024" << numeric << false << qint64(0);
         // 01/31, 02/29, 03/31 and 04/30 2024: four month ends.
         QTest::newRow("Tax of -50")
             << "Tax"

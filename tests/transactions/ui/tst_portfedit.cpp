@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -124,6 +125,8 @@ private slots:
     void saveWhileTyping();
     void thousandsSeparatorTyped_data();
     void thousandsSeparatorTyped();
+    void separatorWithoutDigits_data();
+    void separatorWithoutDigits();
     void deleteKey_data();
     void deleteKey();
     void undoAfterLimit_data();
@@ -943,6 +946,70 @@ void TestPortfEdit::thousandsSeparatorTyped()
         QCOMPARE(w->Grid1->Col(), 2);
         QCOMPARE(w->Text1->text(), typed);
     }
+}
+
+// An amount typed or pasted into a new record's Amount with a group separator where it can
+// group no digits, in either convention. Typed, the separator is refused at the key with
+// "Numeric entry required" (the third decimals before and after it dropped as any third decimal
+// is, which changes nothing typed so far); pasted, the whole text is refused. Both were taken
+// without a word and "2.500,00" left "2.50" in the editor, one Enter from being stored.
+void TestPortfEdit::separatorWithoutDigits_data()
+{
+    QTest::addColumn<QChar>("decSep");
+    QTest::addColumn<QChar>("thouSep");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList refused{QStringLiteral("Numeric entry required")};
+    QTest::newRow("decimal point, typed") << QChar(u'.') << QChar(u',') << false << "2.500,00"
+                                          << "2.50" << refused;
+    QTest::newRow("decimal point, pasted") << QChar(u'.') << QChar(u',') << true << "2.500,00"
+                                           << "" << refused;
+    QTest::newRow("decimal point, group of two pasted")
+        << QChar(u'.') << QChar(u',') << true << "2,50"
+        << "" << refused;
+    QTest::newRow("decimal comma, typed") << QChar(u',') << QChar(u'.') << false << "1,234.56"
+                                          << "1,23" << refused;
+    QTest::newRow("decimal comma, pasted") << QChar(u',') << QChar(u'.') << true << "1,234.56"
+                                           << "" << refused;
+    QTest::newRow("decimal point, grouped amount pasted")
+        << QChar(u'.') << QChar(u',') << true << "2,500.00"
+        << "2,500.00" << QStringList{};
+    QTest::newRow("decimal comma, grouped amount pasted")
+        << QChar(u',') << QChar(u'.') << true << "2.500,00"
+        << "2.500,00" << QStringList{};
+}
+
+void TestPortfEdit::separatorWithoutDigits()
+{
+    QFETCH(QChar, decSep);
+    QFETCH(QChar, thouSep);
+    QFETCH(bool, pasted);
+    QFETCH(QString, input);
+    QFETCH(QString, editor);
+    QFETCH(QStringList, messages);
+    DecSep = decSep;
+    ThouSep = thouSep;
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    w->OptType[1]->click();
+    QTest::keyClicks(w->Text1, QStringLiteral("08/31/2024"));
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QCOMPARE(w->Grid1->Col(), 2);
+    for (const QString &m : messages)
+        expect(m);
+    if (pasted) {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    } else {
+        QTest::keyClicks(w->Text1, input);
+    }
+    QCOMPARE(Messages::Test::shownTexts(), messages);
+    QCOMPARE(w->Text1->text(), editor);
+    QCOMPARE(w->Grid1->TextMatrix(1, 2), QString());
+    QVERIFY(w->Text1->isVisible());
 }
 
 // The Delete key in a clicked cell is the editor's own: it erases the selected text and asks

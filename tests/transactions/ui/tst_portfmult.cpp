@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColor>
 #include <QDate>
 #include <QLineEdit>
@@ -178,6 +179,8 @@ private slots:
     void refusedAmountKept();
     void thousandsSeparatorTyped_data();
     void thousandsSeparatorTyped();
+    void separatorWithoutDigits_data();
+    void separatorWithoutDigits();
 };
 
 void TestPortfMult::onlyAllocationAssets()
@@ -951,6 +954,63 @@ void TestPortfMult::thousandsSeparatorTyped()
         QCOMPARE(w->Grid1->Row(), 2);
         QCOMPARE(w->Grid1->Col(), 3);
     }
+}
+
+// An amount typed or pasted with a group separator where it can group no digits, in either
+// convention: typed, the separator is refused at the key with "Numeric entry required" and the
+// keys around it kept; pasted, the whole text is refused. Both were taken without a word.
+void TestPortfMult::separatorWithoutDigits_data()
+{
+    QTest::addColumn<QChar>("decSep");
+    QTest::addColumn<QChar>("thouSep");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList refused{QStringLiteral("Numeric entry required")};
+    QTest::newRow("decimal point, typed") << QChar(u'.') << QChar(u',') << false << "2.500,00"
+                                          << "2.50000" << refused;
+    QTest::newRow("decimal point, pasted") << QChar(u'.') << QChar(u',') << true << "2.500,00"
+                                           << "" << refused;
+    QTest::newRow("decimal comma, typed") << QChar(u',') << QChar(u'.') << false << "1,234.56"
+                                          << "1,23456" << refused;
+    QTest::newRow("decimal comma, pasted") << QChar(u',') << QChar(u'.') << true << "1,234.56"
+                                           << "" << refused;
+    QTest::newRow("decimal comma, grouped amount pasted")
+        << QChar(u',') << QChar(u'.') << true << "2.500,00"
+        << "2.500,00" << QStringList{};
+}
+
+void TestPortfMult::separatorWithoutDigits()
+{
+    QFETCH(QChar, decSep);
+    QFETCH(QChar, thouSep);
+    QFETCH(bool, pasted);
+    QFETCH(QString, input);
+    QFETCH(QString, editor);
+    QFETCH(QStringList, messages);
+    DecSep = decSep;
+    ThouSep = thouSep;
+    DbFixture db;
+    addTwoPortfolios(db);
+    auto w = openWindow();
+    chooseType(*w, 1);
+    typeDate(*w, QStringLiteral("08/31/2024"));
+    QTRY_VERIFY(w->Text1->isVisible());
+    clickAt(*w, 2, 3);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    for (const QString &m : messages)
+        answer(Messages::Ok, m);
+    if (pasted) {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+    } else {
+        typeKeys(input);
+    }
+    QCOMPARE(Messages::Test::shownTexts(), messages);
+    QCOMPARE(w->Text1->text(), editor);
+    QCOMPARE(StoredRecords::all().filter(QStringLiteral("'P2 '")), QStringList{});
 }
 
 // Stored records whose amounts add up past the range of amounts, and below it: the load lists
