@@ -10,7 +10,8 @@
 
 namespace Transactions {
 
-// The largest and the smallest amount a record takes, in every window that writes records.
+// The largest and the smallest amount a typed record takes (Portf, PortfMult, Recurring
+// Entries); a Balance read from another product's file and the imports take the money range.
 inline constexpr Currency MaxEntryAmount = Currency::fromRaw(2147483647LL * Currency::Scale);
 inline constexpr Currency MinEntryAmount = Currency::fromRaw(-MaxEntryAmount.raw());
 inline const QString MaxAmountMessage = QStringLiteral("Maximum Amount entry is 2,147,483,647.00");
