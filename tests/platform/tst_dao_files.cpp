@@ -478,7 +478,8 @@ private slots:
     }
 
     // A write that runs out of room part-way (a file-size limit, a full file system) fails as a
-    // full disk, and leaves the connection as a fresh one would be: the transaction rolled back,
+    // full disk (or, where the limit meets SQLite's own writes at the commit, a disk error), and
+    // leaves the connection as a fresh one would be: the transaction rolled back,
     // the recordsets open before it read the file as it is, new reads work, and a save made once
     // there is room again is kept. The engine leaves a connection whose write failed in an error
     // state while any statement of it is still running; every later read then failed with
@@ -486,12 +487,18 @@ private slots:
     void writeThatRunsOutOfRoom_data()
     {
         QTest::addColumn<bool>("mounted");
-        QTest::newRow("file-size limit") << false;
-        QTest::newRow("small file system") << true;
+        QTest::addColumn<int>("rows");
+        // Many rows run out of room as pages leave the cache; a few, at the commit.
+        QTest::newRow("file-size limit, while adding") << false << 2000;
+        QTest::newRow("file-size limit, at the commit") << false << 150;
+        QTest::newRow("small file system, while adding") << true << 2000;
+        QTest::newRow("small file system, at the commit") << true << 150;
+        QTest::newRow("small file system, many small rows") << true << -40000;
     }
     void writeThatRunsOutOfRoom()
     {
         QFETCH(bool, mounted);
+        QFETCH(int, rows);
         QTemporaryDir dir;
         FileHelpers::SmallDisk disk(mounted, 4 << 20, dir.filePath(QStringLiteral("disk")));
         if (!disk.isUsable())
@@ -522,19 +529,24 @@ private slots:
             QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
         }
         const auto addRows = [&](int from, int count) {
+            const bool small = count < 0;
+            count = std::abs(count);
             Recordset rs = db.openTable(QStringLiteral("NameInfo"));
             Transaction t(db);
+            // A look-up that stays with its row while the rows are added, as a posting's
+            // duplicate check does.
+            QVERIFY(names.seek({QStringLiteral("001")}));
             for (int i = from; i < from + count; ++i) {
                 rs.addNew();
                 rs.setField(0, QString::number(i, 36).rightJustified(3, u'0'));
                 rs.setField(1, QStringLiteral("x"));
-                rs.setField(2, QString(2000, u'z'));
+                rs.setField(2, QString(small ? 20 : 2000, u'z'));
                 rs.update();
             }
             t.commit();
         };
-        const int error = errorOf([&] { addRows(100, 2000); });
-        QVERIFY2(error == Err::DiskFull || error == Err::DiskFullIo,
+        const int error = errorOf([&] { addRows(100, rows); });
+        QVERIFY2(error == Err::DiskFull || error == Err::DiskFullIo || error == Err::DiskIo,
                  qPrintable(QString::number(error)));
         QCOMPARE(db.transactionDepth(), 0);
 
@@ -542,6 +554,7 @@ private slots:
         QCOMPARE(names.field(0), Value("001"));
         names.moveNext();
         QCOMPARE(names.field(0), Value("002"));
+        QVERIFY(names.seek({QStringLiteral("003")}));
         QCOMPARE(names.recordCount(), 5);
         kept.moveLast();
         QCOMPARE(kept.field(0), Value("004"));
