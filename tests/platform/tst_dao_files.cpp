@@ -481,9 +481,9 @@ private slots:
     // full disk (or, where the limit meets SQLite's own writes at the commit, a disk error), and
     // leaves the connection as a fresh one would be: the transaction rolled back,
     // the recordsets open before it read the file as it is, new reads work, and a save made once
-    // there is room again is kept. The engine leaves a connection whose write failed in an error
-    // state while any statement of it is still running; every later read then failed with
-    // "Disk full" until the file was opened again.
+    // there is room again is kept. A table recordset standing on a row, a seek and a dynaset open
+    // through the failure keep their place although the connection's statements were reset.
+    // (The posting that left every later read failing is held by tst_importstaging.)
     void writeThatRunsOutOfRoom_data()
     {
         QTest::addColumn<bool>("mounted");
