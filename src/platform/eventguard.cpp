@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QTimer>
 #include <new>
+#include <vector>
 
 namespace EventGuard {
 
@@ -24,6 +25,14 @@ bool runningCommandFailed()
 }
 
 } // namespace
+
+struct Frame::Posting
+{
+    bool ended = false;
+    bool failed = false;
+    // Work that fired before the command ended, waiting for it.
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> held;
+};
 
 QString errorText(int number, const QString &text)
 {
@@ -97,6 +106,34 @@ Frame::~Frame()
 {
     innermost = m_outer;
     endLevelsLeftOpen();
+    if (!m_posting || command() != this)
+        return;
+    // The command has ended: what it posted runs now, each as a command of its own, unless the
+    // command failed (a failed step, or changes left open and dropped).
+    m_posting->ended = true;
+    m_posting->failed = m_posting->failed || m_commandFailed;
+    auto held = std::move(m_posting->held);
+    if (m_posting->failed)
+        return;
+    try {
+        for (auto &[context, work] : held) {
+            if (context)
+                QTimer::singleShot(0, context, [work = std::move(work)] { run(work); });
+        }
+    } catch (...) {
+        // Called as the frame ends: nothing may escape.
+        qCritical("Work a command posted could not be run.");
+    }
+}
+
+std::shared_ptr<Frame::Posting> Frame::posting()
+{
+    Frame *first = command();
+    if (!first->m_posting) {
+        first->m_posting = std::make_shared<Posting>();
+        first->m_posting->failed = first->m_commandFailed;
+    }
+    return first->m_posting;
 }
 
 bool Frame::endLevelsLeftOpen()
@@ -116,6 +153,8 @@ bool Frame::endLevelsLeftOpen()
             else
                 tell();
         }
+        // The command ends as failed: what it posted is dropped with it.
+        m_commandFailed = true;
         // The test support fails the test that does it.
         if (!UiScript::reportToHandler(QStringLiteral("a transaction level was left open")))
             qWarning("A command left a transaction level open; it was rolled back.");
@@ -163,6 +202,8 @@ Report Frame::settle()
     Report report{messageOfCurrent(), m_failedWindow};
     m_failedWindow = nullptr;
     command()->m_commandFailed = true;
+    if (command()->m_posting)
+        command()->m_posting->failed = true;
     if (m_appThread) {
         rollBack();
         // What the command began before this frame must not be committed after its step failed.
@@ -208,6 +249,24 @@ bool run(const std::function<void()> &work)
         return true;
     frame.rollBack();
     return false;
+}
+
+void post(QObject *context, std::function<void()> work, int msec)
+{
+    std::shared_ptr<Frame::Posting> posting = innermost ? innermost->posting() : nullptr;
+    QTimer::singleShot(msec, context,
+                       [posting = std::move(posting), context = QPointer<QObject>(context),
+                        work = std::move(work)] {
+                           if (!posting) {
+                               run(work);
+                           } else if (posting->failed) {
+                               // Dropped with the command that failed.
+                           } else if (!posting->ended) {
+                               posting->held.emplace_back(context, work);
+                           } else {
+                               run(work);
+                           }
+                       });
 }
 
 } // namespace EventGuard

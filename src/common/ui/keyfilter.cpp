@@ -224,11 +224,10 @@ private:
             return;
         m_messagePending = true;
         auto *self = const_cast<LineEditKeyFilter *>(this);
-        QMetaObject::invokeMethod(self, EventGuard::guarded([self, message] {
-                                      self->m_messagePending = false;
-                                      showRefusal(message, self->m_edit);
-                                  }),
-                                  Qt::QueuedConnection);
+        EventGuard::post(self, [self, message] {
+            self->m_messagePending = false;
+            showRefusal(message, self->m_edit);
+        });
     }
 
     QPointer<QLineEdit> m_edit;
