@@ -47,6 +47,7 @@ void missSubPeriod(int i, Lack lack);
 void excludeMember(int i, const QString &reason);
 // Why portfolio i, of which no period was computed, is not in the report: what it lacked for
 // the one period passed over, what every period passed over lacked between the first and the
-// last, and why a composite left it out, as the checks decided.
-QString missedReason(int i);
+// last, and why a composite left it out, as the checks decided. `period` names the report's
+// periods ("year" for the multi-year report's).
+QString missedReason(int i, const QString &period = QStringLiteral("period"));
 } // namespace VNROI

@@ -282,7 +282,7 @@ void excludeMember(int i, const QString &reason)
         m.excluded = reason;
 }
 
-QString missedReason(int i)
+QString missedReason(int i, const QString &period)
 {
     const MissedPeriods &m = missed(i);
     if (m.passedOver == 0) {
@@ -299,15 +299,14 @@ QString missedReason(int i)
         const QString span = QStringLiteral("from ") + reasonDate(m.endFrom) +
                              QStringLiteral(" to ") + reasonDate(m.endTo);
         if (m.noEnd && m.noStart)
-            parts << QStringLiteral("no period ending ") + span +
+            parts << QStringLiteral("no ") + period + QStringLiteral(" ending ") + span +
                          QStringLiteral(" with a Balance on its end and one that is not zero on "
                                         "its start");
         else if (m.noEnd)
-            parts << QStringLiteral("no Balance on a period end ") + span;
+            parts << QStringLiteral("no Balance on a ") + period + QStringLiteral(" end ") + span;
         else if (m.noStart)
-            parts << QStringLiteral(
-                         "no Balance that is not zero on the start of a period ending ") +
-                         span;
+            parts << QStringLiteral("no Balance that is not zero on the start of a ") + period +
+                         QStringLiteral(" ending ") + span;
         for (const QString &other : m.others) {
             if (!parts.contains(other))
                 parts << other;

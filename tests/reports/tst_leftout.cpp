@@ -6,6 +6,7 @@
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "report/state.h"
+#include "reports/multyrhd.h"
 #include "support/requestfixture.h"
 
 #include <QTest>
@@ -55,6 +56,15 @@ QList<Rec> makeBook()
     add("GAP", day(2015, 1, 20), 'B', 910);
     add("GAP", day(2015, 2, 20), 'B', 920);
     add("GAP", day(2015, 3, 20), 'B', 930);
+    // 31 December Balances for the multi-year report: Y1 on every one, Y2 none but the first,
+    // Y3 zero on every one before the last.
+    for (int y = 2014; y <= 2017; ++y) {
+        add("Y1", day(y, 12, 31), 'B', 3000 + 100 * (y - 2014));
+        add("Y3", day(y, 12, 31), 'B', y == 2017 ? 100 : 0);
+    }
+    add("Y2", day(2014, 12, 31), 'B', 800);
+    for (int y = 2015; y <= 2017; ++y)
+        add("Y2", day(y, 6, 30), 'B', 800 + y - 2014);
     return b;
 }
 
@@ -101,6 +111,8 @@ private slots:
     void reasons_data();
     void reasons();
     void cumulativeComposite();
+    void multiYear_data();
+    void multiYear();
 };
 
 void TestLeftOut::initTestCase()
@@ -231,6 +243,37 @@ void TestLeftOut::cumulativeComposite()
                           "GAP  no period ending from 01/31/2015 to 02/28/2015 with a Balance on "
                           "its end and one that is not zero on its start; no Balance that is not "
                           "zero after 03/20/2015"}));
+}
+
+// The multi-year report names each portfolio it has no year line for: it printed their names
+// with nothing under them and said nothing more.
+void TestLeftOut::multiYear_data()
+{
+    QTest::addColumn<bool>("composite");
+    QTest::newRow("portfolios") << false;
+    QTest::newRow("composite") << true;
+}
+
+void TestLeftOut::multiYear()
+{
+    QFETCH(bool, composite);
+    Request r;
+    r.ids = {"Y2", "Y1", "Y3"};
+    r.beg = day(2014, 12, 31);
+    r.end = day(2017, 12, 31);
+    r.comp = composite;
+    r.selPfKey = QStringLiteral("AllPF");
+    RequestFixture::setRorRequest(r);
+    EntryCtl.ChkMult = true;
+    const QStringList lines =
+        ReportFixture::linesOf(ReportFixture::reportFileOf([] { MultYrHD::Main(); }));
+    QVERIFY(!OpCancelled);
+    QVERIFY(!NoData);
+    QCOMPARE(closingLines(lines),
+             (QStringList{"Not in this report (no return between the dates):",
+                          "Y2  no Balance on a year end from 12/31/2015 to 12/31/2017",
+                          "Y3  no Balance that is not zero on the start of a year ending from "
+                          "12/31/2015 to 12/31/2017"}));
 }
 
 QTEST_MAIN(TestLeftOut)
