@@ -7,6 +7,7 @@
 #include "engine/state.h"
 #include "report/state.h"
 #include "reports/multyrhd.h"
+#include "reports/vngainloss.h"
 #include "support/requestfixture.h"
 
 #include <QTest>
@@ -113,6 +114,8 @@ private slots:
     void cumulativeComposite();
     void multiYear_data();
     void multiYear();
+    void gainLoss_data();
+    void gainLoss();
 };
 
 void TestLeftOut::initTestCase()
@@ -274,6 +277,42 @@ void TestLeftOut::multiYear()
                           "Y2  no Balance on a year end from 12/31/2015 to 12/31/2017",
                           "Y3  no Balance that is not zero on the start of a year ending from "
                           "12/31/2015 to 12/31/2017"}));
+}
+
+// The gain/loss report names each portfolio it has no line for: it left them out without a word.
+void TestLeftOut::gainLoss_data()
+{
+    QTest::addColumn<int>("perFreq");
+    QTest::addColumn<QStringList>("closing");
+    const QString heading =
+        QStringLiteral("Not in this report (no gain or loss between the dates):");
+    const QString zeroStart = QStringLiteral("ZST  no Balance that is not zero on or after the "
+                                             "Beginning Date 01/15/2015 and before the Ending "
+                                             "Date 03/31/2015");
+    QTest::newRow("single period")
+        << 0 << QStringList{heading, zeroStart, "NOT  not found in this database"};
+    QTest::newRow("every Balance record")
+        << 4 << QStringList{heading, zeroStart, "NOT  not found in this database"};
+}
+
+void TestLeftOut::gainLoss()
+{
+    QFETCH(int, perFreq);
+    QFETCH(QStringList, closing);
+    Request r;
+    r.ids = {"OK1", "ZST", "END", "NOT"};
+    r.beg = day(2015, 1, 15);
+    r.end = day(2015, 3, 31);
+    r.selPfKey = QStringLiteral("AllPF");
+    RequestFixture::setRorRequest(r);
+    FuncMode = Mode::PfGainLoss;
+    PerFreq = perFreq;
+    PerName = perFreq == 0 ? QString() : QStringLiteral("All Balance Records");
+    PerLtr = perFreq == 0 ? QStringLiteral("S") : QStringLiteral("A");
+    const QStringList lines =
+        ReportFixture::linesOf(ReportFixture::reportFileOf([] { VNGainLoss::Main(); }));
+    QVERIFY(!OpCancelled);
+    QCOMPARE(closingLines(lines), closing);
 }
 
 QTEST_MAIN(TestLeftOut)
