@@ -24,6 +24,9 @@ struct MissedPeriods
 extern std::vector<MissedPeriods> PfMissed;
 
 namespace VNROI {
+// The start of the heading of the lines that close a report with the portfolios it left out
+// (noteLeftOut); the report window reads those lines as no portfolio's block.
+inline const QString LeftOutHeadingStart = QStringLiteral("Not in this report (");
 // Why BalSQL gave no Balances to measure for portfolio id: not in the database, or too few
 // Balance records.
 QString notFoundReason(const QString &id);

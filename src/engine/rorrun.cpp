@@ -332,13 +332,13 @@ bool leaveOut(int i, const QString &reason)
     return false;
 }
 
-void noteLeftOut(const QString &heading)
+void noteLeftOut(const QString &what)
 {
     // Every portfolio left out: the run's closing message names them (leftOutText).
     if (LeftOutPfs.empty() || LeftOutPfs.size() >= size_t(std::max(NumSelPf, 0)))
         return;
     VNCOM::PrtLine();
-    VNCOM::putText(1, heading);
+    VNCOM::putText(1, LeftOutHeadingStart + what + QStringLiteral("):"));
     VNCOM::PrtLine();
     for (const LeftOutPf &pf : LeftOutPfs) {
         // The reason wraps at the report's width, its later lines under its first.

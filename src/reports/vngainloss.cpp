@@ -486,7 +486,7 @@ void Main()
             return;
     if (GL.GLGrandTotal)
         GLGrandTotal();
-    VNROI::noteLeftOut(QStringLiteral("Not in this report (no gain or loss between the dates):"));
+    VNROI::noteLeftOut(QStringLiteral("no gain or loss between the dates"));
     VNROI::ReleaseRunArrays();
 }
 

@@ -3,6 +3,7 @@
 // the cumulative composite.
 #include "reports/cumfixture.h"
 
+#include "common/regional.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "report/state.h"
@@ -116,6 +117,7 @@ private slots:
     void multiYear();
     void gainLoss_data();
     void gainLoss();
+    void datesAsTheHeadingWritesThem();
 };
 
 void TestLeftOut::initTestCase()
@@ -127,6 +129,8 @@ void TestLeftOut::initTestCase()
 void TestLeftOut::init()
 {
     CumFixture::resetState();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void TestLeftOut::cleanupTestCase()
@@ -313,6 +317,25 @@ void TestLeftOut::gainLoss()
         ReportFixture::linesOf(ReportFixture::reportFileOf([] { VNGainLoss::Main(); }));
     QVERIFY(!OpCancelled);
     QCOMPARE(closingLines(lines), closing);
+}
+
+// A reason's date is written as the report's heading writes the report's dates, in the region's
+// format.
+void TestLeftOut::datesAsTheHeadingWritesThem()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Common::ReadIntlSettings(QLocale(QLocale::German, QLocale::Germany));
+    Request r;
+    r.ids = {"OK1", "END"};
+    r.beg = day(2015, 1, 15);
+    r.end = day(2015, 3, 31);
+    RequestFixture::setRorRequest(r);
+    const QStringList lines =
+        ReportFixture::linesOf(ReportFixture::reportFileOf([] { VNROI::RunDazReport(); }));
+    QVERIFY(lines.size() > 1);
+    QCOMPARE(lines[1].trimmed(), QStringLiteral("15.01.2015 through 31.03.2015"));
+    QCOMPARE(closingLines(lines).value(1),
+             QStringLiteral("END  no Balance on the Ending Date 31.03.2015"));
 }
 
 QTEST_MAIN(TestLeftOut)

@@ -541,10 +541,14 @@ void TestDAZEntry::runExits_data()
         << "DAZ" << QStringList{"BBB"} << "06/30/2021"
         << "06/30/2021"
         << "Insufficient data for selected portfolio(s)" << int(Entry::RunEnd::NoReport);
+    // The portfolio the gain/loss report has no line for is named, with what it lacks (it was
+    // left out without a word).
     QTest::newRow("no engine data")
         << "PfGainLoss" << QStringList{"BBB"} << "06/30/2021"
         << "06/30/2021"
-        << "Insufficient data for selected report options" << int(Entry::RunEnd::NoReport);
+        << "Insufficient data for selected report options\n\nBBB: no Balance that is not zero on "
+           "or after the Beginning Date 06/30/2021 and before the Ending Date 06/30/2021"
+        << int(Entry::RunEnd::NoReport);
     QTest::newRow("report") << "DAZ" << QStringList{"BBB"} << "12/31/2020"
                             << "06/30/2021"
                             << "" << int(Entry::RunEnd::Shown);
