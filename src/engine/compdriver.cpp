@@ -7,6 +7,7 @@
 #include "db/state.h"
 #include "engine/balondate.h"
 #include "engine/flows.h"
+#include "engine/leftout.h"
 #include "engine/periods.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
@@ -37,6 +38,14 @@ void memberBegBal(int i)
     VNROI::GetBegBal(i);
 }
 
+// Every Balance after the stop date (the last one that is not zero, or the zero Balance that
+// closed the portfolio) is zero.
+QString noBalanceAfterBeginning()
+{
+    return QStringLiteral("no Balance that is not zero after the Beginning Date ") +
+           VNROI::reasonDate(RptBegDte);
+}
+
 // Member i's span, and the composite's span so far.
 void spanMember(int i, void (*recordsRead)(int))
 {
@@ -44,14 +53,17 @@ void spanMember(int i, void (*recordsRead)(int))
     EndBalDte[size_t(i)] = 0;
     CurPfID = paddedPfId(SelPfIDs[size_t(i)]);
     VNCOM::Get1stLast(i);
-    if (PfNotFound)
+    if (PfNotFound) {
+        // The exclusion pass leaves it out (it has no stop date); this is why.
+        VNROI::missed(i).excluded = VNROI::notFoundReason(SelPfIDs[size_t(i)]);
         return;
+    }
     PfNames[size_t(i)] = CurPfName;
     VNCOM::GetActiveSpan(i);
     if (recordsRead)
         recordsRead(i);
     if (PfStopDte[size_t(i)] <= RptBegDte) {
-        CmpExcluded[size_t(i)] = true;
+        VNROI::excludeMember(i, noBalanceAfterBeginning());
         return;
     }
     if (PfStopDte[size_t(i)] == 0 || PfFirstDte[size_t(i)] == 0)
@@ -76,9 +88,13 @@ void spanMember(int i, void (*recordsRead)(int))
 void memberValues(int i)
 {
     memberBegBal(i);
-    if (PfInclStat[0][size_t(i)] == 2)
+    if (PfInclStat[0][size_t(i)] == 2) {
+        VNROI::missSubPeriod(i, VNROI::Lack::StartBalance);
         return;
+    }
     VNROI::GetEndBal(i);
+    if (PfInclStat[1][size_t(i)] == 2)
+        VNROI::missSubPeriod(i, VNROI::Lack::EndBalance);
     if (PfInclStat[1][size_t(i)] == 0) {
         // Past the range the composite has no ending value for the sub-period: its cells read
         // "N/A" and the members go on.
@@ -160,7 +176,23 @@ bool nextSubPeriod(int start)
     return PerEndDte > PerBegDte;
 }
 
+void noteCompositeLeftOut()
+{
+    if (!CompFlg || OpCancelled)
+        return; // a report of single portfolios notes its own
+    for (int i = 1; i <= NumSelPf && i < int(SelPfIDs.size()); ++i) {
+        if (!missed(i).computed)
+            leaveOut(i, missedReason(i));
+    }
+}
+
 void ComposGroup()
+{
+    composeGroup();
+    noteCompositeLeftOut();
+}
+
+void composeGroup()
 {
     const KeptRecordsScope keeper;
     ChartEntryCnt = 0;
@@ -199,9 +231,9 @@ void ComposMembers(void (*singlePortfolios)(), void (*recordsRead)(int))
     for (int i = 1; i <= NumSelPf; ++i) {
         try {
             spanMember(i, recordsRead);
-        } catch (const dao::DaoError &) {
+        } catch (const dao::DaoError &error) {
             // A portfolio whose records cannot be read is left out of the composite.
-            CmpExcluded[size_t(i)] = true;
+            excludeMember(i, QStringLiteral("its records could not be read: ") + error.text());
         }
     }
     if (PerFreq != 0)
@@ -211,16 +243,25 @@ void ComposMembers(void (*singlePortfolios)(), void (*recordsRead)(int))
     bool anyBeginning = false;
     for (int i = 1; i <= NumSelPf; ++i) {
         auto &firstDte = PfFirstDte[size_t(i)];
-        if (!(PfStopDte[size_t(i)] > RptBegDte && PfFirstBal[size_t(i)] < RptEndDte))
-            CmpExcluded[size_t(i)] = true;
+        if (PfStopDte[size_t(i)] <= RptBegDte)
+            excludeMember(i, noBalanceAfterBeginning());
+        else if (PfFirstBal[size_t(i)] >= RptEndDte)
+            excludeMember(i, QStringLiteral("no Balance that is not zero before the Ending Date ") +
+                                 reasonDate(RptEndDte));
         if (firstDte == RptEndDte) {
-            CmpExcluded[size_t(i)] = true;
+            excludeMember(i, QStringLiteral("no Balance that is not zero on or after the "
+                                            "Beginning Date ") +
+                                 reasonDate(RptBegDte) +
+                                 QStringLiteral(" and before the Ending Date ") +
+                                 reasonDate(RptEndDte));
             firstDte = 0;
         }
         if (firstDte != 0)
             anyBeginning = true;
         else if (PerFreq != 0 || PfFirstBal[size_t(i)] < RptBegDte)
-            CmpExcluded[size_t(i)] = true;
+            excludeMember(i, QStringLiteral("no Balance that is not zero on or after the "
+                                            "Beginning Date ") +
+                                 reasonDate(RptBegDte));
         if (CmpExcluded[size_t(i)])
             ++CmpExclCnt;
     }
@@ -269,7 +310,8 @@ void ComposPeriods()
         // it and of every later one.
         for (int i = 1; i <= NumSelPf; ++i) {
             if (PfStopDte[size_t(i)] < PerEndDte || PerBegDte >= PfStopDte[size_t(i)])
-                CmpExcluded[size_t(i)] = true;
+                excludeMember(i, QStringLiteral("no Balance that is not zero after ") +
+                                     reasonDate(PfStopDte[size_t(i)]));
         }
         CmpExclCnt = VNROI::countCmpExcluded();
         CmpUseCnt = NumSelPf - CmpExclCnt;
@@ -307,14 +349,21 @@ void FewLoop()
         Common::StepGauge();
         PfInclStat[0][size_t(i)] = 2;
         PfInclStat[1][size_t(i)] = 2;
-        if (excluded(i) || PfFirstDte[size_t(i)] > WgtEndDte)
+        if (excluded(i))
             continue;
+        if (PfFirstDte[size_t(i)] > WgtEndDte) {
+            // Its first Balance that is not zero from the Beginning Date on comes later.
+            missSubPeriod(i, Lack::StartBalance);
+            continue;
+        }
         try {
             memberValues(i);
-        } catch (const dao::DaoError &) {
+        } catch (const dao::DaoError &error) {
             // Records that cannot be read leave the member out of this sub-period.
             PfInclStat[0][size_t(i)] = 2;
             PfInclStat[1][size_t(i)] = 2;
+            missPeriod(i, Lack::Other,
+                       QStringLiteral("its records could not be read: ") + error.text(), WgtEndDte);
         }
     }
 
@@ -326,17 +375,24 @@ void FewLoop()
         auto &begStat = PfInclStat[0][size_t(i)];
         auto &endStat = PfInclStat[1][size_t(i)];
         if (!excluded(i) && begStat != 2 && endStat != 2) {
+            QString unread;
             try {
                 memberBegBal(i);
-            } catch (const dao::DaoError &) {
+            } catch (const dao::DaoError &error) {
                 begStat = 2;
                 BegVal[0][size_t(i)] = Currency();
+                unread = QStringLiteral("its records could not be read: ") + error.text();
             }
             PerBegDte = BegBalDte[size_t(i)];
             PerEndDte = EndBalDte[size_t(i)];
             if (BegVal[0][size_t(i)].isZero()) {
                 begStat = 2;
+                if (unread.isEmpty())
+                    missSubPeriod(i, Lack::StartBalance);
+                else
+                    missPeriod(i, Lack::Other, unread, WgtEndDte);
             } else {
+                missed(i).computed = true;
                 SkipPfBreak = false;
                 Main(i);
                 ++CmpCalcCnt;

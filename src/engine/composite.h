@@ -12,7 +12,14 @@
 namespace VNROI {
 
 // The composite run of the request; the rate-of-return run hands it a request with CompFlg set.
+// Each selected portfolio that is in no sub-period of the composite is noted in LeftOutPfs with
+// what it lacked (noteCompositeLeftOut).
 void ComposGroup();
+void composeGroup();
+// After a composite run: every selected portfolio of which no sub-period was computed, with its
+// reason (missedReason), in selection order. Nothing where the run became one of single
+// portfolios (they noted their own) or was cancelled.
+void noteCompositeLeftOut();
 // Chooses the members and the span; a selection left with one usable member becomes a report of
 // single portfolios (CompFlg cleared), made by `singlePortfolios` (this run's NonComposGroup when
 // none is given). `recordsRead(i)`, when given, is called while TranRecs holds member i's records

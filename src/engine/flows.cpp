@@ -1,5 +1,6 @@
 // Set-up of the run arrays and the cash-flow table.
 #include "engine/flows.h"
+#include "engine/leftout.h"
 
 #include "engine/rorrun.h"
 #include "engine/state.h"
@@ -142,6 +143,7 @@ void DimRunArrays()
     sizeSlots(PfTaxSum, upper);
     sizeSlots(PfFeeSum, upper);
     sizeRow(CmpExcluded, upper);
+    PfMissed.assign(size_t(std::max(upper, 0)) + 1, MissedPeriods());
     sizeRow(ExclPfIDs, upper);
     sizeSlots(CmpSaved, upper);
     // The two arrays by portfolio and period are sized only for what a run reads: the asset
@@ -228,6 +230,7 @@ void ReleaseRunArrays()
     PfStopDte = {};
     PfFirstTran = {};
     CmpExcluded = {};
+    PfMissed = {};
     PfNames = {};
     BegBalBkmk = {};
     SavedBegBkmk = {};

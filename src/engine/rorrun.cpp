@@ -2,12 +2,15 @@
 #include "engine/rorrun.h"
 
 #include "app/state.h"
+#include "common/regional.h"
+#include "common/state.h"
 #include "db/commondb.h"
 #include "db/mainformhost.h"
 #include "db/state.h"
 #include "engine/calcirr.h"
 #include "engine/composite.h"
 #include "engine/flows.h"
+#include "engine/leftout.h"
 #include "engine/periods.h"
 #include "engine/rolling.h"
 #include "engine/state.h"
@@ -47,34 +50,40 @@ void clearRunState(bool keepMonthEnds)
         MonEndFlag = true;
 }
 
-// Why a portfolio has no period to compute, where no check before names another reason.
+// Why a portfolio has no period to compute: Balance records on fewer than two dates.
 const QString FewBalances =
     QStringLiteral("fewer than 2 Balance records, with one before the latest not zero");
-const QString FewBalancesInDates = QStringLiteral(
-    "fewer than 2 Balance records between the dates, with one before the latest not zero");
 
-// Why BalSQL gave no Balances to measure for portfolio id: not in the database, or too few
-// Balance records.
-QString notFoundReason(const QString &id)
+// "the Ending Date 03/31/2015" for the Ending Date, the date alone for another day.
+QString endText(int day)
 {
-    try {
-        const auto count = [&id](const QString &sql) {
-            dao::Recordset rs = TranDb.openSnapshot(sql, {dao::Value(id)});
-            return rs.eof() ? 0 : rs.field(0).toLongLong();
-        };
-        if (id.trimmed().isEmpty() ||
-            count(QStringLiteral("SELECT COUNT(*) FROM [NameInfo] WHERE [NmeID] = ?")) == 0)
-            return QStringLiteral("not found in this database");
-        const qint64 balances = count(
-            QStringLiteral("SELECT COUNT(*) FROM [Portf] WHERE [PF ID] = ? AND [Tran Type] = 'B'"));
-        if (balances == 0)
-            return QStringLiteral("no Balance records");
-        if (balances == 1)
-            return QStringLiteral("only one Balance record");
-    } catch (const dao::DaoError &error) {
-        return QStringLiteral("its records could not be read: ") + error.text();
-    }
-    return QStringLiteral("its records could not be read");
+    return day == RptEndDte ? QStringLiteral("the Ending Date ") + VNROI::reasonDate(day)
+                            : VNROI::reasonDate(day);
+}
+
+// What a period from `start` to `end` lacked where its ending-Balance search found none on its
+// end. A single period that ends before the Ending Date ends on the portfolio's stop date, a
+// Balance the search finds unless it is not after `start`: every Balance after it is zero.
+QString noEndBalance(int start, int end)
+{
+    if (PerFreq != 0)
+        return QStringLiteral("no Balance on the period end ") + VNROI::reasonDate(end);
+    if (end == RptEndDte)
+        return QStringLiteral("no Balance on ") + endText(end);
+    return QStringLiteral("no Balance that is not zero after ") +
+           (start == RptBegDte ? QStringLiteral("the Beginning Date ") : QString()) +
+           VNROI::reasonDate(start);
+}
+
+// What a period lacked where the search for its beginning Balance found none that is not zero
+// from `start` to the day before `end`.
+QString noStartBalance(int start, int end)
+{
+    if (PerFreq != 0)
+        return QStringLiteral("no Balance that is not zero on the period start ") +
+               VNROI::reasonDate(start);
+    return QStringLiteral("no Balance that is not zero on or after ") + VNROI::reasonDate(start) +
+           QStringLiteral(" and before ") + endText(end);
 }
 
 void stepGaugeIfShown()
@@ -136,12 +145,11 @@ void NonLinkReturn()
         TruneRte();
         return;
     }
-    if (CompFlg) {
+    if (CompFlg)
         ComposGroup();
-        return;
-    }
-    NonComposGroup();
-    if (FuncMode == Mode::DAZ)
+    else
+        NonComposGroup();
+    if (FuncMode == Mode::DAZ && !OpCancelled)
         noteLeftOut();
 }
 
@@ -167,7 +175,6 @@ void NonComposGroup(void (*laterPeriods)(int i))
     SpanDays = RptEndDte - RptBegDte;
     ChartEntryCnt = 0;
     const bool graph = FuncMode == Mode::GrfPf;
-    LeftOutPfs.clear();
     for (int i = 1; i <= NumSelPf && i < int(SelPfIDs.size()); ++i) {
         const int computedBefore = PeriodsComputed;
         const size_t leftOutBefore = LeftOutPfs.size();
@@ -182,12 +189,141 @@ void NonComposGroup(void (*laterPeriods)(int i))
         }
         if (OpCancelled)
             return;
-        // Past its first period's checks a portfolio can still find no period to compute.
-        if (PeriodsComputed == computedBefore && LeftOutPfs.size() == leftOutBefore &&
-            !CmpExcluded[i])
-            leaveOut(i, FewBalancesInDates);
+        // Past its first period's checks a portfolio can still find no period to compute: each
+        // period passed over noted what it lacked. A composite's member it left out has the
+        // composite's reason.
+        if (PeriodsComputed == computedBefore && LeftOutPfs.size() == leftOutBefore)
+            leaveOut(i, missedReason(i));
         PerBegDte = PfFirstDte[i];
     }
+}
+
+QString notFoundReason(const QString &id)
+{
+    try {
+        const auto count = [&id](const QString &sql) {
+            dao::Recordset rs = TranDb.openSnapshot(sql, {dao::Value(id)});
+            return rs.eof() ? 0 : rs.field(0).toLongLong();
+        };
+        if (id.trimmed().isEmpty() ||
+            count(QStringLiteral("SELECT COUNT(*) FROM [NameInfo] WHERE [NmeID] = ?")) == 0)
+            return QStringLiteral("not found in this database");
+        const qint64 balances = count(
+            QStringLiteral("SELECT COUNT(*) FROM [Portf] WHERE [PF ID] = ? AND [Tran Type] = 'B'"));
+        if (balances == 0)
+            return QStringLiteral("no Balance records");
+        if (balances == 1)
+            return QStringLiteral("only one Balance record");
+    } catch (const dao::DaoError &error) {
+        return QStringLiteral("its records could not be read: ") + error.text();
+    }
+    return QStringLiteral("its records could not be read");
+}
+
+QString reasonDate(int day)
+{
+    return Common::formatDay(day, DateFmt);
+}
+
+MissedPeriods &missed(int i)
+{
+    if (i < 0)
+        i = 0;
+    if (size_t(i) >= PfMissed.size())
+        PfMissed.resize(size_t(i) + 1);
+    return PfMissed[size_t(i)];
+}
+
+void missPeriod(int i, Lack lack, const QString &reason, int periodEnd)
+{
+    MissedPeriods &m = missed(i);
+    if (m.passedOver++ == 0) {
+        m.first = reason;
+        m.endFrom = periodEnd;
+    }
+    m.endTo = std::max(m.endTo, periodEnd);
+    switch (lack) {
+    case Lack::EndBalance:
+        m.noEnd = true;
+        break;
+    case Lack::StartBalance:
+        m.noStart = true;
+        break;
+    case Lack::Other:
+        if (!m.others.contains(reason))
+            m.others << reason;
+        break;
+    }
+}
+
+void missSubPeriod(int i, Lack lack)
+{
+    QString reason;
+    if (lack == Lack::EndBalance) {
+        reason = (PerFreq != 0             ? QStringLiteral("no Balance on the period end ")
+                  : WgtEndDte == RptEndDte ? QStringLiteral("no Balance on the Ending Date ")
+                                           : QStringLiteral("no Balance on ")) +
+                 reasonDate(WgtEndDte);
+    } else if (PerFreq != 0) {
+        reason = QStringLiteral("no Balance that is not zero on the period start ") +
+                 reasonDate(WgtBegDte);
+    } else {
+        reason = QStringLiteral("no Balance that is not zero on or after ") +
+                 reasonDate(WgtBegDte) + QStringLiteral(" and before ") + endText(WgtEndDte);
+    }
+    missPeriod(i, lack, reason, WgtEndDte);
+}
+
+void excludeMember(int i, const QString &reason)
+{
+    CmpExcluded[size_t(i)] = true;
+    MissedPeriods &m = missed(i);
+    if (m.excluded.isEmpty())
+        m.excluded = reason;
+}
+
+QString missedReason(int i, const QString &period)
+{
+    const MissedPeriods &m = missed(i);
+    if (m.passedOver == 0) {
+        // Nothing was tried: only a composite's own rules leave a portfolio out so.
+        Q_ASSERT(!m.excluded.isEmpty());
+        return m.excluded.isEmpty() ? QStringLiteral("no period between the dates to compute")
+                                    : m.excluded;
+    }
+    QStringList parts;
+    if (m.passedOver == 1) {
+        parts << m.first;
+    } else {
+        // Each period passed over lacked one thing or another: the words hold for them all.
+        const QString span = QStringLiteral("from ") + reasonDate(m.endFrom) +
+                             QStringLiteral(" to ") + reasonDate(m.endTo);
+        if (m.noEnd && m.noStart)
+            parts << QStringLiteral("no ") + period + QStringLiteral(" ending ") + span +
+                         QStringLiteral(" with a Balance on its end and one that is not zero on "
+                                        "its start");
+        else if (m.noEnd)
+            parts << QStringLiteral("no Balance on a ") + period + QStringLiteral(" end ") + span;
+        else if (m.noStart)
+            parts << QStringLiteral("no Balance that is not zero on the start of a ") + period +
+                         QStringLiteral(" ending ") + span;
+        for (const QString &other : m.others) {
+            if (!parts.contains(other))
+                parts << other;
+        }
+    }
+    // Periods end where the portfolio's last Balance that is not zero does: none was tried past
+    // it.
+    const int stop = size_t(i) < PfStopDte.size() ? PfStopDte[size_t(i)] : 0;
+    if (PerFreq != 0 && stop != 0 && stop <= m.endTo && m.endTo < RptEndDte) {
+        const QString after =
+            QStringLiteral("no Balance that is not zero after ") + reasonDate(stop);
+        if (!parts.contains(after) && m.excluded != after)
+            parts << after;
+    }
+    if (!m.excluded.isEmpty() && !parts.contains(m.excluded))
+        parts << m.excluded;
+    return parts.join(QStringLiteral("; "));
 }
 
 bool leaveOut(int i, const QString &reason)
@@ -196,13 +332,13 @@ bool leaveOut(int i, const QString &reason)
     return false;
 }
 
-void noteLeftOut()
+void noteLeftOut(const QString &what)
 {
     // Every portfolio left out: the run's closing message names them (leftOutText).
     if (LeftOutPfs.empty() || LeftOutPfs.size() >= size_t(std::max(NumSelPf, 0)))
         return;
     VNCOM::PrtLine();
-    VNCOM::putText(1, QStringLiteral("Not in this report (no return between the dates):"));
+    VNCOM::putText(1, LeftOutHeadingStart + what + QStringLiteral("):"));
     VNCOM::PrtLine();
     for (const LeftOutPf &pf : LeftOutPfs) {
         // The reason wraps at the report's width, its later lines under its first.
@@ -234,7 +370,7 @@ QString leftOutText()
 bool computePortfolio(int i, bool graph)
 {
     if (CmpExcluded[i])
-        return false;
+        return leaveOut(i, missedReason(i));
     CurPfID = paddedPfId(SelPfIDs[i]);
     VNCOM::BalSQL(SelPfIDs[i]);
     if (PfNotFound)
@@ -272,8 +408,13 @@ bool computePortfolio(int i, bool graph)
     if (!graph)
         Common::StepGauge();
     GetBegBal(i);
+    // The first Balance that is not zero from the Beginning Date on is not before the Ending
+    // Date.
     if (BegVal[0][i].isZero() && PerBegDte >= RptEndDte)
-        return leaveOut(i, FewBalancesInDates);
+        return leaveOut(i, QStringLiteral("no Balance that is not zero on or after the Beginning "
+                                          "Date ") +
+                               reasonDate(RptBegDte) + QStringLiteral(" and before ") +
+                               endText(RptEndDte));
     if (BegVal[0][i].isZero() && EndBalDte[i] < PerBegDte)
         return leaveOut(i, QStringLiteral("no Balance record that is not zero between the dates "
                                           "to measure from"));
@@ -297,6 +438,12 @@ void OneLoop(int i)
         return;
     if (PerEndDte > RptEndDte)
         PerEndDte = RptEndDte;
+    // Each return below passes the period over: it notes what the portfolio lacked for it.
+    const int periodStart = PerBegDte;
+    const int periodEnd = PerEndDte;
+    const auto passOver = [i, periodEnd](Lack lack, const QString &reason) {
+        missPeriod(i, lack, reason, periodEnd);
+    };
     if (PerEndDte > 0) {
         if (periodRoutines().getEndBal)
             periodRoutines().getEndBal(i);
@@ -307,24 +454,44 @@ void OneLoop(int i)
         return;
     if (EndBalDte[i] == 0) {
         GrfHaveData = false;
+        passOver(Lack::EndBalance, noEndBalance(periodStart, periodEnd));
         return;
     }
     WgtBegDte = PerBegDte;
     WgtEndDte = PerEndDte;
-    if (PerBegDte == RecDte)
+    const QString nothingAfterStart = QStringLiteral("no Balance after ") +
+                                      reasonDate(periodStart) +
+                                      QStringLiteral(" and on or before ") + reasonDate(periodEnd);
+    if (PerBegDte == RecDte) {
+        passOver(Lack::Other, nothingAfterStart);
         return;
+    }
     GetBegBal(i);
-    if (BegVal[0][i].isZero() || EndBalDte[i] < PerBegDte ||
-        (PfInclStat[1][i] != 0 && PerFreq != 0))
+    if (BegVal[0][i].isZero()) {
+        passOver(Lack::StartBalance, noStartBalance(PerBegDte, PerEndDte));
         return;
+    }
+    if (EndBalDte[i] < PerBegDte) {
+        passOver(Lack::Other, QStringLiteral("its Balance on ") + reasonDate(EndBalDte[i]) +
+                                  QStringLiteral(" is before its Balance that is not zero on ") +
+                                  reasonDate(PerBegDte));
+        return;
+    }
+    if (PfInclStat[1][i] != 0 && PerFreq != 0) {
+        passOver(Lack::EndBalance, noEndBalance(periodStart, periodEnd));
+        return;
+    }
     if (PerFreq == 0) {
         PerBegDte = BegBalDte[i];
         PerEndDte = EndBalDte[i];
     }
-    if (PerEndDte == PerBegDte)
+    if (PerEndDte == PerBegDte) {
+        passOver(Lack::Other, nothingAfterStart);
         return;
+    }
     FlowFirst = 1;
     FlowCnt = 1;
+    missed(i).computed = true;
     Main(i);
     IrrNegEnd = false;
     if (ChartSlot > 0 && PerFreq == 0)

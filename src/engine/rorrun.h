@@ -129,8 +129,8 @@ bool leaveOut(int i, const QString &reason);
 // The lines that close a report some selected portfolios are missing from: each one's ID and
 // why it has no return between the dates, wrapped at the report's width. Nothing when every
 // portfolio is in the report, or none is (the run's closing message then names them:
-// leftOutText).
-void noteLeftOut();
+// leftOutText). They are headed "Not in this report (" `what` "):".
+void noteLeftOut(const QString &what = QStringLiteral("no return between the dates"));
 // The portfolios left out, one line each ("ID: reason"), each after a line break; empty when
 // none was.
 QString leftOutText();

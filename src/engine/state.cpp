@@ -2,6 +2,7 @@
 #include "engine/state.h"
 
 #include "engine/calcirr.h"
+#include "engine/leftout.h"
 #include "engine/rolling.h"
 
 std::vector<int> FlowDte;
@@ -46,6 +47,7 @@ SlotArray<double> PfFeeSum;
 std::vector<bool> CmpExcluded;
 std::vector<QString> ExclPfIDs;
 std::vector<LeftOutPf> LeftOutPfs;
+std::vector<MissedPeriods> PfMissed;
 int PeriodsComputed = 0;
 SlotArray<Currency> CmpSaved;
 std::array<std::vector<std::vector<CurrencySum>>, 2> CmpAssetWgt;
@@ -161,6 +163,7 @@ void resetEngineState()
     CmpExcluded = {};
     ExclPfIDs = {};
     LeftOutPfs = {};
+    PfMissed = {};
     CmpSaved = {};
     CmpAssetWgt = {};
     RollDazSum = {};

@@ -11,6 +11,7 @@
 #include "engine/calcirr.h"
 #include "engine/flows.h"
 #include "engine/formats.h"
+#include "engine/leftout.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -157,8 +158,13 @@ void Norm(int year, int p, int t)
     FlowAmt[FlowFirst] = VNROI::nearestAmount(BegVal[t][p]);
     FlowTax[FlowFirst] = Currency();
     solve(t);
-    if (t == 0 && IrrFail)
+    if (t == 0 && IrrFail) {
         Mult.MultExcl[year][p] = true;
+        VNROI::missPeriod(p, VNROI::Lack::Other,
+                          QStringLiteral("no return for the year ending ") +
+                              VNROI::reasonDate(PerEndDte),
+                          PerEndDte);
+    }
 }
 
 void IRRAggregate(int year)
@@ -226,8 +232,12 @@ bool PfLoop(int year)
             return false;
         EndVal[0][p] = CurrencySum();
         EndVal[1][p] = CurrencySum();
-        if (!balanceOn(PerEndDte))
+        if (!balanceOn(PerEndDte)) {
             Mult.MultExcl[year][p] = true;
+            VNROI::missPeriod(p, VNROI::Lack::EndBalance,
+                              QStringLiteral("no Balance on ") + VNROI::reasonDate(PerEndDte),
+                              PerEndDte);
+        }
         // A report without after-tax values solves its after-tax pass, which it never shows,
         // from the before-tax values: an after-tax value past the range has no part in it.
         const auto keep = [](SlotArray<CurrencySum> &values, int p) {
@@ -244,6 +254,21 @@ bool PfLoop(int year)
         // totals and the composite, as a year without its Balances.
         const VNROI::PeriodValues values = yearValues(p);
         if (BegVal[0][p].isZero() || PerBegDte == PerEndDte || !VNROI::periodInRange(values)) {
+            // The year's first reason is the one noted (a year without its ending Balance has
+            // none at its start either).
+            if (!Mult.MultExcl[year][p]) {
+                if (BegVal[0][p].isZero())
+                    VNROI::missPeriod(p, VNROI::Lack::StartBalance,
+                                      QStringLiteral("no Balance that is not zero on ") +
+                                          VNROI::reasonDate(PerBegDte),
+                                      PerEndDte);
+                else
+                    VNROI::missPeriod(p, VNROI::Lack::Other,
+                                      QStringLiteral("a value past the range of amounts in the "
+                                                     "year ending ") +
+                                          VNROI::reasonDate(PerEndDte),
+                                      PerEndDte);
+            }
             Mult.MultExcl[year][p] = true;
             continue;
         }
@@ -414,6 +439,21 @@ void setColumns()
     RptColE = c.count;
 }
 
+// The closing lines: each portfolio with no year line, and why.
+void noteYearsLeftOut()
+{
+    for (int p = 1; p <= NumSelPf && p < int(SelPfIDs.size()); ++p) {
+        bool anyYear = false;
+        for (int y = 0; y < Mult.MultYears; ++y)
+            anyYear = anyYear || !Mult.MultExcl[size_t(y)][size_t(p)];
+        if (anyYear)
+            continue;
+        VNROI::leaveOut(p, Mult.MultYears == 0 ? QStringLiteral("no whole year between the dates")
+                                               : VNROI::missedReason(p, QStringLiteral("year")));
+    }
+    VNROI::noteLeftOut();
+}
+
 void YearLoop()
 {
     NoData = true;
@@ -439,6 +479,7 @@ void YearLoop()
     // The layout reads the request's choice of net-of-fees values.
     FeeOpt = Mult.MultFeeReq;
     MultYrReport();
+    noteYearsLeftOut();
 }
 
 template <typename T> void sizeYears(std::vector<std::vector<T>> &a, int years, T value)
@@ -464,6 +505,8 @@ void Main()
 {
     VNCOM::DimRptArrays();
     Mult = MultRunState();
+    LeftOutPfs.clear();
+    PfMissed.assign(size_t(std::max(NumSelPf, 0)) + 1, MissedPeriods());
     // A report without after-tax values has only the 80-column layouts.
     if (!TaxOpt)
         RptWidth = 80;
@@ -561,6 +604,8 @@ void MultNewPage()
 void resetMultState()
 {
     Mult = MultRunState();
+    LeftOutPfs.clear();
+    PfMissed.assign(size_t(std::max(NumSelPf, 0)) + 1, MissedPeriods());
 }
 
 } // namespace MultYrHD

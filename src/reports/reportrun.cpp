@@ -198,11 +198,12 @@ int claimChartSlot()
     return 0;
 }
 
-// After an empty line, each portfolio a return report has no return for, and why; empty for
-// other reports and where none was left out.
+// After an empty line, each portfolio a return or gain/loss report has no line for, and why;
+// empty for other reports and where none was left out.
 QString leftOutText()
 {
-    const QString leftOut = FuncMode == Mode::DAZ ? VNROI::leftOutText() : QString();
+    const QString leftOut =
+        FuncMode == Mode::DAZ || FuncMode == Mode::PfGainLoss ? VNROI::leftOutText() : QString();
     return leftOut.isEmpty() ? QString() : QStringLiteral("\n") + leftOut;
 }
 

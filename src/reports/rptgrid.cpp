@@ -3,6 +3,7 @@
 
 #include "app/state.h"
 #include "common/state.h"
+#include "engine/leftout.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -56,6 +57,7 @@ struct Tracker
 {
     explicit Tracker(const Report &r) : empty(int(r.rptPfIDs.size()) - 1) {}
     QString key;
+    bool closed = false; // past the heading of the closing lines
     // The IDs stored in entries 1 .. the last of rptPfIDs, and how many of those are still empty.
     QSet<QString> stored;
     int empty = 0;
@@ -66,6 +68,11 @@ struct Tracker
 void Tracker::add(Report &r, Row &row, bool rollAvg)
 {
     const QString &line = row.text;
+    // The lines that name the portfolios left out close the report: no block, no portfolio.
+    if (closed || line.startsWith(VNROI::LeftOutHeadingStart)) {
+        closed = true;
+        return;
+    }
     if (key != QLatin1String("Cmp") && !line.contains(Composite)) {
         const int idLen = int(line.indexOf(QLatin1Char(' ')));
         const QString head = line.left(8).trimmed();
@@ -150,7 +157,15 @@ void compositePass(Report &report, const QString &ruleLine, QChar separator)
         if (size_t(r) + 1 < rows.size())
             rows[size_t(r) + 1].key.clear();
     };
-    for (int r = int(rows.size()) - 1; r >= first; --r) {
+    // The pass starts above the closing lines that name the portfolios left out.
+    int last = int(rows.size()) - 1;
+    for (int r = first; r < int(rows.size()); ++r) {
+        if (rows[size_t(r)].text.startsWith(VNROI::LeftOutHeadingStart)) {
+            last = r - 1;
+            break;
+        }
+    }
+    for (int r = last; r >= first; --r) {
         const QString &text = rows[size_t(r)].text;
         const QString head8 = text.left(8);
         const bool blankHead = head8.size() == 8 && isBlank(head8);

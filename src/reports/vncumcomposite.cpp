@@ -8,6 +8,7 @@
 #include "db/state.h"
 #include "engine/composite.h"
 #include "engine/flows.h"
+#include "engine/leftout.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -278,18 +279,31 @@ void memberStatuses(int p)
     // A member without an ending Balance in this pass has no ending date in it either (the
     // dispersion takes members by their ending date).
     EndBalDte[size_t(p)] = 0;
-    if (excluded(p) || PfFirstDte[size_t(p)] > WgtEndDte)
+    if (excluded(p))
         return;
+    // Each way out below passes the member over in this pass: it notes what the member lacked.
+    if (PfFirstDte[size_t(p)] > WgtEndDte) {
+        VNROI::missSubPeriod(p, VNROI::Lack::StartBalance);
+        return;
+    }
     try {
         loadMember(p);
         PerBegDte = WgtBegDte;
         PerEndDte = WgtEndDte;
         GetBegBal(p);
-        if (PfInclStat[0][size_t(p)] != 2)
-            GetEndBal(p);
-    } catch (const dao::DaoError &) {
+        if (PfInclStat[0][size_t(p)] == 2) {
+            VNROI::missSubPeriod(p, VNROI::Lack::StartBalance);
+            return;
+        }
+        GetEndBal(p);
+        if (PfInclStat[1][size_t(p)] == 2)
+            VNROI::missSubPeriod(p, VNROI::Lack::EndBalance);
+    } catch (const dao::DaoError &error) {
         PfInclStat[0][size_t(p)] = 2;
         PfInclStat[1][size_t(p)] = 2;
+        VNROI::missPeriod(p, VNROI::Lack::Other,
+                          QStringLiteral("its records could not be read: ") + error.text(),
+                          WgtEndDte);
     }
 }
 
@@ -304,16 +318,21 @@ bool computeMember(int p)
         PerBegDte = WgtBegDte;
         PerEndDte = WgtEndDte;
         GetBegBal(p);
-    } catch (const dao::DaoError &) {
+    } catch (const dao::DaoError &error) {
         begStat = 2;
+        VNROI::missPeriod(p, VNROI::Lack::Other,
+                          QStringLiteral("its records could not be read: ") + error.text(),
+                          WgtEndDte);
         return false;
     }
     PerBegDte = BegBalDte[size_t(p)];
     PerEndDte = EndBalDte[size_t(p)];
     if (BegVal[0][size_t(p)].isZero()) {
         begStat = 2;
+        VNROI::missSubPeriod(p, VNROI::Lack::StartBalance);
         return false;
     }
+    VNROI::missed(p).computed = true;
     SkipPfBreak = false;
     FlowFirst = 1;
     FlowCnt = 1;
@@ -373,6 +392,12 @@ namespace VNCumNonLink {
 
 void ComposGroup()
 {
+    composeGroup();
+    VNROI::noteCompositeLeftOut();
+}
+
+void composeGroup()
+{
     const MemberRowsScope memberRows;
     CmpAskDone = false;
     sizeCompositeTables();
@@ -430,7 +455,8 @@ void CumBegLoop()
         // the rest of the run.
         for (int p = 1; p <= NumSelPf; ++p) {
             if (PerEndDte > PfStopDte[size_t(p)] || PfStopDte[size_t(p)] <= PerBegDte)
-                CmpExcluded[size_t(p)] = true;
+                VNROI::excludeMember(p, QStringLiteral("no Balance that is not zero after ") +
+                                            VNROI::reasonDate(PfStopDte[size_t(p)]));
         }
         CmpExclCnt = VNROI::countCmpExcluded();
         CmpUseCnt = NumSelPf - CmpExclCnt;

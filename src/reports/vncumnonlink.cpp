@@ -231,6 +231,9 @@ void NonLinkReturn1()
     }
     if (GrfHaveData && !OpCancelled)
         handOverSeries();
+    // The portfolios it has no line for close the report, each with its reason.
+    if (FuncMode == Mode::DAZ && !OpCancelled)
+        VNROI::noteLeftOut();
     // The drivers may move the report dates; the request's come back whatever the run did.
     RptBegDte = begDte;
     RptEndDte = endDte;

@@ -54,8 +54,10 @@ void NonComposGroup();
 void PfBegLoop(int pf);
 void PfEndLoop(int pf);
 
-// The composite report: members, period-date Balances and flow totals, then the passes.
+// The composite report: members, period-date Balances and flow totals, then the passes
+// (composeGroup); then each selected portfolio not in the composite is noted with its reason.
 void ComposGroup();
+void composeGroup();
 // One pass over the members for PerBegDte..PerEndDte at period index PerIdx, row kind
 // LaterPeriod: each member's return over its part of the span, then the composite's.
 void FewLoop();

@@ -10,6 +10,7 @@
 #include "db/state.h"
 #include "engine/flows.h"
 #include "engine/formats.h"
+#include "engine/leftout.h"
 #include "engine/periods.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
@@ -314,21 +315,29 @@ bool portfolio(int p)
     PerEndDte = 0;
     MonAnchor = 0;
     CurPfID = paddedPfId(SelPfIDs[size_t(p)]);
+    // A portfolio without lines is named at the report's end with what it lacks (noteLeftOut).
+    const auto leftOut = [p](const QString &reason) {
+        VNROI::leaveOut(p, reason);
+        return true;
+    };
+    const QString noneToMeasureFrom = QStringLiteral("no Balance that is not zero on or after the "
+                                                     "Beginning Date ") +
+                                      VNROI::reasonDate(RptBegDte);
     std::vector<int> balDates;
     if (PerFreq == 4) {
         VNCOM::BalSQL(CurPfID);
         if (OpCancelled)
             return false;
         if (PfNotFound)
-            return true;
+            return leftOut(VNROI::notFoundReason(SelPfIDs[size_t(p)]));
         balDates = balanceDates();
         if (balDates.empty())
-            return true;
+            return leftOut(QStringLiteral("no Balance between the dates"));
     } else {
         CurPfName.clear();
         MODULE1::SeekNameInfo(CurPfID);
         if (PfNotFound)
-            return true;
+            return leftOut(QStringLiteral("not found in this database"));
     }
     PfNames[size_t(p)] = NameInfoTbl.field(QStringLiteral("Name")).toString();
     SkipPfBreak = false;
@@ -344,9 +353,15 @@ bool portfolio(int p)
     }
     if (OpCancelled)
         return false;
+    // Fewer than two Balance records: the look-up found none to measure.
+    if (PerFreq != 4 && PfNotFound)
+        return leftOut(VNROI::notFoundReason(SelPfIDs[size_t(p)]));
     if (PfFirstDte[p] == 0 || PfFirstDte[p] == RptEndDte) {
         ChartSlotReq = false;
-        return true;
+        return leftOut(PfFirstDte[p] == 0
+                           ? noneToMeasureFrom
+                           : noneToMeasureFrom + QStringLiteral(" and before the Ending Date ") +
+                                 VNROI::reasonDate(RptEndDte));
     }
     VNCOM::GetActiveSpan(p);
     if (OpCancelled)
@@ -360,11 +375,17 @@ bool portfolio(int p)
     else
         VNCOM::NextPerEnd();
     if (PerEndDte > RptEndDte)
-        return true;
+        return leftOut(QStringLiteral("no whole period between the dates"));
     Common::StepGauge();
     VNROI::GetBegBal(p);
-    if (BegVal[0][p].isZero() && !(EndBalDte[p] >= PerBegDte && PerBegDte < RptEndDte))
-        return true;
+    if (BegVal[0][p].isZero() && !(EndBalDte[p] >= PerBegDte && PerBegDte < RptEndDte)) {
+        if (PerBegDte >= RptEndDte)
+            return leftOut(noneToMeasureFrom + QStringLiteral(" and before the Ending Date ") +
+                           VNROI::reasonDate(RptEndDte));
+        return leftOut(QStringLiteral("its Balances end on ") + VNROI::reasonDate(EndBalDte[p]) +
+                       QStringLiteral(", before its Balance that is not zero on ") +
+                       VNROI::reasonDate(PerBegDte));
+    }
     BegBalDte[p] = PerBegDte;
     PfFirstDte[p] = PerBegDte;
     GLPeriod(p);
@@ -459,11 +480,13 @@ void Main()
         if (OpCancelled)
             return;
     }
+    LeftOutPfs.clear();
     for (int p = 1; p <= NumSelPf; ++p)
         if (!portfolio(p))
             return;
     if (GL.GLGrandTotal)
         GLGrandTotal();
+    VNROI::noteLeftOut(QStringLiteral("no gain or loss between the dates"));
     VNROI::ReleaseRunArrays();
 }
 

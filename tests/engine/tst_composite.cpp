@@ -665,7 +665,11 @@ void TestComposite::memberWithoutEndingBalance()
     r.compOnly = true;
     const QStringList lines = runReport(r);
     const QStringList comp = linesFrom(lines, u"N1 N2 - Composite  Aggregate "_qs);
-    QCOMPARE(comp.size(), 6);
+    // The composite's block, then the lines that name the member it left out, and why.
+    QCOMPARE(comp.size(), 8);
+    QCOMPARE(comp.mid(6).join(u'\n').simplified(),
+             u"Not in this report (no return between the dates): N3 no Balance on the Ending "
+             "Date 12/31/2025"_qs);
     QCOMPARE(comp[1].left(8), u"01/01/25"_qs);
     QCOMPARE(cellAt(comp[1], RptColB, RptColA).trimmed(), u"3,000.00"_qs);
     // The merged listing holds N1's deposit only; the closing line totals it.

@@ -541,10 +541,14 @@ void TestDAZEntry::runExits_data()
         << "DAZ" << QStringList{"BBB"} << "06/30/2021"
         << "06/30/2021"
         << "Insufficient data for selected portfolio(s)" << int(Entry::RunEnd::NoReport);
+    // The portfolio the gain/loss report has no line for is named, with what it lacks (it was
+    // left out without a word).
     QTest::newRow("no engine data")
         << "PfGainLoss" << QStringList{"BBB"} << "06/30/2021"
         << "06/30/2021"
-        << "Insufficient data for selected report options" << int(Entry::RunEnd::NoReport);
+        << "Insufficient data for selected report options\n\nBBB: no Balance that is not zero on "
+           "or after the Beginning Date 06/30/2021 and before the Ending Date 06/30/2021"
+        << int(Entry::RunEnd::NoReport);
     QTest::newRow("report") << "DAZ" << QStringList{"BBB"} << "12/31/2020"
                             << "06/30/2021"
                             << "" << int(Entry::RunEnd::Shown);
@@ -874,23 +878,30 @@ void TestDAZEntry::leftOutPortfolios_data()
     QTest::addColumn<QString>("end");
     QTest::addColumn<QStringList>("leftOut"); // "ID  reason", in the list's order
     QTest::addColumn<bool>("reported");
-    const QString fewInDates = QStringLiteral(
-        "fewer than 2 Balance records between the dates, with one before the latest not zero");
+    // What each portfolio lacks (the fixture's Balances above); the run named all three "fewer
+    // than 2 Balance records between the dates, with one before the latest not zero".
     const QString noRecords = QStringLiteral("no records between the dates");
     QTest::newRow("every portfolio reported") << QStringList{"AAA", "BBB"} << "12/31/2020"
                                               << "12/31/2021" << QStringList() << true;
     QTest::newRow("one Balance between the dates")
         << QStringList{"AAA", "C01"} << "12/31/2020"
-        << "12/31/2021" << QStringList{"C01  " + fewInDates} << true;
+        << "12/31/2021"
+        << QStringList{"C01  no Balance that is not zero on or after the Beginning Date "
+                       "12/31/2020 and before the Ending Date 12/31/2021"}
+        << true;
     QTest::newRow("records after the dates")
         << QStringList{"BBB", "C01", "C02"} << "12/31/2020"
         << "06/30/2021" << QStringList{"C01  " + noRecords, "C02  " + noRecords} << true;
     QTest::newRow("last Balance on the Beginning Date")
         << QStringList{"AAA", "C01"} << "12/31/2021"
-        << "12/31/2022" << QStringList{"AAA  " + fewInDates} << true;
+        << "12/31/2022"
+        << QStringList{"AAA  no Balance that is not zero after the Beginning Date 12/31/2021"}
+        << true;
     QTest::newRow("none reported")
         << QStringList{"AAA", "C01"} << "06/30/2020"
-        << "06/30/2021" << QStringList{"AAA  " + fewInDates, "C01  " + noRecords} << false;
+        << "06/30/2021"
+        << QStringList{"AAA  no Balance on the Ending Date 06/30/2021", "C01  " + noRecords}
+        << false;
 }
 
 void TestDAZEntry::leftOutPortfolios()

@@ -301,6 +301,19 @@ void TestHdRept::blockKeys_data()
         << QStringList{pad("1   Dec Holdings"), pad("01/01/23         10,000.00"), pad("7   Fund"),
                        pad("01/01/23          5,000.00")}
         << false << "MM/dd/yy" << QStringList{"", "1", "", "7"} << QStringList{"1", "7"};
+    // The lines that close a report with the portfolios it left out are no portfolio's block: they
+    // made "Not" and a blank ID two more portfolios of the window's list.
+    const QStringList closing{pad(""), pad("Not in this report (no return between the dates):"),
+                              pad("  CC  no Balance on the Ending Date 12/31/2022"),
+                              pad("  DD  not found in this database")};
+    QTest::newRow("closing lines after portfolios")
+        << (QStringList{pad("AA  Alpha"), pad("12/31/22         24,100.00")} + closing) << false
+        << "MM/dd/yy" << QStringList{"", "AA", "AA", "", "", ""} << QStringList{"AA"};
+    QTest::newRow("closing lines after a composite")
+        << (twoPlusComposite + closing) << true << "MM/dd/yy"
+        << QStringList{"",    "AA",  "AA",  "AA",  "", "BB", "", "cmp",
+                       "cmp", "cmp", "cmp", "cmp", "", "",   ""}
+        << QStringList{"AA", "BB"};
     QTest::newRow("body rule lines stay in their block")
         << QStringList{pad("AA  Alpha"), pad("                            " + rule(16)),
                        pad("12/31/22         24,100.00")}

@@ -1,0 +1,56 @@
+// Why a selected portfolio is not in a report: what it lacked for each period the run passed
+// over, and why a composite left it out, noted as the checks decide and told in the report's
+// closing lines (VNROI::noteLeftOut).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// What each selected portfolio lacked for the periods the run passed over, by its index: the
+// reason it is left out when none of its periods was computed (VNROI::missedReason).
+struct MissedPeriods
+{
+    int passedOver = 0;    // periods passed over
+    QString first;         // the first one's reason, in its own dates
+    int endFrom = 0;       // the end of the first period passed over
+    int endTo = 0;         // and of the last
+    bool noEnd = false;    // one was passed over for want of a Balance on its end
+    bool noStart = false;  // one for want of a Balance that is not zero on its start
+    QStringList others;    // any other reason of a period, each once
+    QString excluded;      // why a composite left the portfolio out (CmpExcluded), the first reason
+    bool computed = false; // a period of it was computed
+};
+extern std::vector<MissedPeriods> PfMissed;
+
+namespace VNROI {
+// The start of the heading of the lines that close a report with the portfolios it left out
+// (noteLeftOut); the report window reads those lines as no portfolio's block.
+inline const QString LeftOutHeadingStart = QStringLiteral("Not in this report (");
+// Why BalSQL gave no Balances to measure for portfolio id: not in the database, or too few
+// Balance records.
+QString notFoundReason(const QString &id);
+// A date in a reason, written as the report's heading writes its dates (DateFmt).
+QString reasonDate(int day);
+// What a portfolio lacked for a period passed over.
+enum class Lack {
+    EndBalance,   // a Balance on the period's end
+    StartBalance, // a Balance that is not zero on its start (or, where it may, inside it)
+    Other,
+};
+// PfMissed's entry of portfolio i (grown to hold it).
+MissedPeriods &missed(int i);
+// Portfolio i's period ending on periodEnd was passed over: it lacked `lack`, in the words of
+// `reason`, with the period's own dates.
+void missPeriod(int i, Lack lack, const QString &reason, int periodEnd);
+// Member i of a composite was passed over in the sub-period WgtBegDte..WgtEndDte for want of a
+// Balance on its end (EndBalance) or of one that is not zero from its start (StartBalance).
+void missSubPeriod(int i, Lack lack);
+// A composite leaves portfolio i out (CmpExcluded) for `reason`; the first reason given is kept.
+void excludeMember(int i, const QString &reason);
+// Why portfolio i, of which no period was computed, is not in the report: what it lacked for
+// the one period passed over, what every period passed over lacked between the first and the
+// last, and why a composite left it out, as the checks decided. `period` names the report's
+// periods ("year" for the multi-year report's).
+QString missedReason(int i, const QString &period = QStringLiteral("period"));
+} // namespace VNROI

@@ -1,0 +1,342 @@
+// The closing lines of a report that leaves selected portfolios out: each one named with what it
+// lacked, as the checks that left it out decided, in reports of single portfolios, composites and
+// the cumulative composite.
+#include "reports/cumfixture.h"
+
+#include "common/regional.h"
+#include "engine/rorrun.h"
+#include "engine/state.h"
+#include "report/state.h"
+#include "reports/multyrhd.h"
+#include "reports/vngainloss.h"
+#include "support/requestfixture.h"
+
+#include <QTest>
+
+using CumFixture::CumRequest;
+using RorModel::day;
+using RorModel::Rec;
+using Request = RequestFixture::RorRequest;
+
+namespace {
+
+// A book of a few portfolios, each made for one reason to be left out, beside two that are
+// always reported.
+QList<Rec> makeBook()
+{
+    QList<Rec> b;
+    const auto add = [&b](const char *id, int date, char type, double amount) {
+        b.append({QString::fromLatin1(id), date, QChar::fromLatin1(type), amount, 0});
+    };
+    // Balances on both dates of the single-period requests.
+    add("OK1", day(2015, 1, 15), 'B', 1000);
+    add("OK1", day(2015, 2, 10), 'D', 100);
+    add("OK1", day(2015, 3, 31), 'B', 1150);
+    add("OK2", day(2015, 1, 15), 'B', 2000);
+    add("OK2", day(2015, 3, 31), 'B', 2100);
+    // Balances on the 15th, none on 03/31/2015: it has all it needs but a Balance on the Ending
+    // Date.
+    add("END", day(2015, 1, 15), 'B', 1000);
+    add("END", day(2015, 1, 15), 'D', 10);
+    add("END", day(2015, 2, 15), 'B', 1010);
+    add("END", day(2015, 3, 15), 'B', 1020);
+    add("END", day(2015, 4, 15), 'B', 1030);
+    // Zero until the Ending Date.
+    add("ZST", day(2015, 1, 15), 'B', 0);
+    add("ZST", day(2015, 2, 15), 'B', 0);
+    add("ZST", day(2015, 3, 31), 'B', 500);
+    add("ZST", day(2015, 4, 30), 'B', 510);
+    // Month ends, for the monthly requests.
+    for (int m = 1; m <= 3; ++m) {
+        add("M1", RorModel::monthEnd(2015, m), 'B', 5000 + 40 * m);
+        add("M2", RorModel::monthEnd(2015, m), 'B', 7000 - 30 * m);
+    }
+    add("M1", day(2014, 12, 31), 'B', 5000);
+    add("M2", day(2014, 12, 31), 'B', 7000);
+    // Balances on the 20th: none on a month end after its first.
+    add("GAP", day(2014, 12, 31), 'B', 900);
+    add("GAP", day(2015, 1, 20), 'B', 910);
+    add("GAP", day(2015, 2, 20), 'B', 920);
+    add("GAP", day(2015, 3, 20), 'B', 930);
+    // 31 December Balances for the multi-year report: Y1 on every one, Y2 none but the first,
+    // Y3 zero on every one before the last.
+    for (int y = 2014; y <= 2017; ++y) {
+        add("Y1", day(y, 12, 31), 'B', 3000 + 100 * (y - 2014));
+        add("Y3", day(y, 12, 31), 'B', y == 2017 ? 100 : 0);
+    }
+    add("Y2", day(2014, 12, 31), 'B', 800);
+    for (int y = 2015; y <= 2017; ++y)
+        add("Y2", day(y, 6, 30), 'B', 800 + y - 2014);
+    return b;
+}
+
+// The report's lines after "Not in this report ...", trailing blanks cut and each reason's
+// wrapped lines joined to its first; empty when there is no such heading.
+QStringList closingLines(const QStringList &lines)
+{
+    QStringList out;
+    bool on = false;
+    for (const QString &line : lines) {
+        const QString text = line.trimmed();
+        if (text.startsWith(QStringLiteral("Not in this report"))) {
+            on = true;
+            out << text;
+            continue;
+        }
+        if (!on || text.isEmpty())
+            continue;
+        // A portfolio's line starts in column 3; its reason's later lines further in.
+        if (line.startsWith(QStringLiteral("  ")) && !line.startsWith(QStringLiteral("   ")))
+            out << text;
+        else if (!out.isEmpty())
+            out.last() += u' ' + text;
+    }
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Request)
+
+class TestLeftOut : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<DbFixture> m_db;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void reasons_data();
+    void reasons();
+    void cumulativeComposite();
+    void multiYear_data();
+    void multiYear();
+    void gainLoss_data();
+    void gainLoss();
+    void datesAsTheHeadingWritesThem();
+};
+
+void TestLeftOut::initTestCase()
+{
+    TestEnv::isolate();
+    m_db = CumFixture::makeDatabase(QStringLiteral("leftout.mdb"), makeBook());
+}
+
+void TestLeftOut::init()
+{
+    CumFixture::resetState();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestLeftOut::cleanupTestCase()
+{
+    m_db.reset();
+}
+
+// Each row: a request, the portfolios it reports, and the closing lines that name the others.
+// The reasons are what each book above was made to lack, in its own dates; the run named every
+// one that passed the first checks "fewer than 2 Balance records between the dates, with one
+// before the latest not zero", and a composite none at all.
+void TestLeftOut::reasons_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<QStringList>("reported");
+    QTest::addColumn<QStringList>("closing");
+
+    const QString heading = QStringLiteral("Not in this report (no return between the dates):");
+    const QString noEnd = QStringLiteral("END  no Balance on the Ending Date 03/31/2015");
+    const QString notFound = QStringLiteral("NOT  not found in this database");
+    const QString gapMonthly =
+        QStringLiteral("GAP  no Balance on a period end from 01/31/2015 to 03/31/2015");
+
+    Request single;
+    single.ids = {"OK1", "END", "ZST", "OK2", "NOT"};
+    single.beg = day(2015, 1, 15);
+    single.end = day(2015, 3, 31);
+    QTest::newRow("single period")
+        << single << QStringList{"OK1", "OK2"}
+        << QStringList{heading, noEnd,
+                       "ZST  no Balance that is not zero on or after the Beginning Date "
+                       "01/15/2015 and before the Ending Date 03/31/2015",
+                       notFound};
+
+    Request composite = single;
+    composite.comp = true;
+    QTest::newRow("single-period composite")
+        << composite << QStringList{"OK1", "OK2"}
+        << QStringList{heading, noEnd,
+                       "ZST  no Balance that is not zero before the Ending Date 03/31/2015",
+                       notFound};
+    Request compositeOnly = composite;
+    compositeOnly.compOnly = true;
+    QTest::newRow("composite only")
+        << compositeOnly << QStringList()
+        << QStringList{heading, noEnd,
+                       "ZST  no Balance that is not zero before the Ending Date 03/31/2015",
+                       notFound};
+
+    // One member left: a report of that portfolio, the others named all the same.
+    Request oneLeft = composite;
+    oneLeft.ids = {"OK1", "ZST", "NOT"};
+    QTest::newRow("composite of one member")
+        << oneLeft << QStringList{"OK1"}
+        << QStringList{heading,
+                       "ZST  no Balance that is not zero before the Ending Date 03/31/2015",
+                       notFound};
+
+    Request monthly;
+    monthly.ids = {"M1", "GAP"};
+    monthly.beg = day(2014, 12, 31);
+    monthly.end = day(2015, 3, 31);
+    monthly.perFreq = 1;
+    monthly.calendar = true;
+    QTest::newRow("monthly") << monthly << QStringList{"M1"} << QStringList{heading, gapMonthly};
+
+    // Its first month lacks a Balance on its end, the second one on its start; the member leaves
+    // the composite in the third, its last Balance being before that month's end.
+    Request monthlyComposite = monthly;
+    monthlyComposite.ids = {"M1", "GAP", "M2"};
+    monthlyComposite.comp = true;
+    QTest::newRow("monthly composite")
+        << monthlyComposite << QStringList{"M1", "M2"}
+        << QStringList{heading, "GAP  no period ending from 01/31/2015 to 02/28/2015 with a "
+                                "Balance on its end and one that is not zero on its start; no "
+                                "Balance that is not zero after 03/20/2015"};
+}
+
+void TestLeftOut::reasons()
+{
+    QFETCH(Request, request);
+    QFETCH(QStringList, reported);
+    QFETCH(QStringList, closing);
+    RequestFixture::setRorRequest(request);
+    const QStringList lines =
+        ReportFixture::linesOf(ReportFixture::reportFileOf([] { VNROI::RunDazReport(); }));
+    QVERIFY(!OpCancelled);
+    QCOMPARE(closingLines(lines), closing);
+    // Those reported head their lines; the composite's members are named in its heading.
+    const QString body =
+        lines.mid(0, int(lines.indexOf(QRegularExpression("^Not in this .*")))).join(u'\n');
+    for (const QString &id : reported)
+        QVERIFY2(QRegularExpression(QStringLiteral("(^|\\n)") + id + QStringLiteral(" "))
+                     .match(body)
+                     .hasMatch(),
+                 qPrintable(id + QStringLiteral(" not reported:\n") + body));
+    // Every reason keeps to the report's width.
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= RptWidth, qPrintable(line));
+}
+
+// The cumulative composite names the selected portfolios it has no line for, as the rate-of-
+// return report does: it named none.
+void TestLeftOut::cumulativeComposite()
+{
+    CumRequest c;
+    c.r.ids = {"M1", "GAP", "M2"};
+    c.r.beg = day(2014, 12, 31);
+    c.r.end = day(2015, 3, 31);
+    c.r.perFreq = 1;
+    c.r.calendar = true;
+    c.r.comp = true;
+    const QStringList lines = CumFixture::run(c);
+    QVERIFY(!OpCancelled);
+    QCOMPARE(closingLines(lines),
+             (QStringList{"Not in this report (no return between the dates):",
+                          "GAP  no period ending from 01/31/2015 to 02/28/2015 with a Balance on "
+                          "its end and one that is not zero on its start; no Balance that is not "
+                          "zero after 03/20/2015"}));
+}
+
+// The multi-year report names each portfolio it has no year line for: it printed their names
+// with nothing under them and said nothing more.
+void TestLeftOut::multiYear_data()
+{
+    QTest::addColumn<bool>("composite");
+    QTest::newRow("portfolios") << false;
+    QTest::newRow("composite") << true;
+}
+
+void TestLeftOut::multiYear()
+{
+    QFETCH(bool, composite);
+    Request r;
+    r.ids = {"Y2", "Y1", "Y3"};
+    r.beg = day(2014, 12, 31);
+    r.end = day(2017, 12, 31);
+    r.comp = composite;
+    r.selPfKey = QStringLiteral("AllPF");
+    RequestFixture::setRorRequest(r);
+    EntryCtl.ChkMult = true;
+    const QStringList lines =
+        ReportFixture::linesOf(ReportFixture::reportFileOf([] { MultYrHD::Main(); }));
+    QVERIFY(!OpCancelled);
+    QVERIFY(!NoData);
+    QCOMPARE(closingLines(lines),
+             (QStringList{"Not in this report (no return between the dates):",
+                          "Y2  no Balance on a year end from 12/31/2015 to 12/31/2017",
+                          "Y3  no Balance that is not zero on the start of a year ending from "
+                          "12/31/2015 to 12/31/2017"}));
+}
+
+// The gain/loss report names each portfolio it has no line for: it left them out without a word.
+void TestLeftOut::gainLoss_data()
+{
+    QTest::addColumn<int>("perFreq");
+    QTest::addColumn<QStringList>("closing");
+    const QString heading =
+        QStringLiteral("Not in this report (no gain or loss between the dates):");
+    const QString zeroStart = QStringLiteral("ZST  no Balance that is not zero on or after the "
+                                             "Beginning Date 01/15/2015 and before the Ending "
+                                             "Date 03/31/2015");
+    QTest::newRow("single period")
+        << 0 << QStringList{heading, zeroStart, "NOT  not found in this database"};
+    QTest::newRow("every Balance record")
+        << 4 << QStringList{heading, zeroStart, "NOT  not found in this database"};
+}
+
+void TestLeftOut::gainLoss()
+{
+    QFETCH(int, perFreq);
+    QFETCH(QStringList, closing);
+    Request r;
+    r.ids = {"OK1", "ZST", "END", "NOT"};
+    r.beg = day(2015, 1, 15);
+    r.end = day(2015, 3, 31);
+    r.selPfKey = QStringLiteral("AllPF");
+    RequestFixture::setRorRequest(r);
+    FuncMode = Mode::PfGainLoss;
+    PerFreq = perFreq;
+    PerName = perFreq == 0 ? QString() : QStringLiteral("All Balance Records");
+    PerLtr = perFreq == 0 ? QStringLiteral("S") : QStringLiteral("A");
+    const QStringList lines =
+        ReportFixture::linesOf(ReportFixture::reportFileOf([] { VNGainLoss::Main(); }));
+    QVERIFY(!OpCancelled);
+    QCOMPARE(closingLines(lines), closing);
+}
+
+// A reason's date is written as the report's heading writes the report's dates, in the region's
+// format.
+void TestLeftOut::datesAsTheHeadingWritesThem()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Common::ReadIntlSettings(QLocale(QLocale::German, QLocale::Germany));
+    Request r;
+    r.ids = {"OK1", "END"};
+    r.beg = day(2015, 1, 15);
+    r.end = day(2015, 3, 31);
+    RequestFixture::setRorRequest(r);
+    const QStringList lines =
+        ReportFixture::linesOf(ReportFixture::reportFileOf([] { VNROI::RunDazReport(); }));
+    QVERIFY(lines.size() > 1);
+    QCOMPARE(lines[1].trimmed(), QStringLiteral("15.01.2015 through 31.03.2015"));
+    QCOMPARE(closingLines(lines).value(1),
+             QStringLiteral("END  no Balance on the Ending Date 31.03.2015"));
+}
+
+QTEST_MAIN(TestLeftOut)
+#include "tst_leftout.moc"
