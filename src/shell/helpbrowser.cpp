@@ -164,10 +164,27 @@ void helpBrowser::Form_Load()
     BrowserH = float(WindowPlace::outerHeight(this));
 }
 
-void helpBrowser::dockRight()
+void helpBrowser::dockRight(const QWidget *worked)
 {
-    const double left = screenWidth() - WindowPlace::outerWidth(this);
-    WindowPlace::moveFrame(this, QPoint(int(std::lround(left / Screen::TppX())), 0));
+    // As wide as loaded; narrower, to half that at the least, where that keeps it clear of the
+    // window the user asked from: at 1024 pixels it covered the multi-portfolio grid's Amount
+    // column, the column the user was typing into. Measured in pixels, by the frame the window
+    // has once framed (two borders before).
+    const int screenRight = int(std::lround(screenWidth() / Screen::TppX()));
+    const int frameExtra = std::max(frameGeometry().width() - width(),
+                                    int(std::lround(2.0 * BorderW / Screen::TppX())));
+    const int design = int(std::lround(DesignW / Screen::TppX()));
+    int frameWidth = design;
+    if (worked && worked != this && worked->isVisible() && !worked->isMinimized() &&
+        worked->objectName() != QLatin1String("DAZMain")) {
+        const int room = screenRight - (worked->frameGeometry().right() + 1);
+        if (room < frameWidth && room >= design / 2)
+            frameWidth = room;
+    }
+    if (frameWidth - frameExtra != width())
+        resize(std::max(1, frameWidth - frameExtra), height());
+    WindowPlace::moveFrame(this,
+                           QPoint(screenRight - std::max(frameWidth, width() + frameExtra), 0));
 }
 
 void helpBrowser::resizeEvent(QResizeEvent *event)
@@ -188,6 +205,8 @@ void helpBrowser::navigate(const QString &address)
     if (WebLink::isWebAddress(address))
         return;
 
+    // The window the user works in, before the help takes the keyboard.
+    const QPointer<QWidget> worked = QApplication::activeWindow();
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != this) {
         // A modal window is open: the help comes beside it as a window of its own, so that both
@@ -204,7 +223,7 @@ void helpBrowser::navigate(const QString &address)
     QMainWindow::show();
     if (isMinimized())
         showNormal();
-    dockRight();
+    dockRight(worked);
     raise();
     activateWindow();
 }

@@ -182,6 +182,47 @@ private slots:
             help->close();
         }
     }
+
+    // F1 in a window beside the main window (the multi-portfolio grid at 1024 pixels) docks the
+    // help at the right edge narrowed so that it covers none of that window, down to half its
+    // width; with less room than that it keeps its width and covers the window's right end. At
+    // 1024 pixels it covered the grid's Amount column.
+    void f1KeepsClearOfTheWindowAskedFrom_data()
+    {
+        QTest::addColumn<int>("room"); // pixels right of the window, in eighths of the help
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("room for the whole help") << 10 << true;
+        QTest::newRow("room for three quarters") << 6 << true;
+        QTest::newRow("room for half") << 4 << true;
+        QTest::newRow("room for a third") << 3 << false;
+    }
+    void f1KeepsClearOfTheWindowAskedFrom()
+    {
+        QFETCH(int, room);
+        QFETCH(bool, clear);
+        WindowPlace::keepButtonsClear();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ScreenW = screen.width() * 15;
+        ScreenH = screen.height() * 15;
+        Common::setHelpNavigator(&helpBrowser::navigateTo);
+        // The help as loaded: 7275 twips, 485 pixels with its frame.
+        const int helpWidth = 485;
+        QWidget grid;
+        grid.setObjectName(QStringLiteral("PortfMult"));
+        grid.setGeometry(screen.left(), screen.top() + 150,
+                         screen.width() - room * helpWidth / 8 - 10, 300);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        Common::ShowHelp(QString());
+        helpBrowser *help = helpBrowser::instance();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->frameGeometry().right(), screen.right());
+        QCOMPARE(!help->frameGeometry().intersects(grid.frameGeometry()), clear);
+        QVERIFY(help->width() >= helpWidth / 2);
+        QVERIFY(help->width() <= helpWidth);
+        help->close();
+    }
 };
 
 VARNOLT_WINDOW_TEST_MAIN(TestHelpMenu)
