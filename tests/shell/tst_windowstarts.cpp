@@ -200,14 +200,15 @@ void TestWindowStarts::placeKeptOverStarts()
                             describe(available())));
     };
 
-    // The caption whole in the caption bar: in a bold font, with room for a button on each side
-    // as wide as the bar is high.
+    // The caption whole in the caption bar: in a bold font, with room for the bar's buttons and
+    // pattern. twm showed "Create New Portfolio in Current Datab" in a frame 384 pixels wide:
+    // the caption and five bar heights at the least.
     const auto captionFits = [](QWidget *w) {
         QFont bold = QApplication::font();
         bold.setBold(true);
         const int bar =
             std::max(w->geometry().top() - w->frameGeometry().top(), CaptionH / Screen::TppY());
-        const int needs = QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 2 * bar;
+        const int needs = QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 5 * bar;
         QVERIFY2(needs <= w->frameGeometry().width(),
                  qPrintable(QStringLiteral("\"%1\" needs %2 pixels, the window is %3 wide")
                                 .arg(w->windowTitle())

@@ -320,11 +320,11 @@ private:
             moveFrame(window, kept.topLeft());
     }
 
-    // A window as wide as its caption needs in the caption bar, where the screen has room: the
-    // window manager cut "Create New Portfolio in Current Database" after "Datab" at 1024 pixels.
-    // The toolkit does not know the window manager's font: the caption is measured in the bold
-    // form of the program's font, with room for a caption bar's buttons (each as wide as the bar
-    // is high) on both sides.
+    // A window as wide as its caption needs in the caption bar, where the screen has room: twm
+    // cut "Create New Portfolio in Current Database" after "Datab" in a 384-pixel frame at 1024
+    // pixels. The toolkit does not know the window manager's font: the caption is measured in
+    // the bold form of the program's font, with room for the bar's buttons and pattern, six bar
+    // heights in all.
     static void fitCaption(QWidget *window)
     {
         const QString caption = window->windowTitle();
@@ -339,7 +339,7 @@ private:
                             ? margins.top() - margins.left()
                             : std::max(1, int(std::lround(double(CaptionH) / Screen::TppY())));
         const int frameWidth = margins.left() + margins.right();
-        const int wanted = captionWidth(caption) + 4 * bar - frameWidth;
+        const int wanted = captionWidth(caption) + 6 * bar - frameWidth;
         const int room = screen->availableGeometry().width() - frameWidth;
         const int width = std::min(wanted, room);
         if (width <= window->width())

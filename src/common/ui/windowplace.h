@@ -54,7 +54,8 @@ void keepButtonsClear();
 QString placeSetting(const QWidget *window);
 // The width of a caption in a caption bar, in pixels: in the bold form of the program's font (the
 // window manager's own font is not known to the program). Every window shown is made as wide as
-// its caption and four caption-bar heights for the bar's buttons, where the screen has room.
+// its caption and six caption-bar heights for the bar's buttons and pattern, where the screen
+// has room.
 int captionWidth(const QString &caption);
 // Forgets where the windows were left in this run, as at a new start: what the settings keep is
 // read again.
