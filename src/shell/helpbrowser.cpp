@@ -11,6 +11,7 @@
 #include "platform/ui/services.h"
 #include "platform/weblink.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -164,6 +165,26 @@ void helpBrowser::Form_Load()
     BrowserH = float(WindowPlace::outerHeight(this));
 }
 
+namespace {
+
+// The right edge on the screen of the control the user works in within `window`: the current
+// cell of a grid, else the control with the keyboard; the window's own when there is none.
+int workedControlRight(const QWidget *window)
+{
+    const QWidget *control = window->focusWidget();
+    if (!control || control->window() != window)
+        return window->frameGeometry().right();
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(control)) {
+        const QModelIndex current = view->currentIndex();
+        const QRect cell = current.isValid() ? view->visualRect(current) : QRect();
+        if (!cell.isEmpty())
+            return view->viewport()->mapToGlobal(cell.topRight()).x();
+    }
+    return control->mapToGlobal(QPoint(control->width() - 1, 0)).x();
+}
+
+} // namespace
+
 void helpBrowser::dockRight(const QWidget *worked)
 {
     // As wide as loaded; narrower, to half that at the least, where that keeps it clear of the
@@ -177,9 +198,17 @@ void helpBrowser::dockRight(const QWidget *worked)
     int frameWidth = design;
     if (worked && worked != this && worked->isVisible() && !worked->isMinimized() &&
         worked->objectName() != QLatin1String("DAZMain")) {
-        const int room = screenRight - (worked->frameGeometry().right() + 1);
-        if (room < frameWidth && room >= design / 2)
-            frameWidth = room;
+        // Clear of the whole window; with too little room for that, clear of the control the
+        // user works in (the current cell's column of a grid).
+        for (const int right : {worked->frameGeometry().right(), workedControlRight(worked)}) {
+            const int room = screenRight - (right + 1);
+            if (room >= design)
+                break;
+            if (room >= design / 2) {
+                frameWidth = room;
+                break;
+            }
+        }
     }
     if (frameWidth - frameExtra != width())
         resize(std::max(1, frameWidth - frameExtra), height());

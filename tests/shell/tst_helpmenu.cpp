@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -221,6 +222,44 @@ private slots:
         QCOMPARE(!help->frameGeometry().intersects(grid.frameGeometry()), clear);
         QVERIFY(help->width() >= helpWidth / 2);
         QVERIFY(help->width() <= helpWidth);
+        help->close();
+    }
+
+    // A window too wide for the help beside it (Ctrl+M at 1024 pixels, 940 wide): the help keeps
+    // clear of the cell the user types into, the Amount column, where the room right of it
+    // holds half the help at the least.
+    void f1KeepsClearOfTheCurrentCell()
+    {
+        WindowPlace::keepButtonsClear();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ScreenW = screen.width() * 15;
+        ScreenH = screen.height() * 15;
+        Common::setHelpNavigator(&helpBrowser::navigateTo);
+        QWidget window;
+        window.setObjectName(QStringLiteral("PortfMult"));
+        window.setGeometry(screen.left(), screen.top() + 150, screen.width() - 40, 200);
+        auto *grid = new QTableWidget(3, 4, &window);
+        grid->setGeometry(0, 0, window.width(), 200);
+        for (int c = 0; c < 4; ++c)
+            grid->setColumnWidth(c, 150);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        grid->setCurrentCell(1, 2);
+        const QRect inView = grid->visualRect(grid->model()->index(1, 2));
+        const QRect cell(grid->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+        // The help as loaded (485 pixels) would cover the cell; half of it fits right of it.
+        QVERIFY(screen.right() - cell.right() >= 485 / 2);
+        QVERIFY(screen.right() - cell.right() < 485);
+        Common::ShowHelp(QString());
+        helpBrowser *help = helpBrowser::instance();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->frameGeometry().right(), screen.right());
+        QVERIFY2(help->frameGeometry().left() > cell.right(),
+                 qPrintable(QStringLiteral("help from %1, the cell to %2")
+                                .arg(help->frameGeometry().left())
+                                .arg(cell.right())));
         help->close();
     }
 };
