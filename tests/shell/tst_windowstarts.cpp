@@ -7,6 +7,7 @@
 #include "common/ui/windowplace.h"
 #include "entry/ui/dazentry.h"
 #include "entry/ui/entryfixture.h"
+#include "graphdata/ui/graphentry.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
 #include "support/dbfixture.h"
@@ -127,6 +128,8 @@ void TestWindowStarts::placeKeptOverStarts_data()
     QTest::newRow("New Database notice") << "NewDbNotice";
     QTest::newRow("Ctrl+G entry") << "GraphEntry";
     QTest::newRow("Make Anonymous Database") << "CnvFrm";
+    QTest::newRow("About Varnolt") << "AboutFrm";
+    QTest::newRow("Balance/Deposit/Withdrawal graph") << "Graph";
 }
 
 void TestWindowStarts::placeKeptOverStarts()
@@ -180,8 +183,15 @@ void TestWindowStarts::placeKeptOverStarts()
             main.Menus.action(QStringLiteral("mnuFile"), 11)->trigger();
         } else if (window == u"Import") {
             main.Menus.action(QStringLiteral("mnuCnv"), 3)->trigger();
-        } else if (window == u"GraphEntry") {
+        } else if (window == u"GraphEntry" || window == u"Graph") {
             main.Menus.action(QStringLiteral("mnuGraph"), 0)->trigger();
+            if (window == u"Graph") {
+                GraphEntry *entry = GraphEntry::current();
+                QVERIFY(entry);
+                QVERIFY(entry->CmdOK_Click());
+            }
+        } else if (window == u"AboutFrm") {
+            main.Menus.action(QStringLiteral("MnuHelp"), 4)->trigger();
         } else if (window == u"CnvFrm") {
             main.Menus.action(QStringLiteral("mnuFile"), 9)->trigger();
         } else {
