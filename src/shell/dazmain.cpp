@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -36,6 +37,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <cmath>
 
@@ -106,6 +108,55 @@ DAZMain::~DAZMain()
     }
 }
 
+namespace {
+
+// Keeps the list of the other windows the user made icons: a window joins it when it becomes
+// an icon and leaves it when it comes back or closes. A key the toolkit hands to an icon is the
+// main window's: under a window manager whose focus follows the pointer the toolkit still sent
+// the keys typed on the main window to the window made an icon, and an Esc closed it out of
+// sight (the next one ended the program).
+class IconWatch : public QObject
+{
+public:
+    IconWatch(QList<QPointer<QWidget>> &icons, DAZMain *main)
+        : QObject(main), m_icons(icons), m_main(main)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (type == QEvent::KeyPress) {
+            QWidget *window = widget->window();
+            if (!window->isMinimized() || !m_icons.contains(window) || !m_main->isVisible() ||
+                m_main->isMinimized())
+                return false;
+            m_main->activateWindow();
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+                m_main->runHandler([main = m_main] { main->escapeTyped(); });
+            return true;
+        }
+        if ((type != QEvent::WindowStateChange && type != QEvent::Close) || widget == m_main ||
+            !widget->isWindow())
+            return false;
+        m_icons.removeAll(nullptr);
+        m_icons.removeAll(widget);
+        if (type == QEvent::WindowStateChange && widget->isMinimized())
+            m_icons.append(widget);
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> &m_icons;
+    DAZMain *m_main;
+};
+
+} // namespace
+
 void DAZMain::buildClientArea()
 {
     m_client = new QWidget(this);
@@ -120,6 +171,7 @@ void DAZMain::buildClientArea()
             [this] { runHandler([this] { CmdExit_Click(); }); });
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, this, [this] { runHandler([this] { escapeTyped(); }); });
+    qApp->installEventFilter(new IconWatch(m_icons, this));
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         QWidget *window = now ? now->window() : nullptr;
         if (window && window != this &&
@@ -754,20 +806,44 @@ void DAZMain::escapeTyped()
     // closes as the focus leaves): an Esc meant for that window or its list ended the program,
     // closing every window. One key closes at most one thing, and never the program under
     // another window.
-    QWidget *other = m_lastOther && m_lastOther->isVisible() ? m_lastOther.data() : nullptr;
+    // A window the user made an icon counts as shown: the Esc brings it back, as it brings a
+    // shown window to the front (it ended the program with a minimised transaction window, or
+    // did nothing and left it an icon). The window system hides a window it makes an icon, so
+    // such windows are known by the watch that saw them become icons (IconWatch).
+    const auto shownOrIcon = [this](QWidget *w) {
+        return w->isVisible() || (w->isMinimized() && m_icons.contains(w));
+    };
+    // The window made an icon last, else the window last used, else any shown.
+    QWidget *other = nullptr;
+    for (const QPointer<QWidget> &icon : std::as_const(m_icons)) {
+        if (icon && icon->isMinimized())
+            other = icon;
+    }
+    if (!other && m_lastOther && shownOrIcon(m_lastOther))
+        other = m_lastOther;
     if (!other) {
         for (QWidget *window : QApplication::topLevelWidgets()) {
             const Qt::WindowType type = window->windowType();
-            if (window != this && window->isVisible() && !window->isMinimized() &&
-                (type == Qt::Window || type == Qt::Dialog)) {
+            if (window == this || !shownOrIcon(window) ||
+                (type != Qt::Window && type != Qt::Dialog))
+                continue;
+            // A window on the screen before one made an icon.
+            if (!other || (other->isMinimized() && !window->isMinimized()))
                 other = window;
-                break;
-            }
         }
     }
     if (!other) {
         cmdExit->click();
         return;
+    }
+    // Back from the icon, with the window it belongs to when that is an icon too (a notice of
+    // the transaction window).
+    for (QWidget *w = other; w && w != this;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w->isMinimized()) {
+            w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            w->show();
+        }
     }
     other->raise();
     other->activateWindow();

@@ -209,6 +209,8 @@ private:
     QLabel *m_statusLabel = nullptr;
     // The other window of the program that last had the keyboard.
     QPointer<QWidget> m_lastOther;
+    // The windows the user made icons: the window system hides them, and Esc brings them back.
+    QList<QPointer<QWidget>> m_icons;
     std::optional<ProgressBarGauge> m_gauge;
     // The placement of the last run while the window has no frame yet: the window manager
     // frames it some time after it shows, and only then is the client area known.

@@ -11,6 +11,7 @@
 #include "platform/ui/services.h"
 #include "platform/weblink.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -164,10 +165,55 @@ void helpBrowser::Form_Load()
     BrowserH = float(WindowPlace::outerHeight(this));
 }
 
-void helpBrowser::dockRight()
+namespace {
+
+// The right edge on the screen of the control the user works in within `window`: the current
+// cell of a grid, else the control with the keyboard; the window's own when there is none.
+int workedControlRight(const QWidget *window)
 {
-    const double left = screenWidth() - WindowPlace::outerWidth(this);
-    WindowPlace::moveFrame(this, QPoint(int(std::lround(left / Screen::TppX())), 0));
+    const QWidget *control = window->focusWidget();
+    if (!control || control->window() != window)
+        return window->frameGeometry().right();
+    if (const auto *view = qobject_cast<const QAbstractItemView *>(control)) {
+        const QModelIndex current = view->currentIndex();
+        const QRect cell = current.isValid() ? view->visualRect(current) : QRect();
+        if (!cell.isEmpty())
+            return view->viewport()->mapToGlobal(cell.topRight()).x();
+    }
+    return control->mapToGlobal(QPoint(control->width() - 1, 0)).x();
+}
+
+} // namespace
+
+void helpBrowser::dockRight(const QWidget *worked)
+{
+    // As wide as loaded; narrower, to half that at the least, where that keeps it clear of the
+    // window the user asked from: at 1024 pixels it covered the multi-portfolio grid's Amount
+    // column, the column the user was typing into. Measured in pixels, by the frame the window
+    // has once framed (two borders before).
+    const int screenRight = int(std::lround(screenWidth() / Screen::TppX()));
+    const int frameExtra = std::max(frameGeometry().width() - width(),
+                                    int(std::lround(2.0 * BorderW / Screen::TppX())));
+    const int design = int(std::lround(DesignW / Screen::TppX()));
+    int frameWidth = design;
+    if (worked && worked != this && worked->isVisible() && !worked->isMinimized() &&
+        worked->objectName() != QLatin1String("DAZMain")) {
+        // Clear of the whole window; with too little room for that, clear of the control the
+        // user works in (the current cell's column of a grid).
+        for (const int right : {worked->frameGeometry().right(), workedControlRight(worked)}) {
+            const int room = screenRight - (right + 1);
+            if (room >= design)
+                break;
+            if (room >= design / 2) {
+                frameWidth = room;
+                break;
+            }
+        }
+    }
+    if (frameWidth - frameExtra != width())
+        resize(std::max(1, frameWidth - frameExtra), height());
+    WindowPlace::moveFrame(this,
+                           QPoint(screenRight - std::max(frameWidth, width() + frameExtra), 0));
 }
 
 void helpBrowser::resizeEvent(QResizeEvent *event)
@@ -188,6 +234,8 @@ void helpBrowser::navigate(const QString &address)
     if (WebLink::isWebAddress(address))
         return;
 
+    // The window the user works in, before the help takes the keyboard.
+    const QPointer<QWidget> worked = QApplication::activeWindow();
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != this) {
         // A modal window is open: the help comes beside it as a window of its own, so that both
@@ -204,7 +252,7 @@ void helpBrowser::navigate(const QString &address)
     QMainWindow::show();
     if (isMinimized())
         showNormal();
-    dockRight();
+    dockRight(worked);
     raise();
     activateWindow();
 }

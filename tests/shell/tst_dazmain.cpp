@@ -703,6 +703,58 @@ private slots:
         MainForm = nullptr;
     }
 
+    // Esc on the main window with the other window made an icon does what it does with the
+    // window shown: the window comes back with the keyboard and nothing closes. Under a window
+    // manager whose focus follows the pointer the toolkit still handed the keys typed on the
+    // main window to the icon: the Esc closed it out of sight (nothing typed; the next Esc ended
+    // the program) or did nothing and left it an icon (a record half-typed).
+    void escapeWithWindowMinimised_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("Ctrl+T, nothing typed") << false;
+        QTest::newRow("Ctrl+T, a record half-typed") << true;
+    }
+    void escapeWithWindowMinimised()
+    {
+        QFETCH(bool, typed);
+        DbFixture db;
+        addTwoBalances(db);
+        DAZMain w;
+        MainForm = &w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
+        QPointer<Portf> portf = qobject_cast<Portf *>(shownWindow(QStringLiteral("Portf")));
+        QVERIFY(portf);
+        // The user works in the window, then makes it an icon.
+        portf->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(portf));
+        if (typed) {
+            portf->OptType[1]->click();
+            portf->Text1->setFocus();
+            QTest::keyClicks(portf->Text1, QStringLiteral("08/31/2024"));
+            QTest::keyClick(portf->Text1, Qt::Key_Return);
+        }
+        // The toolkit hands the Esc typed on the main window to the icon's control.
+        QWidget *keys = portf->focusWidget() ? portf->focusWidget() : portf.data();
+        portf->showMinimized();
+        QTRY_VERIFY(portf->isMinimized());
+
+        QTest::keyClick(keys, Qt::Key_Escape);
+        QVERIFY(!ProgramEnded);
+        QVERIFY(!w.Exiting);
+        QVERIFY(portf && portf->isVisible());
+        QTRY_VERIFY(!portf->isMinimized());
+        QTRY_COMPARE(QApplication::activeWindow(), portf.data());
+        QVERIFY(Messages::Test::shownTexts().isEmpty());
+        if (typed) {
+            portf->CmdUnDo->click();
+            portf->Text1->setModified(false);
+        }
+        w.CloseChildForms();
+        MainForm = nullptr;
+    }
+
     // A modal box in front keeps the main window's shortcuts from running behind it.
     void shortcutWaitsForModalBox()
     {

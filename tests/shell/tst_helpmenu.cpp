@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -181,6 +182,85 @@ private slots:
             QCOMPARE(help->frameGeometry().top(), screen.top());
             help->close();
         }
+    }
+
+    // F1 in a window beside the main window (the multi-portfolio grid at 1024 pixels) docks the
+    // help at the right edge narrowed so that it covers none of that window, down to half its
+    // width; with less room than that it keeps its width and covers the window's right end. At
+    // 1024 pixels it covered the grid's Amount column.
+    void f1KeepsClearOfTheWindowAskedFrom_data()
+    {
+        QTest::addColumn<int>("room"); // pixels right of the window, in eighths of the help
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("room for the whole help") << 10 << true;
+        QTest::newRow("room for three quarters") << 6 << true;
+        QTest::newRow("room for half") << 4 << true;
+        QTest::newRow("room for a third") << 3 << false;
+    }
+    void f1KeepsClearOfTheWindowAskedFrom()
+    {
+        QFETCH(int, room);
+        QFETCH(bool, clear);
+        WindowPlace::keepButtonsClear();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ScreenW = screen.width() * 15;
+        ScreenH = screen.height() * 15;
+        Common::setHelpNavigator(&helpBrowser::navigateTo);
+        // The help as loaded: 7275 twips, 485 pixels with its frame.
+        const int helpWidth = 485;
+        QWidget grid;
+        grid.setObjectName(QStringLiteral("PortfMult"));
+        grid.setGeometry(screen.left(), screen.top() + 150,
+                         screen.width() - room * helpWidth / 8 - 10, 300);
+        grid.show();
+        grid.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&grid));
+        Common::ShowHelp(QString());
+        helpBrowser *help = helpBrowser::instance();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->frameGeometry().right(), screen.right());
+        QCOMPARE(!help->frameGeometry().intersects(grid.frameGeometry()), clear);
+        QVERIFY(help->width() >= helpWidth / 2);
+        QVERIFY(help->width() <= helpWidth);
+        help->close();
+    }
+
+    // A window too wide for the help beside it (Ctrl+M at 1024 pixels, 940 wide): the help keeps
+    // clear of the cell the user types into, the Amount column, where the room right of it
+    // holds half the help at the least.
+    void f1KeepsClearOfTheCurrentCell()
+    {
+        WindowPlace::keepButtonsClear();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ScreenW = screen.width() * 15;
+        ScreenH = screen.height() * 15;
+        Common::setHelpNavigator(&helpBrowser::navigateTo);
+        QWidget window;
+        window.setObjectName(QStringLiteral("PortfMult"));
+        window.setGeometry(screen.left(), screen.top() + 150, screen.width() - 40, 200);
+        auto *grid = new QTableWidget(3, 4, &window);
+        grid->setGeometry(0, 0, window.width(), 200);
+        for (int c = 0; c < 4; ++c)
+            grid->setColumnWidth(c, 150);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        grid->setFocus();
+        grid->setCurrentCell(1, 2);
+        const QRect inView = grid->visualRect(grid->model()->index(1, 2));
+        const QRect cell(grid->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+        // The help as loaded (485 pixels) would cover the cell; half of it fits right of it.
+        QVERIFY(screen.right() - cell.right() >= 485 / 2);
+        QVERIFY(screen.right() - cell.right() < 485);
+        Common::ShowHelp(QString());
+        helpBrowser *help = helpBrowser::instance();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->frameGeometry().right(), screen.right());
+        QVERIFY2(help->frameGeometry().left() > cell.right(),
+                 qPrintable(QStringLiteral("help from %1, the cell to %2")
+                                .arg(help->frameGeometry().left())
+                                .arg(cell.right())));
+        help->close();
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "app/state.h"
 #include "platform/eventguard.h"
+#include "platform/settings.h"
 #include "platform/ui/screen.h"
 
 #include <QAbstractButton>
@@ -10,8 +11,11 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHash>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -70,11 +74,63 @@ double outerHeight(const QWidget *window)
 namespace {
 
 // Where each window was last left, by its name and caption: the top-left corner of its frame when
-// it was hidden (closed, or kept for its next opening).
+// it was hidden (closed, or kept for its next opening), as read from or written to the settings
+// in this run.
 QHash<QString, QPoint> &leftPlaces()
 {
     static QHash<QString, QPoint> places;
     return places;
+}
+
+// Windows whose caption names the portfolio, the dates or the report shown: one place for every
+// caption, else each new report or graph would open at a place of its own and the settings would
+// fill with the captions of every report ever run.
+bool placedByName(const QString &name)
+{
+    static const QStringList names{QStringLiteral("HdRept"), QStringLiteral("Graph"),
+                                   QStringLiteral("MultEnt"), QStringLiteral("Chart")};
+    return names.contains(name);
+}
+
+// The setting that keeps a window's place between runs: its name, "Place", and its caption for a
+// window that shows several faces ("RptTitlePlace Report Title"); a "/" would open a group of
+// the store.
+QString settingKey(const QString &name, const QString &caption)
+{
+    QString key = name + QStringLiteral("Place");
+    if (!placedByName(name))
+        key += u' ' + caption;
+    return key.replace(u'/', u'|').replace(u'\\', u'|');
+}
+
+// The place kept for a window: from this run, else from the settings (twips of the frame's
+// top-left corner, "left,top").
+std::optional<QPoint> keptPlace(const QString &key)
+{
+    if (const auto found = leftPlaces().constFind(key); found != leftPlaces().cend())
+        return *found;
+    const QStringList parts = Settings::getSetting(key).split(u',');
+    bool okX = false;
+    bool okY = false;
+    const double x = parts.size() == 2 ? parts[0].toDouble(&okX) : 0;
+    const double y = parts.size() == 2 ? parts[1].toDouble(&okY) : 0;
+    if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e7 ||
+        std::abs(y) > 1e7)
+        return std::nullopt;
+    const QPoint place(int(std::lround(x / Screen::TppX())), int(std::lround(y / Screen::TppY())));
+    leftPlaces().insert(key, place);
+    return place;
+}
+
+void keepPlace(const QString &key, const QPoint &place)
+{
+    const auto found = leftPlaces().constFind(key);
+    if (found != leftPlaces().cend() && *found == place)
+        return;
+    leftPlaces().insert(key, place);
+    Settings::saveSetting(key, QStringLiteral("%1,%2")
+                                   .arg(qint64(place.x()) * Screen::TppX())
+                                   .arg(qint64(place.y()) * Screen::TppY()));
 }
 
 int coveredCount(const QRect &frame, const QList<QRect> &buttons)
@@ -208,10 +264,14 @@ protected:
                                    }));
             }
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-                   window->isWindow() && window->property(Settling).toBool()) {
-            if (event->type() == QEvent::Resize)
-                keepFramePlace(window);
-            keepOnScreen(window);
+                   window->isWindow()) {
+            if (event->type() == QEvent::Resize && !event->spontaneous() && placedWindow(window))
+                keepBesideClear(window, static_cast<const QResizeEvent *>(event));
+            if (window->property(Settling).toBool()) {
+                if (event->type() == QEvent::Resize)
+                    keepFramePlace(window);
+                keepOnScreen(window);
+            }
         }
         return false;
     }
@@ -260,50 +320,138 @@ private:
             moveFrame(window, kept.topLeft());
     }
 
-    // A window of its own name, beside others and not modal, that takes its place from the user.
+    // A window as wide as its caption needs in the caption bar, where the screen has room: twm
+    // cut "Create New Portfolio in Current Database" after "Datab" in a 384-pixel frame at 1024
+    // pixels. The toolkit does not know the window manager's font: the caption is measured in
+    // the bold form of the program's font, with room for the bar's buttons and pattern, six bar
+    // heights in all.
+    static void fitCaption(QWidget *window)
+    {
+        const QString caption = window->windowTitle();
+        if (caption.isEmpty() || window->isMaximized() || window->isFullScreen() ||
+            qobject_cast<QMessageBox *>(window))
+            return;
+        const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QMargins margins = expectedMargins(window, QApplication::topLevelWidgets());
+        const int bar = margins.top() > margins.left()
+                            ? margins.top() - margins.left()
+                            : std::max(1, int(std::lround(double(CaptionH) / Screen::TppY())));
+        const int frameWidth = margins.left() + margins.right();
+        const int wanted = captionWidth(caption) + 6 * bar - frameWidth;
+        const int room = screen->availableGeometry().width() - frameWidth;
+        const int width = std::min(wanted, room);
+        if (width <= window->width())
+            return;
+        if (window->minimumWidth() == window->maximumWidth())
+            window->setFixedWidth(width); // a window of one size: that size, wider
+        else if (window->maximumWidth() < width)
+            return;
+        window->resize(width, window->height());
+    }
+
+    // A window the program widens (the transaction window making room for its "Balance Net
+    // Change" column) keeps clear of the windows beside it on its right that it did not cover
+    // before (the record-type notice): the window beside moves right where the screen has room
+    // for it, else the widened window moves left where it has; with room for neither, they
+    // overlap. A window the user widens (the window manager's resize) is left as the user makes
+    // it.
+    static void keepBesideClear(QWidget *window, const QResizeEvent *event)
+    {
+        const int grown = event->size().width() - event->oldSize().width();
+        if (event->oldSize().width() <= 0 || grown <= 0 || window->isMinimized() ||
+            window->isMaximized() || window->isFullScreen())
+            return;
+        const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
+        if (!screen)
+            return;
+        const QRect available = screen->availableGeometry();
+        QRect frame = window->frameGeometry();
+        const int rightBefore = frame.right() - grown;
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (other == window || !placedWindow(other) || other->isMinimized())
+                continue;
+            const QRect beside = other->frameGeometry();
+            if (beside.left() <= rightBefore || !beside.intersects(frame))
+                continue;
+            const int overlap = frame.right() + 1 - beside.left();
+            if (frame.right() + beside.width() <= available.right()) {
+                moveFrame(other, QPoint(frame.right() + 1, beside.top()));
+            } else if (frame.left() - overlap >= available.left()) {
+                frame.translate(-overlap, 0);
+                moveFrame(window, frame.topLeft());
+            }
+        }
+    }
+
+    // A box or dialog of the toolkit's own: a message box, a file, print, font, colour or input
+    // dialog.
+    static bool toolkitDialog(const QWidget *window)
+    {
+        for (const char *kind :
+             {"QMessageBox", "QFileDialog", "QAbstractPrintDialog", "QPageSetupDialog",
+              "QFontDialog", "QColorDialog", "QInputDialog", "QProgressDialog", "QErrorMessage"}) {
+            if (window->inherits(kind))
+                return true;
+        }
+        return false;
+    }
+
+    // A window of the program's own, modal or not, that takes its place from the user: one with a
+    // name, but not the main window (it keeps its own placement), a window with one place of its
+    // own, nor a box or dialog of the toolkit (message boxes, file dialogs: they stand in one
+    // place below the banner).
     static bool keepsPlace(const QWidget *window)
     {
         const Qt::WindowType type = window->windowType();
         return window->isWindow() && (type == Qt::Window || type == Qt::Dialog) &&
-               !window->isModal() && window->windowModality() == Qt::NonModal &&
                !window->objectName().isEmpty() && !window->property(OwnPlace).toBool() &&
-               window->objectName() != QLatin1String("DAZMain");
+               window->objectName() != QLatin1String("DAZMain") && !toolkitDialog(window);
     }
 
     // A window is known by its name and caption: one class of window may show several faces
     // (the Set Data Path panel and the first-transaction notice), each with a place of its own.
-    static QString placeKey(const QWidget *window)
-    {
-        return window->objectName() + u'\n' + window->windowTitle();
-    }
+    static QString placeKey(const QWidget *window) { return WindowPlace::placeSetting(window); }
 
     static void remember(QWidget *window)
     {
-        if (keepsPlace(window) && window->testAttribute(Qt::WA_WState_Created))
-            leftPlaces().insert(placeKey(window), window->frameGeometry().topLeft());
+        if (keepsPlace(window) && window->testAttribute(Qt::WA_WState_Created) &&
+            !window->isMinimized() && !window->isMaximized() && !window->isFullScreen())
+            keepPlace(placeKey(window), window->frameGeometry().topLeft());
     }
 
-    // The place the window was last left at, while no other window of its name is open (a
-    // second report window cascades from the first instead).
+public:
+    // Keeps the places of the windows still open: the program may end with them shown.
+    static void rememberOpenWindows()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (placedWindow(window))
+                remember(window);
+        }
+    }
+
+private:
+    // The place the window was last left at, in this run or an earlier one, while no other
+    // window of its name is open (a second report window cascades from the first instead).
     static std::optional<QPoint> leftPlace(const QWidget *window, const QWidgetList &windows)
     {
         if (!keepsPlace(window))
             return std::nullopt;
         const QString key = placeKey(window);
-        const auto found = leftPlaces().constFind(key);
-        if (found == leftPlaces().cend())
-            return std::nullopt;
         for (const QWidget *other : windows) {
-            if (other != window && placedWindow(other) && placeKey(other) == key)
+            if (other != window && placedWindow(other) && keepsPlace(other) &&
+                placeKey(other) == key)
                 return std::nullopt;
         }
-        return *found;
+        return keptPlace(key);
     }
 
     static void place(QWidget *window)
     {
         if (!placedWindow(window))
             return;
+        fitCaption(window);
         if (window->property(OwnPlace).toBool()) {
             keepOnScreen(window);
             return;
@@ -316,6 +464,16 @@ private:
         // A window not framed yet is measured with the frame it will get.
         const QMargins margins = expectedMargins(window, windows);
         QRect frame = window->geometry().marginsAdded(margins);
+        // Where the user last left it, every time and in every run, kept wholly on the screen:
+        // the rules below would put it somewhere else with each set of other windows open (the
+        // transaction window opened at five places in one run, and records went into the
+        // portfolio of another window; across runs each window opened where its first opening
+        // happened to find room).
+        if (const std::optional<QPoint> left = leftPlace(window, windows)) {
+            frame.moveTopLeft(*left);
+            moveFrame(window, settled(frame, available, {}, {}, 0).topLeft());
+            return;
+        }
         if (window->isModal() || window->windowModality() != Qt::NonModal) {
             // A modal window the program placed itself keeps its place, below the main window's
             // banner where it would cover it, and on the screen. A dialog nobody placed (a
@@ -339,14 +497,6 @@ private:
                 frame = centred(frame.size(), owner->frameGeometry(), available);
                 moveFrame(window, frame.topLeft());
             }
-            return;
-        }
-        // Where the user last left it, every time: the rules below would put it somewhere else
-        // with each set of other windows open (the transaction window opened at five places in
-        // one run, and records went into the portfolio of another window).
-        if (const std::optional<QPoint> left = leftPlace(window, windows)) {
-            frame.moveTopLeft(*left);
-            moveFrame(window, settled(frame, available, {}, {}, 0).topLeft());
             return;
         }
         QList<QRect> buttons;
@@ -376,6 +526,13 @@ private:
 };
 
 } // namespace
+
+int captionWidth(const QString &caption)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption);
+}
 
 void placesItself(QWidget *window)
 {
@@ -472,6 +629,11 @@ QRect centred(const QSize &frame, const QRect &owner, const QRect &screen)
     return onScreen(f, screen);
 }
 
+QString placeSetting(const QWidget *window)
+{
+    return settingKey(window->objectName(), window->windowTitle());
+}
+
 void forgetPlaces()
 {
     leftPlaces().clear();
@@ -479,8 +641,11 @@ void forgetPlaces()
 
 void keepButtonsClear()
 {
-    if (QApplication *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (QApplication *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
         app->installEventFilter(new ButtonGuard(app));
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app,
+                         [] { ButtonGuard::rememberOpenWindows(); });
+    }
 }
 
 } // namespace WindowPlace

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -48,7 +49,16 @@ QRect centred(const QSize &frame, const QRect &owner, const QRect &screen);
 // window places itself) opens where it was last left instead, kept on the screen, while no other
 // window of its name is open. The program calls it once at start-up.
 void keepButtonsClear();
-// Forgets where the windows were left (tests that place windows anew).
+// The setting that keeps where the window was last left, between runs: its name and "Place" (and
+// its caption, for a window of several faces), holding "left,top" of its frame in twips.
+QString placeSetting(const QWidget *window);
+// The width of a caption in a caption bar, in pixels: in the bold form of the program's font (the
+// window manager's own font is not known to the program). Every window shown is made as wide as
+// its caption and six caption-bar heights for the bar's buttons and pattern, where the screen
+// has room.
+int captionWidth(const QString &caption);
+// Forgets where the windows were left in this run, as at a new start: what the settings keep is
+// read again.
 void forgetPlaces();
 // A window with one place of its own (the help, docked at the screen's right edge): the rule
 // above leaves it where it puts itself, modal or not, and only keeps it on the screen.

@@ -90,13 +90,26 @@ QWidgetList shownWindows()
 // from the pointer. So once the box is gone (on the next turn of the event loop), the window
 // takes the keyboard back and its focus control the focus, unless another box is up or the
 // program has opened a window meanwhile: that one keeps the keyboard.
-void giveKeyboardBack(QWidget *owner, QWidget *hadFocus, const QWidgetList &shownBefore)
+// A window the answer closed (Recurring Entries after its question) hands the keyboard and the
+// front to the window it belongs to, the one the user goes on working in: the window manager
+// gave them to the main window, which then lay over the transaction window.
+void giveKeyboardBack(QWidget *boxOwner, QWidget *hadFocus, const QWidgetList &shownBefore)
 {
-    if (!owner)
+    if (!boxOwner)
         return;
-    QTimer::singleShot(0, owner, [owner, hadFocus = QPointer<QWidget>(hadFocus), shownBefore] {
+    QList<QPointer<QWidget>> chain;
+    for (QWidget *w = boxOwner; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        chain.append(w);
+    QTimer::singleShot(0, qApp, [chain, hadFocus = QPointer<QWidget>(hadFocus), shownBefore] {
+        QWidget *owner = nullptr;
+        for (const QPointer<QWidget> &w : chain) {
+            if (w && w->isVisible() && !w->isMinimized()) {
+                owner = w;
+                break;
+            }
+        }
         const QWidget *modal = QApplication::activeModalWidget();
-        if (!owner->isVisible() || (modal && modal != owner) || QApplication::activePopupWidget())
+        if (!owner || (modal && modal != owner) || QApplication::activePopupWidget())
             return;
         const QWidgetList shownNow = shownWindows();
         for (QWidget *w : shownNow)

@@ -34,6 +34,8 @@ private slots:
     void grownAfterShowing();
     void unframedWindowKeepsItsPlace();
     void typedBoxKeptClear();
+    void widenedWindowKeepsBesideClear_data();
+    void widenedWindowKeepsBesideClear();
 };
 
 namespace {
@@ -453,6 +455,55 @@ void TestWindowPlace::typedBoxKeptClear()
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
     QVERIFY(other.frameGeometry().intersects(shownOnScreen));
+}
+
+// A window the program widens (the transaction window making room for its "Balance Net Change"
+// column) keeps clear of the window beside it on its right (the record-type notice), which it
+// covered before: the window beside moves right where the screen has room for it, else the
+// widened window moves left where it has; with room for neither they overlap.
+void TestWindowPlace::widenedWindowKeepsBesideClear_data()
+{
+    QTest::addColumn<int>("left");       // the widened window's left, from the screen's
+    QTest::addColumn<int>("besideRoom"); // room right of the window beside it
+    QTest::addColumn<QString>("moved");
+    QTest::newRow("room right of the notice") << 0 << 150 << "beside";
+    QTest::newRow("the notice at the screen's edge, room left") << 150 << 0 << "widened";
+    QTest::newRow("room nowhere") << 0 << 0 << "none";
+}
+
+void TestWindowPlace::widenedWindowKeepsBesideClear()
+{
+    QFETCH(int, left);
+    QFETCH(int, besideRoom);
+    QFETCH(QString, moved);
+    WindowPlace::keepButtonsClear();
+    WindowPlace::forgetPlaces();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(screen.left() + left + 10, screen.top() + 60, 300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowPlace::moveFrame(&window, screen.topLeft() + QPoint(left, 60));
+    QTRY_COMPARE(window.frameGeometry().topLeft(), screen.topLeft() + QPoint(left, 60));
+    const int noticeWidth = screen.width() - left - window.frameGeometry().width() - besideRoom;
+    QWidget notice;
+    notice.setGeometry(screen.left() + 10, screen.top() + 300, noticeWidth - 20, 100);
+    notice.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
+    const QPoint noticeAt(window.frameGeometry().right() + 1, screen.top() + 80);
+    WindowPlace::moveFrame(&notice, noticeAt);
+    notice.resize(noticeWidth - (notice.frameGeometry().width() - notice.width()), 100);
+    QTRY_COMPARE(notice.frameGeometry().topLeft(), noticeAt);
+    QCOMPARE(notice.frameGeometry().right(), screen.right() - besideRoom);
+    const QPoint windowAt = window.frameGeometry().topLeft();
+
+    window.resize(window.width() + 120, window.height());
+    const bool apart = !window.frameGeometry().intersects(notice.frameGeometry());
+    QCOMPARE(apart, moved != u"none");
+    QCOMPARE(notice.frameGeometry().topLeft() != noticeAt, moved == u"beside");
+    QCOMPARE(window.frameGeometry().topLeft() != windowAt, moved == u"widened");
+    QVERIFY(screen.contains(window.frameGeometry()));
+    QVERIFY(screen.contains(notice.frameGeometry()));
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestWindowPlace)

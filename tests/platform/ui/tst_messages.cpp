@@ -200,17 +200,25 @@ private slots:
     void keyboardBack_data()
     {
         QTest::addColumn<bool>("opensWindow");
-        QTest::newRow("back to the editor") << false;
-        QTest::newRow("window opened after the box") << true;
+        QTest::addColumn<bool>("closesOwner");
+        QTest::newRow("back to the editor") << false << false;
+        QTest::newRow("window opened after the box") << true << false;
+        // Recurring Entries closes after its question: the transaction window it belongs to
+        // comes to the front with the keyboard, not the main window under the pointer.
+        QTest::newRow("the box's window closed by the answer") << false << true;
     }
     void keyboardBack()
     {
         QFETCH(bool, opensWindow);
+        QFETCH(bool, closesOwner);
         Test::end();
         QWidget elsewhere;
         elsewhere.setGeometry(500, 100, 200, 100);
         elsewhere.show();
-        QWidget owner;
+        QWidget belongsTo;
+        belongsTo.setGeometry(50, 50, 400, 300);
+        belongsTo.show();
+        QWidget owner(&belongsTo, Qt::Window);
         owner.setGeometry(100, 100, 300, 100);
         auto *edit = new QLineEdit(QStringLiteral("13/45/2024"), &owner);
         owner.show();
@@ -229,11 +237,13 @@ private slots:
         opened.setGeometry(100, 300, 200, 100);
         if (opensWindow)
             opened.show();
-        QWidget *const expected = opensWindow ? &opened : &owner;
+        if (closesOwner)
+            owner.close();
+        QWidget *const expected = opensWindow ? &opened : closesOwner ? &belongsTo : &owner;
         QTRY_VERIFY(expected->isActiveWindow());
         QTest::qWait(50);
         QVERIFY(expected->isActiveWindow());
-        if (opensWindow)
+        if (opensWindow || closesOwner)
             return;
         QCOMPARE(QApplication::focusWidget(), edit);
         QCOMPARE(edit->selectedText(), edit->text());

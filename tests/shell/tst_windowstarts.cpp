@@ -1,0 +1,283 @@
+// Every window opens where the user last left it, in this run and in the next, else at one place,
+// always wholly on the screen. CTest runs this program on a 1600 x 1000 and on a 1024 x 768
+// screen (VARNOLT_TEST_SCREEN names the size the run was given).
+#include "app/state.h"
+#include "shell/dazmain.h"
+
+#include "common/ui/windowplace.h"
+#include "entry/ui/dazentry.h"
+#include "entry/ui/entryfixture.h"
+#include "graphdata/ui/graphentry.h"
+#include "platform/settings.h"
+#include "platform/ui/screen.h"
+#include "support/dbfixture.h"
+#include "support/ui/modalwait.h"
+#include "support/ui/screenfixture.h"
+#include "support/ui/windowtest.h"
+#include "transactions/ui/portf.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QWidget *shownWindow(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == name && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// One start of the program: a main window as the load step shows it, on this run's screen.
+class Start
+{
+public:
+    Start() : main(std::make_unique<DAZMain>())
+    {
+        // As at a new start: nothing of the run before is known but what the settings keep.
+        WindowPlace::forgetPlaces();
+        MainForm = main.get();
+        main->show();
+        main->activateWindow();
+    }
+    ~Start()
+    {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != main.get() && top->isVisible())
+                top->close();
+        main->Exiting = true;
+        MainForm = nullptr;
+        // The windows that go when they close are gone before the next start.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Start(const Start &) = delete;
+    Start &operator=(const Start &) = delete;
+
+    std::unique_ptr<DAZMain> main;
+};
+
+} // namespace
+
+class TestWindowStarts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        WindowTest::initProgram();
+        WindowPlace::keepButtonsClear();
+        // The run was given the screen it names (the offscreen platform's configuration).
+        const QByteArray size = qgetenv("VARNOLT_TEST_SCREEN");
+        if (!size.isEmpty()) {
+            const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+            QCOMPARE(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()),
+                     QString::fromLatin1(size));
+        }
+    }
+    void init()
+    {
+        WindowTest::initTest();
+        ScreenFixture::setStandardScreen();
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        ScreenW = screen.width() * Screen::TppX();
+        ScreenH = screen.height() * Screen::TppY();
+    }
+    void cleanup() { WindowTest::cleanupTest(); }
+
+    // Over three starts: the first opening anywhere on the screen, the same place at the next
+    // start when the user left it there; moved by the user and closed, the window opens there
+    // at the next start; a place kept from a larger screen (or a screen since taken away) brings
+    // the window back wholly on this one, against its edges. Before, places lived for one run:
+    // each start opened the window where its first opening found room.
+    void placeKeptOverStarts_data();
+    void placeKeptOverStarts();
+};
+
+void TestWindowStarts::placeKeptOverStarts_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("Ctrl+T") << "Portf";
+    QTest::newRow("Ctrl+M") << "PortfMult";
+    QTest::newRow("Merge Portfolios") << "RORID";
+    QTest::newRow("Add Portfolio") << "IDAdd";
+    QTest::newRow("Recurring Entries") << "MultEnt";
+    QTest::newRow("Rate of Return entry") << "DAZEntry";
+    QTest::newRow("report window") << "HdRept";
+    QTest::newRow("Set Data Path") << "RptTitle";
+    QTest::newRow("import definition") << "Import";
+    QTest::newRow("Site Map") << "VnSiteFrm";
+    QTest::newRow("New Database notice") << "NewDbNotice";
+    QTest::newRow("Ctrl+G entry") << "GraphEntry";
+    QTest::newRow("Make Anonymous Database") << "CnvFrm";
+    QTest::newRow("About Varnolt") << "AboutFrm";
+    QTest::newRow("Balance/Deposit/Withdrawal graph") << "Graph";
+}
+
+void TestWindowStarts::placeKeptOverStarts()
+{
+    QFETCH(QString, window);
+    DbFixture db;
+    db.addPortfolio("A", "Alpha");
+    db.addTran("A", "2023-12-31", "B", "100");
+    db.addTran("A", "2024-12-31", "B", "110");
+
+    // Opens the window the row names from the main window, as the user does, and hands it to
+    // `visit` while it is shown; then closes it as the user does.
+    const auto visitWindow = [&window](DAZMain &main, const std::function<void(QWidget *)> &visit) {
+        if (window == u"NewDbNotice" || window == u"CnvFrm") {
+            // Windows shown modally: visited while shown, then closed as the user closes them.
+            bool shown = false;
+            ModalWait::whenShown<QDialog>([&](QDialog *dialog) {
+                if (!dialog)
+                    return;
+                shown = dialog->objectName() == window;
+                if (shown)
+                    visit(dialog);
+                dialog->reject();
+            });
+            main.Menus.action(QStringLiteral("mnuFile"), window == u"CnvFrm" ? 9 : 0)->trigger();
+            QVERIFY(shown);
+            return;
+        }
+        if (window == u"Portf" || window == u"MultEnt") {
+            main.Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
+            if (window == u"MultEnt") {
+                auto *portf = qobject_cast<Portf *>(shownWindow(QStringLiteral("Portf")));
+                QVERIFY(portf);
+                portf->CmdMult->click();
+            }
+        } else if (window == u"PortfMult") {
+            main.Menus.action(QStringLiteral("mnuTran"), 1)->trigger();
+        } else if (window == u"RORID") {
+            main.Menus.action(QStringLiteral("mnuPF"), 3)->trigger();
+        } else if (window == u"IDAdd") {
+            main.Menus.action(QStringLiteral("mnuPF"), 0)->trigger();
+        } else if (window == u"DAZEntry" || window == u"HdRept") {
+            main.Menus.action(QStringLiteral("mnuPerformance"), 1)->trigger();
+            if (window == u"HdRept") {
+                auto *entry = qobject_cast<DAZEntry *>(shownWindow(QStringLiteral("DAZEntry")));
+                QVERIFY(entry);
+                EntryFixture::select(*entry, [](int row) { return row == 0; });
+                entry->CmdOK_Click();
+            }
+        } else if (window == u"RptTitle") {
+            main.Menus.action(QStringLiteral("mnuFile"), 11)->trigger();
+        } else if (window == u"Import") {
+            main.Menus.action(QStringLiteral("mnuCnv"), 3)->trigger();
+        } else if (window == u"GraphEntry" || window == u"Graph") {
+            main.Menus.action(QStringLiteral("mnuGraph"), 0)->trigger();
+            if (window == u"Graph") {
+                GraphEntry *entry = GraphEntry::current();
+                QVERIFY(entry);
+                QVERIFY(entry->CmdOK_Click());
+            }
+        } else if (window == u"AboutFrm") {
+            main.Menus.action(QStringLiteral("MnuHelp"), 4)->trigger();
+        } else if (window == u"CnvFrm") {
+            main.Menus.action(QStringLiteral("mnuFile"), 9)->trigger();
+        } else {
+            main.Menus.action(QStringLiteral("MnuHelp"), 2)->trigger();
+        }
+        QWidget *shown = shownWindow(window);
+        QVERIFY2(shown, qPrintable(window));
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        visit(shown);
+        shown->close();
+        QTRY_VERIFY(!shownWindow(window));
+    };
+    const auto onScreen = [](QWidget *w) {
+        QVERIFY2(available().contains(w->frameGeometry()),
+                 qPrintable(describe(w->frameGeometry()) + QStringLiteral(" on ") +
+                            describe(available())));
+    };
+
+    // The caption whole in the caption bar: in a bold font, with room for the bar's buttons and
+    // pattern. twm showed "Create New Portfolio in Current Datab" in a frame 384 pixels wide:
+    // the caption and five bar heights at the least.
+    const auto captionFits = [](QWidget *w) {
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int bar =
+            std::max(w->geometry().top() - w->frameGeometry().top(), CaptionH / Screen::TppY());
+        const int needs = QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 5 * bar;
+        QVERIFY2(needs <= w->frameGeometry().width(),
+                 qPrintable(QStringLiteral("\"%1\" needs %2 pixels, the window is %3 wide")
+                                .arg(w->windowTitle())
+                                .arg(needs)
+                                .arg(w->frameGeometry().width())));
+    };
+
+    // The first start: the window opens at its first place, wholly on the screen, its caption
+    // whole; the user leaves it there.
+    QRect first;
+    {
+        Start start;
+        visitWindow(*start.main, [&](QWidget *w) {
+            onScreen(w);
+            captionFits(w);
+            first = w->frameGeometry();
+        });
+        QVERIFY(!first.isNull());
+    }
+    // The second start: there again. The user moves it to the screen's bottom right corner.
+    const QPoint corner = available().bottomRight() - QPoint(first.width(), first.height()) +
+                          QPoint(1, 1) - QPoint(7, 9);
+    {
+        Start start;
+        visitWindow(*start.main, [&](QWidget *w) {
+            QCOMPARE(w->frameGeometry().topLeft(), first.topLeft());
+            WindowPlace::moveFrame(w, corner);
+            QTRY_COMPARE(w->frameGeometry().topLeft(), corner);
+        });
+    }
+    // The third start: where the user left it.
+    QString key;
+    {
+        Start start;
+        visitWindow(*start.main, [&](QWidget *w) {
+            onScreen(w);
+            QCOMPARE(w->frameGeometry().topLeft(), corner);
+            key = WindowPlace::placeSetting(w);
+        });
+    }
+    // Left at the right of a wider screen, below the foot of a taller one (twips, as kept).
+    const QPoint beyond = corner + QPoint(700, 500);
+    Settings::saveSetting(
+        key,
+        QStringLiteral("%1,%2").arg(beyond.x() * Screen::TppX()).arg(beyond.y() * Screen::TppY()));
+    // The fourth start, on this screen: wholly on it, moved no further than it must, against its
+    // right edge (a window that sizes itself once shown may end a few pixels short of the edge
+    // or the foot it was put against).
+    {
+        Start start;
+        visitWindow(*start.main, [&](QWidget *w) {
+            onScreen(w);
+            QVERIFY2(w->frameGeometry().right() >= available().right() - 8,
+                     qPrintable(describe(w->frameGeometry())));
+            QVERIFY2(w->frameGeometry().top() >= std::min(corner.y(), first.top()),
+                     qPrintable(describe(w->frameGeometry())));
+        });
+    }
+}
+
+VARNOLT_WINDOW_TEST_MAIN(TestWindowStarts)
+#include "tst_windowstarts.moc"
