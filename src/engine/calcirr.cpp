@@ -110,8 +110,11 @@ void PosLoopBin(double &pv, double lowAnchor)
             if (k > BisectionTrials)
                 IrrNoConv = true;
             // A bracket under GainBracket says as little of the root as a chord's step does.
-            else if (!IrrNoConv && hi - lo < GainBracket)
+            else if (!IrrNoConv && hi - lo < GainBracket) {
+                P.gainStop = Period::GainStop::Bracket;
+                P.gainStopSize = hi - lo;
                 IrrDayRate = settleGain(last, lo, hi);
+            }
             return;
         }
         pv = positivePv(mid);
@@ -201,11 +204,24 @@ SearchEnd PosLoop(double &pv)
     double previous = 0;
     for (int k = 0;;) {
         if (havePrevious && std::fabs(r - previous) <= ChordStep) {
+            P.gainStop = Period::GainStop::Step;
+            P.gainStopSize = std::fabs(r - previous);
             IrrDayRate = settleGain(settleStart, above, below);
             return SearchEnd::Found;
         }
         if (std::fabs(pv - beg) / beg <= GainTolerance) {
-            IrrDayRate = r;
+            // A present value within GainTolerance of the beginning value leaves the period's
+            // growth as far as that from the root, which an annual rate of a short period
+            // multiplies past a cent: the equation settles it, from the secant through the last
+            // two present values.
+            if (pv == beg) {
+                IrrDayRate = r;
+                return SearchEnd::Found;
+            }
+            P.gainStop = Period::GainStop::Tolerance;
+            P.gainStopSize = std::fabs(pv - beg);
+            (pv > beg ? above : below) = r;
+            IrrDayRate = settleGain(secantStart(before, last, r, above, below), above, below);
             return SearchEnd::Found;
         }
         (pv > beg ? above : below) = r;
@@ -221,6 +237,8 @@ SearchEnd PosLoop(double &pv)
         // A step this small ends the chords at the next test whatever the present value at r,
         // which that test does not read: it is not computed.
         if (RateShortcut && std::fabs(r - previous) <= ChordStep) {
+            P.gainStop = Period::GainStop::Step;
+            P.gainStopSize = std::fabs(r - previous);
             IrrTot = r;
             IrrDayRate = settleGain(settleStart, above, below);
             return SearchEnd::Found;
@@ -589,9 +607,12 @@ void solve()
         // Over zero days there is nothing to annualize; a negative growth factor has no power.
         IrrAnn =
             PerDays == 0 ? NotAvailable : (std::pow(growth, P.c / PerDays) - 1) * YearDays / P.c;
+        // The entry window's annualization option reads a period without flows; one whose flows
+        // all fall on its last day is annualized as the search over its flows annualizes it.
         const bool fromEntry = EntryCtl.origin == RequestOrigin::ReportEntry;
-        if (fromEntry && (EntryCtl.OptAnn == 0 ||
-                          (EntryCtl.OptAnn == 1 && Common::SpanUnderYear(PerBegDte, PerEndDte))))
+        if (fromEntry && FlowCnt - FlowFirst <= 1 &&
+            (EntryCtl.OptAnn == 0 ||
+             (EntryCtl.OptAnn == 1 && Common::SpanUnderYear(PerBegDte, PerEndDte))))
             IrrAnn = IrrTot;
         if (IrrTot > 99999)
             IrrTot = BeyondRange;
@@ -650,13 +671,13 @@ void setRateShortcut(bool enabled)
 
 void setIrrBegVal(CurrencySum value)
 {
-    IrrBegVal = value.toDouble();
+    IrrBegVal = Solver::sumAsDouble(value);
     Solver::ExactBeg = {value, IrrBegVal};
 }
 
 void setIrrEndVal(CurrencySum value)
 {
-    IrrEndVal = value.toDouble();
+    IrrEndVal = Solver::sumAsDouble(value);
     Solver::ExactEnd = {value, IrrEndVal};
 }
 

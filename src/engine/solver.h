@@ -61,6 +61,15 @@ constexpr int BisectionTrials = 1000;
 // it (settleGain), whatever the step.
 constexpr double GrowthPrecision = 1e-10;
 
+// A sum of amounts as a double: an amount converts from its 64 bits (the same double as from the
+// 128, without the library call that conversion takes); a sum past the range of amounts from the
+// 128.
+inline double sumAsDouble(CurrencySum v)
+{
+    const std::optional<Currency> amount = v.value();
+    return amount ? amount->toDouble() : v.toDouble();
+}
+
 // The present value pv meets the loss searches' tolerance for the beginning value beg.
 inline bool withinTolerance(double beg, double pv)
 {
@@ -98,9 +107,6 @@ struct Period
     // amount.
     std::optional<CurrencySum> begExact;
     std::optional<CurrencySum> endExact;
-    // The Withdrawals within the period (every flow not on the ending value's day below 0), in
-    // ten-thousandths.
-    CurrencySum withdrawn;
     // The period has flows enough for the searches to estimate present values (estimatePv), all
     // of them on whole days within it: `days` holds those days, flow by flow.
     bool estimates = false;
@@ -117,6 +123,12 @@ struct Period
     double lastDay = 0;
     bool mixedSigns = false;
     bool flowsWithin = true;
+    // What ended a gain's search before the equation settled its rate, and its size: a present
+    // value within GainTolerance of the beginning value (its distance from it), a chords' step
+    // under ChordStep or a bisection's bracket under GainBracket (its width).
+    enum class GainStop { None, Tolerance, Step, Bracket };
+    GainStop gainStop = GainStop::None;
+    double gainStopSize = 0;
 };
 
 extern Period P;
