@@ -115,9 +115,9 @@ int loadPeriod()
     P.amounts = 0;
     P.deposits = 0;
     P.lastDay = P.n;
-    P.flowsWithin = true;
-    bool up = false;
-    bool down = false;
+    double firstDay = 0;
+    double least = 0;
+    double most = 0;
     for (int i = first; i <= last; ++i) {
         const double t = FlowDte[i] - PerBegDte;
         // The flows of the ending value's day cancel against it exactly: at a loss near the floor
@@ -134,13 +134,14 @@ int loadPeriod()
         const double amount = flowDouble(i);
         putIn += amount;
         P.flows.push_back({t, amount, t / P.c});
-        up = up || amount < 0;
-        down = down || amount > 0;
+        least = std::min(least, amount);
+        most = std::max(most, amount);
         P.amounts += std::fabs(amount);
         P.deposits += std::max(amount, 0.0);
         P.lastDay = std::max(P.lastDay, t);
-        P.flowsWithin = P.flowsWithin && t >= 0 && t <= P.n;
+        firstDay = std::min(firstDay, t);
     }
+    P.flowsWithin = firstDay >= 0 && P.lastDay == P.n;
     std::optional<CurrencySum> endRaw = endAmount;
     if (onLastDay)
         *endRaw -= lastDayFlows;
@@ -149,7 +150,7 @@ int loadPeriod()
     P.endExact = begRaw && endRaw ? endRaw : std::nullopt;
     putInSize += P.amounts;
     P.amounts += std::fabs(P.end);
-    P.mixedSigns = (up || P.end > 0) && (down || P.end < 0);
+    P.mixedSigns = (least < 0 || P.end > 0) && (most > 0 || P.end < 0);
     P.estimates = RateShortcut && P.flows.size() >= FlowsWorthEstimating && P.n <= 100000;
     for (const Flow &f : P.flows) {
         if (!P.estimates)
