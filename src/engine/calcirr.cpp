@@ -183,9 +183,10 @@ SearchEnd PosLoop(double &pv)
     const double beg = P.beg;
     IrrDayRate = 0;
     double r = ProbeRate;
-    // Each trial below only tells a side of beg, but for the last of its steps: where the
-    // estimate settles the side, the present value is not computed (IrrTot still takes the rate).
-    int side = certainSide(r);
+    // Each trial below only tells a side of beg, but for the last of its steps: where a bound or
+    // the estimate settles the side, the present value is not computed (IrrTot still takes the
+    // rate).
+    int side = RateShortcut && positivePvBelowAt(r) ? -1 : certainSide(r);
     if (side == 0) {
         pv = positivePv(r);
         side = pv > beg ? 1 : pv < beg ? -1 : 0;

@@ -236,6 +236,45 @@ GainLine positiveLineAt(double rate, double half)
     return {pv, -weighted / g, err};
 }
 
+bool positivePvBelowAt(double rate)
+{
+    // The discounts over one day and over the period at the rate depend on the compounding and
+    // the period's length alone, and a report asks at one rate (the probe's) over a few lengths:
+    // those of the last few are kept.
+    struct Kept
+    {
+        double rate = 0;
+        double c = 0;
+        double n = -1;
+        double oneDay = 0;
+        double period = 0;
+    };
+    static std::array<Kept, 4> kept;
+    static size_t next = 0;
+    const Kept *found = nullptr;
+    for (const Kept &k : kept)
+        if (k.rate == rate && k.c == P.c && k.n == P.n)
+            found = &k;
+    if (!found) {
+        Kept &k = kept[next++ % kept.size()];
+        const double logG = std::log1p(rate * P.c);
+        k = {rate, P.c, P.n, discount(logG, 1 / P.c), discount(logG, P.wn)};
+        found = &k;
+    }
+    if (!(rate > 0) || !(P.n >= 1) || !(found->oneDay <= 1))
+        return false;
+    // Above g = 1 a flow's discount falls with its day, so each one from the first day on is at
+    // most the one-day discount; the Deposits' terms only take away. Every term the present value
+    // sums, and their sum, lies far within a millionth of the terms' sizes (at most the amounts
+    // times the one-day discount) of its exact value.
+    double withdrawn = 0;
+    for (const Flow &f : P.flows)
+        if (f.t >= 1 && f.amount < 0)
+            withdrawn -= f.amount;
+    const double bound = P.end * found->period + (withdrawn + 1e-6 * P.amounts) * found->oneDay;
+    return bound < P.beg;
+}
+
 NegativePv negativePvAt(double rate)
 {
     const double logG = std::log1p(rate * P.c);

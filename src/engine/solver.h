@@ -180,6 +180,10 @@ struct GainLine
     double err;
 };
 GainLine positiveLineAt(double rate, double half);
+// The gain side's present value at a rate above 0 certainly below the beginning value, as
+// positivePvAt computes it, shown without a power a flow: the ending value's term and every
+// Withdrawal's at its most. False where it is not shown.
+bool positivePvBelowAt(double rate);
 
 // The negative side's present value at a rate (every flow counting), with what the shortcut needs
 // besides: the sum of the terms' sizes and the slope d pv / d rate.
