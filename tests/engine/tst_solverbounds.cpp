@@ -823,10 +823,12 @@ private slots:
     // Where the searches end, for the limits that decide it without changing a printed cent: the
     // halvings stop at the first present value within Closeness of the beginning value (here one
     // between half of it and it, so that a halved or no closeness goes on), a bracket under
-    // LeastBracket leaves a near-total loss to the search over the growth log, the rate halvings
-    // end within the tolerance and a tenth of it, the chords of a gain at the first present value
-    // within GainTolerance, the bisection of a gain at its last rate in a bracket under
-    // GainBracket. A gain's distance is the exact present value's at its rate.
+    // LeastBracket ends the rate halvings (outside the closeness, within the tolerance) or leaves
+    // a near-total loss to the search over the growth log, the rate halvings end within the
+    // tolerance and a tenth of it; a gain's chords end at the first present value within
+    // GainTolerance or on a step under ChordStep, its bisection on a bracket under GainBracket,
+    // each between half the limit and it, and the equation then settles the rate: a gain's
+    // distance is the exact present value's at the rate it ends on.
     void searchEnds_data()
     {
         QTest::addColumn<double>("cmpd");
