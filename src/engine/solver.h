@@ -94,7 +94,10 @@ struct Flow
 // value is one pass over a compact list.
 struct Period
 {
-    std::vector<Flow> flows;
+    // The beginning value and `end` in ten-thousandths, exact; nothing where either is not an
+    // amount.
+    std::optional<CurrencySum> begExact;
+    std::optional<CurrencySum> endExact;
     double c = YearDays;
     double n = 0;
     double wn = 0; // n / c
@@ -103,32 +106,31 @@ struct Period
     // power is taken. endValue is the ending value itself.
     double end = 0;
     double endValue = 0;
-    // The beginning value and `end` in ten-thousandths, exact; nothing where either is not an
-    // amount.
-    std::optional<CurrencySum> begExact;
-    std::optional<CurrencySum> endExact;
-    // The period has flows enough for the searches to estimate present values (estimatePv), all
-    // of them on whole days within it: `days` holds those days, flow by flow.
-    bool estimates = false;
-    std::vector<unsigned> days;
-    // Set when the negative search solved for the logarithm of the growth factor; the results
-    // are then taken from logGrowth, which keeps the digits IrrDayRate has lost.
-    bool logSolved = false;
+    // Set (logSolved, below) when the negative search solved for the logarithm of the growth
+    // factor; the results are then taken from logGrowth, which keeps the digits IrrDayRate has
+    // lost.
     double logGrowth = 0;
     // What doublesDecide reads of the flows: the sizes of the amounts (the ending value less its
     // day's flows, and every flow), the Deposits, the last day a term falls on (n at least), and
-    // whether the terms have both signs; every flow within the period.
+    // (mixedSigns, below) whether the terms have both signs; (flowsWithin) every flow within the
+    // period.
     double amounts = 0;
     double deposits = 0;
     double lastDay = 0;
-    bool mixedSigns = false;
-    bool flowsWithin = true;
-    // What ended a gain's search before the equation settled its rate, and its size: a present
-    // value within GainTolerance of the beginning value (its distance from it), a chords' step
-    // under ChordStep or a bisection's bracket under GainBracket (its width).
+    // What ended a gain's search before the equation settled its rate (gainStop, below), and its
+    // size: a present value within GainTolerance of the beginning value (its distance from it), a
+    // chords' step under ChordStep or a bisection's bracket under GainBracket (its width).
+    double gainStopSize = 0;
+    std::vector<Flow> flows;
+    // The period has flows enough for the searches to estimate present values (estimatePv, below:
+    // estimates), all of them on whole days within it: `days` holds those days, flow by flow.
+    std::vector<unsigned> days;
     enum class GainStop { None, Tolerance, Step, Bracket };
     GainStop gainStop = GainStop::None;
-    double gainStopSize = 0;
+    bool estimates = false;
+    bool logSolved = false;
+    bool mixedSigns = false;
+    bool flowsWithin = true;
 };
 
 extern Period P;

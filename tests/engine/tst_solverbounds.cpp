@@ -733,7 +733,7 @@ private slots:
         // equation (the first day's flows left out: gainByBisection).
         //
         // The chords stop on a step under ChordStep (1e-9 a day) a cent from the root over 1,127
-        // days; half the step goes on to a point a cent away.
+        // days, where the equation settles the rate; where the search ends, `searchEnds` holds.
         QTest::newRow("ChordStep: a gain over 1,127 days")
             << A << 1127 << "124788.04"
             << "2555567.70"
@@ -741,8 +741,8 @@ private slots:
             << gainByBisection(1127, "124788.04", "2555567.70",
                                "404:12033.21;604:1277.53;984:-762.25;1127:2198.83;1127:6227.60");
         // A Withdrawal on the first day puts the chords' next rate below 0 and the bisection
-        // decides; it stops at a bracket under GainBracket (1e-9 a day) on the root's cent, and
-        // on the next cent where it goes on to half of it.
+        // decides; it stops at a bracket under GainBracket (1e-9 a day), where the equation
+        // settles the rate; where the search ends, `searchEnds` holds.
         QTest::newRow("GainBracket: a gain the bisection decides")
             << 1.0 << 366 << "18019.52"
             << "355402.35"
@@ -753,7 +753,8 @@ private slots:
                                "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;"
                                "275:718.49;289:-644.69;366:525.75");
         // The chords from the low anchor take between 50 and 100 rates to the root; after half
-        // as many (ChordTrials halved) the bisection takes over and ends a cent away.
+        // as many (ChordTrials halved) the bisection takes over, whose end the equation settles
+        // on the same cent (it ended a cent away before).
         QTest::newRow("ChordTrials: a gain the chords reach slowly")
             << 1.0 << 1103 << "148.44"
             << "2462.45"
