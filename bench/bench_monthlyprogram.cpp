@@ -232,7 +232,8 @@ int main(int argc, char **argv)
     // (4,591.1 M, 2026-12-16), 2.168 once an amount wider than its column widens its cell and a
     // loss whose terms cancel in doubles is solved exactly (4,632.2 M, 2026-12-17), 2.187 once a
     // gain's stop is decided by the equation and the floor's numbers kept per period length
-    // (4,673.9 M). The limit
+    // (4,673.9 M), 2.166 once the solver's exact work is done only where a path reads it and a
+    // gain's stop settled from a line its chords already took (4,628.8 M). The limit
     // holds the count there, with room for another compiler's or library's build (a percent); the
     // aim of 2.02 is not reached (docs/measurements/report-speed.md says where the rest lies).
     BenchTiming::printInstructionRatio("monthly report program / bare reader program",

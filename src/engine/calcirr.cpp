@@ -86,6 +86,52 @@ double secantStart(const GainPoint &a, const GainPoint &b, double r, double abov
     return s > std::min(above, below) && s < std::max(above, below) ? s : r;
 }
 
+// The half-width over which a line taken at a chord rate near the chords' stop holds: the stop
+// comes at a step under ChordStep, and the root then lies within a few such steps of the rate.
+constexpr double SettleWidth = 4 * ChordStep;
+
+// The root as Newton's step from a line taken at r over SettleWidth puts it, where the line shows
+// the root within gainPrecision of that step (the exact present value within the line's error of
+// the line, which lies beyond that error from the beginning value on either side of the step);
+// nothing where it does not.
+std::optional<double> newtonSettled(const GainLine &line, double r)
+{
+    constexpr double eps = std::numeric_limits<double>::epsilon();
+    const double d = line.pv - P.beg;
+    const double move = d / line.slope;
+    const double next = r - move;
+    const double half = std::min(gainPrecision(r), gainPrecision(next)) / 2;
+    // The step as computed lies off the line's root by the roundings of d, the quotient and the
+    // difference.
+    const double off = 2 * eps * (std::fabs(move) + std::fabs(next));
+    if (std::isfinite(next) && std::fabs(next - r) + half <= SettleWidth &&
+        line.err < std::fabs(line.slope) * (half - off))
+        return next;
+    return std::nullopt;
+}
+
+// What the chords' step stop settles the rate from: the secant's two present values, the nearest
+// rates seen on either side, and the line at the last rate computed where it was taken as one.
+struct StepStop
+{
+    GainPoint a;
+    GainPoint b;
+    double above;
+    double below;
+    std::optional<GainLine> line;
+    double lineRate;
+};
+
+// The rate the chords' step stop at r ends on: Newton's step from the line where it shows the
+// root, else the equation settles it from the secant.
+double settleStep(const StepStop &s, double r)
+{
+    if (s.line)
+        if (const std::optional<double> settled = newtonSettled(*s.line, s.lineRate))
+            return *settled;
+    return settleGain(secantStart(s.a, s.b, r, s.above, s.below), s.above, s.below);
+}
+
 // Bisection over [0, probe rate]. A withdrawal on the first day is left out of the present value,
 // which can then stay below the beginning value at 0 % and put the rate below 0; the bracket then
 // starts at the low anchor of the step-down, whose present value lies above the beginning value.
@@ -110,8 +156,11 @@ void PosLoopBin(double &pv, double lowAnchor)
             if (k > BisectionTrials)
                 IrrNoConv = true;
             // A bracket under GainBracket says as little of the root as a chord's step does.
-            else if (!IrrNoConv && hi - lo < GainBracket)
+            else if (!IrrNoConv && hi - lo < GainBracket) {
+                P.gainStop = Period::GainStop::Bracket;
+                P.gainStopSize = hi - lo;
                 IrrDayRate = settleGain(last, lo, hi);
+            }
             return;
         }
         pv = positivePv(mid);
@@ -134,9 +183,10 @@ SearchEnd PosLoop(double &pv)
     const double beg = P.beg;
     IrrDayRate = 0;
     double r = ProbeRate;
-    // Each trial below only tells a side of beg, but for the last of its steps: where the
-    // estimate settles the side, the present value is not computed (IrrTot still takes the rate).
-    int side = certainSide(r);
+    // Each trial below only tells a side of beg, but for the last of its steps: where a bound or
+    // the estimate settles the side, the present value is not computed (IrrTot still takes the
+    // rate).
+    int side = RateShortcut && positivePvBelowAt(r) ? -1 : certainSide(r);
     if (side == 0) {
         pv = positivePv(r);
         side = pv > beg ? 1 : pv < beg ? -1 : 0;
@@ -191,21 +241,41 @@ SearchEnd PosLoop(double &pv)
     // the step-up's last rate below it.
     double above = low;
     double below = pv < beg ? r : ProbeRate;
-    // The last two rates whose present values were taken, and where the secant through them
-    // puts the root: the equation's start once the chords' steps have come under ChordStep, the
-    // same whether or not the chords' last rate is computed.
+    // The last two rates whose present values were taken, and the line at the last where it was
+    // taken as one.
     GainPoint before{low, lowPv};
     GainPoint last{r, pv};
-    double settleStart = r;
+    std::optional<GainLine> line;
+    // What the step's stop settles from, as it stood before the chords' last rate, which the
+    // plain search computes (and keeps this for its stop) and the shortcut does not.
+    std::optional<StepStop> stop;
     bool havePrevious = false;
     double previous = 0;
+    double lastStep = 0;
     for (int k = 0;;) {
         if (havePrevious && std::fabs(r - previous) <= ChordStep) {
-            IrrDayRate = settleGain(settleStart, above, below);
+            P.gainStop = Period::GainStop::Step;
+            P.gainStopSize = std::fabs(r - previous);
+            IrrDayRate =
+                settleStep(stop.value_or(StepStop{before, last, above, below, line, previous}), r);
             return SearchEnd::Found;
         }
         if (std::fabs(pv - beg) / beg <= GainTolerance) {
-            IrrDayRate = r;
+            // A present value within GainTolerance of the beginning value leaves the period's
+            // growth as far as that from the root, which an annual rate of a short period
+            // multiplies past a cent: the equation settles it, from the line at r where it was
+            // taken, else from the secant through the last two present values.
+            if (pv == beg) {
+                IrrDayRate = r;
+                return SearchEnd::Found;
+            }
+            P.gainStop = Period::GainStop::Tolerance;
+            P.gainStopSize = std::fabs(pv - beg);
+            (pv > beg ? above : below) = r;
+            const std::optional<double> settled = line ? newtonSettled(*line, r) : std::nullopt;
+            IrrDayRate = settled
+                             ? *settled
+                             : settleGain(secantStart(before, last, r, above, below), above, below);
             return SearchEnd::Found;
         }
         (pv > beg ? above : below) = r;
@@ -217,15 +287,32 @@ SearchEnd PosLoop(double &pv)
             PosLoopBin(pv, low);
             return IrrNoConv ? SearchEnd::BeyondRange : SearchEnd::Found;
         }
-        settleStart = secantStart(before, last, r, above, below);
+        const double step = std::fabs(r - previous);
         // A step this small ends the chords at the next test whatever the present value at r,
         // which that test does not read: it is not computed.
-        if (RateShortcut && std::fabs(r - previous) <= ChordStep) {
+        if (RateShortcut && step <= ChordStep) {
+            P.gainStop = Period::GainStop::Step;
+            P.gainStopSize = step;
             IrrTot = r;
-            IrrDayRate = settleGain(settleStart, above, below);
+            IrrDayRate = settleStep({before, last, above, below, line, previous}, r);
             return SearchEnd::Found;
         }
-        pv = positivePv(r);
+        if (!RateShortcut)
+            stop = StepStop{before, last, above, below, line, previous};
+        // The chords' steps shrink about geometrically: where the next one is likely to come under
+        // ChordStep, the present value at r is taken as a line, from which the stop can settle
+        // the rate without another present value.
+        line.reset();
+        if (step * step <= ChordStep * lastStep) {
+            IrrTot = r;
+            const GainLine at = positiveLineAt(r, SettleWidth);
+            pv = std::isfinite(at.pv) ? at.pv : positivePv(r);
+            if (std::isfinite(at.err))
+                line = at;
+        } else {
+            pv = positivePv(r);
+        }
+        lastStep = step;
         before = last;
         last = {r, pv};
         ++k;
@@ -589,9 +676,12 @@ void solve()
         // Over zero days there is nothing to annualize; a negative growth factor has no power.
         IrrAnn =
             PerDays == 0 ? NotAvailable : (std::pow(growth, P.c / PerDays) - 1) * YearDays / P.c;
+        // The entry window's annualization option reads a period without flows; one whose flows
+        // all fall on its last day is annualized as the search over its flows annualizes it.
         const bool fromEntry = EntryCtl.origin == RequestOrigin::ReportEntry;
-        if (fromEntry && (EntryCtl.OptAnn == 0 ||
-                          (EntryCtl.OptAnn == 1 && Common::SpanUnderYear(PerBegDte, PerEndDte))))
+        if (fromEntry && FlowCnt - FlowFirst <= 1 &&
+            (EntryCtl.OptAnn == 0 ||
+             (EntryCtl.OptAnn == 1 && Common::SpanUnderYear(PerBegDte, PerEndDte))))
             IrrAnn = IrrTot;
         if (IrrTot > 99999)
             IrrTot = BeyondRange;
@@ -650,13 +740,13 @@ void setRateShortcut(bool enabled)
 
 void setIrrBegVal(CurrencySum value)
 {
-    IrrBegVal = value.toDouble();
+    IrrBegVal = Solver::sumAsDouble(value);
     Solver::ExactBeg = {value, IrrBegVal};
 }
 
 void setIrrEndVal(CurrencySum value)
 {
-    IrrEndVal = value.toDouble();
+    IrrEndVal = Solver::sumAsDouble(value);
     Solver::ExactEnd = {value, IrrEndVal};
 }
 

@@ -27,14 +27,6 @@ namespace {
 // (estimatePv); below it, little more.
 constexpr size_t FlowsWorthEstimating = 8;
 
-// The flow as a double: an amount converts from its 64 bits (the same value as from the 128,
-// without the library call that conversion takes); a flow past the range of amounts from the 128.
-inline double flowValue(CurrencySum f)
-{
-    const std::optional<Currency> amount = f.value();
-    return amount ? amount->toDouble() : f.toDouble();
-}
-
 // g^(-w) from log g; w = 0 counts as 1 even when g is 0.
 inline double discount(double logG, double w)
 {
@@ -55,6 +47,18 @@ CurrencySum flowSum(int i)
         f += FlowFee[i];
     return f;
 }
+// The same as a double: its 64 bits where the amount, tax and fee add up within them (the
+// conversion from the 128 is a library call), else from the 128.
+double flowDouble(int i)
+{
+    std::int64_t raw = FlowAmt[i].raw();
+    bool wide = false;
+    if (TaxCalc)
+        wide = __builtin_add_overflow(raw, FlowTax[i].raw(), &raw);
+    if (FeeCalc)
+        wide = __builtin_add_overflow(raw, FlowFee[i].raw(), &raw) || wide;
+    return wide ? flowSum(i).toDouble() : double(raw) / double(Currency::Scale);
+}
 
 // The amount a solver input stands for: the caller's exact one where the double is its value,
 // else the double's nearest ten-thousandth; nothing where the double is not finite.
@@ -63,6 +67,20 @@ std::optional<CurrencySum> inputAmount(const std::optional<ExactInput> &exact, d
     if (exact && exact->asDouble == v)
         return exact->value;
     return CurrencySum(Currency::fromRaw(1)).scaled(v * double(Currency::Scale));
+}
+
+// The Withdrawals within the period (every flow not on the ending value's day below 0), in
+// ten-thousandths; only the test for a root above the floor reads them.
+CurrencySum withdrawals()
+{
+    CurrencySum withdrawn;
+    const auto [first, last] = flowRange();
+    for (int i = first; i <= last; ++i) {
+        const CurrencySum f = flowSum(i);
+        if (f < CurrencySum() && !(FlowDte[i] - PerBegDte == P.n && P.n >= 1 && P.endExact))
+            withdrawn -= f;
+    }
+    return withdrawn;
 }
 
 } // namespace
@@ -78,57 +96,61 @@ int loadPeriod()
     P.estimates = false;
     P.logSolved = false;
     P.logGrowth = 0;
+    P.gainStop = Period::GainStop::None;
+    P.gainStopSize = 0;
     P.c = CmpdDays;
     P.beg = IrrBegVal;
     P.endValue = IrrEndVal;
     P.n = PerEndDte - PerBegDte;
     P.wn = P.n / P.c;
     const auto [first, last] = flowRange();
-    // The money put in is summed wide: the beginning value and the flows may pass the range of
-    // amounts on the way (a large Balance and a large Deposit) while every value the searches
-    // take is in range; the sum only decides which side of the ending value the period lies on.
     const std::optional<CurrencySum> begRaw = inputAmount(ExactBeg, P.beg);
     const std::optional<CurrencySum> endAmount = inputAmount(ExactEnd, P.endValue);
-    std::optional<CurrencySum> endRaw = endAmount;
-    CurrencySum sum = begRaw.value_or(CurrencySum());
+    // The money put in, in doubles, with the sizes of its terms: it decides the side wherever it
+    // lies farther from the ending value than its rounding reaches (below).
+    double putIn = P.beg;
+    double putInSize = std::fabs(P.beg);
+    CurrencySum lastDayFlows;
+    bool onLastDay = false;
     P.amounts = 0;
     P.deposits = 0;
     P.lastDay = P.n;
-    P.flowsWithin = true;
-    P.withdrawn = CurrencySum();
-    bool up = false;
-    bool down = false;
+    double firstDay = 0;
+    double least = 0;
+    double most = 0;
     for (int i = first; i <= last; ++i) {
-        const CurrencySum f = flowSum(i);
-        sum += f;
         const double t = FlowDte[i] - PerBegDte;
         // The flows of the ending value's day cancel against it exactly: at a loss near the floor
         // their terms are the largest and a double would keep only their difference's rounding.
-        if (t == P.n && P.n >= 1 && endRaw) {
-            *endRaw -= f;
+        if (t == P.n && P.n >= 1 && endAmount) {
+            const CurrencySum f = flowSum(i);
+            lastDayFlows += f;
+            onLastDay = true;
+            const double amount = sumAsDouble(f);
+            putIn += amount;
+            putInSize += std::fabs(amount);
             continue;
         }
-        if (f < CurrencySum())
-            P.withdrawn -= f;
-        const double amount = flowValue(f);
+        const double amount = flowDouble(i);
+        putIn += amount;
         P.flows.push_back({t, amount, t / P.c});
-        up = up || amount < 0;
-        down = down || amount > 0;
+        least = std::min(least, amount);
+        most = std::max(most, amount);
         P.amounts += std::fabs(amount);
         P.deposits += std::max(amount, 0.0);
         P.lastDay = std::max(P.lastDay, t);
-        P.flowsWithin = P.flowsWithin && t >= 0 && t <= P.n;
+        firstDay = std::min(firstDay, t);
     }
-    P.end = endRaw ? endRaw->toDouble() : P.endValue;
+    P.flowsWithin = firstDay >= 0 && P.lastDay == P.n;
+    std::optional<CurrencySum> endRaw = endAmount;
+    if (onLastDay)
+        *endRaw -= lastDayFlows;
+    P.end = endRaw ? sumAsDouble(*endRaw) : P.endValue;
     P.begExact = begRaw && endRaw ? begRaw : std::nullopt;
     P.endExact = begRaw && endRaw ? endRaw : std::nullopt;
+    putInSize += P.amounts;
     P.amounts += std::fabs(P.end);
-    P.mixedSigns = (up || P.end > 0) && (down || P.end < 0);
-    // A beginning value that is not finite leaves the side to the bounded negative search; else
-    // the side is the exact sums': past 2^39 two amounts a cent apart may be one double.
-    const int side = !begRaw || !endRaw
-                         ? (1.1 * P.endValue > P.endValue) - (1.1 * P.endValue < P.endValue)
-                         : (sum > *endAmount) - (sum < *endAmount);
+    P.mixedSigns = (least < 0 || P.end > 0) && (most > 0 || P.end < 0);
     P.estimates = RateShortcut && P.flows.size() >= FlowsWorthEstimating && P.n <= 100000;
     for (const Flow &f : P.flows) {
         if (!P.estimates)
@@ -136,7 +158,26 @@ int loadPeriod()
         P.estimates = f.t >= 0 && f.t <= P.n && f.t == std::floor(f.t);
         P.days.push_back(unsigned(P.estimates ? f.t : 0));
     }
-    return side;
+    // A beginning value that is not finite leaves the side to the bounded negative search.
+    if (!begRaw || !endAmount)
+        return (1.1 * P.endValue > P.endValue) - (1.1 * P.endValue < P.endValue);
+    // The doubles' sum lies within (K + 3)·u of its terms' sizes of the exact one (each amount
+    // rounds twice, to a double and by the division, each of the K additions once), and a value
+    // a caller set as a double alone within half a ten-thousandth and its own rounding of the
+    // amount it stands for: beyond that reach the doubles show the side.
+    const double gap = putIn - P.endValue;
+    const double reach = (double(last - first) + 6) * std::numeric_limits<double>::epsilon() *
+                             (putInSize + std::fabs(P.endValue)) +
+                         1.0 / double(Currency::Scale);
+    if (std::fabs(gap) > reach)
+        return gap > 0 ? 1 : -1;
+    // Else the exact sums in ten-thousandths: past 2^39 two amounts a cent apart may be one
+    // double, and the money put in may pass the range of amounts on the way (a large Balance and a
+    // large Deposit) while every value the searches take is in range.
+    CurrencySum sum = *begRaw;
+    for (int i = first; i <= last; ++i)
+        sum += flowSum(i);
+    return (sum > *endAmount) - (sum < *endAmount);
 }
 
 double positivePvAt(double rate)
@@ -193,6 +234,45 @@ GainLine positiveLineAt(double rate, double half)
     const double err =
         rel * size + (rel + 4 * eps) * P.lastDay * size / g * half + half * half * curved / (g * g);
     return {pv, -weighted / g, err};
+}
+
+bool positivePvBelowAt(double rate)
+{
+    // The discounts over one day and over the period at the rate depend on the compounding and
+    // the period's length alone, and a report asks at one rate (the probe's) over a few lengths:
+    // those of the last few are kept.
+    struct Kept
+    {
+        double rate = 0;
+        double c = 0;
+        double n = -1;
+        double oneDay = 0;
+        double period = 0;
+    };
+    static std::array<Kept, 4> kept;
+    static size_t next = 0;
+    const Kept *found = nullptr;
+    for (const Kept &k : kept)
+        if (k.rate == rate && k.c == P.c && k.n == P.n)
+            found = &k;
+    if (!found) {
+        Kept &k = kept[next++ % kept.size()];
+        const double logG = std::log1p(rate * P.c);
+        k = {rate, P.c, P.n, discount(logG, 1 / P.c), discount(logG, P.wn)};
+        found = &k;
+    }
+    if (!(rate > 0) || !(P.n >= 1) || !(found->oneDay <= 1))
+        return false;
+    // Above g = 1 a flow's discount falls with its day, so each one from the first day on is at
+    // most the one-day discount; the Deposits' terms only take away. Every term the present value
+    // sums, and their sum, lies far within a millionth of the terms' sizes (at most the amounts
+    // times the one-day discount) of its exact value.
+    double withdrawn = 0;
+    for (const Flow &f : P.flows)
+        if (f.t >= 1 && f.amount < 0)
+            withdrawn -= f.amount;
+    const double bound = P.end * found->period + (withdrawn + 1e-6 * P.amounts) * found->oneDay;
+    return bound < P.beg;
 }
 
 NegativePv negativePvAt(double rate)
@@ -307,7 +387,7 @@ std::optional<WidePeriod> widePeriod()
 bool noRootAboveFloor()
 {
     return P.begExact && *P.begExact > CurrencySum() && P.flowsWithin &&
-           !(*P.endExact + P.withdrawn > CurrencySum());
+           !(*P.endExact + withdrawals() > CurrencySum());
 }
 
 Wide WidePeriod::excess(const Wide &u) const

@@ -61,6 +61,15 @@ constexpr int BisectionTrials = 1000;
 // it (settleGain), whatever the step.
 constexpr double GrowthPrecision = 1e-10;
 
+// A sum of amounts as a double: an amount converts from its 64 bits (the same double as from the
+// 128, without the library call that conversion takes); a sum past the range of amounts from the
+// 128.
+inline double sumAsDouble(CurrencySum v)
+{
+    const std::optional<Currency> amount = v.value();
+    return amount ? amount->toDouble() : v.toDouble();
+}
+
 // The present value pv meets the loss searches' tolerance for the beginning value beg.
 inline bool withinTolerance(double beg, double pv)
 {
@@ -85,7 +94,10 @@ struct Flow
 // value is one pass over a compact list.
 struct Period
 {
-    std::vector<Flow> flows;
+    // The beginning value and `end` in ten-thousandths, exact; nothing where either is not an
+    // amount.
+    std::optional<CurrencySum> begExact;
+    std::optional<CurrencySum> endExact;
     double c = YearDays;
     double n = 0;
     double wn = 0; // n / c
@@ -94,27 +106,29 @@ struct Period
     // power is taken. endValue is the ending value itself.
     double end = 0;
     double endValue = 0;
-    // The beginning value and `end` in ten-thousandths, exact; nothing where either is not an
-    // amount.
-    std::optional<CurrencySum> begExact;
-    std::optional<CurrencySum> endExact;
-    // The Withdrawals within the period (every flow not on the ending value's day below 0), in
-    // ten-thousandths.
-    CurrencySum withdrawn;
-    // The period has flows enough for the searches to estimate present values (estimatePv), all
-    // of them on whole days within it: `days` holds those days, flow by flow.
-    bool estimates = false;
-    std::vector<unsigned> days;
-    // Set when the negative search solved for the logarithm of the growth factor; the results
-    // are then taken from logGrowth, which keeps the digits IrrDayRate has lost.
-    bool logSolved = false;
+    // Set (logSolved, below) when the negative search solved for the logarithm of the growth
+    // factor; the results are then taken from logGrowth, which keeps the digits IrrDayRate has
+    // lost.
     double logGrowth = 0;
     // What doublesDecide reads of the flows: the sizes of the amounts (the ending value less its
     // day's flows, and every flow), the Deposits, the last day a term falls on (n at least), and
-    // whether the terms have both signs; every flow within the period.
+    // (mixedSigns, below) whether the terms have both signs; (flowsWithin) every flow within the
+    // period.
     double amounts = 0;
     double deposits = 0;
     double lastDay = 0;
+    // What ended a gain's search before the equation settled its rate (gainStop, below), and its
+    // size: a present value within GainTolerance of the beginning value (its distance from it), a
+    // chords' step under ChordStep or a bisection's bracket under GainBracket (its width).
+    double gainStopSize = 0;
+    std::vector<Flow> flows;
+    // The period has flows enough for the searches to estimate present values (estimatePv, below:
+    // estimates), all of them on whole days within it: `days` holds those days, flow by flow.
+    std::vector<unsigned> days;
+    enum class GainStop { None, Tolerance, Step, Bracket };
+    GainStop gainStop = GainStop::None;
+    bool estimates = false;
+    bool logSolved = false;
     bool mixedSigns = false;
     bool flowsWithin = true;
 };
@@ -168,6 +182,10 @@ struct GainLine
     double err;
 };
 GainLine positiveLineAt(double rate, double half);
+// The gain side's present value at a rate above 0 certainly below the beginning value, as
+// positivePvAt computes it, shown without a power a flow: the ending value's term and every
+// Withdrawal's at its most. False where it is not shown.
+bool positivePvBelowAt(double rate);
 
 // The negative side's present value at a rate (every flow counting), with what the shortcut needs
 // besides: the sum of the terms' sizes and the slope d pv / d rate.

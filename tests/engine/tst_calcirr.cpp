@@ -57,6 +57,20 @@ private slots:
         QTest::newRow("no flows, option only from the entry")
             << A << 1000.0 << 1100.0 << y0 << y1 << "" << false << false << Graph << 0 << 0.1
             << 0.1000718114 << 1e-9 << false << false;
+        // Flows all on the last day: the growth is the quotient of the amounts, but the period has
+        // flows, and the option reads only a period without them: the annual rate is the search's,
+        // 1.1^(365.25/182) - 1 (21.08 %), not the period's 10 %.
+        for (const int option : {0, 1})
+            QTest::addRow("flows all on the last day, option %d", option)
+                << A << 1000.0 << 1600.0 << y0 << y0.addDays(182) << "182:500" << false << false
+                << Entry << option << 0.1 << std::pow(1.1, 365.25 / 182) - 1 << 1e-12 << false
+                << false;
+        // Flows all on the last day and a loss past the floor (0.0001 kept over a year): the
+        // quotient of the amounts, 0.01 left of 1,000,000.00, not the floor's -99.99 %.
+        QTest::newRow("flows all on the last day, a loss past the floor")
+            << A << 1000000.0 << 10000000.01 << y0 << y1 << "365:10000000" << false << false
+            << Other << 2 << 0.01 / 1000000 - 1 << std::pow(0.01 / 1000000, 365.25 / 365) - 1
+            << 1e-12 << false << false;
         QTest::newRow("no flows, >= 1 Year, 365 days to 29 Feb")
             << A << 1000.0 << 1100.0 << m0 << feb29 << "" << false << false << Entry << 1 << 0.1
             << 0.1 << 1e-12 << false << false;

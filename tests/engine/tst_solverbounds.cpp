@@ -733,7 +733,7 @@ private slots:
         // equation (the first day's flows left out: gainByBisection).
         //
         // The chords stop on a step under ChordStep (1e-9 a day) a cent from the root over 1,127
-        // days; half the step goes on to a point a cent away.
+        // days, where the equation settles the rate; where the search ends, `searchEnds` holds.
         QTest::newRow("ChordStep: a gain over 1,127 days")
             << A << 1127 << "124788.04"
             << "2555567.70"
@@ -741,8 +741,8 @@ private slots:
             << gainByBisection(1127, "124788.04", "2555567.70",
                                "404:12033.21;604:1277.53;984:-762.25;1127:2198.83;1127:6227.60");
         // A Withdrawal on the first day puts the chords' next rate below 0 and the bisection
-        // decides; it stops at a bracket under GainBracket (1e-9 a day) on the root's cent, and
-        // on the next cent where it goes on to half of it.
+        // decides; it stops at a bracket under GainBracket (1e-9 a day), where the equation
+        // settles the rate; where the search ends, `searchEnds` holds.
         QTest::newRow("GainBracket: a gain the bisection decides")
             << 1.0 << 366 << "18019.52"
             << "355402.35"
@@ -753,7 +753,8 @@ private slots:
                                "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;"
                                "275:718.49;289:-644.69;366:525.75");
         // The chords from the low anchor take between 50 and 100 rates to the root; after half
-        // as many (ChordTrials halved) the bisection takes over and ends a cent away.
+        // as many (ChordTrials halved) the bisection takes over, whose end the equation settles
+        // on the same cent (it ended a cent away before).
         QTest::newRow("ChordTrials: a gain the chords reach slowly")
             << 1.0 << 1103 << "148.44"
             << "2462.45"
@@ -823,10 +824,12 @@ private slots:
     // Where the searches end, for the limits that decide it without changing a printed cent: the
     // halvings stop at the first present value within Closeness of the beginning value (here one
     // between half of it and it, so that a halved or no closeness goes on), a bracket under
-    // LeastBracket leaves a near-total loss to the search over the growth log, the rate halvings
-    // end within the tolerance and a tenth of it, the chords of a gain at the first present value
-    // within GainTolerance, the bisection of a gain at its last rate in a bracket under
-    // GainBracket. A gain's distance is the exact present value's at its rate.
+    // LeastBracket ends the rate halvings (outside the closeness, within the tolerance) or leaves
+    // a near-total loss to the search over the growth log, the rate halvings end within the
+    // tolerance and a tenth of it; a gain's chords end at the first present value within
+    // GainTolerance or on a step under ChordStep, its bisection on a bracket under GainBracket,
+    // each between half the limit and it, and the equation then settles the rate: a gain's
+    // distance is the exact present value's at the rate it ends on.
     void searchEnds_data()
     {
         QTest::addColumn<double>("cmpd");
@@ -837,17 +840,26 @@ private slots:
         QTest::addColumn<bool>("logSolved");
         QTest::addColumn<double>("nearest");  // the least distance of the last present value
         QTest::addColumn<double>("farthest"); // and its greatest
+        // What ended a gain's search before the equation settled it (Solver::Period::GainStop),
+        // of a size above `stopAbove` and at most `stopAtMost`.
+        QTest::addColumn<int>("stop");
+        QTest::addColumn<double>("stopAbove");
+        QTest::addColumn<double>("stopAtMost");
+        using Stop = Solver::Period::GainStop;
+        const int none = int(Stop::None);
 
         // 1,000 with 20 put in on day 10 ends at 952.22 after 30 days: the first present value
         // within the closeness lies 8.9e-8 from the beginning value.
         QTest::newRow("Closeness: the first present value within it ends the search")
-            << 365.25 << 30 << 1000.0 << 952.22 << "10:20" << false << 0.5e-7 << 1e-7;
+            << 365.25 << 30 << 1000.0 << 952.22 << "10:20" << false << 0.5e-7 << 1e-7 << none << 0.0
+            << 0.0;
         // A gain of 7.40 % in five days, a Withdrawal on the first day left out of its present
         // values: the chords end on the first present value within GainTolerance (1e-9 of the
-        // beginning value), 8.4e-10 of it from it.
+        // beginning value), 8.4e-10 of it from it, and the equation settles the rate (within
+        // 1e-10 of the period's growth).
         QTest::newRow("GainTolerance: the first present value within it ends the chords")
-            << 365.25 << 5 << 23637.17 << 25386.70 << "0:-1959.72" << false << 0.5e-9 * 23637.17
-            << 1e-9 * 23637.17;
+            << 365.25 << 5 << 23637.17 << 25386.70 << "0:-1959.72" << false << 0.0
+            << 1e-10 * 23637.17 << int(Stop::Tolerance) << 0.5e-9 * 23637.17 << 1e-9 * 23637.17;
         // The "GainBracket" row of `limits`: once the bracket is under GainBracket the equation
         // settles the rate (within 1e-10 of the period's growth): its last rate alone lay 8.7e-4
         // from the beginning value.
@@ -855,17 +867,32 @@ private slots:
             << 1.0 << 366 << 18019.52 << 355402.35
             << "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;275:718.49;289:-644.69;"
                "366:525.75"
-            << false << 0.0 << 1e-6;
+            << false << 0.0 << 1e-6 << int(Stop::Bracket) << 0.5e-9 << 1e-9;
         // 3.22 grows to 58,238.23 over 366 days with 0.01 taken out half-way and 58,235.80 put in
         // on the last day (taken off the ending value before any power): the search in doubles
         // ends on a present value between a tenth of the tolerance and the tolerance from it.
         QTest::newRow("Tolerance: a loss the doubles decide")
             << 365.25 << 366 << 3.22 << 58238.23 << "183:-0.01;366:58235.80" << false << 3.22e-10
-            << 3.22e-9;
+            << 3.22e-9 << none << 0.0 << 0.0;
+        // The "ChordStep" row of `limits`: the chords end on a step between half of ChordStep
+        // (1e-9 a day) and it, and the equation settles the rate.
+        QTest::newRow("ChordStep: the chords end on a step under it")
+            << 365.25 << 1127 << 124788.04 << 2555567.70
+            << "404:12033.21;604:1277.53;984:-762.25;1127:2198.83;1127:6227.60" << false << 0.0
+            << 1e-10 * 124788.04 << int(Stop::Step) << 0.5e-9 << 1e-9;
+        // A loss of 10 % a year over a century on 1e7: the present value moves by about
+        // n·pv/g = 4.1e11 a unit of the daily rate, so the halvings reach a bracket under
+        // LeastBracket (1e-18) with their present value up to 4.1e-7 from the beginning value;
+        // here they end there 1.2e-7 from it, outside the closeness and within the tolerance.
+        // Without that end they go on to a present value within the closeness.
+        QTest::newRow("LeastBracket: the rate halvings end on their narrowest bracket")
+            << 365.25 << 36525 << 1e7 << 26571.02 << "18262:1000.00" << false << 1e-7 << 4.5e-7
+            << none << 0.0 << 0.0;
         // The "LeastBracket" row of `limits`: the rate halvings end on their narrowest bracket
         // outside the tolerance; the growth log's search meets it.
         QTest::newRow("LeastBracket: a near-total loss over 120 days")
-            << 365.25 << 120 << 50.33 << 1.59 << "63:22.11" << true << 0.0 << 1e-7;
+            << 365.25 << 120 << 50.33 << 1.59 << "63:22.11" << true << 0.0 << 1e-7 << none << 0.0
+            << 0.0;
     }
     void searchEnds()
     {
@@ -877,8 +904,16 @@ private slots:
         QFETCH(bool, logSolved);
         QFETCH(double, nearest);
         QFETCH(double, farthest);
+        QFETCH(int, stop);
+        QFETCH(double, stopAbove);
+        QFETCH(double, stopAtMost);
         for (const bool shortcut : {true, false}) {
             solvePeriod(cmpd, days, beg, end, flows, shortcut);
+            QCOMPARE(int(P.gainStop), stop);
+            QVERIFY2(P.gainStopSize >= stopAbove && P.gainStopSize <= stopAtMost &&
+                         (stopAtMost == 0 || P.gainStopSize > stopAbove),
+                     qPrintable(QStringLiteral("the gain's search stopped on %1")
+                                    .arg(P.gainStopSize, 0, 'g', 6)));
             // A gain keeps no closest present value: its distance is the exact one's at the rate.
             const double distance =
                 IrrBestPv ? std::fabs(beg - *IrrBestPv)
@@ -888,6 +923,42 @@ private slots:
             QVERIFY2(
                 distance > nearest && distance <= farthest,
                 qPrintable(QStringLiteral("%1 from the beginning value").arg(distance, 0, 'g', 6)));
+        }
+    }
+
+    // A flow whose amount and fee each lie in the range of amounts and add up past it: the solver
+    // takes it as their sum, 1,000,000,000,000,000.00, not as its 64 bits wrapped (a Withdrawal of
+    // 844,674,407,370,955.16, which makes the period a gain). Its cells against the root of the
+    // equation with the flow's exact amount.
+    void flowPastRange()
+    {
+        const int days = 366;
+        const QString beg = QStringLiteral("100000000000000.00");
+        const QString end = QStringLiteral("922337203685477.58");
+        const QString flow = QStringLiteral("100:900000000000000.00:0:100000000000000.00");
+        ExactRef::Equation equation(days, Currency::fromDecimalString(beg).raw(),
+                                    Currency::fromDecimalString(end).raw(), false);
+        equation.add(100, ExactRef::Big(1e19L));
+        const auto root = equation.root(floorLog(days), ExactRef::Big(0.0L));
+        QVERIFY(root);
+        const QString expected = exactCells(365.25, days, *root);
+        for (const bool shortcut : {true, false}) {
+            QStringList cells;
+            for (const bool annualized : {false, true}) {
+                EngineFixture::setUpPeriod(beg.toDouble(), end.toDouble(), 45000, 45000 + days,
+                                           flow, 365.25, false, true);
+                VNROI::DimRunArrays();
+                Common::setIrrBegVal(Currency::fromDecimalString(beg));
+                Common::setIrrEndVal(Currency::fromDecimalString(end));
+                Common::setRateShortcut(shortcut);
+                Common::CalcIrr();
+                Common::setRateShortcut(true);
+                VNROI::keepIrrResult(0, 1);
+                VNROI::loadIrrResult(0, 1, annualized);
+                VNCOM::FmtDaz();
+                cells << FmtOut.trimmed();
+            }
+            QCOMPARE(cells.join(QStringLiteral(" / ")), expected);
         }
     }
 
@@ -1256,10 +1327,84 @@ private slots:
         }
     }
 
+    // Gains whose cells the search's own stops left off the root, each against the cells of the
+    // root of the equation in 400-bit arithmetic (the first day's flows left out), over the period
+    // and annualized, each as the report's cell prints it. A two-day gain's annual rate raises the
+    // period's growth to the power 182.6: a growth 1e-9 off the root (the chords' present value
+    // within 1e-9 of the beginning value) moves its cell. The long periods put the root's period
+    // return a few billionths of the growth from a rounding tie.
+    void gainCells_data()
+    {
+        QTest::addColumn<double>("cmpd");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("beg");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("flows");
+        const double A = 365.25;
+        // The chords end on a present value within GainTolerance of the beginning value, its
+        // growth about 1e-9 off the root: 741.49 a year where the root is 741.48.
+        QTest::newRow("two days, 10.00 put in on the first night") << A << 2 << "1000.00"
+                                                                   << "1021.79"
+                                                                   << "1:10.00";
+        // The same stop: 1,998,163 % a year where the root is 1,998,162.23 %.
+        QTest::newRow("two days, 50.00 taken out on the first night") << A << 2 << "5000.00"
+                                                                      << "5227.23"
+                                                                      << "1:-50.00";
+        // The root's period return 3,091.5050013 %, 4e-10 of the period's growth from the tie:
+        // a precision ten times wider than GrowthPrecision prints 3091.50.
+        QTest::newRow("a century from 0.01, 100.00 put in halfway") << A << 36525 << "0.01"
+                                                                    << "565.28"
+                                                                    << "18262:100.00";
+        // 7,215.8349988 % a year under daily compounding, from a present value within
+        // GainTolerance of the beginning value.
+        QTest::newRow("two days, daily, 0.02 put in on the first night") << 1.0 << 2 << "0.06"
+                                                                         << "0.11"
+                                                                         << "1:0.02";
+        // The root's period return 737,175.65002 %, 2.7e-11 of the period's growth from the tie,
+        // which the bisection decides.
+        QTest::newRow("97 years from 0.15, 0.02 put in after 41") << A << 35388 << "0.15"
+                                                                  << "1109.27"
+                                                                  << "15031:0.02";
+    }
+    void gainCells()
+    {
+        QFETCH(double, cmpd);
+        QFETCH(int, days);
+        QFETCH(QString, beg);
+        QFETCH(QString, end);
+        QFETCH(QString, flows);
+        using ExactRef::Big;
+        const auto root =
+            ExactRef::Equation(days, beg, end, flows, true).root(Big(0.0L), Big(4000.0L));
+        QVERIFY(root);
+        // The root's returns as their cells print them: the annual one from one compounding
+        // period's growth, g = G^(c/n), 365.25/c periods a year.
+        const auto cell = [](const Big &fraction) {
+            IrrNegEnd = false;
+            IrrTot = double(fraction.ld());
+            VNCOM::FmtDaz();
+            return FmtOut.trimmed();
+        };
+        const Big annual = Big(365.25L / cmpd) *
+                           ExactRef::expm1(*root * Big((long double)cmpd) / Big((long double)days));
+        const QString expected =
+            cell(ExactRef::expm1(*root)) + QStringLiteral(" / ") + cell(annual);
+        for (const bool shortcut : {true, false}) {
+            const QString cells = periodCellFromSolver(cmpd, days, beg, end, flows, shortcut) +
+                                  QStringLiteral(" / ") +
+                                  periodCellFromSolver(cmpd, days, beg, end, flows, shortcut, true);
+            QVERIFY2(cells == expected,
+                     qPrintable(QStringLiteral("%1: %2, expected %3")
+                                    .arg(shortcut ? QStringLiteral("shortcuts")
+                                                  : QStringLiteral("plain searches"),
+                                         cells, expected)));
+        }
+    }
+
     // The last resort's root, where the doubles cannot decide: the double nearest the root of the
-    // equation in exact amounts (one of the two around it), from the doubles' point near it and
-    // from none (the bracket's midpoint), so that both Newton's steps and the halvings reach it.
-    // A search that stops short of adjacent doubles, or sums its amounts as doubles, misses it.
+    // equation in exact amounts (not merely one of the two around it), from the doubles' point near
+    // it and from none (the bracket's midpoint), so that both Newton's steps and the halvings reach
+    // it. A search that stops short of adjacent doubles, or sums its amounts as doubles, misses it.
     void lastResortNearestDouble_data()
     {
         QTest::addColumn<double>("cmpd");
@@ -1312,10 +1457,11 @@ private slots:
         const double floor = Solver::periodFloor().logGrowth;
         for (const double start : {double(exact.ld()) * (1 + 1e-6), 0.0}) {
             const double u = Solver::toDouble(e->root(floor, 0, start));
-            const double down = std::nextafter(u, -HUGE_VAL);
-            const double up = std::nextafter(u, HUGE_VAL);
-            QVERIFY2((ExactRef::Big(down) - exact).sign() < 0 &&
-                         (ExactRef::Big(up) - exact).sign() > 0,
+            // The root lies between the midpoints of u and its two neighbours.
+            const ExactRef::Big half(0.5L);
+            const ExactRef::Big below = (ExactRef::Big(std::nextafter(u, -HUGE_VAL)) + u) * half;
+            const ExactRef::Big above = (ExactRef::Big(std::nextafter(u, HUGE_VAL)) + u) * half;
+            QVERIFY2((below - exact).sign() <= 0 && (above - exact).sign() >= 0,
                      qPrintable(QStringLiteral("from %1: %2, the root %3")
                                     .arg(start, 0, 'g', 17)
                                     .arg(u, 0, 'g', 17)
