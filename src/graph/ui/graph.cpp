@@ -270,7 +270,7 @@ void Graph::createControls()
 
     frmLegend = new QFrame(this);
     frmLegend->setObjectName(QStringLiteral("frmLegend"));
-    Common::setCtlGeometry(frmLegend, 0, 0, 2520, 990);
+    Common::setCtlGeometry(frmLegend, 0, 0, 2520, 1080);
     LblBal[6]->setParent(frmLegend);
     Label2 = label(frmLegend, QStringLiteral("Label2"), QStringLiteral("Cumulative Investment"));
     LblDep = label(frmLegend, QStringLiteral("LblDep"), QStringLiteral("Deposits"));
@@ -1066,7 +1066,9 @@ void Graph::LayoutBdw()
                                     Common::ctlWidth(LblT[0]));
     Common::setCtlTop(FrmIRR, Common::ctlTop(PicYr) + 2 * Common::ctlHeight(PicYr));
     Common::setCtlLeft(FrmIRR, Common::ctlLeft(Picture1) - 120);
-    Common::setCtlTop(frmLegend, Common::ctlTop(PicYr) + Common::ctlHeight(PicYr) - 90);
+    // Below the year strip, not under its last 90 twips: the strip hid the top of "Balance",
+    // and the legend's second row ran into the account number beside the portfolio's name.
+    Common::setCtlTop(frmLegend, Common::ctlTop(PicYr) + Common::ctlHeight(PicYr));
     Common::setCtlLeft(frmLegend, Common::ctlLeft(Picture1) + Common::ctlWidth(Picture1) -
                                       Common::ctlWidth(frmLegend));
     placeReadout();

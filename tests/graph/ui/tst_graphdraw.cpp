@@ -330,6 +330,22 @@ void TestGraphDraw::tokenOpening()
     for (const char *t : {"0.01", "10,500", "10,000"})
         QVERIFY2(texts.contains(QString::fromLatin1(t)), qPrintable(texts.join(u' ')));
 
+    // The legend's texts clear of the year strip and of the name and account row beside them
+    // (the strip hid the top of "Balance", the second row ran into the account number).
+    const auto textRect = [g](const QLabel *l) {
+        const QRect box(l->mapTo(g, l->contentsRect().topLeft()), l->contentsRect().size());
+        const int w = l->fontMetrics().horizontalAdvance(l->text());
+        const int x = l->alignment() & Qt::AlignRight ? box.right() + 1 - w : box.left();
+        return QRect(x, box.top(), w, l->fontMetrics().height());
+    };
+    for (const QLabel *legend : {g->LblBal[6], g->Label2, g->LblDep, g->LblW}) {
+        const QRect r = textRect(legend);
+        QVERIFY2(!r.intersects(g->PicYr->geometry()), qPrintable(legend->text()));
+        for (const QLabel *other : {g->LblPf[0], g->LblAct[0]})
+            QVERIFY2(!r.intersects(textRect(other)),
+                     qPrintable(legend->text() + QStringLiteral(" over ") + other->text()));
+        QVERIFY2(g->rect().contains(r), qPrintable(legend->text()));
+    }
     for (const QLabel *legend : {g->LblBal[6], g->Label2, g->LblDep}) {
         const QRgb c = legend->palette().color(QPalette::WindowText).rgb();
         int drawn = 0;
