@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Compiles every source of the core (src/ below the ui folders and the shell) for another
-# architecture, syntax only: the core must build wherever Debian ships a desktop. The host's Qt Core
-# headers stand in for the target's (they declare the same interface) and SQLite's header is
-# searched after the target's own system headers.
+# architecture or with another compiler, syntax only: the core must build wherever Debian ships a
+# desktop, with either of its compilers (GCC and clang). The host's Qt Core headers stand in for
+# the target's (they declare the same interface) and SQLite's header is searched after the
+# target's own system headers.
 # Usage: scripts/cross_check.sh [compiler]   (default aarch64-linux-gnu-g++; JOBS parallel runs)
+#        scripts/cross_check.sh clang++      (the host, with clang)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cxx=${1:-aarch64-linux-gnu-g++}
@@ -14,6 +16,16 @@ qt=$(ls -d /usr/include/*-linux-gnu/qt6 | head -n1)
 flags=(-std=c++20 -Wall -Wextra -Werror -Wno-psabi -Isrc -isystem "$qt" -isystem "$qt/QtCore"
     -idirafter /usr/include -DQT_CORE_LIB -DVARNOLT_VERSION=\"0\" -DVARNOLT_VERSION_MAJOR=0
     -DVARNOLT_VERSION_MINOR=0)
+# On x86-64 the solver's wide numbers need quadmath.h, which lies in GCC's own include directory:
+# GCC searches it by itself, clang does not. Either compiler, asked for the file by its path below
+# that directory, names it in the GCC installation it builds against (CMakeLists.txt does the same).
+case $("$cxx" -dumpmachine) in
+x86_64*)
+    quadmath=$("$cxx" -print-file-name=include/quadmath.h)
+    [ -f "$quadmath" ] || { echo "cross_check: $cxx finds no quadmath.h" >&2; exit 1; }
+    flags+=(-idirafter "$(dirname "$quadmath")")
+    ;;
+esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git ls-files 'src/*.cpp' | grep -Ev '^src/(shell|.*/ui)/' >"$work/files"

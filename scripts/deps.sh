@@ -9,7 +9,7 @@ packages=(
     libsqlite3-dev
     mdbtools-dev mdbtools
     libbenchmark-dev
-    clang-format clang-tidy
+    clang clang-format clang-tidy
     fonts-dejavu-core
     poppler-utils
 )

@@ -15,6 +15,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace Common {
@@ -107,6 +108,33 @@ QString newDbFolder()
     if (LastDbDir.isEmpty() || FileCopy::sameFile(LastDbDir, Folders::userFolder()))
         return DataDir;
     return LastDbDir;
+}
+
+// A copy under the default database's name that the user may not mean: over the default database
+// itself, which the program opens at every start and whose portfolios the copy would replace, or
+// anywhere else, where the program never looks for it, so that the default database hides it.
+// Asks first; true to go on with the copy. Writing onto the current database's own file copies
+// nothing and needs no question, nor does a default database that is not there yet.
+bool defaultNameConfirmed()
+{
+    const QString defaultName = QFileInfo(defaultDbPath()).fileName();
+    if (QFileInfo(TgtDbPath).fileName().compare(defaultName, Qt::CaseInsensitive) != 0 ||
+        FileCopy::sameFile(TgtDbPath, CurDbPath))
+        return true;
+    QString text;
+    if (FileCopy::sameFile(TgtDbPath, defaultDbPath())) {
+        if (!QFileInfo::exists(defaultDbPath()))
+            return true;
+        text = QStringLiteral("%1 is the default database, which the program opens at every start. "
+                              "Replace it and the portfolios it holds with this database?")
+                   .arg(defaultDbPath());
+    } else {
+        text = QStringLiteral("The program opens the default database %1 at every start, never "
+                              "%2.  Save under this name all the same?")
+                   .arg(defaultDbPath(), TgtDbPath);
+    }
+    return Messages::show(text, Messages::YesNo, Messages::Question, Messages::DefaultSecond) ==
+           Messages::Yes;
 }
 
 // Deletes a file the command is done with; a failure is told, never passed over.
@@ -269,7 +297,7 @@ void SaveDbAs()
             return;
         }
         TgtDbPath = *chosen;
-        if (ValidDbName())
+        if (ValidDbName() && defaultNameConfirmed())
             break;
         proposed = TgtDbPath;
     }
@@ -297,7 +325,7 @@ void SaveDbAs()
 
 void SaveNewDb(int &command)
 {
-    if (Messages::show(QStringLiteral("Save new Database?"), Messages::YesNo, Messages::Critical) ==
+    if (Messages::show(QStringLiteral("Save new Database?"), Messages::YesNo, Messages::Question) ==
         Messages::No) {
         if (Messages::show(QStringLiteral("Are you sure you want to discard Database?"),
                            Messages::YesNo, Messages::Exclamation) == Messages::Yes) {
@@ -310,7 +338,9 @@ void SaveNewDb(int &command)
         Messages::show(QStringLiteral("In the next window you must assign a file name to the new "
                                       "database.  The file name must have an extension of "
                                       "'.mdb'.  If this is your only database, you should name "
-                                      "it 'vn.mdb'."),
+                                      "it 'vn.mdb'.  The program opens vn.mdb in the data "
+                                      "folder, %1, at every start.")
+                           .arg(QDir::toNativeSeparators(DataDir)),
                        Messages::OkOnly, Messages::Information);
         const std::optional<QString> chosen =
             showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"),
@@ -321,7 +351,7 @@ void SaveNewDb(int &command)
             return;
         }
         TgtDbPath = *chosen;
-        if (!ValidDbName())
+        if (!ValidDbName() || !defaultNameConfirmed())
             continue;
         MODULE1::CloseDB();
         const FileCopy::Result copied = copyDatabaseFile(CurDbPath, TgtDbPath);

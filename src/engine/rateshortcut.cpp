@@ -294,8 +294,8 @@ bool walk(double &low, double &high, double &m, int &k, double above, double bel
     // halving (2^54 is even), so one walk serves both signs. A point lies at or below `above`
     // where its walked significand is at most up, at or above `below` where it is at least down.
     const bool negative = (top >> 63) != 0;
-    const std::int64_t mirror = std::int64_t(1) << 54;
-    auto walked = [negative, mirror](std::int64_t s) { return negative ? mirror - s : s; };
+    constexpr std::int64_t mirror = std::int64_t(1) << 54;
+    auto walked = [negative](std::int64_t s) { return negative ? mirror - s : s; };
     auto valueOf = [top, &walked](std::int64_t s) {
         return std::bit_cast<double>(top | (std::uint64_t(walked(s)) & Fraction));
     };

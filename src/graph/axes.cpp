@@ -13,6 +13,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 namespace GraphAxes {
 
@@ -55,6 +58,42 @@ void RndValScale(double units, int perValue, Currency &hi, Currency &lo)
         lo = (CurrencySum(lo) - w).value().value_or(Currency::min());
     else
         hi = (CurrencySum(hi) + w).value().value_or(Currency::max());
+}
+
+// Four round steps that hold lo..hi: a step of 1, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power of
+// ten, never finer than `unit` (a cent on a small axis of amounts, a thousandth on a small percent
+// axis, else a whole unit), the smallest that holds both ends with the bottom on a whole number of
+// steps and spans at least minSpan, so that every label is a round value and 0, where the axis
+// passes it, is one of them.
+// Nothing for a flat range (the caller repairs it) or ends that would leave the range of amounts.
+// The ends are taken as whole numbers of `unit` (they are already: the caller rounded them
+// outward), so that the steps are exact in doubles.
+std::optional<std::pair<Currency, Currency>> roundSteps(Currency hi, Currency lo, double unit,
+                                                        Currency minSpan)
+{
+    const double top = std::ceil(hi.toDouble() / unit - 1e-6);
+    const double bottom = std::floor(lo.toDouble() / unit + 1e-6);
+    const double need = std::ceil(minSpan.toDouble() / unit - 1e-6);
+    const double span = std::max(top - bottom, need);
+    constexpr double Exact = 9007199254740992.0; // 2^53: past it doubles skip whole numbers
+    if (!(span > 0) || std::abs(top) >= Exact || std::abs(bottom) >= Exact)
+        return std::nullopt;
+    static constexpr double Round[] = {1, 1.5, 2, 2.5, 3, 4, 5, 6, 8};
+    double decade = std::pow(10.0, std::floor(std::log10(span / 4)));
+    const double limit = Currency::max().toDouble() / unit;
+    for (int tries = 0; tries < 3; ++tries, decade *= 10) {
+        for (const double r : Round) {
+            const double step = std::max(1.0, std::round(r * decade));
+            const double low = std::floor(bottom / step) * step;
+            const double high = low + 4 * step;
+            if (high < top || 4 * step < need)
+                continue;
+            if (high > limit || -low > limit)
+                return std::nullopt;
+            return std::make_pair(money(high * unit), money(low * unit));
+        }
+    }
+    return std::nullopt;
 }
 
 // v moved outward to whole cents: up for the top of an axis, down for its bottom.
@@ -122,7 +161,7 @@ QString valueText(double value, bool small, bool amounts)
     return (value < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
 }
 
-ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts)
+ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts, Currency minSpan)
 {
     ValueScale s;
     // An axis of amounts keeps the labels it starts with: widened to four whole steps it may
@@ -131,16 +170,30 @@ ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts)
     for (int i = 0; i <= 4; ++i) {
         s.small = amounts ? smallAmounts : isSmall(hi, lo, false);
         if (i == 0) {
+            double unit = 1;
             if (s.small && amounts) {
                 hi = outwardToCents(hi, true);
                 lo = outwardToCents(lo, false);
+                unit = 0.01;
+            } else if (!s.small) {
+                hi = wholeOutward(hi, true);
+                lo = wholeOutward(lo, false);
+            } else {
+                unit = 0.001;
+            }
+            // The logarithmic scale keeps its ends as near the data as whole units go: a
+            // bottom moved to a round step could pass -100 % where the data do not.
+            const auto round = log ? std::nullopt : roundSteps(hi, lo, unit, minSpan);
+            if (!round && spanOf(hi, lo) < minSpan.toDouble())
+                hi = (CurrencySum(lo) + minSpan).value().value_or(Currency::max());
+            if (round) {
+                std::tie(hi, lo) = *round;
+            } else if (s.small && amounts) {
                 RndValScale(std::round(spanOf(hi, lo) * 100), 100, hi, lo);
             } else if (s.small) {
                 const double range = std::round(spanOf(hi, lo) * 1000) / 1000;
                 RndValScale(1000 * range, 1000, hi, lo);
             } else {
-                hi = wholeOutward(hi, true);
-                lo = wholeOutward(lo, false);
                 RndValScale(spanOf(hi, lo), 1, hi, lo);
             }
         }
@@ -208,7 +261,8 @@ QString endReturnText(double value)
 
 QString wholeAmountText(double value, bool cents)
 {
-    if (cents)
+    // An amount under one unit shows its cents: "#,0" read a Balance of 0.01 as "0".
+    if (cents || (value != 0 && std::abs(value) < 1))
         return VNCOM::formatFixed(value, 2, true, true);
     // "#,0" always shows a digit; a small loss keeps its sign, as every format here does.
     const QString t = VNCOM::formatFixed(value, 0, true, false);

@@ -47,8 +47,12 @@ QString valueText(double value, bool small, bool amounts = false);
 // ends are below a trillion, where the steps still hold exact cents), where
 // whole units would round its steps and the amounts drawn; a small scale steps in whole cents and
 // its labels show cents (grouped), never a third decimal. Each end is rounded outward, so the
-// axis holds both.
-ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts = false);
+// axis holds both; the steps are round values (1, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power of
+// ten) from a bottom on a whole number of steps, except on the logarithmic scale and where such
+// ends would leave the range of amounts. The axis spans at least minSpan (the balance graph:
+// twice its largest bar, which half the axis holds).
+ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts = false,
+                       Currency minSpan = Currency());
 // The percent label of a value label's text ("$151" gives "  151%", "0" gives "  0%").
 QString pctLabel(const QString &balText);
 // The log origin: 0 on a linear scale, ln(1 + b/100) for the bottom step b, -10 at or below -100.

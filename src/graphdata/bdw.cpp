@@ -195,10 +195,11 @@ void BdwGraphRange(dao::Recordset &rs, int begDte, int endDte, int /*assetIdx*/,
         DayFlowMax(net, fee, tax);
         rs.moveFirst();
     }
+    // The axis that half holds the largest stack each way is the scale's work
+    // (GraphAxes::SetValScale's minimum span): a top raised here to the bottom plus twice the
+    // stack, 20,000.01 for a 10,000 Deposit beside a Balance of 0.01, came to an axis of 24,000
+    // once its ends were rounded, where 0 to 20,000 holds it all.
     CumGrfRange(rs, begDte, endDte, afterTax);
-    const CurrencySum twiceMax = CurrencySum(MaxDW) + MaxDW;
-    if (CurrencySum(GrfHiVal) - GrfLoVal < twiceMax)
-        GrfHiVal = VNROI::nearestAmount(twiceMax + GrfLoVal);
 }
 
 } // namespace Common

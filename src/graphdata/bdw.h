@@ -13,9 +13,9 @@ namespace Common {
 // PfNotFound set when there are none (never cleared).
 void OpenBdwRs(dao::Recordset &rs);
 // GrfHiVal, GrfLoVal and MaxDW of the records dated begDte..endDte: the highest and lowest
-// Balance and invested amount, the largest stack of flows on one date, and a top raised so that
-// half the range holds every stack. Fee records count with feeFlag 1, Tax records with taxFlag 1.
-// Leaves rs on its first record.
+// Balance and invested amount and the largest stack of flows on one date (the value scale spans
+// at least twice that stack, so that half the axis holds every stack). Fee records count with
+// feeFlag 1, Tax records with taxFlag 1. Leaves rs on its first record.
 void BdwGraphRange(dao::Recordset &rs, int begDte, int endDte, int assetIdx, int feeFlag,
                    int taxFlag, bool afterTax);
 // The current record's four asset amounts, less its four tax amounts when afterTax.

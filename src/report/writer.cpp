@@ -155,6 +155,103 @@ int lineColumn(int col)
     return at;
 }
 
+// The blanks that run from `from` (0-based) towards the line's start (step -1) or end (step 1).
+qsizetype blanksFrom(qsizetype from, int step)
+{
+    qsizetype n = 0;
+    for (qsizetype i = from; i >= 0 && i < RptLine.size() && RptLine[i] == u' '; i += step)
+        ++n;
+    return n;
+}
+
+// A line that widened cells made longer than the report gives the room back where it has blanks
+// to spare, so that no line is wider than the report: first each widened amount moves left over
+// the blanks before it (its one leading blank stays), which puts it and every column right of it
+// back under their headings; then the blanks at the line's end go; then the runs of blanks right
+// of the widened amounts, from the left (one blank of each stays), which moves the columns right
+// of each run back; last the runs left of the last widened amount, from it leftwards. Only a line
+// whose text itself is wider than the report stays longer.
+void fitWidenedLine()
+{
+    qsizetype over = RptLine.size() - qMax(0, RptWidth);
+    if (widenings.empty() || RptLine.size() != widenedLength || over <= 0)
+        return;
+    std::sort(widenings.begin(), widenings.end(),
+              [](const Widening &a, const Widening &b) { return a.col < b.col; });
+    // Where each widened text starts on the line as it is now (0-based: its column moved by the
+    // cells widened left of it) and where its amount ends (the first blank after the amount,
+    // which follows the text's leading blanks and holds none).
+    struct Span
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    std::vector<Span> spans;
+    int before = 0;
+    for (const Widening &w : widenings) {
+        Span sp;
+        sp.start = w.col - 1 + before;
+        before += w.extra;
+        sp.end = sp.start + blanksFrom(sp.start, 1);
+        while (sp.end < RptLine.size() && RptLine[sp.end] != u' ')
+            ++sp.end;
+        spans.push_back(sp);
+    }
+    const auto removeAt = [&](qsizetype at, qsizetype n) {
+        RptLine.remove(at, n);
+        for (Span &sp : spans) {
+            if (sp.start >= at + n)
+                sp.start -= n;
+            if (sp.end >= at + n)
+                sp.end -= n;
+        }
+        over -= n;
+    };
+    for (size_t k = 0; k < spans.size() && over > 0; ++k) {
+        const qsizetype start = spans[k].start;
+        // The blanks before the amount: the cell's own and those of the line before it.
+        const qsizetype own = blanksFrom(start, 1);
+        const qsizetype left = start > 0 ? blanksFrom(start - 1, -1) : 0;
+        const qsizetype take = std::min({qsizetype(widenings[k].extra), over, own + left - 1});
+        if (take > 0)
+            removeAt(start + own - take, take);
+    }
+    if (over > 0) {
+        const qsizetype trailing = blanksFrom(RptLine.size() - 1, -1);
+        const qsizetype take = qMin(over, trailing);
+        if (take > 0) {
+            RptLine.chop(take);
+            over -= take;
+        }
+    }
+    // The runs of blanks right of the first widened amount, from the left: each gives all but
+    // one of its blanks, which moves the columns right of it back.
+    for (qsizetype i = spans.front().end; i < RptLine.size() && over > 0;) {
+        const qsizetype run = blanksFrom(i, 1);
+        if (run == 0) {
+            ++i;
+            continue;
+        }
+        const qsizetype take = std::min(over, run - 1);
+        if (take > 0)
+            removeAt(i, take);
+        i += run - take;
+    }
+    // The runs of blanks left of the last widened amount, from it leftwards (one blank of each
+    // stays): the cells between such a run and the amount move left with it.
+    for (qsizetype i = spans.back().start - 1; i >= 0 && over > 0;) {
+        const qsizetype run = blanksFrom(i, -1);
+        if (run == 0) {
+            --i;
+            continue;
+        }
+        const qsizetype take = std::min(over, run - 1);
+        if (take > 0)
+            removeAt(i - run + 1, take);
+        i -= run;
+    }
+}
+
 // Kept out of putText, which runs for every cell: without a watch it only tests for one.
 [[gnu::noinline]] void tellPutTextWatch(int col, int len)
 {
@@ -235,6 +332,7 @@ void PrtLine()
     // The line goes out from RptLine itself (on paper a copy behind the margin), which is then
     // blanked in place for the next line: a line to a file is neither copied nor given new
     // storage on the way.
+    fitWidenedLine();
     const bool onPaper = printing();
     const int margin = onPaper ? RptMargin : 0;
     const int width = qMax(0, RptWidth + margin);

@@ -34,8 +34,6 @@ MultRunState Mult;
 
 namespace {
 
-constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
-
 struct Columns
 {
     int daz, netBefore, assets, pctBefore, grossAfter, netAfter, assetsAT, pctAT, count;

@@ -13,6 +13,7 @@
 #include "platform/dao/dao.h"
 #include "platform/dialogs.h"
 #include "platform/eventguard.h"
+#include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -403,8 +404,10 @@ std::optional<QString> DAZMain::showFileDialog(FileDialogKind kind, Dialogs::Fil
         request.fileName = m_dialogFileName;
     request.filter = m_dialogFilter;
     request.defaultExt = QStringLiteral("mdb");
-    // A database is saved where the user can find it, never beside the work database.
-    if (kind == FileDialogKind::Save)
+    // A database is saved where the user can find it, never beside the work database; but the
+    // data folder, where the program opens its default database at every start, is shown as
+    // asked even where it is the per-user folder that holds the work files.
+    if (kind == FileDialogKind::Save && !FileCopy::sameFile(request.folder, DataDir))
         request.remembered = QStringLiteral("SaveDatabase");
     const std::optional<QString> chosen =
         kind == FileDialogKind::Open ? Dialogs::openFile(request) : Dialogs::saveFile(request);

@@ -4,7 +4,9 @@
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
+#include "db/state.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,17 +25,20 @@ NewDbNotice::NewDbNotice(const std::function<void(bool)> &answer, QWidget *paren
     TxtTitle = new QPlainTextEdit(this);
     TxtTitle->setObjectName(QStringLiteral("TxtTitle"));
     TxtTitle->setReadOnly(true);
-    TxtTitle->setPlainText(QStringLiteral(
-        "A Varnolt database is one file that holds your portfolios, their transactions and the "
-        "report title. The default database, vn.mdb, is opened for you each time the program "
-        "starts, without the File menu's Open command; when it is missing, an empty one is "
-        "created in the program's folder.\n\n"
-        "If you keep your own investments, one database is all you need: keep every portfolio "
-        "in the default database.\n\n"
-        "If you look after clients, you may keep one database per client, named after the "
-        "client (for example smith.mdb or jones-trust.mdb). A database need not be saved before "
-        "you leave the program: it is updated whenever a record is saved or accepted.\n\n"
-        "Press F1 or click on Help for more explanation."));
+    TxtTitle->setPlainText(
+        QStringLiteral(
+            "A Varnolt database is one file that holds your portfolios, their transactions and the "
+            "report title. The default database, vn.mdb in the data folder %1, is opened for you "
+            "each time the program starts, without the File menu's Open command; when it is "
+            "missing, an empty one is created there.\n\n"
+            "If you keep your own investments, one database is all you need: keep every portfolio "
+            "in the default database.\n\n"
+            "If you look after clients, you may keep one database per client, named after the "
+            "client (for example smith.mdb or jones-trust.mdb). A database need not be saved "
+            "before "
+            "you leave the program: it is updated whenever a record is saved or accepted.\n\n"
+            "Press F1 for more explanation.")
+            .arg(QDir::toNativeSeparators(DataDir)));
     CmdNew = new QPushButton(QStringLiteral("Create New Database"), this);
     CmdNew->setObjectName(QStringLiteral("CmdNew"));
     CmdCancel = new QPushButton(QStringLiteral("Cancel"), this);

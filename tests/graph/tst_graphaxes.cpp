@@ -85,33 +85,53 @@ void TestGraphAxes::valueScale_data()
     QTest::addColumn<double>("wantLo");
     QTest::addColumn<Labels>("bal");
     QTest::addColumn<Labels>("dw");
-    // The worked rows: ends made whole away from zero, then widened to a multiple of 4 steps.
-    QTest::newRow("12,345.67 to 1,234.56")
-        << 12345.67 << 1234.56 << 12346.0 << 1234.0
-        << Labels{"$12,346", "$9,568", "$6,790", "$4,012", "$1,234"}
-        << Labels{"$5,556", "$2,778", "0", "-$2,778", "-$5,556"};
+    // The worked rows: ends made whole outward, then four steps of the first round value (1,
+    // 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power of ten) that holds them from a bottom on a whole
+    // number of steps. The axis read "$12,346 / $9,568 / $6,790 ..." before: steps of a quarter
+    // of the span, whatever they came to.
+    // 12,346 - 1,234 = 11,112, a quarter 2,778: 2,000 reaches 8,000, 2,500 10,000, 3,000
+    // 12,000 from 0, all short of 12,346; 4,000 reaches 16,000.
+    QTest::newRow("12,345.67 to 1,234.56") << 12345.67 << 1234.56 << 16000.0 << 0.0
+                                           << Labels{"$16,000", "$12,000", "$8,000", "$4,000", "0"}
+                                           << Labels{"$8,000", "$4,000", "0", "-$4,000", "-$8,000"};
+    // 151 + 21 = 172, a quarter 43: 50 from -50 reaches 150, short of 151; 60 from -60 180.
     QTest::newRow("150.5 to -20.3")
-        << 150.5 << -20.3 << 151.0 << -21.0 << Labels{"$151", "$108", "$65", "$22", "-$21"}
-        << Labels{"$86", "$43", "0", "-$43", "-$86"};
+        << 150.5 << -20.3 << 180.0 << -60.0 << Labels{"$180", "$120", "$60", "0", "-$60"}
+        << Labels{"$120", "$60", "0", "-$60", "-$120"};
+    // In thousandths: 5,500 + 3,200 = 8,700, a quarter 2,175: 2,500 from -5,000 reaches 5,000;
+    // 3,000 from -6,000 6,000.
     QTest::newRow("5.5 to -3.2, small format")
-        << 5.5 << -3.2 << 5.5 << -3.2 << Labels{"$5.500", "$3.325", "$1.150", "-$1.025", "-$3.200"}
-        << Labels{"$4.350", "$2.175", "0", "-$2.175", "-$4.350"};
+        << 5.5 << -3.2 << 6.0 << -6.0 << Labels{"$6.000", "$3.000", "0", "-$3.000", "-$6.000"}
+        << Labels{"$6.000", "$3.000", "0", "-$3.000", "-$6.000"};
+    // A rolling graph's returns of 28.3 % to -18.6 %: 29 + 19 = 48, a quarter 12: 10 from -20
+    // reaches 20; 15 from -30 30 (the axis read "29%, 17%, 5%, -7%, -19%").
+    QTest::newRow("28.3 to -18.6, returns")
+        << 28.3 << -18.6 << 30.0 << -30.0 << Labels{"$30", "$15", "0", "-$15", "-$30"}
+        << Labels{"$30", "$15", "0", "-$15", "-$30"};
     // 0 units become 1: the remainder 1 widens the top by 3 thousandths (the bottom is 0).
     QTest::newRow("both 0") << 0.0 << 0.0 << 0.003 << 0.0
                             << Labels{"$0.003", "$0.002", "$0.002", "$0.001", "0"}
                             << Labels{"$0.002", "$0.001", "0", "-$0.001", "-$0.002"};
-    QTest::newRow("0 to -5,000: a multiple of 4 already")
-        << 0.0 << -5000.0 << 0.0 << -5000.0
-        << Labels{"0", "-$1,250", "-$2,500", "-$3,750", "-$5,000"}
-        << Labels{"$2,500", "$1,250", "0", "-$1,250", "-$2,500"};
-    // Ends in range whose span, 1,000,000,000,000,000, is not: steps of a quarter of it, by hand;
-    // a span past 2,147,483,647 units is not widened.
+    // A quarter of 5,000 is 1,250: 1,000 from -5,000 reaches -1,000; 1,500 from -6,000 0.
+    QTest::newRow("0 to -5,000") << 0.0 << -5000.0 << 0.0 << -6000.0
+                                 << Labels{"0", "-$1,500", "-$3,000", "-$4,500", "-$6,000"}
+                                 << Labels{"$3,000", "$1,500", "0", "-$1,500", "-$3,000"};
+    // Ends in range whose span, 1,000,000,000,000,000, is not: a quarter 2.5 x 10^14; 2.5 x 10^14
+    // from -2.5 x 10^14 reaches 7.5 x 10^14, 3 x 10^14 from -3 x 10^14 9 x 10^14, in range.
     QTest::newRow("900 trillion to -100 trillion")
-        << 900e12 << -100e12 << 900e12 << -100e12
-        << Labels{"$900,000,000,000,000", "$650,000,000,000,000", "$400,000,000,000,000",
-                  "$150,000,000,000,000", "-$100,000,000,000,000"}
-        << Labels{"$500,000,000,000,000", "$250,000,000,000,000", "0", "-$250,000,000,000,000",
-                  "-$500,000,000,000,000"};
+        << 900e12 << -100e12 << 900e12 << -300e12
+        << Labels{"$900,000,000,000,000", "$600,000,000,000,000", "$300,000,000,000,000", "0",
+                  "-$300,000,000,000,000"}
+        << Labels{"$600,000,000,000,000", "$300,000,000,000,000", "0", "-$300,000,000,000,000",
+                  "-$600,000,000,000,000"};
+    // Round steps that would pass the range of amounts (2 x 10^14 reaches 8 x 10^14, 2.5 x 10^14
+    // 10^15): the span's quarters, as before; 922,337,203,685,476 / 4 = 230,584,300,921,369.
+    QTest::newRow("near the largest amount to 0")
+        << 922337203685476.0 << 0.0 << 922337203685476.0 << 0.0
+        << Labels{"$922,337,203,685,476", "$691,752,902,764,107", "$461,168,601,842,738",
+                  "$230,584,300,921,369", "0"}
+        << Labels{"$461,168,601,842,738", "$230,584,300,921,369", "0", "-$230,584,300,921,369",
+                  "-$461,168,601,842,738"};
 }
 
 void TestGraphAxes::valueScale()
@@ -140,35 +160,49 @@ void TestGraphAxes::moneyScale_data()
     QTest::addColumn<Labels>("bal");
     QTest::addColumn<Labels>("dw");
     QTest::addColumn<QString>("top"); // the end label of the top amount
-    QTest::newRow("8.67 to 2.70: 597 cents widened to 600")
-        << 8.67 << 2.70 << Labels{"$8.67", "$7.17", "$5.67", "$4.17", "$2.67"}
-        << Labels{"$3.00", "$1.50", "0", "-$1.50", "-$3.00"} << "8.67";
-    QTest::newRow("5.5 to -3.2: 870 cents widened to 872")
-        << 5.5 << -3.2 << Labels{"$5.50", "$3.32", "$1.14", "-$1.04", "-$3.22"}
-        << Labels{"$4.36", "$2.18", "0", "-$2.18", "-$4.36"} << "5.50";
+    // In cents, four round steps from a bottom on a whole number of them (by hand as in
+    // valueScale): 597 cents, a quarter 149.25: 150 from 150 reaches 750; 200 from 200 1,000.
+    QTest::newRow("8.67 to 2.70") << 8.67 << 2.70
+                                  << Labels{"$10.00", "$8.00", "$6.00", "$4.00", "$2.00"}
+                                  << Labels{"$4.00", "$2.00", "0", "-$2.00", "-$4.00"} << "8.67";
+    // 870 cents, a quarter 217.5: 250 from -500 reaches 500; 300 from -600 600.
+    QTest::newRow("5.5 to -3.2") << 5.5 << -3.2 << Labels{"$6.00", "$3.00", "0", "-$3.00", "-$6.00"}
+                                 << Labels{"$6.00", "$3.00", "0", "-$3.00", "-$6.00"} << "5.50";
+    // 268 to 0 cents, a quarter 67: 60 reaches 240; 80 320.
     QTest::newRow("fractions of a cent, outward")
-        << 2.6749 << 0.0051 << Labels{"$2.68", "$2.01", "$1.34", "$0.67", "0"}
-        << Labels{"$1.34", "$0.67", "0", "-$0.67", "-$1.34"} << "2.67";
-    QTest::newRow("12.40 to 4.05: 835 cents widened to 836")
-        << 12.40 << 4.05 << Labels{"$12.40", "$10.31", "$8.22", "$6.13", "$4.04"}
-        << Labels{"$4.18", "$2.09", "0", "-$2.09", "-$4.18"} << "12.40";
-    QTest::newRow("12.34 to 2.70: 964 cents")
-        << 12.34 << 2.70 << Labels{"$12.34", "$9.93", "$7.52", "$5.11", "$2.70"}
-        << Labels{"$4.82", "$2.41", "0", "-$2.41", "-$4.82"} << "12.34";
+        << 2.6749 << 0.0051 << Labels{"$3.20", "$2.40", "$1.60", "$0.80", "0"}
+        << Labels{"$1.60", "$0.80", "0", "-$0.80", "-$1.60"} << "2.67";
+    // 835 cents, a quarter 208.75: 200 from 400 reaches 1,200, short of 1,240; 250 from 250
+    // 1,250 (the axis read "$12.40 / $10.31 / $8.22 / $6.13 / $4.04").
+    QTest::newRow("12.40 to 4.05")
+        << 12.40 << 4.05 << Labels{"$12.50", "$10.00", "$7.50", "$5.00", "$2.50"}
+        << Labels{"$5.00", "$2.50", "0", "-$2.50", "-$5.00"} << "12.40";
+    // 964 cents, a quarter 241: 250 from 250 reaches 1,250.
+    QTest::newRow("12.34 to 2.70")
+        << 12.34 << 2.70 << Labels{"$12.50", "$10.00", "$7.50", "$5.00", "$2.50"}
+        << Labels{"$5.00", "$2.50", "0", "-$2.50", "-$5.00"} << "12.34";
+    // 5,000 cents, a quarter 1,250: 1,000 from 100,000 reaches 104,000; 1,500 from 99,000
+    // 105,000.
     QTest::newRow("1,050 to 1,000: cents, grouped")
-        << 1050.0 << 1000.0
-        << Labels{"$1,050.00", "$1,037.50", "$1,025.00", "$1,012.50", "$1,000.00"}
-        << Labels{"$25.00", "$12.50", "0", "-$12.50", "-$25.00"} << "1,050.00";
-    // Doubles hold no exact cents of the largest amounts: whole units there, whatever the span
-    // (the largest amount at both ends overflowed its rounding to cents).
+        << 1050.0 << 1000.0 << Labels{"$1,050.00", "$1,035.00", "$1,020.00", "$1,005.00", "$990.00"}
+        << Labels{"$30.00", "$15.00", "0", "-$15.00", "-$30.00"} << "1,050.00";
+    // Doubles hold no exact cents of the largest amounts: whole units there, whatever the span.
+    // 50, a quarter 12.5: 10 from 10^12 reaches 10^12 + 40; 15 from 999,999,999,990 10^12 + 50.
     QTest::newRow("a trillion and 50 to a trillion: whole units")
         << 1000000000050.0 << 1000000000000.0
-        << Labels{"$1,000,000,000,050", "$1,000,000,000,037", "$1,000,000,000,024",
-                  "$1,000,000,000,011", "$999,999,999,998"}
-        << Labels{"$26", "$13", "0", "-$13", "-$26"} << "1,000,000,000,050";
-    QTest::newRow("1,212.40 to 404.05: whole units, the bottom down to 404, widened to 401")
-        << 1212.40 << 404.05 << Labels{"$1,213", "$1,010", "$807", "$604", "$401"}
-        << Labels{"$406", "$203", "0", "-$203", "-$406"} << "1,212";
+        << Labels{"$1,000,000,000,050", "$1,000,000,000,035", "$1,000,000,000,020",
+                  "$1,000,000,000,005", "$999,999,999,990"}
+        << Labels{"$30", "$15", "0", "-$15", "-$30"} << "1,000,000,000,050";
+    // 1,213 - 404 = 809, a quarter 202.25: 200 from 400 reaches 1,200; 250 from 250 1,250.
+    QTest::newRow("1,212.40 to 404.05: whole units")
+        << 1212.40 << 404.05 << Labels{"$1,250", "$1,000", "$750", "$500", "$250"}
+        << Labels{"$500", "$250", "0", "-$250", "-$500"} << "1,212";
+    // A token opening: a Balance of 0.01, 10,500 a year later. 10,500 to 0, a quarter 2,625:
+    // 2,500 reaches 10,000; 3,000 12,000 (the axis read "$20,004 / $15,003 / $10,002 /
+    // $5,001"). The start's end label shows its cents: "#,0" read it "0".
+    QTest::newRow("a token opening")
+        << 10500.0 << 0.01 << Labels{"$12,000", "$9,000", "$6,000", "$3,000", "0"}
+        << Labels{"$6,000", "$3,000", "0", "-$3,000", "-$6,000"} << "10,500";
 }
 
 void TestGraphAxes::moneyScale()
@@ -182,17 +216,20 @@ void TestGraphAxes::moneyScale()
     QCOMPARE(toList(s.bal), bal);
     QCOMPARE(toList(s.dw), dw);
     QVERIFY(s.lo.toDouble() <= lo && hi <= s.hi.toDouble());
-    // The end labels of such a scale.
+    // The end labels of such a scale; an amount under one unit with its cents on any scale.
     QCOMPARE(GraphAxes::wholeAmountText(hi, s.small), top);
+    QCOMPARE(GraphAxes::wholeAmountText(0.01, s.small), QStringLiteral("0.01"));
+    QCOMPARE(GraphAxes::wholeAmountText(-0.5, s.small), QStringLiteral("-0.50"));
 }
 
 void TestGraphAxes::zeroTopRepair()
 {
-    // The build repairs a zero top to 1 and scales again: 5,001 widens the bottom by 3.
+    // The build repairs a zero top to 1 and scales again: 0 to -5,000 is 0 to -6,000 (valueScale);
+    // 6,001, a quarter 1,500.25: 1,500 from -6,000 reaches 0, short of 1; 2,000 2,000.
     GraphAxes::ValueScale s = GraphAxes::SetValScale(money(0), money(-5000), false);
     s = GraphAxes::SetValScale(money(1), s.lo, false);
-    QCOMPARE(s.lo.toDouble(), -5003.0);
-    QCOMPARE(toList(s.bal), (Labels{"$1", "-$1,250", "-$2,501", "-$3,752", "-$5,003"}));
+    QCOMPARE(s.lo.toDouble(), -6000.0);
+    QCOMPARE(toList(s.bal), (Labels{"$2,000", "0", "-$2,000", "-$4,000", "-$6,000"}));
 }
 
 void TestGraphAxes::logScale()
@@ -367,10 +404,12 @@ void TestGraphAxes::legendTexts_data()
                              << "12";
     QTest::newRow("1234.5") << 1234.5 << "1234.50"
                             << "1,235";
+    // An amount under one unit shows its cents: whole units read it "1" or "-0" (and a
+    // Balance of 0.01 "0").
     QTest::newRow("0.5") << 0.5 << ".50"
-                         << "1";
+                         << "0.50";
     QTest::newRow("-0.25") << -0.25 << "-.25"
-                           << "-0";
+                           << "-0.25";
     QTest::newRow("0") << 0.0 << ".00"
                        << "0";
     QTest::newRow("999.5") << 999.5 << "999.50"

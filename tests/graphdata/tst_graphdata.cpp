@@ -133,17 +133,18 @@ void TestGraphData::bdwRange_data()
 
     QTest::newRow("Balances only")
         << Recs{{0, "B", 100}, {10, "B", 120}, {20, "B", 90}} << 0 << 0 << 120.0 << 90.0 << 0.0;
-    // Net flow 50 - 20 = 30; the invested amount peaks at 1,050; 1,000 + 2 × 30 on top.
+    // Net flow 50 - 20 = 30; the invested amount peaks at 1,050 (the deposit before the
+    // withdrawal). The top is the data's: the value scale makes the room for the bars.
     QTest::newRow("a deposit and a withdrawal on one date net")
-        << Recs{{0, "B", 1000}, {10, "D", 50}, {10, "W", 20}, {20, "B", 1030}} << 0 << 0 << 1060.0
+        << Recs{{0, "B", 1000}, {10, "D", 50}, {10, "W", 20}, {20, "B", 1030}} << 0 << 0 << 1050.0
         << 1000.0 << 30.0;
-    // One side 40 + 5 + 3 = 48: 1,000 + 2 × 48.
+    // One side 40 + 5 + 3 = 48; the top the Balance and invested 1,040.
     QTest::newRow("deposit, fee and tax on one side")
         << Recs{{0, "B", 1000}, {10, "D", 40}, {10, "F", 5}, {10, "T", 3}, {20, "B", 1040}} << 1
-        << 1 << 1096.0 << 1000.0 << 48.0;
+        << 1 << 1040.0 << 1000.0 << 48.0;
     // Sides 10 (fee) and 30 (withdrawal); the low is the invested 970.
     QTest::newRow("a withdrawal and a fee: two sides")
-        << Recs{{0, "B", 1000}, {10, "W", 30}, {10, "F", 10}, {20, "B", 970}} << 1 << 0 << 1030.0
+        << Recs{{0, "B", 1000}, {10, "W", 30}, {10, "F", 10}, {20, "B", 970}} << 1 << 0 << 1000.0
         << 970.0 << 30.0;
     QTest::newRow("fees ignored without the fee flag")
         << Recs{{0, "B", 1000}, {10, "F", 500}, {20, "B", 1000}} << 0 << 0 << 1000.0 << 1000.0
@@ -154,15 +155,16 @@ void TestGraphData::bdwRange_data()
     QTest::newRow("a deposit on the beginning date counts nowhere")
         << Recs{{0, "B", 1000}, {0, "D", 500}, {20, "B", 1000}} << 0 << 0 << 1000.0 << 1000.0
         << 0.0;
-    // A range of 100 with a largest flow of 80: 1,000 + 160.
-    QTest::newRow("the top raised for the bars")
-        << Recs{{0, "B", 1000}, {10, "D", 80}, {20, "B", 1100}} << 0 << 0 << 1160.0 << 1000.0
+    // A range of 100 with a largest flow of 80: the top stays the data's 1,100 (it was raised to
+    // 1,000 + 160, which the value scale's rounding then took further than the bars need).
+    QTest::newRow("the top not raised for the bars")
+        << Recs{{0, "B", 1000}, {10, "D", 80}, {20, "B", 1100}} << 0 << 0 << 1100.0 << 1000.0
         << 80.0;
     QTest::newRow("the last date's fee counts like any other")
-        << Recs{{0, "B", 1000}, {20, "B", 1000}, {20, "F", 70}} << 1 << 0 << 1140.0 << 1000.0
+        << Recs{{0, "B", 1000}, {20, "B", 1000}, {20, "F", 70}} << 1 << 0 << 1000.0 << 1000.0
         << 70.0;
     QTest::newRow("the last date's net deposit counts")
-        << Recs{{0, "B", 1000}, {20, "B", 1060}, {20, "D", 60}} << 0 << 0 << 1120.0 << 1000.0
+        << Recs{{0, "B", 1000}, {20, "B", 1060}, {20, "D", 60}} << 0 << 0 << 1060.0 << 1000.0
         << 60.0;
     // Two deposits of 600,000,000,000,000 on one day: the invested amount and the day's flow
     // pass the largest amount (922,337,203,685,477.5807), where the axis stops.

@@ -360,7 +360,8 @@ private slots:
     // RptLine is a blank line of RptWidth afterwards in every case.
     // A cell whose text is wider than its column widens the line at the cell: the text stands
     // whole, the cells right of it move right with it whichever order they were put in, cells
-    // left of it stay. The page heading built while the first line waits is not moved, and the
+    // left of it stay; the blanks at the line's end make room for it, so that the line keeps the
+    // report's width. The page heading built while the first line waits is not moved, and the
     // next line has the report's width again.
     void widenedCellMovesTheLine_data()
     {
@@ -412,11 +413,62 @@ private slots:
         QCOMPARE(lines[HdgLines - 1], ruleLine(80));
         const int extra =
             int(std::max<qsizetype>(a.size() - 18, 0) + std::max<qsizetype>(b.size() - 18, 0));
-        QCOMPARE(lines[HdgLines],
-                 (QStringLiteral("12/31/26") + a + b + c).leftJustified(80 + extra));
+        QVERIFY(extra < 80 - 65); // the blanks after c hold what the cells added
+        QCOMPARE(lines[HdgLines], (QStringLiteral("12/31/26") + a + b + c).leftJustified(80));
         QCOMPARE(lines[HdgLines + 1],
                  (QStringLiteral("next") + QString(40, u' ') + c).leftJustified(80));
         QCOMPARE(RptLine, blankLine(80));
+    }
+
+    // No line is wider than the report where it has blanks to give: a widened amount takes the
+    // blanks before it first (it and the columns right of it stay under their headings), then
+    // those at the line's end, then those after it (the columns right of it go back to theirs).
+    // The line had grown by every character the amounts added (85 columns in 80). A line whose
+    // text alone is wider than the report keeps its text whole. Cells at 1 (label), 9 and 22
+    // (amounts, 13 wide) and 35 (memo) of a 40-column report.
+    void widenedLineKeepsTheReportWidth_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("expected");
+        const QString big = QStringLiteral(" 5,000,000,000,000.00"); // 21 in 13: 8 more
+        const QString small = QStringLiteral("12.34").rightJustified(13);
+        // 5 blanks before the big amount, 3 of the 8 blanks of the next cell.
+        QTest::newRow("blanks before it, then after it")
+            << "Bal" << big << small << "Memo!!"
+            << "Bal 5,000,000,000,000.00     12.34Memo!!";
+        // The memo is short: the line's end gives the 3 left over.
+        QTest::newRow("blanks before it, then at the end")
+            << "Bal" << big << small << "Memo"
+            << "Bal 5,000,000,000,000.00       12.34Memo";
+        // The cell right of it is widened too: the blanks before each.
+        QTest::newRow("two widened: the text itself is wider")
+            << "B" << big << big << "M"
+            << "B 5,000,000,000,000.00 5,000,000,000,000.00M";
+        QTest::newRow("nothing widened") << "Balance" << small << small << "Memo!!"
+                                         << "Balance         12.34        12.34Memo!!";
+    }
+    void widenedLineKeepsTheReportWidth()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(QString, memo);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("{RPT}.TMP"));
+        startRun(40, QStringLiteral("S"), false);
+        QVERIFY(ReportOutput::openReportFile(path));
+        VNCOM::putCell(22, b, 13);
+        VNCOM::putText(35, memo, 6);
+        VNCOM::putText(1, label, 8);
+        VNCOM::putCell(9, a, 13);
+        VNCOM::PrtLine();
+        QVERIFY(ReportOutput::endOutput());
+        const QStringList lines = QString::fromUtf8(readAll(path)).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.value(HdgLines), expected.leftJustified(40));
     }
 
     void linesOfOtherLengths_data()

@@ -332,6 +332,8 @@ private slots:
     void rangeRule_data();
     void rangeRule();
     void dispersionAfterAPassPastTheRange();
+    void linesWithinTheReportWidth_data();
+    void linesWithinTheReportWidth();
 };
 
 void TestAmountLimits::reports_data()
@@ -973,6 +975,44 @@ void TestAmountLimits::dispersionAfterAPassPastTheRange()
         logReport(whole);
     QCOMPARE(february, (QStringList{"Dispersion", "N/A", "N/A"}));
     QCOMPARE(march.value(1), expected);
+}
+
+// No line of any report kind is wider than the report: a portfolio of a 5 x 10^12 Balance gave a
+// line of 85 characters in an 80-column report, its amounts having widened their cells. The
+// amounts stay whole (their cells are read back). Only a line whose text alone is wider than the
+// report (the gain and loss report's four such amounts at 80 columns) is longer, with no two
+// blanks left in it.
+void TestAmountLimits::linesWithinTheReportWidth_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("tax");
+    for (int k = 0; k <= int(Kind::FileList); ++k) {
+        const QByteArray name = kindName(Kind(k)).toLatin1();
+        QTest::addRow("%s, 80 columns", name.constData()) << Kind(k) << false;
+        QTest::addRow("%s, after tax, 132 columns", name.constData()) << Kind(k) << true;
+    }
+}
+
+void TestAmountLimits::linesWithinTheReportWidth()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, tax);
+    DbFixture db;
+    fill(db, {"AAA,2023-12-31,B,5000000000000,1000", "AAA,2024-06-28,D,2500000000000",
+              "AAA,2024-09-30,W,-1250000000000", "AAA,2024-12-31,B,6500000000000,2000",
+              "BBB,2023-12-31,B,100", "BBB,2024-12-31,B,110"});
+    const QStringList lines = runReport(kind, tax);
+    QVERIFY(!lines.isEmpty());
+    const int width = tax ? 132 : 80;
+    for (const QString &line : lines) {
+        const bool fits = line.size() <= width || !line.contains(QStringLiteral("  "));
+        if (!fits)
+            logReport(lines);
+        QVERIFY2(fits, qPrintable(QStringLiteral("%1 characters: %2").arg(line.size()).arg(line)));
+    }
+    if (kind != Kind::Extended && kind != Kind::ExtendedComposite && kind != Kind::MultiYear)
+        QVERIFY(holdsCell(lines, QStringLiteral("5,000,000,000,000.00")) ||
+                holdsCell(lines, QStringLiteral("6,500,000,000,000.00")));
 }
 
 QTEST_GUILESS_MAIN(TestAmountLimits)

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -144,6 +145,77 @@ private slots:
         QCOMPARE(FuncMode.text(), Mode::NewFile.toString());
         QVERIFY(Common::isNewDbCurrent());
         QVERIFY(currentIsOpen());
+    }
+
+    // Naming the new database while the data folder is the per-user folder (as it is unless the
+    // user chose another): the Save dialog opens in the data folder, where the program looks for
+    // its default database (it opened in the home folder, where a vn.mdb is never opened). A name
+    // that would replace the default database, or leave a vn.mdb the program never opens, is asked
+    // about first; No goes back to the dialog.
+    void namingTheNewDatabase_data()
+    {
+        QTest::addColumn<bool>("inDataFolder");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("question"); // empty: none asked
+        QTest::addColumn<bool>("yes");
+        const QString replace = QStringLiteral("is the default database");
+        const QString hide = QStringLiteral("never");
+        QTest::newRow("the default's name over it, no") << true << "vn.mdb" << replace << false;
+        QTest::newRow("the default's name over it, yes") << true << "vn.mdb" << replace << true;
+        QTest::newRow("the default's name elsewhere, no") << false << "vn.mdb" << hide << false;
+        QTest::newRow("the default's name elsewhere, yes") << false << "VN.mdb" << hide << true;
+        QTest::newRow("upper case beside the default") << true << "VN.MDB" << hide << true;
+        QTest::newRow("another name") << true << "mine.mdb" << QString() << true;
+    }
+    void namingTheNewDatabase()
+    {
+        QFETCH(bool, inDataFolder);
+        QFETCH(QString, name);
+        QFETCH(QString, question);
+        QFETCH(bool, yes);
+        DataDir = Folders::userFolder();
+        LastDbDir = DataDir;
+        const QString defaultDb = defaultDbPath();
+        const auto removeDefault = qScopeGuard([&] { FileCopy::removeFile(defaultDb); });
+        MODULE1::CloseDB();
+        QVERIFY(FileCopy::copyReplacing(db->path(), defaultDb));
+        const QByteArray defaultBytes = bytesOf(defaultDb);
+        MODULE2::NewDB();
+        QVERIFY(Common::isNewDbCurrent());
+
+        const QString elsewhere = QDir(db->folder()).filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(elsewhere));
+        const QString target = QDir(inDataFolder ? DataDir : elsewhere).filePath(name);
+        const bool existed = QFileInfo::exists(target);
+        answer(Messages::Yes, "Save new Database?");
+        answer(Messages::Ok,
+               QStringLiteral("opens vn.mdb in the data folder, %1, at every start").arg(DataDir));
+        Dlg::answerPath(target, "Save File As");
+        if (!question.isEmpty()) {
+            answer(yes ? Messages::Yes : Messages::No, question);
+            if (!yes) {
+                answer(Messages::Ok, "In the next window");
+                Dlg::answerCancel("Save File As");
+            }
+        }
+        int command = 1;
+        Common::SaveNewDb(command);
+
+        const QList<Messages::Box> boxes = Messages::Test::shown();
+        QCOMPARE(boxes.at(0).icon, Messages::Question);
+        if (!question.isEmpty()) {
+            QCOMPARE(boxes.at(2).icon, Messages::Question);
+            QVERIFY2(boxes.at(2).text.contains(defaultDb), qPrintable(boxes.at(2).text));
+        }
+        QCOMPARE(Dlg::shown().at(0).file.folder, DataDir);
+        const bool saved = question.isEmpty() || yes;
+        QCOMPARE(QFileInfo::exists(target), saved || existed);
+        QCOMPARE(Common::isNewDbCurrent(), !saved);
+        if (saved)
+            QCOMPARE(CurDbPath, target);
+        // The default database is replaced only on Yes to replacing it.
+        QCOMPARE(bytesOf(defaultDb) != defaultBytes,
+                 saved && FileCopy::sameFile(target, defaultDb));
     }
 
     void newDatabaseThatCannotBeMadeReopensThePrevious()

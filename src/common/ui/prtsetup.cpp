@@ -270,7 +270,16 @@ void PrtSetup(int width, const QString &funcMode)
             OpCancelled = true;
             return;
         }
-        RptFile = *path;
+        // A name ending in ".pdf" gets a PDF: the report's text under that name is a file that
+        // no PDF reader opens. The PDF printer writes the pages there instead.
+        if (QFileInfo(*path).suffix().compare(u"pdf", Qt::CaseInsensitive) == 0) {
+            device.setOutputFormat(QPrinter::PdfFormat);
+            device.setOutputFileName(*path);
+            ToPrinter = QStringLiteral("Y");
+            ToFile = QStringLiteral("N");
+        } else {
+            RptFile = *path;
+        }
     } else if (pdf) {
         // The "PDF file" printer writes where the user says.
         const auto path = askFile(QStringLiteral("PDF Files (*.pdf)|*.pdf"), QStringLiteral("pdf"));

@@ -335,7 +335,8 @@ void CnvFrm::Form_Load()
     const QString saved = Settings::getSetting(QLatin1String(DbCopy::BackupPathKey), QString());
     if (m_mode == Mode::DbRestore) {
         m_helpContext = 34;
-        setWindowTitle(QStringLiteral("Copy Selected Database(s) to Target Folder"));
+        // Its own caption: the copy goes the other way from a backup's, from the backup folder.
+        setWindowTitle(QStringLiteral("Restore Selected Database(s) from Backup Folder"));
         Selvnmdb(FileData);
         setDirTargPath(LastDbDir);
         setDirDataPath(saved.isEmpty() ? LastDbDir : saved);

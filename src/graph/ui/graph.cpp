@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -269,7 +270,7 @@ void Graph::createControls()
 
     frmLegend = new QFrame(this);
     frmLegend->setObjectName(QStringLiteral("frmLegend"));
-    Common::setCtlGeometry(frmLegend, 0, 0, 2520, 990);
+    Common::setCtlGeometry(frmLegend, 0, 0, 2520, 1080);
     LblBal[6]->setParent(frmLegend);
     Label2 = label(frmLegend, QStringLiteral("Label2"), QStringLiteral("Cumulative Investment"));
     LblDep = label(frmLegend, QStringLiteral("LblDep"), QStringLiteral("Deposits"));
@@ -553,7 +554,11 @@ bool Graph::scaleRange(std::pair<Currency, Currency> hiLo)
 
 bool Graph::scaleRange(Currency hi, Currency lo)
 {
-    const GraphAxes::ValueScale s = GraphAxes::SetValScale(hi, lo, m_log, m_kind == Mode::GrfPf);
+    // Half the balance graph's axis holds its largest stack of bars each way.
+    const bool bdw = m_kind == Mode::GrfPf;
+    const Currency minSpan =
+        bdw ? (CurrencySum(m_maxDW) + m_maxDW).value().value_or(Currency::max()) : Currency();
+    const GraphAxes::ValueScale s = GraphAxes::SetValScale(hi, lo, m_log, bdw, minSpan);
     if (s.refused)
         return false;
     applyScale(s);
@@ -668,6 +673,8 @@ bool Graph::returnRoad()
     placeReadout();
     if (m_hi == m_lo)
         scaleRange(GraphAxes::unitRange(m_lo));
+    if (m_rolling && holdCircles(range->first, range->second))
+        setValLabels();
     scalePictures();
     DrawGrid();
     Common::setCtlGeometry(PicPct, Common::ctlLeft(Picture1) + Common::ctlWidth(Picture1),
@@ -707,6 +714,30 @@ void Graph::scalePictures()
 
 // ---------------------------------------------------------------------------------------------
 // Value labels
+
+bool Graph::holdCircles(Currency hi, Currency lo)
+{
+    // A circle's radius in pixels, as GraphPicture::circle() draws it (TppX days), and its pen.
+    const QRect plot = Picture1->contentsRect();
+    if (m_log || span() <= 0 || plot.height() <= 0)
+        return false;
+    const double radius = Screen::TppX() / double(span()) * plot.width() + 1;
+    bool changed = false;
+    // The scale that makes room may be coarser, and its room larger: a few rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        const double room = radius / plot.height() * valueSpan();
+        const CurrencySum top = CurrencySum(hi) + GraphAxes::wideMoney(room);
+        const CurrencySum bottom = CurrencySum(lo) - GraphAxes::wideMoney(room);
+        if (top.toDouble() <= m_hi.toDouble() && bottom.toDouble() >= m_lo.toDouble())
+            break;
+        const std::optional<Currency> t = top.value();
+        const std::optional<Currency> b = bottom.value();
+        if (!t || !b || !scaleRange(*t, *b))
+            break;
+        changed = true;
+    }
+    return changed;
+}
 
 void Graph::setValLabels()
 {
@@ -770,7 +801,9 @@ void Graph::setColors()
     }
     Picture1->overlay(1).color = m_gridColor;
     Picture1->overlay(2).color = m_gridColor;
-    setTextColor(LblBal[6], DarkGrf ? rgb(0xC89600) : balance);
+    // The legend's "Balance" in the line's own colour, as the value labels are (it was orange
+    // beside a yellow line on the dark plot).
+    setTextColor(LblBal[6], balance);
 }
 
 double Graph::yOfPct(double v) const
@@ -1033,7 +1066,9 @@ void Graph::LayoutBdw()
                                     Common::ctlWidth(LblT[0]));
     Common::setCtlTop(FrmIRR, Common::ctlTop(PicYr) + 2 * Common::ctlHeight(PicYr));
     Common::setCtlLeft(FrmIRR, Common::ctlLeft(Picture1) - 120);
-    Common::setCtlTop(frmLegend, Common::ctlTop(PicYr) + Common::ctlHeight(PicYr) - 90);
+    // Below the year strip, not under its last 90 twips: the strip hid the top of "Balance",
+    // and the legend's second row ran into the account number beside the portfolio's name.
+    Common::setCtlTop(frmLegend, Common::ctlTop(PicYr) + Common::ctlHeight(PicYr));
     Common::setCtlLeft(frmLegend, Common::ctlLeft(Picture1) + Common::ctlWidth(Picture1) -
                                       Common::ctlWidth(frmLegend));
     placeReadout();
@@ -1073,13 +1108,20 @@ const QColor Green(0, 192, 0);
 
 } // namespace
 
+double Graph::textLine() const
+{
+    // From the picture's own pixels: the control's height holds its frame too, so a line
+    // measured against it came out short, and two texts one such line apart overlapped.
+    const int h = Picture1->contentsRect().height();
+    return h > 0 ? (QFontMetricsF(Picture1->font()).height() + 1) / h : 0;
+}
+
 double Graph::GetBalTop(double amt) const
 {
     const double r = valueSpan();
-    const double h = Common::ctlHeight(Picture1);
-    if (h <= 0)
+    const double line = textLine();
+    if (line <= 0)
         return 0;
-    const double line = ty(QFontMetrics(Picture1->font()).height()) / h;
     double y = GraphAxes::heightAbove(amt, m_lo) + r * 0.5 * line;
     if (r * 1.01 * line > y)
         y = r * 1.01 * line;
@@ -1113,8 +1155,7 @@ void Graph::endLabels(double balance, double total)
     const QFontMetrics fm(Picture1->font());
     const double pw = std::max(Picture1->contentsRect().width(), 1);
     const double r = valueSpan();
-    const double h = Common::ctlHeight(Picture1);
-    const double line = h > 0 ? r * ty(fm.height()) / h : 0;
+    const double line = r * textLine();
     const auto [balTop, totalTop] = GraphAxes::apartTops(GetBalTop(balance), GetBalTop(total), line,
                                                          1.01 * line, r - 0.4 * line);
     const std::pair<double, const QColor> labels[] = {{balance, bgr(Common::SeriesColor(3))},

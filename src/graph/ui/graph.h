@@ -119,6 +119,9 @@ public:
     QString sameRangeMessage(int lo, int hi) const;
     // The read-out's value text for value v (press or move, the scale's magnitude).
     static QString readoutText(double v, double top, double bottom, bool press, bool log);
+    // A value of the balance graph's axes as the read-out shows it: in the axes' own units,
+    // cents on a scale whose labels show cents, else whole units.
+    QString amountReadout(double v) const;
     // Prints the graph (print dialog) or saves it ("Print to file").
     void printGraph();
     // Prints the graph drawn for paper on one page of `printer`, fitted to its printable area;
@@ -238,6 +241,11 @@ private:
     void applyScale(const GraphAxes::ValueScale &s);
     bool scaleRange(Currency hi, Currency lo);
     bool scaleRange(std::pair<Currency, Currency> hiLo);
+    // A rolling graph's scale made to hold the circles drawn around its highest and lowest
+    // points (hi, lo), not only their centres; whether the scale changed.
+    bool holdCircles(Currency hi, Currency lo);
+    // The share of the plot's height that a line of its text takes, with a pixel to spare.
+    double textLine() const;
     void setValLabels();
     void setDWLabels();
     void scalePictures();

@@ -67,6 +67,15 @@ QString Graph::readoutText(double v, double top, double bottom, bool press, bool
     return text.isEmpty() || text == u"-" ? QStringLiteral("0") : text;
 }
 
+QString Graph::amountReadout(double v) const
+{
+    const bool cents = m_scale.small;
+    const QString text = VNCOM::formatFixed(v, cents ? 2 : 0, true, cents);
+    if (std::abs(v) < (cents ? 0.005 : 0.5) || text.isEmpty() || text == u"-")
+        return QStringLiteral("0");
+    return text;
+}
+
 void Graph::hideReadout()
 {
     for (QLabel *l : {LblDt, LblPrcY, LblInvY, LblEq, LblDWY})
@@ -186,16 +195,17 @@ void Graph::readout(double x, double y, Qt::MouseButtons buttons, bool press)
     // The balance graph reads out its axes at the pointer's height, not the date's figures: the
     // labels say so ("Balance, Cum Inv axis = 21,909", "Deposit axis = 700"), so that an axis
     // value never reads as the date's balance or money put in.
+    // Both read out in the axes' own units: cents where the labels show cents ("Deposit axis =
+    // 2" stood beside labels of "$4.18"), else whole units as the labels.
+    const double unit = m_scale.small ? 0.01 : 1;
     if (hasDW) {
         const double w = y - (t - b) / 2;
-        const double n = std::nearbyint(w); // halves to even
+        const double n = std::nearbyint(w / unit); // halves to even
         if (n >= 1) {
-            setLabelText(LblDWY,
-                         QStringLiteral("Deposit axis = ") + readoutText(w, 1e9, 0, true, false));
+            setLabelText(LblDWY, QStringLiteral("Deposit axis = ") + amountReadout(w));
             setLabelColor(LblDWY, QColor(0, 0, 255));
         } else if (n < 0) {
-            setLabelText(LblDWY, QStringLiteral("Withdrawal axis = ") +
-                                     readoutText(w, 1e9, 0, true, false));
+            setLabelText(LblDWY, QStringLiteral("Withdrawal axis = ") + amountReadout(w));
             setLabelColor(LblDWY, QColor(255, 0, 0));
         } else {
             setLabelText(LblDWY, QStringLiteral("Dep/With axis = 0"));
@@ -203,8 +213,11 @@ void Graph::readout(double x, double y, Qt::MouseButtons buttons, bool press)
         }
     }
     const double v = m_log ? 100 * (std::exp(y + ordD) - 1) : b + y;
-    const QString lead = pct ? QStringLiteral("  Total Return = ") : QStringLiteral(" axis = ");
-    setLabelText(LblEq, lead + readoutText(v, t, b, press, m_log));
+    if (pct)
+        setLabelText(LblEq,
+                     QStringLiteral("  Total Return = ") + readoutText(v, t, b, press, m_log));
+    else
+        setLabelText(LblEq, QStringLiteral(" axis = ") + amountReadout(v));
     if (press) {
         LblDt->show();
         LblEq->show();

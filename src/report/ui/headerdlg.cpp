@@ -181,10 +181,13 @@ HeaderDlg::HeaderDlg(int width, QWidget *parent) : QDialog(parent), m_width(widt
     RptPgBreak = false;
     TxtMargin->setText(Settings::getSetting(marginKey(), QStringLiteral("0")));
     marginChanged();
+    // The title lines to print: the count chosen last, else the whole title (a title that was
+    // written prints unless the user asks for fewer lines).
     if (titleRowCount() == 0)
         TxtLines->setText(QStringLiteral("0"));
     else
-        TxtLines->setText(Settings::getSetting(QStringLiteral("Heading"), QStringLiteral("0")));
+        TxtLines->setText(
+            Settings::getSetting(QStringLiteral("Heading"), QString::number(titleRowCount())));
     linesChanged();
     CboPages->setCurrentIndex(3);
     CboOrient->setCurrentIndex(0);
@@ -259,9 +262,12 @@ void HeaderDlg::marginChanged()
 
 void HeaderDlg::editTitles()
 {
+    // A count that took the whole title takes the whole of the title as edited (a title written
+    // here left the count at 0, so its lines did not print); a smaller count only shrinks.
+    const bool whole = numberOf(TxtLines) == titleRowCount();
     RptTitle::editTitles(this, true);
     const int rows = titleRowCount();
-    if (numberOf(TxtLines) > rows) {
+    if (whole || numberOf(TxtLines) > rows) {
         const QSignalBlocker quiet(TxtLines);
         TxtLines->setText(QString::number(rows));
     }
@@ -279,7 +285,10 @@ void HeaderDlg::done(int result)
             RptChgFont = OptChg[0]->isChecked();
         }
         Settings::saveSetting(marginKey(), TxtMargin->text());
-        Settings::saveSetting(QStringLiteral("Heading"), TxtLines->text());
+        // Without a title the box shows 0 for want of lines, which is no choice of the user's:
+        // kept, it would hide the lines of a title written later.
+        if (titleRowCount() > 0)
+            Settings::saveSetting(QStringLiteral("Heading"), TxtLines->text());
         RptMargin = numberOf(TxtMargin);
     }
     QDialog::done(result);

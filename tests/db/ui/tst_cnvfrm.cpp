@@ -108,8 +108,10 @@ private slots:
                                 << QStringList{"vn.mdb"} << true;
         // The backup folder (the database folder, as nothing is saved) differs from the folder
         // the lists start in: refilled, nothing selected.
-        QTest::newRow("restore") << "DbRestore" << copy << "Restore_Backup_Databases" << false
-                                 << QStringList{} << false;
+        // Restore has its own caption (it carried the backup's).
+        QTest::newRow("restore") << "DbRestore"
+                                 << "Restore Selected Database(s) from Backup Folder"
+                                 << "Restore_Backup_Databases" << false << QStringList{} << false;
         QTest::newRow("anonymous")
             << "AnonDB"
             << "Create Anonymous Database in Target Folder from Selected Transaction Database"

@@ -127,20 +127,21 @@ void TestGraph::bdwBuild()
     Graph *g = keep(openBdw(Jan1, Jan1 + 364));
     QVERIFY(g->built());
     QVERIFY(g->isVisible());
-    // Balances 1,000..1,900 and the invested 1,700; the bar of 700 asks for 1,000 + 1,400.
+    // Balances 1,000..1,900 and the invested 1,700; the bar of 700 asks for a span of 1,400 at
+    // least: round steps of 400 from 800 (300 spans only 1,200).
     QCOMPARE(g->valueScale().bal[0], QStringLiteral("$2,400"));
-    QCOMPARE(g->valueScale().bal[4], QStringLiteral("$1,000"));
+    QCOMPARE(g->valueScale().bal[4], QStringLiteral("$800"));
     QCOMPARE(g->LblT[1]->text(), QStringLiteral("01/01/2005"));
     QCOMPARE(g->LblT[0]->text(), QStringLiteral("12/31/2005"));
     QVERIFY(g->FrmIRR->isVisible());
     // (1,900 - 1,000 - 700) against 1,000 and 700 half a year: an IRR between 0 and 20 %.
     QVERIFY(g->LblIRR[0]->text().endsWith(u'%'));
-    // Background, and a dotted grid line at the first inner step (y = 3/4 of 1,400).
+    // Background, and a dotted grid line at the first inner step (y = 3/4 of 1,600).
     const GraphPicture *p = g->Picture1;
     QCOMPARE(pixel(p, 3, 100), QColor(0x40, 0x40, 0x40));
     bool gridSeen = false;
     for (double x = 0; x < 40 && !gridSeen; x += 0.5)
-        gridSeen = pixel(p, x, 1050).red() > 0x80;
+        gridSeen = pixel(p, x, 1200).red() > 0x80;
     QVERIFY(gridSeen);
     // The month strip has its labels: some pixel of January's region differs from the strip.
     const QImage mo = g->PicMo->image();

@@ -89,6 +89,12 @@ Graph *requestReturn(const QStringList &ids, int beg, int end, bool comp = false
     return GraphOpen::GraphRetOK(2505);
 }
 
+// A series colour as the graph draws it (the palette keeps them as 0x00BBGGRR).
+QColor bgr(unsigned c)
+{
+    return QColor::fromRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
 double yOf(const Graph *g, double value)
 {
     return value - g->loVal().toDouble();
@@ -112,6 +118,8 @@ private slots:
     void smallAmountsInCents_data();
     void smallAmountsInCents();
     void barWidth();
+    void tokenOpening_data();
+    void tokenOpening();
     void returnLines();
     void endReturnAsTheReportHasIt_data();
     void endReturnAsTheReportHasIt();
@@ -122,6 +130,7 @@ private slots:
     void legendRowsAndHeight_data();
     void legendRowsAndHeight();
     void trendLine();
+    void rollingCirclesInsideThePlot();
     void markers();
     void requestLimits_data();
     void requestLimits();
@@ -189,12 +198,13 @@ void TestGraphDraw::netBar()
 void TestGraphDraw::afterTaxBalance()
 {
     // After tax 500 less 40 of tax is drawn at 460, and the cumulative line starts there; a
-    // deposit of 100 takes both to 560.
+    // deposit of 100 takes both to 560. The axis, twice the deposit high at least, steps by 50
+    // from 450, the round step below 460 (before tax it would start at 500).
     addAll(*m_db,
            {{"A", 0, "B", "500", "40"}, {"A", 50, "D", "100"}, {"A", 100, "B", "600", "40"}});
     Graph *g = keep(openBdw(Jan1, Jan1 + 100, true));
     QVERIFY(g->LblTx->isVisible());
-    QCOMPARE(g->valueScale().bal[4], QStringLiteral("$460"));
+    QCOMPARE(g->valueScale().bal[4], QStringLiteral("$450"));
     QVERIFY(colourNear(g->Picture1, 25, yOf(g, 485), QColor(255, 255, 0)));
     QVERIFY(colourNear(g->Picture1, 25, yOf(g, 460), QColor(0, 192, 0)));
 }
@@ -267,6 +277,85 @@ void TestGraphDraw::barWidth()
         columns >= int(fourDays) && columns <= int(std::ceil(fourDays)) + 4,
         qPrintable(
             QStringLiteral("%1 blue columns for 4 days of %2 pixels").arg(columns).arg(fourDays)));
+}
+
+// The balance graph of a token opening, read from the drawn picture: a Balance of 0.01, a Deposit
+// of 10,000.00 a month later, a Balance of 10,500.00 a year after the start. The end labels
+// "10,500" and "10,000" were drawn over each other, the axis read "$20,004 / $15,003 / $10,002 /
+// $5,001" and the start "0" for 0.01, the legend's "Balance" was orange beside a yellow line.
+// Now: half the axis holds the deposit of 10,000, so the axis spans 20,000 at least, in four
+// steps of 5,000 from 0 (it was raised to 20,000.01, above the bottom of 0.01, and rounded to
+// 20,004); the start reads "0.01", no two texts on the plot overlap and each lies wholly inside
+// it, and each legend entry's colour is drawn on the plot, where its line or bars are.
+void TestGraphDraw::tokenOpening_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("dark plot") << true;
+    QTest::newRow("light plot") << false;
+}
+
+void TestGraphDraw::tokenOpening()
+{
+    QFETCH(bool, dark);
+    DarkGrf = dark;
+    addAll(*m_db, {{"A", 0, "B", "0.01"}, {"A", 30, "D", "10000"}, {"A", 365, "B", "10500"}});
+    Graph *g = keep(openBdw(Jan1, Jan1 + 365));
+    QStringList axis;
+    for (int i = 0; i < 5; ++i)
+        axis << g->LblBal[size_t(i)]->text();
+    QCOMPARE(axis, (QStringList{"$20,000", "$15,000", "$10,000", "$5,000", "0"}));
+
+    const GraphPicture *pic = g->Picture1;
+    const QImage img = pic->image();
+    // The texts' places are in pixels; half a pixel over the edge is the rounding of the
+    // texts' heights between twips and pixels, which draws nothing outside.
+    const QRectF plot = QRectF(QPointF(0, 0), QSizeF(img.size())).adjusted(-0.5, -0.5, 0.5, 0.5);
+    QStringList texts;
+    const auto &printed = pic->printed();
+    for (size_t i = 0; i < printed.size(); ++i) {
+        texts << printed[i].text;
+        const QRectF r = printed[i].rect.normalized();
+        QVERIFY2(plot.contains(r), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                                  .arg(printed[i].text)
+                                                  .arg(r.x())
+                                                  .arg(r.y())
+                                                  .arg(r.width())
+                                                  .arg(r.height())
+                                                  .arg(plot.width())
+                                                  .arg(plot.height())));
+        for (size_t j = 0; j < i; ++j)
+            QVERIFY2(!r.intersects(printed[j].rect.normalized()),
+                     qPrintable(printed[i].text + QStringLiteral(" over ") + printed[j].text));
+    }
+    for (const char *t : {"0.01", "10,500", "10,000"})
+        QVERIFY2(texts.contains(QString::fromLatin1(t)), qPrintable(texts.join(u' ')));
+
+    // The legend's texts clear of the year strip and of the name and account row beside them
+    // (the strip hid the top of "Balance", the second row ran into the account number).
+    const auto textRect = [g](const QLabel *l) {
+        const QRect box(l->mapTo(g, l->contentsRect().topLeft()), l->contentsRect().size());
+        const int w = l->fontMetrics().horizontalAdvance(l->text());
+        const int x = l->alignment() & Qt::AlignRight ? box.right() + 1 - w : box.left();
+        return QRect(x, box.top(), w, l->fontMetrics().height());
+    };
+    for (const QLabel *legend : {g->LblBal[6], g->Label2, g->LblDep, g->LblW}) {
+        const QRect r = textRect(legend);
+        QVERIFY2(!r.intersects(g->PicYr->geometry()), qPrintable(legend->text()));
+        for (const QLabel *other : {g->LblPf[0], g->LblAct[0]})
+            QVERIFY2(!r.intersects(textRect(other)),
+                     qPrintable(legend->text() + QStringLiteral(" over ") + other->text()));
+        QVERIFY2(g->rect().contains(r), qPrintable(legend->text()));
+    }
+    for (const QLabel *legend : {g->LblBal[6], g->Label2, g->LblDep}) {
+        const QRgb c = legend->palette().color(QPalette::WindowText).rgb();
+        int drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                drawn += img.pixel(x, y) == c ? 1 : 0;
+        QVERIFY2(drawn >= 10, qPrintable(QStringLiteral("%1 in %2: %3 pixels on the plot")
+                                             .arg(legend->text(), QColor(c).name())
+                                             .arg(drawn)));
+    }
 }
 
 void TestGraphDraw::returnLines()
@@ -491,6 +580,44 @@ void TestGraphDraw::trendLine()
                            u"line of those returns"),
              qPrintable(page));
     QVERIFY2(page.contains(u"with several portfolios there is no trend line"), qPrintable(page));
+}
+
+// A rolling graph's circles stand wholly inside the plot: the highest return, 30 %, and the
+// lowest, -15 %, are round values an axis could end on, where the circle was cut by the plot's
+// edge. Read from the picture: no pixel of a series' colour on the plot's top or bottom row. Two
+// series, so that no trend line is drawn.
+void TestGraphDraw::rollingCirclesInsideThePlot()
+{
+    FuncMode = Mode::GraphRollRet;
+    ++NumRetGrf;
+    auto *g = new Graph(FuncMode);
+    keep(g);
+    GrfIdList ids{QString(), QStringLiteral("A"), QStringLiteral("B")};
+    GrfDateRows dts{{}, {0, Jan1 + 100, Jan1 + 200}, {0, Jan1 + 150}};
+    GrfPctRows pcts{{}, {0, 30, -15}, {0, 12}};
+    g->request().PassDAZTime(Jan1, Jan1 + 300, ids, dts, pcts, 5, 0.01, true);
+    g->Form_Load();
+    g->show();
+    QVERIFY(g->built());
+    const GraphPicture *pic = g->Picture1;
+    const QImage img = pic->image();
+    for (int k : {0, 1}) {
+        const QColor col = bgr(Common::SeriesColor(k));
+        int drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                drawn += leansTo(img.pixelColor(x, y), col, pic->backColor()) ? 1 : 0;
+        QVERIFY2(drawn > 0, qPrintable(col.name()));
+        for (int row : {0, img.height() - 1}) {
+            int cut = 0;
+            for (int x = 0; x < img.width(); ++x)
+                cut += leansTo(img.pixelColor(x, row), col, pic->backColor()) ? 1 : 0;
+            QVERIFY2(
+                cut == 0,
+                qPrintable(
+                    QStringLiteral("%1 pixels of series %2 on row %3").arg(cut).arg(k).arg(row)));
+        }
+    }
 }
 
 void TestGraphDraw::markers()

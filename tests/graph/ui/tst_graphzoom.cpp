@@ -145,6 +145,7 @@ private slots:
     void readoutValueAndLeaving();
     void depositWithdrawal_data();
     void depositWithdrawal();
+    void readoutInCents();
     void readoutClearOfLegend_data();
     void readoutClearOfLegend();
     void arrowKeysGoToTheScrollBar();
@@ -319,6 +320,33 @@ void TestGraphZoom::depositWithdrawal()
         QCOMPARE(g->LblDWY->palette().color(QPalette::WindowText), color);
     QVERIFY(g->LblEq->text().startsWith(u" axis = "));
     mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, 50, y);
+}
+
+// On a scale of a few dollars, whose labels show cents, the read-out shows cents too: it read
+// "Dep/With axis = 0" for 0.12 below the middle and " axis = 1.980" for the balance axis, beside
+// labels such as "$2.10". The expected texts are the axis values at the pointer's height, from the
+// scale's own steps, in two decimals.
+void TestGraphZoom::readoutInCents()
+{
+    m_db->addPortfolio(QStringLiteral("A"), QStringLiteral("Growth"), QStringLiteral("ACCT-A"));
+    m_db->addTran(QStringLiteral("A"), iso(Jan1), QStringLiteral("B"), QStringLiteral("2.40"));
+    m_db->addTran(QStringLiteral("A"), iso(ymd(6, 15)), QStringLiteral("W"),
+                  QStringLiteral("-0.50"));
+    m_db->addTran(QStringLiteral("A"), iso(Dec31), QStringLiteral("B"), QStringLiteral("1.95"));
+    Graph *g = keep(openYear());
+    const auto &s = g->valueScale();
+    QVERIFY2(s.small && s.bal[0].contains(u'.'), qPrintable(s.bal[0]));
+    const double half = (s.balValue[0] - s.balValue[4]) / 2;
+    for (const double w : {-0.12, 0.07}) {
+        const double y = half + w;
+        mouse(g, QEvent::MouseButtonPress, Qt::LeftButton, 50, y);
+        QCOMPARE(g->LblDWY->text(), (w < 0 ? QStringLiteral("Withdrawal axis = ")
+                                           : QStringLiteral("Deposit axis = ")) +
+                                        QString::number(w, 'f', 2));
+        QCOMPARE(g->LblEq->text(),
+                 QStringLiteral(" axis = ") + QString::number(s.balValue[4] + y, 'f', 2));
+        mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, 50, y);
+    }
 }
 
 // The read-out of a balance graph with deposits covers no word of the legend, at the window's

@@ -43,6 +43,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <new>
 
 using namespace ReportFixture;
@@ -378,6 +379,36 @@ private slots:
         }
     }
 
+    // Print to file under a name ending in ".pdf" writes a PDF there, whichever printer was
+    // chosen (it wrote the report's text, which no PDF reader opens); the text report file is
+    // left alone.
+    void windowPrintsPdfToAFileNamedPdf_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PDF printer") << QString(Pdf) << "saved.pdf";
+        QTest::newRow("another printer, upper case") << "Office"
+                                                     << "SAVED.PDF";
+    }
+    void windowPrintsPdfToAFileNamedPdf()
+    {
+        QFETCH(QString, printer);
+        QFETCH(QString, name);
+        ReportWindowFixture::setReport(QStringLiteral("IDList"), 80, 3, listing(4));
+        HdRept *w = ReportWindowFixture::openReport();
+        QVERIFY(w);
+        const QString path = m_dir.filePath(name);
+        headerOk();
+        Dialogs::Test::answerPrinter(choose(printer, true));
+        Dialogs::Test::answerPath(path);
+        w->cmdPrint_Click();
+        QVERIFY(!OpCancelled);
+        const QByteArray bytes = readAll(path);
+        QVERIFY2(bytes.startsWith("%PDF-"), bytes.left(40).constData());
+        QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+        QFile::remove(path);
+    }
+
     // The dialogs as the user sees them: ticking "Print to file" in the print dialog leads to the
     // save dialog of a report file (not to the PDF printer's), and the report is written there.
     void windowSavesFileOnScreen()
@@ -560,7 +591,81 @@ private slots:
         QVERIFY(!OpCancelled);
         QCOMPARE(RptTitleLines, 0);
         QCOMPARE(RptPagesOpt[0], 3);
-        QCOMPARE(Settings::getSetting(QStringLiteral("Heading")), QStringLiteral("0"));
+        // Without a title the 0 is kept as no choice of the user's.
+        QCOMPARE(Settings::getSetting(QStringLiteral("Heading")),
+                 rows > 0 ? QStringLiteral("0") : heading);
+    }
+
+    // Report Setup shows the title lines that will print: the whole title where no count was
+    // chosen (it showed Lines 0 beside a two-line title, and so printed none of it), also after
+    // a Report Setup opened while there was no title; a title written from Report Setup's own
+    // Edit button prints whole where the count took the whole title before; a smaller count
+    // chosen by the user stays.
+    void reportSetupShowsTheTitleLinesThatPrint_data()
+    {
+        QTest::addColumn<QString>("before");  // the title when Report Setup opens
+        QTest::addColumn<QString>("heading"); // the count stored; empty: none
+        QTest::addColumn<QString>("written"); // typed in the editor opened from it; empty: none
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a two-line title, no count chosen") << "One\nTwo"
+                                                           << ""
+                                                           << ""
+                                                           << "2";
+        QTest::newRow("a title written from Report Setup") << ""
+                                                           << ""
+                                                           << "One\nTwo"
+                                                           << "2";
+        QTest::newRow("the whole title, edited to three lines") << "One\nTwo"
+                                                                << "2"
+                                                                << "One\nTwo\nThree"
+                                                                << "3";
+        QTest::newRow("one line of two chosen, edited to three") << "One\nTwo"
+                                                                 << "1"
+                                                                 << "One\nTwo\nThree"
+                                                                 << "1";
+    }
+    void reportSetupShowsTheTitleLinesThatPrint()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, heading);
+        QFETCH(QString, written);
+        QFETCH(QString, shown);
+        DbFixture db;
+        if (!before.isEmpty())
+            QVERIFY(TitleStore::save(before, nullptr));
+        if (!heading.isEmpty())
+            Settings::saveSetting(QStringLiteral("Heading"), heading);
+        {
+            HeaderDlg dlg(80);
+            dlg.show();
+            if (!written.isEmpty()) {
+                ModalWait::whenShown<RptTitle>([&](RptTitle *editor) {
+                    QVERIFY(editor);
+                    editor->TxtTitle->setPlainText(written);
+                    editor->CmdOK->click();
+                });
+                dlg.CmdEdit->click();
+            }
+            QCOMPARE(dlg.TxtLines->text(), shown);
+            dlg.CmdOK->click();
+            QCOMPARE(RptTitleLines, shown.toInt());
+        }
+        QVERIFY(messages().isEmpty());
+    }
+
+    // A Report Setup closed while there was no title leaves no count behind: a title written
+    // afterwards from the Listings menu prints whole at the next Report Setup.
+    void reportSetupWithoutATitleKeepsNoCount()
+    {
+        DbFixture db;
+        {
+            HeaderDlg empty(80);
+            QCOMPARE(empty.TxtLines->text(), QStringLiteral("0"));
+            empty.CmdCancel->click();
+        }
+        QVERIFY(TitleStore::save(QStringLiteral("One\nTwo"), nullptr));
+        HeaderDlg dlg(80);
+        QCOMPARE(dlg.TxtLines->text(), QStringLiteral("2"));
     }
 
     void reportSetupCancelKeepsMargin()
@@ -898,7 +1003,18 @@ private slots:
     {
         HtmlHelp = true;
         bool answered = true;
+        DataDir = m_dir.path();
         NewDbNotice notice([&](bool answer) { answered = answer; });
+        // It says where the default database truly is (the data folder, not the program's) and
+        // names only the key there is: the box has no Help button.
+        const QString text = notice.TxtTitle->toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("vn.mdb in the data folder %1,").arg(DataDir)),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("program's folder")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Press F1 for more explanation.")), qPrintable(text));
+        const QList<QPushButton *> buttons = notice.findChildren<QPushButton *>();
+        QVERIFY(std::none_of(buttons.begin(), buttons.end(),
+                             [](const QPushButton *b) { return b->text().contains(u"Help"); }));
         notice.show();
         // As high as its text once shown (tst_filemenu holds the room left below it).
         QVERIFY(QTest::qWaitForWindowExposed(&notice));
