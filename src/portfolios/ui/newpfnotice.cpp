@@ -37,7 +37,7 @@ QString noticeText()
                "from the composite options of the report entry.") +
            gap + ids + gap +
            QStringLiteral("You may create as many portfolios as desired in a database.") + gap +
-           QStringLiteral("Press F1 or click Help for more explanation.");
+           QStringLiteral("Press F1 for more explanation.");
 }
 
 } // namespace

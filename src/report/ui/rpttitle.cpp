@@ -78,7 +78,7 @@ QString transactionNotice()
         "the 'Add Record Type' frame.  Type dates with \"/\" or \"-\" between month, day and "
         "year, and press Enter to place each value.  Every record needs a type, a date and an "
         "amount before Save or the 'Accept this Record' confirmation stores it.\r\n\r\n"
-        "Press F1 or click on Help for more explanation.");
+        "Press F1 for more explanation.");
 }
 
 } // namespace

@@ -967,7 +967,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("sentence");
         QTest::newRow("PFSingle") << "Record Transaction for Portfolio"
-                                  << "Press F1 or click on Help for more explanation.";
+                                  << "Press F1 for more explanation.";
     }
     void notices()
     {
