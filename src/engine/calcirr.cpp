@@ -25,6 +25,8 @@ using namespace Solver;
 namespace {
 
 constexpr double BeyondRange = 999999;
+// The solves that made the loss side's equation in exact amounts (wideRootSearches).
+long long WideSearches = 0;
 constexpr double ProbeRate = 9999999999.0 / YearDays;
 
 double positivePv(double rate)
@@ -384,6 +386,7 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
         return pv > beg ? 1 : pv < beg ? -1 : 0;
     };
     bisect(low, high, side, [&](int k) { return k < HalvingTrials && !closeEnough(beg, pv); });
+    P.logClosest = (low + high) / 2;
     pv = bestPv;
     IrrBestPv = bestPv;
     IrrDayRate = std::expm1(P.logGrowth) / P.c;
@@ -407,6 +410,24 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
     if (!belowEverywhere && !e)
         return SearchEnd::OutsideTolerance;
     const double floor = periodFloor().logGrowth;
+    // The doubles' point lies near the root but where the doubles could not decide: it starts the
+    // steps. Where the search over the log halved, the point it came closest at, even where it
+    // then ended outside its tolerance and the rate search's end stands: the rate search's point
+    // may lie far from the root. Where lines from it settle the root on their own, the floor's
+    // side need not be asked (the excess falls, and lies above 0 at a point above the floor).
+    const double start = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
+    if (e) {
+        ++WideSearches;
+        const double closest = std::isnan(P.logClosest) ? start : P.logClosest;
+        if (const auto near = e->rootNear(closest, floor)) {
+            P.logSolved = true;
+            P.logGrowth = near->u;
+            pv = near->pv;
+            IrrBestPv = pv;
+            IrrDayRate = std::expm1(P.logGrowth) / P.c;
+            return SearchEnd::Found;
+        }
+    }
     // The equation's side at the floor; no Wide number is made where the amounts show it.
     int atFloor = -1;
     if (e) {
@@ -423,9 +444,6 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
         IrrDayRate = std::expm1(P.logGrowth) / P.c;
         return SearchEnd::BeyondRange;
     }
-    // The doubles' point starts the steps: it lies near the root but where the doubles could not
-    // decide.
-    const double start = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
     const Wide u = atFloor > 0 ? e->root(floor, 0, start) : Wide(floor);
     P.logSolved = true;
     P.logGrowth = toDouble(u);
@@ -646,6 +664,11 @@ namespace Common {
 void setRateShortcut(bool enabled)
 {
     RateShortcut = enabled;
+}
+
+long long wideRootSearches()
+{
+    return WideSearches;
 }
 
 void setIrrBegVal(CurrencySum value)

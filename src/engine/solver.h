@@ -109,6 +109,9 @@ struct Period
     // are then taken from logGrowth, which keeps the digits IrrDayRate has lost.
     bool logSolved = false;
     double logGrowth = 0;
+    // The point the search over the log came closest at, whatever its end (NaN where it has not
+    // halved): where its sums cannot be trusted, the root lies near it all the same.
+    double logClosest = NotAvailable;
     // What doublesDecide reads of the flows: the sizes of the amounts (the ending value less its
     // day's flows, and every flow), the Deposits, the last day a term falls on (n at least), and
     // whether the terms have both signs; every flow within the period.
@@ -227,11 +230,36 @@ struct WidePeriod
     // that leaves no term larger than its amount, where the present value's terms grow as g^(-t/c)
     // towards the floor and cancel past any fixed number of digits.
     Wide excess(const Wide &u) const;
+    // The excess at u and its slope there, in one pass, with the sum of its terms' sizes and the
+    // beginning value's growth g^(n/c).
+    struct Line
+    {
+        Wide value;
+        Wide slope;
+        Wide size;
+        Wide growth;
+    };
+    Line lineAt(const Wide &u) const;
     // The root of excess between low (excess above 0) and high (below 0), to the double nearest
     // it: Newton's steps from `start` (the doubles' point) while they stay within the bracket,
     // bisection where they leave it, and the double's two neighbours' sides where the steps have
     // come within its spacing.
     Wide root(Wide low, Wide high, double start) const;
+    // The excess falls as u rises at every u: the beginning value and every day's flows are above
+    // 0 and within the period, so that it has one root at most.
+    bool falls() const;
+    // Where the excess falls, its root from the doubles' point `start` by lines alone: each line
+    // (lineAt) gives Newton's step and bounds the excess at the two neighbours of the step's
+    // double, and where those lie on either side of 0 within (low, 0) the double is the root's,
+    // without the excess at the floor or at the neighbours (derivation beside the code). The
+    // double and the present value there; nothing where a few lines do not settle it (root()
+    // decides from the floor).
+    struct NearRoot
+    {
+        double u;
+        double pv;
+    };
+    std::optional<NearRoot> rootNear(double start, double low) const;
 };
 // The current pass's period in Wide; nullopt where the beginning or ending value is not an amount.
 std::optional<WidePeriod> widePeriod();
