@@ -386,7 +386,7 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
         return pv > beg ? 1 : pv < beg ? -1 : 0;
     };
     bisect(low, high, side, [&](int k) { return k < HalvingTrials && !closeEnough(beg, pv); });
-    P.logClosest = (low + high) / 2;
+    P.logHalvingsEnd = (low + high) / 2;
     pv = bestPv;
     IrrBestPv = bestPv;
     IrrDayRate = std::expm1(P.logGrowth) / P.c;
@@ -411,15 +411,15 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
         return SearchEnd::OutsideTolerance;
     const double floor = periodFloor().logGrowth;
     // The doubles' point lies near the root but where the doubles could not decide: it starts the
-    // steps. Where the search over the log halved, the point it came closest at, even where it
-    // then ended outside its tolerance and the rate search's end stands: the rate search's point
+    // steps. Where the search over the log halved, where its halvings ended, even where it then
+    // ended outside its tolerance and the rate search's end was put back: the rate search's point
     // may lie far from the root. Where lines from it settle the root on their own, the floor's
     // side need not be asked (the excess falls, and lies above 0 at a point above the floor).
     const double start = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
     if (e) {
         ++WideSearches;
-        const double closest = std::isnan(P.logClosest) ? start : P.logClosest;
-        if (const auto near = e->rootNear(closest, floor)) {
+        const double lineStart = std::isnan(P.logHalvingsEnd) ? start : P.logHalvingsEnd;
+        if (const auto near = e->rootNear(lineStart, floor)) {
             P.logSolved = true;
             P.logGrowth = near->u;
             pv = near->pv;

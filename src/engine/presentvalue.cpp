@@ -79,7 +79,7 @@ int loadPeriod()
     P.estimates = false;
     P.logSolved = false;
     P.logGrowth = 0;
-    P.logClosest = NotAvailable;
+    P.logHalvingsEnd = NotAvailable;
     P.c = CmpdDays;
     P.beg = IrrBegVal;
     P.endValue = IrrEndVal;
@@ -422,7 +422,6 @@ std::optional<WidePeriod::NearRoot> WidePeriod::rootNear(double start, double lo
         Wide size = end < 0 ? Wide(-end) : end;
         double cheap = 0;      // the double terms' bounds
         double cheapSlope = 0; // and their slopes'
-        int wideTerms = 0;
         const auto add = [&](const Wide &amount, const Wide &w) {
             const double wD = toDouble(w);
             const double x = uD * wD;
@@ -436,7 +435,6 @@ std::optional<WidePeriod::NearRoot> WidePeriod::rootNear(double start, double lo
                 cheapSlope += wD * bound;
             } else {
                 term = amount * wideExp(u * w);
-                ++wideTerms;
             }
             value -= term;
             slope -= w * term;
@@ -456,8 +454,8 @@ std::optional<WidePeriod::NearRoot> WidePeriod::rootNear(double start, double lo
         const double v = toDouble(value);
         const double absSlope = -toDouble(slope);
         const double count = std::fabs(uD) * wnD + double(flows.size()) + 12;
-        const double errV =
-            wideTerms > 0 ? 2 * count * WideEpsilon * toDouble(size) + cheap : cheap;
+        // The Wide sum's roundings stand whichever way its terms were taken.
+        const double errV = 2 * count * WideEpsilon * toDouble(size) + cheap;
         const double errS = 2 * count * WideEpsilon * absSlope + cheapSlope;
         // The line at x, and how far E(x) can lie from it.
         const auto model = [&](double x) {

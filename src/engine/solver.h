@@ -109,9 +109,10 @@ struct Period
     // are then taken from logGrowth, which keeps the digits IrrDayRate has lost.
     bool logSolved = false;
     double logGrowth = 0;
-    // The point the search over the log came closest at, whatever its end (NaN where it has not
-    // halved): where its sums cannot be trusted, the root lies near it all the same.
-    double logClosest = NotAvailable;
+    // Where the search over the log ended its halvings, the midpoint of their last bracket,
+    // whatever its end (NaN where it has not halved): where its sums cannot be trusted to meet the
+    // tolerance, the root still lies near it, within their rounding.
+    double logHalvingsEnd = NotAvailable;
     // What doublesDecide reads of the flows: the sizes of the amounts (the ending value less its
     // day's flows, and every flow), the Deposits, the last day a term falls on (n at least), and
     // whether the terms have both signs; every flow within the period.
