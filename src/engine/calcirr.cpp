@@ -491,6 +491,7 @@ bool doublesDecide()
 // ends without a result, the period is solved again over the logarithm of the factor.
 SearchEnd NegLoop(double &pv)
 {
+    P.logHalvingsEnd = NotAvailable;
     SearchEnd end = negativeSearchByRate(pv);
     // Another search from the working values the last one left cleared of its end; where it ends
     // outside its tolerance as well, the last one's end and values stand.

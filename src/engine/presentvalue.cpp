@@ -79,7 +79,6 @@ int loadPeriod()
     P.estimates = false;
     P.logSolved = false;
     P.logGrowth = 0;
-    P.logHalvingsEnd = NotAvailable;
     P.c = CmpdDays;
     P.beg = IrrBegVal;
     P.endValue = IrrEndVal;

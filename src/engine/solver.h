@@ -94,6 +94,10 @@ struct Period
     // power is taken. endValue is the ending value itself.
     double end = 0;
     double endValue = 0;
+    // Where the search over the log (logGrowth, below) ended its halvings, the midpoint of their
+    // last bracket, whatever its end (NaN where it has not halved): where its sums cannot be
+    // trusted to meet the tolerance, the root still lies near it, within their rounding.
+    double logHalvingsEnd = NotAvailable;
     // The beginning value and `end` in ten-thousandths, exact; nothing where either is not an
     // amount.
     std::optional<CurrencySum> begExact;
@@ -109,10 +113,6 @@ struct Period
     // are then taken from logGrowth, which keeps the digits IrrDayRate has lost.
     bool logSolved = false;
     double logGrowth = 0;
-    // Where the search over the log ended its halvings, the midpoint of their last bracket,
-    // whatever its end (NaN where it has not halved): where its sums cannot be trusted to meet the
-    // tolerance, the root still lies near it, within their rounding.
-    double logHalvingsEnd = NotAvailable;
     // What doublesDecide reads of the flows: the sizes of the amounts (the ending value less its
     // day's flows, and every flow), the Deposits, the last day a term falls on (n at least), and
     // whether the terms have both signs; every flow within the period.
