@@ -1,23 +1,32 @@
-// The monthly report with tax of a book of huge last-day flows against that of an ordinary book of
-// the same size, each run as a program from start to exit (`monthlyrun ... portfolios N`) under
-// valgrind's callgrind, which counts the instructions executed whatever the machine's load. The
-// huge book (MonthlyDb::Flows::HugeLastDay) has Balances of 1.00 to 100.00 and Deposits of 1e8 to
-// 3e11 on the month's last day, taken out again on the next month's first: losses of all that was
-// put in, with no root above the floor (the doubles end there, and the amounts show it before the
-// solver's last resort, the equation in 113-bit arithmetic, is asked), and gains beyond range. The
-// ordinary book (Flows::Ordinary) has the same portfolios, years and number of records with flows
-// of the usual size; its count is the one the huge book's is held to (at most twice): the report's
-// cost outside the solver goes by the records, and the book of the other report benchmarks
-// (MonthlyDb::generate, a Deposit and a Withdrawal every month) has a fifth more of them. That
-// book's count is printed too, for comparison.
+// The solver's rare books against ordinary books of the same records, each report run as a program
+// from start to exit (`monthlyrun ...`) under valgrind's callgrind, which counts the instructions
+// executed whatever the machine's load. Two comparisons, each held to twice its ordinary book:
+//
+// - Long losses (MonthlyDb::LongBook): 1,000 portfolios of one period of 90 years, before and
+//   after tax: a beginning Balance of 1e7 to 1.3e8, one to three Deposits of 1e3 to 1e6 in the
+//   last tenth of the span and an ending Balance of 1 % to 90 % of the last Deposit, losses near
+//   -100 % a year whose terms cancel past what a double holds: most of them reach the solver's
+//   last resort, the root of the equation in exact amounts in 113-bit arithmetic. The twin has the
+//   same records and dates with an ending Balance of 0.8 to 2.5 times all that was put in. The
+//   program prints how many solves reached that equation; the benchmark prints it and fails where
+//   none did (it would then hold nothing of what that search costs).
+// - Huge last-day flows, the monthly report with tax (MonthlyDb::Flows::HugeLastDay): Balances of
+//   1.00 to 100.00 and Deposits of 1e8 to 3e11 on the month's last day, taken out again on the
+//   next month's first: losses of all that was put in, with no root above the floor (the doubles
+//   end there, and the amounts show it before the equation in 113-bit arithmetic is asked), and
+//   gains beyond range. The ordinary book (Flows::Ordinary) has the same portfolios, years and
+//   number of records with flows of the usual size; the report's cost outside the solver goes by
+//   the records, and the book of the other report benchmarks (MonthlyDb::generate, a Deposit and a
+//   Withdrawal every month) has a fifth more of them. That book's count is printed too, for
+//   comparison.
 //
 // Each report is checked: the program ended normally, calculated every portfolio and wrote the
 // lines it counted; every portfolio has its heading and a row with its four return cells in each
-// month, and the ending Balances and their unrealized tax printed add up to the records'. The
+// period, and the ending Balances and their unrealized tax printed add up to the records'. The
 // cells that carry no return (N/A, beyond range, the floor's -100.00) are counted and printed:
 // the huge book has them where no root lies in range.
 //
-// 100 portfolios x 10 years: the three runs under callgrind take about 35 s (at load 16).
+// The five runs under callgrind take about a minute (at load 16).
 //
 //   bench_lastdayflows [FOLDER]
 //
@@ -42,18 +51,35 @@ namespace {
 
 using namespace MonthlyDb;
 
-constexpr int Size = 100; // portfolios
+// The huge last-day flows' books: portfolios and years of monthly periods.
+constexpr int Size = 100;
 constexpr int BookYears = 10;
+// The long losses' books: portfolios of one period of LongYears.
+constexpr int LongSize = 1000;
+constexpr int LongYears = 90;
 
-// The huge book's instructions over the ordinary book's.
+// A rare book's instructions over its ordinary twin's.
 constexpr double Limit = 2.0;
 
-// One book of the comparison: its name in the output and the stem of its files (the database,
-// the report, the program's output and its profile).
+// One book of a comparison: its name in the output, the stem of its files (the database, the
+// report, the program's output and its profile), its portfolios, and its report: monthly periods
+// over BookYears, or one period of `years`.
 struct Book
 {
     const char *name;
     QString side;
+    int portfolios = Size;
+    int years = 0; // 0: the monthly report
+    int rows() const { return years == 0 ? 12 * BookYears : 1; }
+};
+
+// What a run of the program printed: the portfolios it calculated, the lines it wrote and the
+// solves that reached the equation in 113-bit arithmetic; -1 where it printed none.
+struct Printed
+{
+    long long calculated = -1;
+    long long lines = -1;
+    long long wideSearches = -1;
 };
 
 QString &folder()
@@ -88,9 +114,12 @@ void place(const QString &generated, const Book &book)
 // empty) it runs on its own, for the checks, and counts nothing.
 double run(const std::string &valgrind, const Book &book)
 {
-    const std::vector<std::string> args = {
+    std::vector<std::string> args = {
         ChildRun::built("monthlyrun"), filePath(book, ".mdb").toStdString(),
-        filePath(book, ".txt").toStdString(), "portfolios", std::to_string(Size)};
+        filePath(book, ".txt").toStdString(), book.years == 0 ? "portfolios" : "single",
+        std::to_string(book.portfolios)};
+    if (book.years != 0)
+        args.push_back(std::to_string(book.years));
     if (valgrind.empty()) {
         rusage usage{};
         const int status = ChildRun::runToExit(args, filePath(book, ".out"), usage);
@@ -144,30 +173,41 @@ Layout layoutOf(const QStringList &lines)
     return l;
 }
 
-// Checks `book`'s report against the run's counts and the records; prints what it found.
-void check(const Book &book)
+Printed printedBy(const Book &book)
 {
     QFile out(filePath(book, ".out"));
     const QList<QByteArray> counts =
         out.open(QIODevice::ReadOnly) ? out.readAll().simplified().split(' ') : QList<QByteArray>();
-    const long long calculated = counts.size() == 2 ? counts[0].toLongLong() : -1;
-    const long long lineCount = counts.size() == 2 ? counts[1].toLongLong() : -1;
+    if (counts.size() != 3)
+        return {};
+    return {counts[0].toLongLong(), counts[1].toLongLong(), counts[2].toLongLong()};
+}
+
+// Checks `book`'s report against the run's counts and the records; prints what it found.
+void check(const Book &book)
+{
+    const Printed printed = printedBy(book);
+    const long long calculated = printed.calculated;
+    const long long lineCount = printed.lines;
     QFile f(filePath(book, ".txt"));
     const QStringList lines =
         (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString()).split(u'\n');
     const Layout l = layoutOf(lines);
     const Sums report = reportSums(lines);
+    const int size = book.portfolios;
     const Sums expected =
-        bareRead(filePath(book, ".mdb"), Size, [](int d) { return d > FirstMonthEnd; });
-    const int months = 12 * BookYears;
-    bool everyRow = int(l.headings.size()) == Size && int(l.rows.size()) == Size;
-    for (int p = 0; p < Size && everyRow; ++p)
+        bareRead(filePath(book, ".mdb"), size, [](int d) { return d > FirstMonthEnd; });
+    const int months = book.rows();
+    bool everyRow = int(l.headings.size()) == size && int(l.rows.size()) == size;
+    for (int p = 0; p < size && everyRow; ++p)
         everyRow = l.headings[size_t(p)] == pfId(p) && l.rows.count(pfId(p)) == 1 &&
                    l.rows.at(pfId(p)) == months;
     std::printf("\n%s: %lld lines (the run counted %lld), %lld portfolios calculated, %zu "
-                "headings, %d rows of four return cells %s, %d shorter rows\n",
+                "headings, %d rows of four return cells %s, %d shorter rows; %lld solves reached "
+                "the equation in 113-bit arithmetic\n",
                 book.name, l.lines, lineCount, calculated, l.headings.size(),
-                everyRow ? months : -1, everyRow ? "each" : "NOT in each", l.shortRows);
+                everyRow ? months : -1, everyRow ? "each" : "NOT in each", l.shortRows,
+                printed.wideSearches);
     std::printf("  ending Balances: report %lld, sum %lld, tax %lld; records %lld, sum %lld, tax "
                 "%lld (cents)\n",
                 static_cast<long long>(report.count), static_cast<long long>(report.balance),
@@ -179,8 +219,8 @@ void check(const Book &book)
     for (const auto &[text, n] : l.noReturn)
         std::printf("  %s %d", qPrintable(text), n);
     std::printf("\n");
-    if (calculated != Size || l.lines != lineCount || !everyRow || l.shortRows != 0 ||
-        report != expected || expected.count != Size * months) {
+    if (calculated != size || l.lines != lineCount || !everyRow || l.shortRows != 0 ||
+        report != expected || expected.count != size * months) {
         std::printf("  DIFFERENT\n");
         ++failures();
     }
@@ -197,25 +237,44 @@ int main(int argc, char **argv)
     }
     folder() = argc == 2 ? QString::fromLocal8Bit(argv[1]) : workDir().path();
     QDir().mkpath(folder());
+    const Book longLoss{"long losses", QStringLiteral("longloss"), LongSize, LongYears};
+    const Book twin{"their twin of ordinary amounts", QStringLiteral("twin"), LongSize, LongYears};
     const Book huge{"huge last-day flows", QStringLiteral("lastday")};
     const Book ordinary{"ordinary book, as many records", QStringLiteral("alternating")};
     const Book monthly{"ordinary book, a fifth more records", QStringLiteral("monthly")};
     BenchDb::prepare([] {
+        generate(LongSize, LongYears, LongBook::LongLoss);
+        generate(LongSize, LongYears, LongBook::Twin);
         generate(Size, BookYears, Flows::HugeLastDay);
         generate(Size, BookYears, Flows::Ordinary);
         generate(Size, BookYears);
     });
+    place(dbPath(LongSize, LongYears, LongBook::LongLoss), longLoss);
+    place(dbPath(LongSize, LongYears, LongBook::Twin), twin);
     place(dbPath(Size, BookYears, Flows::HugeLastDay), huge);
     place(dbPath(Size, BookYears, Flows::Ordinary), ordinary);
     place(dbPath(Size, BookYears), monthly);
     const std::string valgrind = ChildRun::valgrind();
+    const double ll = run(valgrind, longLoss);
+    const double lt = run(valgrind, twin);
     const double h = run(valgrind, huge);
     const double o = run(valgrind, ordinary);
     const double m = run(valgrind, monthly);
+    check(longLoss);
+    check(twin);
     check(huge);
     check(ordinary);
     check(monthly);
+    // The long losses must reach the search they are here to count.
+    const long long wide = printedBy(longLoss).wideSearches;
+    std::printf("\nlong losses: %lld of %d solves reached the equation in 113-bit arithmetic\n",
+                wide, 2 * LongSize);
+    if (wide <= 0) {
+        std::printf("  NONE: the book no longer holds what that search costs\n");
+        ++failures();
+    }
     std::printf("\n");
+    BenchTiming::printInstructionRatio("long losses / their twin", ll, lt, Limit);
     // The solver's last resort in 113-bit arithmetic once cost up to 290 ordinary solves a period
     // on such books. At edc4913 the huge book executed 1.963 times the ordinary book's
     // instructions (825.4 M / 420.6 M): its every loss reaches the wide equation (one excess at the

@@ -4,7 +4,15 @@
 // order the import posts them (a 9-column file's rows as its allocation posting writes them); and a
 // file of 5,000 portfolio records against bare upserts of the same rows. The sides run in turn; the
 // rows they leave are compared by digest.
+//
+// The limits hold the instructions of each side (counted under valgrind's callgrind, which the
+// machine's load does not move): after the timed rounds the program runs itself once more under
+// callgrind (`--count`), each side's measured part counted alone. The times' ratios are printed
+// beside them, for comparison: at load 20 the 9-column file's read 3.33 where it read 2.56 alone.
+//
+//   bench_transferimport [--count]
 #include "app/state.h"
+#include "childrun.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "common/typedinput.h"
@@ -19,12 +27,44 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <optional>
+#include <valgrind/callgrind.h>
 
 namespace {
 
 using namespace ImportBench;
 
 constexpr int RecordPortfolios = 5000;
+
+// Set in the counting run (`--count`), which runs under callgrind with its instrumentation off.
+bool &counting()
+{
+    static bool c = false;
+    return c;
+}
+
+// The measured part of a side: timed as an iteration under `name`, and in the counting run its
+// instructions counted alone and written out under `name`.
+class Measured
+{
+public:
+    explicit Measured(const std::string &name) : m_name(name), m_timing(name)
+    {
+        if (counting())
+            CALLGRIND_START_INSTRUMENTATION;
+    }
+    double stop()
+    {
+        if (counting()) {
+            CALLGRIND_STOP_INSTRUMENTATION;
+            CALLGRIND_DUMP_STATS_AT(m_name.c_str());
+        }
+        return m_timing.stop();
+    }
+
+private:
+    std::string m_name;
+    BenchTiming::Iteration m_timing;
+};
 
 QString filePath(const char *name)
 {
@@ -160,7 +200,7 @@ double timeTransactionsBare(const std::string &label, Posting posting)
 {
     freshEmpty();
     sqlite3 *db = BareSqlite::open(workPath());
-    BenchTiming::Iteration timing(label);
+    Measured timing(label);
     bareUpsert(db, Portfolios);
     bareInsert(db, MemoForm::AsWritten, posting);
     const double seconds = timing.stop();
@@ -271,7 +311,7 @@ double timeTransactionsLayer(const char *file, const std::string &name)
 {
     openLayer();
     FuncMode = Mode::ImpJQTran;
-    BenchTiming::Iteration timing(name);
+    Measured timing(name);
     TransferRun::runTransactions(filePath(file), false);
     const double seconds = timing.stop();
     rowCounts()[name + " names"] = layerCount("NameInfo");
@@ -304,7 +344,7 @@ double timeRecordsBare()
 {
     freshEmpty();
     sqlite3 *db = BareSqlite::open(workPath());
-    BenchTiming::Iteration timing("portfolio records bare");
+    Measured timing("portfolio records bare");
     bareRecords(db, RecordPortfolios);
     const double seconds = timing.stop();
     rowCounts()["portfolio records bare"] = bareCount(db, "NameInfo");
@@ -316,7 +356,7 @@ double timeRecordsBare()
 double timeRecordsLayer()
 {
     openLayer();
-    BenchTiming::Iteration timing("portfolio records layer");
+    Measured timing("portfolio records layer");
     const PortfolioRead::Result result = PortfolioRead::ImpJQPfFile(filePath("pf.csv"));
     const double seconds = timing.stop();
     rowCounts()["portfolio records layer"] = result.rejected.isEmpty() ? result.stored : -1;
@@ -337,22 +377,77 @@ void BM_Records(benchmark::State &state)
 BENCHMARK(BM_Transactions)->Apply(BenchTiming::timed);
 BENCHMARK(BM_Records)->Apply(BenchTiming::timed);
 
+// The held ratios: what, the layer's side over the bare side, and the limit of their
+// instructions.
+struct Held
+{
+    const char *what;
+    const char *layer;
+    const char *bare;
+    double limit;
+};
+// Counted on the main line (2026-12-17): see the measurements beside the limits in
+// docs/measurements/report-speed.md.
+constexpr Held HeldRatios[] = {
+    {"7-column file", "7 columns layer", "transactions bare", 3.0},
+    {"9-column file", "9 columns layer", "9 columns bare", 3.0},
+    {"portfolio records", "portfolio records layer", "portfolio records bare", 2.0},
+};
+
+// The counting run: each side once, its measured part counted.
+int countSides()
+{
+    BenchDb::prepare(generateAll);
+    // The bare rows and their posting order are made once, on first use: not counted.
+    bareRows();
+    postingOrder();
+    counting() = true;
+    timeTransactionsBare("transactions bare", Posting::Plain);
+    timeTransactionsLayer("seven.csv", "7 columns layer");
+    timeTransactionsBare("9 columns bare", Posting::Allocation);
+    timeTransactionsLayer("nine.csv", "9 columns layer");
+    timeRecordsBare();
+    timeRecordsLayer();
+    return 0;
+}
+
+// The sides' instructions, from the program run again under callgrind; empty where valgrind is
+// not installed (then nothing is held).
+std::map<std::string, double> countedSides()
+{
+    const std::string valgrind = ChildRun::valgrind();
+    if (valgrind.empty())
+        return {};
+    return ChildRun::sectionInstructions(
+        valgrind, "the counting run",
+        {QCoreApplication::applicationFilePath().toStdString(), "--count"}, filePath("count.out"),
+        filePath("count.callgrind"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--count") == 0)
+        return countSides();
     if (BenchDb::runBenchmarks(argc, argv, generateAll) != 0)
         return 1;
     BenchTiming::printTable();
     std::printf("\nlayer time / bare time\n");
     // At load 13 (2026-12-16, the main line) the 7-column file 1.96, the 9-column file 2.56 (2.34
-    // - 2.84), the portfolio records 1.40: 3.0 and 2.0 keep room.
-    BenchTiming::printRatio("7-column file", "7 columns layer", "transactions bare", 3.0);
-    BenchTiming::printRatio("9-column file", "9 columns layer", "9 columns bare", 3.0);
+    // - 2.84), the portfolio records 1.40; at load 20 the 9-column file 3.33.
+    for (const Held &h : HeldRatios)
+        BenchTiming::printRatio(h.what, h.layer, h.bare);
     BenchTiming::printRatio("staging alone, in bare SQLite", "staged bare", "transactions bare");
-    BenchTiming::printRatio("portfolio records", "portfolio records layer",
-                            "portfolio records bare", 2.0);
+    std::printf("\nlayer instructions / bare instructions\n");
+    const std::map<std::string, double> counted = countedSides();
+    const auto count = [&counted](const char *side) {
+        const auto it = counted.find(side);
+        return it == counted.end() ? 0.0 : it->second;
+    };
+    for (const Held &h : HeldRatios)
+        BenchTiming::printInstructionRatio(h.what, count(h.layer), count(h.bare), h.limit);
     const auto &c = rowCounts();
     const qint64 imported = qint64(records().size());
     const auto digest = [&c](const std::string &side) {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -80,6 +81,48 @@ inline double instructions(const std::string &valgrind, const char *name,
     }
     std::printf("%s under callgrind: no summary in %s\n", name, qPrintable(profile));
     return 0;
+}
+
+// The instructions of the sections of `args` that it counts itself, run under callgrind with its
+// instrumentation off at the start (`valgrind` its path): each section turns it on and off around
+// itself and writes its counts out under its name (CALLGRIND_DUMP_STATS_AT), callgrind's files
+// `profile`.1, .2, ... The instructions by section name; empty when the run failed, which it
+// prints with `name`.
+inline std::map<std::string, double> sectionInstructions(const std::string &valgrind,
+                                                         const char *name,
+                                                         const std::vector<std::string> &args,
+                                                         const QString &out, const QString &profile)
+{
+    std::vector<std::string> command = {valgrind, "--tool=callgrind", "--quiet",
+                                        "--instr-atstart=no",
+                                        "--callgrind-out-file=" + profile.toStdString()};
+    command.insert(command.end(), args.begin(), args.end());
+    rusage usage{};
+    const int status = runToExit(command, out, usage);
+    std::map<std::string, double> sections;
+    if (status != 0) {
+        std::printf("%s under callgrind: ended with status %d\n", name, status);
+        return sections;
+    }
+    // Each dump's "desc: Trigger: Client Request: NAME" line names it, its "totals:" line holds
+    // the instructions since the dump before.
+    for (int k = 1;; ++k) {
+        QFile f(profile + QStringLiteral(".%1").arg(k));
+        if (!f.open(QIODevice::ReadOnly))
+            break;
+        std::string section;
+        double total = -1;
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine().trimmed();
+            if (line.startsWith("desc: Trigger: Client Request: "))
+                section = line.mid(31).toStdString();
+            else if (line.startsWith("totals:"))
+                total = line.mid(7).trimmed().toDouble();
+        }
+        if (!section.empty() && total >= 0)
+            sections[section] = total;
+    }
+    return sections;
 }
 
 } // namespace ChildRun

@@ -16,8 +16,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <random>
+#include <vector>
 
 namespace MonthlyDb {
 
@@ -153,6 +157,56 @@ inline void generate(int portfolios, int years, Flows flows)
                        flows == Flows::Ordinary ? qint64(value * 100)
                                                 : 100 + (k * 4111 + p * 53) % 9901);
         }
+    });
+}
+
+// The two books of the comparison of long losses (bench_lastdayflows), alike in their portfolios,
+// records and dates: one period of `years` from 31 Dec 2010, a beginning Balance of 1e7 to 1.3e8,
+// one to three Deposits of 1e3 to 1e6 within the last tenth of the span (before its last day).
+//  - LongLoss: an ending Balance of 1 % to 90 % of the last Deposit: a loss near -100 % a year
+//    whose terms cancel past a double's digits, decided by the equation in 113-bit arithmetic.
+//  - Twin: an ending Balance of 0.8 to 2.5 times all that was put in: ordinary gains and losses.
+enum class LongBook { LongLoss, Twin };
+
+inline QString dbPath(int portfolios, int years, LongBook book)
+{
+    return workDir().filePath(
+        QStringLiteral("bench%1x%2-%3.mdb")
+            .arg(portfolios)
+            .arg(years)
+            .arg(book == LongBook::LongLoss ? QStringLiteral("longloss") : QStringLiteral("twin")));
+}
+
+inline void generate(int portfolios, int years, LongBook book)
+{
+    writeBook(dbPath(portfolios, years, book), portfolios, [&](int p, const auto &add) {
+        // The same draws for both books: a generator seeded by the portfolio, its raw outputs
+        // scaled here (the standard distributions differ between libraries).
+        std::mt19937_64 random(std::uint64_t(p) * 7919 + 17);
+        const auto uniform = [&](double low, double high) {
+            return low + (high - low) * double(random() >> 11) / double(std::uint64_t(1) << 53);
+        };
+        const int end = lastMonthEnd(years);
+        const int tenth = (end - FirstMonthEnd) / 10;
+        const qint64 beg = qRound64(uniform(1e7, 1.3e8) * 100);
+        addBalance(add, FirstMonthEnd, beg);
+        const int deposits = 1 + int(random() % 3);
+        std::vector<int> dates;
+        for (int k = 0; k < deposits; ++k)
+            dates.push_back(end - 1 - int(random() % std::uint64_t(tenth - 1)));
+        std::sort(dates.begin(), dates.end());
+        qint64 putIn = beg;
+        qint64 last = 0;
+        for (const int date : dates) {
+            // 1e3 to 1e6 spread evenly over their logarithm, with cents of their own.
+            last = qRound64(1e5 * std::pow(1000.0, uniform(0, 1)));
+            add(date, "D", last, 0);
+            putIn += last;
+        }
+        const double share = uniform(0, 1);
+        addBalance(add, end,
+                   book == LongBook::LongLoss ? qRound64(last * (0.01 + 0.89 * share))
+                                              : qRound64(double(putIn) * (0.8 + 1.7 * share)));
     });
 }
 

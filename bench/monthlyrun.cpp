@@ -6,14 +6,18 @@
 // function the report entry calls, writing the report file. It prints the portfolios calculated
 // and the lines written, which the benchmark checks. With `composite` it runs the report of the
 // composite of the database's first PORTFOLIOS portfolios instead (bench_cmpmemory); with
-// `portfolios` the report of the first PORTFOLIOS portfolios of a smaller database
-// (bench_lastdayflows).
+// `portfolios` the report of the first PORTFOLIOS portfolios of a smaller database, with `single`
+// the report of one period of YEARS years from the database's first month end
+// (bench_lastdayflows); those two print besides how many solves reached the solver's equation in
+// 113-bit arithmetic.
 //
-//   monthlyrun DATABASE REPORT [composite PORTFOLIOS | portfolios PORTFOLIOS]
+//   monthlyrun DATABASE REPORT [composite PORTFOLIOS | portfolios PORTFOLIOS |
+//                               single PORTFOLIOS YEARS]
 #include "monthlyrequest.h"
 
 #include "db/module1.h"
 #include "db/state.h"
+#include "engine/calcirr.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "platform/heap.h"
@@ -30,12 +34,13 @@ int main(int argc, char **argv)
 {
     const bool composite = argc == 5 && std::strcmp(argv[3], "composite") == 0;
     const bool some = argc == 5 && std::strcmp(argv[3], "portfolios") == 0;
-    if (argc != 3 && !composite && !some) {
+    const bool single = argc == 6 && std::strcmp(argv[3], "single") == 0;
+    if (argc != 3 && !composite && !some && !single) {
         std::fprintf(stderr, "usage: monthlyrun DATABASE REPORT [composite PORTFOLIOS | "
-                             "portfolios PORTFOLIOS]\n");
+                             "portfolios PORTFOLIOS | single PORTFOLIOS YEARS]\n");
         return 2;
     }
-    const int portfolios = argc == 5 ? std::atoi(argv[4]) : MonthlyDb::Portfolios;
+    const int portfolios = argc >= 5 ? std::atoi(argv[4]) : MonthlyDb::Portfolios;
     Heap::keepSlack();
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Varnolt"));
@@ -43,14 +48,20 @@ int main(int argc, char **argv)
     // The benchmark's checks read the report's figures in United States formats.
     Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
     using namespace MonthlyDb;
-    setReportRequest(portfolios, Years, 1, true, 0, composite);
+    if (single)
+        setReportRequest(portfolios, std::atoi(argv[5]), 0, true);
+    else
+        setReportRequest(portfolios, Years, 1, true, 0, composite);
     CurDbPath = QString::fromLocal8Bit(argv[1]);
     MODULE1::OpenDB();
     ReportOutput::openReportFile(QString::fromLocal8Bit(argv[2]));
     VNROI::RunDazReport();
     ReportOutput::endOutput();
     MODULE1::CloseDB();
-    std::printf("%d %d\n", CalcPfCnt, RecCnt);
+    if (some || single)
+        std::printf("%d %d %lld\n", CalcPfCnt, RecCnt, Common::wideRootSearches());
+    else
+        std::printf("%d %d\n", CalcPfCnt, RecCnt);
     // The composite run counts no portfolios calculated: the benchmark reads its report.
     return composite || CalcPfCnt == portfolios ? 0 : 1;
 }

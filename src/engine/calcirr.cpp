@@ -25,6 +25,8 @@ using namespace Solver;
 namespace {
 
 constexpr double BeyondRange = 999999;
+// The solves that made the loss side's equation in exact amounts (wideRootSearches).
+long long WideSearches = 0;
 constexpr double ProbeRate = 9999999999.0 / YearDays;
 
 double positivePv(double rate)
@@ -471,6 +473,7 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
         return pv > beg ? 1 : pv < beg ? -1 : 0;
     };
     bisect(low, high, side, [&](int k) { return k < HalvingTrials && !closeEnough(beg, pv); });
+    P.logHalvingsEnd = (low + high) / 2;
     pv = bestPv;
     IrrBestPv = bestPv;
     IrrDayRate = std::expm1(P.logGrowth) / P.c;
@@ -494,6 +497,24 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
     if (!belowEverywhere && !e)
         return SearchEnd::OutsideTolerance;
     const double floor = periodFloor().logGrowth;
+    // The doubles' point lies near the root but where the doubles could not decide: it starts the
+    // steps. Where the search over the log halved, where its halvings ended, even where it then
+    // ended outside its tolerance and the rate search's end was put back: the rate search's point
+    // may lie far from the root. Where lines from it settle the root on their own, the floor's
+    // side need not be asked (the excess falls, and lies above 0 at a point above the floor).
+    const double start = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
+    if (e) {
+        ++WideSearches;
+        const double lineStart = std::isnan(P.logHalvingsEnd) ? start : P.logHalvingsEnd;
+        if (const auto near = e->rootNear(lineStart, floor)) {
+            P.logSolved = true;
+            P.logGrowth = near->u;
+            pv = near->pv;
+            IrrBestPv = pv;
+            IrrDayRate = std::expm1(P.logGrowth) / P.c;
+            return SearchEnd::Found;
+        }
+    }
     // The equation's side at the floor; no Wide number is made where the amounts show it.
     int atFloor = -1;
     if (e) {
@@ -510,9 +531,6 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
         IrrDayRate = std::expm1(P.logGrowth) / P.c;
         return SearchEnd::BeyondRange;
     }
-    // The doubles' point starts the steps: it lies near the root but where the doubles could not
-    // decide.
-    const double start = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
     const Wide u = atFloor > 0 ? e->root(floor, 0, start) : Wide(floor);
     P.logSolved = true;
     P.logGrowth = toDouble(u);
@@ -560,6 +578,7 @@ bool doublesDecide()
 // ends without a result, the period is solved again over the logarithm of the factor.
 SearchEnd NegLoop(double &pv)
 {
+    P.logHalvingsEnd = NotAvailable;
     SearchEnd end = negativeSearchByRate(pv);
     // Another search from the working values the last one left cleared of its end; where it ends
     // outside its tolerance as well, the last one's end and values stand.
@@ -736,6 +755,11 @@ namespace Common {
 void setRateShortcut(bool enabled)
 {
     RateShortcut = enabled;
+}
+
+long long wideRootSearches()
+{
+    return WideSearches;
 }
 
 void setIrrBegVal(CurrencySum value)

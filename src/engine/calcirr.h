@@ -18,6 +18,10 @@ bool SpanUnderYear(int begDte, int endDte);
 // Off: the searches compute every present value they come to, and the negative search halves
 // without its shortcut (for tests, which compare the two).
 void setRateShortcut(bool enabled);
+// How many solves since the program started reached the loss side's equation in exact amounts
+// (the last resort of losses whose terms cancel past a double's digits): for the benchmarks,
+// which must show that their books reach it.
+long long wideRootSearches();
 // The solver's working values and the shortcut back to their start-up state (resetEngineState).
 void resetSolverState();
 } // namespace Common

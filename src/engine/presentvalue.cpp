@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -398,23 +399,32 @@ Wide WidePeriod::excess(const Wide &u) const
     return pv;
 }
 
+WidePeriod::Line WidePeriod::lineAt(const Wide &u) const
+{
+    Line l;
+    l.growth = wideExp(u * wn);
+    Wide term = beg * l.growth;
+    l.value = end - term;
+    l.slope = -wn * term;
+    l.size = (end < 0 ? -end : end) + (term < 0 ? -term : term);
+    for (const Term &f : flows) {
+        term = f.amount * wideExp(u * f.w);
+        l.value -= term;
+        l.slope -= f.w * term;
+        l.size += term < 0 ? -term : term;
+    }
+    return l;
+}
+
 Wide WidePeriod::root(Wide low, Wide high, double start) const
 {
     Wide u = start > low && start < high ? Wide(start) : Wide((low + high) / 2);
     for (int k = 0; k < HalvingTrials && toDouble(low) != toDouble(high); ++k) {
-        // The excess and its slope in one pass.
-        Wide growth = wideExp(u * wn);
-        Wide value = end - beg * growth;
-        Wide slope = -beg * wn * growth;
-        for (const Term &f : flows) {
-            growth = f.amount * wideExp(u * f.w);
-            value -= growth;
-            slope -= f.w * growth;
-        }
-        if (value == 0)
+        const Line l = lineAt(u);
+        if (l.value == 0)
             return u;
-        (value > 0 ? low : high) = u;
-        Wide next = u - value / slope;
+        (l.value > 0 ? low : high) = u;
+        Wide next = u - l.value / l.slope;
         if (!(next > low && next < high)) {
             next = (low + high) / 2;
         } else if (const double d = toDouble(next); d == toDouble(u)) {
@@ -431,6 +441,129 @@ Wide WidePeriod::root(Wide low, Wide high, double start) const
         u = next;
     }
     return (low + high) / 2;
+}
+
+bool WidePeriod::falls() const
+{
+    if (!(beg > 0))
+        return false;
+    for (const Term &f : flows)
+        if (!(f.amount > 0) || f.w < 0)
+            return false;
+    return true;
+}
+
+// Where the excess E falls, one line at u (value v, slope s) bounds E at a double x near it:
+//     |E(x) - (v + s·(x - u))| <= errV + errS·|x - u| + R + rounding.
+// - errV: a term a·g^w taken in Wide is a·exp(u·w) with w = (n - t)/c rounded and u·w rounded
+//   (each moves the exponent by |u|·w units of rounding), exp within a few units, the product one
+//   more; the sum of K + 2 terms K + 1 more of their sizes S. With eps the spacing at 1 (two
+//   units), and exp allowed 16 units: (|u|·n/c + K + 12)·eps·S, taken twice. A term whose size
+//   lets a double's rounding pass (below) is taken as a·exp(x̂) in doubles, x̂ = û·ŵ from u and w
+//   rounded to doubles: x̂ errs by 3|x| units of a double's rounding (epsD/2), exp by one unit
+//   (two allowed), the amount and the product one each: (1.5|x| + 4)·epsD·|term|, taken twice,
+//   plus the amount times the least double where exp underflows. A line at u costs one Wide exp
+//   a term instead of one for every term: the beginning value's term of a long loss is many
+//   orders below the rest, and small Deposits a few.
+// - errS: the slope's terms w·a·g^w are all of one sign (a, w >= 0), so the same counts bound its
+//   error relative to |s|, and w times each double term's bound.
+// - R, Taylor's remainder: E'' = -(beg·(n/c)²·g^(n/c) + the flows' a·w²·g^w), at most n/c times
+//   |E'| in size, and |E'| grows from u by at most exp(n/c·|x - u|):
+//   R <= (x - u)²/2 · n/c · |E'(u)|·exp(n/c·|x - u|), bounded with four times |s| + errS while
+//   n/c·|x - u| <= 0.5 (and not bounded beyond).
+// - rounding: v + s·(x - u) is taken in doubles from v, s and x - u rounded to doubles, within
+//   2·epsD·(|v| + 3|s·(x - u)|).
+// E falls, so E(below) > 0 > E(above) puts its one root strictly between the two neighbours of
+// the double d. The bound's own rounding is far below its terms, which are taken generously.
+// A term may be taken in doubles where its bound is at most 1/64 of the share of the terms it
+// may take of |s|·|start|·2^-64, about 2^-10 of the distance from the root to the nearer
+// neighbour of d measured along the line: the bounds then settle the neighbours' sides unless
+// the root lies that close to a midpoint between two doubles.
+std::optional<WidePeriod::NearRoot> WidePeriod::rootNear(double start, double low) const
+{
+    constexpr int Lines = 3;
+    constexpr double epsD = std::numeric_limits<double>::epsilon();
+    constexpr double leastD = std::numeric_limits<double>::denorm_min();
+    if (!falls() || !(start > low && start < 0))
+        return std::nullopt;
+    const double wnD = toDouble(wn);
+    const double terms = double(flows.size()) + 1;
+    Wide u = start;
+    for (int k = 0; k < Lines; ++k) {
+        const double uD = toDouble(u);
+        // The terms in doubles first: their slope sets how much of each a double may lose.
+        double slopeD = beg > 0 ? toDouble(beg) * wnD * std::exp(uD * wnD) : 0;
+        for (const Term &f : flows)
+            slopeD += toDouble(f.amount) * toDouble(f.w) * std::exp(uD * toDouble(f.w));
+        const double budget = slopeD * std::fabs(uD) * 0x1p-70 / terms;
+        Wide value = end;
+        Wide slope = 0;
+        Wide size = end < 0 ? Wide(-end) : end;
+        double cheap = 0;      // the double terms' bounds
+        double cheapSlope = 0; // and their slopes'
+        const auto add = [&](const Wide &amount, const Wide &w) {
+            const double wD = toDouble(w);
+            const double x = uD * wD;
+            const double aD = toDouble(amount);
+            const double termD = aD * std::exp(x);
+            const double bound = 2 * (1.5 * std::fabs(x) + 4) * epsD * termD + aD * leastD;
+            Wide term;
+            if (bound <= budget) {
+                term = termD;
+                cheap += bound;
+                cheapSlope += wD * bound;
+            } else {
+                term = amount * wideExp(u * w);
+            }
+            value -= term;
+            slope -= w * term;
+            size += term;
+        };
+        add(beg, wn);
+        for (const Term &f : flows)
+            add(f.amount, f.w);
+        if (!(slope < 0))
+            return std::nullopt;
+        const Wide next = u - value / slope;
+        const double d = toDouble(next);
+        const double below = std::nextafter(d, -HUGE_VAL);
+        const double above = std::nextafter(d, HUGE_VAL);
+        if (!(below > low && above < 0))
+            return std::nullopt;
+        const double v = toDouble(value);
+        const double absSlope = -toDouble(slope);
+        const double count = std::fabs(uD) * wnD + double(flows.size()) + 12;
+        // The Wide sum's roundings stand whichever way its terms were taken.
+        const double errV = 2 * count * WideEpsilon * toDouble(size) + cheap;
+        const double errS = 2 * count * WideEpsilon * absSlope + cheapSlope;
+        // The line at x, and how far E(x) can lie from it.
+        const auto model = [&](double x) {
+            const double dx = toDouble(Wide(x) - u);
+            const double adx = std::fabs(dx);
+            const double at = v - absSlope * dx;
+            const double reach = adx * wnD;
+            // exp(n/c·|x - u|) <= 2 while that is at most 0.5; beyond it no bound is taken.
+            const double remainder =
+                reach <= 0.5 ? adx * adx * wnD * (absSlope + errS) * 2 : HUGE_VAL;
+            const double err =
+                errV + errS * adx + remainder + 2 * epsD * (std::fabs(v) + 3 * absSlope * adx);
+            return std::pair{at, err};
+        };
+        const auto [atBelow, errBelow] = model(below);
+        const auto [atAbove, errAbove] = model(above);
+        if (atBelow > errBelow && atAbove < -errAbove) {
+            // The present value there: the beginning value and E(d)·g^(-n/c), E(d) from the line,
+            // its power in doubles (the result is a double).
+            const double atD = model(d).first;
+            const double pvLessBeg =
+                atD == 0 ? 0 : std::copysign(std::exp(std::log(std::fabs(atD)) - d * wnD), atD);
+            return NearRoot{d, (toDouble(beg) + pvLessBeg) / double(Currency::Scale)};
+        }
+        if (!(next > low && next < 0))
+            return std::nullopt;
+        u = next;
+    }
+    return std::nullopt;
 }
 
 double positiveLogPv(double u)

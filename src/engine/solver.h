@@ -106,6 +106,10 @@ struct Period
     // power is taken. endValue is the ending value itself.
     double end = 0;
     double endValue = 0;
+    // Where the search over the log (logGrowth, below) ended its halvings, the midpoint of their
+    // last bracket, whatever its end (NaN where it has not halved): where its sums cannot be
+    // trusted to meet the tolerance, the root still lies near it, within their rounding.
+    double logHalvingsEnd = NotAvailable;
     // Set (logSolved, below) when the negative search solved for the logarithm of the growth
     // factor; the results are then taken from logGrowth, which keeps the digits IrrDayRate has
     // lost.
@@ -245,11 +249,36 @@ struct WidePeriod
     // that leaves no term larger than its amount, where the present value's terms grow as g^(-t/c)
     // towards the floor and cancel past any fixed number of digits.
     Wide excess(const Wide &u) const;
+    // The excess at u and its slope there, in one pass, with the sum of its terms' sizes and the
+    // beginning value's growth g^(n/c).
+    struct Line
+    {
+        Wide value;
+        Wide slope;
+        Wide size;
+        Wide growth;
+    };
+    Line lineAt(const Wide &u) const;
     // The root of excess between low (excess above 0) and high (below 0), to the double nearest
     // it: Newton's steps from `start` (the doubles' point) while they stay within the bracket,
     // bisection where they leave it, and the double's two neighbours' sides where the steps have
     // come within its spacing.
     Wide root(Wide low, Wide high, double start) const;
+    // The excess falls as u rises at every u: the beginning value and every day's flows are above
+    // 0 and within the period, so that it has one root at most.
+    bool falls() const;
+    // Where the excess falls, its root from the doubles' point `start` by lines alone: each line
+    // (lineAt) gives Newton's step and bounds the excess at the two neighbours of the step's
+    // double, and where those lie on either side of 0 within (low, 0) the double is the root's,
+    // without the excess at the floor or at the neighbours (derivation beside the code). The
+    // double and the present value there; nothing where a few lines do not settle it (root()
+    // decides from the floor).
+    struct NearRoot
+    {
+        double u;
+        double pv;
+    };
+    std::optional<NearRoot> rootNear(double start, double low) const;
 };
 // The current pass's period in Wide; nullopt where the beginning or ending value is not an amount.
 std::optional<WidePeriod> widePeriod();

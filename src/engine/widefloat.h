@@ -26,6 +26,9 @@
 
 namespace Solver {
 
+// The spacing of Wide's numbers at 1: twice the unit of its rounding, the same in every form.
+constexpr double WideEpsilon = 0x1p-112;
+
 #if defined(VARNOLT_WIDE_SOFTWARE)
 using Wide = boost::multiprecision::cpp_bin_float_quad;
 inline Wide wideExp(const Wide &x)

@@ -1289,6 +1289,30 @@ private slots:
             << 1.0 << 730 << "0.64"
             << "183625.02"
             << "730:183624.80" << true;
+        // Losses over 90 years: a beginning value of 1e7 - 1.3e8, Deposits of 1e3 - 1e6 in the
+        // last tenth and an ending value of a share of the last one. Where little of the Deposit
+        // is left, the beginning value's term is some 1e-35 of the Deposits' at the root: the
+        // doubles cannot decide, and lines of the equation in exact amounts settle the root from
+        // their point. Half of it left, the doubles decide; 1 % of one put in the day before the
+        // end, no root lies above the floor.
+        for (const double cmpd : {A, 1.0}) {
+            QTest::addRow("long loss: 1 %% of the one Deposit left, c %g", cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "2500.00"
+                << "31000:250000.00" << false;
+            QTest::addRow("long loss: 10 %% of the last of three Deposits, c %g", cmpd)
+                << cmpd << 32872 << "130000000.00"
+                << "87654.32"
+                << "29590:1234.56;30500:45678.90;32000:876543.21" << false;
+            QTest::addRow("long loss: half the one Deposit left, c %g", cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "125000.00"
+                << "31000:250000.00" << false;
+            QTest::addRow("long loss: 1 %% of a Deposit the day before the end, c %g", cmpd)
+                << cmpd << 32872 << "10000000.00"
+                << "9999.99"
+                << "29600:1000.00;32871:999999.99" << false;
+        }
         // Without flows: the annual rate's power taken from the growth end / beg itself, not from
         // 1 + the period's return, which has lost its digits near a total loss (-30.54 a year
         // printed -30.74).
@@ -1467,6 +1491,91 @@ private slots:
                                     .arg(u, 0, 'g', 17)
                                     .arg(double(exact.ld()), 0, 'g', 17)));
         }
+    }
+
+    // The root settled by lines of the equation from the doubles' point (rootNear): where the
+    // equation falls (the beginning value and every Deposit above 0), the double it gives is one
+    // of the two around the root, from a point as near as the doubles come and from points a
+    // little off; from a point far off it gives that or nothing. Where a Withdrawal lets the
+    // equation rise somewhere, nothing: a line's bound holds for one root only. The solve counts
+    // among those that reached the equation in exact amounts (the benchmarks read that count).
+    void rootFromLines_data()
+    {
+        QTest::addColumn<double>("cmpd");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QString>("beg");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("flows");
+        QTest::addColumn<bool>("falls");
+        // Every row's doubles cannot decide but the last's, whose Deposit on the last day comes
+        // off the ending value before any power: there the doubles' point stands.
+        QTest::addColumn<bool>("reaches");
+        for (const double cmpd : {365.25, 1.0}) {
+            QTest::addRow("90 years, 1 %% of the one Deposit left, c %g", cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "2500.00"
+                << "31000:250000.00" << true << true;
+            QTest::addRow("90 years, three Deposits, 10 %% of the last left, c %g", cmpd)
+                << cmpd << 32872 << "130000000.00"
+                << "87654.32"
+                << "29590:1234.56;30500:45678.90;32000:876543.21" << true << true;
+            QTest::addRow("5e14 put in on the first night, 0.30 lost, c %g", cmpd)
+                << cmpd << 730 << "0.50"
+                << "500000000000000.27"
+                << "1:500000000000000.07" << true << true;
+            QTest::addRow("a last day's Deposit and a Withdrawal, c %g", cmpd)
+                << cmpd << 18262 << "1.00"
+                << "1000000.00"
+                << "9131:-0.50;18262:1000000.00" << false << false;
+        }
+    }
+    void rootFromLines()
+    {
+        QFETCH(double, cmpd);
+        QFETCH(int, days);
+        QFETCH(QString, beg);
+        QFETCH(QString, end);
+        QFETCH(QString, flows);
+        QFETCH(bool, falls);
+        QFETCH(bool, reaches);
+        const auto root = exactLogGrowth(days, beg, end, flows);
+        QVERIFY(root);
+        const ExactRef::Big exact = *root * ExactRef::Big(cmpd / days);
+        EngineFixture::setUpPeriod(beg.toDouble(), end.toDouble(), 45000, 45000 + days, flows,
+                                   cmpd);
+        Common::setIrrBegVal(Currency::fromDecimalString(beg));
+        Common::setIrrEndVal(Currency::fromDecimalString(end));
+        Solver::loadPeriod();
+        const std::optional<Solver::WidePeriod> e = Solver::widePeriod();
+        QVERIFY(e);
+        const double floor = Solver::periodFloor().logGrowth;
+        const double near = double(exact.ld());
+        const auto around = [&](double u) {
+            return (ExactRef::Big(std::nextafter(u, -HUGE_VAL)) - exact).sign() < 0 &&
+                   (ExactRef::Big(std::nextafter(u, HUGE_VAL)) - exact).sign() > 0;
+        };
+        for (const double off : {0.0, 1e-13, -1e-13, 1e-9, -1e-9, 0.3}) {
+            const auto found = e->rootNear(near * (1 + off), floor);
+            const QString from = QStringLiteral("from %1 off").arg(off);
+            if (!falls) {
+                QVERIFY2(!found, qPrintable(from));
+                continue;
+            }
+            QVERIFY2(found || off == 0.3, qPrintable(from + QStringLiteral(": nothing")));
+            if (found)
+                QVERIFY2(around(found->u), qPrintable(QStringLiteral("%1: %2, the root %3")
+                                                          .arg(from)
+                                                          .arg(found->u, 0, 'g', 17)
+                                                          .arg(near, 0, 'g', 17)));
+        }
+        const long long before = Common::wideRootSearches();
+        Common::CalcIrr();
+        const long long after = before + (reaches ? 1 : 0);
+        QCOMPARE(Common::wideRootSearches(), after);
+        // An ordinary loss, which the doubles decide, does not count.
+        EngineFixture::setUpPeriod(1000, 1200, 45000, 45365, QStringLiteral("182:500.00"), cmpd);
+        Common::CalcIrr();
+        QCOMPARE(Common::wideRootSearches(), after);
     }
 
     // Where the amounts alone show the equation below 0 at every loss rate (noRootAboveFloor), it
