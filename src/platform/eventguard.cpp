@@ -1,6 +1,8 @@
 // Event handlers that never end the program.
 #include "platform/eventguard.h"
 
+#include "platform/aftercommand.h"
+
 #include "platform/dao/dao.h"
 #include "platform/messages.h"
 #include "platform/uiscript.h"
@@ -9,6 +11,8 @@
 #include <QThread>
 #include <QTimer>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace EventGuard {
 
@@ -16,6 +20,9 @@ namespace {
 
 // The frames of this thread, innermost first (each links to the one it was called from).
 thread_local Frame *innermost = nullptr;
+
+// Work waiting for the end of a command, by the frame it waits on, in the order it came.
+thread_local std::vector<std::pair<const Frame *, std::function<void()>>> waiting;
 
 // The data layer's question: has the command running now failed a step?
 bool runningCommandFailed()
@@ -97,18 +104,41 @@ Frame::~Frame()
 {
     innermost = m_outer;
     endLevelsLeftOpen();
+    // Work that waits on this frame waits on its command; when this frame is the command, the
+    // command has ended and the work runs now, each as a command of its own.
+    const Frame *const ending = command();
+    std::vector<std::function<void()>> due;
+    for (auto &[frame, work] : waiting) {
+        if (frame != this)
+            continue;
+        if (ending == this)
+            due.push_back(std::move(work));
+        else
+            frame = ending;
+    }
+    if (due.empty())
+        return;
+    std::erase_if(waiting, [this](const auto &entry) { return entry.first == this; });
+    for (const std::function<void()> &work : due)
+        run(work);
 }
 
 bool Frame::endLevelsLeftOpen()
 {
-    if (!m_appThread || command() != this || !dao::levelsOpenSince(m_mark))
+    // A run() that no other run() of its command called is as far as the command's own code
+    // reaches: what it leaves open, nothing of the command closes any more.
+    const bool endsLevels = command() == this || (m_kind == Kind::Run && !callingRun());
+    if (!m_appThread || !endsLevels || !dao::levelsOpenSince(m_mark))
         return false;
     // A level left open would take whatever is saved later into a transaction that is never
     // committed: what the command left unfinished goes, and the user is told it was not saved.
     // A command that failed a step has said so already: its open levels were marked then.
     try {
         dao::rollBackTo(m_mark);
-        if (!m_commandFailed) {
+        Frame *const ended = command();
+        const bool told = ended->m_commandFailed;
+        ended->m_commandFailed = true;
+        if (!told) {
             const auto tell = [] { Report{NotSaved, {}}.give(); };
             // A delivery may have been Qt's own (a paint), whose caller cannot run a modal box.
             if (m_kind == Kind::Delivery)
@@ -184,6 +214,14 @@ void Frame::openingFailed(QObject *window)
     Frame *target = callingRun();
     if (!target->m_failedWindow)
         target->m_failedWindow = window;
+}
+
+void afterCommand(std::function<void()> work)
+{
+    if (innermost)
+        waiting.emplace_back(innermost, std::move(work));
+    else
+        run(work);
 }
 
 bool run(const std::function<void()> &work)

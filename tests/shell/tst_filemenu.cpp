@@ -8,12 +8,15 @@
 #include "db/module2.h"
 #include "db/state.h"
 #include "db/ui/cnvfrm.h"
+#include "platform/dao/dao.h"
 #include "platform/dialogs.h"
+#include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/ui/screen.h"
 #include "report/output.h"
+#include "report/ui/rpttitle.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
 #include "shell/newdbnotice.h"
@@ -34,12 +37,15 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 using Messages::Test::answer;
 namespace Dlg = Dialogs::Test;
@@ -264,6 +270,72 @@ private slots:
         w->mnuFile_Click(15);
         QVERIFY(!OpCancelled);
         QCOMPARE(CurDbPath, db->path());
+    }
+
+    // Set Data Path ends the program, compacting the database on the way out. An error of any
+    // kind at either step of that compaction (its backup, the compacted file put in place)
+    // leaves the program running with its database open, told once, and a portfolio saved
+    // afterwards is kept.
+    void setDataPathWhoseCompactionFails_data()
+    {
+        QTest::addColumn<int>("thrown"); // 0 runtime_error, 1 bad_alloc, 2 throw 42
+        QTest::addColumn<int>("step");   // the file put in place that fails
+        QTest::addColumn<QString>("words");
+        for (int step : {1, 2}) {
+            QTest::addRow("runtime_error at step %d", step)
+                << 0 << step << QStringLiteral("the step broke");
+            QTest::addRow("bad_alloc at step %d", step) << 1 << step << EventGuard::NotEnoughMemory;
+            QTest::addRow("throw 42 at step %d", step) << 2 << step << EventGuard::Unexpected;
+        }
+    }
+    void setDataPathWhoseCompactionFails()
+    {
+        QFETCH(int, thrown);
+        QFETCH(int, step);
+        QFETCH(QString, words);
+        w->show();
+        QTemporaryDir elsewhere;
+        w->Menus.action(QStringLiteral("mnuFile"), 11)->trigger();
+        RptTitle *panel = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<RptTitle *>(top); found && found->isVisible())
+                panel = found;
+        }
+        QVERIFY(panel);
+        panel->TxtDataPath->setText(elsewhere.path());
+        DataChanged = true;
+        int passed = 0;
+        FileCopy::Test::setStepHook([&passed, step, thrown](const char *) {
+            if (++passed != step)
+                return;
+            if (thrown == 1)
+                throw std::bad_alloc();
+            if (thrown == 2)
+                throw 42;
+            throw std::runtime_error("the step broke");
+        });
+        const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
+        answer(Messages::Ok, "New data path will be saved");
+        // Leaving asks about the panel's own entry, saved as the setting by then.
+        answer(Messages::Yes, "holds entries that are not saved");
+        answer(Messages::Ok, words);
+        panel->CmdOK->click();
+        FileCopy::Test::setStepHook({});
+        QCOMPARE(passed, step);
+        QCOMPARE(Messages::Test::shownTexts().size(), 3);
+        QVERIFY(!InitAndRun::programEnded());
+        QVERIFY(!w->Exiting);
+        QVERIFY(w->isVisible());
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        db->addPortfolio("BBB");
+        MODULE1::CloseDB();
+        {
+            dao::Database file = dao::Database::open(db->path());
+            QCOMPARE(file.openTable(QStringLiteral("NameInfo")).recordCount(), 2);
+        }
+        MODULE1::OpenDB();
+        QVERIFY(currentIsOpen());
     }
 
     void exitWithoutQuestion()
