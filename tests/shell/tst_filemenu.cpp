@@ -338,6 +338,42 @@ private slots:
         QVERIFY(currentIsOpen());
     }
 
+    // A command that failed after it closed the database, with nothing to go back to (the file
+    // gone, no recent file): the clean-up, once the command has ended, makes a whole new
+    // database, which takes a portfolio. Inside the failed command its tables were refused and
+    // a half-made file stayed current.
+    void cleanUpAfterAFailedCommandMakesAWholeDatabase()
+    {
+        w.reset();
+        w = std::make_unique<DAZMain>();
+        MainForm = w.get();
+        QVERIFY(w->recentFiles().isEmpty());
+        w->show();
+        const QString gone = QDir(db->folder()).filePath(QStringLiteral("gone.mdb"));
+        answer(Messages::Ok, "the step broke");
+        bool ran = false;
+        // A command of the event loop, as a menu command is.
+        QTimer::singleShot(0, w.get(), [this, gone, &ran] {
+            w->runHandler([gone] {
+                MODULE1::CloseDB();
+                CurDbPath = gone;
+                throw std::runtime_error("the step broke");
+            });
+            ran = true;
+        });
+        QTRY_VERIFY(ran);
+        QVERIFY(Common::isNewDbCurrent());
+        QVERIFY(currentIsOpen());
+        QVERIFY(PortfTbl.isOpen());
+        QVERIFY(QFileInfo::exists(tmpDbPath()));
+        const QStringList left =
+            QDir(Folders::userFolder())
+                .entryList({QStringLiteral(".*{TMP}.MDB*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList());
+        QVERIFY(EventGuard::run([] { MODULE2::AddNameRec(QStringLiteral("NEW")); }));
+        QCOMPARE(NameInfoTbl.recordCount(), 1);
+    }
+
     void exitWithoutQuestion()
     {
         DataChanged = true;
