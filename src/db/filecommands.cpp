@@ -200,7 +200,8 @@ void OpenDbDlg()
             MainFormHost::FileDialogKind::Open, QStringLiteral("Open File"), proposed, LastDbDir);
         if (!chosen) {
             setBusy(false);
-            keeper.keepNew();
+            // The database of before is opened again there, a failure of that open told.
+            keeper.dismiss();
             RestoreCurDb(oldPath, command);
             return;
         }
@@ -272,6 +273,8 @@ void SaveDbAs()
             MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"), proposed, folder);
         if (!chosen) {
             setBusy(false);
+            // The database of before is opened again there, a failure of that open told.
+            keeper.dismiss();
             RestoreCurDb(oldPath, 2);
             return;
         }
