@@ -21,9 +21,6 @@ namespace {
 // The frames of this thread, innermost first (each links to the one it was called from).
 thread_local Frame *innermost = nullptr;
 
-// Work waiting for the end of a command, by the frame it waits on, in the order it came.
-thread_local std::vector<std::pair<const Frame *, std::function<void()>>> waiting;
-
 // The data layer's question: has the command running now failed a step?
 bool runningCommandFailed()
 {
@@ -31,6 +28,16 @@ bool runningCommandFailed()
 }
 
 } // namespace
+
+struct Frame::Posting
+{
+    bool ended = false;
+    bool failed = false;
+    // Work that fired before the command ended, waiting for it.
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> held;
+    // Work that runs as the command ends, failed or not (afterCommand()).
+    std::vector<std::function<void()>> atEnd;
+};
 
 QString errorText(int number, const QString &text)
 {
@@ -104,23 +111,38 @@ Frame::~Frame()
 {
     innermost = m_outer;
     endLevelsLeftOpen();
-    // Work that waits on this frame waits on its command; when this frame is the command, the
-    // command has ended and the work runs now, each as a command of its own.
-    const Frame *const ending = command();
-    std::vector<std::function<void()>> due;
-    for (auto &[frame, work] : waiting) {
-        if (frame != this)
-            continue;
-        if (ending == this)
-            due.push_back(std::move(work));
-        else
-            frame = ending;
-    }
-    if (due.empty())
+    if (!m_posting || command() != this)
         return;
-    std::erase_if(waiting, [this](const auto &entry) { return entry.first == this; });
-    for (const std::function<void()> &work : due)
+    // The command has ended. What waits for its end runs now, each as a command of its own,
+    // whether it failed or not; what it posted runs on a later turn, unless the command failed
+    // (a failed step, or changes left open and dropped).
+    m_posting->ended = true;
+    m_posting->failed = m_posting->failed || m_commandFailed;
+    auto atEnd = std::move(m_posting->atEnd);
+    auto held = std::move(m_posting->held);
+    for (const std::function<void()> &work : atEnd)
         run(work);
+    if (m_posting->failed)
+        return;
+    try {
+        for (auto &[context, work] : held) {
+            if (context)
+                QTimer::singleShot(0, context, [work = std::move(work)] { run(work); });
+        }
+    } catch (...) {
+        // Called as the frame ends: nothing may escape.
+        qCritical("Work a command posted could not be run.");
+    }
+}
+
+std::shared_ptr<Frame::Posting> Frame::posting()
+{
+    Frame *first = command();
+    if (!first->m_posting) {
+        first->m_posting = std::make_shared<Posting>();
+        first->m_posting->failed = first->m_commandFailed;
+    }
+    return first->m_posting;
 }
 
 bool Frame::endLevelsLeftOpen()
@@ -193,6 +215,8 @@ Report Frame::settle()
     Report report{messageOfCurrent(), m_failedWindow};
     m_failedWindow = nullptr;
     command()->m_commandFailed = true;
+    if (command()->m_posting)
+        command()->m_posting->failed = true;
     if (m_appThread) {
         rollBack();
         // What the command began before this frame must not be committed after its step failed.
@@ -219,7 +243,7 @@ void Frame::openingFailed(QObject *window)
 void afterCommand(std::function<void()> work)
 {
     if (innermost)
-        waiting.emplace_back(innermost, std::move(work));
+        innermost->posting()->atEnd.push_back(std::move(work));
     else
         run(work);
 }
@@ -246,6 +270,24 @@ bool run(const std::function<void()> &work)
         return true;
     frame.rollBack();
     return false;
+}
+
+void post(QObject *context, std::function<void()> work, int msec)
+{
+    std::shared_ptr<Frame::Posting> posting = innermost ? innermost->posting() : nullptr;
+    QTimer::singleShot(msec, context,
+                       [posting = std::move(posting), context = QPointer<QObject>(context),
+                        work = std::move(work)] {
+                           if (!posting) {
+                               run(work);
+                           } else if (posting->failed) {
+                               // Dropped with the command that failed.
+                           } else if (!posting->ended) {
+                               posting->held.emplace_back(context, work);
+                           } else {
+                               run(work);
+                           }
+                       });
 }
 
 } // namespace EventGuard

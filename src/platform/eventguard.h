@@ -13,6 +13,7 @@
 #include <concepts>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace EventGuard {
@@ -65,8 +66,11 @@ struct Report
 //  - The frame that ends a command rolls back every level the command began and left open,
 //    tells the user NotSaved (unless the command's failure was told already) and logs it; so
 //    does the outermost run() of a command for the levels it began and left open, which then
-//    returns false, and the command has failed. Work that waits for the command's end
-//    (afterCommand(), aftercommand.h) runs once that frame has ended.
+//    returns false, and the command has failed.
+//  - Work that waits for the command's end (afterCommand(), aftercommand.h) runs as that frame
+//    ends, failed or not. Work the command posted (post()) is the command's: it runs, as a
+//    command of its own, only once the command has ended without failing; a failed command's
+//    posted work is dropped.
 class Frame
 {
 public:
@@ -100,6 +104,11 @@ public:
     // keep that.
     void openingFailed(QObject *window);
 
+    // What work posted by this frame's command carries: whether the command has ended, and
+    // whether it failed (post()).
+    struct Posting;
+    std::shared_ptr<Posting> posting();
+
 private:
     // The innermost run() that called this frame in the same pass of the event loop, if any.
     Frame *callingRun() const;
@@ -119,6 +128,8 @@ private:
     // This frame began a command, and a step of it failed.
     bool m_commandFailed = false;
     QPointer<QObject> m_failedWindow;
+    // Made when the command posts work.
+    std::shared_ptr<Posting> m_posting;
 };
 
 // Runs work. An error that escapes it is shown and false comes back; so it does when a frame
@@ -126,6 +137,15 @@ private:
 // still open (Frame). A StepFailed that escapes a run() inside another one in the same pass goes
 // on to that one.
 bool run(const std::function<void()> &work);
+
+// Posts work to run after `msec` milliseconds through run(), as a command of its own, while
+// `context` lives: the one way a command hands work to a later turn of the event loop. The work
+// carries the command that posted it (the command of the innermost frame): it runs only once
+// that command has ended, and only when the command did not fail (Frame), so a failed command's
+// posted writes never reach a file. Fired while the command is still running (in a pass of the
+// loop it lets run, letEventsRun, a modal dialog), it waits for the command's end; a failed
+// command's posted work is dropped, whenever it fires. Posted outside any frame, it simply runs.
+void post(QObject *context, std::function<void()> work, int msec = 0);
 
 // A slot that runs work through run(), for connect(); work takes as many of the signal's
 // arguments as it declares, as a slot would:

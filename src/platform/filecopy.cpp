@@ -1,6 +1,8 @@
 // Whole-file copy, safe replace and delete for database files.
 #include "platform/filecopy.h"
 
+#include "platform/dao/dao.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,7 +96,8 @@ int syncFolderOf(const QString &path)
 Result failureOf(int e, const QString &what, const QString &path)
 {
     const QString reason = QString::fromLocal8Bit(std::strerror(e));
-    if (e == ENOSPC || e == EDQUOT)
+    // No room: a full disk, a quota, or a file-size limit.
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG)
         return {Err::DiskFull,
                 QStringLiteral("The disk is full: %1 '%2' (%3).").arg(what, path, reason)};
     if (e == EACCES || e == EPERM || e == EROFS)
@@ -190,6 +193,7 @@ QString siblingName(const QString &target)
 
 Result putInPlace(const QString &written, const QString &target, mode_t mode, int fd)
 {
+    dao::refuseForFailedCommand();
     Test::step("place");
     const int own =
         fd >= 0 ? -1 : ::open(native(written).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -234,6 +238,7 @@ NewFile::~NewFile()
 
 Result NewFile::create()
 {
+    dao::refuseForFailedCommand();
     discard();
     removeStaleWorkFiles(QFileInfo(m_target).absolutePath());
     for (int tries = 0; tries < 100; ++tries) {
@@ -311,6 +316,7 @@ WorkFolder::~WorkFolder()
 
 Result WorkFolder::create()
 {
+    dao::refuseForFailedCommand();
     remove();
     const QString folder = QFileInfo(m_target).absolutePath();
     removeStaleWorkFiles(folder);
@@ -360,6 +366,7 @@ void WorkFolder::remove()
 
 Result copyReplacing(const QString &source, const QString &target)
 {
+    dao::refuseForFailedCommand();
     if (!QFileInfo(source).isFile())
         return failureOf(ENOENT, QStringLiteral("read"), source);
     const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);

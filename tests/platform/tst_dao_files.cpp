@@ -7,12 +7,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 using namespace dao;
 using DaoHelpers::DatabaseHolder;
@@ -471,6 +475,105 @@ private slots:
         QCOMPARE(rs.recordCount(), 5);
         rs.moveFirst();
         QCOMPARE(rs.field(0), Value("000"));
+    }
+
+    // A write that runs out of room part-way (a file-size limit, a full file system) fails as a
+    // full disk (or, where the limit meets SQLite's own writes at the commit, a disk error), and
+    // leaves the connection as a fresh one would be: the transaction rolled back,
+    // the recordsets open before it read the file as it is, new reads work, and a save made once
+    // there is room again is kept. A table recordset standing on a row, a seek and a dynaset open
+    // through the failure keep their place although the connection's statements were reset.
+    // (The posting that left every later read failing is held by tst_importstaging.)
+    void writeThatRunsOutOfRoom_data()
+    {
+        QTest::addColumn<bool>("mounted");
+        QTest::addColumn<int>("rows");
+        // Many rows run out of room as pages leave the cache; a few, at the commit.
+        QTest::newRow("file-size limit, while adding") << false << 2000;
+        QTest::newRow("file-size limit, at the commit") << false << 150;
+        QTest::newRow("small file system, while adding") << true << 2000;
+        QTest::newRow("small file system, at the commit") << true << 150;
+        QTest::newRow("small file system, many small rows") << true << -40000;
+    }
+    void writeThatRunsOutOfRoom()
+    {
+        QFETCH(bool, mounted);
+        QFETCH(int, rows);
+        QTemporaryDir dir;
+        FileHelpers::SmallDisk disk(mounted, 4 << 20, dir.filePath(QStringLiteral("disk")));
+        if (!disk.isUsable())
+            QSKIP("no small file system can be mounted here");
+        const QString path = QDir(disk.path()).filePath(QStringLiteral("full.mdb"));
+        makeFile(path, 5);
+        Database db = Database::open(path);
+        // Kept open through the failure, standing on a row: a running read of the connection.
+        Recordset names = db.openTable(QStringLiteral("NameInfo"));
+        names.setIndex(QStringLiteral("NameIDIndex"));
+        names.moveFirst();
+        names.moveNext();
+        Recordset kept = db.openDynaset(QStringLiteral("SELECT * FROM NameInfo ORDER BY NmeID"));
+
+        // No more than about 64 KB more may be written to a file.
+        struct rlimit before;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        const auto lift = qScopeGuard([&] {
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, oldSignal);
+        });
+        if (mounted) {
+            QVERIFY(disk.leaveFree(64 << 10));
+        } else {
+            struct rlimit limited = before;
+            limited.rlim_cur = rlim_t(QFileInfo(path).size() + (64 << 10));
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        }
+        const auto addRows = [&](int from, int count) {
+            const bool small = count < 0;
+            count = std::abs(count);
+            Recordset rs = db.openTable(QStringLiteral("NameInfo"));
+            Transaction t(db);
+            // A look-up that stays with its row while the rows are added, as a posting's
+            // duplicate check does.
+            QVERIFY(names.seek({QStringLiteral("001")}));
+            for (int i = from; i < from + count; ++i) {
+                rs.addNew();
+                rs.setField(0, QString::number(i, 36).rightJustified(3, u'0'));
+                rs.setField(1, QStringLiteral("x"));
+                rs.setField(2, QString(small ? 20 : 2000, u'z'));
+                rs.update();
+            }
+            t.commit();
+        };
+        const int error = errorOf([&] { addRows(100, rows); });
+        QVERIFY2(error == Err::DiskFull || error == Err::DiskFullIo || error == Err::DiskIo,
+                 qPrintable(QString::number(error)));
+        QCOMPARE(db.transactionDepth(), 0);
+
+        // Reads, old and new, see the file as it was.
+        QCOMPARE(names.field(0), Value("001"));
+        names.moveNext();
+        QCOMPARE(names.field(0), Value("002"));
+        QVERIFY(names.seek({QStringLiteral("003")}));
+        QCOMPARE(names.recordCount(), 5);
+        kept.moveLast();
+        QCOMPARE(kept.field(0), Value("004"));
+        QCOMPARE(db.openSnapshot(QStringLiteral("SELECT count(*) FROM NameInfo")).field(0),
+                 Value(5));
+        QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(), 5);
+
+        // Once there is room again, a save is kept.
+        if (mounted)
+            QVERIFY(QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler"))));
+        else
+            ::setrlimit(RLIMIT_FSIZE, &before);
+        QCOMPARE(errorOf([&] { addRows(100, 3); }), 0);
+        names.close();
+        kept.close();
+        db.close();
+        db = Database::open(path);
+        db.checkDamage();
+        QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(), 8);
     }
 };
 

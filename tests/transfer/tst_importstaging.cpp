@@ -21,9 +21,11 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <csignal>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <sys/resource.h>
 
 using namespace TransferFixture;
 
@@ -100,6 +102,7 @@ private slots:
     void allocationPosting();
     void transferNamesCutToField();
     void refusedRowRollsEverythingBack();
+    void postingThatRunsOutOfRoom();
 };
 
 void TestImportStaging::workListInFirstAppearanceOrder_data()
@@ -554,6 +557,50 @@ void TestImportStaging::refusedRowRollsEverythingBack()
     QVERIFY(Messages::Test::shownTexts().value(1).contains("refused"));
     QCOMPARE(portfRows(), before);
     QCOMPARE(nameInfoRows().size(), 1);
+}
+
+// A posting that runs out of room half-way (the transaction file may grow no further: a file-size
+// limit stands in for a full disk) is told once and posts nothing; the open database is read as
+// before at once, and the same posting goes through once there is room again, without opening
+// the file anew. Every read of the open database failed with "Disk full" until it was opened
+// again.
+void TestImportStaging::postingThatRunsOutOfRoom()
+{
+    DbFixture db;
+    db.addPortfolio("AB");
+    db.addTran("AB", "2004-12-31", "B", "1000");
+    const QStringList before = portfRows();
+    const ImportStaging::Store staging;
+    QVERIFY(staging.made());
+    constexpr int Rows = 20000;
+    for (int i = 0; i < Rows; ++i)
+        stage("AB", "2005-01-31", "D", QString::number(i + 1), QString(), QString(40, u'm'));
+
+    struct rlimit unlimited;
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const auto lift = qScopeGuard([&] {
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, oldSignal);
+    });
+    struct rlimit limited = unlimited;
+    limited.rlim_cur = rlim_t(QFileInfo(db.path()).size() + (64 << 10));
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    Messages::Test::answer(Messages::Ok);
+    ImportStaging::PostPfs();
+    QVERIFY(OpCancelled);
+    const QStringList told = Messages::Test::shownTexts();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith(QStringLiteral("Error 3026.")), qPrintable(told.first()));
+    QCOMPARE(TranDb.transactionDepth(), 0);
+    QCOMPARE(portfRows(), before);
+    QCOMPARE(nameInfoRows().size(), 1);
+
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    ImportStaging::PostPfs();
+    QVERIFY(!OpCancelled);
+    QCOMPARE(portfRows().size(), before.size() + Rows);
 }
 
 int main(int argc, char *argv[])

@@ -181,12 +181,10 @@ public:
                 if (!m_messagePending) {
                     m_messagePending = true;
                     auto *self = const_cast<LineEditKeyFilter *>(this);
-                    QMetaObject::invokeMethod(
-                        self, EventGuard::guarded([self, message = verdict.message] {
-                            self->m_messagePending = false;
-                            showRefusal(message, self->m_edit);
-                        }),
-                        Qt::QueuedConnection);
+                    EventGuard::post(self, [self, message = verdict.message] {
+                        self->m_messagePending = false;
+                        showRefusal(message, self->m_edit);
+                    });
                 }
                 return Invalid;
             }

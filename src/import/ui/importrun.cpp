@@ -285,8 +285,13 @@ void Import::CmdImp_Click()
                 if (ImpSingle)
                     CurPfID = single;
                 ImportStaging::PostPfs();
-                completedText = ImportSummary::importedText(
-                    count, idsBefore, ImportSummary::portfolioIds(), ImportStaging::lastPosting());
+                // A posting refused (told already) or cancelled at the question: nothing was
+                // imported, and the run ends "Operation cancelled" without reading the database
+                // again.
+                if (!OpCancelled)
+                    completedText =
+                        ImportSummary::importedText(count, idsBefore, ImportSummary::portfolioIds(),
+                                                    ImportStaging::lastPosting());
             }
         });
         finish();

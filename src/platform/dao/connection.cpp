@@ -97,7 +97,7 @@ int lockFile(const QString &path, bool exclusive, int extraFlags)
         if (e == EEXIST)
             fail(Err::DatabaseExists,
                  QStringLiteral("Database '") + path + QStringLiteral("' already exists."));
-        if (e == ENOSPC || e == EDQUOT)
+        if (e == ENOSPC || e == EDQUOT || e == EFBIG)
             fail(Err::DiskFull,
                  QStringLiteral("Disk full while creating '") + path + QStringLiteral("'."));
         if (e == EACCES || e == EPERM || e == EROFS)
@@ -202,6 +202,34 @@ void Connection::parkAll()
 {
     for (RecordsetImpl *r : std::as_const(cursors))
         r->park();
+}
+
+void Connection::recoverFromFailedWrite()
+{
+    if (!db)
+        return;
+    parkAll();
+    // The kept statements go too: one of them may still hold a read.
+    queries.clear();
+    ++epoch;
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (txDepth > 0) {
+        levelsEnded(*this);
+        countDropped();
+    }
+    txDepth = 0;
+    schemaChanged();
+}
+
+void recoverFromFailedWrite(sqlite3 *db)
+{
+    for (const auto &[id, weak] : openFiles()) {
+        if (const std::shared_ptr<Connection> c = weak.lock(); c && c->db == db) {
+            c->recoverFromFailedWrite();
+            return;
+        }
+    }
 }
 
 void Connection::shutdown()
@@ -587,6 +615,7 @@ std::shared_ptr<Connection> openChecked(const QString &canonical, int fd, bool r
 
 std::shared_ptr<Connection> createFile(const QString &path)
 {
+    refuseForFailedCommand();
     const QFileInfo info(path);
     if (info.exists())
         fail(Err::DatabaseExists,

@@ -438,7 +438,8 @@ public:
     Database &operator=(Database &&) noexcept;
 
     // Creates a new, empty database file and opens it exclusively. 3204 when the file exists,
-    // 3026 when the disk is full, 3043/3051 when it cannot be written.
+    // 3026 when the disk is full, 3043/3051 when it cannot be written; StepFailed, and no file,
+    // for a command that failed a step (refuseForFailedCommand).
     static Database create(const QString &path);
     // Opens an existing database. 3024 missing file, 3045 held by another process, 3049 not a
     // database (or, Exclusive, not one of ours), 3343 damaged, 3051 no permission.
@@ -530,10 +531,15 @@ struct StepFailed
 
 // Whether the command running now has failed a step: the guard at the event loop answers it
 // (EventGuard::Frame), nothing is refused without it. From its failed step to its end such a
-// command begins no level and writes nothing (a statement that changes the file, a definition, a
-// recordset's update, addRow or deleteRecord): each throws StepFailed instead, so nothing it does
-// after the failure reaches a file. Reads, rollbacks and closing stay open to it.
+// command begins no level and writes nothing: a statement that changes the file, a definition, a
+// recordset's update, addRow or deleteRecord, a new database file (Database::create), and every
+// file the program writes through FileCopy (a NewFile, a WorkFolder, putInPlace, and so
+// copyDatabase, compactDatabase, compactInPlace and its backup, repairDatabase, copyReplacing and
+// every text file) each throw StepFailed instead, before anything is written, so nothing it does
+// after the failure reaches a file. Reads, rollbacks, closing and removing files stay open to it.
 void setFailedCommandCheck(bool (*failed)());
+// The one gate of every write: throws StepFailed when the command running now has failed a step.
+void refuseForFailedCommand();
 
 // Rolls back unless committed: statements that must succeed together. It knows its own level:
 // it commits or rolls back that level (and any begun inside it on the same database), never

@@ -485,6 +485,11 @@ void commitLevel(Connection &c, quint64 number)
 }
 } // namespace
 
+void countDropped()
+{
+    ++dropped;
+}
+
 void levelsEnded(Connection &c)
 {
     std::erase_if(openLevels(), [&c](const Level &l) { return l.c == &c; });
@@ -494,13 +499,13 @@ namespace {
 bool (*failedCommand)() = nullptr;
 } // namespace
 
+} // namespace detail
+
 void refuseForFailedCommand()
 {
-    if (failedCommand && failedCommand())
+    if (detail::failedCommand && detail::failedCommand())
         throw StepFailed();
 }
-
-} // namespace detail
 
 void Database::beginTrans()
 {

@@ -260,6 +260,12 @@ public:
     bool isOpen() const { return db != nullptr; }
     // Resets every pending read statement (before schema changes, VACUUM and close).
     void parkAll();
+    // After a write that failed for the disk (full, a file-size limit, an I/O error): leaves the
+    // connection as a fresh one would be. Every statement is reset (recordsets keep their
+    // position), the transaction is rolled back and every level of it ended. SQLite keeps a
+    // connection whose write failed in an error state for as long as any statement of it still
+    // reads; every later read then failed with the same error until the file was opened again.
+    void recoverFromFailedWrite();
     void shutdown();
     void schemaChanged()
     {
@@ -275,9 +281,11 @@ public:
 
 // Every transaction level of `c` has ended (the file closed).
 void levelsEnded(Connection &c);
-// Throws StepFailed when the command running now has failed a step (setFailedCommandCheck):
-// called before every write and every level begun.
-void refuseForFailedCommand();
+// Counts changes dropped because of an error (droppedByErrors()).
+void countDropped();
+// The connection of this process whose SQLite handle is `db`, recovered after a failed write
+// (Connection::recoverFromFailedWrite); nothing for a handle of no connection (a copy's target).
+void recoverFromFailedWrite(sqlite3 *db);
 
 // A handle: what a Database object (and its copies) refer to.
 // A statement taken from the connection's cache for one use; it goes back to the cache however the

@@ -235,7 +235,7 @@ void copyFrom(Connection &c, const QString &target)
             dst && sqlite3_extended_errcode(dst) != SQLITE_OK ? sqlite3_extended_errcode(dst) : rc;
         const int e = dst ? sqlite3_system_errno(dst) : 0;
         sqlite3_close_v2(dst);
-        if ((code & 0xff) == SQLITE_FULL || e == ENOSPC || e == EDQUOT)
+        if ((code & 0xff) == SQLITE_FULL || e == ENOSPC || e == EDQUOT || e == EFBIG)
             failFile(FileCopy::failureOf(ENOSPC, QStringLiteral("write"), target));
         failSqlite(nullptr, code, target);
     }

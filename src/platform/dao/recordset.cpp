@@ -1841,12 +1841,12 @@ void Recordset::edit()
 }
 void Recordset::update()
 {
-    detail::refuseForFailedCommand();
+    refuseForFailedCommand();
     impl().update();
 }
 void Recordset::addRow(std::span<const Value> values)
 {
-    detail::refuseForFailedCommand();
+    refuseForFailedCommand();
     impl().addRow(values);
 }
 void Recordset::cancelUpdate()
@@ -1859,7 +1859,7 @@ Recordset::EditMode Recordset::editMode() const
 }
 void Recordset::deleteRecord()
 {
-    detail::refuseForFailedCommand();
+    refuseForFailedCommand();
     impl().deleteRecord();
 }
 

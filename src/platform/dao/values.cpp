@@ -205,6 +205,11 @@ void failSqlite(sqlite3 *db, int rc, const QString &context)
     const QString message =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString where = context.isEmpty() ? QString() : context + QStringLiteral(": ");
+    const int systemErrno = db ? sqlite3_system_errno(db) : 0;
+    // A write the disk refused: the connection starts afresh, so that reads go on and a later
+    // write succeeds once there is room.
+    if (db && ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR))
+        recoverFromFailedWrite(db);
     switch (rc & 0xff) {
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
@@ -257,7 +262,8 @@ void failSqlite(sqlite3 *db, int rc, const QString &context)
     case SQLITE_AUTH:
         fail(Err::NoPermission, where + message);
     case SQLITE_IOERR:
-        if (db && (sqlite3_system_errno(db) == ENOSPC || sqlite3_system_errno(db) == EDQUOT))
+        // No room: a full disk, a quota, or a file-size limit (EFBIG).
+        if (systemErrno == ENOSPC || systemErrno == EDQUOT || systemErrno == EFBIG)
             fail(Err::DiskFull,
                  where + QStringLiteral("Disk full (") + message + QStringLiteral(")."));
         fail(Err::DiskIo,

@@ -469,10 +469,10 @@ void IDAdd::TxtID_LostFocus()
                    Messages::OkOnly, Messages::Information);
     m_checkingId = false;
     // Once the focus change under way has ended, the focus goes back with the ID selected.
-    QTimer::singleShot(0, this, EventGuard::guarded([this] {
-                           TxtID->setFocus();
-                           TxtID->selectAll();
-                       }));
+    EventGuard::post(this, [this] {
+        TxtID->setFocus();
+        TxtID->selectAll();
+    });
 }
 
 void IDAdd::CmdOK_Click()

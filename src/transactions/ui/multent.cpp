@@ -368,10 +368,10 @@ bool MultEnt::leaveDate(QLineEdit *box)
         refuseDate();
         box->setText(TxtDtSav->text());
         // Back in the box with its text selected: the next keys replace it.
-        QTimer::singleShot(0, box, EventGuard::guarded([box] {
-                               box->setFocus();
-                               box->selectAll();
-                           }));
+        EventGuard::post(box, [box] {
+            box->setFocus();
+            box->selectAll();
+        });
     }
     if (box == TxtBegDt)
         setStepFromFrequency();

@@ -39,7 +39,6 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 
 using Common::ctlHeight;
@@ -789,7 +788,7 @@ void PortfMult::TxtDt_LostFocus(Qt::FocusReason reason)
         TxtDOW->setText(Common::WeekdayName(Clock::todayNum()));
         InSetup = false;
         TxtDt->selectAll();
-        QTimer::singleShot(0, TxtDt, EventGuard::guarded([this] { TxtDt->setFocus(); }));
+        EventGuard::post(TxtDt, [this] { TxtDt->setFocus(); });
         return;
     }
     const QString completed = Common::CompleteDate(TxtDt->text().trimmed());
@@ -810,7 +809,7 @@ void PortfMult::TxtDt_LostFocus(Qt::FocusReason reason)
     // focus change, still under way, cannot take the focus from the editor.
     if (reason == Qt::MouseFocusReason)
         return;
-    QTimer::singleShot(0, this, [this] {
+    EventGuard::post(this, [this] {
         handle([this] {
             Grid1->setFocus();
             Grid1_Click();

@@ -37,6 +37,10 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using Messages::Test::answer;
@@ -624,6 +628,53 @@ private slots:
         w->CmdImp_Click();
         QCOMPARE(shortRows(), (QStringList{"QQ|" + day("2004-12-31") + "|D|10.0000|0.0000|~",
                                            "QQ|" + day("2005-01-05") + "|W|4.0000|0.0000|~"}));
+    }
+
+    // A posting that runs out of room (the transaction file may grow no further: a file-size
+    // limit stands in for a full disk) is told once, and the run ends "Operation cancelled" with
+    // nothing posted; the database is read as before, and the same import goes through once there
+    // is room. The closing text read the database after the failed posting: the full disk was
+    // told a second time and "Operation cancelled" never came.
+    void postingThatRunsOutOfRoomIsToldOnce()
+    {
+        DbFixture db;
+        QTemporaryDir dir;
+        QByteArray lines;
+        constexpr int Rows = 20000;
+        for (int i = 1; i <= Rows; ++i)
+            lines += "AB,D,12/31/04," + QByteArray::number(i) + ",," + QByteArray(40, 'm') + "\r\n";
+        const QString path = writeFile(dir, "many.csv", lines);
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+
+        struct rlimit unlimited;
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        const auto lift = qScopeGuard([&] {
+            ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            std::signal(SIGXFSZ, oldSignal);
+        });
+        struct rlimit limited = unlimited;
+        limited.rlim_cur = rlim_t(QFileInfo(db.path()).size() + (64 << 10));
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        Dlg::answerPath(path);
+        answer(Messages::Ok);
+        answer(Messages::Ok, Cancelled);
+        w->CmdImp_Click();
+        const QStringList told = Messages::Test::shownTexts();
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.first().startsWith(QStringLiteral("Error 3026.")), qPrintable(told.first()));
+        QCOMPARE(told.last(), Cancelled);
+        QCOMPARE(TranDb.transactionDepth(), 0);
+        QCOMPARE(shortRows(), QStringList());
+
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        Messages::Test::finish();
+        Dlg::answerPath(path);
+        answer(Messages::Ok);
+        w->CmdImp_Click();
+        QVERIFY(!Messages::Test::shownTexts().value(0).startsWith(QStringLiteral("Error")));
+        QCOMPARE(shortRows().size(), Rows);
     }
 
     // Import then undo of Deposits, Withdrawals, Fees and Taxes leaves the exact prior rows,

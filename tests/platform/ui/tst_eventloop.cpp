@@ -6,13 +6,18 @@
 #include "platform/busy.h"
 #include "platform/dao/dao.h"
 #include "platform/eventguard.h"
+#include "platform/filecopy.h"
 #include "platform/messages.h"
+#include "platform/textfile.h"
 #include "platform/ui/guardedapp.h"
 #include "platform/uiscript.h"
 #include "support/testenv.h"
 #include "support/ui/windowtest.h"
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -20,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -640,6 +646,154 @@ private slots:
         QCOMPARE(store.db.transactionDepth(), 0);
         // The next command saves as ever.
         QVERIFY(EventGuard::run([&store] { store.save(3); }));
+        QCOMPARE(store.saved(), kept);
+    }
+
+    // The refusal holds for every file the failed command would write, not only for the open
+    // database's rows: a copy that replaces a file (Save As, a backup), a compaction's backup, a
+    // new database file, a text file begun before the failed step and committed after it. The
+    // file at the target stays as it was (or absent), the command stops at the write, the user is
+    // told once, and the next command writes the same file as ever.
+    void failedCommandWritesNoFile_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("a database copied over a file") << "database copy";
+        QTest::newRow("a file copied over a file") << "file copy";
+        QTest::newRow("a compaction and its backup") << "compaction";
+        QTest::newRow("a new database file") << "new database";
+        QTest::newRow("a text file begun before the failure") << "text file";
+    }
+    void failedCommandWritesNoFile()
+    {
+        QFETCH(QString, write);
+        [[maybe_unused]] const QtFramesLeak failing;
+        Store store;
+        store.save(1);
+        // A closed database of its own for the compaction, which refuses a file held here.
+        const QString closedPath = store.dir.filePath(QStringLiteral("closed.mdb"));
+        Store::make(closedPath).close();
+        const QString target = store.dir.filePath(QStringLiteral("target"));
+        const QString backup = store.dir.filePath(QStringLiteral("closed.bak"));
+        const QByteArray before("what the target held before");
+        const bool existing = write != QLatin1String("new database");
+        if (existing) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        const auto fileOf = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? std::optional(file.readAll()) : std::nullopt;
+        };
+        const std::optional<QByteArray> closedBefore = fileOf(closedPath);
+        std::unique_ptr<TextFile::Writer> text;
+        const auto writeFile = [&] {
+            if (write == QLatin1String("database copy")) {
+                dao::copyDatabase(store.path, target);
+            } else if (write == QLatin1String("file copy")) {
+                QVERIFY(FileCopy::copyReplacing(closedPath, target));
+            } else if (write == QLatin1String("compaction")) {
+                dao::compactInPlace(closedPath, backup);
+            } else if (write == QLatin1String("new database")) {
+                dao::Database::create(target).close();
+            } else {
+                text->writeLine(u"written after the failed step");
+                QVERIFY(text->commit());
+            }
+        };
+        Test::answer(Ok, OutOfRange);
+        bool wentOn = false;
+        const bool succeeded = EventGuard::run([&] {
+            text = std::make_unique<TextFile::Writer>(target, TextFile::LineEnd::Lf);
+            text->writeLine(u"written before the failed step");
+            EventGuard::run([] { throwOne(Thrown::RuntimeError); });
+            writeFile();
+            wentOn = true;
+        });
+        text.reset();
+        QVERIFY(!succeeded);
+        QVERIFY(!wentOn);
+        QCOMPARE(Test::shownTexts(), QStringList{OutOfRange});
+        QCOMPARE(fileOf(target), existing ? std::optional(before) : std::nullopt);
+        QVERIFY(!QFileInfo::exists(backup));
+        QCOMPARE(fileOf(closedPath), closedBefore);
+        // No work file was left behind either.
+        QStringList workFiles =
+            QDir(store.dir.path())
+                .entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
+        workFiles.removeIf([](const QString &name) {
+            return !FileCopy::isWorkName(name) && !FileCopy::isWorkJournalName(name);
+        });
+        QCOMPARE(workFiles, QStringList{});
+        // The next command writes it as ever.
+        QVERIFY(EventGuard::run([&] {
+            if (write == QLatin1String("new database"))
+                return dao::Database::create(target).close();
+            text = std::make_unique<TextFile::Writer>(target, TextFile::LineEnd::Lf);
+            writeFile();
+        }));
+        text.reset();
+        const bool compaction = write == QLatin1String("compaction");
+        QCOMPARE(fileOf(target) != std::optional(before), !compaction);
+        QCOMPARE(QFileInfo::exists(backup), compaction);
+    }
+
+    // Work a command posts is the command's: it runs, as a command of its own, once the command
+    // has ended without failing, and is dropped with a command that failed, whenever it fires:
+    // in a pass of the loop the command lets run (before or after its failed step) or after
+    // the command has ended. Its writes so never outlive a failed command.
+    void postedWorkFollowsItsCommand_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("fired");
+        QTest::addColumn<QList<int>>("kept");
+        QTest::newRow("failed, fired in its own events after the failure")
+            << true << "events after" << QList<int>{1};
+        QTest::newRow("failed, fired in its own events before the failure")
+            << true << "events before" << QList<int>{1};
+        QTest::newRow("failed, fired after it ended") << true << "after" << QList<int>{1};
+        // A command that ends well: the work runs after it, outside its transaction.
+        QTest::newRow("succeeded, fired in its own events")
+            << false << "events before" << QList<int>{1, 2, 4};
+        QTest::newRow("succeeded, fired after it ended") << false << "after" << QList<int>{1, 2, 4};
+    }
+    void postedWorkFollowsItsCommand()
+    {
+        QFETCH(bool, fails);
+        QFETCH(QString, fired);
+        QFETCH(QList<int>, kept);
+        [[maybe_unused]] const QtFramesLeak failing;
+        Store store;
+        store.save(1);
+        if (fails)
+            Test::answer(Ok, notSaved(Thrown::RuntimeError));
+        int depthSeen = -1;
+        const bool succeeded = EventGuard::run([&] {
+            dao::Transaction transaction(store.db);
+            store.insert(2);
+            EventGuard::post(this, [&store, &depthSeen] {
+                depthSeen = store.db.transactionDepth();
+                store.save(4);
+            });
+            if (fired == QLatin1String("events before"))
+                letEventsRun();
+            if (fails)
+                EventGuard::run([] { throwOne(Thrown::RuntimeError); });
+            if (fired == QLatin1String("events after"))
+                letEventsRun();
+            // The work has not run inside the command, whatever its events.
+            QCOMPARE(depthSeen, -1);
+            transaction.commit();
+        });
+        QCOMPARE(succeeded, !fails);
+        // A zero timer posted now fires after the work, or after the turn it would have had.
+        bool turned = false;
+        QTimer::singleShot(0, this,
+                           [&turned] { QTimer::singleShot(0, [&turned] { turned = true; }); });
+        QTRY_VERIFY(turned);
+        QCOMPARE(depthSeen, fails ? -1 : 0);
+        QCOMPARE(Test::shownTexts(),
+                 fails ? QStringList{notSaved(Thrown::RuntimeError)} : QStringList{});
         QCOMPARE(store.saved(), kept);
     }
 
