@@ -78,6 +78,10 @@ void NewDB()
             TranDb = dao::Database::create(building);
         } catch (const dao::DaoError &error) {
             failure = error.number();
+        } catch (const dao::StepFailed &) {
+            // Refused to a command that failed a step: no file was made, and the caller learns
+            // that none came, as it does when a table of the new file is refused.
+            failure = dao::Err::NotDatabase;
         }
     }
     if (failure == 0) {
