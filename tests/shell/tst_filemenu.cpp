@@ -14,6 +14,7 @@
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 #include "platform/ui/screen.h"
 #include "report/output.h"
 #include "report/ui/rpttitle.h"
@@ -36,6 +37,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -316,18 +318,19 @@ private slots:
         });
         const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
         answer(Messages::Ok, "New data path will be saved");
-        // Leaving asks about the panel's own entry, saved as the setting by then.
-        answer(Messages::Yes, "holds entries that are not saved");
         answer(Messages::Ok, words);
         panel->CmdOK->click();
         FileCopy::Test::setStepHook({});
         QCOMPARE(passed, step);
-        QCOMPARE(Messages::Test::shownTexts().size(), 3);
+        QCOMPARE(Messages::Test::shownTexts().size(), 2);
         QVERIFY(!InitAndRun::programEnded());
         QVERIFY(!w->Exiting);
         QVERIFY(w->isVisible());
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(currentIsOpen());
+        // The path is saved: the next command closes the panel without a question.
+        QVERIFY(w->CloseChildForms());
+        QCOMPARE(Messages::Test::shownTexts().size(), 2);
         db->addPortfolio("BBB");
         MODULE1::CloseDB();
         {
@@ -336,6 +339,55 @@ private slots:
         }
         MODULE1::OpenDB();
         QVERIFY(currentIsOpen());
+    }
+
+    // The path Set Data Path's Save stored is no entry to lose: leaving (File > Exit, which the
+    // Save runs) asks nothing about the panel, and when the leaving stops at the new database's
+    // save question the panel stays with the saved path and the next command closes it without
+    // a question. Both asked "holds entries that are not saved" about the path just saved.
+    void savedDataPathIsNoEntryToLose_data()
+    {
+        QTest::addColumn<bool>("newDb"); // a new database is current: its save question cancelled
+        QTest::newRow("leaving ends the program") << false;
+        QTest::newRow("leaving cancelled, then the next command") << true;
+    }
+    void savedDataPathIsNoEntryToLose()
+    {
+        QFETCH(bool, newDb);
+        if (newDb) {
+            MODULE1::CloseDB();
+            MODULE2::NewDB();
+        }
+        w->show();
+        QTemporaryDir elsewhere;
+        w->Menus.action(QStringLiteral("mnuFile"), 11)->trigger();
+        QPointer<RptTitle> panel;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<RptTitle *>(top); found && found->isVisible())
+                panel = found;
+        }
+        QVERIFY(panel);
+        panel->TxtDataPath->selectAll();
+        QTest::keyClicks(panel->TxtDataPath, elsewhere.path());
+        answer(Messages::Ok, "New data path will be saved");
+        if (newDb) {
+            answer(Messages::Yes, "Save new Database?");
+            answer(Messages::Ok, "In the next window");
+            Dlg::answerCancel("Save File As");
+        }
+        panel->CmdOK->click();
+        QCOMPARE(Settings::getSetting(QStringLiteral("DataPath")), elsewhere.path());
+        QCOMPARE(w->Exiting, !newDb);
+        QCOMPARE(InitAndRun::programEnded(), !newDb);
+        const int told = int(Messages::Test::shownTexts().size());
+        if (newDb) {
+            QVERIFY(panel && panel->isVisible());
+            QVERIFY(w->CloseChildForms());
+            QVERIFY(!panel || !panel->isVisible());
+        }
+        QCOMPARE(Messages::Test::shownTexts().size(), told);
+        for (const QString &text : Messages::Test::shownTexts())
+            QVERIFY2(!text.contains(u"holds entries"), qPrintable(text));
     }
 
     // A command that failed after it closed the database, with nothing to go back to (the file
