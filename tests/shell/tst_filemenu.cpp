@@ -426,6 +426,42 @@ private slots:
         QCOMPARE(NameInfoTbl.recordCount(), 1);
     }
 
+    // The same clean-up whose new database is refused its first table: the user reads the
+    // failure and that no database could be made, no file is left behind, and the status bar
+    // says that no database is open (it named the file of the failed command, which is gone).
+    void cleanUpThatCannotMakeADatabaseSaysNoneIsOpen()
+    {
+        w.reset();
+        w = std::make_unique<DAZMain>();
+        MainForm = w.get();
+        QVERIFY(w->recentFiles().isEmpty());
+        w->show();
+        const QString gone = QDir(db->folder()).filePath(QStringLiteral("gone.mdb"));
+        answer(Messages::Ok, "the step broke");
+        answer(Messages::Ok, "Could not create database");
+        int refused = 0;
+        FileCopy::Test::setStepHook([&refused](const char *step) {
+            if (qstrcmp(step, "table") == 0 && ++refused == 1)
+                throw std::runtime_error("the table was refused");
+        });
+        const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
+        QTimer::singleShot(0, w.get(), [this, gone] {
+            w->runHandler([gone] {
+                MODULE1::CloseDB();
+                CurDbPath = gone;
+                throw std::runtime_error("the step broke");
+            });
+        });
+        QTRY_COMPARE(Messages::Test::shownTexts().size(), 2);
+        QCOMPARE(refused, 1);
+        QVERIFY(!TranDb.isOpen());
+        QCOMPARE(w->statusText(), QStringLiteral("No database is open."));
+        const QStringList left =
+            QDir(Folders::userFolder())
+                .entryList({QStringLiteral("*{TMP}.MDB*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList());
+    }
+
     void exitWithoutQuestion()
     {
         DataChanged = true;
