@@ -3,6 +3,7 @@
 #include "db/dbcopy.h"
 
 #include "app/state.h"
+#include "db/currentdbkeeper.h"
 #include "db/filecommands.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
@@ -273,6 +274,8 @@ Outcome copyFiles(Mode mode, const QString &sourceDir, const QString &targetDir,
         setBusy(false);
         return Outcome::Refused;
     }
+    // The current database is open again however the copies end.
+    const MODULE1::CurrentDbKeeper keeper;
     MODULE1::CloseDB();
     for (const QString &file : files) {
         if (mode == Mode::Restore && exists(target + file)) {
@@ -291,7 +294,6 @@ Outcome copyFiles(Mode mode, const QString &sourceDir, const QString &targetDir,
             afterEach();
     }
     setBusy(false);
-    MODULE1::OpenDB();
     return Outcome::Ended;
 }
 
@@ -336,7 +338,8 @@ Outcome Anon(const QString &sourceDir, const QString &fileName, const QString &t
         return Outcome::Refused;
     }
     const QString earlierPath = CurDbPath;
-    const QString earlierDir = LastDbDir;
+    // The database current before is current and open again however the command ends.
+    const MODULE1::CurrentDbKeeper keeper;
     InSetup = false;
     if (DataChanged)
         Common::CompactDb(QStringLiteral("Tran"));
@@ -396,14 +399,6 @@ Outcome Anon(const QString &sourceDir, const QString &fileName, const QString &t
             MODULE1::OpenDB();
             break;
         }
-    }
-    // The database current before is current and open again on every path.
-    const bool changed = CurDbPath != earlierPath || LastDbDir != earlierDir;
-    CurDbPath = earlierPath;
-    LastDbDir = earlierDir;
-    if (changed || !TranDb.isOpen()) {
-        MODULE1::CloseDB();
-        MODULE1::OpenDB();
     }
     setBusy(false);
     return Outcome::Ended;

@@ -4,6 +4,7 @@
 
 #include "app/state.h"
 #include "db/commondb.h"
+#include "db/currentdbkeeper.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
 #include "db/module2.h"
@@ -215,6 +216,8 @@ void OpenDbDlg()
         // The new database now has a name (or is gone): that is what a cancel goes back to.
         oldPath = CurDbPath;
     }
+    // An error on the way leaves the database of before open.
+    MODULE1::CurrentDbKeeper keeper;
     setBusy(true);
     if (DataChanged)
         CompactDb(QStringLiteral("Tran"));
@@ -225,6 +228,8 @@ void OpenDbDlg()
             MainFormHost::FileDialogKind::Open, QStringLiteral("Open File"), proposed, LastDbDir);
         if (!chosen) {
             setBusy(false);
+            // The database of before is opened again there, a failure of that open told.
+            keeper.dismiss();
             RestoreCurDb(oldPath, command);
             return;
         }
@@ -259,6 +264,7 @@ void OpenDbDlg()
         }
         break;
     }
+    keeper.keepNew();
     showCurrentDb(CurDbPath);
     AddMruEntry();
 }
@@ -279,6 +285,8 @@ void SaveDbAs()
         if (Messages::show(text, Messages::OkCancel, Messages::Information) != Messages::Ok)
             return;
     }
+    // However the command ends, the database of before is open again, unless its copy is.
+    MODULE1::CurrentDbKeeper keeper;
     setBusy(true);
     if (DataChanged)
         CompactDb(QStringLiteral("Tran"));
@@ -293,6 +301,8 @@ void SaveDbAs()
             MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"), proposed, folder);
         if (!chosen) {
             setBusy(false);
+            // The database of before is opened again there, a failure of that open told.
+            keeper.dismiss();
             RestoreCurDb(oldPath, 2);
             return;
         }
@@ -309,6 +319,8 @@ void SaveDbAs()
             setBusy(false);
             reportSaveFailure(copied);
             MODULE1::OpenDB();
+            // Opened again here; a failure of that open has been told by the opener.
+            keeper.dismiss();
             showCurrentDb(CurDbPath);
             return;
         }
@@ -319,17 +331,22 @@ void SaveDbAs()
     if (const std::optional<QString> folder = PathOf(CurDbPath))
         LastDbDir = *folder;
     MODULE1::OpenDB();
+    keeper.keepNew();
     showCurrentDb(CurDbPath);
     AddMruEntry();
 }
 
 void SaveNewDb(int &command)
 {
+    // An error on the way leaves the new database open; it is closed for the caller only when
+    // saved or discarded.
+    MODULE1::CurrentDbKeeper keeper;
     if (Messages::show(QStringLiteral("Save new Database?"), Messages::YesNo, Messages::Question) ==
         Messages::No) {
         if (Messages::show(QStringLiteral("Are you sure you want to discard Database?"),
                            Messages::YesNo, Messages::Exclamation) == Messages::Yes) {
             MODULE1::CloseDB();
+            keeper.dismiss();
             removeOrTell(CurDbPath);
             return;
         }
@@ -364,6 +381,7 @@ void SaveNewDb(int &command)
         removeOrTell(CurDbPath.left(CurDbPath.size() - 3) + QStringLiteral("L") +
                      CurDbPath.right(2));
         CurDbPath = TgtDbPath;
+        keeper.dismiss();
         return;
     }
 }
@@ -379,6 +397,9 @@ void compact(const QString &kind, bool makeBackup)
         return;
     letEventsRun();
     const QString source = CurDbPath;
+    // An error of any kind on the way leaves the database open again; the compaction's end and
+    // its reported failures leave it closed for the caller, which opens it or another one.
+    MODULE1::CurrentDbKeeper keeper;
     MODULE1::CloseDB();
     letEventsRun();
     // Under the file's lock from the first step to the last: a file another program holds is
@@ -389,10 +410,12 @@ void compact(const QString &kind, bool makeBackup)
     try {
         dao::compactInPlace(source, makeBackup ? backupPathOf(source) : QString());
     } catch (const dao::DaoError &error) {
+        keeper.dismiss();
         reportCompactFailure(source, error.number(), error.text());
         return;
     }
     DataChanged = false;
+    keeper.dismiss();
     letEventsRun();
 }
 
@@ -406,15 +429,21 @@ void CompactDb(const QString &kind)
 void RepairDb(const QString &kind)
 {
     const QString source = CurDbPath;
+    // An error of any kind on the way leaves the database open again; a repair that ends leaves
+    // it closed for the caller.
+    MODULE1::CurrentDbKeeper keeper;
     MODULE1::CloseDB();
     try {
         dao::repairDatabase(source, backupPathOf(source));
     } catch (const dao::DaoError &error) {
+        // The failure's report opens the database again and tells a failure of that open.
+        keeper.dismiss();
         reportRepairFailure(source, error.number());
         return;
     }
     // The backup keeps the damaged file's own bytes, so that a repair can be undone by hand.
     compact(kind, false);
+    keeper.dismiss();
 }
 
 void RestoreCurDb(const QString &path, int command)

@@ -12,7 +12,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace MODULE2 {
 namespace {
@@ -41,6 +43,16 @@ bool fileInUse(const QString &path)
     return false;
 }
 
+// Every table the opener and the windows need is in db.
+bool isWhole(const dao::Database &db)
+{
+    const Schema::TableSpec tables[] = {Schema::repTitle(),  Schema::macroId(),
+                                        Schema::macroFile(), Schema::nameInfo(),
+                                        Schema::portf(),     Schema::allocation()};
+    return std::all_of(std::begin(tables), std::end(tables),
+                       [&db](const Schema::TableSpec &table) { return db.hasTable(table.name); });
+}
+
 void setActiveGaugeToFull()
 {
     if (ProgressGauge *gauge = ActiveWindow ? ActiveWindow->activeGauge1() : nullptr)
@@ -66,6 +78,10 @@ void NewDB()
             TranDb = dao::Database::create(building);
         } catch (const dao::DaoError &error) {
             failure = error.number();
+        } catch (const dao::StepFailed &) {
+            // Refused to a command that failed a step: no file was made, and the caller learns
+            // that none came, as it does when a table of the new file is refused.
+            failure = dao::Err::NotDatabase;
         }
     }
     if (failure == 0) {
@@ -73,17 +89,28 @@ void NewDB()
         const auto step = [&failure](const std::function<void()> &run) {
             if (skipOnFailure(run) == dao::Err::DiskFull)
                 failure = dao::Err::DiskFull;
+            FileCopy::Test::step("table");
         };
-        step([] { Schema::createTable(TranDb, Schema::repTitle()); });
-        Common::StepGauge();
-        step(CreateMacroTbls);
-        step(CreateActiveIDX);
-        step([] { Schema::createTable(TranDb, Schema::nameInfo()); });
-        Common::StepGauge();
-        step([] { Schema::createTable(TranDb, Schema::portf()); });
-        Common::StepGauge();
-        step([] { Schema::createTable(TranDb, Schema::allocation()); });
-        Common::StepGauge();
+        try {
+            step([] { Schema::createTable(TranDb, Schema::repTitle()); });
+            Common::StepGauge();
+            step(CreateMacroTbls);
+            step(CreateActiveIDX);
+            step([] { Schema::createTable(TranDb, Schema::nameInfo()); });
+            Common::StepGauge();
+            step([] { Schema::createTable(TranDb, Schema::portf()); });
+            Common::StepGauge();
+            step([] { Schema::createTable(TranDb, Schema::allocation()); });
+            Common::StepGauge();
+            // A file the opener cannot open is no database: it goes, and the caller learns that
+            // none came.
+            if (failure == 0 && !isWhole(TranDb))
+                failure = dao::Err::NotDatabase;
+        } catch (...) {
+            // An error of another kind (a write refused to a command that failed, no memory)
+            // leaves the file half made, as a refused table does.
+            failure = dao::Err::NotDatabase;
+        }
         TranDb.close();
         if (failure == 0) {
             const FileCopy::Result placed =
@@ -93,6 +120,7 @@ void NewDB()
         }
         if (failure != 0) {
             FileCopy::removeFile(building);
+            FileCopy::removeFile(building + QStringLiteral("-journal"));
             TranDb = previous;
         }
     }

@@ -1,10 +1,13 @@
 // Opening and closing the current transaction database with its shared table recordsets.
 #include "app/state.h"
 #include "db/commondb.h"
+#include "db/currentdbkeeper.h"
+#include "db/mainformhost.h"
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
 #include "platform/busy.h"
+#include "platform/filecopy.h"
 #include "platform/messages.h"
 
 #include <array>
@@ -165,6 +168,53 @@ void CloseDB()
     } catch (const dao::DaoError &) {
     }
     LastPfID.clear();
+}
+
+CurrentDbKeeper::CurrentDbKeeper() : m_path(CurDbPath), m_dir(LastDbDir) {}
+
+CurrentDbKeeper::~CurrentDbKeeper()
+{
+    if (m_dismissed)
+        return;
+    const bool open = TranDb.isOpen() && NameInfoTbl.isOpen();
+    if (open && m_keepNew)
+        return;
+    if (open && FileCopy::sameFile(TranDb.path(), m_path)) {
+        CurDbPath = m_path;
+        LastDbDir = m_dir;
+        return;
+    }
+    reopen();
+}
+
+void CurrentDbKeeper::reopen()
+{
+    // Runs as the keeper's scope ends, also while an error passes: nothing may escape.
+    const bool cancelled = OpCancelled;
+    bool opened = false;
+    try {
+        CloseDB();
+        CurDbPath = m_path;
+        LastDbDir = m_dir;
+        OpCancelled = false;
+        OpenDB();
+        opened = !OpCancelled && TranDb.isOpen() && NameInfoTbl.isOpen();
+    } catch (...) {
+        opened = false;
+    }
+    OpCancelled = cancelled;
+    if (opened)
+        return;
+    const QString text = QStringLiteral("The database ") + m_path +
+                         QStringLiteral(" could not be opened again.  No database is open.");
+    try {
+        CloseDB();
+        if (MainForm)
+            MainForm->setStatusText(QStringLiteral("No database is open."));
+        Messages::show(text, Messages::OkOnly, Messages::Exclamation);
+    } catch (...) {
+        qCritical("%s", qUtf8Printable(text));
+    }
 }
 
 } // namespace MODULE1

@@ -1,6 +1,8 @@
 // Event handlers that never end the program.
 #include "platform/eventguard.h"
 
+#include "platform/aftercommand.h"
+
 #include "platform/dao/dao.h"
 #include "platform/messages.h"
 #include "platform/uiscript.h"
@@ -9,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace EventGuard {
@@ -32,6 +35,8 @@ struct Frame::Posting
     bool failed = false;
     // Work that fired before the command ended, waiting for it.
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> held;
+    // Work that runs as the command ends, failed or not (afterCommand()).
+    std::vector<std::function<void()>> atEnd;
 };
 
 QString errorText(int number, const QString &text)
@@ -108,11 +113,15 @@ Frame::~Frame()
     endLevelsLeftOpen();
     if (!m_posting || command() != this)
         return;
-    // The command has ended: what it posted runs now, each as a command of its own, unless the
-    // command failed (a failed step, or changes left open and dropped).
+    // The command has ended. What waits for its end runs now, each as a command of its own,
+    // whether it failed or not; what it posted runs on a later turn, unless the command failed
+    // (a failed step, or changes left open and dropped).
     m_posting->ended = true;
     m_posting->failed = m_posting->failed || m_commandFailed;
+    auto atEnd = std::move(m_posting->atEnd);
     auto held = std::move(m_posting->held);
+    for (const std::function<void()> &work : atEnd)
+        run(work);
     if (m_posting->failed)
         return;
     try {
@@ -138,14 +147,20 @@ std::shared_ptr<Frame::Posting> Frame::posting()
 
 bool Frame::endLevelsLeftOpen()
 {
-    if (!m_appThread || command() != this || !dao::levelsOpenSince(m_mark))
+    // A run() that no other run() of its command called is as far as the command's own code
+    // reaches: what it leaves open, nothing of the command closes any more.
+    const bool endsLevels = command() == this || (m_kind == Kind::Run && !callingRun());
+    if (!m_appThread || !endsLevels || !dao::levelsOpenSince(m_mark))
         return false;
     // A level left open would take whatever is saved later into a transaction that is never
     // committed: what the command left unfinished goes, and the user is told it was not saved.
     // A command that failed a step has said so already: its open levels were marked then.
     try {
         dao::rollBackTo(m_mark);
-        if (!m_commandFailed) {
+        Frame *const ended = command();
+        const bool told = ended->m_commandFailed;
+        ended->m_commandFailed = true;
+        if (!told) {
             const auto tell = [] { Report{NotSaved, {}}.give(); };
             // A delivery may have been Qt's own (a paint), whose caller cannot run a modal box.
             if (m_kind == Kind::Delivery)
@@ -153,8 +168,6 @@ bool Frame::endLevelsLeftOpen()
             else
                 tell();
         }
-        // The command ends as failed: what it posted is dropped with it.
-        m_commandFailed = true;
         // The test support fails the test that does it.
         if (!UiScript::reportToHandler(QStringLiteral("a transaction level was left open")))
             qWarning("A command left a transaction level open; it was rolled back.");
@@ -225,6 +238,14 @@ void Frame::openingFailed(QObject *window)
     Frame *target = callingRun();
     if (!target->m_failedWindow)
         target->m_failedWindow = window;
+}
+
+void afterCommand(std::function<void()> work)
+{
+    if (innermost)
+        innermost->posting()->atEnd.push_back(std::move(work));
+    else
+        run(work);
 }
 
 bool run(const std::function<void()> &work)

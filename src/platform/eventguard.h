@@ -64,9 +64,13 @@ struct Report
 //    it that meets that StepFailed passes it on to the run() that called it, so the command stops
 //    there. A pass of the loop it lets run is another command's and writes as ever.
 //  - The frame that ends a command rolls back every level the command began and left open,
-//    tells the user NotSaved (unless the command's failure was told already) and logs it.
-//  - Work the command posted (post()) is the command's: it runs, as a command of its own, only
-//    once the command has ended without failing; a failed command's posted work is dropped.
+//    tells the user NotSaved (unless the command's failure was told already) and logs it; so
+//    does the outermost run() of a command for the levels it began and left open, which then
+//    returns false, and the command has failed.
+//  - Work that waits for the command's end (afterCommand(), aftercommand.h) runs as that frame
+//    ends, failed or not. Work the command posted (post()) is the command's: it runs, as a
+//    command of its own, only once the command has ended without failing; a failed command's
+//    posted work is dropped.
 class Frame
 {
 public:
@@ -90,8 +94,9 @@ public:
     // Inside the catch block of a run(): whether a StepFailed goes on to the run() that called
     // this one instead of being settled here.
     bool passesStepFailedOn() const { return m_kind == Kind::Run && callingRun(); }
-    // When this frame ends its command with levels the command began still open: rolls them back,
-    // tells the user and logs it; true then.
+    // When this frame ends its command with levels the command began still open, or is the
+    // outermost run() of its command and ends with levels it began still open: rolls them back,
+    // tells the user and logs it, and the command has failed; true then.
     bool endLevelsLeftOpen();
 
     // Inside the catch block: the window whose own opening failed with the error; the frame that

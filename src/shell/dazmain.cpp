@@ -35,6 +35,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -564,6 +565,14 @@ void DAZMain::Form_Load()
             m_placeWhenFramed = wanted;
     }
     Toolbar1->raise();
+    // However the load step ends, the status bar names the database that is open, or says in
+    // words that none is (the line it shows for a database would name a file that is not open).
+    const auto noneOpenSaid = qScopeGuard([this] {
+        if (!InitAndRun::programEnded() && !(TranDb.isOpen() && NameInfoTbl.isOpen()))
+            setStatusText(QStringLiteral("No database is open."));
+    });
+    if (m_newDbFailed)
+        return;
     // 9.
     if (!m_newDbPending && openWithRecovery() == OpenResult::Ended)
         return;
@@ -614,6 +623,12 @@ bool DAZMain::isFirstRun()
 DAZMain::OpenResult DAZMain::createNewDefault()
 {
     MODULE2::NewDB();
+    // A database NewDB could not make is not there to put in place: copying it would only say
+    // that its file cannot be found, after NewDB said it could not be made.
+    if (!Common::isNewDbCurrent() || !TranDb.isOpen()) {
+        m_newDbFailed = true;
+        return OpenResult::Ended;
+    }
     m_newDbPending = true;
     return OpenResult::NewPending;
 }

@@ -185,6 +185,8 @@ private:
     OpenResult openWithRecovery();
     // The open dialog of the recovery: a chosen file becomes CurDbPath (Opened means "try it").
     OpenResult recoveryOpenDialog();
+    // A new empty database for the default one: pending for step 10 when made; when it could
+    // not be made (NewDB told the user), the load step ends with no database.
     OpenResult createNewDefault();
     // Puts the new database in place as DataDir/vn.mdb, keeping an existing file that could not
     // be opened under a new name.
@@ -216,6 +218,8 @@ private:
     // frames it some time after it shows, and only then is the client area known.
     std::optional<Common::MainPlacement> m_placeWhenFramed;
     bool m_newDbPending = false;
+    // The new database of the load step could not be made: the load step ends.
+    bool m_newDbFailed = false;
     bool m_inUnload = false;
     bool m_programEnded = false;
     // CMDialog1: its filter as the File commands preset it, and what it remembers.

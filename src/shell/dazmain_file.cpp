@@ -319,7 +319,13 @@ void DAZMain::reopenPrevious(const QString &startPath)
         CurDbPath = recentFiles().first();
     } else {
         MODULE2::NewDB();
+        OpCancelled = false;
         SetMainGauge(false);
+        // A new database that could not be made is gone (NewDB said so): none is open, and the
+        // next failed command tries again. Said after the gauge, whose status line would name
+        // the database of the failed command.
+        if (!TranDb.isOpen())
+            setStatusText(QStringLiteral("No database is open."));
         setBusyPointer(false);
         return;
     }

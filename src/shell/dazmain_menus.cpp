@@ -15,6 +15,7 @@
 #include "import/transferrun.h"
 #include "import/ui/importsummary.h"
 #include "import/ui/importwin.h"
+#include "platform/aftercommand.h"
 #include "platform/busy.h"
 #include "platform/dialogs.h"
 #include "platform/eventguard.h"
@@ -284,13 +285,17 @@ void DAZMain::runHandler(const std::function<void()> &work)
 {
     if (EventGuard::run(work))
         return;
-    // What a failed command leaves behind is put in order; a failure on the way is shown too.
-    EventGuard::run([this] {
+    // What a failed command leaves behind is put in order once it has ended, so that the
+    // clean-up's own writes (a new database when there is nothing to go back to) are not the
+    // failed command's, which are refused; a failure on the way is shown too.
+    EventGuard::afterCommand([window = QPointer<DAZMain>(this)] {
+        if (!window)
+            return;
         if (TranDb.isOpen()) {
-            SetMainGauge(false);
-            setBusyPointer(false);
+            window->SetMainGauge(false);
+            window->setBusyPointer(false);
         } else {
-            reopenPrevious(CurDbPath);
+            window->reopenPrevious(CurDbPath);
         }
     });
 }

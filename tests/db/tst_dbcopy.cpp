@@ -2,10 +2,12 @@
 // scripted boxes and dialogs: what is copied, kept and blanked, the refusals, and failures that
 // must leave every old file whole and the current database open.
 #include "db/dbcopy.h"
+#include "db/filecommands.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs.h"
+#include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -26,6 +28,8 @@
 #include <QTest>
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 using Messages::Test::answer;
 namespace Dlg = Dialogs::Test;
@@ -151,6 +155,49 @@ QHash<QString, QList<QByteArray>> personalValuesUnder(const QString &folder)
     return found;
 }
 
+// What a failing step throws, and the words the user reads for it.
+enum class Thrown { RuntimeError, OutOfMemory, Int };
+
+const QString StepBroke = QStringLiteral("the step broke");
+
+[[noreturn]] void throwOne(Thrown thrown)
+{
+    switch (thrown) {
+    case Thrown::OutOfMemory:
+        throw std::bad_alloc();
+    case Thrown::Int:
+        throw 42; // an object of no error type, as a library may throw
+    case Thrown::RuntimeError:
+        break;
+    }
+    throw std::runtime_error(StepBroke.toStdString());
+}
+
+QString wordsFor(Thrown thrown)
+{
+    switch (thrown) {
+    case Thrown::OutOfMemory:
+        return EventGuard::NotEnoughMemory;
+    case Thrown::Int:
+        return EventGuard::Unexpected;
+    case Thrown::RuntimeError:
+        break;
+    }
+    return StepBroke;
+}
+
+// Work files, work folders and journals in a folder: what a step that failed may not leave.
+QStringList leftBehindIn(const QString &folder)
+{
+    QStringList left;
+    for (const QString &name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (name.startsWith(QLatin1Char('.')) || name.endsWith(QLatin1String("-journal")))
+            left << name;
+    }
+    return left;
+}
+
 // Job of a child process: the anonymous copy of a source to a target, killed at a step.
 int anonymousCopyJob(const QStringList &arguments)
 {
@@ -163,6 +210,8 @@ int anonymousCopyJob(const QStringList &arguments)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Thrown)
 
 class TestDbCopy : public QObject
 {
@@ -692,6 +741,102 @@ private slots:
 
     // The save dialog opens in the Target Folder the window shows, the program's own folder too
     // (the data folder of a first start), with the copy's proposed name.
+    // Whatever error stops a command that closes the current database, at whichever step of
+    // its file work (each pass of a file into place, each step of the anonymous copy): the
+    // error is told once, the database of before is current and open again, nothing is left
+    // beside the files, and a portfolio saved afterwards is in the file.
+    void failedStepLeavesTheDatabaseOpen_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<Thrown>("thrown");
+        const std::pair<const char *, Thrown> kinds[] = {{"runtime_error", Thrown::RuntimeError},
+                                                         {"bad_alloc", Thrown::OutOfMemory},
+                                                         {"throw 42", Thrown::Int}};
+        for (const char *command :
+             {"backup", "restore", "anonymous copy", "save as", "compaction"}) {
+            for (const auto &[name, thrown] : kinds)
+                QTest::addRow("%s, %s", command, name) << QString::fromLatin1(command) << thrown;
+        }
+    }
+    void failedStepLeavesTheDatabaseOpen()
+    {
+        QFETCH(QString, command);
+        QFETCH(Thrown, thrown);
+        makeDb(inOther("vn.mdb"), "SSS");
+        const QString before = db->path();
+        const QString beforeDir = LastDbDir;
+        // The boxes and the dialog of the command up to its file work.
+        const auto scriptCommand = [&] {
+            if (command == QLatin1String("anonymous copy")) {
+                Dlg::answerPath(inOther("vnAnon.mdb"));
+            } else if (command == QLatin1String("save as")) {
+                answer(Messages::Ok, "The 'Save Database As' function");
+                Dlg::answerPath(inOther("copy.mdb"));
+            }
+        };
+        const auto runCommand = [&] {
+            if (command == QLatin1String("backup"))
+                DbCopy::copyFiles(DbCopy::Mode::Backup, db->folder(), other->path(), {"vn.mdb"},
+                                  " Target ");
+            else if (command == QLatin1String("restore"))
+                DbCopy::copyFiles(DbCopy::Mode::Restore, other->path(), db->folder(), {"vn.mdb"},
+                                  " Backup ");
+            else if (command == QLatin1String("anonymous copy"))
+                DbCopy::Anon(db->folder(), "vn.mdb", other->path());
+            else if (command == QLatin1String("save as"))
+                Common::SaveDbAs();
+            else
+                Common::CompactDb("Tran");
+        };
+        int passed = 0;
+        for (int failAt = 1;; ++failAt) {
+            // The file work ahead of the command: compacted first where the command does.
+            DataChanged = true;
+            passed = 0;
+            FileCopy::Test::setStepHook([&passed, failAt, thrown](const char *) {
+                if (++passed == failAt)
+                    throwOne(thrown);
+            });
+            const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
+            const qsizetype boxes = Messages::Test::shown().size();
+            scriptCommand();
+            answer(Messages::Ok, wordsFor(thrown));
+            // As the window's or menu's handler runs it.
+            const bool ended = EventGuard::run(runCommand);
+            FileCopy::Test::setStepHook({});
+            if (passed < failAt) {
+                // The command passed fewer steps than that and ended well: all were tried.
+                QVERIFY(ended);
+                Messages::Test::finish();
+                Dlg::finish();
+                break;
+            }
+            const QString at = QStringLiteral(" (failed at step %1)").arg(failAt);
+            QVERIFY2(!ended, qPrintable(at));
+            QCOMPARE(Messages::Test::shown().size(), boxes + (command == "save as" ? 2 : 1));
+            // The blanking's transaction, dropped, adds that the changes were not saved.
+            QVERIFY2(Messages::Test::shown().last().text.startsWith(wordsFor(thrown)),
+                     qPrintable(Messages::Test::shown().last().text));
+            Dlg::finish(); // a dialog the failure came before
+            QVERIFY2(currentIsOpen(), qPrintable(at));
+            QCOMPARE(CurDbPath, before);
+            QCOMPARE(LastDbDir, beforeDir);
+            QCOMPARE(leftBehindIn(db->folder()), QStringList());
+            QCOMPARE(leftBehindIn(other->path()), QStringList());
+            QVERIFY2(!QFileInfo::exists(inOther("vnAnon.mdb")), qPrintable(at));
+            QVERIFY2(!QFileInfo::exists(inOther("copy.mdb")), qPrintable(at));
+            // A later save is kept (and taken away again: the next pass meets the same rows).
+            db->addPortfolio("NEW");
+            MODULE1::CloseDB();
+            QVERIFY2(idsIn(before).contains("NEW"), qPrintable(at));
+            MODULE1::OpenDB();
+            QVERIFY(currentIsOpen());
+            TranDb.execute(QStringLiteral("DELETE FROM [NameInfo] WHERE [NmeID] = ?"), {"NEW"});
+        }
+        // Every command passes at least one step of file work.
+        QVERIFY(passed >= 1);
+    }
+
     void dialogOpensInTheTargetFolder()
     {
         const QString target = Folders::userFolder();

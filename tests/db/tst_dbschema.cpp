@@ -4,6 +4,9 @@
 #include "db/module2.h"
 #include "db/schema.h"
 #include "db/state.h"
+#include "platform/eventguard.h"
+#include "platform/filecopy.h"
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "support/allstate.h"
 #include "support/dbfixture.h"
@@ -15,9 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 using dao::FieldType;
@@ -168,6 +174,8 @@ private slots:
     void newDbFailsWhileAnotherIsOpen();
     void newDbFailsAfterClose();
     void newDbFailsAtStartUp();
+    void newDbThatCannotBeMadeWholeIsRemoved_data();
+    void newDbThatCannotBeMadeWholeIsRemoved();
     void closeTwice();
 };
 
@@ -599,6 +607,72 @@ void TestDbSchema::newDbFailsAtStartUp()
     QVERIFY(!OpCancelled);
     QCOMPARE(CurDbPath, QStringLiteral("/nowhere/vn.mdb"));
     QVERIFY(!TranDb.isOpen());
+}
+
+// A new database refused a table (by a command that failed a step before, or by an error of any
+// kind while its tables are made) is no database: it is closed and removed with its journal,
+// the user reads "Could not create database", nothing counts as open, and the next try makes a
+// whole one.
+void TestDbSchema::newDbThatCannotBeMadeWholeIsRemoved_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("table"); // the table after which the error comes; 0: none
+    QTest::newRow("refused to a failed command") << "failed command" << 0;
+    for (int table : {1, 3, 6}) {
+        QTest::addRow("runtime_error after table %d", table) << "runtime_error" << table;
+        QTest::addRow("bad_alloc after table %d", table) << "bad_alloc" << table;
+        QTest::addRow("throw 42 after table %d", table) << "throw 42" << table;
+    }
+}
+
+void TestDbSchema::newDbThatCannotBeMadeWholeIsRemoved()
+{
+    QFETCH(QString, how);
+    QFETCH(int, table);
+    DbFixture db;
+    MODULE1::CloseDB();
+    int made = 0;
+    FileCopy::Test::setStepHook([&made, table, how](const char *step) {
+        if (qstrcmp(step, "table") != 0 || ++made != table)
+            return;
+        if (how == QLatin1String("bad_alloc"))
+            throw std::bad_alloc();
+        if (how == QLatin1String("throw 42"))
+            throw 42;
+        throw std::runtime_error("the table broke");
+    });
+    const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
+    if (how == QLatin1String("failed command")) {
+        // A step of the command failed before: its writes are refused from then on.
+        Messages::Test::answer(Messages::Ok, QStringLiteral("the step broke"));
+        Messages::Test::answer(Messages::Ok, QStringLiteral("Could not create database"));
+        QVERIFY(!EventGuard::run([] {
+            EventGuard::run([] { throw std::runtime_error("the step broke"); });
+            MODULE2::NewDB();
+        }));
+    } else {
+        Messages::Test::answer(Messages::Ok, QStringLiteral("Could not create database"));
+        MODULE2::NewDB();
+    }
+    FileCopy::Test::setStepHook({});
+    QVERIFY(OpCancelled);
+    QVERIFY(Messages::Test::shownTexts().contains(QStringLiteral("Could not create database")));
+    QVERIFY(!TranDb.isOpen());
+    QCOMPARE(CurDbPath, db.path());
+    const QStringList left =
+        QDir(Folders::userFolder())
+            .entryList({QStringLiteral("*{TMP}.MDB*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList());
+
+    OpCancelled = false;
+    MODULE2::NewDB();
+    QVERIFY(!OpCancelled);
+    QCOMPARE(CurDbPath, tmpDbPath());
+    QVERIFY(NameInfoTbl.isOpen());
+    QVERIFY(PortfTbl.isOpen());
+    QVERIFY(TranDb.hasTable(QStringLiteral("Allocation")));
+    MODULE1::CloseDB();
+    FileCopy::removeFile(tmpDbPath());
 }
 
 void TestDbSchema::closeTwice()

@@ -489,6 +489,40 @@ private slots:
         MainForm = nullptr;
     }
 
+    // The Report Title editor whose Save stored an empty title stays open; what it stored is no
+    // entry to lose: the next command closes it without a question (it asked "holds entries that
+    // are not saved" about the title just emptied).
+    void titleSavedEmptyIsNoEntryToLose()
+    {
+        DbFixture db;
+        addTwoBalances(db);
+        QVERIFY(TitleStore::save(QStringLiteral("Quarterly review"), nullptr));
+        DAZMain w;
+        MainForm = &w;
+        w.show();
+        bool keptAfterSave = false, closedByCommand = false;
+        ModalWait::whenShown<RptTitle>([&](RptTitle *title) {
+            QVERIFY(title);
+            title->TxtTitle->selectAll();
+            QTest::keyClick(title->TxtTitle, Qt::Key_Delete);
+            QVERIFY(title->TxtTitle->toPlainText().isEmpty());
+            title->CmdOK->click();
+            keptAfterSave = title->isVisible();
+            w.Menus.action(QStringLiteral("mnuPerformance"), 1)->trigger();
+            closedByCommand = !title->isVisible();
+            if (!closedByCommand)
+                title->CmdExit->click();
+        });
+        w.Menus.action(QStringLiteral("mnuReports"), 3)->trigger();
+        QVERIFY(keptAfterSave);
+        QCOMPARE(Messages::Test::shownTexts(), QStringList());
+        QVERIFY(closedByCommand);
+        QVERIFY(TitleStore::editorText().isEmpty());
+        QVERIFY(shownWindow(QStringLiteral("DAZEntry")));
+        w.CloseChildForms();
+        MainForm = nullptr;
+    }
+
     // Minimising the main window leaves every window with typed entries as it is, without a
     // question: the transaction windows keep the record or the cell being typed (the record's
     // window asked "Accept this Record?", and the others went with what was typed in them).

@@ -8,12 +8,16 @@
 #include "db/module2.h"
 #include "db/state.h"
 #include "db/ui/cnvfrm.h"
+#include "platform/dao/dao.h"
 #include "platform/dialogs.h"
+#include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/settings.h"
 #include "platform/ui/screen.h"
 #include "report/output.h"
+#include "report/ui/rpttitle.h"
 #include "shell/dazmain.h"
 #include "shell/initandrun.h"
 #include "shell/newdbnotice.h"
@@ -33,6 +37,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -41,6 +46,8 @@
 #include <QToolBar>
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 using Messages::Test::answer;
 namespace Dlg = Dialogs::Test;
@@ -336,6 +343,194 @@ private slots:
         w->mnuFile_Click(15);
         QVERIFY(!OpCancelled);
         QCOMPARE(CurDbPath, db->path());
+    }
+
+    // Set Data Path ends the program, compacting the database on the way out. An error of any
+    // kind at either step of that compaction (its backup, the compacted file put in place)
+    // leaves the program running with its database open, told once, and a portfolio saved
+    // afterwards is kept.
+    void setDataPathWhoseCompactionFails_data()
+    {
+        QTest::addColumn<int>("thrown"); // 0 runtime_error, 1 bad_alloc, 2 throw 42
+        QTest::addColumn<int>("step");   // the file put in place that fails
+        QTest::addColumn<QString>("words");
+        for (int step : {1, 2}) {
+            QTest::addRow("runtime_error at step %d", step)
+                << 0 << step << QStringLiteral("the step broke");
+            QTest::addRow("bad_alloc at step %d", step) << 1 << step << EventGuard::NotEnoughMemory;
+            QTest::addRow("throw 42 at step %d", step) << 2 << step << EventGuard::Unexpected;
+        }
+    }
+    void setDataPathWhoseCompactionFails()
+    {
+        QFETCH(int, thrown);
+        QFETCH(int, step);
+        QFETCH(QString, words);
+        w->show();
+        QTemporaryDir elsewhere;
+        w->Menus.action(QStringLiteral("mnuFile"), 11)->trigger();
+        RptTitle *panel = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<RptTitle *>(top); found && found->isVisible())
+                panel = found;
+        }
+        QVERIFY(panel);
+        panel->TxtDataPath->setText(elsewhere.path());
+        DataChanged = true;
+        int passed = 0;
+        FileCopy::Test::setStepHook([&passed, step, thrown](const char *) {
+            if (++passed != step)
+                return;
+            if (thrown == 1)
+                throw std::bad_alloc();
+            if (thrown == 2)
+                throw 42;
+            throw std::runtime_error("the step broke");
+        });
+        const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
+        answer(Messages::Ok, "New data path will be saved");
+        answer(Messages::Ok, words);
+        panel->CmdOK->click();
+        FileCopy::Test::setStepHook({});
+        QCOMPARE(passed, step);
+        QCOMPARE(Messages::Test::shownTexts().size(), 2);
+        QVERIFY(!InitAndRun::programEnded());
+        QVERIFY(!w->Exiting);
+        QVERIFY(w->isVisible());
+        QCOMPARE(CurDbPath, db->path());
+        QVERIFY(currentIsOpen());
+        // The path is saved: the next command closes the panel without a question.
+        QVERIFY(w->CloseChildForms());
+        QCOMPARE(Messages::Test::shownTexts().size(), 2);
+        db->addPortfolio("BBB");
+        MODULE1::CloseDB();
+        {
+            dao::Database file = dao::Database::open(db->path());
+            QCOMPARE(file.openTable(QStringLiteral("NameInfo")).recordCount(), 2);
+        }
+        MODULE1::OpenDB();
+        QVERIFY(currentIsOpen());
+    }
+
+    // The path Set Data Path's Save stored is no entry to lose: leaving (File > Exit, which the
+    // Save runs) asks nothing about the panel, and when the leaving stops at the new database's
+    // save question the panel stays with the saved path and the next command closes it without
+    // a question. Both asked "holds entries that are not saved" about the path just saved.
+    void savedDataPathIsNoEntryToLose_data()
+    {
+        QTest::addColumn<bool>("newDb"); // a new database is current: its save question cancelled
+        QTest::newRow("leaving ends the program") << false;
+        QTest::newRow("leaving cancelled, then the next command") << true;
+    }
+    void savedDataPathIsNoEntryToLose()
+    {
+        QFETCH(bool, newDb);
+        if (newDb) {
+            MODULE1::CloseDB();
+            MODULE2::NewDB();
+        }
+        w->show();
+        QTemporaryDir elsewhere;
+        w->Menus.action(QStringLiteral("mnuFile"), 11)->trigger();
+        QPointer<RptTitle> panel;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<RptTitle *>(top); found && found->isVisible())
+                panel = found;
+        }
+        QVERIFY(panel);
+        panel->TxtDataPath->selectAll();
+        QTest::keyClicks(panel->TxtDataPath, elsewhere.path());
+        answer(Messages::Ok, "New data path will be saved");
+        if (newDb) {
+            answer(Messages::Yes, "Save new Database?");
+            answer(Messages::Ok, "In the next window");
+            Dlg::answerCancel("Save File As");
+        }
+        panel->CmdOK->click();
+        QCOMPARE(Settings::getSetting(QStringLiteral("DataPath")), elsewhere.path());
+        QCOMPARE(w->Exiting, !newDb);
+        QCOMPARE(InitAndRun::programEnded(), !newDb);
+        const int told = int(Messages::Test::shownTexts().size());
+        if (newDb) {
+            QVERIFY(panel && panel->isVisible());
+            QVERIFY(w->CloseChildForms());
+            QVERIFY(!panel || !panel->isVisible());
+        }
+        QCOMPARE(Messages::Test::shownTexts().size(), told);
+        for (const QString &text : Messages::Test::shownTexts())
+            QVERIFY2(!text.contains(u"holds entries"), qPrintable(text));
+    }
+
+    // A command that failed after it closed the database, with nothing to go back to (the file
+    // gone, no recent file): the clean-up, once the command has ended, makes a whole new
+    // database, which takes a portfolio. Inside the failed command its tables were refused and
+    // a half-made file stayed current.
+    void cleanUpAfterAFailedCommandMakesAWholeDatabase()
+    {
+        w.reset();
+        w = std::make_unique<DAZMain>();
+        MainForm = w.get();
+        QVERIFY(w->recentFiles().isEmpty());
+        w->show();
+        const QString gone = QDir(db->folder()).filePath(QStringLiteral("gone.mdb"));
+        answer(Messages::Ok, "the step broke");
+        bool ran = false;
+        // A command of the event loop, as a menu command is.
+        QTimer::singleShot(0, w.get(), [this, gone, &ran] {
+            w->runHandler([gone] {
+                MODULE1::CloseDB();
+                CurDbPath = gone;
+                throw std::runtime_error("the step broke");
+            });
+            ran = true;
+        });
+        QTRY_VERIFY(ran);
+        QVERIFY(Common::isNewDbCurrent());
+        QVERIFY(currentIsOpen());
+        QVERIFY(PortfTbl.isOpen());
+        QVERIFY(QFileInfo::exists(tmpDbPath()));
+        const QStringList left =
+            QDir(Folders::userFolder())
+                .entryList({QStringLiteral(".*{TMP}.MDB*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList());
+        QVERIFY(EventGuard::run([] { MODULE2::AddNameRec(QStringLiteral("NEW")); }));
+        QCOMPARE(NameInfoTbl.recordCount(), 1);
+    }
+
+    // The same clean-up whose new database is refused its first table: the user reads the
+    // failure and that no database could be made, no file is left behind, and the status bar
+    // says that no database is open (it named the file of the failed command, which is gone).
+    void cleanUpThatCannotMakeADatabaseSaysNoneIsOpen()
+    {
+        w.reset();
+        w = std::make_unique<DAZMain>();
+        MainForm = w.get();
+        QVERIFY(w->recentFiles().isEmpty());
+        w->show();
+        const QString gone = QDir(db->folder()).filePath(QStringLiteral("gone.mdb"));
+        answer(Messages::Ok, "the step broke");
+        answer(Messages::Ok, "Could not create database");
+        int refused = 0;
+        FileCopy::Test::setStepHook([&refused](const char *step) {
+            if (qstrcmp(step, "table") == 0 && ++refused == 1)
+                throw std::runtime_error("the table was refused");
+        });
+        const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
+        QTimer::singleShot(0, w.get(), [this, gone] {
+            w->runHandler([gone] {
+                MODULE1::CloseDB();
+                CurDbPath = gone;
+                throw std::runtime_error("the step broke");
+            });
+        });
+        QTRY_COMPARE(Messages::Test::shownTexts().size(), 2);
+        QCOMPARE(refused, 1);
+        QVERIFY(!TranDb.isOpen());
+        QCOMPARE(w->statusText(), QStringLiteral("No database is open."));
+        const QStringList left =
+            QDir(Folders::userFolder())
+                .entryList({QStringLiteral("*{TMP}.MDB*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList());
     }
 
     void exitWithoutQuestion()

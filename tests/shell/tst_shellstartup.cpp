@@ -13,6 +13,7 @@
 #include "db/state.h"
 #include "platform/dao/dao.h"
 #include "platform/dialogs.h"
+#include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -27,10 +28,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMoveEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <memory>
+#include <stdexcept>
 
 using FileHelpers::bytesOf;
 using Messages::Test::answer;
@@ -358,6 +361,61 @@ private slots:
                 QVERIFY(d.file.mustExist);
             }
         }
+    }
+
+    // The new default database cannot be made (its first table refused), on a first run and
+    // from the recovery dialogue: the user is told once that it could not be made, the status
+    // bar says that no database is open, and no file is left in the data folder. The start went
+    // on to put the file never made in place ("Error 3024.  Could not find file '.../vn.mdb'.")
+    // and left the status bar empty.
+    void newDatabaseRefusedAtStart_data()
+    {
+        QTest::addColumn<bool>("firstRun");
+        QTest::addColumn<QStringList>("script"); // answers before the refusal, as recovery's
+        QTest::newRow("first run") << true << QStringList{};
+        QTest::newRow("missing, OK") << false << QStringList{"box Ok " + NotFound};
+        QTest::newRow("missing, Cancel, cancel, Yes")
+            << false
+            << QStringList{"box Cancel " + NotFound, "open cancel", "box Yes " + CreateQuestion};
+    }
+    void newDatabaseRefusedAtStart()
+    {
+        QFETCH(bool, firstRun);
+        QFETCH(QStringList, script);
+        if (!firstRun) {
+            notFirstRun();
+            Settings::saveSetting("Version", "1");
+        }
+        for (const QString &step : script) {
+            if (step == "open cancel")
+                Dialogs::Test::answerCancel();
+            else
+                answer(step.section(' ', 1, 1) == "Ok"       ? Messages::Ok
+                       : step.section(' ', 1, 1) == "Cancel" ? Messages::Cancel
+                                                             : Messages::Yes,
+                       step.section(' ', 2));
+        }
+        answer(Messages::Ok, "Could not create database");
+        int refused = 0;
+        FileCopy::Test::setStepHook([&refused](const char *step) {
+            if (qstrcmp(step, "table") == 0 && ++refused == 1)
+                throw std::runtime_error("the table was refused");
+        });
+        const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
+        start();
+        FileCopy::Test::setStepHook({});
+        QCOMPARE(refused, 1);
+        const QStringList told = Messages::Test::shownTexts();
+        QCOMPARE(told.size(), script.size() - int(script.count("open cancel")) + 1);
+        QCOMPARE(told.last(), QStringLiteral("Could not create database"));
+        QVERIFY(!InitAndRun::programEnded());
+        QVERIFY(m_main->isVisible());
+        QVERIFY(!TranDb.isOpen());
+        QCOMPARE(m_main->statusText(), QStringLiteral("No database is open."));
+        QCOMPARE(
+            QDir(m_user->path())
+                .entryList({"*.mdb", "*.MDB", "*{TMP}*", "*-journal"}, QDir::Files | QDir::Hidden),
+            QStringList());
     }
 
     // A default database that is damaged, or no database of ours, at start-up: the repair is

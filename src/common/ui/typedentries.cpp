@@ -51,6 +51,15 @@ void TypedEntries::markSaved()
     m_marked = true;
 }
 
+bool TypedEntries::storeEntries(const std::function<bool()> &store)
+{
+    if (!store())
+        return false;
+    // A box the save itself changed (an entry cleared, a list filled again) shows what is stored.
+    markSaved();
+    return true;
+}
+
 bool TypedEntries::holdsTypedEntries() const
 {
     return boxesChanged();

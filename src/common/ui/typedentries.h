@@ -3,6 +3,7 @@
 
 #include <QMap>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -13,9 +14,11 @@ class QWidget;
 // By default the entries are the boxes a user changes: text boxes and drop-down lists not
 // read-only, check boxes and options. What they show when the window is first shown counts as
 // saved, so a window needs no call of its own to take part; it marks its boxes again wherever they
-// show what is stored afterwards (after a save, when it shows another record). A window whose
-// entries are not its boxes (a grid's record, a pick of a portfolio) answers holdsTypedEntries()
-// itself, and a window that can store what was typed offers that in letEntriesGo().
+// show what is stored afterwards (after a save, when it shows another record); a save that goes
+// on after it has stored (closes, runs a command) stores through storeEntries(), which marks
+// the boxes before anything after it can ask. A window whose entries are not its boxes (a grid's
+// record, a pick of a portfolio) answers holdsTypedEntries() itself, and a window that can store
+// what was typed offers that in letEntriesGo().
 class TypedEntries
 {
 public:
@@ -42,6 +45,11 @@ public:
 protected:
     // Some box differs from what was marked as saved.
     bool boxesChanged() const;
+    // Runs the window's save of what was typed; `store` answers true when it stored the entries.
+    // Stored, what the boxes showed counts as saved at once, before anything the save goes on to
+    // do (the window stays open, closes, or runs a command that asks about typed entries): what
+    // the user was told is kept is never offered as lost. Answers what `store` answered.
+    bool storeEntries(const std::function<bool()> &store);
 
 private:
     using Contents = QMap<const QWidget *, QString>;

@@ -288,6 +288,16 @@ void RptTitle::resizeEvent(QResizeEvent *event)
 bool RptTitle::saveTitles()
 {
     const QString text = TxtTitle->toPlainText();
+    if (!storeEntries([this, &text] { return storeTitles(text); }))
+        return false;
+    if (text.isEmpty())
+        return false; // the title is now empty; the editor stays open
+    accept();
+    return true;
+}
+
+bool RptTitle::storeTitles(const QString &text)
+{
     if (const int line = TitleStore::firstLongLine(text); line >= 0) {
         // Stored, the line would lose its end: the user shortens it or breaks it first.
         Messages::show(QStringLiteral("Title line %1 is longer than %2 characters.  Shorten it, "
@@ -306,35 +316,39 @@ bool RptTitle::saveTitles()
         Messages::show(message, Messages::OkOnly, Messages::Exclamation);
         return false;
     }
-    if (text.isEmpty())
-        return false; // the title is now empty; the editor stays open
-    accept();
     return true;
 }
 
 void RptTitle::saveDataPath()
+{
+    // The path saved is no entry left to lose when File > Exit (or the next command, should the
+    // Exit be cancelled) asks about the windows still open.
+    if (storeEntries([this] { return storeDataPath(); }) && m_exit)
+        m_exit();
+}
+
+bool RptTitle::storeDataPath()
 {
     const QString text = TxtDataPath->text();
     const DataPath::Verdict verdict = DataPath::check(text);
     if (verdict == DataPath::Verdict::Invalid) {
         Messages::show(QStringLiteral("Enter valid data path."), Messages::OkOnly,
                        Messages::Critical);
-        return;
+        return false;
     }
     if (Messages::show(DataPath::confirmText(text, Folders::userFolder()), Messages::OkCancel) !=
         Messages::Ok)
-        return;
+        return false;
     if (verdict == DataPath::Verdict::Missing) {
         Messages::show(text + QStringLiteral(" is not a valid Data Path name."), Messages::OkOnly,
                        Messages::Critical);
-        return;
+        return false;
     }
     if (!Settings::saveSetting(QStringLiteral("DataPath"), text)) {
         Messages::show(QStringLiteral("The setting could not be saved."));
-        return;
+        return false;
     }
-    if (m_exit)
-        m_exit();
+    return true;
 }
 
 void RptTitle::showFolder(const QString &path)

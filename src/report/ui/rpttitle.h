@@ -63,6 +63,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The stores behind "Save": true when the entries were stored.
+    bool storeTitles(const QString &text);
+    bool storeDataPath();
     void buildEditor();
     void buildNotice(QWidget *beside);
     void layoutFace();

@@ -359,7 +359,9 @@ private slots:
     }
 
     // An error nothing below the window expects escapes the database work of OK (here while the
-    // anonymous copy's portfolios are blanked): it is shown, and the window stays open.
+    // anonymous copy's portfolios are blanked): it is shown, the window stays open, and the
+    // database current before is open again (the window's OK is no command of the main window,
+    // whose clean-up would have opened it).
     void okWhoseDatabaseWorkThrows()
     {
         FuncMode = Mode::AnonDB;
@@ -373,6 +375,7 @@ private slots:
         QVERIFY(w.isVisible());
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QCOMPARE(Messages::Test::shown().size(), 1);
+        QVERIFY(FileHelpers::currentIsOpen());
     }
 };
 

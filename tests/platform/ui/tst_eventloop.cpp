@@ -2,6 +2,7 @@
 // delivery is shown in words and the program goes on; the command it stopped fails, what it had
 // begun in the database is rolled back, only the window whose own opening failed is closed, and
 // a failure that repeats brings no loop of messages.
+#include "platform/aftercommand.h"
 #include "platform/busy.h"
 #include "platform/dao/dao.h"
 #include "platform/eventguard.h"
@@ -799,13 +800,16 @@ private slots:
     // A command that leaves a level open would have whatever is saved after it taken into a
     // transaction that is never committed: the frame that ends the command rolls it back and
     // tells the user that the changes were not saved, and the test that does so fails. A command
-    // that ends its levels is none of that.
+    // that ends its levels is none of that. A run() of a click or a timer (a menu command's)
+    // that leaves the level returns false, so that its caller's clean-up runs.
     void levelLeftOpenIsRolledBack_data()
     {
         QTest::addColumn<QString>("command");
         QTest::newRow("a run") << "run";
         QTest::newRow("a click") << "click";
         QTest::newRow("a timer") << "timer";
+        QTest::newRow("a run in a click") << "run in click";
+        QTest::newRow("a run in a timer") << "run in timer";
     }
     void levelLeftOpenIsRolledBack()
     {
@@ -820,26 +824,88 @@ private slots:
             store.db.beginTrans();
             store.insert(2);
         };
+        std::optional<bool> ran;
+        const auto runLeavingOpen = [&ran, &leaveOpen] { ran = EventGuard::run(leaveOpen); };
         Test::answer(Ok, EventGuard::NotSaved);
         QStringList problems;
         {
             const TestEnv::UiProblemCollector collector;
+            QPushButton button;
             if (command == QLatin1String("run")) {
                 QVERIFY(!EventGuard::run(leaveOpen));
-            } else if (command == QLatin1String("click")) {
-                QPushButton button;
-                connect(&button, &QPushButton::clicked, &button, leaveOpen);
+            } else if (command.endsWith(QLatin1String("click"))) {
+                if (command == QLatin1String("click"))
+                    connect(&button, &QPushButton::clicked, &button, leaveOpen);
+                else
+                    connect(&button, &QPushButton::clicked, &button, runLeavingOpen);
                 QTest::mouseClick(&button, Qt::LeftButton);
-            } else {
+            } else if (command == QLatin1String("timer")) {
                 QTimer::singleShot(0, this, leaveOpen);
+            } else {
+                QTimer::singleShot(0, this, runLeavingOpen);
             }
             QTRY_COMPARE(Test::shownTexts(), QStringList{EventGuard::NotSaved});
             problems = collector.problems();
         }
+        if (command.startsWith(QLatin1String("run in")))
+            QCOMPARE(ran, std::optional<bool>(false));
         QCOMPARE(problems, QStringList{QStringLiteral("a transaction level was left open")});
         QCOMPARE(store.db.transactionDepth(), 0);
         store.save(3);
         QCOMPARE(store.saved(), (QList<int>{1, 3}));
+    }
+
+    // The clean-up of a failed command runs once the command has ended, as a command of its own:
+    // what it saves is kept, where the failed command itself is refused any write. Outside any
+    // command it runs at once.
+    void cleanUpRunsAfterTheFailedCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("a run in a run") << "run";
+        QTest::newRow("a run in a click") << "click";
+        QTest::newRow("a run in a timer") << "timer";
+        QTest::newRow("a run outside any command") << "none";
+    }
+    void cleanUpRunsAfterTheFailedCommand()
+    {
+        QFETCH(QString, command);
+        Store store;
+        bool refused = false;
+        bool cleanedUpInside = false;
+        bool cleanedUp = false;
+        const auto failingCommand = [&] {
+            if (EventGuard::run([] { throwOne(Thrown::RuntimeError); }))
+                return;
+            EventGuard::afterCommand([&] {
+                cleanedUp = true;
+                store.save(2);
+            });
+            cleanedUpInside = cleanedUp;
+            try {
+                store.save(1);
+            } catch (const dao::StepFailed &) {
+                refused = true;
+            }
+        };
+        Test::answer(Ok, wordsFor(Thrown::RuntimeError));
+        QPushButton button;
+        if (command == QLatin1String("run")) {
+            QVERIFY(!EventGuard::run(failingCommand));
+        } else if (command == QLatin1String("none")) {
+            // The failed run() was the command: it has ended, and the clean-up runs at once.
+            failingCommand();
+        } else if (command == QLatin1String("click")) {
+            connect(&button, &QPushButton::clicked, &button, failingCommand);
+            QTest::mouseClick(&button, Qt::LeftButton);
+        } else {
+            QTimer::singleShot(0, this, failingCommand);
+        }
+        QTRY_VERIFY(cleanedUp);
+        QCOMPARE(Test::shownTexts(), QStringList{wordsFor(Thrown::RuntimeError)});
+        const bool ended = command == QLatin1String("none");
+        QCOMPARE(refused, !ended);
+        QCOMPARE(cleanedUpInside, ended);
+        QCOMPARE(store.saved(), ended ? (QList<int>{1, 2}) : (QList<int>{2}));
     }
 
     // Once its message has gone, a widget whose paint failed is drawn again: the paint that
