@@ -81,9 +81,11 @@ public:
     // Marks rows row1..row2 ("ON") or removes the mark; removing it from the entry row restarts
     // the entry.
     void HighLt(const QString &mode, int row1, int row2);
-    // Undo: the entry row emptied and restarted, a stored row shown again from its record.
+    // Undo: the entry row emptied and restarted, a stored row shown again from its record; the
+    // record with cells not saved, also when the current cell has left it.
     void CmdUnDo_Click();
-    // Save: the record save, then a reload where net changes are shown.
+    // Save: the record save (of the record with cells not saved, also when the current cell has
+    // left it), then a reload where net changes are shown.
     void CmdOK_Click();
     // Caption, colour and visibility of ChkFee for the amount being entered.
     void SetChkFee(const QString &amountText);
@@ -218,6 +220,8 @@ private:
     // row's changes dropped (the way out goes on), saved, or the entry row kept.
     enum class LeftRecord { Goes, Saved, Stays };
     LeftRecord acceptRecordLeft();
+    // The current row back on the record with cells not saved, wherever the current cell went.
+    void toOpenRecord();
     void backToEntryRow(int col);
     void editorChanged();
     void installEditing();

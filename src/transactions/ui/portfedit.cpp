@@ -528,6 +528,17 @@ Portf::LeftRecord Portf::acceptRecordLeft()
     return LeftRecord::Goes;
 }
 
+// Undo and Save work on the record whose cells were committed and not saved, not on the row the
+// grid's current cell is on: an arrow key in the grid or a click on a Bal Net Change cell moves
+// the current cell without the grid click and asks nothing. Undo on that other row left the typed
+// record (its date, amount, tax and memo) in the entry row to come back in the next new record,
+// and Save stored the other row as shown while the typed record stayed unsaved.
+void Portf::toOpenRecord()
+{
+    if (recordLeftAsks())
+        Grid1->setRow(EditRow);
+}
+
 // The editor back on the entry row's cell col, the row in sight, with the keyboard.
 void Portf::backToEntryRow(int col)
 {
@@ -772,6 +783,7 @@ void Portf::HighLt(const QString &mode, int row1, int row2)
 
 void Portf::CmdUnDo_Click()
 {
+    toOpenRecord();
     CboID->setEnabled(true);
     CmdOK->setEnabled(false);
     CmdDelete->setEnabled(false);
@@ -799,6 +811,7 @@ void Portf::CmdOK_Click()
     // The editor's text first, also when the editor had lost the keyboard to another window.
     if (!leaveCell())
         return;
+    toOpenRecord();
     AddNewRec();
     if (Grid1->Row() >= 2 && ChkDif->isChecked())
         GridLoad();

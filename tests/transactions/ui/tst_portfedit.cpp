@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <memory>
 
@@ -131,6 +132,8 @@ private slots:
     void deleteKey();
     void undoAfterLimit_data();
     void undoAfterLimit();
+    void commandAfterCellMoved_data();
+    void commandAfterCellMoved();
 };
 
 void TestPortfEdit::entryRoad_data()
@@ -1102,6 +1105,101 @@ void TestPortfEdit::undoAfterLimit()
     QCOMPARE(w->Grid1->TextMatrix(1, 2), QString());
     QVERIFY(!w->RecChanged);
     QCOMPARE(StoredRecords::all(), before);
+}
+
+// A record with committed cells not saved, then the grid's current cell moved off it by a way
+// that asks nothing (a click on a Bal Net Change cell, an arrow key in the grid), then Undo or
+// Save: they work on that record. (Undo restored the row the current cell had moved to: a Deposit
+// typed with the memo "gift" and cancelled at "Accept this Record?" stayed in the entry row, and
+// the next record started there came with its date, amount and memo; a changed stored row kept
+// its unsaved values on screen. Save stored the other row and left the typed record unsaved.)
+void TestPortfEdit::commandAfterCellMoved_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("command");
+    for (const char *way : {"net change click", "arrow key in the grid"}) {
+        QTest::addRow("entry row, %s, Undo", way) << way << 1 << "Undo";
+        QTest::addRow("entry row, %s, Save", way) << way << 1 << "Save";
+        QTest::addRow("stored row, %s, Undo", way) << way << 5 << "Undo";
+        QTest::addRow("stored row, %s, Save", way) << way << 5 << "Save";
+    }
+}
+
+void TestPortfEdit::commandAfterCellMoved()
+{
+    QFETCH(QString, way);
+    QFETCH(int, row);
+    QFETCH(QString, command);
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    w->ChkDif->show();
+    w->ChkDif->click();
+    const QStringList before = StoredRecords::all();
+    const QStringList storedRow = rowTexts(*w, row);
+    if (row == 1) {
+        w->OptType[1]->click();
+        commit(*w, QStringLiteral("8/31/2024"));
+        commit(*w, QStringLiteral("150"));
+        QTest::keyClicks(w->Text1, QStringLiteral("gift"));
+        Messages::Test::answer(Messages::Cancel, QStringLiteral("Accept this Record?"));
+        QTest::keyClick(w->Text1, Qt::Key_Return);
+        QCOMPARE(rowTexts(*w, 1), (QStringList{"Deposit", "08/31/2024", "150.00", "", "", "gift"}));
+    } else {
+        clickCell(*w, row, 1);
+        commit(*w, QStringLiteral("7/1/2024"));
+        commit(*w, QStringLiteral("99"));
+    }
+    QVERIFY(w->RecChanged);
+    const int elsewhere = row + 1;
+    if (way == u"net change click") {
+        clickCell(*w, elsewhere, 3);
+    } else {
+        w->Grid1->setFocus();
+        QTest::keyClick(w->Grid1, Qt::Key_Down);
+    }
+    QCOMPARE(w->Grid1->Row(), elsewhere);
+    QVERIFY(Messages::Test::shownTexts().size() <= 1);
+
+    if (command == u"Undo") {
+        QVERIFY(w->CmdUnDo->isEnabled());
+        QTest::mouseClick(w->CmdUnDo, Qt::LeftButton);
+        QVERIFY(!w->RecChanged);
+        QCOMPARE(StoredRecords::all(), before);
+        if (row == 1) {
+            // The next record starts empty, and the memo is stored nowhere.
+            QCOMPARE(rowTexts(*w, 1), (QStringList{"Deposit", "", "", "", "", ""}));
+            w->OptType[2]->click();
+            QCOMPARE(rowTexts(*w, 1), (QStringList{"Withdrawal", "", "", "", "", ""}));
+            commit(*w, QStringLiteral("9/2/2024"));
+            commit(*w, QStringLiteral("7"));
+            QCOMPARE(w->Text1->text(), QString());
+            expect(QStringLiteral("Accept this Record?"));
+            QTest::keyClick(w->Text1, Qt::Key_Return);
+            const QStringList after = StoredRecords::all();
+            QCOMPARE(after.size(), before.size() + 1);
+            QVERIFY(!after.join(u'\n').contains(QStringLiteral("gift")));
+        } else {
+            QCOMPARE(rowTexts(*w, row), storedRow);
+        }
+        return;
+    }
+    QVERIFY(w->CmdOK->isEnabled());
+    QTest::mouseClick(w->CmdOK, Qt::LeftButton);
+    QVERIFY(!w->RecChanged);
+    // Only the record typed is stored: the row the current cell had moved to stays as it was.
+    const QStringList after = StoredRecords::all();
+    const QSet<QString> added =
+        QSet<QString>(after.begin(), after.end()) - QSet<QString>(before.begin(), before.end());
+    const QSet<QString> gone =
+        QSet<QString>(before.begin(), before.end()) - QSet<QString>(after.begin(), after.end());
+    if (row == 1) {
+        QCOMPARE(added, QSet<QString>{"'A  ' D 2024-08-31 150 0 others=0 'gift'"});
+        QVERIFY(gone.isEmpty());
+    } else {
+        QCOMPARE(added, QSet<QString>{"'A' B 2024-07-01 99 30 others=0 ''"});
+        QCOMPARE(gone, QSet<QString>{"'A' B 2024-06-30 1200 30 null"});
+    }
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestPortfEdit)
