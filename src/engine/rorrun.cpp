@@ -459,11 +459,13 @@ void OneLoop(int i)
     }
     WgtBegDte = PerBegDte;
     WgtEndDte = PerEndDte;
-    const QString nothingAfterStart = QStringLiteral("no Balance after ") +
-                                      reasonDate(periodStart) +
-                                      QStringLiteral(" and on or before ") + reasonDate(periodEnd);
+    // Written only for a period passed over: a date's text costs more than the period's return.
+    const auto nothingAfterStart = [periodStart, periodEnd] {
+        return QStringLiteral("no Balance after ") + reasonDate(periodStart) +
+               QStringLiteral(" and on or before ") + reasonDate(periodEnd);
+    };
     if (PerBegDte == RecDte) {
-        passOver(Lack::Other, nothingAfterStart);
+        passOver(Lack::Other, nothingAfterStart());
         return;
     }
     GetBegBal(i);
@@ -486,7 +488,7 @@ void OneLoop(int i)
         PerEndDte = EndBalDte[i];
     }
     if (PerEndDte == PerBegDte) {
-        passOver(Lack::Other, nothingAfterStart);
+        passOver(Lack::Other, nothingAfterStart());
         return;
     }
     FlowFirst = 1;
