@@ -683,6 +683,9 @@ bool Portf::DataEntry(int KeyCode, bool moveOn)
     HighLt(QStringLiteral("ON"), r, r);
     if (Messages::show(QStringLiteral("Accept this Record?"), Messages::OkCancel) == Messages::Ok) {
         AddNewRec();
+        // A record the save did not store stays open, the editor where the save left it.
+        if (m_saveOutcome != SaveOutcome::Stored)
+            return true;
         if (ChkDif->isChecked()) {
             if (r >= 2)
                 GridLoad();

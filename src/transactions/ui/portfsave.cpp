@@ -40,6 +40,9 @@ QString errorText(const std::exception &e)
 
 void Portf::AddNewRec()
 {
+    // A save that stores nothing (refused or failed) leaves the record open: its typed cells are
+    // still to be saved, so every way out of it asks "Accept this Record?" again.
+    const bool open = RecChanged;
     RecChanged = false;
     m_saveOutcome = SaveOutcome::Refused;
     const int r = Grid1->Row();
@@ -47,6 +50,8 @@ void Portf::AddNewRec()
     Text1->hide();
     CmdOK->setEnabled(false);
     HighLt(QStringLiteral("off"), Grid1->Row(), Grid1->Row());
+    if (m_saveOutcome != SaveOutcome::Stored)
+        RecChanged = open;
 }
 
 void Portf::saveRow(int r)
@@ -172,6 +177,16 @@ void Portf::changeRecordType(int r, const QString &newName)
 void Portf::CmdDelete_Click()
 {
     const int r = Grid1->Row();
+    // The delete reloads the grid, which would drop the open record of another row (the current
+    // cell can leave it by an arrow key or a net change click): it is settled first, as a move to
+    // another row settles it. OK saves it and the delete ends there (the save may reload the
+    // grid); Cancel on the entry row keeps it and the delete ends; Cancel on a stored row shows
+    // its record again and the delete goes on.
+    if (recordLeftAsks() && EditRow != r) {
+        if (acceptRecordLeft() != LeftRecord::Goes)
+            return;
+        Grid1->setRow(r);
+    }
     HighLt(QStringLiteral("ON"), r, r);
     CmdDelete->setEnabled(DeleteRec());
     CboID->setEnabled(true);
@@ -194,6 +209,9 @@ bool Portf::DeleteRec()
         HighLt(QStringLiteral("OFF"), r, r);
         return true;
     }
+    // The open record, when it was this row's, went with it.
+    if (EditRow == r)
+        RecChanged = false;
     GridLoad();
     return false;
 }
