@@ -200,7 +200,7 @@ void Portf::armBlock(int endRow)
 {
     m_selectionNever = false;
     BlockArmed = true;
-    RecChanged = false;
+    // The open record stays open: the block delete settles it (DeleteBlock).
     BlockEnd = endRow;
 }
 

@@ -220,11 +220,24 @@ void Portf::DeleteBlock()
 {
     if (m_selectionNever || BlockTop < 2 || BlockEnd < 2 || BlockTop == BlockEnd)
         return;
+    // The open record of a row outside the block is settled first, as Delete settles it: the
+    // reload after the delete would drop it.
+    if (recordLeftAsks() &&
+        (EditRow < std::min(BlockTop, BlockEnd) || EditRow > std::max(BlockTop, BlockEnd))) {
+        const int top = BlockTop;
+        const int end = BlockEnd;
+        if (acceptRecordLeft() != LeftRecord::Goes) {
+            BlockArmed = false;
+            return;
+        }
+        BlockTop = top;
+        BlockEnd = end;
+    }
     Grid1->setCol(1);
     HighLt(QStringLiteral("ON"), BlockTop, BlockEnd);
     if (Messages::show(QStringLiteral("Delete highlighted block of records?"), Messages::YesNo,
                        Messages::Question, Messages::DefaultSecond) != Messages::Yes) {
-        RecChanged = false;
+        // An open record in the block stays open.
         BlockArmed = false;
         Grid1->setRow(BlockTop);
         Grid1->setCol(1);
@@ -246,6 +259,9 @@ void Portf::DeleteBlock()
     }
     Text1->clear();
     BlockArmed = false;
+    // The open record was in the block: deleted with it, or shown as stored by the reload after
+    // a refused delete (whose message the user has seen).
+    RecChanged = false;
     GridLoad();
     InSetup = false;
 }

@@ -117,6 +117,8 @@ private slots:
     void deleteSettlesOpenRecord();
     void blockDelete_data();
     void blockDelete();
+    void blockDeleteSettlesOpenRecord_data();
+    void blockDeleteSettlesOpenRecord();
 };
 
 void TestPortfSave::newRecords_data()
@@ -692,6 +694,69 @@ void TestPortfSave::blockDelete()
     QCOMPARE(w->Grid1->Rows(), 2 + expected.size());
     if (!answerText.isEmpty())
         QVERIFY(!w->BlockArmed);
+}
+
+void TestPortfSave::blockDeleteSettlesOpenRecord_data()
+{
+    QTest::addColumn<int>("from");           // the row moved to by arrow keys from row 5
+    QTest::addColumn<QString>("acceptText"); // answer to "Accept this Record?"; "" when not asked
+    QTest::addColumn<QString>("blockText");  // answer to the block's question; "" when not asked
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("stillOpen"); // row 5's changed record still to be settled
+    QStringList savedRow5 = SampleRecords;
+    savedRow5[4] = QStringLiteral("'A' B 2024-06-30 99 30 others=0 ''");
+    QTest::newRow("outside the block, OK") << 6 << "OK"
+                                           << "" << savedRow5 << false;
+    QTest::newRow("outside the block, Cancel") << 6 << "Cancel"
+                                               << "Yes" << withoutRows({6, 7, 8}) << false;
+    QTest::newRow("in the block, Yes") << 5 << ""
+                                       << "Yes" << withoutRows({5, 6, 7, 8}) << false;
+    QTest::newRow("in the block, No") << 5 << ""
+                                      << "No" << SampleRecords << true;
+}
+
+// Row 5's amount changed and committed, then a Shift+click on row 8 from row 5 or from row 6
+// (reached by an arrow key). Arming the block and the delete's reload dropped the changed record
+// without a word. Outside the block it is settled first; in the block Yes deletes it and No
+// keeps it open (a later click on another row asks).
+void TestPortfSave::blockDeleteSettlesOpenRecord()
+{
+    QFETCH(int, from);
+    QFETCH(QString, acceptText);
+    QFETCH(QString, blockText);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, stillOpen);
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    clickCell(*w, 5, 2);
+    commit(*w, QStringLiteral("99"));
+    w->Grid1->setFocus();
+    for (int r = 5; r < from; ++r)
+        QTest::keyClick(w->Grid1, Qt::Key_Down);
+    QCOMPARE(w->Grid1->Row(), from);
+    QStringList asked;
+    if (!acceptText.isEmpty()) {
+        answer(acceptText == u"OK" ? Messages::Ok : Messages::Cancel,
+               QStringLiteral("Accept this Record?"));
+        asked.append(QStringLiteral("Accept this Record?"));
+    }
+    if (!blockText.isEmpty()) {
+        answer(blockText == u"Yes" ? Messages::Yes : Messages::No,
+               QStringLiteral("Delete highlighted block of records?"));
+        asked.append(QStringLiteral("Delete highlighted block of records?"));
+    }
+    mouseOnCell(*w, 8, 2, Qt::ShiftModifier);
+    QCOMPARE(Messages::Test::shownTexts(), asked);
+    QCOMPARE(stored(), expected);
+    QCOMPARE(w->RecChanged, stillOpen);
+    if (stillOpen) {
+        answer(Messages::Ok, QStringLiteral("Accept this Record?"));
+        asked.append(QStringLiteral("Accept this Record?"));
+        expected[4] = QStringLiteral("'A' B 2024-06-30 99 30 others=0 ''");
+    }
+    mouseOnCell(*w, 3, 2);
+    QCOMPARE(Messages::Test::shownTexts(), asked);
+    QCOMPARE(stored(), expected);
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestPortfSave)
