@@ -298,6 +298,12 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window), TypedEntries(this)
     connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([this] { close(); }));
     connect(balanceBtn, &QPushButton::clicked, this, [this] {
         handle([this] {
+            // The reload after the added Balance would drop a record left open: it is settled
+            // first, as a move to another row settles it.
+            const LeftRecord left = acceptRecordLeft();
+            if (left == LeftRecord::Stays ||
+                (left == LeftRecord::Saved && m_saveOutcome != SaveOutcome::Stored))
+                return;
             if (const auto balance = BalanceImport::chooseAndRead(this))
                 addImportedBalance(balance->day, balance->amount);
         });
