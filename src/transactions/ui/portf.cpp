@@ -300,9 +300,7 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window), TypedEntries(this)
         handle([this] {
             // The reload after the added Balance would drop a record left open: it is settled
             // first, as a move to another row settles it.
-            const LeftRecord left = acceptRecordLeft();
-            if (left == LeftRecord::Stays ||
-                (left == LeftRecord::Saved && m_saveOutcome != SaveOutcome::Stored))
+            if (!openRecordLetGo())
                 return;
             if (const auto balance = BalanceImport::chooseAndRead(this))
                 addImportedBalance(balance->day, balance->amount);
@@ -1306,9 +1304,7 @@ bool Portf::letEntriesGo()
             stays = true;
             return;
         }
-        const LeftRecord left = acceptRecordLeft();
-        stays = left == LeftRecord::Stays ||
-                (left == LeftRecord::Saved && m_saveOutcome != SaveOutcome::Stored);
+        stays = !openRecordLetGo();
     });
     return !stays;
 }

@@ -223,6 +223,10 @@ private:
     // row's changes dropped (the way out goes on), saved, or the entry row kept.
     enum class LeftRecord { Goes, Saved, Stays };
     LeftRecord acceptRecordLeft();
+    // The question for a way out that leaves the grid's rows (closing, a reload): true when the
+    // record left open is gone (stored, or a stored row's changes dropped at Cancel) and the way
+    // out may go on.
+    bool openRecordLetGo();
     // The current row back on the record with cells not saved, wherever the current cell went.
     void toOpenRecord();
     void backToEntryRow(int col);

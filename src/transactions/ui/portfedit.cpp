@@ -528,6 +528,13 @@ Portf::LeftRecord Portf::acceptRecordLeft()
     return LeftRecord::Goes;
 }
 
+bool Portf::openRecordLetGo()
+{
+    const LeftRecord left = acceptRecordLeft();
+    return left == LeftRecord::Goes ||
+           (left == LeftRecord::Saved && m_saveOutcome == SaveOutcome::Stored);
+}
+
 // Undo and Save work on the record whose cells were committed and not saved, not on the row the
 // grid's current cell is on: an arrow key in the grid or a click on a Bal Net Change cell moves
 // the current cell without the grid click and asks nothing. Undo on that other row left the typed
