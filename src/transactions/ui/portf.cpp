@@ -298,6 +298,10 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window), TypedEntries(this)
     connect(CmdExit, &QPushButton::clicked, this, EventGuard::guarded([this] { close(); }));
     connect(balanceBtn, &QPushButton::clicked, this, [this] {
         handle([this] {
+            // The reload after the added Balance would drop a record left open: it is settled
+            // first, as a move to another row settles it.
+            if (!openRecordLetGo())
+                return;
             if (const auto balance = BalanceImport::chooseAndRead(this))
                 addImportedBalance(balance->day, balance->amount);
         });
@@ -1300,9 +1304,7 @@ bool Portf::letEntriesGo()
             stays = true;
             return;
         }
-        const LeftRecord left = acceptRecordLeft();
-        stays = left == LeftRecord::Stays ||
-                (left == LeftRecord::Saved && m_saveOutcome != SaveOutcome::Stored);
+        stays = !openRecordLetGo();
     });
     return !stays;
 }

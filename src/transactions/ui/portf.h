@@ -90,15 +90,18 @@ public:
     // Caption, colour and visibility of ChkFee for the amount being entered.
     void SetChkFee(const QString &amountText);
     // Saves the current grid row: the entry row as a new record (with its linked Withdrawal or
-    // Deposit), a stored row written back into its record. RecChanged cleared, editor hidden,
-    // Save off and the row's mark removed.
+    // Deposit), a stored row written back into its record. Editor hidden, Save off and the
+    // row's mark removed; RecChanged cleared when the record was stored, kept when the save was
+    // refused or failed (the record stays open).
     void AddNewRec();
-    // Delete: the current row's record after "Delete this record?".
+    // Delete: the current row's record after "Delete this record?", a record left open on
+    // another row settled first ("Accept this Record?").
     void CmdDelete_Click();
     // Deletes the current row's record after asking; true when the record stayed (No, or the
     // delete failed).
     bool DeleteRec();
-    // Deletes the rows BlockTop .. BlockEnd after asking, in one transaction.
+    // Deletes the rows BlockTop .. BlockEnd after asking, in one transaction; a record left open
+    // outside the block is settled first.
     void DeleteBlock();
     // Adds the Balance read from another product's file for the current portfolio on day.
     void addImportedBalance(int day, Currency balance);
@@ -220,6 +223,10 @@ private:
     // row's changes dropped (the way out goes on), saved, or the entry row kept.
     enum class LeftRecord { Goes, Saved, Stays };
     LeftRecord acceptRecordLeft();
+    // The question for a way out that leaves the grid's rows (closing, a reload): true when the
+    // record left open is gone (stored, or a stored row's changes dropped at Cancel) and the way
+    // out may go on.
+    bool openRecordLetGo();
     // The current row back on the record with cells not saved, wherever the current cell went.
     void toOpenRecord();
     void backToEntryRow(int col);

@@ -200,7 +200,7 @@ void Portf::armBlock(int endRow)
 {
     m_selectionNever = false;
     BlockArmed = true;
-    RecChanged = false;
+    // The open record stays open: the block delete settles it (DeleteBlock).
     BlockEnd = endRow;
 }
 
@@ -528,6 +528,13 @@ Portf::LeftRecord Portf::acceptRecordLeft()
     return LeftRecord::Goes;
 }
 
+bool Portf::openRecordLetGo()
+{
+    const LeftRecord left = acceptRecordLeft();
+    return left == LeftRecord::Goes ||
+           (left == LeftRecord::Saved && m_saveOutcome == SaveOutcome::Stored);
+}
+
 // Undo and Save work on the record whose cells were committed and not saved, not on the row the
 // grid's current cell is on: an arrow key in the grid or a click on a Bal Net Change cell moves
 // the current cell without the grid click and asks nothing. Undo on that other row left the typed
@@ -683,6 +690,9 @@ bool Portf::DataEntry(int KeyCode, bool moveOn)
     HighLt(QStringLiteral("ON"), r, r);
     if (Messages::show(QStringLiteral("Accept this Record?"), Messages::OkCancel) == Messages::Ok) {
         AddNewRec();
+        // A record the save did not store stays open, the editor where the save left it.
+        if (m_saveOutcome != SaveOutcome::Stored)
+            return true;
         if (ChkDif->isChecked()) {
             if (r >= 2)
                 GridLoad();

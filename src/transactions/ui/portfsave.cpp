@@ -40,6 +40,9 @@ QString errorText(const std::exception &e)
 
 void Portf::AddNewRec()
 {
+    // A save that stores nothing (refused or failed) leaves the record open: its typed cells are
+    // still to be saved, so every way out of it asks "Accept this Record?" again.
+    const bool open = RecChanged;
     RecChanged = false;
     m_saveOutcome = SaveOutcome::Refused;
     const int r = Grid1->Row();
@@ -47,6 +50,8 @@ void Portf::AddNewRec()
     Text1->hide();
     CmdOK->setEnabled(false);
     HighLt(QStringLiteral("off"), Grid1->Row(), Grid1->Row());
+    if (m_saveOutcome != SaveOutcome::Stored)
+        RecChanged = open;
 }
 
 void Portf::saveRow(int r)
@@ -172,6 +177,16 @@ void Portf::changeRecordType(int r, const QString &newName)
 void Portf::CmdDelete_Click()
 {
     const int r = Grid1->Row();
+    // The delete reloads the grid, which would drop the open record of another row (the current
+    // cell can leave it by an arrow key or a net change click): it is settled first, as a move to
+    // another row settles it. OK saves it and the delete ends there (the save may reload the
+    // grid); Cancel on the entry row keeps it and the delete ends; Cancel on a stored row shows
+    // its record again and the delete goes on.
+    if (recordLeftAsks() && EditRow != r) {
+        if (acceptRecordLeft() != LeftRecord::Goes)
+            return;
+        Grid1->setRow(r);
+    }
     HighLt(QStringLiteral("ON"), r, r);
     CmdDelete->setEnabled(DeleteRec());
     CboID->setEnabled(true);
@@ -194,6 +209,9 @@ bool Portf::DeleteRec()
         HighLt(QStringLiteral("OFF"), r, r);
         return true;
     }
+    // The open record, when it was this row's, went with it.
+    if (EditRow == r)
+        RecChanged = false;
     GridLoad();
     return false;
 }
@@ -202,11 +220,24 @@ void Portf::DeleteBlock()
 {
     if (m_selectionNever || BlockTop < 2 || BlockEnd < 2 || BlockTop == BlockEnd)
         return;
+    // The open record of a row outside the block is settled first, as Delete settles it: the
+    // reload after the delete would drop it.
+    if (recordLeftAsks() &&
+        (EditRow < std::min(BlockTop, BlockEnd) || EditRow > std::max(BlockTop, BlockEnd))) {
+        const int top = BlockTop;
+        const int end = BlockEnd;
+        if (acceptRecordLeft() != LeftRecord::Goes) {
+            BlockArmed = false;
+            return;
+        }
+        BlockTop = top;
+        BlockEnd = end;
+    }
     Grid1->setCol(1);
     HighLt(QStringLiteral("ON"), BlockTop, BlockEnd);
     if (Messages::show(QStringLiteral("Delete highlighted block of records?"), Messages::YesNo,
                        Messages::Question, Messages::DefaultSecond) != Messages::Yes) {
-        RecChanged = false;
+        // An open record in the block stays open.
         BlockArmed = false;
         Grid1->setRow(BlockTop);
         Grid1->setCol(1);
@@ -228,6 +259,9 @@ void Portf::DeleteBlock()
     }
     Text1->clear();
     BlockArmed = false;
+    // The open record was in the block: deleted with it, or shown as stored by the reload after
+    // a refused delete (whose message the user has seen).
+    RecChanged = false;
     GridLoad();
     InSetup = false;
 }

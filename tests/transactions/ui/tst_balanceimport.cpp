@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -74,6 +75,8 @@ private slots:
     void notRegularFiles_data();
     void notRegularFiles();
     void balanceAdded();
+    void balanceSettlesOpenRecord_data();
+    void balanceSettlesOpenRecord();
     void balanceOnTakenDate();
     void balanceStoreFails();
     void multiPortfolio();
@@ -253,6 +256,64 @@ void TestBalanceImport::balanceAdded()
         QStringLiteral("'A  ' B 2024-04-30 773.25 0 others=0 'Imported Balance'")));
     QVERIFY(DataChanged);
     QCOMPARE(w->Grid1->Rows(), 2 + 9);
+}
+
+void TestBalanceImport::balanceSettlesOpenRecord_data()
+{
+    QTest::addColumn<int>("row"); // the row whose amount is changed and committed
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("kept"); // the changed record as stored afterwards, "" when none
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("stored row, OK") << 5 << true << "'A' B 2024-06-30 99 30 others=0 ''" << true;
+    QTest::newRow("stored row, Cancel") << 5 << false << "" << true;
+    QTest::newRow("entry row, OK") << 1 << true << "'A  ' D 2024-08-31 99 0 others=0 ''" << true;
+    QTest::newRow("entry row, Cancel") << 1 << false << "" << false;
+}
+
+// A record with a committed cell not saved, then the Balance button: the reload after the added
+// Balance dropped the record without a word. It is settled first, as a move to another row
+// settles it; Cancel on the entry row keeps it and adds nothing.
+void TestBalanceImport::balanceSettlesOpenRecord()
+{
+    QFETCH(int, row);
+    QFETCH(bool, accept);
+    QFETCH(QString, kept);
+    QFETCH(bool, imported);
+    DbFixture db;
+    PortfWindow::addSampleRecords(db);
+    const QString path = m_dir.filePath(QStringLiteral("open.dtb"));
+    QVERIFY(BalanceFiles::write(path, sablemereFile(43024)));
+    Settings::saveSetting(QStringLiteral("ImportPath"), m_dir.path());
+    auto w = PortfWindow::open();
+    QStringList expected = StoredRecords::all();
+    if (row == 1) {
+        w->OptType[1]->click();
+        PortfWindow::commit(*w, QStringLiteral("8/31/2024"));
+    } else {
+        PortfWindow::clickCell(*w, row, 2);
+    }
+    PortfWindow::commit(*w, QStringLiteral("99"));
+    QVERIFY(w->RecChanged);
+    Messages::Test::answer(accept ? Messages::Ok : Messages::Cancel,
+                           QStringLiteral("Accept this Record?"));
+    if (imported)
+        Dialogs::Test::answerPath(path);
+    w->balanceBtn->click();
+    QCOMPARE(Messages::Test::shownTexts(), QStringList{QStringLiteral("Accept this Record?")});
+    if (!kept.isEmpty()) {
+        if (row >= 2)
+            expected.removeAll(QStringLiteral("'A' B 2024-06-30 1200 30 null"));
+        expected.append(kept);
+    }
+    if (imported)
+        expected.append(QStringLiteral("'A  ' B 2024-04-30 773.25 0 others=0 'Imported Balance'"));
+    QStringList after = StoredRecords::all();
+    std::sort(expected.begin(), expected.end());
+    std::sort(after.begin(), after.end());
+    QCOMPARE(after, expected);
+    QCOMPARE(w->RecChanged, row == 1 && !accept);
+    if (row == 1 && !accept)
+        QCOMPARE(w->Grid1->TextMatrix(1, 2), QStringLiteral("99.00"));
 }
 
 // The fixture already has a Balance on 31 March 2024: refused, nothing written.

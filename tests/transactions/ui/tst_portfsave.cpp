@@ -100,6 +100,8 @@ private slots:
     void storedRowWrittenBack();
     void balanceChecks_data();
     void balanceChecks();
+    void refusedSaveKeepsRecord_data();
+    void refusedSaveKeepsRecord();
     void refusedRows_data();
     void refusedRows();
     void failureWritesNothing_data();
@@ -111,8 +113,12 @@ private slots:
     void typeChangeKeepsRecord();
     void singleDelete_data();
     void singleDelete();
+    void deleteSettlesOpenRecord_data();
+    void deleteSettlesOpenRecord();
     void blockDelete_data();
     void blockDelete();
+    void blockDeleteSettlesOpenRecord_data();
+    void blockDeleteSettlesOpenRecord();
 };
 
 void TestPortfSave::newRecords_data()
@@ -266,13 +272,79 @@ void TestPortfSave::balanceChecks()
     if (record.isEmpty()) {
         QCOMPARE(records, SampleRecords);
         QVERIFY(!w->CmdOK->isEnabled());
-        QVERIFY(!w->RecChanged);
+        QVERIFY(w->RecChanged);
         QCOMPARE(w->Grid1->TextMatrix(row, 1),
                  QDate::fromString(date, "M/d/yyyy").toString(QStringLiteral("MM/dd/yyyy")));
         return;
     }
     QVERIFY2(records.contains(record), qPrintable(records.join('\n')));
     QCOMPARE(records.size(), SampleRecords.size() + (row == 1 ? 1 : 0));
+}
+
+void TestPortfSave::refusedSaveKeepsRecord_data()
+{
+    QTest::addColumn<int>("row"); // 1: a new Balance; 5: the stored Balance of 2024-06-30
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("otherRow"); // the stored row clicked afterwards
+    const QString multiple = QStringLiteral("Multiple Balance records for same day not permitted.");
+    QTest::newRow("new on a date with a Balance") << 1 << "9/30/2024" << multiple << 3;
+    QTest::newRow("stored moved onto a Balance") << 5 << "3/31/2024" << multiple << 3;
+    QTest::newRow("new, the database refusing")
+        << 1 << "9/29/2024"
+        << "Error encountered in recording new record." << 3;
+}
+
+// A save that stores nothing leaves the record open with every typed cell: a click on another
+// row asks "Accept this Record?" (it asked nothing, and the next press emptied the entry row
+// without a word). Cancel keeps the entry row's record, and the next press asks again; on a
+// stored row Cancel shows its record as stored.
+void TestPortfSave::refusedSaveKeepsRecord()
+{
+    QFETCH(int, row);
+    QFETCH(QString, date);
+    QFETCH(QString, message);
+    QFETCH(int, otherRow);
+    DbFixture db;
+    PortfWindow::addSampleRecords(db);
+    if (message.startsWith(u"Error"))
+        TranDb.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON [Portf] "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    auto w = PortfWindow::open();
+    if (row == 1)
+        w->OptType[0]->click();
+    else
+        clickCell(*w, row, 1);
+    commit(*w, date);
+    commit(*w, QStringLiteral("1700"));
+    commit(*w, QStringLiteral(""));
+    answer(Messages::Ok, QStringLiteral("Accept this Record?"));
+    answer(Messages::Ok, message);
+    commit(*w, QStringLiteral("kept"));
+    QCOMPARE(stored(), SampleRecords);
+    const QString shownDate =
+        QDate::fromString(date, "M/d/yyyy").toString(QStringLiteral("MM/dd/yyyy"));
+    const QStringList typed{"Balance", shownDate, "1,700.00", " ", "kept"};
+    QCOMPARE(rowTexts(*w, row), typed);
+
+    const int presses = row == 1 ? 2 : 1;
+    for (int press = 0; press < presses; ++press) {
+        answer(Messages::Cancel, QStringLiteral("Accept this Record?"));
+        clickCell(*w, otherRow, 2);
+    }
+    QCOMPARE(Messages::Test::shownTexts().mid(2),
+             QStringList(presses, QStringLiteral("Accept this Record?")));
+    QCOMPARE(stored(), SampleRecords);
+    if (row == 1) {
+        QCOMPARE(rowTexts(*w, 1), typed);
+        QVERIFY(w->RecChanged);
+        QCOMPARE(w->Grid1->Row(), 1);
+    } else {
+        QCOMPARE(w->Grid1->TextMatrix(row, 1), QStringLiteral("06/30/2024"));
+        QCOMPARE(w->Grid1->TextMatrix(row, 2), QStringLiteral("1,200.00"));
+        QCOMPARE(w->Grid1->Row(), otherRow);
+        QVERIFY(!w->RecChanged);
+    }
 }
 
 void TestPortfSave::refusedRows_data()
@@ -524,6 +596,57 @@ void TestPortfSave::singleDelete()
     QVERIFY(w->CboID->isEnabled());
 }
 
+void TestPortfSave::deleteSettlesOpenRecord_data()
+{
+    QTest::addColumn<int>("deleted");        // grid row current at Delete
+    QTest::addColumn<QString>("acceptText"); // answer to "Accept this Record?"; "" when not asked
+    QTest::addColumn<QStringList>("expected");
+    QStringList savedRow5 = SampleRecords;
+    savedRow5[4] = QStringLiteral("'A' B 2024-06-30 99 30 others=0 ''");
+    QTest::newRow("another row, OK") << 6 << "OK" << savedRow5;
+    QTest::newRow("another row, Cancel") << 6 << "Cancel" << withoutRows({6});
+    QTest::newRow("the open row") << 5 << "" << withoutRows({5});
+}
+
+// Row 5's amount changed and committed, the current cell moved on by an arrow key, then Delete:
+// the delete's reload dropped the changed record without a word. It is settled first: OK saves
+// it and the delete ends there; Cancel shows it as stored and the delete goes on. Deleting the
+// changed record itself takes its changes with it, and nothing is left to ask about.
+void TestPortfSave::deleteSettlesOpenRecord()
+{
+    QFETCH(int, deleted);
+    QFETCH(QString, acceptText);
+    QFETCH(QStringList, expected);
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    clickCell(*w, 5, 2);
+    commit(*w, QStringLiteral("99"));
+    QVERIFY(w->RecChanged);
+    w->Grid1->setFocus();
+    for (int r = 5; r < deleted; ++r)
+        QTest::keyClick(w->Grid1, Qt::Key_Down);
+    QCOMPARE(w->Grid1->Row(), deleted);
+    QVERIFY(w->CmdDelete->isEnabled());
+    QStringList asked;
+    if (!acceptText.isEmpty()) {
+        answer(acceptText == u"OK" ? Messages::Ok : Messages::Cancel,
+               QStringLiteral("Accept this Record?"));
+        asked.append(QStringLiteral("Accept this Record?"));
+    }
+    if (acceptText != u"OK") {
+        answer(Messages::Yes, QStringLiteral("Delete this record?"));
+        asked.append(QStringLiteral("Delete this record?"));
+    }
+    QTest::mouseClick(w->CmdDelete, Qt::LeftButton);
+    QCOMPARE(Messages::Test::shownTexts(), asked);
+    QCOMPARE(stored(), expected);
+    QVERIFY(!w->RecChanged);
+    // Nothing is left open: another row opens without a question.
+    clickCell(*w, 3, 2);
+    QCOMPARE(Messages::Test::shownTexts(), asked);
+    QCOMPARE(w->Grid1->Row(), 3);
+}
+
 void TestPortfSave::blockDelete_data()
 {
     QTest::addColumn<int>("from");
@@ -571,6 +694,69 @@ void TestPortfSave::blockDelete()
     QCOMPARE(w->Grid1->Rows(), 2 + expected.size());
     if (!answerText.isEmpty())
         QVERIFY(!w->BlockArmed);
+}
+
+void TestPortfSave::blockDeleteSettlesOpenRecord_data()
+{
+    QTest::addColumn<int>("from");           // the row moved to by arrow keys from row 5
+    QTest::addColumn<QString>("acceptText"); // answer to "Accept this Record?"; "" when not asked
+    QTest::addColumn<QString>("blockText");  // answer to the block's question; "" when not asked
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("stillOpen"); // row 5's changed record still to be settled
+    QStringList savedRow5 = SampleRecords;
+    savedRow5[4] = QStringLiteral("'A' B 2024-06-30 99 30 others=0 ''");
+    QTest::newRow("outside the block, OK") << 6 << "OK"
+                                           << "" << savedRow5 << false;
+    QTest::newRow("outside the block, Cancel") << 6 << "Cancel"
+                                               << "Yes" << withoutRows({6, 7, 8}) << false;
+    QTest::newRow("in the block, Yes") << 5 << ""
+                                       << "Yes" << withoutRows({5, 6, 7, 8}) << false;
+    QTest::newRow("in the block, No") << 5 << ""
+                                      << "No" << SampleRecords << true;
+}
+
+// Row 5's amount changed and committed, then a Shift+click on row 8 from row 5 or from row 6
+// (reached by an arrow key). Arming the block and the delete's reload dropped the changed record
+// without a word. Outside the block it is settled first; in the block Yes deletes it and No
+// keeps it open (a later click on another row asks).
+void TestPortfSave::blockDeleteSettlesOpenRecord()
+{
+    QFETCH(int, from);
+    QFETCH(QString, acceptText);
+    QFETCH(QString, blockText);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, stillOpen);
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    clickCell(*w, 5, 2);
+    commit(*w, QStringLiteral("99"));
+    w->Grid1->setFocus();
+    for (int r = 5; r < from; ++r)
+        QTest::keyClick(w->Grid1, Qt::Key_Down);
+    QCOMPARE(w->Grid1->Row(), from);
+    QStringList asked;
+    if (!acceptText.isEmpty()) {
+        answer(acceptText == u"OK" ? Messages::Ok : Messages::Cancel,
+               QStringLiteral("Accept this Record?"));
+        asked.append(QStringLiteral("Accept this Record?"));
+    }
+    if (!blockText.isEmpty()) {
+        answer(blockText == u"Yes" ? Messages::Yes : Messages::No,
+               QStringLiteral("Delete highlighted block of records?"));
+        asked.append(QStringLiteral("Delete highlighted block of records?"));
+    }
+    mouseOnCell(*w, 8, 2, Qt::ShiftModifier);
+    QCOMPARE(Messages::Test::shownTexts(), asked);
+    QCOMPARE(stored(), expected);
+    QCOMPARE(w->RecChanged, stillOpen);
+    if (stillOpen) {
+        answer(Messages::Ok, QStringLiteral("Accept this Record?"));
+        asked.append(QStringLiteral("Accept this Record?"));
+        expected[4] = QStringLiteral("'A' B 2024-06-30 99 30 others=0 ''");
+    }
+    mouseOnCell(*w, 3, 2);
+    QCOMPARE(Messages::Test::shownTexts(), asked);
+    QCOMPARE(stored(), expected);
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestPortfSave)
