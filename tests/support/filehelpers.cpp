@@ -238,6 +238,33 @@ bool SmallDisk::leaveFree(qint64 bytes)
     return free <= bytes || filler.write(QByteArray(free - bytes, 'f')) == free - bytes;
 }
 
+FileSizeLimit::FileSizeLimit()
+{
+    m_saved = ::getrlimit(RLIMIT_FSIZE, &m_before) == 0;
+    if (m_saved)
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (!m_saved)
+        return;
+    lift();
+    std::signal(SIGXFSZ, m_oldSignal);
+}
+
+bool FileSizeLimit::limitTo(qint64 bytes)
+{
+    struct rlimit limited = m_before;
+    limited.rlim_cur = rlim_t(bytes);
+    return m_saved && ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+}
+
+bool FileSizeLimit::lift()
+{
+    return m_saved && ::setrlimit(RLIMIT_FSIZE, &m_before) == 0;
+}
+
 Pipe::Pipe(const QString &path) : m_path(QFile::encodeName(path))
 {
     m_made = ::mkfifo(m_path.constData(), 0600) == 0;
