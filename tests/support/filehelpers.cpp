@@ -11,6 +11,7 @@
 #include <QTest>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -263,6 +264,24 @@ bool FileSizeLimit::limitTo(qint64 bytes)
 bool FileSizeLimit::lift()
 {
     return m_saved && ::setrlimit(RLIMIT_FSIZE, &m_before) == 0;
+}
+
+RefusedStep::RefusedStep(const char *step)
+{
+    FileCopy::Test::setStepHook([step = QByteArray(step), reached = m_reached](const char *name) {
+        if (step == name && ++*reached == 1)
+            throw std::runtime_error("the " + step.toStdString() + " was refused");
+    });
+}
+
+RefusedStep::~RefusedStep()
+{
+    lift();
+}
+
+void RefusedStep::lift()
+{
+    FileCopy::Test::setStepHook({});
 }
 
 Pipe::Pipe(const QString &path) : m_path(QFile::encodeName(path))

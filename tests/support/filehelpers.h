@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 #include <thread>
 
@@ -105,6 +106,24 @@ private:
     struct rlimit m_before = {};
     bool m_saved = false;
     void (*m_oldSignal)(int) = SIG_DFL;
+};
+
+// While it lives, the first time a FileCopy::Test step named `step` is reached it throws
+// ("the table was refused" for "table"); the hook is removed when it is destroyed.
+class RefusedStep
+{
+public:
+    explicit RefusedStep(const char *step);
+    ~RefusedStep();
+    RefusedStep(const RefusedStep &) = delete;
+    RefusedStep &operator=(const RefusedStep &) = delete;
+    // How often the step was reached, the refused time included.
+    int reached() const { return *m_reached; }
+    // Removes the hook before the end of life.
+    static void lift();
+
+private:
+    std::shared_ptr<int> m_reached = std::make_shared<int>(0);
 };
 
 // A named pipe at `path` while it lives. A writer comes to every reader that opens it and goes
