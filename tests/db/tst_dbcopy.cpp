@@ -17,6 +17,7 @@
 #include "support/fakemainform.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
+#include "support/thrown.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -155,36 +156,8 @@ QHash<QString, QList<QByteArray>> personalValuesUnder(const QString &folder)
     return found;
 }
 
-// What a failing step throws, and the words the user reads for it.
-enum class Thrown { RuntimeError, OutOfMemory, Int };
-
+// What a failing step says when it throws an error of its own.
 const QString StepBroke = QStringLiteral("the step broke");
-
-[[noreturn]] void throwOne(Thrown thrown)
-{
-    switch (thrown) {
-    case Thrown::OutOfMemory:
-        throw std::bad_alloc();
-    case Thrown::Int:
-        throw 42; // an object of no error type, as a library may throw
-    case Thrown::RuntimeError:
-        break;
-    }
-    throw std::runtime_error(StepBroke.toStdString());
-}
-
-QString wordsFor(Thrown thrown)
-{
-    switch (thrown) {
-    case Thrown::OutOfMemory:
-        return EventGuard::NotEnoughMemory;
-    case Thrown::Int:
-        return EventGuard::Unexpected;
-    case Thrown::RuntimeError:
-        break;
-    }
-    return StepBroke;
-}
 
 // Work files, work folders and journals in a folder: what a step that failed may not leave.
 QStringList leftBehindIn(const QString &folder)
@@ -210,8 +183,6 @@ int anonymousCopyJob(const QStringList &arguments)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Thrown)
 
 class TestDbCopy : public QObject
 {
@@ -795,12 +766,12 @@ private slots:
             passed = 0;
             FileCopy::Test::setStepHook([&passed, failAt, thrown](const char *) {
                 if (++passed == failAt)
-                    throwOne(thrown);
+                    throwOne(thrown, StepBroke);
             });
             const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
             const qsizetype boxes = Messages::Test::shown().size();
             scriptCommand();
-            answer(Messages::Ok, wordsFor(thrown));
+            answer(Messages::Ok, wordsFor(thrown, StepBroke));
             // As the window's or menu's handler runs it.
             const bool ended = EventGuard::run(runCommand);
             FileCopy::Test::setStepHook({});
@@ -815,7 +786,7 @@ private slots:
             QVERIFY2(!ended, qPrintable(at));
             QCOMPARE(Messages::Test::shown().size(), boxes + (command == "save as" ? 2 : 1));
             // The blanking's transaction, dropped, adds that the changes were not saved.
-            QVERIFY2(Messages::Test::shown().last().text.startsWith(wordsFor(thrown)),
+            QVERIFY2(Messages::Test::shown().last().text.startsWith(wordsFor(thrown, StepBroke)),
                      qPrintable(Messages::Test::shown().last().text));
             Dlg::finish(); // a dialog the failure came before
             QVERIFY2(currentIsOpen(), qPrintable(at));

@@ -9,14 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <functional>
 #include <iostream>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 using namespace dao;
 using DaoHelpers::DatabaseHolder;
@@ -514,20 +511,12 @@ private slots:
         Recordset kept = db.openDynaset(QStringLiteral("SELECT * FROM NameInfo ORDER BY NmeID"));
 
         // No more than about 64 KB more may be written to a file.
-        struct rlimit before;
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
-        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        const auto lift = qScopeGuard([&] {
-            ::setrlimit(RLIMIT_FSIZE, &before);
-            std::signal(SIGXFSZ, oldSignal);
-        });
-        if (mounted) {
+        FileHelpers::FileSizeLimit sizeLimit;
+        QVERIFY(sizeLimit.isSaved());
+        if (mounted)
             QVERIFY(disk.leaveFree(64 << 10));
-        } else {
-            struct rlimit limited = before;
-            limited.rlim_cur = rlim_t(QFileInfo(path).size() + (64 << 10));
-            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-        }
+        else
+            QVERIFY(sizeLimit.limitTo(QFileInfo(path).size() + (64 << 10)));
         const auto addRows = [&](int from, int count) {
             const bool small = count < 0;
             count = std::abs(count);
@@ -566,7 +555,7 @@ private slots:
         if (mounted)
             QVERIFY(QFile::remove(QDir(disk.path()).filePath(QStringLiteral("filler"))));
         else
-            ::setrlimit(RLIMIT_FSIZE, &before);
+            sizeLimit.lift();
         QCOMPARE(errorOf([&] { addRows(100, 3); }), 0);
         names.close();
         kept.close();

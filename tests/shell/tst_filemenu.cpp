@@ -88,6 +88,34 @@ private:
     std::unique_ptr<DAZMain> w;
     const QString sampleCopy() const { return Folders::userFile(QStringLiteral("Sample.mdb")); }
 
+    // A new main window with no recent file, shown; returns the path of a database file that
+    // does not exist.
+    QString showWindowWithoutRecentFiles()
+    {
+        w.reset();
+        w = std::make_unique<DAZMain>();
+        MainForm = w.get();
+        if (!w->recentFiles().isEmpty())
+            return {};
+        w->show();
+        return QDir(db->folder()).filePath(QStringLiteral("gone.mdb"));
+    }
+
+    // Posts a command of the event loop, as a menu command is, that closes the database, names
+    // the file `gone` current and fails ("the step broke"). `ran` is set once it has ended.
+    void postCommandThatFailsAfterClosing(const QString &gone, bool *ran = nullptr)
+    {
+        QTimer::singleShot(0, w.get(), [this, gone, ran] {
+            w->runHandler([gone] {
+                MODULE1::CloseDB();
+                CurDbPath = gone;
+                throw std::runtime_error("the step broke");
+            });
+            if (ran)
+                *ran = true;
+        });
+    }
+
 private slots:
     void initTestCase()
     {
@@ -467,23 +495,11 @@ private slots:
     // a half-made file stayed current.
     void cleanUpAfterAFailedCommandMakesAWholeDatabase()
     {
-        w.reset();
-        w = std::make_unique<DAZMain>();
-        MainForm = w.get();
-        QVERIFY(w->recentFiles().isEmpty());
-        w->show();
-        const QString gone = QDir(db->folder()).filePath(QStringLiteral("gone.mdb"));
+        const QString gone = showWindowWithoutRecentFiles();
+        QVERIFY(!gone.isEmpty());
         answer(Messages::Ok, "the step broke");
         bool ran = false;
-        // A command of the event loop, as a menu command is.
-        QTimer::singleShot(0, w.get(), [this, gone, &ran] {
-            w->runHandler([gone] {
-                MODULE1::CloseDB();
-                CurDbPath = gone;
-                throw std::runtime_error("the step broke");
-            });
-            ran = true;
-        });
+        postCommandThatFailsAfterClosing(gone, &ran);
         QTRY_VERIFY(ran);
         QVERIFY(Common::isNewDbCurrent());
         QVERIFY(currentIsOpen());
@@ -502,29 +518,14 @@ private slots:
     // says that no database is open (it named the file of the failed command, which is gone).
     void cleanUpThatCannotMakeADatabaseSaysNoneIsOpen()
     {
-        w.reset();
-        w = std::make_unique<DAZMain>();
-        MainForm = w.get();
-        QVERIFY(w->recentFiles().isEmpty());
-        w->show();
-        const QString gone = QDir(db->folder()).filePath(QStringLiteral("gone.mdb"));
+        const QString gone = showWindowWithoutRecentFiles();
+        QVERIFY(!gone.isEmpty());
         answer(Messages::Ok, "the step broke");
         answer(Messages::Ok, "Could not create database");
-        int refused = 0;
-        FileCopy::Test::setStepHook([&refused](const char *step) {
-            if (qstrcmp(step, "table") == 0 && ++refused == 1)
-                throw std::runtime_error("the table was refused");
-        });
-        const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
-        QTimer::singleShot(0, w.get(), [this, gone] {
-            w->runHandler([gone] {
-                MODULE1::CloseDB();
-                CurDbPath = gone;
-                throw std::runtime_error("the step broke");
-            });
-        });
+        const FileHelpers::RefusedStep refused("table");
+        postCommandThatFailsAfterClosing(gone);
         QTRY_COMPARE(Messages::Test::shownTexts().size(), 2);
-        QCOMPARE(refused, 1);
+        QCOMPARE(refused.reached(), 1);
         QVERIFY(!TranDb.isOpen());
         QCOMPARE(w->statusText(), QStringLiteral("No database is open."));
         const QStringList left =

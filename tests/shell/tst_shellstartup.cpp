@@ -28,12 +28,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMoveEvent>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <memory>
-#include <stdexcept>
 
 using FileHelpers::bytesOf;
 using Messages::Test::answer;
@@ -396,15 +394,10 @@ private slots:
                        step.section(' ', 2));
         }
         answer(Messages::Ok, "Could not create database");
-        int refused = 0;
-        FileCopy::Test::setStepHook([&refused](const char *step) {
-            if (qstrcmp(step, "table") == 0 && ++refused == 1)
-                throw std::runtime_error("the table was refused");
-        });
-        const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
+        const FileHelpers::RefusedStep refused("table");
         start();
-        FileCopy::Test::setStepHook({});
-        QCOMPARE(refused, 1);
+        FileHelpers::RefusedStep::lift();
+        QCOMPARE(refused.reached(), 1);
         const QStringList told = Messages::Test::shownTexts();
         QCOMPARE(told.size(), script.size() - int(script.count("open cancel")) + 1);
         QCOMPARE(told.last(), QStringLiteral("Could not create database"));

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -236,6 +237,51 @@ bool SmallDisk::leaveFree(qint64 bytes)
     if (!filler.open(QIODevice::Append))
         return false;
     return free <= bytes || filler.write(QByteArray(free - bytes, 'f')) == free - bytes;
+}
+
+FileSizeLimit::FileSizeLimit()
+{
+    m_saved = ::getrlimit(RLIMIT_FSIZE, &m_before) == 0;
+    if (m_saved)
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (!m_saved)
+        return;
+    lift();
+    std::signal(SIGXFSZ, m_oldSignal);
+}
+
+bool FileSizeLimit::limitTo(qint64 bytes)
+{
+    struct rlimit limited = m_before;
+    limited.rlim_cur = rlim_t(bytes);
+    return m_saved && ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
+}
+
+bool FileSizeLimit::lift()
+{
+    return m_saved && ::setrlimit(RLIMIT_FSIZE, &m_before) == 0;
+}
+
+RefusedStep::RefusedStep(const char *step)
+{
+    FileCopy::Test::setStepHook([step = QByteArray(step), reached = m_reached](const char *name) {
+        if (step == name && ++*reached == 1)
+            throw std::runtime_error("the " + step.toStdString() + " was refused");
+    });
+}
+
+RefusedStep::~RefusedStep()
+{
+    lift();
+}
+
+void RefusedStep::lift()
+{
+    FileCopy::Test::setStepHook({});
 }
 
 Pipe::Pipe(const QString &path) : m_path(QFile::encodeName(path))

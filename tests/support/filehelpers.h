@@ -7,6 +7,9 @@
 #include <QString>
 
 #include <atomic>
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
 #include <thread>
 
 namespace FileHelpers {
@@ -79,6 +82,48 @@ private:
     QString m_path;
     bool m_mounted = false;
     bool m_usable = false;
+};
+
+// A cap on the size of every file this process writes, for tests of running out of room where no
+// small file system can be had. Writing past the cap fails with EFBIG instead of ending the
+// process: SIGXFSZ is ignored while this lives. The cap and the signal's handling as they were are
+// put back when it is destroyed.
+class FileSizeLimit
+{
+public:
+    FileSizeLimit();
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    // False when the cap as it was could not be read: nothing is put back then.
+    bool isSaved() const { return m_saved; }
+    // Files may grow to `bytes` and no further.
+    bool limitTo(qint64 bytes);
+    // The cap as it was before.
+    bool lift();
+
+private:
+    struct rlimit m_before = {};
+    bool m_saved = false;
+    void (*m_oldSignal)(int) = SIG_DFL;
+};
+
+// While it lives, the first time a FileCopy::Test step named `step` is reached it throws
+// ("the table was refused" for "table"); the hook is removed when it is destroyed.
+class RefusedStep
+{
+public:
+    explicit RefusedStep(const char *step);
+    ~RefusedStep();
+    RefusedStep(const RefusedStep &) = delete;
+    RefusedStep &operator=(const RefusedStep &) = delete;
+    // How often the step was reached, the refused time included.
+    int reached() const { return *m_reached; }
+    // Removes the hook before the end of life.
+    static void lift();
+
+private:
+    std::shared_ptr<int> m_reached = std::make_shared<int>(0);
 };
 
 // A named pipe at `path` while it lives. A writer comes to every reader that opens it and goes

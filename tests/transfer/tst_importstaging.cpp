@@ -21,11 +21,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <csignal>
 #include <new>
 #include <optional>
 #include <stdexcept>
-#include <sys/resource.h>
 
 using namespace TransferFixture;
 
@@ -576,16 +574,9 @@ void TestImportStaging::postingThatRunsOutOfRoom()
     for (int i = 0; i < Rows; ++i)
         stage("AB", "2005-01-31", "D", QString::number(i + 1), QString(), QString(40, u'm'));
 
-    struct rlimit unlimited;
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
-    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-    const auto lift = qScopeGuard([&] {
-        ::setrlimit(RLIMIT_FSIZE, &unlimited);
-        std::signal(SIGXFSZ, oldSignal);
-    });
-    struct rlimit limited = unlimited;
-    limited.rlim_cur = rlim_t(QFileInfo(db.path()).size() + (64 << 10));
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    FileHelpers::FileSizeLimit sizeLimit;
+    QVERIFY(sizeLimit.isSaved());
+    QVERIFY(sizeLimit.limitTo(QFileInfo(db.path()).size() + (64 << 10)));
 
     Messages::Test::answer(Messages::Ok);
     ImportStaging::PostPfs();
@@ -597,7 +588,7 @@ void TestImportStaging::postingThatRunsOutOfRoom()
     QCOMPARE(portfRows(), before);
     QCOMPARE(nameInfoRows().size(), 1);
 
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    QVERIFY(sizeLimit.lift());
     ImportStaging::PostPfs();
     QVERIFY(!OpCancelled);
     QCOMPARE(portfRows().size(), before.size() + Rows);

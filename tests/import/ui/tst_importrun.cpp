@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "portfolios/ui/rorid.h"
 #include "support/dbfixture.h"
+#include "support/filehelpers.h"
 #include "support/testenv.h"
 #include "support/ui/modalwait.h"
 #include "support/ui/screenfixture.h"
@@ -38,9 +39,6 @@
 #include <QToolTip>
 
 #include <QFileInfo>
-#include <QScopeGuard>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using Messages::Test::answer;
@@ -690,16 +688,9 @@ private slots:
         Import *w = openWindow(QStringLiteral("ImpUserTranID"));
         putScreen(w, bankCsv());
 
-        struct rlimit unlimited;
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &unlimited), 0);
-        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-        const auto lift = qScopeGuard([&] {
-            ::setrlimit(RLIMIT_FSIZE, &unlimited);
-            std::signal(SIGXFSZ, oldSignal);
-        });
-        struct rlimit limited = unlimited;
-        limited.rlim_cur = rlim_t(QFileInfo(db.path()).size() + (64 << 10));
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        FileHelpers::FileSizeLimit sizeLimit;
+        QVERIFY(sizeLimit.isSaved());
+        QVERIFY(sizeLimit.limitTo(QFileInfo(db.path()).size() + (64 << 10)));
         Dlg::answerPath(path);
         answer(Messages::Ok);
         answer(Messages::Ok, Cancelled);
@@ -711,7 +702,7 @@ private slots:
         QCOMPARE(TranDb.transactionDepth(), 0);
         QCOMPARE(shortRows(), QStringList());
 
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        QVERIFY(sizeLimit.lift());
         Messages::Test::finish();
         Dlg::answerPath(path);
         answer(Messages::Ok);

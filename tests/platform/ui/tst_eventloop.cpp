@@ -12,6 +12,7 @@
 #include "platform/ui/guardedapp.h"
 #include "platform/uiscript.h"
 #include "support/testenv.h"
+#include "support/thrown.h"
 #include "support/ui/windowtest.h"
 
 #include <QDir>
@@ -49,35 +50,6 @@ namespace {
 
 const QString OutOfRange = QStringLiteral("currency value out of range");
 
-// What a failing handler throws.
-enum class Thrown { RuntimeError, OutOfMemory, Int };
-
-[[noreturn]] void throwOne(Thrown thrown)
-{
-    switch (thrown) {
-    case Thrown::OutOfMemory:
-        throw std::bad_alloc();
-    case Thrown::Int:
-        throw 42; // an object of no error type, as a library may throw
-    case Thrown::RuntimeError:
-        break;
-    }
-    throw std::runtime_error(OutOfRange.toStdString());
-}
-
-QString wordsFor(Thrown thrown)
-{
-    switch (thrown) {
-    case Thrown::OutOfMemory:
-        return EventGuard::NotEnoughMemory;
-    case Thrown::Int:
-        return EventGuard::Unexpected;
-    case Thrown::RuntimeError:
-        break;
-    }
-    return OutOfRange;
-}
-
 // A widget that fails in the event it is told to fail in, while armed.
 class Failing : public QWidget
 {
@@ -99,7 +71,7 @@ public:
     void fail()
     {
         armed = always;
-        throwOne(m_thrown);
+        throwOne(m_thrown, OutOfRange);
     }
 
 protected:
@@ -203,12 +175,10 @@ struct Store
 
 QString notSaved(Thrown thrown)
 {
-    return wordsFor(thrown) + QStringLiteral("\n\n") + EventGuard::NotSaved;
+    return wordsFor(thrown, OutOfRange) + QStringLiteral("\n\n") + EventGuard::NotSaved;
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Thrown)
 
 class TestEventLoop : public QObject
 {
@@ -249,7 +219,7 @@ private slots:
         Window w(type, thrown);
         w.resize(200, 100);
         w.armed = type == QEvent::Show;
-        Test::answer(Ok, wordsFor(thrown));
+        Test::answer(Ok, wordsFor(thrown, OutOfRange));
         w.show();
         if (type != QEvent::Show) {
             QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -273,7 +243,7 @@ private slots:
             }
         }
         // The message comes once the failed delivery has ended.
-        QTRY_COMPARE(Test::shownTexts(), QStringList{wordsFor(thrown)});
+        QTRY_COMPARE(Test::shownTexts(), QStringList{wordsFor(thrown, OutOfRange)});
         QCOMPARE(Test::shown()[0].icon, Exclamation);
         QTRY_COMPARE(w.closed, windowCloses);
         QCOMPARE(w.isVisible(), !windowCloses);
@@ -350,7 +320,7 @@ private slots:
         }
         Failing guarded(QEvent::None, thrown);
         bool wentOn = false;
-        Test::answer(Ok, wordsFor(thrown));
+        Test::answer(Ok, wordsFor(thrown, OutOfRange));
         bool succeeded = true;
         {
             [[maybe_unused]] const QtFramesLeak failing;
@@ -378,7 +348,7 @@ private slots:
         }
         QCOMPARE(wentOn, commandGoesOn);
         QCOMPARE(succeeded, commandGoesOn && !ownGuard);
-        QTRY_COMPARE(Test::shownTexts(), QStringList{wordsFor(thrown)});
+        QTRY_COMPARE(Test::shownTexts(), QStringList{wordsFor(thrown, OutOfRange)});
         QTRY_COMPARE(w.closed, windowCloses);
         QTest::qWait(50);
         QCOMPARE(Test::shown().size(), 1);
@@ -423,7 +393,7 @@ private slots:
             if (command == QLatin1String("transaction")) {
                 dao::Transaction transaction(db);
                 insert(1);
-                throwOne(thrown);
+                throwOne(thrown, OutOfRange);
             }
             if (command != QLatin1String("no write")) {
                 db.beginTrans();
@@ -433,9 +403,9 @@ private slots:
                 db.beginTrans();
                 insert(2);
             }
-            throwOne(thrown);
+            throwOne(thrown, OutOfRange);
         };
-        const QString said = notSaved ? ::notSaved(thrown) : wordsFor(thrown);
+        const QString said = notSaved ? ::notSaved(thrown) : wordsFor(thrown, OutOfRange);
         Test::answer(Ok, said);
         {
             [[maybe_unused]] const QtFramesLeak failing;
@@ -540,7 +510,7 @@ private slots:
                     a.db.close();
                     b.db.beginTrans();
                     b.insert(2);
-                    throwOne(Thrown::RuntimeError);
+                    throwOne(Thrown::RuntimeError, OutOfRange);
                 });
                 letEventsRun();
             }));
@@ -600,7 +570,7 @@ private slots:
                 painted.armed = true;
                 painted.repaint();
             } else {
-                EventGuard::run([] { throwOne(Thrown::RuntimeError); });
+                EventGuard::run([] { throwOne(Thrown::RuntimeError, OutOfRange); });
             }
         };
         const bool nested = after == QLatin1String("nested run");
@@ -706,7 +676,7 @@ private slots:
         const bool succeeded = EventGuard::run([&] {
             text = std::make_unique<TextFile::Writer>(target, TextFile::LineEnd::Lf);
             text->writeLine(u"written before the failed step");
-            EventGuard::run([] { throwOne(Thrown::RuntimeError); });
+            EventGuard::run([] { throwOne(Thrown::RuntimeError, OutOfRange); });
             writeFile();
             wentOn = true;
         });
@@ -778,7 +748,7 @@ private slots:
             if (fired == QLatin1String("events before"))
                 letEventsRun();
             if (fails)
-                EventGuard::run([] { throwOne(Thrown::RuntimeError); });
+                EventGuard::run([] { throwOne(Thrown::RuntimeError, OutOfRange); });
             if (fired == QLatin1String("events after"))
                 letEventsRun();
             // The work has not run inside the command, whatever its events.
@@ -874,7 +844,7 @@ private slots:
         bool cleanedUpInside = false;
         bool cleanedUp = false;
         const auto failingCommand = [&] {
-            if (EventGuard::run([] { throwOne(Thrown::RuntimeError); }))
+            if (EventGuard::run([] { throwOne(Thrown::RuntimeError, OutOfRange); }))
                 return;
             EventGuard::afterCommand([&] {
                 cleanedUp = true;
@@ -887,7 +857,7 @@ private slots:
                 refused = true;
             }
         };
-        Test::answer(Ok, wordsFor(Thrown::RuntimeError));
+        Test::answer(Ok, wordsFor(Thrown::RuntimeError, OutOfRange));
         QPushButton button;
         if (command == QLatin1String("run")) {
             QVERIFY(!EventGuard::run(failingCommand));
@@ -901,7 +871,7 @@ private slots:
             QTimer::singleShot(0, this, failingCommand);
         }
         QTRY_VERIFY(cleanedUp);
-        QCOMPARE(Test::shownTexts(), QStringList{wordsFor(Thrown::RuntimeError)});
+        QCOMPARE(Test::shownTexts(), QStringList{wordsFor(Thrown::RuntimeError, OutOfRange)});
         const bool ended = command == QLatin1String("none");
         QCOMPARE(refused, !ended);
         QCOMPARE(cleanedUpInside, ended);
