@@ -7,7 +7,6 @@
 #include "support/ui/windowtest.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -253,10 +252,8 @@ private slots:
 
         // Pasted, the same text is taken whole or refused whole.
         m_first->clear();
-        QApplication::clipboard()->setText(typed);
         expectMessages(messages);
-        QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        WindowTest::paste(m_first, typed);
         QCOMPARE(m_first->text(), messages.isEmpty() ? text : QString());
         QCOMPARE(shownWarnings(), messages + messages);
     }
@@ -334,9 +331,7 @@ private slots:
         m_first->setCursorPosition(int(start.indexOf(u'|')));
         expectMessages(messages);
         if (pasted) {
-            QApplication::clipboard()->setText(input);
-            QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
-            QCoreApplication::processEvents();
+            WindowTest::paste(m_first, input);
             QCOMPARE(m_first->text().insert(m_first->cursorPosition(), u'|'), text);
         } else {
             QTest::keyClicks(m_first, input);
@@ -464,10 +459,8 @@ private slots:
             return m_first->text().insert(m_first->cursorPosition(), u'|');
         };
         place();
-        QApplication::clipboard()->setText(clip);
         expectMessages(messages);
-        QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        WindowTest::paste(m_first, clip);
         QCOMPARE(shownText(), text);
         QCOMPARE(shownWarnings(), messages);
 

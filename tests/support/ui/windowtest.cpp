@@ -5,6 +5,9 @@
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 
+#include <QApplication>
+#include <QClipboard>
+
 namespace WindowTest {
 
 void initProgram()
@@ -24,6 +27,13 @@ void cleanupTest()
 {
     TestEnv::checkUiScripts();
     resetAllState();
+}
+
+void paste(QWidget *box, const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
 }
 
 } // namespace WindowTest

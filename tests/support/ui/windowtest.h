@@ -19,4 +19,7 @@ void initProgram();
 void initTest();
 // After each test: every scripted box and dialog used, then every state reset.
 void cleanupTest();
+// Pastes `text` into `box` as the user does (the clipboard, then Ctrl+V), and lets the events the
+// paste posts run.
+void paste(QWidget *box, const QString &text);
 } // namespace WindowTest

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -1003,9 +1002,7 @@ void TestPortfEdit::separatorWithoutDigits()
     for (const QString &m : messages)
         expect(m);
     if (pasted) {
-        QApplication::clipboard()->setText(input);
-        QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        WindowTest::paste(w->Text1, input);
     } else {
         QTest::keyClicks(w->Text1, input);
     }

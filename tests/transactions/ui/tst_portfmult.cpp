@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QColor>
 #include <QDate>
 #include <QLineEdit>
@@ -1002,9 +1001,7 @@ void TestPortfMult::separatorWithoutDigits()
     for (const QString &m : messages)
         answer(Messages::Ok, m);
     if (pasted) {
-        QApplication::clipboard()->setText(input);
-        QTest::keyClick(w->Text1, Qt::Key_V, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        WindowTest::paste(w->Text1, input);
     } else {
         typeKeys(input);
     }
