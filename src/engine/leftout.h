@@ -55,12 +55,13 @@ void excludeMember(int i, const QString &reason);
 // computed (MissedPeriods::computed), with its missedReason: a report that marks what it computed
 // names every portfolio without a line.
 void noteMissed(const QString &period = QStringLiteral("period"));
-// The words for what a period from `start` to `end` lacked, in its own dates ("the Ending Date"
-// before the Ending Date): a Balance on its end (in a single period, one that is not zero after
-// `start` where the period ends before the Ending Date), one that is not zero on its start (in a
-// single period, on or after `start` and before `end`), any Balance after its start, or its
-// ending Balance on `endBalance` came before its Balance that is not zero on `start`.
+// "the Ending Date 03/31/2015" for the Ending Date, the date alone for another day.
 QString endText(int day);
+// The words for what a period from `start` to `end` lacked, in its own dates: a Balance on its
+// end (in a single period, one that is not zero after `start` where the period ends before the
+// Ending Date), one that is not zero on its start (in a single period, on or after `start` and
+// before `end`), any Balance after its start, or its ending Balance on `endBalance` came before
+// its Balance that is not zero on `start`.
 QString noEndBalance(int start, int end);
 QString noStartBalance(int start, int end);
 QString nothingAfter(int start, int end);
