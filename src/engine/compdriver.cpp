@@ -55,7 +55,7 @@ void spanMember(int i, void (*recordsRead)(int))
     VNCOM::Get1stLast(i);
     if (PfNotFound) {
         // The exclusion pass leaves it out (it has no stop date); this is why.
-        VNROI::missed(i).excluded = VNROI::notFoundReason(SelPfIDs[size_t(i)]);
+        VNROI::missWhole(i, VNROI::notFoundReason(SelPfIDs[size_t(i)]));
         return;
     }
     PfNames[size_t(i)] = CurPfName;
@@ -180,10 +180,7 @@ void noteCompositeLeftOut()
 {
     if (!CompFlg || OpCancelled)
         return; // a report of single portfolios notes its own
-    for (int i = 1; i <= NumSelPf && i < int(SelPfIDs.size()); ++i) {
-        if (!missed(i).computed)
-            leaveOut(i, missedReason(i));
-    }
+    noteMissed();
 }
 
 void ComposGroup()
@@ -248,13 +245,16 @@ void ComposMembers(void (*singlePortfolios)(), void (*recordsRead)(int))
         else if (PfFirstBal[size_t(i)] >= RptEndDte)
             excludeMember(i, QStringLiteral("no Balance that is not zero before the Ending Date ") +
                                  reasonDate(RptEndDte));
-        if (firstDte == RptEndDte) {
+        // A first Balance that is not zero from the Beginning Date on that lies on or after the
+        // Ending Date is no start: a periodic composite would start there, after its own end.
+        if (firstDte >= RptEndDte) {
             excludeMember(i, QStringLiteral("no Balance that is not zero on or after the "
                                             "Beginning Date ") +
                                  reasonDate(RptBegDte) +
                                  QStringLiteral(" and before the Ending Date ") +
                                  reasonDate(RptEndDte));
             firstDte = 0;
+            BegBalDte[size_t(i)] = 0;
         }
         if (firstDte != 0)
             anyBeginning = true;

@@ -18,7 +18,7 @@ struct MissedPeriods
     bool noEnd = false;    // one was passed over for want of a Balance on its end
     bool noStart = false;  // one for want of a Balance that is not zero on its start
     QStringList others;    // any other reason of a period, each once
-    QString excluded;      // why a composite left the portfolio out (CmpExcluded), the first reason
+    QString excluded;      // why it was left out as a whole (missWhole), the first reason
     bool computed = false; // a period of it was computed
 };
 extern std::vector<MissedPeriods> PfMissed;
@@ -46,8 +46,26 @@ void missPeriod(int i, Lack lack, const QString &reason, int periodEnd);
 // Member i of a composite was passed over in the sub-period WgtBegDte..WgtEndDte for want of a
 // Balance on its end (EndBalance) or of one that is not zero from its start (StartBalance).
 void missSubPeriod(int i, Lack lack);
-// A composite leaves portfolio i out (CmpExcluded) for `reason`; the first reason given is kept.
+// A check leaves portfolio i out as a whole for `reason`: no period of it is tried, or none more
+// (a report's checks before its periods, a composite's exclusions). The first reason given is kept.
+void missWhole(int i, const QString &reason);
+// A composite leaves portfolio i out (CmpExcluded) for `reason`, as missWhole.
 void excludeMember(int i, const QString &reason);
+// Notes in LeftOutPfs, in selection order, each selected portfolio of which no period was
+// computed (MissedPeriods::computed), with its missedReason: a report that marks what it computed
+// names every portfolio without a line.
+void noteMissed(const QString &period = QStringLiteral("period"));
+// "the Ending Date 03/31/2015" for the Ending Date, the date alone for another day.
+QString endText(int day);
+// The words for what a period from `start` to `end` lacked, in its own dates: a Balance on its
+// end (in a single period, one that is not zero after `start` where the period ends before the
+// Ending Date), one that is not zero on its start (in a single period, on or after `start` and
+// before `end`), any Balance after its start, or its ending Balance on `endBalance` came before
+// its Balance that is not zero on `start`.
+QString noEndBalance(int start, int end);
+QString noStartBalance(int start, int end);
+QString nothingAfter(int start, int end);
+QString endsBeforeStart(int endBalance, int start);
 // Why portfolio i, of which no period was computed, is not in the report: what it lacked for
 // the one period passed over, what every period passed over lacked between the first and the
 // last, and why a composite left it out, as the checks decided. `period` names the report's

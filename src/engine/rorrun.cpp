@@ -54,38 +54,6 @@ void clearRunState(bool keepMonthEnds)
 const QString FewBalances =
     QStringLiteral("fewer than 2 Balance records, with one before the latest not zero");
 
-// "the Ending Date 03/31/2015" for the Ending Date, the date alone for another day.
-QString endText(int day)
-{
-    return day == RptEndDte ? QStringLiteral("the Ending Date ") + VNROI::reasonDate(day)
-                            : VNROI::reasonDate(day);
-}
-
-// What a period from `start` to `end` lacked where its ending-Balance search found none on its
-// end. A single period that ends before the Ending Date ends on the portfolio's stop date, a
-// Balance the search finds unless it is not after `start`: every Balance after it is zero.
-QString noEndBalance(int start, int end)
-{
-    if (PerFreq != 0)
-        return QStringLiteral("no Balance on the period end ") + VNROI::reasonDate(end);
-    if (end == RptEndDte)
-        return QStringLiteral("no Balance on ") + endText(end);
-    return QStringLiteral("no Balance that is not zero after ") +
-           (start == RptBegDte ? QStringLiteral("the Beginning Date ") : QString()) +
-           VNROI::reasonDate(start);
-}
-
-// What a period lacked where the search for its beginning Balance found none that is not zero
-// from `start` to the day before `end`.
-QString noStartBalance(int start, int end)
-{
-    if (PerFreq != 0)
-        return QStringLiteral("no Balance that is not zero on the period start ") +
-               VNROI::reasonDate(start);
-    return QStringLiteral("no Balance that is not zero on or after ") + VNROI::reasonDate(start) +
-           QStringLiteral(" and before ") + endText(end);
-}
-
 void stepGaugeIfShown()
 {
     if (ActiveWindow && ActiveWindow->activeGauge1())
@@ -222,7 +190,49 @@ QString notFoundReason(const QString &id)
 
 QString reasonDate(int day)
 {
+    // A reason names the dates its check found: day 0 is a date never found.
+    Q_ASSERT(day != 0);
     return Common::formatDay(day, DateFmt);
+}
+
+QString endText(int day)
+{
+    return day == RptEndDte ? QStringLiteral("the Ending Date ") + reasonDate(day)
+                            : reasonDate(day);
+}
+
+// A single period that ends before the Ending Date ends on the portfolio's stop date, a Balance
+// the search finds unless it is not after `start`: every Balance after it is zero.
+QString noEndBalance(int start, int end)
+{
+    if (PerFreq != 0)
+        return QStringLiteral("no Balance on the period end ") + reasonDate(end);
+    if (end == RptEndDte)
+        return QStringLiteral("no Balance on ") + endText(end);
+    return QStringLiteral("no Balance that is not zero after ") +
+           (start == RptBegDte ? QStringLiteral("the Beginning Date ") : QString()) +
+           reasonDate(start);
+}
+
+QString noStartBalance(int start, int end)
+{
+    if (PerFreq != 0)
+        return QStringLiteral("no Balance that is not zero on the period start ") +
+               reasonDate(start);
+    return QStringLiteral("no Balance that is not zero on or after ") + reasonDate(start) +
+           QStringLiteral(" and before ") + endText(end);
+}
+
+QString nothingAfter(int start, int end)
+{
+    return QStringLiteral("no Balance after ") + reasonDate(start) +
+           QStringLiteral(" and on or before ") + endText(end);
+}
+
+QString endsBeforeStart(int endBalance, int start)
+{
+    return QStringLiteral("its Balance on ") + reasonDate(endBalance) +
+           QStringLiteral(" is before its Balance that is not zero on ") + reasonDate(start);
 }
 
 MissedPeriods &missed(int i)
@@ -274,12 +284,25 @@ void missSubPeriod(int i, Lack lack)
     missPeriod(i, lack, reason, WgtEndDte);
 }
 
-void excludeMember(int i, const QString &reason)
+void missWhole(int i, const QString &reason)
 {
-    CmpExcluded[size_t(i)] = true;
     MissedPeriods &m = missed(i);
     if (m.excluded.isEmpty())
         m.excluded = reason;
+}
+
+void excludeMember(int i, const QString &reason)
+{
+    CmpExcluded[size_t(i)] = true;
+    missWhole(i, reason);
+}
+
+void noteMissed(const QString &period)
+{
+    for (int i = 1; i <= NumSelPf && i < int(SelPfIDs.size()); ++i) {
+        if (!missed(i).computed)
+            leaveOut(i, missedReason(i, period));
+    }
 }
 
 QString missedReason(int i, const QString &period)
@@ -313,11 +336,12 @@ QString missedReason(int i, const QString &period)
         }
     }
     // Periods end where the portfolio's last Balance that is not zero does: none was tried past
-    // it.
+    // it. A span found between the report's dates says nothing of the Balances after them.
     const int stop = size_t(i) < PfStopDte.size() ? PfStopDte[size_t(i)] : 0;
     if (PerFreq != 0 && stop != 0 && stop <= m.endTo && m.endTo < RptEndDte) {
-        const QString after =
-            QStringLiteral("no Balance that is not zero after ") + reasonDate(stop);
+        QString after = QStringLiteral("no Balance that is not zero after ") + reasonDate(stop);
+        if (VNCOM::spanWithinDates())
+            after += QStringLiteral(" and on or before ") + endText(RptEndDte);
         if (!parts.contains(after) && m.excluded != after)
             parts << after;
     }
@@ -459,13 +483,8 @@ void OneLoop(int i)
     }
     WgtBegDte = PerBegDte;
     WgtEndDte = PerEndDte;
-    // Written only for a period passed over: a date's text costs more than the period's return.
-    const auto nothingAfterStart = [periodStart, periodEnd] {
-        return QStringLiteral("no Balance after ") + reasonDate(periodStart) +
-               QStringLiteral(" and on or before ") + reasonDate(periodEnd);
-    };
     if (PerBegDte == RecDte) {
-        passOver(Lack::Other, nothingAfterStart());
+        passOver(Lack::Other, nothingAfter(periodStart, periodEnd));
         return;
     }
     GetBegBal(i);
@@ -474,9 +493,7 @@ void OneLoop(int i)
         return;
     }
     if (EndBalDte[i] < PerBegDte) {
-        passOver(Lack::Other, QStringLiteral("its Balance on ") + reasonDate(EndBalDte[i]) +
-                                  QStringLiteral(" is before its Balance that is not zero on ") +
-                                  reasonDate(PerBegDte));
+        passOver(Lack::Other, endsBeforeStart(EndBalDte[i], PerBegDte));
         return;
     }
     if (PfInclStat[1][i] != 0 && PerFreq != 0) {
@@ -488,7 +505,7 @@ void OneLoop(int i)
         PerEndDte = EndBalDte[i];
     }
     if (PerEndDte == PerBegDte) {
-        passOver(Lack::Other, nothingAfterStart());
+        passOver(Lack::Other, nothingAfter(periodStart, periodEnd));
         return;
     }
     FlowFirst = 1;

@@ -43,6 +43,9 @@ void openingBalance(int i);
 void SaveRptEndBal(int i);
 // Loads TranRs for portfolio i and fixes its first activity and stop date.
 void GetActiveSpan(int i);
+// GetActiveSpan looks at the records between the report's dates only (the gain/loss report): its
+// stop date is the last Balance between them.
+bool spanWithinDates();
 } // namespace VNCOM
 
 // While a keeper lives (the outermost of nested ones), each selected portfolio's records are read

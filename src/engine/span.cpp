@@ -89,13 +89,18 @@ void SaveRptEndBal(int i)
     PerBegDte = PerEndDte;
 }
 
+bool spanWithinDates()
+{
+    return FuncMode == Mode::PfGainLoss;
+}
+
 void GetActiveSpan(int i)
 {
     EndBalDte[i] = 0;
     PfStopDte[i] = 0;
     PfFirstTran[i] = 0;
     loadPfRecords(i);
-    if (FuncMode == Mode::PfGainLoss)
+    if (spanWithinDates())
         narrowTranRs(RptBegDte, RptEndDte);
     const auto &rows = TranRecs.rows;
     const int n = int(rows.size());

@@ -218,25 +218,56 @@ void PrtGL(int p)
 
 void GLPeriod(int p)
 {
+    using VNROI::Lack;
     PfInclStat[1][p] = 2;
     letEventsRunOnTimer();
     if (OpCancelled)
         return;
     PerEndDte = std::min({PerEndDte, RptEndDte, PfStopDte[p]});
+    // Each return below passes the period over: it notes what the portfolio lacked for it, in the
+    // period's own dates.
+    const int periodStart = PerBegDte;
+    const int periodEnd = PerEndDte;
+    const auto passOver = [p, periodEnd](Lack lack, const QString &reason) {
+        VNROI::missPeriod(p, lack, reason, periodEnd);
+    };
     if (PerEndDte != 0)
         VNROI::GetEndBal(p);
-    if (OpCancelled || EndBalDte[p] == 0)
+    if (OpCancelled)
         return;
+    if (EndBalDte[p] == 0) {
+        // A period cut at the portfolio's stop date that is not after its start (none at all:
+        // its one record between the dates is the Balance the period starts from) has no Balance
+        // after its start up to the Ending Date.
+        if (periodEnd <= periodStart)
+            VNROI::missPeriod(p, Lack::Other, VNROI::nothingAfter(periodStart, RptEndDte),
+                              RptEndDte);
+        else
+            passOver(Lack::EndBalance, VNROI::noEndBalance(periodStart, periodEnd));
+        return;
+    }
     VNROI::GetBegBal(p);
-    if (BegVal[0][p].isZero() || EndBalDte[p] < PerBegDte ||
-        (PerFreq != 0 && PfInclStat[1][p] != 0))
+    if (BegVal[0][p].isZero()) {
+        passOver(Lack::StartBalance, VNROI::noStartBalance(periodStart, periodEnd));
         return;
+    }
+    if (EndBalDte[p] < PerBegDte) {
+        passOver(Lack::Other, VNROI::endsBeforeStart(EndBalDte[p], PerBegDte));
+        return;
+    }
+    if (PerFreq != 0 && PfInclStat[1][p] != 0) {
+        passOver(Lack::EndBalance, VNROI::noEndBalance(periodStart, periodEnd));
+        return;
+    }
     if (PerFreq == 0) {
         PerBegDte = BegBalDte[p];
         PerEndDte = EndBalDte[p];
-        if (PerBegDte == PerEndDte)
+        if (PerBegDte == PerEndDte) {
+            passOver(Lack::Other, VNROI::nothingAfter(PerBegDte, periodEnd));
             return;
+        }
     }
+    VNROI::missed(p).computed = true;
     PrtGL(p);
     GLTotalLine(p);
 }
@@ -315,9 +346,9 @@ bool portfolio(int p)
     PerEndDte = 0;
     MonAnchor = 0;
     CurPfID = paddedPfId(SelPfIDs[size_t(p)]);
-    // A portfolio without lines is named at the report's end with what it lacks (noteLeftOut).
+    // A portfolio without lines is named at the report's end with what it lacks (noteMissed).
     const auto leftOut = [p](const QString &reason) {
-        VNROI::leaveOut(p, reason);
+        VNROI::missWhole(p, reason);
         return true;
     };
     const QString noneToMeasureFrom = QStringLiteral("no Balance that is not zero on or after the "
@@ -356,7 +387,9 @@ bool portfolio(int p)
     // Fewer than two Balance records: the look-up found none to measure.
     if (PerFreq != 4 && PfNotFound)
         return leftOut(VNROI::notFoundReason(SelPfIDs[size_t(p)]));
-    if (PfFirstDte[p] == 0 || PfFirstDte[p] == RptEndDte) {
+    // Its first Balance that is not zero from the Beginning Date on may lie after the Ending Date:
+    // no period starts there.
+    if (PfFirstDte[p] == 0 || PfFirstDte[p] >= RptEndDte) {
         ChartSlotReq = false;
         return leftOut(PfFirstDte[p] == 0
                            ? noneToMeasureFrom
@@ -382,13 +415,16 @@ bool portfolio(int p)
         if (PerBegDte >= RptEndDte)
             return leftOut(noneToMeasureFrom + QStringLiteral(" and before the Ending Date ") +
                            VNROI::reasonDate(RptEndDte));
-        return leftOut(QStringLiteral("its Balances end on ") + VNROI::reasonDate(EndBalDte[p]) +
-                       QStringLiteral(", before its Balance that is not zero on ") +
-                       VNROI::reasonDate(PerBegDte));
+        // No stop date: its one record between the dates is the Balance it would start from.
+        return leftOut(EndBalDte[p] == 0 ? VNROI::nothingAfter(PerBegDte, RptEndDte)
+                                         : VNROI::endsBeforeStart(EndBalDte[p], PerBegDte));
     }
     BegBalDte[p] = PerBegDte;
     PfFirstDte[p] = PerBegDte;
-    GLPeriod(p);
+    // The periods between Balance records are all laid out by the loop below: before it, the
+    // first has no end.
+    if (PerFreq != 4)
+        GLPeriod(p);
     // A portfolio whose own sums failed leaves the grand total without them as well.
     if (!VNROI::rowInRange(p))
         OutOfRange.insert(0);
@@ -408,15 +444,16 @@ bool portfolio(int p)
             break;
         PerBegDte = q;
         if (PerFreq == 4) {
+            // The first period starts on the first Balance record between the dates: before it
+            // there is no period to measure.
+            if (q == 0) {
+                PerBegDte = balDates[next++];
+                if (PerBegDte >= PfStopDte[p])
+                    break;
+            }
             if (next >= balDates.size())
                 break;
             PerEndDte = balDates[next++];
-            if (PerEndDte == RptBegDte) {
-                PerBegDte = RptBegDte;
-                if (next >= balDates.size())
-                    break;
-                PerEndDte = balDates[next++];
-            }
         } else {
             VNCOM::NextPerEnd();
         }
@@ -481,11 +518,14 @@ void Main()
             return;
     }
     LeftOutPfs.clear();
+    PfMissed.assign(n, MissedPeriods());
     for (int p = 1; p <= NumSelPf; ++p)
         if (!portfolio(p))
             return;
     if (GL.GLGrandTotal)
         GLGrandTotal();
+    // Every portfolio without a line is named, with what its checks and its periods lacked.
+    VNROI::noteMissed();
     VNROI::noteLeftOut(QStringLiteral("no gain or loss between the dates"));
     VNROI::ReleaseRunArrays();
 }

@@ -67,6 +67,22 @@ QList<Rec> makeBook()
     add("Y2", day(2014, 12, 31), 'B', 800);
     for (int y = 2015; y <= 2017; ++y)
         add("Y2", day(y, 6, 30), 'B', 800 + y - 2014);
+    // Month ends from 12/31/2014 to 06/30/2015.
+    add("MEM", day(2014, 12, 31), 'B', 2000);
+    for (int m = 1; m <= 6; ++m)
+        add("MEM", RorModel::monthEnd(2015, m), 'B', 1990 + 10 * m);
+    // Half-year Balances: nothing between 12/31/2014 and 06/30/2015.
+    add("NRB", day(2014, 6, 30), 'B', 800);
+    add("NRB", day(2014, 12, 31), 'B', 810);
+    add("NRB", day(2015, 6, 30), 'B', 820);
+    // Balances on the 15th only.
+    add("NOE", day(2014, 12, 15), 'B', 600);
+    for (int m = 1; m <= 5; ++m)
+        add("NOE", day(2015, m, 15), 'B', 600 + 5 * m);
+    // Between 12/31/2014 and 04/30/2015 a zero Balance, then its last one there.
+    add("ZLB", day(2014, 12, 31), 'B', 0);
+    add("ZLB", day(2015, 2, 28), 'B', 700);
+    add("ZLB", day(2015, 6, 30), 'B', 720);
     return b;
 }
 
@@ -94,6 +110,29 @@ QStringList closingLines(const QStringList &lines)
     return out;
 }
 
+// What a run that selected `selected` portfolios says of those it left out, `leftOut` ("ID  reason"
+// each, in selection order): the lines that close its report under the heading "Not in this report
+// (`what`):" when it reports another portfolio, none when it reports none, and the text its closing
+// message adds ("ID: reason" a line) in either case.
+void checkLeftOut(const QStringList &lines, const QString &what, const QStringList &leftOut,
+                  int selected)
+{
+    const QStringList closing =
+        leftOut.size() < selected
+            ? QStringList{QStringLiteral("Not in this report (") + what + QStringLiteral("):")} +
+                  leftOut
+            : QStringList();
+    QCOMPARE(closingLines(lines), closing);
+    QString text;
+    for (const QString &entry : leftOut) {
+        const qsizetype gap = entry.indexOf(QStringLiteral("  "));
+        text += u'\n' + entry.left(gap) + QStringLiteral(": ") + entry.mid(gap + 2);
+    }
+    QCOMPARE(VNROI::leftOutText(), text);
+}
+
+const QString NoReturn = QStringLiteral("no return between the dates");
+
 } // namespace
 
 Q_DECLARE_METATYPE(Request)
@@ -112,6 +151,7 @@ private slots:
 
     void reasons_data();
     void reasons();
+    void cumulativeComposite_data();
     void cumulativeComposite();
     void multiYear_data();
     void multiYear();
@@ -138,17 +178,17 @@ void TestLeftOut::cleanupTestCase()
     m_db.reset();
 }
 
-// Each row: a request, the portfolios it reports, and the closing lines that name the others.
-// The reasons are what each book above was made to lack, in its own dates; the run named every
-// one that passed the first checks "fewer than 2 Balance records between the dates, with one
-// before the latest not zero", and a composite none at all.
+// Each row: a request, the portfolios it reports, and the others with their reasons, as the
+// report's closing lines and its closing message name them. The reasons are what each book above
+// was made to lack, in its own dates; the run named every one that passed the first checks "fewer
+// than 2 Balance records between the dates, with one before the latest not zero", and a composite
+// none at all.
 void TestLeftOut::reasons_data()
 {
     QTest::addColumn<Request>("request");
     QTest::addColumn<QStringList>("reported");
-    QTest::addColumn<QStringList>("closing");
+    QTest::addColumn<QStringList>("leftOut");
 
-    const QString heading = QStringLiteral("Not in this report (no return between the dates):");
     const QString noEnd = QStringLiteral("END  no Balance on the Ending Date 03/31/2015");
     const QString notFound = QStringLiteral("NOT  not found in this database");
     const QString gapMonthly =
@@ -160,7 +200,7 @@ void TestLeftOut::reasons_data()
     single.end = day(2015, 3, 31);
     QTest::newRow("single period")
         << single << QStringList{"OK1", "OK2"}
-        << QStringList{heading, noEnd,
+        << QStringList{noEnd,
                        "ZST  no Balance that is not zero on or after the Beginning Date "
                        "01/15/2015 and before the Ending Date 03/31/2015",
                        notFound};
@@ -169,15 +209,13 @@ void TestLeftOut::reasons_data()
     composite.comp = true;
     QTest::newRow("single-period composite")
         << composite << QStringList{"OK1", "OK2"}
-        << QStringList{heading, noEnd,
-                       "ZST  no Balance that is not zero before the Ending Date 03/31/2015",
+        << QStringList{noEnd, "ZST  no Balance that is not zero before the Ending Date 03/31/2015",
                        notFound};
     Request compositeOnly = composite;
     compositeOnly.compOnly = true;
     QTest::newRow("composite only")
         << compositeOnly << QStringList()
-        << QStringList{heading, noEnd,
-                       "ZST  no Balance that is not zero before the Ending Date 03/31/2015",
+        << QStringList{noEnd, "ZST  no Balance that is not zero before the Ending Date 03/31/2015",
                        notFound};
 
     // One member left: a report of that portfolio, the others named all the same.
@@ -185,8 +223,7 @@ void TestLeftOut::reasons_data()
     oneLeft.ids = {"OK1", "ZST", "NOT"};
     QTest::newRow("composite of one member")
         << oneLeft << QStringList{"OK1"}
-        << QStringList{heading,
-                       "ZST  no Balance that is not zero before the Ending Date 03/31/2015",
+        << QStringList{"ZST  no Balance that is not zero before the Ending Date 03/31/2015",
                        notFound};
 
     Request monthly;
@@ -195,7 +232,7 @@ void TestLeftOut::reasons_data()
     monthly.end = day(2015, 3, 31);
     monthly.perFreq = 1;
     monthly.calendar = true;
-    QTest::newRow("monthly") << monthly << QStringList{"M1"} << QStringList{heading, gapMonthly};
+    QTest::newRow("monthly") << monthly << QStringList{"M1"} << QStringList{gapMonthly};
 
     // Its first month lacks a Balance on its end, the second one on its start; the member leaves
     // the composite in the third, its last Balance being before that month's end.
@@ -204,21 +241,52 @@ void TestLeftOut::reasons_data()
     monthlyComposite.comp = true;
     QTest::newRow("monthly composite")
         << monthlyComposite << QStringList{"M1", "M2"}
-        << QStringList{heading, "GAP  no period ending from 01/31/2015 to 02/28/2015 with a "
-                                "Balance on its end and one that is not zero on its start; no "
-                                "Balance that is not zero after 03/20/2015"};
+        << QStringList{"GAP  no period ending from 01/31/2015 to 02/28/2015 with a Balance on "
+                       "its end and one that is not zero on its start; no Balance that is not "
+                       "zero after 03/20/2015"};
+
+    // NRB's first Balance that is not zero from the Beginning Date on lies after the Ending Date:
+    // the composite started there, after its own end, and named every member "no Balance that
+    // is not zero on the period start 06/30/2015", a day on which each has one. Without NRB it
+    // starts on MEM's first month end, 01/31/2015, and steps on the 15th: MEM lacks a Balance
+    // on the end of the first month and on the start of the others.
+    Request lateStart;
+    lateStart.ids = {"MEM", "NRB", "NOE"};
+    lateStart.beg = day(2015, 1, 15);
+    lateStart.end = day(2015, 4, 15);
+    lateStart.perFreq = 1;
+    lateStart.comp = true;
+    const QString lateNrb = QStringLiteral("NRB  no Balance that is not zero on or after the "
+                                           "Beginning Date 01/15/2015 and before the Ending Date "
+                                           "04/15/2015");
+    QTest::newRow("monthly composite, a start after the Ending Date")
+        << lateStart << QStringList{"NOE"}
+        << QStringList{"MEM  no period ending from 02/15/2015 to 04/15/2015 with a Balance on "
+                       "its end and one that is not zero on its start",
+                       lateNrb};
+    // One member left: a report of MEM alone, which lacks a Balance on each month's end and
+    // prints nothing; the closing message names both.
+    Request lateStartNoLine = lateStart;
+    lateStartNoLine.ids = {"MEM", "NRB"};
+    QTest::newRow("monthly composite, a start after the Ending Date, no line")
+        << lateStartNoLine << QStringList()
+        << QStringList{"MEM  no Balance on a period end from 02/15/2015 to 04/15/2015", lateNrb};
 }
 
 void TestLeftOut::reasons()
 {
     QFETCH(Request, request);
     QFETCH(QStringList, reported);
-    QFETCH(QStringList, closing);
+    QFETCH(QStringList, leftOut);
     RequestFixture::setRorRequest(request);
     const QStringList lines =
         ReportFixture::linesOf(ReportFixture::reportFileOf([] { VNROI::RunDazReport(); }));
     QVERIFY(!OpCancelled);
-    QCOMPARE(closingLines(lines), closing);
+    checkLeftOut(lines, NoReturn, leftOut, int(request.ids.size()));
+    if (QTest::currentTestFailed()) {
+        qInfo().noquote() << lines.join(u'\n');
+        return;
+    }
     // Those reported head their lines; the composite's members are named in its heading.
     const QString body =
         lines.mid(0, int(lines.indexOf(QRegularExpression("^Not in this .*")))).join(u'\n');
@@ -234,22 +302,50 @@ void TestLeftOut::reasons()
 
 // The cumulative composite names the selected portfolios it has no line for, as the rate-of-
 // return report does: it named none.
+void TestLeftOut::cumulativeComposite_data()
+{
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<QStringList>("leftOut");
+    Request monthEnds;
+    monthEnds.ids = {"M1", "GAP", "M2"};
+    monthEnds.beg = day(2014, 12, 31);
+    monthEnds.end = day(2015, 3, 31);
+    monthEnds.perFreq = 1;
+    monthEnds.calendar = true;
+    monthEnds.comp = true;
+    QTest::newRow("month ends")
+        << monthEnds
+        << QStringList{"GAP  no period ending from 01/31/2015 to 02/28/2015 with a Balance on "
+                       "its end and one that is not zero on its start; no Balance that is not "
+                       "zero after 03/20/2015"};
+    // NRB's first Balance that is not zero from the Beginning Date on lies after the Ending Date:
+    // the composite started there and named every member "no Balance that is not zero on the
+    // period start 06/30/2015". Left with MEM alone, the run reports MEM.
+    Request lateStart;
+    lateStart.ids = {"MEM", "NRB"};
+    lateStart.beg = day(2015, 1, 15);
+    lateStart.end = day(2015, 3, 31);
+    lateStart.perFreq = 1;
+    lateStart.comp = true;
+    const QStringList lateNrb{"NRB  no Balance that is not zero on or after the Beginning Date "
+                              "01/15/2015 and before the Ending Date 03/31/2015"};
+    QTest::newRow("a start after the Ending Date, one member left") << lateStart << lateNrb;
+    Request lateStartComposite = lateStart;
+    lateStartComposite.ids = {"MEM", "NRB", "NOE"};
+    QTest::newRow("a start after the Ending Date") << lateStartComposite << lateNrb;
+}
+
 void TestLeftOut::cumulativeComposite()
 {
+    QFETCH(Request, request);
+    QFETCH(QStringList, leftOut);
     CumRequest c;
-    c.r.ids = {"M1", "GAP", "M2"};
-    c.r.beg = day(2014, 12, 31);
-    c.r.end = day(2015, 3, 31);
-    c.r.perFreq = 1;
-    c.r.calendar = true;
-    c.r.comp = true;
+    c.r = request;
     const QStringList lines = CumFixture::run(c);
     QVERIFY(!OpCancelled);
-    QCOMPARE(closingLines(lines),
-             (QStringList{"Not in this report (no return between the dates):",
-                          "GAP  no period ending from 01/31/2015 to 02/28/2015 with a Balance on "
-                          "its end and one that is not zero on its start; no Balance that is not "
-                          "zero after 03/20/2015"}));
+    checkLeftOut(lines, NoReturn, leftOut, int(request.ids.size()));
+    if (QTest::currentTestFailed())
+        qInfo().noquote() << lines.join(u'\n');
 }
 
 // The multi-year report names each portfolio it has no year line for: it printed their names
@@ -283,40 +379,82 @@ void TestLeftOut::multiYear()
                           "12/31/2015 to 12/31/2017"}));
 }
 
-// The gain/loss report names each portfolio it has no line for: it left them out without a word.
+// The gain/loss report names each portfolio it has no line for: it left them out without a word,
+// then named only those its checks before the periods left out, not one whose every period
+// printed nothing.
 void TestLeftOut::gainLoss_data()
 {
-    QTest::addColumn<int>("perFreq");
-    QTest::addColumn<QStringList>("closing");
-    const QString heading =
-        QStringLiteral("Not in this report (no gain or loss between the dates):");
-    const QString zeroStart = QStringLiteral("ZST  no Balance that is not zero on or after the "
-                                             "Beginning Date 01/15/2015 and before the Ending "
-                                             "Date 03/31/2015");
-    QTest::newRow("single period")
-        << 0 << QStringList{heading, zeroStart, "NOT  not found in this database"};
-    QTest::newRow("every Balance record")
-        << 4 << QStringList{heading, zeroStart, "NOT  not found in this database"};
-}
-
-void TestLeftOut::gainLoss()
-{
-    QFETCH(int, perFreq);
-    QFETCH(QStringList, closing);
+    QTest::addColumn<Request>("request");
+    QTest::addColumn<bool>("allRecords"); // "All Balance Records"
+    QTest::addColumn<QStringList>("leftOut");
     Request r;
     r.ids = {"OK1", "ZST", "END", "NOT"};
     r.beg = day(2015, 1, 15);
     r.end = day(2015, 3, 31);
-    r.selPfKey = QStringLiteral("AllPF");
-    RequestFixture::setRorRequest(r);
+    const QStringList firstChecks{"ZST  no Balance that is not zero on or after the Beginning "
+                                  "Date 01/15/2015 and before the Ending Date 03/31/2015",
+                                  "NOT  not found in this database"};
+    QTest::newRow("single period") << r << false << firstChecks;
+    QTest::newRow("every Balance record") << r << true << firstChecks;
+
+    // NRB's one record between the dates is its Balance on 12/31/2014; the run named it "its
+    // Balances end on 12/30/1899", a day it never found.
+    r.ids = {"MEM", "NRB"};
+    r.beg = day(2014, 12, 31);
+    r.end = day(2015, 4, 30);
+    const QStringList oneBalance{
+        "NRB  no Balance after 12/31/2014 and on or before the Ending Date 04/30/2015"};
+    QTest::newRow("single period, one Balance") << r << false << oneBalance;
+    QTest::newRow("every Balance record, one Balance") << r << true << oneBalance;
+
+    // Each period passed over: none from a Balance that is not zero, up to ZLB's last Balance
+    // between the dates.
+    r.ids = {"MEM", "ZLB"};
+    QTest::newRow("every Balance record, a zero start")
+        << r << true
+        << QStringList{"ZLB  no Balance that is not zero on the period start 12/31/2014; no "
+                       "Balance that is not zero after 02/28/2015 and on or before the Ending "
+                       "Date 04/30/2015"};
+    r.perFreq = 1;
+    r.calendar = true;
+    QTest::newRow("monthly, its first Balance its last")
+        << r << false
+        << QStringList{
+               "ZLB  no Balance after 02/28/2015 and on or before the Ending Date 04/30/2015"};
+    // NOE's months, from its first Balance on 01/15/2015, lack a Balance on the month end until
+    // the last, cut at its last Balance between the dates, 04/15/2015, which lacks one on its
+    // start.
+    r.ids = {"MEM", "NOE"};
+    const QStringList midMonth{
+        "NOE  no period ending from 01/31/2015 to 04/15/2015 with a Balance on its end and one "
+        "that is not zero on its start; no Balance that is not zero after 04/15/2015 and on or "
+        "before the Ending Date 04/30/2015"};
+    QTest::newRow("monthly, mid-month Balances") << r << false << midMonth;
+    // No line at all: the closing message names it.
+    r.ids = {"NOE"};
+    QTest::newRow("monthly, no line") << r << false << midMonth;
+}
+
+void TestLeftOut::gainLoss()
+{
+    QFETCH(Request, request);
+    QFETCH(bool, allRecords);
+    QFETCH(QStringList, leftOut);
+    request.selPfKey = QStringLiteral("AllPF");
+    RequestFixture::setRorRequest(request);
     FuncMode = Mode::PfGainLoss;
-    PerFreq = perFreq;
-    PerName = perFreq == 0 ? QString() : QStringLiteral("All Balance Records");
-    PerLtr = perFreq == 0 ? QStringLiteral("S") : QStringLiteral("A");
+    if (allRecords) {
+        PerFreq = 4;
+        PerName = QStringLiteral("All Balance Records");
+        PerLtr = QStringLiteral("A");
+    }
     const QStringList lines =
         ReportFixture::linesOf(ReportFixture::reportFileOf([] { VNGainLoss::Main(); }));
     QVERIFY(!OpCancelled);
-    QCOMPARE(closingLines(lines), closing);
+    checkLeftOut(lines, QStringLiteral("no gain or loss between the dates"), leftOut,
+                 int(request.ids.size()));
+    if (QTest::currentTestFailed())
+        qInfo().noquote() << lines.join(u'\n');
 }
 
 // A reason's date is written as the report's heading writes the report's dates, in the region's
