@@ -32,6 +32,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
@@ -45,6 +46,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -485,6 +487,113 @@ private slots:
         if (!letGo)
             QVERIFY(kept.contains(u"Example Family Office"));
         QCOMPARE(bool(shownWindow(QStringLiteral("DAZEntry"))), letGo);
+        w.CloseChildForms();
+        MainForm = nullptr;
+    }
+
+    // A window's own Esc or close box over typed entries: Add Portfolio (an ID and a name typed),
+    // Merge (the new ID typed) and the Report Title editor (a line typed) ask as a command of
+    // the main window asks; No keeps the window with the text, whose Save then stores it; Yes
+    // closes. With nothing typed the window closes at once. (They closed, the entries gone.)
+    void ownCloseAsksForTypedEntries_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("way"); // Esc or the close box
+        QTest::addColumn<int>("answer");  // -1: nothing typed
+        for (const char *window : {"Add Portfolio", "Merge", "Report Title"}) {
+            QTest::addRow("%s, Esc, No", window) << window << "Esc" << int(Messages::No);
+            QTest::addRow("%s, Esc, Yes", window) << window << "Esc" << int(Messages::Yes);
+            QTest::addRow("%s, Esc, nothing typed", window) << window << "Esc" << -1;
+            if (QByteArray(window) != "Merge")
+                QTest::addRow("%s, close box, No", window)
+                    << window << "close box" << int(Messages::No);
+        }
+    }
+    void ownCloseAsksForTypedEntries()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        DbFixture db;
+        addTwoBalances(db);
+        DAZMain w;
+        MainForm = &w;
+        w.show();
+        const bool typed = answer >= 0;
+        // The way out taken, as the user takes it: Esc in the box typed into, or the frame's
+        // close box (a close from the window system).
+        const auto leave = [&](QWidget *box) {
+            if (typed)
+                Messages::Test::answer(Messages::Answer(answer),
+                                       QStringLiteral("holds entries that are not saved"));
+            QWidget *window = box->window();
+            if (way == u"Esc") {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                // The window system's close request, then the close it leads to when accepted.
+                QCloseEvent request;
+                QSpontaneKeyEvent::setSpontaneous(&request);
+                qApp->notify(window, &request); // sendEvent would clear the mark
+                if (request.isAccepted())
+                    window->close();
+            }
+            QCOMPARE(Messages::Test::shownTexts().size(), typed ? 1 : 0);
+        };
+        const bool kept = answer == Messages::No;
+        if (window == u"Report Title") {
+            bool stayed = false;
+            ModalWait::whenShown<RptTitle>([&](RptTitle *title) {
+                QVERIFY(title);
+                if (typed)
+                    QTest::keyClicks(title->TxtTitle, QStringLiteral("Example Family Office"));
+                leave(title->TxtTitle);
+                stayed = title->isVisible();
+                if (stayed) {
+                    QVERIFY(title->TxtTitle->toPlainText().contains(u"Example Family Office"));
+                    title->CmdOK->click();
+                    title->CmdExit->click();
+                }
+            });
+            w.Menus.action(QStringLiteral("mnuReports"), 3)->trigger();
+            QCOMPARE(stayed, kept);
+            QCOMPARE(TitleStore::editorText().contains(u"Example Family Office"), kept);
+        } else if (window == u"Add Portfolio") {
+            w.Menus.action(QStringLiteral("mnuPF"), 0)->trigger();
+            auto *add = qobject_cast<IDAdd *>(shownWindow(QStringLiteral("IDAdd")));
+            QVERIFY(add);
+            add->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(add));
+            if (typed) {
+                QTest::keyClicks(add->TxtID, QStringLiteral("B"));
+                add->TxtName->setFocus();
+                QTest::keyClicks(add->TxtName, QStringLiteral("Beta"));
+            }
+            const QPointer<IDAdd> guard(add);
+            leave(add->TxtName);
+            QTRY_COMPARE(bool(shownWindow(QStringLiteral("IDAdd"))), kept);
+            if (kept) {
+                QCOMPARE(add->TxtID->text(), QStringLiteral("B"));
+                QCOMPARE(add->TxtName->text(), QStringLiteral("Beta"));
+                add->CmdOK->click();
+                QCOMPARE(NameInfoTbl.recordCount(), 2);
+            }
+        } else {
+            w.Menus.action(QStringLiteral("mnuPF"), 3)->trigger();
+            auto *ids = qobject_cast<RORID *>(shownWindow(QStringLiteral("RORID")));
+            QVERIFY(ids);
+            ids->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(ids));
+            if (typed) {
+                ids->TxtNew->setFocus();
+                QTest::keyClicks(ids->TxtNew, QStringLiteral("N"));
+            }
+            leave(ids->TxtNew);
+            QTRY_COMPARE(bool(shownWindow(QStringLiteral("RORID"))), kept);
+            if (kept) {
+                QVERIFY(ids->TxtNew->text().endsWith(u'N'));
+                Messages::Test::answer(Messages::Yes, QStringLiteral("holds entries"));
+            }
+        }
         w.CloseChildForms();
         MainForm = nullptr;
     }

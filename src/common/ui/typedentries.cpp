@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -38,11 +39,43 @@ private:
     TypedEntries *m_entries;
 };
 
+// The window's own ways out, Esc and its close box, ask before typed entries go, as a command
+// of the main window asks (mayClose): No keeps the window with its entries. A close the program
+// makes (after a save, for a command that asked already) is not the user's and asks nothing.
+class OwnCloseAsks : public QObject
+{
+public:
+    OwnCloseAsks(QWidget *window, TypedEntries *entries) : QObject(window), m_entries(entries)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(parent());
+        if (watched != window)
+            return false;
+        const bool esc = event->type() == QEvent::KeyPress &&
+                         static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+                         static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier;
+        const bool closeBox = event->type() == QEvent::Close && event->spontaneous();
+        if ((!esc && !closeBox) || !TypedEntries::holds(window) || m_entries->letEntriesGo())
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    TypedEntries *m_entries;
+};
+
 } // namespace
 
 TypedEntries::TypedEntries(QWidget *window) : m_window(window)
 {
     new FirstShowMark(window, this);
+    new OwnCloseAsks(window, this);
 }
 
 void TypedEntries::markSaved()

@@ -18,7 +18,8 @@ class QWidget;
 // on after it has stored (closes, runs a command) stores through storeEntries(), which marks
 // the boxes before anything after it can ask. A window whose entries are not its boxes (a grid's
 // record, a pick of a portfolio) answers holdsTypedEntries() itself, and a window that can store
-// what was typed offers that in letEntriesGo().
+// what was typed offers that in letEntriesGo(). The window's own Esc and close box ask the same
+// before they close it over typed entries; No keeps it open with them.
 class TypedEntries
 {
 public:

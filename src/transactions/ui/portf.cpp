@@ -306,8 +306,12 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window), TypedEntries(this)
                 addImportedBalance(balance->day, balance->amount);
         });
     });
-    connect(CmdMult, &QPushButton::clicked, this,
-            EventGuard::guarded([this] { MultEnt::openFrom(this); }));
+    // The window empties the entry row and reloads the grid when it closes: a record left open
+    // is settled first.
+    connect(CmdMult, &QPushButton::clicked, this, EventGuard::guarded([this] {
+                if (openRecordLetGo())
+                    MultEnt::openFrom(this);
+            }));
     connect(TxtID, &QLineEdit::textEdited, this, EventGuard::guarded([this](const QString &text) {
                 const QString upper = text.toUpper();
                 if (upper != text) {
@@ -519,18 +523,17 @@ void Portf::CboID_Click()
     Common::SetPfControls(form);
     CurPfID = TxtID->text().leftJustified(3, u' ', true);
     LastPfID = TxtID->text();
-    EditRow = 1;
     if (!NameInfoTbl.isOpen() || NameInfoTbl.recordCount() == 0)
         return;
     letEventsRun();
-    GridLoad();
+    const bool loaded = GridLoad();
     if (PortfTbl.isOpen() && PortfTbl.recordCount() == 0) {
         // No transaction in the database yet: the panel on recording them stands beside.
         if (!m_notice)
             m_notice = new RptTitle(RptTitle::Face::PfSingle, this, this);
         m_notice->show();
     }
-    if (OpCancelled)
+    if (!loaded)
         return;
     OptType_DblClick(GetTypInd());
 }
@@ -675,6 +678,12 @@ bool Portf::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            // The grid is emptied at once for the portfolio the arrow goes to: a record left
+            // open is settled first, and kept the list stays where it is.
+            bool goes = true;
+            handle([this, &goes] { goes = openRecordLetGo(); });
+            if (!goes)
+                return true;
             m_rows.clear();
             Grid1->setRows(2);
             for (int c = 0; c < Grid1->Cols(); ++c) {
@@ -724,7 +733,8 @@ void Portf::TxtAcct_LostFocus()
 void Portf::loadChosenPortfolio(const QString &prevText)
 {
     NameInfoTbl.seek({dao::Value(CurPfID)});
-    GridLoad();
+    if (!GridLoad())
+        return;
     Grid1->setToolTip(QStringLiteral("To delete block of transactions, click top row of block "
                                      "then shift-click bottom row of block."));
     OptTypeSetFocus();
@@ -773,8 +783,56 @@ void Portf::enableControls(bool enabled)
     CmdUnDo->setEnabled(enabled);
 }
 
-void Portf::GridLoad()
+Portf::GridView Portf::controlsView() const
 {
+    return {CurPfID, GridOrder, ChkDif->isChecked()};
+}
+
+// The controls back to a grid's view: its portfolio in the list and the ID and account boxes,
+// its order and net change options.
+void Portf::showView(const GridView &view)
+{
+    const bool was = InSetup;
+    CurPfID = view.pfId;
+    LastPfID = view.pfId.trimmed();
+    GridOrder = view.order;
+    selectListLine(view.pfId);
+    InSetup = true;
+    ChkDif->setChecked(view.netChange);
+    OptOrder[std::abs(view.order) == 1 ? 0 : 1]->setChecked(true);
+    Common::SetOrderOptions(this);
+    InSetup = was;
+}
+
+// The list's line of portfolio id made current without a load, the ID and account boxes with it.
+void Portf::selectListLine(const QString &id)
+{
+    const auto order = Common::PfListOrder(GetPfInd());
+    for (int k = 0; k < CboID->count(); ++k) {
+        if (Common::pickerLineID(CboID->itemText(k), order).trimmed() != id.trimmed())
+            continue;
+        {
+            const QSignalBlocker quiet(CboID);
+            CboID->setCurrentIndex(k);
+        }
+        Common::SetPfControls(pickerForm());
+        return;
+    }
+}
+
+bool Portf::GridLoad()
+{
+    // The load drops every row: a record left open is settled first, on the grid it was typed on
+    // (saved, it belongs to the portfolio shown, not to the one just chosen). Kept, the controls
+    // show that grid again.
+    if (holdsTypedEntries()) {
+        const GridView asked = controlsView();
+        showView(m_loaded);
+        if (!openRecordLetGo())
+            return false;
+        showView(asked);
+    }
+    EditRow = 1;
     const int typeInd = GetTypInd();
     const int pfInd = GetPfInd();
     const int orderInd = OptOrder[0]->isChecked() ? 0 : 1;
@@ -850,11 +908,12 @@ void Portf::GridLoad()
         GridLoaded = true;
     } catch (const dao::DaoError &e) {
         loadFailed(e.text());
-        return;
+        return false;
     } catch (const std::exception &e) {
         loadFailed(QString::fromUtf8(e.what()));
-        return;
+        return false;
     }
+    m_loaded = controlsView();
     LblLoading->hide();
     Gauge1->hide();
     enableControls(true);
@@ -864,6 +923,7 @@ void Portf::GridLoad()
     OptPf[pfInd]->setChecked(true);
     InSetup = false;
     fitAmountColumns();
+    return true;
 }
 
 void Portf::loadFailed(const QString &description)
@@ -934,8 +994,8 @@ void Portf::OptOrder_Click(int index)
     Text1->hide();
     GridOrder = index == 0 ? 1 : -2;
     Common::SetOrderOptions(this);
-    GridLoad();
-    OptOrder[index]->setFocus();
+    if (GridLoad())
+        OptOrder[index]->setFocus();
 }
 
 void Portf::OptOrder_DblClick()
@@ -951,13 +1011,13 @@ void Portf::ChkDif_Click()
     if (InSetup)
         return;
     DifClicked = true;
-    Grid1->setCols(ChkDif->isChecked() ? 6 : 5);
+    // The load lays out the columns (GridSetup): the entry row keeps its cells where they are
+    // until the record open in it is settled.
     if (Grid1->Row() == 0)
         Grid1->setRow(1);
     if (Grid1->Col() == 0)
         Grid1->setCol(1);
-    GridLoad();
-    if (OpCancelled)
+    if (!GridLoad())
         return;
     OptType_DblClick(GetTypInd());
 }

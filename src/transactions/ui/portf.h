@@ -52,8 +52,12 @@ public:
     void FillPfList(QComboBox *list);
     // Takes the portfolio again from the list while the grid shows no record.
     void SelPfFromList();
-    // Loads the grid for CurPfID; OpCancelled is set when it failed.
-    void GridLoad();
+    // Loads the grid for CurPfID in the order GridOrder, with the net change column as ChkDif
+    // asks. A record left open is settled first ("Accept this Record?") on the grid it was typed
+    // on; kept there (Cancel on the entry row, a save that did not store it), nothing is loaded
+    // and the order, net change and portfolio controls show the grid as it is. False when
+    // nothing was loaded (kept, or the load failed: OpCancelled is set).
+    bool GridLoad();
     void GridHdg();
     void GridClear();
     void GridLoadMessage();
@@ -218,15 +222,23 @@ private:
     bool editorKeyDown(int key);
     bool leaveCell();
     void editorBack();
-    bool recordLeftAsks() const; // leaving row EditRow asks "Accept this Record?"
+    // Leaving row EditRow asks "Accept this Record?": its record has committed cells not saved,
+    // and for the entry row some cell holds what was typed.
+    bool recordLeftAsks() const;
     // What the question on leaving a record with cells not saved came to: not asked or a stored
     // row's changes dropped (the way out goes on), saved, or the entry row kept.
     enum class LeftRecord { Goes, Saved, Stays };
     LeftRecord acceptRecordLeft();
-    // The question for a way out that leaves the grid's rows (closing, a reload): true when the
-    // record left open is gone (stored, or a stored row's changes dropped at Cancel) and the way
-    // out may go on.
+    // The question for a way out that leaves the grid's rows (closing, a reload, Delete, the
+    // Balance and Recurring Entries buttons): the editor's text into its cell, then "Accept this
+    // Record?"; true when the record left open is gone (stored, or a stored row's changes dropped
+    // at Cancel) and the way out may go on.
     bool openRecordLetGo();
+    // The current cell about to leave row EditRow for row `to` (a click on a cell, a Bal Net
+    // Change cell too, a key in the grid): the record there, in sight, is settled first. True
+    // when the move may go on (nothing open, or Cancel showed a stored row's record as stored).
+    bool leaveOpenRecord(int to);
+    bool gridKeyLeaves(QKeyEvent *event);
     // The current row back on the record with cells not saved, wherever the current cell went.
     void toOpenRecord();
     void backToEntryRow(int col);
@@ -253,6 +265,18 @@ private:
     SaveOutcome m_saveOutcome = SaveOutcome::Refused;
     // The Report Title window's panel on recording transactions, shown while table Portf is empty.
     QPointer<RptTitle> m_notice;
+    // What the grid shows: a load kept for a record left open puts the controls back to it, and
+    // settles the record there (its portfolio, its columns).
+    struct GridView
+    {
+        QString pfId;
+        int order = -2;
+        bool netChange = false;
+    };
+    GridView controlsView() const; // what the controls ask for now
+    void showView(const GridView &view);
+    void selectListLine(const QString &id);
+    GridView m_loaded;
     // The grid's selection is never shown (the last mark was removed); a block is deleted only
     // while it is shown.
     bool m_selectionNever = false;

@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -150,6 +152,10 @@ bool Portf::editorEvent(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == Grid1 && type == QEvent::KeyPress) {
+        bool used = false;
+        handle([&] { used = gridKeyLeaves(static_cast<QKeyEvent *>(event)); });
+        if (used)
+            return true;
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (BlockTop == 0)
             return false;
@@ -218,8 +224,16 @@ void Portf::Grid1_Click()
         HeadingClick = false;
         return;
     }
-    if (ChkDif->isChecked() && Grid1->Col() == 3)
+    if (ChkDif->isChecked() && Grid1->Col() == 3) {
+        // A Bal Net Change cell opens no editor; the current cell going there from the open
+        // record's row settles the record first.
+        const int to = Grid1->Row();
+        if (RecChanged && leaveOpenRecord(to)) {
+            Grid1->setRow(to);
+            Grid1->setCol(3);
+        }
         return;
+    }
     const int rows = Grid1->Rows();
     if (SavedTopRow >= 1 && SavedTopRow < rows)
         Grid1->setTopRow(SavedTopRow);
@@ -236,14 +250,7 @@ void Portf::Grid1_Click()
     }
     if (r != EditRow && EditRow != 0 && RecChanged) {
         // The record left has committed cells: it is settled before another row opens.
-        Grid1->setRow(EditRow);
-        const int tppY = Screen::TppY();
-        const int page = int(std::lround(double(Grid1->Height() - 2 * tppY) /
-                                         double(tppY + Grid1->RowHeight(1)))) -
-                         1;
-        if (page < rows && page < std::abs(r - EditRow))
-            Grid1->setTopRow(EditRow < rows - page ? EditRow : rows - page);
-        if (acceptRecordLeft() != LeftRecord::Goes)
+        if (!leaveOpenRecord(r))
             return;
         EditRow = r;
         EditCol = c;
@@ -504,13 +511,24 @@ void Portf::editorBack()
 // (Stays), whatever way out asked (another row, Up or Down, closing the window).
 bool Portf::recordLeftAsks() const
 {
-    return RecChanged && EditRow >= 1 && EditRow < Grid1->Rows();
+    if (!RecChanged || EditRow < 1 || EditRow >= Grid1->Rows())
+        return false;
+    if (EditRow >= 2)
+        return true;
+    // The entry row's type is a choice, not typed: a row holding nothing else asks nothing.
+    for (int c = 1; c < Grid1->Cols(); ++c)
+        if (!Grid1->TextMatrix(1, c).trimmed().isEmpty())
+            return true;
+    return false;
 }
 
 Portf::LeftRecord Portf::acceptRecordLeft()
 {
-    if (!recordLeftAsks())
+    if (!recordLeftAsks()) {
+        // Nothing typed is open (or its row went with a reload): nothing to settle later either.
+        RecChanged = false;
         return LeftRecord::Goes;
+    }
     const int left = EditRow;
     Grid1->setRow(left);
     if (left >= 2)
@@ -530,9 +548,56 @@ Portf::LeftRecord Portf::acceptRecordLeft()
 
 bool Portf::openRecordLetGo()
 {
+    if (!leaveCell())
+        return false;
     const LeftRecord left = acceptRecordLeft();
     return left == LeftRecord::Goes ||
            (left == LeftRecord::Saved && m_saveOutcome == SaveOutcome::Stored);
+}
+
+bool Portf::leaveOpenRecord(int to)
+{
+    if (to == EditRow)
+        return true;
+    if (recordLeftAsks()) {
+        // The record asked about in sight.
+        const int rows = Grid1->Rows();
+        Grid1->setRow(EditRow);
+        const int tppY = Screen::TppY();
+        const int page = int(std::lround(double(Grid1->Height() - 2 * tppY) /
+                                         double(tppY + Grid1->RowHeight(1)))) -
+                         1;
+        if (page < rows && page < std::abs(to - EditRow))
+            Grid1->setTopRow(EditRow < rows - page ? EditRow : rows - page);
+    }
+    return acceptRecordLeft() == LeftRecord::Goes;
+}
+
+// A key in the grid itself (the editor closed: after a click on a Bal Net Change cell) moves the
+// current cell as the grid's keys move it; a move off the open record's row settles the record
+// first. True when the key was used here.
+bool Portf::gridKeyLeaves(QKeyEvent *event)
+{
+    static constexpr std::array moving{Qt::Key_Up,   Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                                       Qt::Key_Home, Qt::Key_End,  Qt::Key_Tab,    Qt::Key_Backtab};
+    if (!recordLeftAsks() || Grid1->Row() != EditRow ||
+        std::find(moving.begin(), moving.end(), event->key()) == moving.end())
+        return false;
+    const int r = Grid1->Row();
+    const int c = Grid1->Col();
+    // The grid's own move, without this filter, shows where the key goes.
+    static_cast<QObject *>(Grid1)->event(event);
+    const int to = Grid1->Row();
+    const int toCol = Grid1->Col();
+    if (to == r)
+        return true;
+    Grid1->setRow(r);
+    Grid1->setCol(c);
+    if (leaveOpenRecord(to)) {
+        Grid1->setRow(to);
+        Grid1->setCol(toCol);
+    }
+    return true;
 }
 
 // Undo and Save work on the record whose cells were committed and not saved, not on the row the
@@ -823,7 +888,8 @@ void Portf::CmdOK_Click()
         return;
     toOpenRecord();
     AddNewRec();
-    if (Grid1->Row() >= 2 && ChkDif->isChecked())
+    // A record the save did not store stays open with its cells as typed.
+    if (m_saveOutcome == SaveOutcome::Stored && Grid1->Row() >= 2 && ChkDif->isChecked())
         GridLoad();
     OptTypeSetFocus();
 }

@@ -177,8 +177,8 @@ void Portf::changeRecordType(int r, const QString &newName)
 void Portf::CmdDelete_Click()
 {
     const int r = Grid1->Row();
-    // The delete reloads the grid, which would drop the open record of another row (the current
-    // cell can leave it by an arrow key or a net change click): it is settled first, as a move to
+    // The delete reloads the grid, which would drop an open record of another row: it is settled
+    // first, before the delete (the reload's own question would come after it), as a move to
     // another row settles it. OK saves it and the delete ends there (the save may reload the
     // grid); Cancel on the entry row keeps it and the delete ends; Cancel on a stored row shows
     // its record again and the delete goes on.

@@ -156,7 +156,8 @@ private slots:
         QTest::keyClick(w->TxtID, Qt::Key_F1);
         QVERIFY(Common::lastHelpAddress().endsWith(QStringLiteral("#Create_a_Portfolio")));
 
-        // Esc closes and stores nothing.
+        // Esc over the entries asks first; Yes closes and stores nothing.
+        answer(Messages::Yes, "holds entries that are not saved");
         QTest::keyClick(w->TxtID, Qt::Key_Escape);
         QVERIFY(!IDAdd::instance());
         QCOMPARE(count("SELECT COUNT(*) FROM [NameInfo]"), 1);

@@ -447,6 +447,9 @@ private slots:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, withdrawal.center());
             QTRY_VERIFY(!list->isVisible());
             chosen = w->CboType->currentText();
+            // The type chosen is an entry: Esc asks before it goes.
+            Messages::Test::answer(Messages::Yes,
+                                   QStringLiteral("holds entries that are not saved"));
             QTest::keyClick(w, Qt::Key_Escape);
         });
         QVERIFY(listStayed);

@@ -66,6 +66,16 @@ void leaveCell(Portf &w, const QString &way, int otherRow)
         QFAIL("unknown way");
 }
 
+// A click on a grid cell with the mouse, as the user makes it (the editor's text written into
+// its cell at the press); the cell must be in sight.
+void mouseClickCell(Portf &w, int row, int col)
+{
+    const QRect cell =
+        w.Grid1->visualRect(w.Grid1->model()->index(row - w.Grid1->FixedRows(), col));
+    QVERIFY(w.Grid1->viewport()->rect().contains(cell.center()));
+    QTest::mouseClick(w.Grid1->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
 Currency storedCash(const char *date, const QString &type)
 {
     dao::Recordset rs = TranDb.openSnapshot(
@@ -133,6 +143,8 @@ private slots:
     void undoAfterLimit();
     void commandAfterCellMoved_data();
     void commandAfterCellMoved();
+    void controlsSettleRecord_data();
+    void controlsSettleRecord();
 };
 
 void TestPortfEdit::entryRoad_data()
@@ -1104,9 +1116,10 @@ void TestPortfEdit::undoAfterLimit()
     QCOMPARE(StoredRecords::all(), before);
 }
 
-// A record with committed cells not saved, then the grid's current cell moved off it by a way
-// that asks nothing (a click on a Bal Net Change cell, an arrow key in the grid), then Undo or
-// Save: they work on that record. (Undo restored the row the current cell had moved to: a Deposit
+// A record with committed cells not saved, then a click on another row's Bal Net Change cell or
+// an arrow key in the grid, which ask "Accept this Record?" first (Cancel; OK for a stored row
+// to be saved), then Undo or Save: they work on that record, and a stored row's record left at
+// Cancel shows as stored. (Undo restored the row the current cell had moved to: a Deposit
 // typed with the memo "gift" and cancelled at "Accept this Record?" stayed in the entry row, and
 // the next record started there came with its date, amount and memo; a changed stored row kept
 // its unsaved values on screen. Save stored the other row and left the typed record unsaved.)
@@ -1149,14 +1162,20 @@ void TestPortfEdit::commandAfterCellMoved()
     }
     QVERIFY(w->RecChanged);
     const int elsewhere = row + 1;
+    const bool storedSave = row != 1 && command == u"Save";
+    Messages::Test::answer(storedSave ? Messages::Ok : Messages::Cancel,
+                           QStringLiteral("Accept this Record?"));
     if (way == u"net change click") {
         clickCell(*w, elsewhere, 3);
     } else {
         w->Grid1->setFocus();
         QTest::keyClick(w->Grid1, Qt::Key_Down);
     }
-    QCOMPARE(w->Grid1->Row(), elsewhere);
-    QVERIFY(Messages::Test::shownTexts().size() <= 1);
+    QCOMPARE(Messages::Test::shownTexts().last(), QStringLiteral("Accept this Record?"));
+    // Cancel keeps the entry row's record, with the current cell on it; a stored row's record
+    // shows as stored and the current cell goes on.
+    if (!storedSave)
+        QCOMPARE(w->Grid1->Row(), row == 1 ? 1 : elsewhere);
 
     if (command == u"Undo") {
         QVERIFY(w->CmdUnDo->isEnabled());
@@ -1181,8 +1200,10 @@ void TestPortfEdit::commandAfterCellMoved()
         }
         return;
     }
-    QVERIFY(w->CmdOK->isEnabled());
-    QTest::mouseClick(w->CmdOK, Qt::LeftButton);
+    if (!storedSave) {
+        QVERIFY(w->CmdOK->isEnabled());
+        QTest::mouseClick(w->CmdOK, Qt::LeftButton);
+    }
     QVERIFY(!w->RecChanged);
     // Only the record typed is stored: the row the current cell had moved to stays as it was.
     const QStringList after = StoredRecords::all();
@@ -1197,6 +1218,104 @@ void TestPortfEdit::commandAfterCellMoved()
         QCOMPARE(added, QSet<QString>{"'A' B 2024-07-01 99 30 others=0 ''"});
         QCOMPARE(gone, QSet<QString>{"'A' B 2024-06-30 1200 30 null"});
     }
+}
+
+// A Deposit typed in the entry row (date and amount entered, the memo typed and not entered),
+// then a control that reloads the grid or takes the current cell off the record: the net change
+// box, the Type order, a click on another row's Bal Net Change cell and then on another row's
+// Date, an arrow key in the grid. "Accept this Record?" comes first, over the record as typed:
+// Cancel keeps every cell and the control as it was, OK stores the record and the control goes
+// on. Over a row where nothing was typed (a type chosen only) nothing asks. (The box and the
+// order reloaded the grid and the record was gone without a word; the net change cell took the
+// current cell off the record, and the next click emptied the entry row and then asked about
+// the empty row.)
+void TestPortfEdit::controlsSettleRecord_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("answer"); // at "Accept this Record?"
+    for (const char *route : {"net change box", "order Type", "net change cell, then a date",
+                              "arrow key in the grid"}) {
+        QTest::addRow("%s, Cancel", route) << route << true << int(Messages::Cancel);
+        QTest::addRow("%s, OK", route) << route << true << int(Messages::Ok);
+        QTest::addRow("%s, nothing typed", route) << route << false << -1;
+    }
+}
+
+void TestPortfEdit::controlsSettleRecord()
+{
+    QFETCH(QString, route);
+    QFETCH(bool, typed);
+    QFETCH(int, answer);
+    DbFixture db;
+    auto w = PortfWindow::openOnSamples(db);
+    const bool boxRoute = route == u"net change box";
+    w->ChkDif->show();
+    if (!boxRoute)
+        w->ChkDif->click();
+    const int cols = w->Grid1->Cols();
+    const QStringList before = StoredRecords::all();
+    w->OptType[1]->click();
+    if (typed) {
+        commit(*w, QStringLiteral("8/31/2024"));
+        commit(*w, QStringLiteral("150"));
+        QTest::keyClicks(w->Text1, QStringLiteral("gift"));
+    }
+    QStringList entry{"Deposit", "08/31/2024", "150.00", "", "gift"};
+    if (cols == 6)
+        entry.insert(3, QString());
+    if (typed)
+        Messages::Test::answer(Messages::Answer(answer), QStringLiteral("Accept this Record?"));
+    if (route == u"net change box") {
+        QTest::mouseClick(w->ChkDif, Qt::LeftButton);
+    } else if (route == u"order Type") {
+        QTest::mouseClick(w->OptOrder[0], Qt::LeftButton);
+    } else if (route == u"net change cell, then a date") {
+        // The test window's grid shows the entry row and the first stored row.
+        mouseClickCell(*w, 2, 3);
+        if (typed && answer == Messages::Cancel)
+            Messages::Test::answer(Messages::Cancel, QStringLiteral("Accept this Record?"));
+        mouseClickCell(*w, 2, 1);
+    } else {
+        // The entry row's own Bal Net Change cell: the grid has the keyboard.
+        mouseClickCell(*w, 1, 3);
+        QCOMPARE(QApplication::focusWidget(), w->Grid1);
+        QTest::keyClick(w->Grid1, Qt::Key_Down);
+    }
+    const bool twice = typed && answer == Messages::Cancel && route.startsWith(u"net change cell");
+    QCOMPARE(Messages::Test::shownTexts(),
+             QStringList(typed ? (twice ? 2 : 1) : 0, QStringLiteral("Accept this Record?")));
+
+    if (typed && answer == Messages::Cancel) {
+        // Every cell as typed, the control as it was, nothing stored.
+        QCOMPARE(rowTexts(*w, 1), entry);
+        QVERIFY(w->RecChanged);
+        QCOMPARE(w->Grid1->Row(), 1);
+        QVERIFY(w->Text1->isVisible());
+        QCOMPARE(w->Grid1->Cols(), cols);
+        QCOMPARE(w->ChkDif->isChecked(), cols == 6);
+        QVERIFY(w->OptOrder[1]->isChecked());
+        QCOMPARE(StoredRecords::all(), before);
+        // Still a record to settle: Save stores it as typed.
+        QTest::mouseClick(w->CmdOK, Qt::LeftButton);
+    }
+    const QStringList after = StoredRecords::all();
+    const QSet<QString> added =
+        QSet<QString>(after.begin(), after.end()) - QSet<QString>(before.begin(), before.end());
+    if (typed)
+        QCOMPARE(added, QSet<QString>{"'A  ' D 2024-08-31 150 0 others=0 'gift'"});
+    else
+        QCOMPARE(after, before);
+    QVERIFY(!w->RecChanged);
+    if (typed && answer == Messages::Cancel)
+        return;
+    // The control went on.
+    if (boxRoute)
+        QCOMPARE(w->Grid1->Cols(), 6);
+    else if (route == u"order Type")
+        QCOMPARE(w->GridOrder, 1);
+    else if (!typed)
+        QCOMPARE(w->Grid1->Row(), 2);
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestPortfEdit)

@@ -608,7 +608,7 @@ void TestPortfSave::deleteSettlesOpenRecord_data()
     QTest::newRow("the open row") << 5 << "" << withoutRows({5});
 }
 
-// Row 5's amount changed and committed, the current cell moved on by an arrow key, then Delete:
+// Row 5's amount changed and committed, the current cell on another row, then Delete:
 // the delete's reload dropped the changed record without a word. It is settled first: OK saves
 // it and the delete ends there; Cancel shows it as stored and the delete goes on. Deleting the
 // changed record itself takes its changes with it, and nothing is left to ask about.
@@ -622,9 +622,10 @@ void TestPortfSave::deleteSettlesOpenRecord()
     clickCell(*w, 5, 2);
     commit(*w, QStringLiteral("99"));
     QVERIFY(w->RecChanged);
+    // The current cell put on the row to delete directly: every way a user moves it settles the
+    // record first (tst_portfedit controlsSettleRecord); Delete settles it all the same.
     w->Grid1->setFocus();
-    for (int r = 5; r < deleted; ++r)
-        QTest::keyClick(w->Grid1, Qt::Key_Down);
+    w->Grid1->setRow(deleted);
     QCOMPARE(w->Grid1->Row(), deleted);
     QVERIFY(w->CmdDelete->isEnabled());
     QStringList asked;
@@ -715,8 +716,7 @@ void TestPortfSave::blockDeleteSettlesOpenRecord_data()
                                       << "No" << SampleRecords << true;
 }
 
-// Row 5's amount changed and committed, then a Shift+click on row 8 from row 5 or from row 6
-// (reached by an arrow key). Arming the block and the delete's reload dropped the changed record
+// Row 5's amount changed and committed, then a Shift+click on row 8 from row 5 or from row 6. Arming the block and the delete's reload dropped the changed record
 // without a word. Outside the block it is settled first; in the block Yes deletes it and No
 // keeps it open (a later click on another row asks).
 void TestPortfSave::blockDeleteSettlesOpenRecord()
@@ -730,9 +730,10 @@ void TestPortfSave::blockDeleteSettlesOpenRecord()
     auto w = PortfWindow::openOnSamples(db);
     clickCell(*w, 5, 2);
     commit(*w, QStringLiteral("99"));
+    // The current cell put on row `from` directly: every way a user moves it settles the record
+    // first (tst_portfedit controlsSettleRecord); the block delete settles it all the same.
     w->Grid1->setFocus();
-    for (int r = 5; r < from; ++r)
-        QTest::keyClick(w->Grid1, Qt::Key_Down);
+    w->Grid1->setRow(from);
     QCOMPARE(w->Grid1->Row(), from);
     QStringList asked;
     if (!acceptText.isEmpty()) {
