@@ -957,7 +957,8 @@ void TestPortfMult::thousandsSeparatorTyped()
 
 // An amount typed or pasted with a group separator where it can group no digits, in either
 // convention: typed, the separator is refused at the key with "Numeric entry required" and the
-// keys around it kept; pasted, the whole text is refused. Both were taken without a word.
+// keys around it kept up to two decimals, as the single-portfolio window keeps them (the cell
+// showed "2.50000"); pasted, the whole text is refused. Both were taken without a word.
 void TestPortfMult::separatorWithoutDigits_data()
 {
     QTest::addColumn<QChar>("decSep");
@@ -968,11 +969,11 @@ void TestPortfMult::separatorWithoutDigits_data()
     QTest::addColumn<QStringList>("messages");
     const QStringList refused{QStringLiteral("Numeric entry required")};
     QTest::newRow("decimal point, typed") << QChar(u'.') << QChar(u',') << false << "2.500,00"
-                                          << "2.50000" << refused;
+                                          << "2.50" << refused;
     QTest::newRow("decimal point, pasted") << QChar(u'.') << QChar(u',') << true << "2.500,00"
                                            << "" << refused;
     QTest::newRow("decimal comma, typed") << QChar(u',') << QChar(u'.') << false << "1,234.56"
-                                          << "1,23456" << refused;
+                                          << "1,23" << refused;
     QTest::newRow("decimal comma, pasted") << QChar(u',') << QChar(u'.') << true << "1,234.56"
                                            << "" << refused;
     QTest::newRow("decimal comma, grouped amount pasted")
