@@ -479,7 +479,8 @@ private slots:
     // a narrow one in UTF-8; one amount with plain blanks) and a decimal comma. In a region that
     // writes amounts so (pinned here, decimal "," and that blank as group separator) every
     // record is stored, the leading Balance first, and no question comes. Every grouped amount
-    // was "not a number": the leading lines were skipped as headings and four records stored.
+    // was "not a number": five of the eight records invalid, the three leading ones, the opening
+    // Balance among them, taken for headings.
     void regionGroupedSheet_data()
     {
         QTest::addColumn<QString>("thouSep");
