@@ -319,13 +319,16 @@ private slots:
         constexpr AmountText nan = AmountText::NotNumber;
         auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
         row("no-break space region, no-break spaces")
-            << comma << nbsp << QStringLiteral("1\u00A0234\u00A0567,89") << ok << qint64(12345678900);
+            << comma << nbsp << QStringLiteral("1\u00A0234\u00A0567,89") << ok
+            << qint64(12345678900);
         row("no-break space region, narrow ones")
-            << comma << nbsp << QStringLiteral("-1\u202F234\u202F567,89") << ok << qint64(-12345678900);
+            << comma << nbsp << QStringLiteral("-1\u202F234\u202F567,89") << ok
+            << qint64(-12345678900);
         row("narrow no-break space region, no-break spaces")
             << comma << narrow << QStringLiteral("1\u00A0234,5") << ok << qint64(12345000);
         row("narrow no-break space region, mixed blanks")
-            << comma << narrow << QStringLiteral("1 234\u00A0567\u202F890,5") << ok << qint64(12345678905000);
+            << comma << narrow << QStringLiteral("1 234\u00A0567\u202F890,5") << ok
+            << qint64(12345678905000);
         row("plain blank region, narrow no-break spaces")
             << comma << blank << QStringLiteral("12\u202F345,67") << ok << qint64(123456700);
         row("no-break space region, decimal point")

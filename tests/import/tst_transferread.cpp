@@ -245,14 +245,17 @@ private slots:
         QTest::newRow("point: grouped") << QChar(u'.') << QChar() << "1,234.5"
                                         << "AB 38352 D 6=1234.5 d";
         QTest::newRow("point: group of two") << QChar(u'.') << QChar() << "2,50" << refused("2,50");
-        QTest::newRow("point: decimal comma") << QChar(u'.') << QChar() << "2.500,00" << refused("2.500,00");
+        QTest::newRow("point: decimal comma")
+            << QChar(u'.') << QChar() << "2.500,00" << refused("2.500,00");
         QTest::newRow("comma: grouped") << QChar(u',') << QChar() << "1.234,5"
                                         << "AB 38352 D 6=1234.5 d";
         QTest::newRow("comma: blank grouping") << QChar(u',') << QChar() << "1 234,5"
                                                << "AB 38352 D 6=1234.5 d";
-        QTest::newRow("comma: decimal point") << QChar(u',') << QChar() << "1,234.56" << refused("1,234.56");
+        QTest::newRow("comma: decimal point")
+            << QChar(u',') << QChar() << "1,234.56" << refused("1,234.56");
         QTest::newRow("comma: group of two") << QChar(u',') << QChar() << "2.50" << refused("2.50");
-        QTest::newRow("comma: two decimal commas") << QChar(u',') << QChar() << "1,2,3" << refused("1,2,3");
+        QTest::newRow("comma: two decimal commas")
+            << QChar(u',') << QChar() << "1,2,3" << refused("1,2,3");
         // Grouped with the region's blank: every kind of blank groups where the region's group
         // separator is one (the no-break spaces were no group separators of the import).
         QTest::newRow("comma, no-break space region: no-break space")

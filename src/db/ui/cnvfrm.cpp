@@ -422,9 +422,8 @@ void CnvFrm::spreadOverWidth()
     const int source = spread / 2 - m_spread / 2;
     const int target = (spread - m_spread) - source;
     const auto grow = [](QWidget *w, int by) { w->resize(w->width() + by, w->height()); };
-    for (QWidget *w : std::initializer_list<QWidget *>{FrmData, FileData, FileDataAnon,
-                                                        FrmLblSrce, LblSrce, FrmDataPath, DirData,
-                                                        DrvData})
+    for (QWidget *w : std::initializer_list<QWidget *>{FrmData, FileData, FileDataAnon, FrmLblSrce,
+                                                       LblSrce, FrmDataPath, DirData, DrvData})
         grow(w, source);
     for (QWidget *w :
          std::initializer_list<QWidget *>{FrmLblTarg, LblTarg, FrmTarg, DirTarg, DrvTarg, Gauge1})

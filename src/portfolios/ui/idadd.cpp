@@ -633,8 +633,7 @@ void IDAdd::resizeEvent(QResizeEvent *event)
         return;
     // Made wider than its controls (as wide as its caption): the boxes grow and the buttons keep
     // to the right edge, with no empty strip beside them.
-    const int designed =
-        Screen::twipsToPixelsX(ButtonLeft + m_shift + ButtonWidth + 2 * LabelLeft);
+    const int designed = Screen::twipsToPixelsX(ButtonLeft + m_shift + ButtonWidth + 2 * LabelLeft);
     const int grow = std::max(0, width() - designed) * Screen::TppX();
     if (grow != m_grow) {
         m_grow = grow;

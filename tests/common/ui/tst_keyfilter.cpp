@@ -301,11 +301,11 @@ private slots:
         row("comma: blank typed after the comma") << 6 << comma << blank << "|" << false << "2,5 0"
                                                   << "2,50" << refused;
         row("comma: no-break space typed after the comma, blank region")
-            << 1 << comma << QChar(0x202F) << "|" << false << QStringLiteral("2,5\u00A00")
-            << "2,50" << refused;
+            << 1 << comma << QChar(0x202F) << "|" << false << QStringLiteral("2,5\u00A00") << "2,50"
+            << refused;
         row("comma: misgrouped with a no-break space, pasted, blank region")
-            << 1 << comma << QChar(0x202F) << "|" << true << QStringLiteral("12\u00A034,5")
-            << "|" << refused;
+            << 1 << comma << QChar(0x202F) << "|" << true << QStringLiteral("12\u00A034,5") << "|"
+            << refused;
         row("comma: grouped as written") << 6 << comma << point << "|" << false << "-1.234,5"
                                          << "-1.234,5" << QStringList{};
         row("point: decimal comma pasted") << 1 << point << comma << "|" << true << "2.500,00"

@@ -355,9 +355,8 @@ void TestGraphDraw::tokenOpening()
     QCOMPARE(g->LblBal[6]->palette().color(QPalette::WindowText),
              dark ? QColor(200, 150, 0) : QColor(Qt::black));
     for (const QLabel *legend : {g->LblBal[6], g->Label2, g->LblDep}) {
-        const QRgb c = legend == g->LblBal[6]
-                           ? balanceLine.rgb()
-                           : legend->palette().color(QPalette::WindowText).rgb();
+        const QRgb c = legend == g->LblBal[6] ? balanceLine.rgb()
+                                              : legend->palette().color(QPalette::WindowText).rgb();
         int drawn = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)

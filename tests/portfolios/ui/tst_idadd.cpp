@@ -131,7 +131,9 @@ private slots:
         DbFixture db;
         db.addPortfolio("Z");
         IDAdd *w = openAdd();
-        const auto margin = [w](const QWidget *c) { return w->width() - 1 - c->geometry().right(); };
+        const auto margin = [w](const QWidget *c) {
+            return w->width() - 1 - c->geometry().right();
+        };
         const int saveMargin = margin(w->CmdOK);
         const int nameWidth = w->TxtName->width();
         const int memoMargin = margin(w->TxtMemo);
