@@ -189,6 +189,7 @@ ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts, Currenc
     // An axis of amounts keeps the labels it starts with: widened to four whole steps it may
     // reach the span of whole units, and one axis in two forms would read wrong.
     const bool smallAmounts = amounts && isSmall(hi, lo, true);
+    bool inThousandths = false; // some label was written in the small format
     for (int i = 0; i <= 4; ++i) {
         s.small = amounts ? smallAmounts : isSmall(hi, lo, false);
         if (i == 0) {
@@ -224,10 +225,12 @@ ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts, Currenc
         s.balValue[size_t(i)] = (CurrencySum(hi) - step).toDouble();
         s.bal[size_t(i)] = valueText(s.balValue[size_t(i)], s.small, amounts);
         s.dw[size_t(i)] = valueText(r / 2 - r * i / 4, s.small, amounts);
+        inThousandths = inThousandths || s.small;
     }
-    // A percent axis in thousandths shows only the decimals its steps need: steps of whole
-    // percents read "8%, 6%, ...", not "8.000%, 6.000%, ...".
-    if (s.small && !amounts) {
+    // A percent axis in thousandths shows only the decimals its steps need, all five labels
+    // alike: steps of whole percents read "8%, 6%, ...", not "8.000%, 6.000%, ...", and a top
+    // the rounding took past 10 no longer reads "12.000%" above "8%".
+    if (inThousandths && !amounts) {
         const double r = spanOf(hi, lo);
         const int decimals = fewestDecimals(s.balValue, r);
         for (int i = 0; i <= 4; ++i) {

@@ -110,6 +110,11 @@ void TestGraphAxes::valueScale_data()
         << Labels{"$4", "$2", "0", "-$2", "-$4"};
     // 2,700 - 300 = 2,400, a quarter 600: 600 from 0 reaches 2,400, short of 2,700; 800 from 0
     // 3,200.
+    // 9,300 + 3,100 = 12,400, a quarter 3,100: 4,000 from -4,000 reaches 12,000. The top,
+    // written before the rounding took the range past 10, read "$12.000" above "$8".
+    QTest::newRow("9.3 to -3.1, rounded past 10")
+        << 9.3 << -3.1 << 12.0 << -4.0 << Labels{"$12", "$8", "$4", "0", "-$4"}
+        << Labels{"$8", "$4", "0", "-$4", "-$8"};
     QTest::newRow("2.7 to 0.3, tenths")
         << 2.7 << 0.3 << 3.2 << 0.0 << Labels{"$3.2", "$2.4", "$1.6", "$0.8", "0"}
         << Labels{"$1.6", "$0.8", "0", "-$0.8", "-$1.6"};
