@@ -41,9 +41,8 @@ struct KeyVerdict
 // The verdict on a character other than Enter, without showing anything. Every box that takes
 // typed numbers or dates uses it (through the key filter of common/ui/keyfilter.h). An amount
 // box (modes 1 and 6) takes the region's group separators (groupSeparators), so that an amount
-// can be typed
-// or pasted as the program writes it ("2,500.00"); the reading of the amount drops it where it
-// groups digits (ungroupedNumber). A count box (mode 4) still refuses it.
+// can be typed or pasted as the program writes it ("2,500.00"); the reading of the amount drops
+// them where they group digits (ungroupedNumber). A count box (mode 4) still refuses them.
 KeyVerdict checkKey(char16_t code, int mode);
 // The verdict on the text an amount box (modes 1 and 6) would hold after a change, once each
 // character has passed checkKey; other modes always pass. A key (one character) is refused with
