@@ -201,6 +201,20 @@ std::optional<Currency> decimalToCurrency(QStringView text, QChar decSep)
     return Currency::fromRaw(raw);
 }
 
+QString groupSeparators()
+{
+    if (ThouSep.isNull())
+        return {};
+    QString seps(ThouSep);
+    if (ThouSep.category() == QChar::Separator_Space) {
+        for (const QChar blank : {QChar(u' '), QChar(0x00A0), QChar(0x202F)}) {
+            if (!seps.contains(blank))
+                seps += blank;
+        }
+    }
+    return seps;
+}
+
 std::optional<QString> ungroupedNumber(QStringView text, QStringView groupSeps)
 {
     const QStringView t = trimBlanks(text);
@@ -241,7 +255,7 @@ std::optional<QString> ungroupedNumber(QStringView text, QStringView groupSeps)
 
 std::optional<QString> ungroupedNumber(QStringView text)
 {
-    return ungroupedNumber(text, QStringView(&ThouSep, 1));
+    return ungroupedNumber(text, groupSeparators());
 }
 
 bool isDecimalText(QStringView text)
@@ -271,8 +285,11 @@ bool isAmountText(QStringView text)
 bool groupAfterDecimal(QStringView text)
 {
     const qsizetype sepAt = text.indexOf(DecSep);
-    return sepAt >= 0 && !ThouSep.isNull() && ThouSep != DecSep &&
-           text.indexOf(ThouSep, sepAt + 1) >= 0;
+    if (sepAt < 0)
+        return false;
+    const QString seps = groupSeparators();
+    return std::any_of(text.begin() + sepAt + 1, text.end(),
+                       [&seps](QChar ch) { return ch != DecSep && seps.contains(ch); });
 }
 
 std::optional<Currency> regionalNumber(QStringView text)
@@ -423,8 +440,8 @@ KeyVerdict checkKey(char16_t code, int mode)
 
     const QChar ch(code);
     // An amount as the program writes it: its grouping is read (or refused) with the amount.
-    if ((mode == KeyPositiveAmount || mode == KeySignedAmount) && !ThouSep.isNull() &&
-        ThouSep != DecSep && ch == ThouSep)
+    if ((mode == KeyPositiveAmount || mode == KeySignedAmount) && ch != DecSep &&
+        groupSeparators().contains(ch))
         return {};
     switch (mode) {
     case KeyPositiveAmount:

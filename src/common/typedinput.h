@@ -40,9 +40,9 @@ struct KeyVerdict
 
 // The verdict on a character other than Enter, without showing anything. Every box that takes
 // typed numbers or dates uses it (through the key filter of common/ui/keyfilter.h). An amount
-// box (modes 1 and 6) takes the regional group separator ThouSep, so that an amount can be typed
-// or pasted as the program writes it ("2,500.00"); the reading of the amount drops it where it
-// groups digits (ungroupedNumber). A count box (mode 4) still refuses it.
+// box (modes 1 and 6) takes the region's group separators (groupSeparators), so that an amount
+// can be typed or pasted as the program writes it ("2,500.00"); the reading of the amount drops
+// them where they group digits (ungroupedNumber). A count box (mode 4) still refuses them.
 KeyVerdict checkKey(char16_t code, int mode);
 // The verdict on the text an amount box (modes 1 and 6) would hold after a change, once each
 // character has passed checkKey; other modes always pass. A key (one character) is refused with
@@ -67,6 +67,12 @@ QString RemoveChar(const QString &Text, QChar Ch);
 // 0 for a null, empty, blank, "-" or non-numeric value, else the value as a double.
 double NzNum(const QVariant &Value);
 
+// The region's group separators, as the amount boxes and the imports alike read them: ThouSep,
+// and where ThouSep is a blank of any kind the plain blank, the no-break space (U+00A0) and the
+// narrow no-break space (U+202F) as well, since the region's programs write any of them for it
+// ("1 234 567,89"). Empty where the region has none.
+QString groupSeparators();
+
 // The one reading of a number's grouping, for the amount boxes and the imports alike. The text,
 // blanks around it trimmed, with its group separators (the characters of groupSeps other than
 // DecSep) taken out where they group the digits of the whole part: after a sign, a leading group
@@ -75,7 +81,8 @@ double NzNum(const QVariant &Value);
 // anywhere else ("2,5", ",500", "1,2345", "1234,567", "2.500,00" where DecSep is "."): taken out,
 // it would make another number of what the text shows. A text without one comes back trimmed.
 std::optional<QString> ungroupedNumber(QStringView text, QStringView groupSeps);
-// The same with the regional group separator ThouSep: the reading of typed and pasted amounts.
+// The same with the region's group separators (groupSeparators): the reading of typed and pasted
+// amounts.
 std::optional<QString> ungroupedNumber(QStringView text);
 // An optional sign, ASCII digits and at most one DecSep, at least one digit: a plain decimal
 // number of any size.
@@ -83,7 +90,8 @@ bool isDecimalText(QStringView text);
 // A text that shows one number in the regional convention: grouped as ungroupedNumber reads it,
 // then a plain decimal number of any size (the range is the reader's to check).
 bool isAmountText(QStringView text);
-// Whether ThouSep stands after DecSep in the text, where it can group no digits.
+// Whether one of the region's group separators stands after DecSep in the text, where it can
+// group no digits.
 bool groupAfterDecimal(QStringView text);
 
 // Exact decimal text to money: an optional sign, digits and at most one decSep, at least one

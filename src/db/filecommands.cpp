@@ -351,14 +351,19 @@ void SaveNewDb(int &command)
             return;
         }
     }
+    // Once the user has kept the default database rather than replace it, the advice to take
+    // its name is not given again.
+    bool defaultKept = false;
     for (;;) {
-        Messages::show(QStringLiteral("In the next window you must assign a file name to the new "
-                                      "database.  The file name must have an extension of "
-                                      "'.mdb'.  If this is your only database, you should name "
-                                      "it 'vn.mdb'.  The program opens vn.mdb in the data "
-                                      "folder, %1, at every start.")
-                           .arg(QDir::toNativeSeparators(DataDir)),
-                       Messages::OkOnly, Messages::Information);
+        QString advice = QStringLiteral("In the next window you must assign a file name to the new "
+                                        "database.  The file name must have an extension of "
+                                        "'.mdb'.");
+        if (!defaultKept)
+            advice += QStringLiteral("  If this is your only database, you should name it "
+                                     "'vn.mdb'.  The program opens vn.mdb in the data folder, %1, "
+                                     "at every start.")
+                          .arg(QDir::toNativeSeparators(DataDir));
+        Messages::show(advice, Messages::OkOnly, Messages::Information);
         const std::optional<QString> chosen =
             showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"),
                        QStringLiteral("*.mdb"), newDbFolder());
@@ -368,8 +373,12 @@ void SaveNewDb(int &command)
             return;
         }
         TgtDbPath = *chosen;
-        if (!ValidDbName() || !defaultNameConfirmed())
+        if (!ValidDbName())
             continue;
+        if (!defaultNameConfirmed()) {
+            defaultKept = defaultKept || FileCopy::sameFile(TgtDbPath, defaultDbPath());
+            continue;
+        }
         MODULE1::CloseDB();
         const FileCopy::Result copied = copyDatabaseFile(CurDbPath, TgtDbPath);
         if (!copied) {

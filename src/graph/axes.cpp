@@ -123,6 +123,24 @@ bool isSmall(Currency hi, Currency lo, bool amounts)
     return std::abs(hi.toDouble()) < 10 && std::abs(lo.toDouble()) < 10;
 }
 
+// The fewest decimals, up to three, that show every step of a percent axis in thousandths
+// exactly: its five values and the deposit/withdrawal axis's steps of a quarter of the span.
+int fewestDecimals(const std::array<double, 5> &values, double span)
+{
+    std::vector<double> steps(values.begin(), values.end());
+    for (int i = 0; i <= 4; ++i)
+        steps.push_back(span / 2 - span * i / 4);
+    int decimals = 0;
+    for (const double v : steps) {
+        auto thousandths = std::llround(std::abs(v) * 1000);
+        int need = 3;
+        for (; need > decimals && thousandths % 10 == 0; --need)
+            thousandths /= 10;
+        decimals = std::max(decimals, need);
+    }
+    return decimals;
+}
+
 } // namespace
 
 CurrencySum wideMoney(double v)
@@ -151,11 +169,15 @@ std::pair<Currency, Currency> unitRange(Currency v)
 
 QString valueText(double value, bool small, bool amounts)
 {
+    return valueText(value, small, amounts, amounts ? 2 : 3);
+}
+
+QString valueText(double value, bool small, bool amounts, int decimals)
+{
     if (value == 0)
         return QStringLiteral("0");
-    const QString digits = small
-                               ? VNCOM::formatFixed(std::abs(value), amounts ? 2 : 3, amounts, true)
-                               : VNCOM::formatFixed(std::abs(value), 0, true, false);
+    const QString digits = small ? VNCOM::formatFixed(std::abs(value), decimals, amounts, true)
+                                 : VNCOM::formatFixed(std::abs(value), 0, true, false);
     if (!small && digits.isEmpty())
         return QStringLiteral("$0");
     return (value < 0 ? QStringLiteral("-$") : QStringLiteral("$")) + digits;
@@ -167,6 +189,7 @@ ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts, Currenc
     // An axis of amounts keeps the labels it starts with: widened to four whole steps it may
     // reach the span of whole units, and one axis in two forms would read wrong.
     const bool smallAmounts = amounts && isSmall(hi, lo, true);
+    bool inThousandths = false; // some label was written in the small format
     for (int i = 0; i <= 4; ++i) {
         s.small = amounts ? smallAmounts : isSmall(hi, lo, false);
         if (i == 0) {
@@ -202,6 +225,18 @@ ValueScale SetValScale(Currency hi, Currency lo, bool log, bool amounts, Currenc
         s.balValue[size_t(i)] = (CurrencySum(hi) - step).toDouble();
         s.bal[size_t(i)] = valueText(s.balValue[size_t(i)], s.small, amounts);
         s.dw[size_t(i)] = valueText(r / 2 - r * i / 4, s.small, amounts);
+        inThousandths = inThousandths || s.small;
+    }
+    // A percent axis in thousandths shows only the decimals its steps need, all five labels
+    // alike: steps of whole percents read "8%, 6%, ...", not "8.000%, 6.000%, ...", and a top
+    // the rounding took past 10 no longer reads "12.000%" above "8%".
+    if (inThousandths && !amounts) {
+        const double r = spanOf(hi, lo);
+        const int decimals = fewestDecimals(s.balValue, r);
+        for (int i = 0; i <= 4; ++i) {
+            s.bal[size_t(i)] = valueText(s.balValue[size_t(i)], true, false, decimals);
+            s.dw[size_t(i)] = valueText(r / 2 - r * i / 4, true, false, decimals);
+        }
     }
     if (log) {
         if (hi.toDouble() > -100)

@@ -41,8 +41,11 @@ std::pair<Currency, Currency> unitRange(Currency v);
 // The amount in "$###,##0;;\0" (small: "$0.000;;\0", or "$0.00;;\0" for `amounts`): "$" literal,
 // regional separators, a negative value with a leading "-", exactly zero "0".
 QString valueText(double value, bool small, bool amounts = false);
+// The same with the small format's decimals given.
+QString valueText(double value, bool small, bool amounts, int decimals);
 // Rounds hi..lo to four equal steps and writes the labels; on the logarithmic scale takes the
-// logarithms of the rounded ends. A bottom at or below -100 % refuses the logarithmic scale.
+// logarithms of the rounded ends. A small percent axis shows the fewest decimals (up to three)
+// that write all its steps exactly. A bottom at or below -100 % refuses the logarithmic scale.
 // `amounts`: the axis of amounts (the balance graph): small when it spans less than 100 (and its
 // ends are below a trillion, where the steps still hold exact cents), where
 // whole units would round its steps and the amounts drawn; a small scale steps in whole cents and

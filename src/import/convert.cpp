@@ -270,8 +270,10 @@ bool CnvDte(const QString &input, int dateType, int *dayNumber)
 QString RemThouSep(const QString &text, QChar sep)
 {
     // The group separators of the region's files: `sep` where the decimal symbol is ".", the full
-    // stop and the blank where it is ",". The amount boxes read their grouping the same way.
-    const QString groupSeps = DecSep == u',' ? QStringLiteral(". ") : QString(sep);
+    // stop and the blank where it is ","; and the region's own, as the amount boxes read them (a
+    // sheet saved in a French region groups "1 234 567,89" with a no-break space).
+    const QString groupSeps =
+        (DecSep == u',' ? QStringLiteral(". ") : QString(sep)) + Common::groupSeparators();
     const QString trimmed = text.trimmed();
     // A separator that groups no digits is left in: the text then reads as no number.
     return Common::ungroupedNumber(trimmed, groupSeps).value_or(trimmed);

@@ -23,10 +23,11 @@ constexpr int MaxItemChars = 32 * 1024;
 bool CnvDte(const QString &text, int dateType, int *dayNumber);
 
 // The text, trimmed, without its thousands separators (RemThouSep), by the regional decimal
-// symbol DecSep: `sep` with ".", the full stop and the blank with ",". They are taken out only
-// where they group the whole part's digits in threes (Common::ungroupedNumber, as the amount
-// boxes read them); a text with one anywhere else (after the decimal symbol, before a group
-// that is not of three digits) comes back with it, so that it reads as no number and its
+// symbol DecSep: `sep` with ".", the full stop and the blank with ","; and with either the
+// region's own (Common::groupSeparators: every kind of blank where it is one). They are taken
+// out only where they group the whole part's digits in threes (Common::ungroupedNumber, as the
+// amount boxes read them); a text with one anywhere else (after the decimal symbol, before a
+// group that is not of three digits) comes back with it, so that it reads as no number and its
 // record is invalid, never another amount.
 QString RemThouSep(const QString &text, QChar sep);
 // An amount in the regional number format (DecSep): optional sign, digits, one decimal symbol;

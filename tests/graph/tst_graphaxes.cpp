@@ -99,10 +99,25 @@ void TestGraphAxes::valueScale_data()
         << 150.5 << -20.3 << 180.0 << -60.0 << Labels{"$180", "$120", "$60", "0", "-$60"}
         << Labels{"$120", "$60", "0", "-$60", "-$120"};
     // In thousandths: 5,500 + 3,200 = 8,700, a quarter 2,175: 2,500 from -5,000 reaches 5,000;
-    // 3,000 from -6,000 6,000.
+    // 3,000 from -6,000 6,000. Steps of whole percents show no decimals (the total-return axis
+    // read "6.000%, 3.000%, ..."); steps of tenths or thousandths show as many as they need.
     QTest::newRow("5.5 to -3.2, small format")
-        << 5.5 << -3.2 << 6.0 << -6.0 << Labels{"$6.000", "$3.000", "0", "-$3.000", "-$6.000"}
-        << Labels{"$6.000", "$3.000", "0", "-$3.000", "-$6.000"};
+        << 5.5 << -3.2 << 6.0 << -6.0 << Labels{"$6", "$3", "0", "-$3", "-$6"}
+        << Labels{"$6", "$3", "0", "-$3", "-$6"};
+    // 7,300 - 400 = 6,900, a quarter 1,725: 2,000 from 0 reaches 8,000.
+    QTest::newRow("7.3 to 0.4, whole steps")
+        << 7.3 << 0.4 << 8.0 << 0.0 << Labels{"$8", "$6", "$4", "$2", "0"}
+        << Labels{"$4", "$2", "0", "-$2", "-$4"};
+    // 2,700 - 300 = 2,400, a quarter 600: 600 from 0 reaches 2,400, short of 2,700; 800 from 0
+    // 3,200.
+    // 9,300 + 3,100 = 12,400, a quarter 3,100: 4,000 from -4,000 reaches 12,000. The top,
+    // written before the rounding took the range past 10, read "$12.000" above "$8".
+    QTest::newRow("9.3 to -3.1, rounded past 10")
+        << 9.3 << -3.1 << 12.0 << -4.0 << Labels{"$12", "$8", "$4", "0", "-$4"}
+        << Labels{"$8", "$4", "0", "-$4", "-$8"};
+    QTest::newRow("2.7 to 0.3, tenths")
+        << 2.7 << 0.3 << 3.2 << 0.0 << Labels{"$3.2", "$2.4", "$1.6", "$0.8", "0"}
+        << Labels{"$1.6", "$0.8", "0", "-$0.8", "-$1.6"};
     // A rolling graph's returns of 28.3 % to -18.6 %: 29 + 19 = 48, a quarter 12: 10 from -20
     // reaches 20; 15 from -30 30 (the axis read "29%, 17%, 5%, -7%, -19%").
     QTest::newRow("28.3 to -18.6, returns")

@@ -145,7 +145,11 @@ private slots:
         resetAllState();
         DecSep = u'.';
     }
-    void cleanup() { DecSep = u'.'; }
+    void cleanup()
+    {
+        DecSep = u'.';
+        ThouSep = QChar();
+    }
 
     void dates_data()
     {
@@ -295,6 +299,70 @@ private slots:
         QCOMPARE(parseAmount(RemThouSep(text, u','), &amount), verdict == AmountText::Amount);
         if (verdict == AmountText::Amount)
             QCOMPARE(amount.raw(), raw);
+    }
+
+    // An amount grouped the region's own way is read as the amount boxes read it: with the
+    // region's group separator, and where that is a blank of any kind with the plain blank, the
+    // no-break space and the narrow no-break space alike (a sheet saved in a French region writes
+    // "1 234 567,89" with either). Misgrouped, it stays no number. The no-break spaces were not
+    // group separators of the import at all: every amount grouped with them was no number.
+    void regionsOwnGroupSeparators_data()
+    {
+        QTest::addColumn<QChar>("decSep");
+        QTest::addColumn<QChar>("thouSep");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<AmountText>("verdict");
+        QTest::addColumn<qint64>("raw"); // ten-thousandths, by hand
+        const QChar comma(u','), point(u'.');
+        const QChar nbsp(0x00A0), narrow(0x202F), apostrophe(u'\''), blank(u' ');
+        constexpr AmountText ok = AmountText::Amount;
+        constexpr AmountText nan = AmountText::NotNumber;
+        auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+        row("no-break space region, no-break spaces")
+            << comma << nbsp << QStringLiteral("1\u00A0234\u00A0567,89") << ok
+            << qint64(12345678900);
+        row("no-break space region, narrow ones")
+            << comma << nbsp << QStringLiteral("-1\u202F234\u202F567,89") << ok
+            << qint64(-12345678900);
+        row("narrow no-break space region, no-break spaces")
+            << comma << narrow << QStringLiteral("1\u00A0234,5") << ok << qint64(12345000);
+        row("narrow no-break space region, mixed blanks")
+            << comma << narrow << QStringLiteral("1 234\u00A0567\u202F890,5") << ok
+            << qint64(12345678905000);
+        row("plain blank region, narrow no-break spaces")
+            << comma << blank << QStringLiteral("12\u202F345,67") << ok << qint64(123456700);
+        row("no-break space region, decimal point")
+            << point << nbsp << QStringLiteral("1\u00A0234.5") << ok << qint64(12345000);
+        row("apostrophe region") << point << apostrophe << QStringLiteral("1'234'567.25") << ok
+                                 << qint64(12345672500);
+        row("no-break space region, group of two")
+            << comma << nbsp << QStringLiteral("12\u00A034,5") << nan << qint64(0);
+        row("no-break space region, after the comma")
+            << comma << nbsp << QStringLiteral("1,234\u00A0567") << nan << qint64(0);
+        row("no-break space region, leading group of four")
+            << comma << narrow << QStringLiteral("1234\u202F567,5") << nan << qint64(0);
+        row("full stop region, no-break space")
+            << comma << point << QStringLiteral("1\u00A0234,5") << nan << qint64(0);
+        row("apostrophe region, group of two")
+            << point << apostrophe << QStringLiteral("12'34.5") << nan << qint64(0);
+    }
+    void regionsOwnGroupSeparators()
+    {
+        QFETCH(QChar, decSep);
+        QFETCH(QChar, thouSep);
+        QFETCH(QString, text);
+        QFETCH(AmountText, verdict);
+        QFETCH(qint64, raw);
+        DecSep = decSep;
+        ThouSep = thouSep;
+        Currency amount;
+        QCOMPARE(readAmount(RemThouSep(text, u','), &amount), verdict);
+        if (verdict == AmountText::Amount)
+            QCOMPARE(amount.raw(), raw);
+        // The item readers of both imports give the same verdict.
+        QCOMPARE(amountFault(text).isEmpty(), verdict == AmountText::Amount);
+        QCOMPARE(blankOrNumberFault(QStringLiteral("tax"), text).isEmpty(),
+                 verdict == AmountText::Amount);
     }
 
     // Delimited records: IDs, the sign rule, blank and bad amounts and taxes, memos.

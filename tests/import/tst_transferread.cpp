@@ -235,30 +235,47 @@ private slots:
     void groupedAmounts_data()
     {
         QTest::addColumn<QChar>("decSep");
+        QTest::addColumn<QChar>("thouSep"); // the region's own
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("row");
         const auto refused = [](const char *amount) {
             return QStringLiteral("invalid: amount \"%1\" is not a number")
                 .arg(QString::fromUtf8(amount));
         };
-        QTest::newRow("point: grouped") << QChar(u'.') << "1,234.5"
+        QTest::newRow("point: grouped") << QChar(u'.') << QChar() << "1,234.5"
                                         << "AB 38352 D 6=1234.5 d";
-        QTest::newRow("point: group of two") << QChar(u'.') << "2,50" << refused("2,50");
-        QTest::newRow("point: decimal comma") << QChar(u'.') << "2.500,00" << refused("2.500,00");
-        QTest::newRow("comma: grouped") << QChar(u',') << "1.234,5"
+        QTest::newRow("point: group of two") << QChar(u'.') << QChar() << "2,50" << refused("2,50");
+        QTest::newRow("point: decimal comma")
+            << QChar(u'.') << QChar() << "2.500,00" << refused("2.500,00");
+        QTest::newRow("comma: grouped") << QChar(u',') << QChar() << "1.234,5"
                                         << "AB 38352 D 6=1234.5 d";
-        QTest::newRow("comma: blank grouping") << QChar(u',') << "1 234,5"
+        QTest::newRow("comma: blank grouping") << QChar(u',') << QChar() << "1 234,5"
                                                << "AB 38352 D 6=1234.5 d";
-        QTest::newRow("comma: decimal point") << QChar(u',') << "1,234.56" << refused("1,234.56");
-        QTest::newRow("comma: group of two") << QChar(u',') << "2.50" << refused("2.50");
-        QTest::newRow("comma: two decimal commas") << QChar(u',') << "1,2,3" << refused("1,2,3");
+        QTest::newRow("comma: decimal point")
+            << QChar(u',') << QChar() << "1,234.56" << refused("1,234.56");
+        QTest::newRow("comma: group of two") << QChar(u',') << QChar() << "2.50" << refused("2.50");
+        QTest::newRow("comma: two decimal commas")
+            << QChar(u',') << QChar() << "1,2,3" << refused("1,2,3");
+        // Grouped with the region's blank: every kind of blank groups where the region's group
+        // separator is one (the no-break spaces were no group separators of the import).
+        QTest::newRow("comma, no-break space region: no-break space")
+            << QChar(u',') << QChar(0x00A0) << QStringLiteral("12\u00A0345,5")
+            << "AB 38352 D 6=12345.5 d";
+        QTest::newRow("comma, no-break space region: narrow no-break space")
+            << QChar(u',') << QChar(0x00A0) << QStringLiteral("1\u202F234,5")
+            << "AB 38352 D 6=1234.5 d";
+        QTest::newRow("comma, no-break space region: group of two")
+            << QChar(u',') << QChar(0x00A0) << QStringLiteral("12\u00A034,5")
+            << refused("12\u00A034,5");
     }
     void groupedAmounts()
     {
         QFETCH(QChar, decSep);
+        QFETCH(QChar, thouSep);
         QFETCH(QString, amount);
         QFETCH(QString, row);
         DecSep = decSep;
+        ThouSep = thouSep;
         const QString line = QStringLiteral("AB,Alpha,38352,D,Cash,\"%1\",,d,N").arg(amount);
         QCOMPARE(nineColumnRows({line}), QStringList{row});
     }

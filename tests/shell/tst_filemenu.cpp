@@ -186,7 +186,9 @@ private slots:
     // user chose another): the Save dialog opens in the data folder, where the program looks for
     // its default database (it opened in the home folder, where a vn.mdb is never opened). A name
     // that would replace the default database, or leave a vn.mdb the program never opens, is asked
-    // about first; No goes back to the dialog.
+    // about first; No goes back to the dialog, after the naming advice again: without its
+    // advice to name the database 'vn.mdb' once the user has kept the default database (it
+    // repeated it right after the No).
     void namingTheNewDatabase_data()
     {
         QTest::addColumn<bool>("inDataFolder");
@@ -241,6 +243,13 @@ private slots:
         if (!question.isEmpty()) {
             QCOMPARE(boxes.at(2).icon, Messages::Question);
             QVERIFY2(boxes.at(2).text.contains(defaultDb), qPrintable(boxes.at(2).text));
+        }
+        if (!question.isEmpty() && !yes) {
+            const bool kept = question == u"is the default database";
+            QCOMPARE(boxes.at(3).text.contains(u"name it 'vn.mdb'"), !kept);
+            QVERIFY(boxes.at(3).text.startsWith(u"In the next window you must assign a file "
+                                                u"name to the new database.  The file name must "
+                                                u"have an extension of '.mdb'."));
         }
         QCOMPARE(Dlg::shown().at(0).file.folder, DataDir);
         const bool saved = question.isEmpty() || yes;

@@ -34,6 +34,8 @@ namespace {
 
 // The window's height in the restore mode, which shows no message.
 constexpr int DesignHeight = 5700;
+// OK's right edge and a margin.
+constexpr int DesignWidth = 6840 + 855 + 120;
 
 QString messageText(const FuncModeValue &mode)
 {
@@ -381,7 +383,7 @@ void CnvFrm::Form_Load()
 
     // Common tail. The Exit button goes to the drive list's place inside the source folder's
     // frame, where it is not shown: Esc and the close box close the window.
-    const int width = 6840 + 855 + 120;
+    const int width = DesignWidth;
     resize(Screen::twipsToPixelsX(width), height());
     const int outer = width + 2 * BorderW;
     if (Common::ctlLeft(this) + outer > ScreenW && ScreenW > 0)
@@ -396,12 +398,43 @@ void CnvFrm::messageLayout()
     const int top =
         Common::ctlTop(FrmDataPath) + Common::ctlHeight(FrmDataPath) + 4 * Screen::TppX();
     // The message wraps at the window's width instead of running past its edge.
-    const int width = 6840 + 855 - 120;
+    const int width = DesignWidth - 240 + m_spread * Screen::TppX();
     LblMsg->setFixedWidth(Screen::twipsToPixelsX(width));
     LblMsg->adjustSize();
     setCtlGeometry(LblMsg, Common::ctlLeft(FrmDataPath), top, width,
                    Screen::pixelsToTwipsY(LblMsg->heightForWidth(LblMsg->width())));
     Common::setFormHeight(this, top + Common::ctlHeight(LblMsg) + NonClientH);
+}
+
+void CnvFrm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    spreadOverWidth();
+}
+
+void CnvFrm::spreadOverWidth()
+{
+    const int spread = std::max(0, width() - Screen::twipsToPixelsX(DesignWidth));
+    if (spread == m_spread)
+        return;
+    // The source column takes half the change, the target column the rest and moves by the
+    // source's half; the controls inside a frame grow with it.
+    const int source = spread / 2 - m_spread / 2;
+    const int target = (spread - m_spread) - source;
+    const auto grow = [](QWidget *w, int by) { w->resize(w->width() + by, w->height()); };
+    for (QWidget *w : std::initializer_list<QWidget *>{FrmData, FileData, FileDataAnon, FrmLblSrce,
+                                                       LblSrce, FrmDataPath, DirData, DrvData})
+        grow(w, source);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{FrmLblTarg, LblTarg, FrmTarg, DirTarg, DrvTarg, Gauge1})
+        grow(w, target);
+    for (QWidget *w : std::initializer_list<QWidget *>{FrmLblTarg, FrmTarg, Gauge1})
+        w->move(w->x() + source, w->y());
+    CmdOK->move(CmdOK->x() + spread - m_spread, CmdOK->y());
+    m_spread = spread;
+    acctTypes::FlatFrames(this);
+    if (!LblMsg->isHidden())
+        messageLayout();
 }
 
 QString CnvFrm::helpTopic() const

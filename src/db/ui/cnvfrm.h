@@ -73,6 +73,7 @@ public:
 protected:
     void done(int result) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildControls();
@@ -86,10 +87,14 @@ private:
     // The folder, or the root of the current database's volume when it does not exist.
     static QString existingFolder(const QString &path);
     void messageLayout();
+    // Made wider than its controls (as wide as its caption), the window gives the room to its two
+    // columns, source and target, half each, and OK keeps to the right edge.
+    void spreadOverWidth();
 
     FuncModeValue m_mode;
     QString m_dataPath;
     QString m_targPath;
     int m_helpContext = 32;
     bool m_closed = false;
+    int m_spread = 0; // pixels the window is wider than its controls were placed for
 };

@@ -801,9 +801,9 @@ void Graph::setColors()
     }
     Picture1->overlay(1).color = m_gridColor;
     Picture1->overlay(2).color = m_gridColor;
-    // The legend's "Balance" in the line's own colour, as the value labels are (it was orange
-    // beside a yellow line on the dark plot).
-    setTextColor(LblBal[6], balance);
+    // The legend stands on the window's light grey: its "Balance" in the line's colour made
+    // darker where the line is bright (yellow there was hard to read).
+    setTextColor(LblBal[6], mapBrightColor(balance));
 }
 
 double Graph::yOfPct(double v) const

@@ -502,6 +502,11 @@ void Graph::PrepPrint(bool screenColors)
         setLabelColor(l, Qt::black);
     for (QLabel *l : LblT)
         setLabelColor(l, Qt::black);
+    // The value labels stand on the white paper beside the plot: black, also where a saved
+    // picture keeps the dark plot and its yellow line (yellow on white was pale). The legend's
+    // "Balance" keeps its shade made for a light background.
+    for (size_t i = 0; i < 6; ++i)
+        setLabelColor(LblBal[i], Qt::black);
     placePaperCaption();
     TxtCaption->show();
     TxtCaption->raise();

@@ -4,6 +4,7 @@
 #include "app/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
+#include "common/ui/formtwips.h"
 #include "common/ui/windowplace.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
@@ -318,6 +319,16 @@ void IDAdd::Form_Load()
 
 void IDAdd::SetIDLayout()
 {
+    placeControls();
+    const int clientW = ButtonLeft + m_shift + ButtonWidth + 2 * LabelLeft;
+    const int clientH = Common::ctlTop(TxtMemo) + Common::ctlHeight(TxtMemo) + 2 * LabelLeft;
+    WindowPlace::placeOuter(this, m_placeLeft, m_placeTop,
+                            std::min(m_placeWidth, clientW + 2 * BorderW),
+                            clientH + CaptionH + 2 * BorderW);
+}
+
+void IDAdd::placeControls()
+{
     QList<QWidget *> boxes{TxtID,    TxtName, TxtAcct, TxtAddr1, TxtAddr2, TxtAddr3, TxtCity,
                            TxtState, TxtZIP,  TxtCtry, TxtPhone, TxtTID,   TxtMemo};
     // The ID box is as wide as "WWWW" in its font.
@@ -328,13 +339,13 @@ void IDAdd::SetIDLayout()
         QWidget *box = boxes.at(i);
         // The type row directly below the account box; Address 1 60 twips below it.
         if (box == TxtAddr1 && ProEdition) {
-            place(CboPfType, BoxLeft + m_shift, top, BoxWidth, BoxHeight + 30);
+            place(CboPfType, BoxLeft + m_shift, top, BoxWidth + m_grow, BoxHeight + 30);
             place(LblPfType, LabelLeft, top, LabelWidth + m_shift, BoxHeight);
             LblPfType->show();
             CboPfType->show();
             top += BoxHeight + 60;
         }
-        int width = BoxWidth;
+        int width = BoxWidth + m_grow;
         int height = BoxHeight;
         if (box == TxtID)
             width = idWidth;
@@ -345,7 +356,7 @@ void IDAdd::SetIDLayout()
         else if (box == TxtPhone || box == TxtTID)
             width = 1935;
         else if (box == TxtMemo)
-            width = 3735, height = 1320;
+            width = 3735 + m_grow, height = 1320;
         place(box, BoxLeft + m_shift, top, width, height);
         place(m_labels[i], LabelLeft, top, LabelWidth + m_shift, BoxHeight);
         top += height;
@@ -355,13 +366,8 @@ void IDAdd::SetIDLayout()
         place(LblStar, 30, memoTop + BoxHeight + 30, BoxLeft + m_shift - 60, 1000);
     else // "* Required Entries" 500 twips below the Taxpayer ID label, beside the memo box
         place(LblStar, 195, memoTop + 500, StarWidth + m_shift, 240);
-    place(CmdOK, ButtonLeft + m_shift, 105, ButtonWidth, ButtonHeight);
-    place(CmdDel, ButtonLeft + m_shift, 540, ButtonWidth, ButtonHeight);
-    const int clientW = ButtonLeft + m_shift + ButtonWidth + 2 * LabelLeft;
-    const int clientH = top + 2 * LabelLeft;
-    WindowPlace::placeOuter(this, m_placeLeft, m_placeTop,
-                            std::min(m_placeWidth, clientW + 2 * BorderW),
-                            clientH + CaptionH + 2 * BorderW);
+    place(CmdOK, ButtonLeft + m_shift + m_grow, 105, ButtonWidth, ButtonHeight);
+    place(CmdDel, ButtonLeft + m_shift + m_grow, 540, ButtonWidth, ButtonHeight);
 }
 
 void IDAdd::SetPfData()
@@ -625,6 +631,14 @@ void IDAdd::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (InSetup)
         return;
+    // Made wider than its controls (as wide as its caption): the boxes grow and the buttons keep
+    // to the right edge, with no empty strip beside them.
+    const int designed = Screen::twipsToPixelsX(ButtonLeft + m_shift + ButtonWidth + 2 * LabelLeft);
+    const int grow = std::max(0, width() - designed) * Screen::TppX();
+    if (grow != m_grow) {
+        m_grow = grow;
+        placeControls();
+    }
     // Exit sits behind the name box: only Esc reaches it.
     CmdExit->setGeometry(TxtName->geometry());
     CmdExit->lower();

@@ -70,6 +70,8 @@ private:
     explicit IDAdd(Face face);
     void Form_Load();
     void SetIDLayout();
+    // The labels, boxes and buttons at their places for m_shift and m_grow.
+    void placeControls();
     void SetPfData();
     void enableSave();
     void TxtID_LostFocus();
@@ -83,6 +85,7 @@ private:
     bool m_typeRowShown = false;
     int m_placeLeft = 0, m_placeTop = 0, m_placeWidth = 0;
     int m_shift = 0; // twips the label column grew by for its widest label
+    int m_grow = 0;  // twips the boxes grew by where the window is wider than its controls
     int m_helpId = 2000;
     std::array<QLabel *, 13> m_labels{};
 };

@@ -226,6 +226,18 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window), TypedEntrie
         option->installEventFilter(this);
     connect(TxtDt, &QLineEdit::textEdited, this, EventGuard::guarded([this] { DtTyped = true; }));
     connect(TxtDt, &QLineEdit::textChanged, this, [this] { handle([this] { TxtDt_Change(); }); });
+    // At most two decimals are typed into an amount or a tax, as in the single-portfolio window:
+    // the keys after a refused separator ("2.500,00") left "2.50000" in the cell.
+    connect(Text1, &QLineEdit::textChanged, this, [this] {
+        if (InSetup || Grid1->Col() == memoCol())
+            return;
+        QString text = Text1->text();
+        if (Transactions::limitDecimals(text, DecSep)) {
+            Text1->setText(text);
+            Text1->setModified(true);
+            Text1->setCursorPosition(int(text.size()));
+        }
+    });
     connect(UpDownUp, &QToolButton::clicked, this,
             [this] { handle([this] { stepDate(1, true); }); });
     connect(UpDownDown, &QToolButton::clicked, this,

@@ -228,6 +228,14 @@ private slots:
         QTest::newRow("positive amount, blank grouping")
             << 1 << QChar(u',') << QChar(u' ') << "2 500,00"
             << "2 500,00" << QStringList{};
+        // Where the region groups with a blank of some kind, every kind of blank groups: the
+        // region's programs write the plain one, the no-break space and the narrow one alike.
+        QTest::newRow("positive amount, narrow no-break space region, every blank")
+            << 1 << QChar(u',') << QChar(0x202F) << QStringLiteral("1 234\u00A0567,5")
+            << QStringLiteral("1 234\u00A0567,5") << QStringList{};
+        QTest::newRow("signed amount, no-break space region, plain blank")
+            << 6 << QChar(u',') << QChar(0x00A0) << "-12 345,5"
+            << "-12 345,5" << QStringList{};
         QTest::newRow("whole number refuses it") << 4 << QChar(u'.') << QChar(u',') << "2,500"
                                                  << "2500" << QStringList{numeric};
         QTest::newRow("other characters still refused")
@@ -292,6 +300,12 @@ private slots:
             << "1,23456" << refused;
         row("comma: blank typed after the comma") << 6 << comma << blank << "|" << false << "2,5 0"
                                                   << "2,50" << refused;
+        row("comma: no-break space typed after the comma, blank region")
+            << 1 << comma << QChar(0x202F) << "|" << false << QStringLiteral("2,5\u00A00") << "2,50"
+            << refused;
+        row("comma: misgrouped with a no-break space, pasted, blank region")
+            << 1 << comma << QChar(0x202F) << "|" << true << QStringLiteral("12\u00A034,5") << "|"
+            << refused;
         row("comma: grouped as written") << 6 << comma << point << "|" << false << "-1.234,5"
                                          << "-1.234,5" << QStringList{};
         row("point: decimal comma pasted") << 1 << point << comma << "|" << true << "2.500,00"

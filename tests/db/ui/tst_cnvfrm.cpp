@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -159,6 +160,50 @@ private slots:
         QTest::keyClick(&w, Qt::Key_F1);
         QVERIFY2(Common::lastHelpAddress().endsWith("#" + w.helpTopic()),
                  qPrintable(Common::lastHelpAddress()));
+    }
+
+    // Made wider than its controls, as the window is made as wide as its caption, the window
+    // leaves no empty strip at its right: the source and target columns share the room, OK and
+    // the target frames keep their margins to the right edge and the note wraps at the new
+    // width. They stood at their places, a strip of the added width beside them.
+    void widenedWindowFilled_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("backup") << "DbBackup";
+        QTest::newRow("restore") << "DbRestore";
+        QTest::newRow("anonymous") << "AnonDB";
+    }
+    void widenedWindowFilled()
+    {
+        QFETCH(QString, mode);
+        FuncModeValue asked;
+        asked.setText(mode);
+        CnvFrm w(asked);
+        w.show();
+        const auto margin = [&w](const QWidget *c) {
+            return w.width() - 1 - c->mapTo(&w, QPoint(c->width() - 1, 0)).x();
+        };
+        const QList<QWidget *> right{w.CmdOK, w.FrmTarg, w.FrmLblTarg, w.DrvTarg, w.LblTarg};
+        QList<int> margins;
+        for (const QWidget *c : right)
+            margins << margin(c);
+        const int messageMargin = margin(w.LblMsg);
+        const int sourceWidth = w.FrmDataPath->width();
+        const int targetWidth = w.FrmTarg->width();
+        const int treeMargin = w.FrmDataPath->width() - w.DirData->geometry().right();
+        constexpr int added = 150;
+        w.setFixedWidth(w.width() + added);
+        for (qsizetype i = 0; i < right.size(); ++i)
+            QVERIFY2(margin(right.at(i)) == margins.at(i), qPrintable(right.at(i)->objectName()));
+        QCOMPARE(w.FrmDataPath->width() + w.FrmTarg->width(), sourceWidth + targetWidth + added);
+        QVERIFY(std::abs((w.FrmDataPath->width() - sourceWidth) - added / 2) <= 1);
+        QVERIFY(w.FrmDataPath->geometry().right() < w.FrmTarg->x());
+        // The folder tree inside the source frame grows with it.
+        QCOMPARE(w.FrmDataPath->width() - w.DirData->geometry().right(), treeMargin);
+        if (w.LblMsg->isVisibleTo(&w)) {
+            QCOMPARE(margin(w.LblMsg), messageMargin);
+            QVERIFY(w.height() > w.LblMsg->geometry().bottom());
+        }
     }
 
     void backupFolderSetting_data()

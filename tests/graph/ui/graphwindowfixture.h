@@ -14,8 +14,10 @@
 #include "support/testenv.h"
 #include "support/ui/screenfixture.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QPointer>
+#include <algorithm>
 #include <cmath>
 
 namespace GraphWindowFixture {
@@ -88,6 +90,21 @@ inline bool leansTo(const QColor &px, const QColor &c, const QColor &back)
     const double t = (pr * dr + pg * dg + pb * db) / len2;
     const double er = pr - t * dr, eg = pg - t * dg, eb = pb - t * db;
     return t > 0.35 && std::sqrt(er * er + eg * eg + eb * eb) < 40;
+}
+
+// The contrast ratio of two colours by their relative luminance in sRGB: 1 for equal colours, 21
+// for black on white.
+inline double contrastRatio(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // Some pixel near (x, y), within `r` pixels, leans towards the colour.

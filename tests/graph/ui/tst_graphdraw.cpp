@@ -346,8 +346,17 @@ void TestGraphDraw::tokenOpening()
                      qPrintable(legend->text() + QStringLiteral(" over ") + other->text()));
         QVERIFY2(g->rect().contains(r), qPrintable(legend->text()));
     }
+    // The legend stands on the window's light grey: its "Balance" for a yellow line in the
+    // darker shade (200, 150, 0) that reads there, for a black one black. It was yellow, hard to
+    // read. Each legend entry's line is drawn on the plot in its colour, "Balance"'s in the
+    // bright colour it stands for.
+    const std::uint32_t series = Common::SeriesColor(3); // 0x00BBGGRR
+    const QColor balanceLine(int(series & 0xFF), int((series >> 8) & 0xFF), int(series >> 16));
+    QCOMPARE(g->LblBal[6]->palette().color(QPalette::WindowText),
+             dark ? QColor(200, 150, 0) : QColor(Qt::black));
     for (const QLabel *legend : {g->LblBal[6], g->Label2, g->LblDep}) {
-        const QRgb c = legend->palette().color(QPalette::WindowText).rgb();
+        const QRgb c = legend == g->LblBal[6] ? balanceLine.rgb()
+                                              : legend->palette().color(QPalette::WindowText).rgb();
         int drawn = 0;
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)

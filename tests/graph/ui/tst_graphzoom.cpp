@@ -693,6 +693,21 @@ void TestGraphZoom::saveBitmap()
         onLine = leansTo(image.pixelColor(at + QPoint(0, dy)), balance, screenBack);
     }
     QVERIFY(onLine);
+    // The texts beside the plot read on the white paper: the value labels black, the legend's
+    // "Balance" in its shade for a light background (contrast ratios by the relative luminance
+    // of sRGB: black on white 21, (200, 150, 0) on white 2.7). The value labels were yellow
+    // (1.07), pale on white.
+    const auto strongest = [&image, g](const QLabel *l) {
+        const QRect r(l->mapTo(g, QPoint(0, 0)), l->size());
+        double most = 1;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                most = std::max(most, contrastRatio(image.pixelColor(x, y), Qt::white));
+        return most;
+    };
+    for (size_t i = 0; i < 5; ++i)
+        QVERIFY2(strongest(g->LblBal[i]) > 10, qPrintable(g->LblBal[i]->text()));
+    QVERIFY2(strongest(g->LblBal[6]) > 2.4, qPrintable(QString::number(strongest(g->LblBal[6]))));
     // The window is as it was; the user's scheme is kept.
     QVERIFY(DarkGrf);
     QCOMPARE(g->grab().toImage(), before);

@@ -474,6 +474,63 @@ private slots:
         QCOMPARE(shortRows(), QStringList{"AB|" + day("2004-12-31") + "|D|1234.5000|0.0000|good"});
     }
 
+    // A sheet saved by a spreadsheet program in a French region: Tabs, dates dd/mm/yyyy,
+    // amounts grouped with the region's blank (a no-break space where the file is Windows-1252,
+    // a narrow one in UTF-8; one amount with plain blanks) and a decimal comma. In a region that
+    // writes amounts so (pinned here, decimal "," and that blank as group separator) every
+    // record is stored, the leading Balance first, and no question comes. Every grouped amount
+    // was "not a number": five of the eight records invalid, the three leading ones, the opening
+    // Balance among them, taken for headings.
+    void regionGroupedSheet_data()
+    {
+        QTest::addColumn<QString>("thouSep");
+        QTest::addColumn<QByteArray>("blank"); // the group separator's bytes in the file
+        QTest::newRow("no-break space, Windows-1252")
+            << QStringLiteral("\u00A0") << QByteArray("\xA0");
+        QTest::newRow("narrow no-break space, UTF-8")
+            << QStringLiteral("\u202F") << QByteArray("\xE2\x80\xAF");
+    }
+    void regionGroupedSheet()
+    {
+        QFETCH(QString, thouSep);
+        QFETCH(QByteArray, blank);
+        Common::ReadIntlSettings(Common::IntlProfile{QStringLiteral(","), thouSep,
+                                                     QStringLiteral("\u20AC"), QStringLiteral("d"),
+                                                     QStringLiteral("/")});
+        const QByteArray sheet = QByteArray("AB\tB\t31/12/2014\t1~234~567,89\t\tSolde\r\n"
+                                            "AB\tD\t15/01/2015\t12~500,00\t\tApport\r\n"
+                                            "AB\tW\t20/01/2015\t2~000,5\t\tRetrait\r\n"
+                                            "AB\tD\t02/02/2015\t250\t\tApport\r\n"
+                                            "AB\tF\t27/02/2015\t-1~234,56\t\tFrais\r\n"
+                                            "AB\tD\t10/03/2015\t1 000 000\t\tApport\r\n"
+                                            "AB\tW\t16/03/2015\t999,99\t\tRetrait\r\n"
+                                            "AB\tB\t31/03/2015\t2~245~678,12\t\tSolde\r\n")
+                                     .replace('~', blank);
+        const BankImport run("releve.txt", sheet);
+        Screen screen = bankCsv("OptTabs");
+        screen.dateType = 10; // dd-mm-yyyy, any of the date separators
+        putScreen(run.w, screen);
+        answer(Messages::Ok, Completed);
+        run.w->CmdImp_Click();
+        const QStringList shown = Messages::Test::shownTexts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(Completed) &&
+                     shown.first().endsWith(QStringLiteral("8 records imported.")),
+                 qPrintable(shown.first()));
+        // The amounts as the sheet shows them, read by hand; a withdrawal is stored without its
+        // sign, a fee with it.
+        QCOMPARE(shortRows(), (QStringList{
+                                  "AB|" + day("2014-12-31") + "|B|1234567.8900|0.0000|Solde",
+                                  "AB|" + day("2015-01-15") + "|D|12500.0000|0.0000|Apport",
+                                  "AB|" + day("2015-01-20") + "|W|2000.5000|0.0000|Retrait",
+                                  "AB|" + day("2015-02-02") + "|D|250.0000|0.0000|Apport",
+                                  "AB|" + day("2015-02-27") + "|F|-1234.5600|0.0000|Frais",
+                                  "AB|" + day("2015-03-10") + "|D|1000000.0000|0.0000|Apport",
+                                  "AB|" + day("2015-03-16") + "|W|999.9900|0.0000|Retrait",
+                                  "AB|" + day("2015-03-31") + "|B|2245678.1200|0.0000|Solde",
+                              }));
+    }
+
     // A record holding what the file could not give as text is an invalid record like any
     // other: counted in the question and listed with its reason; No imports the others with
     // their text whole. (The UTF-16 file's last record was imported as "Two"; the UTF-8 file was

@@ -122,6 +122,32 @@ private slots:
                 w->TxtName->x());
     }
 
+    // Made wider than its controls, as the window is made as wide as its caption, the window
+    // leaves no empty strip at its right: Save and Delete keep their margin to the right edge and
+    // the wide boxes grow by the room. They stood at their places, a strip of the added width
+    // beside them.
+    void widenedWindowFilled()
+    {
+        DbFixture db;
+        db.addPortfolio("Z");
+        IDAdd *w = openAdd();
+        const auto margin = [w](const QWidget *c) {
+            return w->width() - 1 - c->geometry().right();
+        };
+        const int saveMargin = margin(w->CmdOK);
+        const int nameWidth = w->TxtName->width();
+        const int memoMargin = margin(w->TxtMemo);
+        const int idWidth = w->TxtID->width();
+        constexpr int added = 150;
+        w->setFixedWidth(w->width() + added);
+        QCOMPARE(margin(w->CmdOK), saveMargin);
+        QCOMPARE(margin(w->CmdDel), saveMargin);
+        QCOMPARE(margin(w->TxtMemo), memoMargin);
+        QCOMPARE(w->TxtName->width(), nameWidth + added);
+        QCOMPARE(w->TxtID->width(), idWidth);
+        QVERIFY(w->TxtName->geometry().right() < w->CmdOK->x());
+    }
+
     void typingRules()
     {
         DbFixture db;

@@ -815,8 +815,9 @@ void TestPortfMult::leavingCell()
     }
 }
 
-// An amount the check refuses ("1.2.3") stays in the editor on its cell for correction, however
-// the cell was left; nothing is stored until the corrected text is committed.
+// An amount the check refuses ("1.2.", two decimal separators; the editor keeps at most two
+// characters after the first) stays in the editor on its cell for correction, however the cell
+// was left; nothing is stored until the corrected text is committed.
 void TestPortfMult::refusedAmountKept_data()
 {
     QTest::addColumn<int>("type"); // the type option: 0 Balance, 1 Deposit
@@ -853,17 +854,16 @@ void TestPortfMult::refusedAmountKept()
         QTRY_COMPARE(w->Grid1->Col(), 4);
     }
     const QStringList before = StoredRecords::all();
-    typeKeys(QStringLiteral("1.2.3"));
+    typeKeys(QStringLiteral("1.2."));
     answer(Messages::Ok, QStringLiteral("Data field entry is invalid."));
     pressKey(Qt::Key(key));
     QCOMPARE(StoredRecords::all(), before);
     QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
     QCOMPARE(w->Grid1->Row(), 2);
     QCOMPARE(w->Grid1->Col(), col);
-    QCOMPARE(w->Text1->text(), QStringLiteral("1.2.3"));
-    // Corrected where it stands: the cursor to the end, the last two characters taken back.
+    QCOMPARE(w->Text1->text(), QStringLiteral("1.2."));
+    // Corrected where it stands: the cursor to the end, the last character taken back.
     pressKey(Qt::Key_End);
-    pressKey(Qt::Key_Backspace);
     pressKey(Qt::Key_Backspace);
     pressKey(Qt::Key_Return);
     QCOMPARE(StoredRecords::all().filter(QStringLiteral("'P2 '")), QStringList{stored});
@@ -957,7 +957,8 @@ void TestPortfMult::thousandsSeparatorTyped()
 
 // An amount typed or pasted with a group separator where it can group no digits, in either
 // convention: typed, the separator is refused at the key with "Numeric entry required" and the
-// keys around it kept; pasted, the whole text is refused. Both were taken without a word.
+// keys around it kept up to two decimals, as the single-portfolio window keeps them (the cell
+// showed "2.50000"); pasted, the whole text is refused. Both were taken without a word.
 void TestPortfMult::separatorWithoutDigits_data()
 {
     QTest::addColumn<QChar>("decSep");
@@ -968,11 +969,11 @@ void TestPortfMult::separatorWithoutDigits_data()
     QTest::addColumn<QStringList>("messages");
     const QStringList refused{QStringLiteral("Numeric entry required")};
     QTest::newRow("decimal point, typed") << QChar(u'.') << QChar(u',') << false << "2.500,00"
-                                          << "2.50000" << refused;
+                                          << "2.50" << refused;
     QTest::newRow("decimal point, pasted") << QChar(u'.') << QChar(u',') << true << "2.500,00"
                                            << "" << refused;
     QTest::newRow("decimal comma, typed") << QChar(u',') << QChar(u'.') << false << "1,234.56"
-                                          << "1,23456" << refused;
+                                          << "1,23" << refused;
     QTest::newRow("decimal comma, pasted") << QChar(u',') << QChar(u'.') << true << "1,234.56"
                                            << "" << refused;
     QTest::newRow("decimal comma, grouped amount pasted")
