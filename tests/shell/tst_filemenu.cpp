@@ -666,7 +666,9 @@ private slots:
                 break;
             }
             const QString at = QStringLiteral(" (failed at step %1)").arg(failAt);
-            QCOMPARE(Messages::Test::shown().size(), boxes + 1);
+            // The import asks first whether to import into a new database.
+            QCOMPARE(Messages::Test::shown().size(),
+                     boxes + (command == QLatin1String("related import") ? 2 : 1));
             const QString told = Messages::Test::shown().last().text;
             QVERIFY2(told == wordsFor(thrown, broke) || told == "Could not create database",
                      qPrintable(told + at));
