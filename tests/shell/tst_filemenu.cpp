@@ -782,6 +782,37 @@ private slots:
         }
     }
 
+    // A recent file whose open fails with an error that escapes the opener (its group tables
+    // are missing and cannot be made: no room to write them) is told once, and the database of
+    // before is current and open again. The clean-up after the failed command opened the file
+    // that had failed, and failed again.
+    void recentFileThatFailsToOpenPutsTheDatabaseBack()
+    {
+        w->show();
+        const QString before = db->path();
+        const QString other = QDir(db->folder()).filePath(QStringLiteral("other.mdb"));
+        MODULE1::CloseDB();
+        QVERIFY(FileCopy::copyReplacing(before, other));
+        {
+            dao::Database file = dao::Database::open(other);
+            file.execute(QStringLiteral("DROP TABLE [MacroID]"));
+            file.execute(QStringLiteral("DROP TABLE [MacroFile]"));
+            file.execute(QStringLiteral("VACUUM"));
+        }
+        MODULE1::OpenDB();
+        w->addRecentFile(other);
+        FileHelpers::FileSizeLimit limit;
+        QVERIFY(limit.isSaved());
+        QVERIFY(limit.limitTo(QFileInfo(other).size()));
+        answer(Messages::Ok);
+        w->runHandler([this] { w->mnuFileArray_Click(2); });
+        QVERIFY(limit.lift());
+        QCOMPARE(Messages::Test::shown().size(), 1);
+        QCOMPARE(CurDbPath, before);
+        QVERIFY(currentIsOpen());
+        QCOMPARE(w->statusText(), "Current Database:  " + before);
+    }
+
     void recentFiles()
     {
         const QString other = QDir(db->folder()).filePath(QStringLiteral("other.mdb"));
