@@ -291,11 +291,7 @@ void CloseDB()
 void PutBackDatabase(const QString &path, const QString &dir)
 {
     // Runs as a keeper's scope ends, also while an error passes: nothing may escape.
-    if (openQuietly(path, dir, nullptr))
-        return;
-    CurDbPath = path;
-    LastDbDir = dir;
-    if (putBackPending)
+    if (openQuietly(path, dir, nullptr) || putBackPending)
         return;
     // A command that failed may write nothing (a new database), and its own failure is told
     // first: what cannot be opened now is put right, and told, once it has ended.
