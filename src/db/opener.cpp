@@ -163,7 +163,7 @@ bool currentIsOpen()
 bool openQuietly(const QString &path, const QString &dir, QString *why)
 {
     const bool cancelled = OpCancelled;
-    QString reason;
+    QString reason = QStringLiteral("Database ") + path + QStringLiteral(" cannot be read");
     bool opened = false;
     try {
         CloseDB();
@@ -175,15 +175,13 @@ bool openQuietly(const QString &path, const QString &dir, QString *why)
     } catch (const dao::DaoError &error) {
         reason = QStringLiteral("Database ") + path + QLatin1Char(' ') + whyNotOpened(error);
     } catch (...) {
-        reason = QStringLiteral("Database ") + path + QStringLiteral(" cannot be read");
+        // The words prepared above.
     }
     OpCancelled = cancelled;
     if (!opened) {
         CloseDB();
         if (why)
-            *why = reason.isEmpty() ? QStringLiteral("Database ") + path +
-                                          QStringLiteral(" cannot be read")
-                                    : reason;
+            *why = reason;
     }
     return opened;
 }

@@ -620,11 +620,15 @@ void TestDbSchema::newDbThatCannotBeMadeWholeIsRemoved_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<QString>("step"); // the file step at which the error comes
     QTest::addColumn<int>("table");    // the time that step is reached; 0: none
-    QTest::newRow("refused to a failed command") << "failed command" << "table" << 0;
+    QTest::newRow("refused to a failed command") << "failed command"
+                                                 << "table" << 0;
     for (int table : {1, 3, 6}) {
-        QTest::addRow("runtime_error after table %d", table) << "runtime_error" << "table" << table;
-        QTest::addRow("bad_alloc after table %d", table) << "bad_alloc" << "table" << table;
-        QTest::addRow("throw 42 after table %d", table) << "throw 42" << "table" << table;
+        QTest::addRow("runtime_error after table %d", table) << "runtime_error"
+                                                             << "table" << table;
+        QTest::addRow("bad_alloc after table %d", table) << "bad_alloc"
+                                                         << "table" << table;
+        QTest::addRow("throw 42 after table %d", table) << "throw 42"
+                                                        << "table" << table;
     }
     for (const char *how : {"runtime_error", "bad_alloc", "throw 42"})
         QTest::addRow("%s while put in place", how) << how << "place" << 1;

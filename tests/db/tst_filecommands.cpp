@@ -946,12 +946,11 @@ private slots:
         const QString path = db->path();
         const QString why = removed ? QStringLiteral(" was not found")
                                     : QStringLiteral(" is corrupt or is not a Varnolt database");
-        const QString state = recentOther
-                                  ? "Database " + other + " is open instead."
-                                  : QStringLiteral("A new database is open instead.");
+        const QString state = recentOther ? "Database " + other + " is open instead."
+                                          : QStringLiteral("A new database is open instead.");
         answer(Messages::Ok, "the step broke");
-        answer(Messages::Ok, "Database " + path + why + ", so it could not be opened again.  " +
-                                 state);
+        answer(Messages::Ok,
+               "Database " + path + why + ", so it could not be opened again.  " + state);
         QVERIFY(!EventGuard::run([&] {
             MODULE1::CurrentDbKeeper keeper;
             MODULE1::CloseDB();
