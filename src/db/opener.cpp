@@ -302,11 +302,15 @@ void PutBackDatabase(const QString &path, const QString &dir)
     }
 }
 
-CurrentDbKeeper::CurrentDbKeeper() : m_path(CurDbPath), m_dir(LastDbDir) {}
+CurrentDbKeeper::CurrentDbKeeper() : m_path(CurDbPath), m_dir(LastDbDir), m_wasOpen(currentIsOpen())
+{
+}
 
 CurrentDbKeeper::~CurrentDbKeeper()
 {
-    if (m_dismissed)
+    // Nothing was open to put back (a command run before any database, or after none could be
+    // put back).
+    if (m_dismissed || !m_wasOpen)
         return;
     const bool open = currentIsOpen();
     if (open && m_keepNew)

@@ -96,13 +96,13 @@ QString writeRelatedDatabase(const QString &folder)
     return path;
 }
 
-// The work files and journals in `folder` (none may stay after a command).
+// The work files and their journals in `folder` (none may stay after a command). The journal of
+// a database held open stays while it is held.
 QStringList workFilesIn(const QString &folder)
 {
     QStringList left;
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        if (FileCopy::isWorkName(name) || FileCopy::isWorkJournalName(name) ||
-            name.endsWith(QLatin1String("-journal")))
+        if (FileCopy::isWorkName(name) || FileCopy::isWorkJournalName(name))
             left << name;
     }
     return left;
@@ -677,8 +677,8 @@ private slots:
             QCOMPARE(CurDbPath, before);
             QCOMPARE(LastDbDir, beforeDir);
             QVERIFY(!InitAndRun::programEnded());
-            QCOMPARE(workFilesIn(db->folder()), QStringList());
-            QCOMPARE(workFilesIn(Folders::userFolder()), QStringList());
+            const QStringList left = workFilesIn(db->folder()) + workFilesIn(Folders::userFolder());
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ') + at));
             QCOMPARE(w->statusText(), "Current Database:  " + before);
             // A later save is kept (and taken away again: the next pass meets the same rows).
             db->addPortfolio("NEW");
