@@ -14,8 +14,8 @@ namespace MODULE1 {
 void PutBackDatabase(const QString &path, const QString &dir);
 
 // Held by code that closes or replaces the current database, the one way it is put back: however
-// that code ends (at its end, on a refusal, on an error of any kind), the database current and
-// open when the keeper was made is current and open again (CurDbPath and LastDbDir as they were),
+// that code ends (at its end, on a refusal, on an error of any kind), the database current when
+// the keeper was made (if any) is current and open again (CurDbPath and LastDbDir as they were),
 // through PutBackDatabase(). A database the code made current and opened on purpose stays
 // (keepNew()); dismiss() leaves everything to a caller that opens the database itself or ends the
 // program.
@@ -35,8 +35,6 @@ public:
 private:
     QString m_path;
     QString m_dir;
-    // A database was open when the keeper was made: there is one to put back.
-    bool m_wasOpen;
     bool m_keepNew = false;
     bool m_dismissed = false;
 };

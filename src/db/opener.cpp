@@ -302,15 +302,12 @@ void PutBackDatabase(const QString &path, const QString &dir)
     }
 }
 
-CurrentDbKeeper::CurrentDbKeeper() : m_path(CurDbPath), m_dir(LastDbDir), m_wasOpen(currentIsOpen())
-{
-}
+CurrentDbKeeper::CurrentDbKeeper() : m_path(CurDbPath), m_dir(LastDbDir) {}
 
 CurrentDbKeeper::~CurrentDbKeeper()
 {
-    // Nothing was open to put back (a command run before any database, or after none could be
-    // put back).
-    if (m_dismissed || !m_wasOpen)
+    // No database was current (a command run before the first one): nothing to put back.
+    if (m_dismissed || m_path.isEmpty())
         return;
     const bool open = currentIsOpen();
     if (open && m_keepNew)

@@ -126,7 +126,9 @@ void DAZMain::mnuFile_Click(int Index)
         } catch (const dao::DaoError &error) {
             failed = !fileCommandError(error.number(), error.text());
         }
-        if (opensItself && !failed)
+        // The recovery at start-up runs Open for a database another program holds, and ends the
+        // program when none is chosen: there is nothing to put back then.
+        if ((opensItself || Exiting) && !failed)
             keeper.dismiss();
         else if (!failed)
             keeper.keepNew();
