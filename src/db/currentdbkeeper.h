@@ -6,11 +6,19 @@
 
 namespace MODULE1 {
 
-// Held by code that closes the current database: however that code ends (at its end, on a
-// refusal, on an error of any kind), the database current when the keeper was made is current
-// and open again (CurDbPath and LastDbDir as they were). When it cannot be opened, the user is
-// told so and that no database is open. A database the code made current and opened on purpose
-// stays (keepNew()); dismiss() leaves everything to a caller that opens the database itself.
+// Makes `path` (with `dir` the folder later commands start from) the current database and opens
+// it again, without a box. When it cannot be opened, once the command running now has ended
+// (its own failure told first, and a new database is no write of a failed command) it is tried
+// again, then the first recent file that opens, then a new database; the user reads once why
+// `path` could not be opened and which database is open, or that none is.
+void PutBackDatabase(const QString &path, const QString &dir);
+
+// Held by code that closes or replaces the current database, the one way it is put back: however
+// that code ends (at its end, on a refusal, on an error of any kind), the database current when
+// the keeper was made (if any) is current and open again (CurDbPath and LastDbDir as they were),
+// through PutBackDatabase(). A database the code made current and opened on purpose stays
+// (keepNew()); dismiss() leaves everything to a caller that opens the database itself or ends the
+// program.
 class CurrentDbKeeper
 {
 public:
@@ -25,8 +33,6 @@ public:
     void dismiss() { m_dismissed = true; }
 
 private:
-    void reopen();
-
     QString m_path;
     QString m_dir;
     bool m_keepNew = false;

@@ -106,18 +106,20 @@ void NewDB()
             // none came.
             if (failure == 0 && !isWhole(TranDb))
                 failure = dao::Err::NotDatabase;
+            TranDb.close();
+            if (failure == 0) {
+                const FileCopy::Result placed =
+                    FileCopy::putInPlace(building, TgtDbPath, FileCopy::PrivateMode);
+                if (!placed)
+                    failure = placed.error;
+            }
         } catch (...) {
-            // An error of another kind (a write refused to a command that failed, no memory)
-            // leaves the file half made, as a refused table does.
+            // An error of another kind (a write refused to a command that failed, no memory),
+            // while the tables are made or the file is put in place, leaves the file half made
+            // or in its work name, as a refused table does.
             failure = dao::Err::NotDatabase;
         }
         TranDb.close();
-        if (failure == 0) {
-            const FileCopy::Result placed =
-                FileCopy::putInPlace(building, TgtDbPath, FileCopy::PrivateMode);
-            if (!placed)
-                failure = placed.error;
-        }
         if (failure != 0) {
             FileCopy::removeFile(building);
             FileCopy::removeFile(building + QStringLiteral("-journal"));

@@ -2,13 +2,18 @@
 #include "app/state.h"
 #include "db/commondb.h"
 #include "db/currentdbkeeper.h"
+#include "db/filecommands.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
+#include "platform/aftercommand.h"
 #include "platform/busy.h"
+#include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/messages.h"
+
+#include <QFileInfo>
 
 #include <array>
 #include <functional>
@@ -60,19 +65,41 @@ template <typename Step> void closingOnFailure(Step step)
     }
 }
 
-// A failure of the main open is reported to the user and ends the open.
-template <typename Step> bool reportingFailure(Step step)
+// What keeps the file from being opened, as the end of a sentence that begins with the file: only
+// a damaged or foreign file is called corrupt.
+QString whyNotOpened(const dao::DaoError &error)
+{
+    switch (error.number()) {
+    case dao::Err::FileNotFound:
+        return QStringLiteral("was not found");
+    case dao::Err::NoPermission:
+        return QStringLiteral("cannot be opened for want of permission");
+    case dao::Err::InUse:
+        return QStringLiteral("is in use by another program");
+    case dao::Err::NotDatabase:
+    case dao::Err::Damaged:
+        return QStringLiteral("is corrupt or is not a Varnolt database");
+    default:
+        return QStringLiteral("cannot be read (") +
+               EventGuard::errorText(error.number(), error.text()) + QLatin1Char(')');
+    }
+}
+
+// A failure of the main open ends the open: told to the user, or, given `why`, put there.
+template <typename Step> bool reportingFailure(Step step, QString *why)
 {
     try {
         closingOnFailure(step);
         return true;
     } catch (const dao::DaoError &error) {
-        if (error.number() == dao::Err::InUse)
+        const QString words =
+            QStringLiteral("Database ") + CurDbPath + QLatin1Char(' ') + whyNotOpened(error);
+        if (why)
+            *why = words;
+        else if (error.number() == dao::Err::InUse)
             Messages::show(error.text(), Messages::OkOnly, Messages::Exclamation);
         else
-            Messages::show(QStringLiteral("Database ") + CurDbPath +
-                               QStringLiteral(" is corrupt or is not a Varnolt database."),
-                           Messages::OkOnly, Messages::Exclamation);
+            Messages::show(words + QLatin1Char('.'), Messages::OkOnly, Messages::Exclamation);
         OpCancelled = true;
         return false;
     }
@@ -110,6 +137,104 @@ void openActiveIdx()
         ActiveIDXTbl = TranDb.openTable(ActiveIDX);
     }
 }
+
+// The opener; a failure of the main open is told, or put in `why`.
+void openCurrent(QString *why)
+{
+    letEventsRun();
+    // The file is looked over before the upgrade writes to it: a damaged file stays as it is.
+    if (reportingFailure(openCheckedFile, why)) {
+        MODULE2::AppendPfTypeFld();
+        if (reportingFailure(openMainRecordsets, why)) {
+            openGroupTables();
+            openActiveIdx();
+        }
+    }
+    letEventsRun();
+}
+
+bool currentIsOpen()
+{
+    return TranDb.isOpen() && NameInfoTbl.isOpen();
+}
+
+// Makes `path` current and opens it without a box; true when it is open. Otherwise nothing is
+// open and `why` says why, in words the user may read. Nothing escapes.
+bool openQuietly(const QString &path, const QString &dir, QString *why)
+{
+    const bool cancelled = OpCancelled;
+    QString reason = QStringLiteral("Database ") + path + QStringLiteral(" cannot be read");
+    bool opened = false;
+    try {
+        CloseDB();
+        CurDbPath = path;
+        LastDbDir = dir;
+        OpCancelled = false;
+        openCurrent(&reason);
+        opened = !OpCancelled && currentIsOpen();
+    } catch (const dao::DaoError &error) {
+        reason = QStringLiteral("Database ") + path + QLatin1Char(' ') + whyNotOpened(error);
+    } catch (...) {
+        // The words prepared above.
+    }
+    OpCancelled = cancelled;
+    if (!opened) {
+        CloseDB();
+        if (why)
+            *why = reason;
+    }
+    return opened;
+}
+
+void setStatus(const QString &text)
+{
+    if (MainForm)
+        MainForm->setStatusText(text);
+}
+
+// A put-back waits for the end of the command: one at a time.
+bool putBackPending = false;
+
+// After the command: `path` again (the failed command may have kept it from opening), else the
+// first recent file that opens, else a new database. The user reads once why `path` could not be
+// opened and what is open now.
+void putBackAfterCommand(const QString &path, const QString &dir)
+{
+    putBackPending = false;
+    if (currentIsOpen())
+        return;
+    QString why;
+    if (openQuietly(path, dir, &why))
+        return;
+    QString state;
+    const QStringList recent = MainForm ? MainForm->recentFiles() : QStringList();
+    for (const QString &other : recent) {
+        if (FileCopy::sameFile(other, path) || !QFileInfo::exists(other))
+            continue;
+        if (openQuietly(other, Common::PathOf(other).value_or(dir), nullptr)) {
+            state = QStringLiteral("Database ") + other + QStringLiteral(" is open instead.");
+            Common::showCurrentDb(other);
+            break;
+        }
+    }
+    if (state.isEmpty()) {
+        const bool cancelled = OpCancelled;
+        MODULE2::NewDB();
+        OpCancelled = cancelled;
+        if (currentIsOpen()) {
+            state = QStringLiteral("A new database is open instead.");
+            Common::showCurrentDb(Common::currentDbName());
+        } else {
+            CloseDB();
+            CurDbPath = path;
+            LastDbDir = dir;
+            state = QStringLiteral("No database is open.");
+            setStatus(state);
+        }
+    }
+    Messages::show(why + QStringLiteral(", so it could not be opened again.  ") + state,
+                   Messages::OkOnly, Messages::Exclamation);
+}
 } // namespace
 
 void OpenMainTables()
@@ -123,16 +248,7 @@ void OpenMainTables()
 
 void OpenDBBasic()
 {
-    letEventsRun();
-    // The file is looked over before the upgrade writes to it: a damaged file stays as it is.
-    if (reportingFailure(openCheckedFile)) {
-        MODULE2::AppendPfTypeFld();
-        if (reportingFailure(openMainRecordsets)) {
-            openGroupTables();
-            openActiveIdx();
-        }
-    }
-    letEventsRun();
+    openCurrent(nullptr);
 }
 
 void OpenDB()
@@ -170,13 +286,30 @@ void CloseDB()
     LastPfID.clear();
 }
 
+void PutBackDatabase(const QString &path, const QString &dir)
+{
+    // Runs as a keeper's scope ends, also while an error passes: nothing may escape.
+    if (openQuietly(path, dir, nullptr) || putBackPending)
+        return;
+    // A command that failed may write nothing (a new database), and its own failure is told
+    // first: what cannot be opened now is put right, and told, once it has ended.
+    try {
+        putBackPending = true;
+        EventGuard::afterCommand([path, dir] { putBackAfterCommand(path, dir); });
+    } catch (...) {
+        putBackPending = false;
+        qCritical("The database %s could not be opened again.", qUtf8Printable(path));
+    }
+}
+
 CurrentDbKeeper::CurrentDbKeeper() : m_path(CurDbPath), m_dir(LastDbDir) {}
 
 CurrentDbKeeper::~CurrentDbKeeper()
 {
-    if (m_dismissed)
+    // No database was current (a command run before the first one): nothing to put back.
+    if (m_dismissed || m_path.isEmpty())
         return;
-    const bool open = TranDb.isOpen() && NameInfoTbl.isOpen();
+    const bool open = currentIsOpen();
     if (open && m_keepNew)
         return;
     if (open && FileCopy::sameFile(TranDb.path(), m_path)) {
@@ -184,37 +317,7 @@ CurrentDbKeeper::~CurrentDbKeeper()
         LastDbDir = m_dir;
         return;
     }
-    reopen();
-}
-
-void CurrentDbKeeper::reopen()
-{
-    // Runs as the keeper's scope ends, also while an error passes: nothing may escape.
-    const bool cancelled = OpCancelled;
-    bool opened = false;
-    try {
-        CloseDB();
-        CurDbPath = m_path;
-        LastDbDir = m_dir;
-        OpCancelled = false;
-        OpenDB();
-        opened = !OpCancelled && TranDb.isOpen() && NameInfoTbl.isOpen();
-    } catch (...) {
-        opened = false;
-    }
-    OpCancelled = cancelled;
-    if (opened)
-        return;
-    const QString text = QStringLiteral("The database ") + m_path +
-                         QStringLiteral(" could not be opened again.  No database is open.");
-    try {
-        CloseDB();
-        if (MainForm)
-            MainForm->setStatusText(QStringLiteral("No database is open."));
-        Messages::show(text, Messages::OkOnly, Messages::Exclamation);
-    } catch (...) {
-        qCritical("%s", qUtf8Printable(text));
-    }
+    PutBackDatabase(m_path, m_dir);
 }
 
 } // namespace MODULE1

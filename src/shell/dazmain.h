@@ -169,9 +169,15 @@ private:
     void openDataPathPanel();
     void loadSampleData();
     void repairCommand();
-    void fileCommandError(int number, const QString &text, const QString &startPath);
-    // After a failed command: the database current at its start is open again.
-    void reopenPrevious(const QString &startPath);
+    // Tells why a file command failed (offering the repair of a damaged file); true when the
+    // repaired file is open and current.
+    bool fileCommandError(int number, const QString &text);
+    // File > Exit, from the menu or the Set Data Path panel; an error on the way reaches the
+    // caller, with the database open again.
+    void leaveProgram();
+    // The end of a command that may have left no database open: the gauge hidden, the pointer
+    // normal, the status bar naming the database or saying that none is open.
+    void commandEnded();
     void buildClientArea();
     void buildHiddenControls();
     void placeBanner();

@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "common/ui/typedentries.h"
 #include "db/commondb.h"
+#include "db/currentdbkeeper.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
 #include "db/module2.h"
@@ -61,67 +62,110 @@ bool DAZMain::PassValue(bool valu)
 
 void DAZMain::mnuFile_Click(int Index)
 {
-    const QString startPath = CurDbPath;
     InSetup = false;
     m_dialogFilter = QStringLiteral("Varnolt files *.mdb|*.mdb");
-    const bool isExit = Index == int(mnuFile.size()) - 1;
-    try {
-        if (isExit) {
-            if (exitCommand()) {
-                if (!m_inUnload)
-                    close();
-            } else {
-                setBusyPointer(false);
-            }
-            return;
+    if (Index == int(mnuFile.size()) - 1) {
+        try {
+            leaveProgram();
+        } catch (const dao::DaoError &error) {
+            fileCommandError(error.number(), error.text());
+            commandEnded();
         }
-        switch (Index) {
-        case FileNew:
-            fileNew();
-            return;
-        case FileOpen:
-            Common::OpenDbDlg();
-            break;
-        case FileSaveAs:
-            Common::SaveDbAs();
-            break;
-        case FileSample:
-            loadSampleData();
-            return;
-        case FileRepair:
-            repairCommand();
-            return;
-        default:
-            // Backup, Restore and Make Anonymous Database open the database copy window; Set
-            // Data Path opens its panel.
-            for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
-                if (entry.array == QLatin1String("mnuFile") && entry.index == Index &&
-                    !entry.funcMode.isEmpty())
-                    FuncMode.setText(entry.funcMode);
-            }
-            if (Index >= FileBackup && Index <= FileAnon) {
-                // The database copy window of the mode, with the mode's icon.
-                const QLabel *icons[] = {IconBckUp, IconRest, IconAnon};
-                CnvFrm window(FuncMode, this);
-                window.setWindowIcon(icons[Index - FileBackup]->pixmap());
-                window.exec();
-            }
-            if (FuncMode == Mode::DataPath)
-                openDataPathPanel();
-            break;
-        }
-    } catch (const dao::DaoError &error) {
-        fileCommandError(error.number(), error.text(), startPath);
         return;
     }
+    // The commands below that end on their own (New, Load Sample Data, Repair) do so without the
+    // common end.
+    bool commonEnd = true;
+    bool opensItself = false;
+    bool failed = false;
+    {
+        // The database the command leaves open stays; when it fails, or leaves none open, the
+        // database current now is put back.
+        MODULE1::CurrentDbKeeper keeper;
+        try {
+            switch (Index) {
+            case FileNew:
+                fileNew();
+                commonEnd = false;
+                break;
+            case FileOpen:
+                Common::OpenDbDlg();
+                break;
+            case FileSaveAs:
+                Common::SaveDbAs();
+                break;
+            case FileSample:
+                loadSampleData();
+                commonEnd = false;
+                break;
+            case FileRepair:
+                // A repair that fails opens the file again itself and tells why that failed.
+                repairCommand();
+                commonEnd = false;
+                opensItself = true;
+                break;
+            default:
+                // Backup, Restore and Make Anonymous Database open the database copy window; Set
+                // Data Path opens its panel.
+                for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
+                    if (entry.array == QLatin1String("mnuFile") && entry.index == Index &&
+                        !entry.funcMode.isEmpty())
+                        FuncMode.setText(entry.funcMode);
+                }
+                if (Index >= FileBackup && Index <= FileAnon) {
+                    // The database copy window of the mode, with the mode's icon.
+                    const QLabel *icons[] = {IconBckUp, IconRest, IconAnon};
+                    CnvFrm window(FuncMode, this);
+                    window.setWindowIcon(icons[Index - FileBackup]->pixmap());
+                    window.exec();
+                }
+                if (FuncMode == Mode::DataPath)
+                    openDataPathPanel();
+                break;
+            }
+        } catch (const dao::DaoError &error) {
+            failed = !fileCommandError(error.number(), error.text());
+        }
+        // The recovery at start-up runs Open for a database another program holds, and ends the
+        // program when none is chosen: there is nothing to put back then.
+        if ((opensItself || Exiting) && !failed)
+            keeper.dismiss();
+        else if (!failed)
+            keeper.keepNew();
+    }
+    if (failed || commonEnd)
+        commandEnded();
+}
+
+void DAZMain::leaveProgram()
+{
+    // Until the program ends, the database stays open: a cancel or an error on the way puts it
+    // back.
+    MODULE1::CurrentDbKeeper keeper;
+    if (exitCommand()) {
+        keeper.dismiss();
+        if (!m_inUnload)
+            close();
+    } else {
+        keeper.keepNew();
+        setBusyPointer(false);
+    }
+}
+
+void DAZMain::commandEnded()
+{
     SetMainGauge(false);
+    // Said after the gauge, whose status line names the current database's path.
+    if (!TranDb.isOpen())
+        setStatusText(QStringLiteral("No database is open."));
     setBusyPointer(false);
 }
 
 void DAZMain::openDataPathPanel()
 {
     auto *panel = new RptTitle(RptTitle::Face::DataPath, this);
-    panel->setExitProgram([this] { mnuFile_Click(int(mnuFile.size()) - 1); });
+    // An error on the way out reaches the panel, which keeps the data path of before.
+    panel->setExitProgram([this] { leaveProgram(); });
     panel->show();
 }
 
@@ -141,19 +185,23 @@ void DAZMain::fileNew()
         if (command != FileNew)
             return;
     }
-    if (DataChanged)
-        Common::CompactDb(QStringLiteral("Tran"));
-    // What the command goes back to when the new database cannot be made: the database current
-    // now, which a save of an unnamed one above may have renamed.
-    const QString previous = CurDbPath;
-    MODULE1::CloseDB();
-    LblGauge->setText(QStringLiteral("Creating New Database"));
-    OpCancelled = false;
-    MODULE2::NewDB();
-    if (OpCancelled || !Common::isNewDbCurrent()) {
-        OpCancelled = false;
+    {
+        // What the command goes back to when the new database cannot be made: the database
+        // current now, which a save of an unnamed one above may have renamed.
+        MODULE1::CurrentDbKeeper keeper;
+        if (DataChanged)
+            Common::CompactDb(QStringLiteral("Tran"));
         MODULE1::CloseDB();
-        reopenPrevious(previous);
+        LblGauge->setText(QStringLiteral("Creating New Database"));
+        OpCancelled = false;
+        MODULE2::NewDB();
+        if (!OpCancelled && Common::isNewDbCurrent())
+            keeper.keepNew();
+    }
+    if (OpCancelled || !Common::isNewDbCurrent()) {
+        // NewDB said why; the keeper has opened the database of before again.
+        OpCancelled = false;
+        commandEnded();
         return;
     }
     setStatusText(QStringLiteral("Current Transaction Database:  New Database"));
@@ -173,56 +221,59 @@ void DAZMain::loadSampleData()
         if (command != FileSample)
             return;
     }
-    // The database current now is what a failure goes back to.
-    const QString previous = CurDbPath;
-    setBusyPointer(true);
-    if (DataChanged)
-        Common::CompactDb(QStringLiteral("Tran"));
-    MODULE1::CloseDB();
-    LastDbDir = Folders::userFolder();
-    CurDbPath = Folders::userFile(QStringLiteral("Sample.mdb"));
-    try {
-        // The user works in a copy; the installed sample is never changed.
-        const QString installed = Folders::assetFile(QStringLiteral("Sample.mdb"));
-        const auto copyInstalled = [&installed] {
-            TgtDbPath = CurDbPath;
-            dao::copyDatabase(installed, CurDbPath);
-        };
-        if (!QFileInfo::exists(CurDbPath) && QFileInfo::exists(installed))
-            copyInstalled();
-        try {
-            MODULE1::OpenMainTables();
-        } catch (const dao::DaoError &error) {
-            // A copy that cannot be opened is kept under a new name and the sample copied again,
-            // so that the command does not fail from now on.
-            const bool damaged =
-                error.number() == dao::Err::NotDatabase || error.number() == dao::Err::Damaged;
-            const QString kept = unopenedPath(CurDbPath);
-            if (!damaged || !QFileInfo::exists(installed) || !QFile::rename(CurDbPath, kept))
-                throw;
-            copyInstalled();
-            Messages::show(QStringLiteral("The sample database %1 could not be opened.  It has "
-                                          "been kept as %2 and the sample data has been copied "
-                                          "again.")
-                               .arg(CurDbPath, kept),
-                           Messages::OkOnly, Messages::Information);
-            MODULE1::OpenMainTables();
-        }
-    } catch (const dao::DaoError &error) {
-        fileCommandError(error.number(), error.text(), previous);
-        return;
-    }
-    Common::AddMruEntry();
-    OpCancelled = false;
-    MODULE1::OpenDBBasic();
-    if (OpCancelled) {
-        OpCancelled = false;
+    // The sample copy open and current; false when the command failed (and said why).
+    const auto openSample = [this] {
+        setBusyPointer(true);
+        if (DataChanged)
+            Common::CompactDb(QStringLiteral("Tran"));
         MODULE1::CloseDB();
-        reopenPrevious(previous);
-        return;
+        LastDbDir = Folders::userFolder();
+        CurDbPath = Folders::userFile(QStringLiteral("Sample.mdb"));
+        try {
+            // The user works in a copy; the installed sample is never changed.
+            const QString installed = Folders::assetFile(QStringLiteral("Sample.mdb"));
+            const auto copyInstalled = [&installed] {
+                TgtDbPath = CurDbPath;
+                dao::copyDatabase(installed, CurDbPath);
+            };
+            if (!QFileInfo::exists(CurDbPath) && QFileInfo::exists(installed))
+                copyInstalled();
+            try {
+                MODULE1::OpenMainTables();
+            } catch (const dao::DaoError &error) {
+                // A copy that cannot be opened is kept under a new name and the sample copied
+                // again, so that the command does not fail from now on.
+                const bool damaged =
+                    error.number() == dao::Err::NotDatabase || error.number() == dao::Err::Damaged;
+                const QString kept = unopenedPath(CurDbPath);
+                if (!damaged || !QFileInfo::exists(installed) || !QFile::rename(CurDbPath, kept))
+                    throw;
+                copyInstalled();
+                Messages::show(QStringLiteral("The sample database %1 could not be opened.  It "
+                                              "has been kept as %2 and the sample data has been "
+                                              "copied again.")
+                                   .arg(CurDbPath, kept),
+                               Messages::OkOnly, Messages::Information);
+                MODULE1::OpenMainTables();
+            }
+        } catch (const dao::DaoError &error) {
+            return fileCommandError(error.number(), error.text());
+        }
+        Common::AddMruEntry();
+        OpCancelled = false;
+        MODULE1::OpenDBBasic();
+        // The opener told why it failed.
+        const bool opened = !OpCancelled;
+        OpCancelled = false;
+        return opened;
+    };
+    {
+        // The database current now is what a failure goes back to.
+        MODULE1::CurrentDbKeeper keeper;
+        if (openSample())
+            keeper.keepNew();
     }
-    SetMainGauge(false);
-    setBusyPointer(false);
+    commandEnded();
 }
 
 void DAZMain::repairCommand()
@@ -290,52 +341,28 @@ void DAZMain::mnuFileArray_Click(int Index)
             return;
         }
     }
-    MODULE1::CloseDB();
-    const QString kept = CurDbPath;
-    CurDbPath = mnuFileArray[Index]->data().toString();
-    OpCancelled = false;
-    MODULE1::OpenDBBasic();
-    if (OpCancelled) {
-        // The opener has told the user why; the database of before is opened again.
-        OpCancelled = false;
+    {
+        // A file that cannot be opened (the opener said why), or an error on the way, puts the
+        // database of before back.
+        MODULE1::CurrentDbKeeper keeper;
         MODULE1::CloseDB();
-        reopenPrevious(kept);
-        return;
-    }
-    if (const std::optional<QString> folder = Common::PathOf(CurDbPath))
-        LastDbDir = *folder;
-    setStatusText(QStringLiteral("Current Database:  ") + CurDbPath);
-    setBusyPointer(false);
-}
-
-void DAZMain::reopenPrevious(const QString &startPath)
-{
-    MODULE1::CloseDB();
-    OpCancelled = false;
-    if (QFileInfo::exists(startPath)) {
-        CurDbPath = startPath;
-    } else if (!recentFiles().isEmpty()) {
-        // The previous database was the new one, discarded on the way.
-        CurDbPath = recentFiles().first();
-    } else {
-        MODULE2::NewDB();
+        CurDbPath = mnuFileArray[Index]->data().toString();
         OpCancelled = false;
-        SetMainGauge(false);
-        // A new database that could not be made is gone (NewDB said so): none is open, and the
-        // next failed command tries again. Said after the gauge, whose status line would name
-        // the database of the failed command.
-        if (!TranDb.isOpen())
-            setStatusText(QStringLiteral("No database is open."));
-        setBusyPointer(false);
-        return;
+        MODULE1::OpenDBBasic();
+        if (!OpCancelled) {
+            keeper.keepNew();
+            if (const std::optional<QString> folder = Common::PathOf(CurDbPath))
+                LastDbDir = *folder;
+            setStatusText(QStringLiteral("Current Database:  ") + CurDbPath);
+            setBusyPointer(false);
+            return;
+        }
+        OpCancelled = false;
     }
-    MODULE1::OpenDBBasic();
-    OpCancelled = false;
-    SetMainGauge(false);
-    setBusyPointer(false);
+    commandEnded();
 }
 
-void DAZMain::fileCommandError(int number, const QString &text, const QString &startPath)
+bool DAZMain::fileCommandError(int number, const QString &text)
 {
     setBusyPointer(false);
     if (number == FileCopy::Err::DiskFull || number == dao::Err::DiskFull) {
@@ -359,7 +386,7 @@ void DAZMain::fileCommandError(int number, const QString &text, const QString &s
                 if (!OpCancelled) {
                     Common::AddMruEntry();
                     SetMainGauge(false);
-                    return;
+                    return true;
                 }
                 Messages::show(QStringLiteral("Varnolt cannot repair database."), Messages::OkOnly,
                                Messages::Information);
@@ -370,6 +397,7 @@ void DAZMain::fileCommandError(int number, const QString &text, const QString &s
                        Messages::Exclamation);
         ErrAction(number, text);
     }
-    // The command ends here; the database current at its start is open again.
-    reopenPrevious(startPath);
+    // The command ends here; its keeper puts the database current at its start back.
+    OpCancelled = false;
+    return false;
 }

@@ -6,6 +6,7 @@
 #include "common/state.h"
 #include "common/ui/desktoptools.h"
 #include "common/ui/typedentries.h"
+#include "db/currentdbkeeper.h"
 #include "db/module1.h"
 #include "db/state.h"
 #include "entry/state.h"
@@ -283,20 +284,24 @@ void DAZMain::Toolbar1_ButtonMenuClick(const QString &key)
 
 void DAZMain::runHandler(const std::function<void()> &work)
 {
-    if (EventGuard::run(work))
+    const bool ran = EventGuard::run([this, &work] {
+        // Every command, whatever it closes or replaces: one that fails puts the database
+        // current at its start back, and so does one that ends with none open, unless it ends
+        // the program.
+        MODULE1::CurrentDbKeeper keeper;
+        work();
+        if (Exiting)
+            keeper.dismiss();
+        else
+            keeper.keepNew();
+    });
+    if (ran)
         return;
-    // What a failed command leaves behind is put in order once it has ended, so that the
-    // clean-up's own writes (a new database when there is nothing to go back to) are not the
-    // failed command's, which are refused; a failure on the way is shown too.
+    // Once the failed command has ended, after the database was put back (or a new one made,
+    // which the failed command itself may not write).
     EventGuard::afterCommand([window = QPointer<DAZMain>(this)] {
-        if (!window)
-            return;
-        if (TranDb.isOpen()) {
-            window->SetMainGauge(false);
-            window->setBusyPointer(false);
-        } else {
-            window->reopenPrevious(CurDbPath);
-        }
+        if (window)
+            window->commandEnded();
     });
 }
 
@@ -365,7 +370,6 @@ namespace {
 void relatedDatabase(DAZMain &w)
 {
     w.SetMainGauge(true);
-    const QString kept = CurDbPath;
     const bool holdarin = FuncMode == Mode::CnvHDWin || FuncMode == Mode::UndoHDTran;
     const QString product = holdarin ? QStringLiteral("Holdarin") : QStringLiteral("Tessaline");
     Dialogs::FileRequest request;
@@ -385,12 +389,13 @@ void relatedDatabase(DAZMain &w)
     if (path && w.UndoMode) {
         SiblingDb::UndoTLImp(*path);
     } else if (path) {
+        // The import replaces the current database by a new one; an empty source, or an error
+        // on the way, puts the database of before back.
+        MODULE1::CurrentDbKeeper keeper;
         bool emptySource = false;
         SiblingDb::CnvSiblingDb(*path, emptySource);
-        if (emptySource) {
-            CurDbPath = kept;
-            MODULE1::OpenDB();
-        }
+        if (!emptySource)
+            keeper.keepNew();
     }
     letEventsRun();
     w.SetMainGauge(false);

@@ -488,15 +488,19 @@ void TestDbSchema::upgradeAddsGroupTables()
 void TestDbSchema::openerRefusesOtherFiles_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("text file") << "text";
-    QTest::newRow("foreign SQLite file") << "sqlite";
-    QTest::newRow("our file without NameInfo") << "empty";
-    QTest::newRow("missing file") << "missing";
+    // What the user reads after the file's path: only a file that is there is called corrupt.
+    QTest::addColumn<QString>("words");
+    const QString corrupt = QStringLiteral(" is corrupt or is not a Varnolt database.");
+    QTest::newRow("text file") << "text" << corrupt;
+    QTest::newRow("foreign SQLite file") << "sqlite" << corrupt;
+    QTest::newRow("our file without NameInfo") << "empty" << corrupt;
+    QTest::newRow("missing file") << "missing" << QStringLiteral(" was not found.");
 }
 
 void TestDbSchema::openerRefusesOtherFiles()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, words);
     QTemporaryDir dir;
     CurDbPath = dir.filePath(QStringLiteral("other.mdb"));
     if (kind == u"text") {
@@ -509,9 +513,7 @@ void TestDbSchema::openerRefusesOtherFiles()
         dao::Database::create(CurDbPath).close();
     }
     const QByteArray before = readFile(CurDbPath);
-    Messages::Test::answer(Messages::Ok, QStringLiteral("Database ") + CurDbPath +
-                                             QStringLiteral(" is corrupt or is not a Varnolt "
-                                                            "database."));
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Database ") + CurDbPath + words);
     MODULE1::OpenDB();
     QVERIFY(OpCancelled);
     QCOMPARE(Messages::Test::shown().constLast().icon, Messages::Exclamation);
@@ -610,30 +612,38 @@ void TestDbSchema::newDbFailsAtStartUp()
 }
 
 // A new database refused a table (by a command that failed a step before, or by an error of any
-// kind while its tables are made) is no database: it is closed and removed with its journal,
-// the user reads "Could not create database", nothing counts as open, and the next try makes a
-// whole one.
+// kind while its tables are made or while the whole file is put in place) is no database: it is
+// closed and removed with its journal, under its work name too, the user reads "Could not create
+// database", nothing counts as open, and the next try makes a whole one.
 void TestDbSchema::newDbThatCannotBeMadeWholeIsRemoved_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<int>("table"); // the table after which the error comes; 0: none
-    QTest::newRow("refused to a failed command") << "failed command" << 0;
+    QTest::addColumn<QString>("step"); // the file step at which the error comes
+    QTest::addColumn<int>("table");    // the time that step is reached; 0: none
+    QTest::newRow("refused to a failed command") << "failed command"
+                                                 << "table" << 0;
     for (int table : {1, 3, 6}) {
-        QTest::addRow("runtime_error after table %d", table) << "runtime_error" << table;
-        QTest::addRow("bad_alloc after table %d", table) << "bad_alloc" << table;
-        QTest::addRow("throw 42 after table %d", table) << "throw 42" << table;
+        QTest::addRow("runtime_error after table %d", table) << "runtime_error"
+                                                             << "table" << table;
+        QTest::addRow("bad_alloc after table %d", table) << "bad_alloc"
+                                                         << "table" << table;
+        QTest::addRow("throw 42 after table %d", table) << "throw 42"
+                                                        << "table" << table;
     }
+    for (const char *how : {"runtime_error", "bad_alloc", "throw 42"})
+        QTest::addRow("%s while put in place", how) << how << "place" << 1;
 }
 
 void TestDbSchema::newDbThatCannotBeMadeWholeIsRemoved()
 {
     QFETCH(QString, how);
+    QFETCH(QString, step);
     QFETCH(int, table);
     DbFixture db;
     MODULE1::CloseDB();
     int made = 0;
-    FileCopy::Test::setStepHook([&made, table, how](const char *step) {
-        if (qstrcmp(step, "table") != 0 || ++made != table)
+    FileCopy::Test::setStepHook([&made, table, how, step](const char *reached) {
+        if (step != QLatin1String(reached) || ++made != table)
             return;
         if (how == QLatin1String("bad_alloc"))
             throw std::bad_alloc();
@@ -659,6 +669,7 @@ void TestDbSchema::newDbThatCannotBeMadeWholeIsRemoved()
     QVERIFY(Messages::Test::shownTexts().contains(QStringLiteral("Could not create database")));
     QVERIFY(!TranDb.isOpen());
     QCOMPARE(CurDbPath, db.path());
+    QCOMPARE(made, table);
     const QStringList left =
         QDir(Folders::userFolder())
             .entryList({QStringLiteral("*{TMP}.MDB*")}, QDir::Files | QDir::Hidden);

@@ -2,11 +2,13 @@
 // as, naming a new database, compaction, repair, going back after a cancel, file names, recent
 // files, and the failures that must leave the previous database open and unchanged.
 #include "app/state.h"
+#include "db/currentdbkeeper.h"
 #include "db/filecommands.h"
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
 #include "platform/dialogs.h"
+#include "platform/eventguard.h"
 #include "platform/filecopy.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -920,6 +922,51 @@ private slots:
         QVERIFY(OpCancelled);
         QCOMPARE(Messages::Test::shown().at(0).icon, Messages::NoIcon);
         QCOMPARE(CurDbPath, db->path());
+    }
+
+    // A command that closed the database fails, and the database cannot be put back (removed or
+    // damaged while it was closed): the user reads the command's failure first, then, once, why
+    // the database could not be opened again (only a damaged file is called corrupt) and which
+    // database is open now: the first recent file that opens, else a new one.
+    void keeperThatCannotPutBackTellsWhatIsTrue_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<bool>("recentOther");
+        QTest::newRow("removed, a recent file") << true << true;
+        QTest::newRow("removed, no other recent file") << true << false;
+        QTest::newRow("damaged, a recent file") << false << true;
+    }
+    void keeperThatCannotPutBackTellsWhatIsTrue()
+    {
+        QFETCH(bool, removed);
+        QFETCH(bool, recentOther);
+        const QString other = makeOther(QStringLiteral("other.mdb"));
+        if (recentOther)
+            form->recent.append(other);
+        const QString path = db->path();
+        const QString why = removed ? QStringLiteral(" was not found")
+                                    : QStringLiteral(" is corrupt or is not a Varnolt database");
+        const QString state = recentOther ? "Database " + other + " is open instead."
+                                          : QStringLiteral("A new database is open instead.");
+        answer(Messages::Ok, "the step broke");
+        answer(Messages::Ok,
+               "Database " + path + why + ", so it could not be opened again.  " + state);
+        QVERIFY(!EventGuard::run([&] {
+            MODULE1::CurrentDbKeeper keeper;
+            MODULE1::CloseDB();
+            if (removed)
+                QVERIFY(FileCopy::removeFile(path));
+            else
+                QVERIFY(FileHelpers::damageHeader(path));
+            throw std::runtime_error("the step broke");
+        }));
+        QCOMPARE(Messages::Test::shownTexts().size(), 2);
+        QVERIFY(currentIsOpen());
+        QCOMPARE(CurDbPath, recentOther ? other : tmpDbPath());
+        if (!removed)
+            QVERIFY(!FileHelpers::isLocked(path));
+        MODULE1::CloseDB();
+        FileCopy::removeFile(tmpDbPath());
     }
 
     void restoreAfterCancel()

@@ -25,6 +25,7 @@
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
+#include "support/thrown.h"
 #include "support/ui/modalwait.h"
 #include "support/ui/textfit.h"
 #include "support/ui/windowtest.h"
@@ -71,6 +72,42 @@ void answerNewDbNotice(bool create)
     });
 }
 
+// A related product's database in `folder` with one portfolio and its one Deposit.
+QString writeRelatedDatabase(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("pf.mdb"));
+    dao::Database db = dao::Database::create(path);
+    QList<dao::FieldDef> pfFields{dao::FieldDef::text("PortfolioID", 10),
+                                  dao::FieldDef::text("Kind", 1, true),
+                                  dao::FieldDef::text("Name", 40, true)};
+    for (int i = 3; i <= 16; ++i)
+        pfFields << dao::FieldDef::text(QStringLiteral("F%1").arg(i), 30, true);
+    pfFields << dao::FieldDef::memo("Memo", true);
+    db.createTable("PortfolioID", pfFields);
+    db.createTable(
+        "Portf",
+        {dao::FieldDef::text("PF ID", 10), dao::FieldDef::of("Date", dao::FieldType::Double),
+         dao::FieldDef::text("Type", 5), dao::FieldDef::of("Amount", dao::FieldType::Double),
+         dao::FieldDef::of("Tax", dao::FieldType::Currency), dao::FieldDef::memo("Memo", true)});
+    db.execute("INSERT INTO PortfolioID (PortfolioID, Name) VALUES ('RP', 'Related')");
+    db.execute("INSERT INTO Portf VALUES ('RP', ?, 'D', 100, 0, NULL)",
+               {DbFixture::day("2005-01-03")});
+    db.close();
+    return path;
+}
+
+// The work files and their journals in `folder` (none may stay after a command). The journal of
+// a database held open stays while it is held.
+QStringList workFilesIn(const QString &folder)
+{
+    QStringList left;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (FileCopy::isWorkName(name) || FileCopy::isWorkJournalName(name))
+            left << name;
+    }
+    return left;
+}
+
 bool writeReportFile()
 {
     QFile file(ReportOutput::reportFilePath());
@@ -101,13 +138,15 @@ private:
         return QDir(db->folder()).filePath(QStringLiteral("gone.mdb"));
     }
 
-    // Posts a command of the event loop, as a menu command is, that closes the database, names
-    // the file `gone` current and fails ("the step broke"). `ran` is set once it has ended.
+    // Posts a command of the event loop, as a menu command is, that closes the database, removes
+    // its file, names the file `gone` current and fails ("the step broke"). `ran` is set once it
+    // has ended.
     void postCommandThatFailsAfterClosing(const QString &gone, bool *ran = nullptr)
     {
         QTimer::singleShot(0, w.get(), [this, gone, ran] {
             w->runHandler([gone] {
                 MODULE1::CloseDB();
+                FileCopy::removeFile(CurDbPath);
                 CurDbPath = gone;
                 throw std::runtime_error("the step broke");
             });
@@ -385,7 +424,8 @@ private slots:
     // Set Data Path ends the program, compacting the database on the way out. An error of any
     // kind at either step of that compaction (its backup, the compacted file put in place)
     // leaves the program running with its database open, told once, and a portfolio saved
-    // afterwards is kept.
+    // afterwards is kept. The program goes on where its data is, and so does the next start: the
+    // data path stays as it was, and the path typed is an entry not saved.
     void setDataPathWhoseCompactionFails_data()
     {
         QTest::addColumn<int>("thrown"); // 0 runtime_error, 1 bad_alloc, 2 throw 42
@@ -412,6 +452,7 @@ private slots:
                 panel = found;
         }
         QVERIFY(panel);
+        const QString pathBefore = Settings::getSetting(QStringLiteral("DataPath"));
         panel->TxtDataPath->setText(elsewhere.path());
         DataChanged = true;
         int passed = 0;
@@ -436,9 +477,11 @@ private slots:
         QVERIFY(w->isVisible());
         QCOMPARE(CurDbPath, db->path());
         QVERIFY(currentIsOpen());
-        // The path is saved: the next command closes the panel without a question.
+        QCOMPARE(Settings::getSetting(QStringLiteral("DataPath")), pathBefore);
+        // The path typed is not saved: the next command asks before it closes the panel.
+        answer(Messages::Yes, "holds entries that are not saved");
         QVERIFY(w->CloseChildForms());
-        QCOMPARE(Messages::Test::shownTexts().size(), 2);
+        QCOMPARE(Messages::Test::shownTexts().size(), 3);
         db->addPortfolio("BBB");
         MODULE1::CloseDB();
         {
@@ -500,16 +543,21 @@ private slots:
 
     // A command that failed after it closed the database, with nothing to go back to (the file
     // gone, no recent file): the clean-up, once the command has ended, makes a whole new
-    // database, which takes a portfolio. Inside the failed command its tables were refused and
-    // a half-made file stayed current.
+    // database, which takes a portfolio, and says so after the command's failure. Inside the
+    // failed command its tables were refused and a half-made file stayed current.
     void cleanUpAfterAFailedCommandMakesAWholeDatabase()
     {
+        const QString before = db->path();
         const QString gone = showWindowWithoutRecentFiles();
         QVERIFY(!gone.isEmpty());
         answer(Messages::Ok, "the step broke");
+        answer(Messages::Ok, "Database " + before +
+                                 " was not found, so it could not be opened again.  A new "
+                                 "database is open instead.");
         bool ran = false;
         postCommandThatFailsAfterClosing(gone, &ran);
         QTRY_VERIFY(ran);
+        QCOMPARE(Messages::Test::shownTexts().size(), 2);
         QVERIFY(Common::isNewDbCurrent());
         QVERIFY(currentIsOpen());
         QVERIFY(PortfTbl.isOpen());
@@ -523,17 +571,22 @@ private slots:
     }
 
     // The same clean-up whose new database is refused its first table: the user reads the
-    // failure and that no database could be made, no file is left behind, and the status bar
-    // says that no database is open (it named the file of the failed command, which is gone).
+    // failure, that no database could be made and that none is open, no file is left behind,
+    // and the status bar says that no database is open (it named the file of the failed
+    // command, which is gone).
     void cleanUpThatCannotMakeADatabaseSaysNoneIsOpen()
     {
+        const QString before = db->path();
         const QString gone = showWindowWithoutRecentFiles();
         QVERIFY(!gone.isEmpty());
         answer(Messages::Ok, "the step broke");
         answer(Messages::Ok, "Could not create database");
+        answer(Messages::Ok, "Database " + before +
+                                 " was not found, so it could not be opened again.  No database "
+                                 "is open.");
         const FileHelpers::RefusedStep refused("table");
         postCommandThatFailsAfterClosing(gone);
-        QTRY_COMPARE(Messages::Test::shownTexts().size(), 2);
+        QTRY_COMPARE(Messages::Test::shownTexts().size(), 3);
         QCOMPARE(refused.reached(), 1);
         QVERIFY(!TranDb.isOpen());
         QCOMPARE(w->statusText(), QStringLiteral("No database is open."));
@@ -541,6 +594,119 @@ private slots:
             QDir(Folders::userFolder())
                 .entryList({QStringLiteral("*{TMP}.MDB*")}, QDir::Files | QDir::Hidden);
         QCOMPARE(left, QStringList());
+    }
+
+    // Every command that closes or replaces the database, with an error of each kind at each
+    // step of its file work (the compaction on leaving, the tables and the placing of a new
+    // database, the copy of the sample), run as the menu runs it: the failure is told once (a new
+    // database that cannot be made says so itself), the database of before is current and open
+    // again, no work file is left, and a portfolio saved afterwards is in the file. A failed
+    // command that had made another file current left the clean-up opening that file.
+    void failedStepPutsTheDatabaseBack_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<Thrown>("thrown");
+        const std::pair<const char *, Thrown> kinds[] = {{"runtime_error", Thrown::RuntimeError},
+                                                         {"bad_alloc", Thrown::OutOfMemory},
+                                                         {"throw 42", Thrown::Int}};
+        for (const char *command : {"new", "sample", "recent file", "related import", "exit"}) {
+            for (const auto &[name, thrown] : kinds)
+                QTest::addRow("%s, %s", command, name) << QString::fromLatin1(command) << thrown;
+        }
+    }
+    void failedStepPutsTheDatabaseBack()
+    {
+        QFETCH(QString, command);
+        QFETCH(Thrown, thrown);
+        const QString broke = QStringLiteral("the step broke");
+        w->show();
+        const QString before = db->path();
+        const QString beforeDir = LastDbDir;
+        QTemporaryDir elsewhere;
+        const QString related = writeRelatedDatabase(elsewhere.path());
+        if (command == QLatin1String("recent file")) {
+            const QString other = QDir(elsewhere.path()).filePath(QStringLiteral("other.mdb"));
+            MODULE1::CloseDB();
+            QVERIFY(FileCopy::copyReplacing(before, other));
+            MODULE1::OpenDB();
+            w->addRecentFile(other);
+        }
+        // The boxes and dialogs of the command ahead of its file work.
+        const auto scriptCommand = [&] {
+            if (command == QLatin1String("new")) {
+                answerNewDbNotice(true);
+            } else if (command == QLatin1String("sample")) {
+                FileCopy::removeFile(sampleCopy());
+            } else if (command == QLatin1String("related import")) {
+                Dlg::answerPath(related);
+                answer(Messages::Ok, "Transactions will be imported into a new database");
+            }
+        };
+        const auto runCommand = [&] {
+            if (command == QLatin1String("new"))
+                w->mnuFile_Click(0);
+            else if (command == QLatin1String("sample"))
+                w->mnuFile_Click(13);
+            else if (command == QLatin1String("recent file"))
+                w->mnuFileArray_Click(2);
+            else if (command == QLatin1String("related import"))
+                w->mnuCnv_Click(1);
+            else
+                w->mnuFile_Click(int(w->mnuFile.size()) - 1);
+        };
+        int passed = 0;
+        for (int failAt = 1;; ++failAt) {
+            DataChanged = true;
+            passed = 0;
+            FileCopy::Test::setStepHook([&passed, failAt, thrown, broke](const char *) {
+                if (++passed == failAt)
+                    throwOne(thrown, broke);
+            });
+            const auto noHook = qScopeGuard([] { FileCopy::Test::setStepHook({}); });
+            const qsizetype boxes = Messages::Test::shown().size();
+            scriptCommand();
+            answer(Messages::Ok); // the failure
+            w->runHandler(runCommand);
+            FileCopy::Test::setStepHook({});
+            if (passed < failAt) {
+                // The command passed fewer steps than that and ended well: all were tried.
+                Messages::Test::finish();
+                Dlg::finish();
+                break;
+            }
+            const QString at = QStringLiteral(" (failed at step %1)").arg(failAt);
+            // The import asks first whether to import into a new database.
+            QCOMPARE(Messages::Test::shown().size(),
+                     boxes + (command == QLatin1String("related import") ? 2 : 1));
+            const QString told = Messages::Test::shown().last().text;
+            QVERIFY2(told == wordsFor(thrown, broke) || told == "Could not create database",
+                     qPrintable(told + at));
+            Dlg::finish();
+            QVERIFY2(currentIsOpen(), qPrintable(at));
+            QCOMPARE(CurDbPath, before);
+            QCOMPARE(LastDbDir, beforeDir);
+            QVERIFY(!InitAndRun::programEnded());
+            const QStringList left = workFilesIn(db->folder()) + workFilesIn(Folders::userFolder());
+            QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ') + at));
+            QCOMPARE(w->statusText(), "Current Database:  " + before);
+            // A later save is kept (and taken away again: the next pass meets the same rows).
+            db->addPortfolio("NEW");
+            MODULE1::CloseDB();
+            {
+                dao::Database file = dao::Database::open(before);
+                QVERIFY2(file.openTable(QStringLiteral("NameInfo")).recordCount() == 2,
+                         qPrintable(at));
+            }
+            MODULE1::OpenDB();
+            QVERIFY(currentIsOpen());
+            TranDb.execute(QStringLiteral("DELETE FROM [NameInfo] WHERE [NmeID] = ?"), {"NEW"});
+        }
+        // Every command passes at least one step of file work.
+        QVERIFY(passed >= 1);
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != w.get() && top->isVisible())
+                top->close();
+        }
     }
 
     void exitWithoutQuestion()
@@ -623,6 +789,37 @@ private slots:
             QVERIFY(Common::isNewDbCurrent());
             QVERIFY(currentIsOpen());
         }
+    }
+
+    // A recent file whose open fails with an error that escapes the opener (its group tables
+    // are missing and cannot be made: no room to write them) is told once, and the database of
+    // before is current and open again. The clean-up after the failed command opened the file
+    // that had failed, and failed again.
+    void recentFileThatFailsToOpenPutsTheDatabaseBack()
+    {
+        w->show();
+        const QString before = db->path();
+        const QString other = QDir(db->folder()).filePath(QStringLiteral("other.mdb"));
+        MODULE1::CloseDB();
+        QVERIFY(FileCopy::copyReplacing(before, other));
+        {
+            dao::Database file = dao::Database::open(other);
+            file.execute(QStringLiteral("DROP TABLE [MacroID]"));
+            file.execute(QStringLiteral("DROP TABLE [MacroFile]"));
+            file.execute(QStringLiteral("VACUUM"));
+        }
+        MODULE1::OpenDB();
+        w->addRecentFile(other);
+        FileHelpers::FileSizeLimit limit;
+        QVERIFY(limit.isSaved());
+        QVERIFY(limit.limitTo(QFileInfo(other).size()));
+        answer(Messages::Ok);
+        w->runHandler([this] { w->mnuFileArray_Click(2); });
+        QVERIFY(limit.lift());
+        QCOMPARE(Messages::Test::shown().size(), 1);
+        QCOMPARE(CurDbPath, before);
+        QVERIFY(currentIsOpen());
+        QCOMPARE(w->statusText(), "Current Database:  " + before);
     }
 
     void recentFiles()

@@ -321,10 +321,25 @@ bool RptTitle::storeTitles(const QString &text)
 
 void RptTitle::saveDataPath()
 {
+    const QString before = Settings::getSetting(QStringLiteral("DataPath"));
     // The path saved is no entry left to lose when File > Exit (or the next command, should the
     // Exit be cancelled) asks about the windows still open.
-    if (storeEntries([this] { return storeDataPath(); }) && m_exit)
+    if (!storeEntries([this] { return storeDataPath(); }) || !m_exit)
+        return;
+    try {
         m_exit();
+    } catch (...) {
+        // The program failed to end and goes on with its data where it was: the next start
+        // finds it there too, and the path typed is again an entry not saved.
+        Settings::saveSetting(QStringLiteral("DataPath"), before);
+        m_pathNotSaved = true;
+        throw;
+    }
+}
+
+bool RptTitle::holdsTypedEntries() const
+{
+    return m_pathNotSaved || TypedEntries::holdsTypedEntries();
 }
 
 bool RptTitle::storeDataPath()
@@ -348,6 +363,7 @@ bool RptTitle::storeDataPath()
         Messages::show(QStringLiteral("The setting could not be saved."));
         return false;
     }
+    m_pathNotSaved = false;
     return true;
 }
 

@@ -36,13 +36,16 @@ public:
     QString helpTopic() const;
     // Sets the form up as the Set Data Path panel.
     void SetDataPath();
-    // What "Save" in the Set Data Path panel runs to end the program (the File menu's Exit).
+    // What "Save" in the Set Data Path panel runs to end the program (the File menu's Exit). An
+    // error that escapes it means the program goes on: the data path of before is stored again.
     void setExitProgram(std::function<void()> exitProgram) { m_exit = std::move(exitProgram); }
 
     // The editor's "Save": true when the form closed.
     bool saveTitles();
     // The Set Data Path panel's "Save".
     void saveDataPath();
+    // Also a data path whose Save failed to end the program.
+    bool holdsTypedEntries() const override;
     // Moves the folder list to `path` when it names a folder.
     void showFolder(const QString &path);
     // Moves the folder list to the root of the volume chosen in DrvData.
@@ -73,4 +76,6 @@ private:
 
     Face m_face;
     std::function<void()> m_exit;
+    // The path shown was stored, then stored back when the program did not end.
+    bool m_pathNotSaved = false;
 };
