@@ -141,9 +141,11 @@ QString RptTitle::helpTopic() const
         return QStringLiteral("Create_a_Report_Header_Title");
     case Face::DataPath:
         return QStringLiteral("Set_Data_Path");
-    default:
-        return QString();
+    case Face::PfSingle:
+        // The notice's topic is the one on recording transactions, which its text sums up.
+        return QStringLiteral("Add_Transaction_Data_-_Single_Portfolio");
     }
+    return {};
 }
 
 void RptTitle::buildEditor()

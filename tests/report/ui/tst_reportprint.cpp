@@ -980,7 +980,6 @@ private slots:
         QVERIFY(notice.TxtTitle->isReadOnly());
         QVERIFY(notice.TxtTitle->toPlainText().contains(sentence));
         QVERIFY(!notice.CmdOK->isVisibleTo(&notice));
-        QVERIFY(notice.helpTopic().isEmpty());
 
         // On the screen the text shows whole, without a scroll bar and without an empty band of
         // more than two lines below it.
@@ -997,6 +996,17 @@ private slots:
                  qPrintable(QStringLiteral("%1 pixels below the text in %2")
                                 .arg(band)
                                 .arg(text->viewport()->height())));
+
+        // "Press F1 for more explanation.": F1 in the text opens the topic on recording
+        // transactions (it opened the help at its start).
+        HtmlHelp = true;
+        QStringList asked;
+        Common::setHelpNavigator([&asked](const QString &address) { asked << address; });
+        QTest::keyClick(text, Qt::Key_F1);
+        Common::setHelpNavigator({});
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.at(0).endsWith(QStringLiteral("#Add_Transaction_Data_-_Single_Portfolio")),
+                 qPrintable(asked.at(0)));
     }
 
     void newDatabaseNotice()
