@@ -1081,7 +1081,8 @@ void Portf::GridSetup()
     if (ChkDif->isChecked() && !ProEdition)
         MinFormW += sampleWidth(QStringLiteral("WBal Net ChangeW"), Grid1) + px();
     // No wider than the screen, whatever the options: there the Memo column gives the room.
-    MinFormW = std::min(MinFormW, ScreenW);
+    if (ScreenW > 0)
+        MinFormW = std::min(MinFormW, ScreenW);
     Grid1->setLeft(60);
     Grid1->setRow(0);
     Common::SetOrderOptions(this);
@@ -1216,7 +1217,7 @@ void Portf::Form_Resize()
         if (!ProEdition && ChkDif->isChecked())
             w += Grid1->ColWidth(3);
         // The window is never wider than the screen: there the grid's columns narrow instead.
-        if (std::min(w, ScreenW) > formWidth(this))
+        if ((ScreenW > 0 ? std::min(w, ScreenW) : w) > formWidth(this))
             return;
     }
     CmdUnDo->setEnabled(false);
