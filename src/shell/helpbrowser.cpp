@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStyle>
@@ -27,6 +28,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,6 +43,32 @@ QPointer<helpBrowser> &theBrowser()
 constexpr double DesignW = 7275;
 constexpr double DesignH = 8700;
 
+// The page view keeps the line at its top when its width changes: the text flows anew at the
+// new width, and the scroll offset it had would show another part of the page. The help
+// narrowed beside the window F1 was pressed in showed the topic of another window ("Duplicate
+// a Portfolio" for Ctrl+M), the topic's line being scrolled to before the narrowing.
+class PageView : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        const bool reflows = event->oldSize().width() > 0 &&
+                             event->oldSize().width() != event->size().width() &&
+                             verticalScrollBar()->value() > 0;
+        const int top = reflows ? cursorForPosition(QPoint(0, 0)).position() : -1;
+        QTextBrowser::resizeEvent(event);
+        if (top < 0)
+            return;
+        QTextCursor line(document());
+        line.setPosition(std::min(top, document()->characterCount() - 1));
+        QScrollBar *bar = verticalScrollBar();
+        bar->setValue(bar->value() + cursorRect(line).top());
+    }
+};
+
 } // namespace
 
 helpBrowser::helpBrowser(QWidget *parent) : QMainWindow(parent)
@@ -48,7 +76,7 @@ helpBrowser::helpBrowser(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("helpBrowser"));
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    brwWebBrowser = new QTextBrowser(this);
+    brwWebBrowser = new PageView(this);
     brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
     brwWebBrowser->setOpenLinks(false);
     brwWebBrowser->setOpenExternalLinks(false);
@@ -221,9 +249,20 @@ void helpBrowser::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (isMinimized())
         return;
+    fitToolBar();
     // The page area follows the window (the main-window layout keeps its distance to the edges).
     BrowserW = float(WindowPlace::outerWidth(this));
     BrowserH = float(WindowPlace::outerHeight(this));
+}
+
+void helpBrowser::fitToolBar()
+{
+    // Every button in sight at every width: where the captions under the icons do not fit (the
+    // help narrowed beside the window F1 was pressed in), the buttons show their icons alone,
+    // with their tips; Find and Print stood in the toolbar's overflow menu.
+    tbToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    if (tbToolBar->sizeHint().width() > width())
+        tbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 void helpBrowser::navigate(const QString &address)

@@ -69,6 +69,8 @@ private:
     void besideModal(QWidget *modal);
     void findNext();
     void printPage();
+    // The toolbar's buttons with their captions where the window is wide enough, else icons only.
+    void fitToolBar();
 
     bool m_loaded = false;
     bool m_reparenting = false;

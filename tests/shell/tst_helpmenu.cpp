@@ -27,7 +27,9 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <memory>
 
@@ -260,6 +262,67 @@ private slots:
                  qPrintable(QStringLiteral("help from %1, the cell to %2")
                                 .arg(help->frameGeometry().left())
                                 .arg(cell.right())));
+        help->close();
+    }
+
+    // F1 shows the topic of the window it was pressed in whatever width the help takes: narrowed
+    // beside the window at its first opening, narrowed or widened again while open. Each change
+    // of width showed another page (F1 in Ctrl+M: "Duplicate a Portfolio"). Narrowed, the
+    // help keeps every toolbar button in sight: Find and Print stood in the "»" menu.
+    void f1TopicAtEveryWidth_data()
+    {
+        QTest::addColumn<bool>("openBefore"); // the help open at a topic before this F1
+        QTest::addColumn<bool>("narrowBefore");
+        QTest::addColumn<bool>("narrowNow");
+        QTest::newRow("first opening, narrowed") << false << false << true;
+        QTest::newRow("open wide, then narrowed") << true << false << true;
+        QTest::newRow("open narrowed, then wide") << true << true << false;
+        QTest::newRow("open narrowed, narrowed again") << true << true << true;
+    }
+    void f1TopicAtEveryWidth()
+    {
+        QFETCH(bool, openBefore);
+        QFETCH(bool, narrowBefore);
+        QFETCH(bool, narrowNow);
+        WindowPlace::keepButtonsClear();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        ScreenW = screen.width() * 15;
+        ScreenH = screen.height() * 15;
+        Common::setHelpNavigator(&helpBrowser::navigateTo);
+        // A window beside the main window that leaves room for half the help (485 pixels).
+        QWidget beside;
+        beside.setObjectName(QStringLiteral("PortfMult"));
+        beside.setGeometry(screen.left(), screen.top() + 150, screen.width() - 485 / 2 - 10, 300);
+        // F1 in `beside` (narrow) or in the main window (the help as wide as loaded).
+        const auto f1 = [&](bool narrow, const QString &topic) {
+            QWidget *asking = narrow ? &beside : static_cast<QWidget *>(w.get());
+            asking->show();
+            asking->raise();
+            asking->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(asking));
+            Common::ShowHelp(topic);
+        };
+        // The heading at the top of the page view, once the help is shown.
+        const auto topLine = [] {
+            QTextBrowser *page = helpBrowser::instance()->brwWebBrowser;
+            return page->cursorForPosition(QPoint(0, 0)).block().text();
+        };
+        if (openBefore) {
+            f1(narrowBefore, QStringLiteral("Import_User-Defined_Data,_Import_Descriptions"));
+            QTRY_COMPARE(topLine(),
+                         QStringLiteral("Import User-Defined Data, Import Descriptions"));
+        }
+        f1(narrowNow, QStringLiteral("Add_Transaction_Data_-_Multiple_Portfolios"));
+        helpBrowser *help = helpBrowser::instance();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->width() < 485 - 10, narrowNow);
+        QTRY_COMPARE(topLine(), QStringLiteral("Add Transaction Data - Multiple Portfolios"));
+        for (const char *key : {"Back", "Forward", "Save", "Contents", "Search", "Print"}) {
+            QWidget *button = help->tbToolBar->widgetForAction(help->button(QLatin1String(key)));
+            QVERIFY2(button, key);
+            QTRY_VERIFY2(
+                button->isVisible() && help->tbToolBar->rect().contains(button->geometry()), key);
+        }
         help->close();
     }
 };

@@ -115,26 +115,31 @@ private slots:
 void TestWindowStarts::placeKeptOverStarts_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::newRow("Ctrl+T") << "Portf";
-    QTest::newRow("Ctrl+M") << "PortfMult";
-    QTest::newRow("Merge Portfolios") << "RORID";
-    QTest::newRow("Add Portfolio") << "IDAdd";
-    QTest::newRow("Recurring Entries") << "MultEnt";
-    QTest::newRow("Rate of Return entry") << "DAZEntry";
-    QTest::newRow("report window") << "HdRept";
-    QTest::newRow("Set Data Path") << "RptTitle";
-    QTest::newRow("import definition") << "Import";
-    QTest::newRow("Site Map") << "VnSiteFrm";
-    QTest::newRow("New Database notice") << "NewDbNotice";
-    QTest::newRow("Ctrl+G entry") << "GraphEntry";
-    QTest::newRow("Make Anonymous Database") << "CnvFrm";
-    QTest::newRow("About Varnolt") << "AboutFrm";
-    QTest::newRow("Balance/Deposit/Withdrawal graph") << "Graph";
+    QTest::addColumn<bool>("netChange"); // "Include Balance Net Change Values" ticked
+    QTest::newRow("Ctrl+T") << "Portf" << false;
+    QTest::newRow("Ctrl+T, net change ticked") << "Portf" << true;
+    QTest::newRow("Ctrl+M") << "PortfMult" << false;
+    QTest::newRow("Merge Portfolios") << "RORID" << false;
+    QTest::newRow("Add Portfolio") << "IDAdd" << false;
+    QTest::newRow("Recurring Entries") << "MultEnt" << false;
+    QTest::newRow("Rate of Return entry") << "DAZEntry" << false;
+    QTest::newRow("report window") << "HdRept" << false;
+    QTest::newRow("Set Data Path") << "RptTitle" << false;
+    QTest::newRow("import definition") << "Import" << false;
+    QTest::newRow("Site Map") << "VnSiteFrm" << false;
+    QTest::newRow("New Database notice") << "NewDbNotice" << false;
+    QTest::newRow("Ctrl+G entry") << "GraphEntry" << false;
+    QTest::newRow("Make Anonymous Database") << "CnvFrm" << false;
+    QTest::newRow("About Varnolt") << "AboutFrm" << false;
+    QTest::newRow("Balance/Deposit/Withdrawal graph") << "Graph" << false;
 }
 
 void TestWindowStarts::placeKeptOverStarts()
 {
     QFETCH(QString, window);
+    QFETCH(bool, netChange);
+    Settings::saveSetting(QStringLiteral("BalDif"),
+                          netChange ? QStringLiteral("1") : QStringLiteral("0"));
     DbFixture db;
     db.addPortfolio("A", "Alpha");
     db.addTran("A", "2023-12-31", "B", "100");
@@ -238,11 +243,23 @@ void TestWindowStarts::placeKeptOverStarts()
         });
         QVERIFY(!first.isNull());
     }
-    // The second start: there again. The user moves it to the screen's bottom right corner.
-    const QPoint corner = available().bottomRight() - QPoint(first.width(), first.height()) +
-                          QPoint(1, 1) - QPoint(7, 9);
+    // The second start: there again, at each of ten openings (each opening crept up by the
+    // caption bar's height under twm). The user moves it to the screen's bottom right corner.
+    QPoint corner = available().bottomRight() - QPoint(first.width(), first.height()) +
+                    QPoint(1, 1) - QPoint(7, 9);
+    // A window as wide as the screen (Ctrl+T with its net-change column at 1024): at its left.
+    corner.setX(std::max(corner.x(), available().left()));
     {
         Start start;
+        for (int opening = 0; opening < 10; ++opening) {
+            visitWindow(*start.main, [&](QWidget *w) {
+                onScreen(w);
+                QCOMPARE(w->frameGeometry().topLeft(), first.topLeft());
+            });
+            // A window that goes when it closes is gone before the next opening, as when the
+            // user opens it again.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         visitWindow(*start.main, [&](QWidget *w) {
             QCOMPARE(w->frameGeometry().topLeft(), first.topLeft());
             WindowPlace::moveFrame(w, corner);

@@ -44,9 +44,9 @@ void moveFrame(QWidget *window, const QPoint &topLeft)
     // the place was to keep clear. Asked for by its frame, the frame goes there; the place is
     // kept so that a resize before the frame comes, which asks for the client's place again,
     // asks for the frame's once more (keepFramePlace).
-    if (QWindow *handle = window->windowHandle();
-        handle && window->isWindow() && frameMargins(window).isNull()) {
-        handle->setFramePosition(topLeft);
+    if (QWindow *handle = window->windowHandle(); handle && window->isWindow()) {
+        if (frameMargins(window).isNull())
+            handle->setFramePosition(topLeft);
         window->setProperty(FramePlace, topLeft);
     }
 }
@@ -259,17 +259,27 @@ protected:
             place(window);
             if (placedWindow(window)) {
                 window->setProperty(Settling, true);
+                // The window manager may frame it without a move the toolkit sees: the frame's
+                // place is looked at while it settles and when it has settled.
+                QTimer::singleShot(SettleMs / 4, window,
+                                   EventGuard::guarded([window] { frameWhereAsked(window); }));
                 QTimer::singleShot(SettleMs, window, EventGuard::guarded([window] {
+                                       frameWhereAsked(window);
                                        window->setProperty(Settling, false);
+                                       window->setProperty(FramePlace, QVariant());
                                    }));
             }
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                    window->isWindow()) {
-            if (event->type() == QEvent::Resize && !event->spontaneous() && placedWindow(window))
+            if (event->type() == QEvent::Resize && !event->spontaneous() && placedWindow(window)) {
+                // The event of the size the window was given goes no further once it is made
+                // smaller: the window has had the event of its size on the screen already.
+                if (keepWithinScreen(window))
+                    return true;
                 keepBesideClear(window, static_cast<const QResizeEvent *>(event));
+            }
             if (window->property(Settling).toBool()) {
-                if (event->type() == QEvent::Resize)
-                    keepFramePlace(window);
+                keepFramePlace(window, event);
                 keepOnScreen(window);
             }
         }
@@ -281,6 +291,8 @@ private:
     // window manager frames it only then, with a frame that may be taller than the one it was
     // placed with. Until then each move or resize keeps its whole frame on the screen.
     static constexpr const char *Settling = "windowPlaceSettling";
+    // Where a window was put on the screen, opened from a kept place that lay beyond it.
+    static constexpr const char *MovedOnScreen = "windowPlaceMovedOnScreen";
 
 public:
     static constexpr const char *OwnPlace = "windowPlaceOwn";
@@ -292,16 +304,59 @@ private:
     // picture) asks the toolkit for its client's place with the new size, before the window
     // manager has framed it: the frame position moveFrame asked for is asked for again, else
     // the caption bar would go above that place, over the window above it.
-    static void keepFramePlace(QWidget *window)
+    // Until the window has settled its frame stands where it was last asked for, by the program
+    // (its opener, this placement): a window manager that takes a frame position asked for
+    // while it frames the window as the client area's (twm) put the caption bar above it, and
+    // each opening at the place the window was left crept up by the frame's height (Report
+    // Setup at 248, 219, 190, 161). The window manager's own moves are taken back; a move of
+    // the program's becomes the place asked for.
+    static void keepFramePlace(QWidget *window, const QEvent *event)
     {
         const QVariant place = window->property(FramePlace);
-        if (!place.isValid())
-            return;
         QWindow *handle = window->windowHandle();
-        if (handle && frameMargins(window).isNull())
-            handle->setFramePosition(place.toPoint());
-        else
-            window->setProperty(FramePlace, QVariant());
+        if (!place.isValid() || !handle)
+            return;
+        if (frameMargins(window).isNull()) {
+            if (event->type() == QEvent::Resize)
+                handle->setFramePosition(place.toPoint());
+            return;
+        }
+        const QPoint at = window->frameGeometry().topLeft();
+        if (at == place.toPoint())
+            return;
+        if (event->spontaneous())
+            window->move(place.toPoint());
+        else if (event->type() == QEvent::Move)
+            window->setProperty(FramePlace, at);
+    }
+
+    // A framed window whose frame is not where it was last asked for goes there.
+    static void frameWhereAsked(QWidget *window)
+    {
+        const QVariant place = window->property(FramePlace);
+        if (place.isValid() && window->isVisible() && !frameMargins(window).isNull() &&
+            window->frameGeometry().topLeft() != place.toPoint())
+            window->move(place.toPoint());
+    }
+
+    // No window larger than the screen: one the program makes wider or taller than the screen
+    // leaves room for (the transaction window with its "Bal Net Change" column, 1108 pixels on a
+    // screen of 1024) is made as large as the room, and its own layout narrows its columns.
+    // Returns whether the window was made smaller.
+    static bool keepWithinScreen(QWidget *window)
+    {
+        const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
+        if (!screen || window->isMinimized() || window->isMaximized() || window->isFullScreen())
+            return false;
+        const QMargins margins = expectedMargins(window, QApplication::topLevelWidgets());
+        const QSize room =
+            screen->availableGeometry().size() -
+            QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+        const QSize size = window->size().boundedTo(room);
+        if (size == window->size())
+            return false;
+        window->resize(size);
+        return true;
     }
 
     // The window's frame kept on the screen: measured by the frame it has (none before the
@@ -316,8 +371,11 @@ private:
         if (available.contains(frame))
             return;
         const QRect kept = settled(frame, available, {}, {}, 0);
-        if (kept.topLeft() != frame.topLeft())
-            moveFrame(window, kept.topLeft());
+        if (kept.topLeft() == frame.topLeft())
+            return;
+        moveFrame(window, kept.topLeft());
+        if (window->property(MovedOnScreen).isValid())
+            window->setProperty(MovedOnScreen, kept.topLeft());
     }
 
     // A window as wide as its caption needs in the caption bar, where the screen has room: twm
@@ -355,12 +413,16 @@ private:
     // Change" column) keeps clear of the windows beside it on its right that it did not cover
     // before (the record-type notice): the window beside moves right where the screen has room
     // for it, else the widened window moves left where it has; with room for neither, they
-    // overlap. A window the user widens (the window manager's resize) is left as the user makes
-    // it.
+    // overlap. A window the program makes taller keeps clear of the windows below it in the
+    // same way: the window below moves down where the screen has room, else it is made shorter
+    // (Ctrl+T grew from 420 to 460 pixels after Recurring Entries, over the notice's caption bar
+    // below it). A window the
+    // user resizes (the window manager's resize) is left as the user makes it.
     static void keepBesideClear(QWidget *window, const QResizeEvent *event)
     {
-        const int grown = event->size().width() - event->oldSize().width();
-        if (event->oldSize().width() <= 0 || grown <= 0 || window->isMinimized() ||
+        const int grownW = event->size().width() - event->oldSize().width();
+        const int grownH = event->size().height() - event->oldSize().height();
+        if (event->oldSize().isEmpty() || (grownW <= 0 && grownH <= 0) || window->isMinimized() ||
             window->isMaximized() || window->isFullScreen())
             return;
         const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
@@ -368,19 +430,32 @@ private:
             return;
         const QRect available = screen->availableGeometry();
         QRect frame = window->frameGeometry();
-        const int rightBefore = frame.right() - grown;
+        const int rightBefore = frame.right() - std::max(grownW, 0);
+        const int bottomBefore = frame.bottom() - std::max(grownH, 0);
         for (QWidget *other : QApplication::topLevelWidgets()) {
             if (other == window || !placedWindow(other) || other->isMinimized())
                 continue;
             const QRect beside = other->frameGeometry();
-            if (beside.left() <= rightBefore || !beside.intersects(frame))
+            if (!beside.intersects(frame))
                 continue;
-            const int overlap = frame.right() + 1 - beside.left();
-            if (frame.right() + beside.width() <= available.right()) {
-                moveFrame(other, QPoint(frame.right() + 1, beside.top()));
-            } else if (frame.left() - overlap >= available.left()) {
-                frame.translate(-overlap, 0);
-                moveFrame(window, frame.topLeft());
+            if (grownW > 0 && beside.left() > rightBefore) {
+                const int overlap = frame.right() + 1 - beside.left();
+                if (frame.right() + beside.width() <= available.right()) {
+                    moveFrame(other, QPoint(frame.right() + 1, beside.top()));
+                } else if (frame.left() - overlap >= available.left()) {
+                    frame.translate(-overlap, 0);
+                    moveFrame(window, frame.topLeft());
+                }
+            } else if (grownH > 0 && beside.top() > bottomBefore) {
+                // Down where the screen has room, else shorter by the overlap while a third of
+                // it stays (the notice at the screen's foot scrolls its text).
+                const int overlap = frame.bottom() + 1 - beside.top();
+                const bool room = frame.bottom() + beside.height() <= available.bottom();
+                if (room || 3 * (other->height() - overlap) >= other->height()) {
+                    if (!room)
+                        other->resize(other->width(), other->height() - overlap);
+                    moveFrame(other, QPoint(beside.left(), frame.bottom() + 1));
+                }
             }
         }
     }
@@ -416,9 +491,18 @@ private:
 
     static void remember(QWidget *window)
     {
-        if (keepsPlace(window) && window->testAttribute(Qt::WA_WState_Created) &&
-            !window->isMinimized() && !window->isMaximized() && !window->isFullScreen())
-            keepPlace(placeKey(window), window->frameGeometry().topLeft());
+        if (!keepsPlace(window) || !window->testAttribute(Qt::WA_WState_Created) ||
+            window->isMinimized() || window->isMaximized() || window->isFullScreen())
+            return;
+        // A window brought onto this screen from a place beyond it and left there keeps the
+        // place the user gave it on the larger screen: back on that screen the report window
+        // opened over the report entry's buttons.
+        const QPoint place = window->frameGeometry().topLeft();
+        if (const QVariant moved = window->property(MovedOnScreen);
+            moved.isValid() && moved.toPoint() == place)
+            return;
+        window->setProperty(MovedOnScreen, QVariant());
+        keepPlace(placeKey(window), place);
     }
 
 public:
@@ -451,6 +535,8 @@ private:
     {
         if (!placedWindow(window))
             return;
+        window->setProperty(MovedOnScreen, QVariant());
+        keepWithinScreen(window);
         fitCaption(window);
         if (window->property(OwnPlace).toBool()) {
             keepOnScreen(window);
@@ -471,7 +557,10 @@ private:
         // happened to find room).
         if (const std::optional<QPoint> left = leftPlace(window, windows)) {
             frame.moveTopLeft(*left);
-            moveFrame(window, settled(frame, available, {}, {}, 0).topLeft());
+            const QPoint at = settled(frame, available, {}, {}, 0).topLeft();
+            moveFrame(window, at);
+            if (at != *left)
+                window->setProperty(MovedOnScreen, at);
             return;
         }
         if (window->isModal() || window->windowModality() != Qt::NonModal) {

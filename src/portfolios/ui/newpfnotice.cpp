@@ -2,10 +2,12 @@
 #include "portfolios/ui/newpfnotice.h"
 
 #include "app/state.h"
+#include "common/ui/desktoptools.h"
 #include "common/ui/formlook.h"
 #include "common/ui/windowplace.h"
 #include "platform/ui/screen.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 namespace {
@@ -70,6 +72,18 @@ void NewPfNotice::placeBeside(const QWidget *window)
         left = ScreenW - width - 2.0 * BorderW;
     }
     WindowPlace::placeOuter(this, left, window->y() * double(Screen::TppY()), width, 6000);
+}
+
+// Its text ends "Press F1 for more explanation.": the key opens the topic it points to.
+void NewPfNotice::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        if (HtmlHelp)
+            Common::ShowHelp(helpTopic());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void NewPfNotice::resizeEvent(QResizeEvent *)

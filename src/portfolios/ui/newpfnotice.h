@@ -18,7 +18,11 @@ public:
 
     QPlainTextEdit *TxtTitle;
 
+    // The help topic F1 opens: the one on creating a portfolio, which the notice explains.
+    static QString helpTopic() { return QStringLiteral("Create_a_Portfolio"); }
+
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 };

@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
+#include "platform/ui/screen.h"
 #include "report/datapath.h"
 #include "report/titlestore.h"
 
@@ -141,9 +142,11 @@ QString RptTitle::helpTopic() const
         return QStringLiteral("Create_a_Report_Header_Title");
     case Face::DataPath:
         return QStringLiteral("Set_Data_Path");
-    default:
-        return QString();
+    case Face::PfSingle:
+        // The notice's topic is the one on recording transactions, which its text sums up.
+        return QStringLiteral("Add_Transaction_Data_-_Single_Portfolio");
     }
+    return {};
 }
 
 void RptTitle::buildEditor()
@@ -215,21 +218,37 @@ void RptTitle::buildNotice(QWidget *beside)
     // As tall as its text, up to 8400 twips or what the screen leaves below its top: no empty
     // band below the text, and a scroll bar only when the text needs one.
     const int most = std::min(8400 / 15, int(screen.height() * 0.95) - y());
-    // Right of the window the notice explains; when that leaves too little room, at the screen's
+    // Right of the window the notice explains; when that leaves too little room, below it across
+    // the screen where that leaves room for a third of the text, so that it covers none of the
+    // window's grid (at 1024 pixels it covered the grid's right half); else at the screen's
     // right edge.
     const int besideLeft = beside ? beside->frameGeometry().left() : screen.left();
     const int besideWidth = beside ? beside->frameGeometry().width() : 0;
     int width = screen.width() - besideWidth - 2 * Gap;
     int left = besideLeft + besideWidth;
+    int top = y();
+    int room = most;
     if (width < screen.width() * 0.39) {
-        width = int(screen.width() * 0.45);
-        left = screen.right() - width - 2 * Gap;
+        // The frame the window manager adds, as the shell's windows give it.
+        const int frame = std::lround((CaptionH + 2.0 * BorderW) / Screen::TppY());
+        const int below = beside ? beside->frameGeometry().bottom() + 1 : screen.bottom();
+        const int across = screen.width() - 2 * Gap;
+        const int wholeAcross = wholeTextHeight(TxtTitle, across - 2 * Gap) + 2 * Gap;
+        if (screen.bottom() + 1 - below - frame >= wholeAcross / 3) {
+            width = across;
+            left = screen.left();
+            top = below;
+            room = screen.bottom() + 1 - below - frame;
+        } else {
+            width = int(screen.width() * 0.45);
+            left = screen.right() - width - 2 * Gap;
+        }
     }
     const int whole = wholeTextHeight(TxtTitle, width - 2 * Gap) + 2 * Gap;
-    TxtTitle->setVerticalScrollBarPolicy(whole <= most ? Qt::ScrollBarAlwaysOff
+    TxtTitle->setVerticalScrollBarPolicy(whole <= room ? Qt::ScrollBarAlwaysOff
                                                        : Qt::ScrollBarAsNeeded);
-    resize(width, std::min(most, whole));
-    move(left, y());
+    resize(width, std::min(room, whole));
+    move(left, top);
 }
 
 void RptTitle::layoutFace()

@@ -1140,6 +1140,9 @@ void Portf::GridSetup()
                                   ctlWidth(CmdOK) + 2 * (BorderW + px()));
     if (ChkDif->isChecked() && !ProEdition)
         MinFormW += sampleWidth(QStringLiteral("WBal Net ChangeW"), Grid1) + px();
+    // No wider than the screen, whatever the options: there the Memo column gives the room.
+    if (ScreenW > 0)
+        MinFormW = std::min(MinFormW, ScreenW);
     Grid1->setLeft(60);
     Grid1->setRow(0);
     Common::SetOrderOptions(this);
@@ -1273,7 +1276,8 @@ void Portf::Form_Resize()
             r + 2 * ctlLeft(FrmPf) + ctlWidth(FrmPf) + ctlWidth(CmdScroll) + 2 * (BorderW + px());
         if (!ProEdition && ChkDif->isChecked())
             w += Grid1->ColWidth(3);
-        if (w > formWidth(this))
+        // The window is never wider than the screen: there the grid's columns narrow instead.
+        if ((ScreenW > 0 ? std::min(w, ScreenW) : w) > formWidth(this))
             return;
     }
     CmdUnDo->setEnabled(false);

@@ -3,6 +3,8 @@
 // button or list.
 #include "common/ui/windowplace.h"
 
+#include "platform/settings.h"
+#include "platform/ui/screen.h"
 #include "support/testenv.h"
 #include "support/ui/windowtest.h"
 
@@ -36,6 +38,11 @@ private slots:
     void typedBoxKeptClear();
     void widenedWindowKeepsBesideClear_data();
     void widenedWindowKeepsBesideClear();
+    void tallerWindowKeepsBelowClear_data();
+    void tallerWindowKeepsBelowClear();
+    void neverLargerThanTheScreen_data();
+    void neverLargerThanTheScreen();
+    void placeBeyondTheScreenKept();
 };
 
 namespace {
@@ -504,6 +511,132 @@ void TestWindowPlace::widenedWindowKeepsBesideClear()
     QCOMPARE(window.frameGeometry().topLeft() != windowAt, moved == u"widened");
     QVERIFY(screen.contains(window.frameGeometry()));
     QVERIFY(screen.contains(notice.frameGeometry()));
+}
+
+// A window the program makes taller keeps clear of the window below it (Ctrl+T grew from 420 to
+// 460 pixels after Recurring Entries, over the caption bar of the record-type notice below it):
+// that window moves down where the screen has room, else it is made shorter by the overlap.
+void TestWindowPlace::tallerWindowKeepsBelowClear_data()
+{
+    QTest::addColumn<int>("belowRoom"); // room below the window below, in pixels
+    QTest::addColumn<int>("shorter");   // pixels the window below is made shorter
+    QTest::newRow("room below the notice") << 100 << 0;
+    QTest::newRow("the notice at the screen's foot") << 0 << 40;
+}
+
+void TestWindowPlace::tallerWindowKeepsBelowClear()
+{
+    QFETCH(int, belowRoom);
+    QFETCH(int, shorter);
+    WindowPlace::keepButtonsClear();
+    WindowPlace::forgetPlaces();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(screen.left() + 10, screen.top() + 10, 600, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowPlace::moveFrame(&window, screen.topLeft());
+    QTRY_COMPARE(window.frameGeometry().topLeft(), screen.topLeft());
+    QWidget notice;
+    notice.setGeometry(screen.left() + 300, screen.top() + 400, 400, 100);
+    notice.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&notice));
+    const int noticeHeight =
+        screen.bottom() + 1 - belowRoom - (window.frameGeometry().bottom() + 1);
+    notice.resize(400, noticeHeight - (notice.frameGeometry().height() - notice.height()));
+    const QPoint noticeAt(screen.left() + 300, window.frameGeometry().bottom() + 1);
+    WindowPlace::moveFrame(&notice, noticeAt);
+    QTRY_COMPARE(notice.frameGeometry().topLeft(), noticeAt);
+    QCOMPARE(notice.frameGeometry().bottom(), screen.bottom() - belowRoom);
+
+    const int height = notice.height();
+    window.resize(window.width(), window.height() + 40);
+    QVERIFY(!window.frameGeometry().intersects(notice.frameGeometry()));
+    QCOMPARE(notice.frameGeometry().top(), noticeAt.y() + 40);
+    QCOMPARE(notice.height(), height - shorter);
+    QVERIFY(screen.contains(notice.frameGeometry()));
+}
+
+// No window is larger than the screen, shown so or made so while shown: the transaction window
+// with its "Bal Net Change" column was 1108 pixels wide on a screen of 1024, its Save, Delete
+// and Recurring Entries buttons off the screen. It is made as large as the screen leaves room
+// for, its frame wholly on the screen.
+void TestWindowPlace::neverLargerThanTheScreen_data()
+{
+    QTest::addColumn<bool>("whileShown");
+    QTest::addColumn<QSize>("beyond"); // pixels beyond the screen's width and height
+    QTest::newRow("shown too wide") << false << QSize(84, -300);
+    QTest::newRow("shown too tall") << false << QSize(-300, 40);
+    QTest::newRow("widened while shown") << true << QSize(84, -300);
+    QTest::newRow("made taller while shown") << true << QSize(-300, 40);
+}
+
+void TestWindowPlace::neverLargerThanTheScreen()
+{
+    QFETCH(bool, whileShown);
+    QFETCH(QSize, beyond);
+    WindowPlace::keepButtonsClear();
+    WindowPlace::forgetPlaces();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setObjectName(QStringLiteral("Portf"));
+    window.setGeometry(screen.left() + 20, screen.top() + 20, 300, 200);
+    const QSize tooLarge = screen.size() + beyond;
+    if (!whileShown)
+        window.resize(tooLarge);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (whileShown)
+        window.resize(tooLarge);
+    QTRY_VERIFY2(screen.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())));
+    // Only the side beyond the screen is made smaller.
+    if (beyond.width() < 0)
+        QCOMPARE(window.width(), tooLarge.width());
+    if (beyond.height() < 0)
+        QCOMPARE(window.height(), tooLarge.height());
+}
+
+// A window left beyond this screen (on a larger one) opens wholly on this one; closed there
+// unmoved, it keeps the place the user left it at on the larger screen, where it opens again.
+// Moved by the user, the new place is kept. The place brought onto the smaller screen replaced
+// the one kept for the larger: back on it the report window covered the report entry's buttons.
+void TestWindowPlace::placeBeyondTheScreenKept()
+{
+    WindowPlace::keepButtonsClear();
+    WindowPlace::forgetPlaces();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setObjectName(QStringLiteral("HdRept"));
+    window.setWindowTitle(QStringLiteral("Rate of Return"));
+    window.resize(300, 200);
+    const QString key = WindowPlace::placeSetting(&window);
+    // Left at the right of a screen 600 pixels wider (twips of the frame's corner, as kept).
+    const QPoint beyond(screen.right() + 300, screen.top() + 150);
+    const QString kept =
+        QStringLiteral("%1,%2").arg(beyond.x() * Screen::TppX()).arg(beyond.y() * Screen::TppY());
+    Settings::saveSetting(key, kept);
+    for (int start = 0; start < 2; ++start) {
+        WindowPlace::forgetPlaces();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(screen.contains(window.frameGeometry()));
+        QCOMPARE(window.frameGeometry().right(), screen.right());
+        window.hide();
+        QCOMPARE(Settings::getSetting(key), kept);
+    }
+    // Moved by the user on this screen: that place is kept.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowPlace::moveFrame(&window, QPoint(100, 120));
+    QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(100, 120));
+    window.hide();
+    QCOMPARE(Settings::getSetting(key),
+             QStringLiteral("%1,%2").arg(100 * Screen::TppX()).arg(120 * Screen::TppY()));
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestWindowPlace)

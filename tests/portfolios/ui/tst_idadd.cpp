@@ -280,6 +280,15 @@ private slots:
         QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
         QVERIFY(notice->TxtTitle->toPlainText().contains(
             QStringLiteral("The Portfolio ID and Portfolio Name are the only required entries.")));
+        // "Press F1 for more explanation.": F1 in the notice opens the topic on creating a
+        // portfolio (it did nothing).
+        QStringList asked;
+        Common::setHelpNavigator([&asked](const QString &address) { asked << address; });
+        QTest::keyClick(notice->TxtTitle, Qt::Key_F1);
+        Common::setHelpNavigator({});
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.at(0).endsWith(QStringLiteral("#Create_a_Portfolio")),
+                 qPrintable(asked.at(0)));
         QPointer<NewPfNotice> guard(notice);
 
         w->TxtID->setText(QStringLiteral("g"));

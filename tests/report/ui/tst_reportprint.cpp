@@ -33,12 +33,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTimer>
@@ -980,7 +982,6 @@ private slots:
         QVERIFY(notice.TxtTitle->isReadOnly());
         QVERIFY(notice.TxtTitle->toPlainText().contains(sentence));
         QVERIFY(!notice.CmdOK->isVisibleTo(&notice));
-        QVERIFY(notice.helpTopic().isEmpty());
 
         // On the screen the text shows whole, without a scroll bar and without an empty band of
         // more than two lines below it.
@@ -997,6 +998,51 @@ private slots:
                  qPrintable(QStringLiteral("%1 pixels below the text in %2")
                                 .arg(band)
                                 .arg(text->viewport()->height())));
+
+        // "Press F1 for more explanation.": F1 in the text opens the topic on recording
+        // transactions (it opened the help at its start).
+        HtmlHelp = true;
+        QStringList asked;
+        Common::setHelpNavigator([&asked](const QString &address) { asked << address; });
+        QTest::keyClick(text, Qt::Key_F1);
+        Common::setHelpNavigator({});
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.at(0).endsWith(QStringLiteral("#Add_Transaction_Data_-_Single_Portfolio")),
+                 qPrintable(asked.at(0)));
+    }
+
+    // The notice stands right of the transaction window where that leaves room for it, else
+    // below it across the screen where that leaves room for a third of its text, covering none
+    // of the window (at 1024 pixels it covered the right half of Ctrl+T's grid); with room for
+    // neither, at the screen's right edge.
+    void noticeClearOfItsWindow_data()
+    {
+        QTest::addColumn<int>("besideWidth"); // pixels of the screen's width left beside it
+        QTest::addColumn<int>("roomBelow");   // pixels of the screen's height left below it
+        QTest::addColumn<QString>("where");
+        QTest::newRow("room at the right") << 450 << 100 << "right";
+        QTest::newRow("room below") << 20 << 260 << "below";
+        QTest::newRow("room nowhere") << 20 << 40 << "edge";
+    }
+    void noticeClearOfItsWindow()
+    {
+        QFETCH(int, besideWidth);
+        QFETCH(int, roomBelow);
+        QFETCH(QString, where);
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget beside;
+        beside.setGeometry(screen.left(), screen.top(), screen.width() - besideWidth,
+                           screen.height() - roomBelow);
+        RptTitle notice(RptTitle::Face::PfSingle, nullptr, &beside);
+        const QRect at = notice.geometry();
+        QVERIFY2(screen.contains(at), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                     .arg(at.x())
+                                                     .arg(at.y())
+                                                     .arg(at.width())
+                                                     .arg(at.height())));
+        QCOMPARE(!at.intersects(beside.frameGeometry()), where != u"edge");
+        QCOMPARE(at.left() > beside.frameGeometry().right(), where == u"right");
+        QCOMPARE(at.top() > beside.frameGeometry().bottom(), where == u"below");
     }
 
     void newDatabaseNotice()
