@@ -602,9 +602,11 @@ SearchEnd NegLoop(double &pv)
     if (end == SearchEnd::OutsideTolerance) {
         // A return series of a graph goes on through such a period at a rate of 0; the
         // balance/deposit/withdrawal graph shows the period's own figures, which it has not.
-        if (EntryCtl.origin == RequestOrigin::Graph && FuncMode != Mode::GrfPf)
+        if (EntryCtl.origin == RequestOrigin::Graph && FuncMode != Mode::GrfPf) {
+            // A stand-in, not a root: it has no side.
             IrrDayRate = 0;
-        else
+            P.side = 0;
+        } else
             IrrNegEnd = true;
     }
     return end;
@@ -662,6 +664,20 @@ double beyondRangeIfInfinite(double v)
     return std::isinf(v) && v > 0 ? BeyondRange : v;
 }
 
+// A return whose cell rounds to zero (under half of its last digit, 0.01 %) keeps the side the
+// exact sums decided (P.side): a loss "-.00", a gain or no change ".00", in both cells of the
+// line. On amounts of 1e12 a cent's difference puts the root 1e-17 of the capital from 0, where
+// 1 + d·c or the growth's power rounds to 1 and the doubles keep no sign of their own.
+double signedBySide(double v)
+{
+    constexpr double RoundsToZero = 5e-5;
+    if (!(std::fabs(v) < RoundsToZero))
+        return v;
+    if (P.side > 0 && !(v < 0))
+        return -std::numeric_limits<double>::denorm_min();
+    return P.side < 0 && v < 0 ? 0.0 : v;
+}
+
 void solve()
 {
     const double beg = IrrBegVal;
@@ -672,6 +688,7 @@ void solve()
     }
 
     const int invested = loadPeriod();
+    P.side = invested;
 
     if (end < 0) {
         setPassFailed();
@@ -810,11 +827,12 @@ void CalcIrr()
     IrrBestPv.reset();
     if (CmpdDays == 0)
         CmpdDays = YearDays;
+    P.side = 0;
 
     solve();
 
-    IrrTot = beyondRangeIfInfinite(IrrTot);
-    IrrAnn = beyondRangeIfInfinite(IrrAnn);
+    IrrTot = signedBySide(beyondRangeIfInfinite(IrrTot));
+    IrrAnn = signedBySide(beyondRangeIfInfinite(IrrAnn));
     // A result the negative search could not bring within its tolerance is not available.
     if (IrrNegEnd)
         setPassFailed();

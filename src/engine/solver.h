@@ -129,6 +129,9 @@ struct Period
     // The period has flows enough for the searches to estimate present values (estimatePv, below:
     // estimates), all of them on whole days within it: `days` holds those days, flow by flow.
     std::vector<unsigned> days;
+    // The side of the ending value the money put in lies on, as loadPeriod returns it: the sign a
+    // return that rounds to zero keeps.
+    int side = 0;
     enum class GainStop { None, Tolerance, Step, Bracket };
     GainStop gainStop = GainStop::None;
     bool estimates = false;

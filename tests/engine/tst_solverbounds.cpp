@@ -278,10 +278,13 @@ QString periodCellFromSolver(double cmpd, int days, const QString &beg, const QS
     return FmtOut.trimmed();
 }
 
-// A return as its cell prints it: two decimals rounded half away from zero, no leading zero.
+// A return as its cell prints it: two decimals rounded half away from zero, no leading zero, a
+// loss that rounds to zero "-.00".
 QString returnText(long double r)
 {
     const double rounded = double(std::round(r * 10000) / 100);
+    if (rounded == 0)
+        return std::signbit(r) ? QStringLiteral("-.00") : QStringLiteral(".00");
     QString text = QString::number(rounded, 'f', 2);
     if (text.startsWith(u"0."))
         text.remove(0, 1);
@@ -1312,6 +1315,43 @@ private slots:
                 << cmpd << 32872 << "10000000.00"
                 << "9999.99"
                 << "29600:1000.00;32871:999999.99" << false;
+        }
+        // The ending value a cent above, at and a cent below the money put in, on amounts of 1e12
+        // and more: the root lies 1e-17 to 1e-14 of the capital from 0 and both cells round to
+        // zero, ".00" for a gain or no change and "-.00" for a loss, as the exact sums decide (a
+        // report takes a flow on the beginning Balance's day into its own period).
+        struct NearZero
+        {
+            const char *name;
+            int days;
+            const char *beg;
+            const char *flows;
+            const char *putIn; // the beginning value and the flows, summed by hand
+        };
+        const NearZero nearZero[] = {
+            {"a year, one Deposit", 365, "1000000000000.00", "100:500000000000.00",
+             "1500000000000.00"},
+            {"ten years, a Deposit and a Withdrawal", 3653, "7345678901234.56",
+             "1000:2000000000000.00;2500:-345678901234.56", "9000000000000.00"},
+            {"two days, a Withdrawal on the first night", 2, "25000000000000.00",
+             "1:-1000000000000.00", "24000000000000.00"},
+            {"a month, the Deposit on the first day", 30, "3000000000000.01", "0:1000000000000.00",
+             "4000000000000.01"},
+            {"ten years without flows", 3653, "1234567890123.45", "", "1234567890123.45"},
+        };
+        for (const NearZero &z : nearZero) {
+            const std::int64_t putIn =
+                Currency::fromDecimalString(QString::fromLatin1(z.putIn)).raw();
+            const std::int64_t cent = Currency::Scale / 100;
+            const std::pair<const char *, std::int64_t> ends[] = {
+                {"a cent above", putIn + cent}, {"at", putIn}, {"a cent below", putIn - cent}};
+            for (const auto &[where, endValue] : ends)
+                for (const double cmpd : {A, 1.0})
+                    QTest::addRow("near zero: %s, the ending value %s the money put in, c %g",
+                                  z.name, where, cmpd)
+                        << cmpd << z.days << QString::fromLatin1(z.beg)
+                        << Currency::fromRaw(endValue).toDecimalString()
+                        << QString::fromLatin1(z.flows) << !QByteArray(z.flows).startsWith("0:");
         }
         // Without flows: the annual rate's power taken from the growth end / beg itself, not from
         // 1 + the period's return, which has lost its digits near a total loss (-30.54 a year
