@@ -64,20 +64,17 @@ struct GainPoint
 double settleGain(double start, double above, double below)
 {
     double r = start;
-    for (int k = 0; k < BisectionTrials; ++k) {
-        const double half = gainPrecision(r) / 2;
-        if (std::fabs(below - above) <= 2 * half)
-            return (above + below) / 2;
-        const GainLine line = positiveLineAt(r, half);
+    const auto probe = [](double x, double &nearAbove, double &nearBelow) -> NewtonLine<double> {
+        const double half = gainPrecision(x) / 2;
+        if (std::fabs(nearBelow - nearAbove) <= 2 * half)
+            return {0, 0, (nearAbove + nearBelow) / 2};
+        const GainLine line = positiveLineAt(x, half);
         const double d = line.pv - P.beg;
         if (std::fabs(d) + line.err < std::fabs(line.slope) * half || !(std::fabs(d) > line.err))
-            return r;
-        (d > 0 ? above : below) = r;
-        const double next = r - d / line.slope;
-        r = next > std::min(above, below) && next < std::max(above, below) ? next
-                                                                           : (above + below) / 2;
-    }
-    return r;
+            return {0, 0, x};
+        return {d, line.slope, std::nullopt};
+    };
+    return bracketedNewton(above, below, r, BisectionTrials, probe).value_or(r);
 }
 
 // The root as the secant through the chords' last two present values puts it, where it lies

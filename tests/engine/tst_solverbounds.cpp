@@ -1510,7 +1510,7 @@ private slots:
         const auto root = exactLogGrowth(days, beg, end, flows);
         QVERIFY(root);
         // The solver's u is the log of one compounding period's growth: U·c/n.
-        const ExactRef::Big exact = *root * ExactRef::Big(cmpd / days);
+        const ExactRef::Big exact = *root * ExactRef::Big(cmpd) / ExactRef::Big(days);
         EngineFixture::setUpPeriod(beg.toDouble(), end.toDouble(), 45000, 45000 + days, flows,
                                    cmpd);
         Common::setIrrBegVal(Currency::fromDecimalString(beg));
@@ -1534,11 +1534,12 @@ private slots:
     }
 
     // The root settled by lines of the equation from the doubles' point (rootNear): where the
-    // equation falls (the beginning value and every Deposit above 0), the double it gives is one
-    // of the two around the root, from a point as near as the doubles come and from points a
-    // little off; from a point far off it gives that or nothing. Where a Withdrawal lets the
-    // equation rise somewhere, nothing: a line's bound holds for one root only. The solve counts
-    // among those that reached the equation in exact amounts (the benchmarks read that count).
+    // equation has one root (oneRoot: every Deposit above 0, or a Withdrawal far from the root),
+    // the double it gives is the one nearest the root, from a point as near as the doubles come
+    // and from points up to 1e-5 off; from a point far off it gives that or nothing. Where a
+    // Withdrawal lets the equation rise near the root, nothing: a line's bound holds for one root
+    // only. The solve counts among those that reached the equation in exact amounts (the
+    // benchmarks read that count).
     void rootFromLines_data()
     {
         QTest::addColumn<double>("cmpd");
@@ -1546,7 +1547,7 @@ private slots:
         QTest::addColumn<QString>("beg");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("flows");
-        QTest::addColumn<bool>("falls");
+        QTest::addColumn<bool>("oneRoot");
         // Every row's doubles cannot decide but the last's, whose Deposit on the last day comes
         // off the ending value before any power: there the doubles' point stands.
         QTest::addColumn<bool>("reaches");
@@ -1559,6 +1560,15 @@ private slots:
                 << cmpd << 32872 << "130000000.00"
                 << "87654.32"
                 << "29590:1234.56;30500:45678.90;32000:876543.21" << true << true;
+            // 100.00 taken out halfway: its term is some e^-200 of the Deposit's at the root.
+            QTest::addRow("90 years, a Withdrawal halfway, 1 %% of the Deposit left, c %g", cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "2500.00"
+                << "16436:-100.00;31000:250000.00" << true << true;
+            QTest::addRow("90 years, a Withdrawal halfway, a late small Deposit, c %g", cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "900.00"
+                << "16436:-100.00;32842:1000.00" << true << true;
             QTest::addRow("5e14 put in on the first night, 0.30 lost, c %g", cmpd)
                 << cmpd << 730 << "0.50"
                 << "500000000000000.27"
@@ -1576,11 +1586,11 @@ private slots:
         QFETCH(QString, beg);
         QFETCH(QString, end);
         QFETCH(QString, flows);
-        QFETCH(bool, falls);
+        QFETCH(bool, oneRoot);
         QFETCH(bool, reaches);
         const auto root = exactLogGrowth(days, beg, end, flows);
         QVERIFY(root);
-        const ExactRef::Big exact = *root * ExactRef::Big(cmpd / days);
+        const ExactRef::Big exact = *root * ExactRef::Big(cmpd) / ExactRef::Big(days);
         EngineFixture::setUpPeriod(beg.toDouble(), end.toDouble(), 45000, 45000 + days, flows,
                                    cmpd);
         Common::setIrrBegVal(Currency::fromDecimalString(beg));
@@ -1590,23 +1600,25 @@ private slots:
         QVERIFY(e);
         const double floor = Solver::periodFloor().logGrowth;
         const double near = double(exact.ld());
-        const auto around = [&](double u) {
-            return (ExactRef::Big(std::nextafter(u, -HUGE_VAL)) - exact).sign() < 0 &&
-                   (ExactRef::Big(std::nextafter(u, HUGE_VAL)) - exact).sign() > 0;
+        // The double nearest the root: the root between the points half-way to its neighbours.
+        const auto nearest = [&](double u) {
+            const ExactRef::Big half(0.5L);
+            return ((ExactRef::Big(std::nextafter(u, -HUGE_VAL)) + u) * half - exact).sign() < 0 &&
+                   ((ExactRef::Big(std::nextafter(u, HUGE_VAL)) + u) * half - exact).sign() > 0;
         };
-        for (const double off : {0.0, 1e-13, -1e-13, 1e-9, -1e-9, 0.3}) {
+        for (const double off : {0.0, 1e-13, -1e-13, 1e-9, -1e-9, 1e-7, -1e-7, 1e-5, -1e-5, 0.3}) {
             const auto found = e->rootNear(near * (1 + off), floor);
             const QString from = QStringLiteral("from %1 off").arg(off);
-            if (!falls) {
+            if (!oneRoot) {
                 QVERIFY2(!found, qPrintable(from));
                 continue;
             }
             QVERIFY2(found || off == 0.3, qPrintable(from + QStringLiteral(": nothing")));
             if (found)
-                QVERIFY2(around(found->u), qPrintable(QStringLiteral("%1: %2, the root %3")
-                                                          .arg(from)
-                                                          .arg(found->u, 0, 'g', 17)
-                                                          .arg(near, 0, 'g', 17)));
+                QVERIFY2(nearest(found->u), qPrintable(QStringLiteral("%1: %2, the root %3")
+                                                           .arg(from)
+                                                           .arg(found->u, 0, 'g', 17)
+                                                           .arg(near, 0, 'g', 17)));
         }
         const long long before = Common::wideRootSearches();
         Common::CalcIrr();
