@@ -1531,6 +1531,11 @@ private slots:
                                     .arg(u, 0, 'g', 17)
                                     .arg(double(exact.ld()), 0, 'g', 17)));
         }
+        // Its trials spent (two from the bracket's midpoint, where none of the solver's inputs
+        // comes near its limit): the last point reached, inside the bracket, not taken for a root.
+        const Solver::Wide last = e->root(floor, 0, 0.0, 2);
+        QVERIFY(last > floor && last < 0);
+        QVERIFY(Solver::toDouble(last) != Solver::toDouble(e->root(floor, 0, 0.0)));
     }
 
     // The root settled by lines of the equation from the doubles' point (rootNear): where the
@@ -1548,8 +1553,9 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("flows");
         QTest::addColumn<bool>("oneRoot");
-        // Every row's doubles cannot decide but the last's, whose Deposit on the last day comes
-        // off the ending value before any power: there the doubles' point stands.
+        // Every row's doubles cannot decide but the Withdrawal's beside a last day's Deposit, which
+        // comes off the ending value before any power, and the daily two Deposits': there the
+        // doubles' point stands.
         QTest::addColumn<bool>("reaches");
         for (const double cmpd : {365.25, 1.0}) {
             QTest::addRow("90 years, 1 %% of the one Deposit left, c %g", cmpd)
@@ -1578,6 +1584,12 @@ private slots:
                 << "1000000.00"
                 << "9131:-0.50;18262:1000000.00" << false << false;
         }
+        // From 1e-9 off, a line whose step came within a spacing of the root put its neighbours on
+        // either side of it, and gave the double beside the nearest one.
+        QTest::newRow("90 years, daily, two Deposits, a step a spacing off")
+            << 1.0 << 32872 << "49034044.00"
+            << "604737.00"
+            << "30194:31041.20;31036:921658.40" << true << false;
     }
     void rootFromLines()
     {
