@@ -89,6 +89,51 @@ CurrencySum withdrawals()
 std::optional<ExactInput> ExactBeg;
 std::optional<ExactInput> ExactEnd;
 
+namespace {
+
+// The period estimates its present values where it has flows enough, all on whole days within it
+// (estimatePv): P.days holds those days.
+void markEstimates()
+{
+    P.estimates = RateShortcut && P.flows.size() >= FlowsWorthEstimating && P.n <= 100000;
+    for (const Flow &f : P.flows) {
+        if (!P.estimates)
+            break;
+        P.estimates = f.t >= 0 && f.t <= P.n && f.t == std::floor(f.t);
+        P.days.push_back(unsigned(P.estimates ? f.t : 0));
+    }
+}
+
+// The side of the ending value the money put in lies on (loadPeriod), from its sum in doubles
+// (putIn, of terms' sizes putInSize) where that shows it, else from the exact sums.
+int sideOfEndingValue(const std::optional<CurrencySum> &begRaw,
+                      const std::optional<CurrencySum> &endAmount, double putIn, double putInSize)
+{
+    // A beginning value that is not finite leaves the side to the bounded negative search.
+    if (!begRaw || !endAmount)
+        return (1.1 * P.endValue > P.endValue) - (1.1 * P.endValue < P.endValue);
+    const auto [first, last] = flowRange();
+    // The doubles' sum lies within (K + 3)·u of its terms' sizes of the exact one (each amount
+    // rounds twice, to a double and by the division, each of the K additions once), and a value
+    // a caller set as a double alone within half a ten-thousandth and its own rounding of the
+    // amount it stands for: beyond that reach the doubles show the side.
+    const double gap = putIn - P.endValue;
+    const double reach = (double(last - first) + 6) * std::numeric_limits<double>::epsilon() *
+                             (putInSize + std::fabs(P.endValue)) +
+                         1.0 / double(Currency::Scale);
+    if (std::fabs(gap) > reach)
+        return gap > 0 ? 1 : -1;
+    // Else the exact sums in ten-thousandths: past 2^39 two amounts a cent apart may be one
+    // double, and the money put in may pass the range of amounts on the way (a large Balance and a
+    // large Deposit) while every value the searches take is in range.
+    CurrencySum sum = *begRaw;
+    for (int i = first; i <= last; ++i)
+        sum += flowSum(i);
+    return (sum > *endAmount) - (sum < *endAmount);
+}
+
+} // namespace
+
 int loadPeriod()
 {
     // The flow list keeps its storage from solve to solve.
@@ -152,33 +197,8 @@ int loadPeriod()
     putInSize += P.amounts;
     P.amounts += std::fabs(P.end);
     P.mixedSigns = (least < 0 || P.end > 0) && (most > 0 || P.end < 0);
-    P.estimates = RateShortcut && P.flows.size() >= FlowsWorthEstimating && P.n <= 100000;
-    for (const Flow &f : P.flows) {
-        if (!P.estimates)
-            break;
-        P.estimates = f.t >= 0 && f.t <= P.n && f.t == std::floor(f.t);
-        P.days.push_back(unsigned(P.estimates ? f.t : 0));
-    }
-    // A beginning value that is not finite leaves the side to the bounded negative search.
-    if (!begRaw || !endAmount)
-        return (1.1 * P.endValue > P.endValue) - (1.1 * P.endValue < P.endValue);
-    // The doubles' sum lies within (K + 3)·u of its terms' sizes of the exact one (each amount
-    // rounds twice, to a double and by the division, each of the K additions once), and a value
-    // a caller set as a double alone within half a ten-thousandth and its own rounding of the
-    // amount it stands for: beyond that reach the doubles show the side.
-    const double gap = putIn - P.endValue;
-    const double reach = (double(last - first) + 6) * std::numeric_limits<double>::epsilon() *
-                             (putInSize + std::fabs(P.endValue)) +
-                         1.0 / double(Currency::Scale);
-    if (std::fabs(gap) > reach)
-        return gap > 0 ? 1 : -1;
-    // Else the exact sums in ten-thousandths: past 2^39 two amounts a cent apart may be one
-    // double, and the money put in may pass the range of amounts on the way (a large Balance and a
-    // large Deposit) while every value the searches take is in range.
-    CurrencySum sum = *begRaw;
-    for (int i = first; i <= last; ++i)
-        sum += flowSum(i);
-    return (sum > *endAmount) - (sum < *endAmount);
+    markEstimates();
+    return sideOfEndingValue(begRaw, endAmount, putIn, putInSize);
 }
 
 double positivePvAt(double rate)
@@ -543,96 +563,98 @@ bool WidePeriod::oneRoot() const
 // of the terms it may take of |s|·|start|·2^-70, some 2^-18 of a double's spacing along the line:
 // the bounds then settle the sides of the rounding bounds unless the root lies that close to one
 // of them (a near tie between two doubles), which root() decides.
+WidePeriod::BoundedLine WidePeriod::boundedLineAt(const Wide &u) const
+{
+    constexpr double epsD = std::numeric_limits<double>::epsilon();
+    constexpr double leastD = std::numeric_limits<double>::denorm_min();
+    BoundedLine l{u, end, 0, 0, 0, 0, 0, 0, toDouble(wn)};
+    const double uD = toDouble(u);
+    // The terms in doubles first: their slope sets how much of each a double may lose.
+    double slopeD = beg > 0 ? toDouble(beg) * l.wn * std::exp(uD * l.wn) : 0;
+    for (const Term &f : flows)
+        slopeD += std::fabs(toDouble(f.amount)) * toDouble(f.w) * std::exp(uD * toDouble(f.w));
+    const double budget = slopeD * std::fabs(uD) * 0x1p-70 / (double(flows.size()) + 1);
+    Wide slopeSize = 0;
+    Wide size = end < 0 ? Wide(-end) : end;
+    double cheap = 0;      // the double terms' bounds
+    double cheapSlope = 0; // and their slopes'
+    const auto add = [&](const Wide &amount, const Wide &w) {
+        const double wD = toDouble(w);
+        const double x = uD * wD;
+        const double aD = toDouble(amount);
+        const double termD = aD * std::exp(x);
+        const double bound =
+            2 * (1.5 * std::fabs(x) + 4) * epsD * std::fabs(termD) + std::fabs(aD) * leastD;
+        Wide term;
+        if (bound <= budget) {
+            term = termD;
+            cheap += bound;
+            cheapSlope += wD * bound;
+        } else {
+            term = amount * wideExp(u * w);
+        }
+        l.value -= term;
+        l.slope -= w * term;
+        slopeSize += term < 0 ? Wide(-(w * term)) : Wide(w * term);
+        size += term < 0 ? Wide(-term) : term;
+    };
+    add(beg, wn);
+    for (const Term &f : flows)
+        add(f.amount, f.w);
+    l.v = toDouble(l.value);
+    l.absSlope = -toDouble(l.slope);
+    const double count = std::fabs(uD) * l.wn + double(flows.size()) + 12;
+    // The Wide sum's roundings stand whichever way its terms were taken.
+    l.errV = 2 * count * WideEpsilon * toDouble(size) + cheap;
+    l.slopeSize = toDouble(slopeSize);
+    l.errS = 2 * count * WideEpsilon * l.slopeSize + cheapSlope;
+    return l;
+}
+
+std::pair<double, double> WidePeriod::BoundedLine::at(const Wide &x) const
+{
+    constexpr double epsD = std::numeric_limits<double>::epsilon();
+    const double dx = toDouble(x - u);
+    const double adx = std::fabs(dx);
+    // exp(n/c·|x - u|) <= 2 while that is at most 0.5; beyond it no bound is taken.
+    const double remainder = adx * wn <= 0.5 ? adx * adx * wn * (slopeSize + errS) * 2 : HUGE_VAL;
+    const double err =
+        errV + errS * adx + remainder + 2 * epsD * (std::fabs(v) + 3 * absSlope * adx);
+    return {v - absSlope * dx, err};
+}
+
 std::optional<WidePeriod::NearRoot> WidePeriod::rootNear(double start, double low) const
 {
     constexpr int Lines = 3;
-    constexpr double epsD = std::numeric_limits<double>::epsilon();
-    constexpr double leastD = std::numeric_limits<double>::denorm_min();
     if (!(start > low && start < 0) || !oneRoot())
         return std::nullopt;
-    const double wnD = toDouble(wn);
-    const double terms = double(flows.size()) + 1;
     std::optional<NearRoot> found;
     bool stopped = false;
     const auto probe = [&](const Wide &u, Wide &, Wide &) -> NewtonLine<Wide> {
-        const double uD = toDouble(u);
-        // The terms in doubles first: their slope sets how much of each a double may lose.
-        double slopeD = beg > 0 ? toDouble(beg) * wnD * std::exp(uD * wnD) : 0;
-        for (const Term &f : flows)
-            slopeD += std::fabs(toDouble(f.amount)) * toDouble(f.w) * std::exp(uD * toDouble(f.w));
-        const double budget = slopeD * std::fabs(uD) * 0x1p-70 / terms;
-        Wide value = end;
-        Wide slope = 0;
-        Wide slopeSize = 0;
-        Wide size = end < 0 ? Wide(-end) : end;
-        double cheap = 0;      // the double terms' bounds
-        double cheapSlope = 0; // and their slopes'
-        const auto add = [&](const Wide &amount, const Wide &w) {
-            const double wD = toDouble(w);
-            const double x = uD * wD;
-            const double aD = toDouble(amount);
-            const double termD = aD * std::exp(x);
-            const double bound =
-                2 * (1.5 * std::fabs(x) + 4) * epsD * std::fabs(termD) + std::fabs(aD) * leastD;
-            Wide term;
-            if (bound <= budget) {
-                term = termD;
-                cheap += bound;
-                cheapSlope += wD * bound;
-            } else {
-                term = amount * wideExp(u * w);
-            }
-            value -= term;
-            slope -= w * term;
-            slopeSize += term < 0 ? Wide(-(w * term)) : Wide(w * term);
-            size += term < 0 ? Wide(-term) : term;
-        };
-        add(beg, wn);
-        for (const Term &f : flows)
-            add(f.amount, f.w);
-        if (!(slope < 0)) {
+        const BoundedLine line = boundedLineAt(u);
+        if (!(line.slope < 0)) {
             stopped = true;
             return {0, 0, Wide(0)};
         }
-        const double v = toDouble(value);
-        const double absSlope = -toDouble(slope);
-        const double count = std::fabs(uD) * wnD + double(flows.size()) + 12;
-        // The Wide sum's roundings stand whichever way its terms were taken.
-        const double errV = 2 * count * WideEpsilon * toDouble(size) + cheap;
-        const double slopeSizeD = toDouble(slopeSize);
-        const double errS = 2 * count * WideEpsilon * slopeSizeD + cheapSlope;
-        // The line at x, and how far E(x) can lie from it.
-        const auto model = [&](const Wide &x) {
-            const double dx = toDouble(x - u);
-            const double adx = std::fabs(dx);
-            const double at = v - absSlope * dx;
-            const double reach = adx * wnD;
-            // exp(n/c·|x - u|) <= 2 while that is at most 0.5; beyond it no bound is taken.
-            const double remainder =
-                reach <= 0.5 ? adx * adx * wnD * (slopeSizeD + errS) * 2 : HUGE_VAL;
-            const double err =
-                errV + errS * adx + remainder + 2 * epsD * (std::fabs(v) + 3 * absSlope * adx);
-            return std::pair{at, err};
-        };
         // The double Newton's step rounds to, then its neighbours: the one whose rounding bounds
         // the bounded line puts on either side of 0, within (low, 0), is the root's nearest.
-        const Wide next = u - value / slope;
-        const double d = toDouble(next);
+        const double d = toDouble(u - line.value / line.slope);
         for (const double x : {d, std::nextafter(d, HUGE_VAL), std::nextafter(d, -HUGE_VAL)}) {
             const auto [below, above] = roundingBounds(x);
-            const auto [atBelow, errBelow] = model(below);
-            const auto [atAbove, errAbove] = model(above);
+            const auto [atBelow, errBelow] = line.at(below);
+            const auto [atAbove, errAbove] = line.at(above);
             if (below > low && above < 0 && atBelow > errBelow && atAbove < -errAbove) {
                 // The present value there: the beginning value and E(x)·g^(-n/c), E(x) from the
                 // line, its power in doubles (the result is a double).
-                const double atX = model(Wide(x)).first;
+                const double atX = line.at(Wide(x)).first;
                 const double pvLessBeg =
-                    atX == 0 ? 0 : std::copysign(std::exp(std::log(std::fabs(atX)) - x * wnD), atX);
+                    atX == 0 ? 0
+                             : std::copysign(std::exp(std::log(std::fabs(atX)) - x * line.wn), atX);
                 found = NearRoot{x, (toDouble(beg) + pvLessBeg) / double(Currency::Scale)};
                 return {0, 0, Wide(0)};
             }
         }
-        return {value, slope, std::nullopt};
+        return {line.value, line.slope, std::nullopt};
     };
     Wide point = start;
     if (bracketedNewton(Wide(low), Wide(0), point, Lines, probe) && !stopped)

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Solver {
@@ -314,6 +315,23 @@ struct WidePeriod
         double u;
         double pv;
     };
+    // A line of the excess at u, each term taken from the double exp where its error allows, and
+    // how far the excess at a point x near u can lie from it (derivation beside rootNear).
+    struct BoundedLine
+    {
+        Wide u;
+        Wide value;
+        Wide slope;
+        double v; // value, slope and the slope's terms' sizes as doubles
+        double absSlope;
+        double slopeSize;
+        double errV; // the value's error and the slope's
+        double errS;
+        double wn; // n/c
+        // The line's value at x and the bound on E(x)'s distance from it.
+        std::pair<double, double> at(const Wide &x) const;
+    };
+    BoundedLine boundedLineAt(const Wide &u) const;
     std::optional<NearRoot> rootNear(double start, double low) const;
 };
 // The current pass's period in Wide; nullopt where the beginning or ending value is not an amount.
