@@ -107,12 +107,12 @@ void markEstimates()
 // The side of the ending value the money put in lies on (loadPeriod), from its sum in doubles
 // (putIn, of terms' sizes putInSize) where that shows it, else from the exact sums.
 int sideOfEndingValue(const std::optional<CurrencySum> &begRaw,
-                      const std::optional<CurrencySum> &endAmount, double putIn, double putInSize)
+                      const std::optional<CurrencySum> &endAmount, double putIn, double putInSize,
+                      int first, int last)
 {
     // A beginning value that is not finite leaves the side to the bounded negative search.
     if (!begRaw || !endAmount)
         return (1.1 * P.endValue > P.endValue) - (1.1 * P.endValue < P.endValue);
-    const auto [first, last] = flowRange();
     // The doubles' sum lies within (K + 3)·u of its terms' sizes of the exact one (each amount
     // rounds twice, to a double and by the division, each of the K additions once), and a value
     // a caller set as a double alone within half a ten-thousandth and its own rounding of the
@@ -198,7 +198,7 @@ int loadPeriod()
     P.amounts += std::fabs(P.end);
     P.mixedSigns = (least < 0 || P.end > 0) && (most > 0 || P.end < 0);
     markEstimates();
-    return sideOfEndingValue(begRaw, endAmount, putIn, putInSize);
+    return sideOfEndingValue(begRaw, endAmount, putIn, putInSize, first, last);
 }
 
 double positivePvAt(double rate)
