@@ -1,13 +1,14 @@
 // The solver's rare books against ordinary books of the same records, each report run as a program
 // from start to exit (`monthlyrun ...`) under valgrind's callgrind, which counts the instructions
-// executed whatever the machine's load. Two comparisons, each held to twice its ordinary book:
+// executed whatever the machine's load. Three comparisons, each held to twice its ordinary book:
 //
 // - Long losses (MonthlyDb::LongBook): 1,000 portfolios of one period of 90 years, before and
 //   after tax: a beginning Balance of 1e7 to 1.3e8, one to three Deposits of 1e3 to 1e6 in the
 //   last tenth of the span and an ending Balance of 1 % to 90 % of the last Deposit, losses near
 //   -100 % a year whose terms cancel past what a double holds: most of them reach the solver's
 //   last resort, the root of the equation in exact amounts in 113-bit arithmetic. The twin has the
-//   same records and dates with an ending Balance of 0.8 to 2.5 times all that was put in. The
+//   same records and dates with an ending Balance of 0.8 to 2.5 times all that was put in. The same
+//   two books with one Withdrawal of 100.00 in the middle of each span are compared alike. The
 //   program prints how many solves reached that equation; the benchmark prints it and fails where
 //   none did (it would then hold nothing of what that search costs).
 // - Huge last-day flows, the monthly report with tax (MonthlyDb::Flows::HugeLastDay): Balances of
@@ -239,42 +240,59 @@ int main(int argc, char **argv)
     QDir().mkpath(folder());
     const Book longLoss{"long losses", QStringLiteral("longloss"), LongSize, LongYears};
     const Book twin{"their twin of ordinary amounts", QStringLiteral("twin"), LongSize, LongYears};
+    const Book longLossW{"long losses with a Withdrawal", QStringLiteral("longloss-w"), LongSize,
+                         LongYears};
+    const Book twinW{"their twin with the Withdrawal", QStringLiteral("twin-w"), LongSize,
+                     LongYears};
     const Book huge{"huge last-day flows", QStringLiteral("lastday")};
     const Book ordinary{"ordinary book, as many records", QStringLiteral("alternating")};
     const Book monthly{"ordinary book, a fifth more records", QStringLiteral("monthly")};
     BenchDb::prepare([] {
         generate(LongSize, LongYears, LongBook::LongLoss);
         generate(LongSize, LongYears, LongBook::Twin);
+        generate(LongSize, LongYears, LongBook::LongLossWithdrawal);
+        generate(LongSize, LongYears, LongBook::TwinWithdrawal);
         generate(Size, BookYears, Flows::HugeLastDay);
         generate(Size, BookYears, Flows::Ordinary);
         generate(Size, BookYears);
     });
     place(dbPath(LongSize, LongYears, LongBook::LongLoss), longLoss);
     place(dbPath(LongSize, LongYears, LongBook::Twin), twin);
+    place(dbPath(LongSize, LongYears, LongBook::LongLossWithdrawal), longLossW);
+    place(dbPath(LongSize, LongYears, LongBook::TwinWithdrawal), twinW);
     place(dbPath(Size, BookYears, Flows::HugeLastDay), huge);
     place(dbPath(Size, BookYears, Flows::Ordinary), ordinary);
     place(dbPath(Size, BookYears), monthly);
     const std::string valgrind = ChildRun::valgrind();
     const double ll = run(valgrind, longLoss);
     const double lt = run(valgrind, twin);
+    const double lw = run(valgrind, longLossW);
+    const double tw = run(valgrind, twinW);
     const double h = run(valgrind, huge);
     const double o = run(valgrind, ordinary);
     const double m = run(valgrind, monthly);
     check(longLoss);
     check(twin);
+    check(longLossW);
+    check(twinW);
     check(huge);
     check(ordinary);
     check(monthly);
     // The long losses must reach the search they are here to count.
-    const long long wide = printedBy(longLoss).wideSearches;
-    std::printf("\nlong losses: %lld of %d solves reached the equation in 113-bit arithmetic\n",
-                wide, 2 * LongSize);
-    if (wide <= 0) {
-        std::printf("  NONE: the book no longer holds what that search costs\n");
-        ++failures();
+    for (const Book *book : {&longLoss, &longLossW}) {
+        const long long wide = printedBy(*book).wideSearches;
+        std::printf("\n%s: %lld of %d solves reached the equation in 113-bit arithmetic\n",
+                    book->name, wide, 2 * LongSize);
+        if (wide <= 0) {
+            std::printf("  NONE: the book no longer holds what that search costs\n");
+            ++failures();
+        }
     }
     std::printf("\n");
     BenchTiming::printInstructionRatio("long losses / their twin", ll, lt, Limit);
+    // One Withdrawal far from the root once sent every such loss to the halvings of the equation
+    // in 113-bit arithmetic: 5.14 times its twin at 638c7a8.
+    BenchTiming::printInstructionRatio("long losses with a Withdrawal / their twin", lw, tw, Limit);
     // The solver's last resort in 113-bit arithmetic once cost up to 290 ordinary solves a period
     // on such books. At edc4913 the huge book executed 1.963 times the ordinary book's
     // instructions (825.4 M / 420.6 M): its every loss reaches the wide equation (one excess at the

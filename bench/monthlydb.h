@@ -166,7 +166,19 @@ inline void generate(int portfolios, int years, Flows flows)
 //  - LongLoss: an ending Balance of 1 % to 90 % of the last Deposit: a loss near -100 % a year
 //    whose terms cancel past a double's digits, decided by the equation in 113-bit arithmetic.
 //  - Twin: an ending Balance of 0.8 to 2.5 times all that was put in: ordinary gains and losses.
-enum class LongBook { LongLoss, Twin };
+//  - LongLossWithdrawal, TwinWithdrawal: the same with one Withdrawal of 100.00 in the middle of
+//  the
+//    span, far from the root: the equation's terms no longer all of one sign.
+enum class LongBook { LongLoss, Twin, LongLossWithdrawal, TwinWithdrawal };
+
+inline bool isLongLoss(LongBook book)
+{
+    return book == LongBook::LongLoss || book == LongBook::LongLossWithdrawal;
+}
+inline bool withWithdrawal(LongBook book)
+{
+    return book == LongBook::LongLossWithdrawal || book == LongBook::TwinWithdrawal;
+}
 
 inline QString dbPath(int portfolios, int years, LongBook book)
 {
@@ -174,7 +186,8 @@ inline QString dbPath(int portfolios, int years, LongBook book)
         QStringLiteral("bench%1x%2-%3.mdb")
             .arg(portfolios)
             .arg(years)
-            .arg(book == LongBook::LongLoss ? QStringLiteral("longloss") : QStringLiteral("twin")));
+            .arg((isLongLoss(book) ? QStringLiteral("longloss") : QStringLiteral("twin")) +
+                 (withWithdrawal(book) ? QStringLiteral("-w") : QString())));
 }
 
 inline void generate(int portfolios, int years, LongBook book)
@@ -190,12 +203,16 @@ inline void generate(int portfolios, int years, LongBook book)
         const int tenth = (end - FirstMonthEnd) / 10;
         const qint64 beg = qRound64(uniform(1e7, 1.3e8) * 100);
         addBalance(add, FirstMonthEnd, beg);
+        qint64 putIn = beg;
+        if (withWithdrawal(book)) {
+            add(FirstMonthEnd + (end - FirstMonthEnd) / 2, "W", 10000, 0);
+            putIn -= 10000;
+        }
         const int deposits = 1 + int(random() % 3);
         std::vector<int> dates;
         for (int k = 0; k < deposits; ++k)
             dates.push_back(end - 1 - int(random() % std::uint64_t(tenth - 1)));
         std::sort(dates.begin(), dates.end());
-        qint64 putIn = beg;
         qint64 last = 0;
         for (const int date : dates) {
             // 1e3 to 1e6 spread evenly over their logarithm, with cents of their own.
@@ -205,8 +222,8 @@ inline void generate(int portfolios, int years, LongBook book)
         }
         const double share = uniform(0, 1);
         addBalance(add, end,
-                   book == LongBook::LongLoss ? qRound64(last * (0.01 + 0.89 * share))
-                                              : qRound64(double(putIn) * (0.8 + 1.7 * share)));
+                   isLongLoss(book) ? qRound64(last * (0.01 + 0.89 * share))
+                                    : qRound64(double(putIn) * (0.8 + 1.7 * share)));
     });
 }
 

@@ -64,20 +64,17 @@ struct GainPoint
 double settleGain(double start, double above, double below)
 {
     double r = start;
-    for (int k = 0; k < BisectionTrials; ++k) {
-        const double half = gainPrecision(r) / 2;
-        if (std::fabs(below - above) <= 2 * half)
-            return (above + below) / 2;
-        const GainLine line = positiveLineAt(r, half);
+    const auto probe = [](double x, double &nearAbove, double &nearBelow) -> NewtonLine<double> {
+        const double half = gainPrecision(x) / 2;
+        if (std::fabs(nearBelow - nearAbove) <= 2 * half)
+            return {0, 0, (nearAbove + nearBelow) / 2};
+        const GainLine line = positiveLineAt(x, half);
         const double d = line.pv - P.beg;
         if (std::fabs(d) + line.err < std::fabs(line.slope) * half || !(std::fabs(d) > line.err))
-            return r;
-        (d > 0 ? above : below) = r;
-        const double next = r - d / line.slope;
-        r = next > std::min(above, below) && next < std::max(above, below) ? next
-                                                                           : (above + below) / 2;
-    }
-    return r;
+            return {0, 0, x};
+        return {d, line.slope, std::nullopt};
+    };
+    return bracketedNewton(above, below, r, BisectionTrials, probe).value_or(r);
 }
 
 // The root as the secant through the chords' last two present values puts it, where it lies
@@ -178,34 +175,36 @@ void PosLoopBin(double &pv, double lowAnchor)
     }
 }
 
-// Positive search: probe, step down to a low anchor, step up past the root, then chords anchored
-// at the low end, bisection as the fallback.
-SearchEnd PosLoop(double &pv)
+// The gain side's probe at the top of the range: true where the present value there still lies
+// above the beginning value (the root beyond range). Each trial of the probe and the steps below
+// only tells a side of beg, but for the last of its steps: where a bound or the estimate settles
+// the side, the present value is not computed (IrrTot still takes the rate).
+bool rootBeyondProbe(double &pv)
 {
-    const double beg = P.beg;
-    IrrDayRate = 0;
-    double r = ProbeRate;
-    // Each trial below only tells a side of beg, but for the last of its steps: where a bound or
-    // the estimate settles the side, the present value is not computed (IrrTot still takes the
-    // rate).
+    const double r = ProbeRate;
     int side = RateShortcut && positivePvBelowAt(r) ? -1 : certainSide(r);
     if (side == 0) {
         pv = positivePv(r);
-        side = pv > beg ? 1 : pv < beg ? -1 : 0;
+        side = pv > P.beg ? 1 : pv < P.beg ? -1 : 0;
     } else {
         IrrTot = r;
     }
     if (side > 0) {
         IrrNoConv = true;
         IrrDayRate = r;
-        return SearchEnd::BeyondRange;
     }
+    return side > 0;
+}
 
-    // A flow on the first day is left out of this present value, so it may stay below the
-    // beginning value at every rate; the steps end where the growth factor would reach 0.
+// The step-down from 5 % a year by 1 % to a low anchor r whose present value pv lies at or above
+// the beginning value; the search's end where a step ends it. A flow on the first day is left out
+// of this present value, so it may stay below the beginning value at every rate; the steps end
+// where the growth factor would reach 0.
+std::optional<SearchEnd> stepDown(double &pv, double &r)
+{
     double a = 0.06;
     pv = 0;
-    while (pv < beg) {
+    while (pv < P.beg) {
         a -= 0.01;
         r = a / YearDays;
         if (1 + r * P.c <= 0)
@@ -215,17 +214,20 @@ SearchEnd PosLoop(double &pv)
             continue;
         }
         pv = positivePv(r);
-        if (pv == beg) {
+        if (pv == P.beg) {
             IrrDayRate = r;
             return SearchEnd::Found;
         }
     }
-    const double low = r;
-    const double lowPv = pv;
+    return std::nullopt;
+}
 
-    // 2e10 a year lies beyond the probe rate, so eleven trials suffice.
-    a = 0.2;
-    while (pv > beg && a < 2e10) {
+// The step-up by tenfold annual rates from 2 % to a rate r whose present value pv lies below the
+// beginning value; 2e10 a year lies beyond the probe rate, so eleven trials suffice.
+std::optional<SearchEnd> stepUp(double &pv, double &r)
+{
+    double a = 0.2;
+    while (pv > P.beg && a < 2e10) {
         a *= 10;
         r = a / YearDays;
         if (a < 2e10 && certainSide(r) > 0) {
@@ -233,11 +235,29 @@ SearchEnd PosLoop(double &pv)
             continue;
         }
         pv = positivePv(r);
-        if (pv == beg) {
+        if (pv == P.beg) {
             IrrDayRate = r;
             return SearchEnd::Found;
         }
     }
+    return std::nullopt;
+}
+
+// Positive search: probe, step down to a low anchor, step up past the root, then chords anchored
+// at the low end, bisection as the fallback.
+SearchEnd PosLoop(double &pv)
+{
+    const double beg = P.beg;
+    IrrDayRate = 0;
+    if (rootBeyondProbe(pv))
+        return SearchEnd::BeyondRange;
+    double r = ProbeRate;
+    if (const std::optional<SearchEnd> end = stepDown(pv, r))
+        return *end;
+    const double low = r;
+    const double lowPv = pv;
+    if (const std::optional<SearchEnd> end = stepUp(pv, r))
+        return *end;
 
     // The nearest rates seen on either side of the root: the low anchor above the beginning value,
     // the step-up's last rate below it.
@@ -602,9 +622,11 @@ SearchEnd NegLoop(double &pv)
     if (end == SearchEnd::OutsideTolerance) {
         // A return series of a graph goes on through such a period at a rate of 0; the
         // balance/deposit/withdrawal graph shows the period's own figures, which it has not.
-        if (EntryCtl.origin == RequestOrigin::Graph && FuncMode != Mode::GrfPf)
+        if (EntryCtl.origin == RequestOrigin::Graph && FuncMode != Mode::GrfPf) {
+            // A stand-in, not a root: it has no side.
             IrrDayRate = 0;
-        else
+            P.side = 0;
+        } else
             IrrNegEnd = true;
     }
     return end;
@@ -662,82 +684,79 @@ double beyondRangeIfInfinite(double v)
     return std::isinf(v) && v > 0 ? BeyondRange : v;
 }
 
-void solve()
+// A return whose cell rounds to zero (under half of its last digit, 0.01 %) keeps the side the
+// exact sums decided (P.side): a loss "-.00", a gain or no change ".00", in both cells of the
+// line. On amounts of 1e12 a cent's difference puts the root 1e-17 of the capital from 0, where
+// 1 + d·c or the growth's power rounds to 1 and the doubles keep no sign of their own.
+double signedBySide(double v)
 {
-    const double beg = IrrBegVal;
-    const double end = IrrEndVal;
-    if (beg == 0) {
-        setPassFailed();
-        return;
-    }
+    constexpr double RoundsToZero = 5e-5;
+    if (!(std::fabs(v) < RoundsToZero))
+        return v;
+    if (P.side > 0 && !(v < 0))
+        return -std::numeric_limits<double>::denorm_min();
+    return P.side < 0 && v < 0 ? 0.0 : v;
+}
 
-    const int invested = loadPeriod();
+// A period without flows, or whose flows all fall on the ending value's day and leave some of it:
+// the growth is the ending value over the beginning value, from the amounts themselves where they
+// are known (0.22 of 0.64 is a loss of 65.625 %, which prints -65.63). Its power is taken from that
+// growth: 1 + IrrTot has lost its digits where the period lost nearly all (0.01 left of 9.6e11
+// over 94 years: -34.23 a year printed -34.22).
+void growthWithoutFlows()
+{
+    const double growth =
+        P.begExact ? double(P.endExact->raw()) / double(P.begExact->raw()) : P.end / IrrBegVal;
+    IrrTot = growth - 1;
+    // Over zero days there is nothing to annualize; a negative growth factor has no power.
+    IrrAnn = PerDays == 0 ? NotAvailable : (std::pow(growth, P.c / PerDays) - 1) * YearDays / P.c;
+    // The entry window's annualization option reads a period without flows; one whose flows all
+    // fall on its last day is annualized as the search over its flows annualizes it.
+    const bool fromEntry = EntryCtl.origin == RequestOrigin::ReportEntry;
+    if (fromEntry && FlowCnt - FlowFirst <= 1 &&
+        (EntryCtl.OptAnn == 0 ||
+         (EntryCtl.OptAnn == 1 && Common::SpanUnderYear(PerBegDte, PerEndDte))))
+        IrrAnn = IrrTot;
+    if (IrrTot > 99999)
+        IrrTot = BeyondRange;
+    if (IrrAnn > 99999)
+        IrrAnn = BeyondRange;
+}
 
-    if (end < 0) {
-        setPassFailed();
-        return;
-    }
-    if (invested == 0) {
-        IrrTot = 0;
-        return;
-    }
-    PerDays = PerEndDte - PerBegDte;
-
-    if (FlowCnt - FlowFirst <= 1 || (P.flows.empty() && P.end > 0)) {
-        // No flows, or all on the ending value's day and taken off it leaving some of it: the
-        // growth is the ending value over the beginning value, from the amounts themselves where
-        // they are known (0.22 of 0.64 is a loss of 65.625 %, which prints -65.63). Its power is
-        // taken from that growth: 1 + IrrTot has lost its digits where the period lost nearly all
-        // (0.01 left of 9.6e11 over 94 years: -34.23 a year printed -34.22).
-        const double growth =
-            P.begExact ? double(P.endExact->raw()) / double(P.begExact->raw()) : P.end / beg;
-        IrrTot = growth - 1;
-        // Over zero days there is nothing to annualize; a negative growth factor has no power.
-        IrrAnn =
-            PerDays == 0 ? NotAvailable : (std::pow(growth, P.c / PerDays) - 1) * YearDays / P.c;
-        // The entry window's annualization option reads a period without flows; one whose flows
-        // all fall on its last day is annualized as the search over its flows annualizes it.
-        const bool fromEntry = EntryCtl.origin == RequestOrigin::ReportEntry;
-        if (fromEntry && FlowCnt - FlowFirst <= 1 &&
-            (EntryCtl.OptAnn == 0 ||
-             (EntryCtl.OptAnn == 1 && Common::SpanUnderYear(PerBegDte, PerEndDte))))
-            IrrAnn = IrrTot;
-        if (IrrTot > 99999)
-            IrrTot = BeyondRange;
-        if (IrrAnn > 99999)
-            IrrAnn = BeyondRange;
-        return;
-    }
-    if (PerDays <= 0) {
-        // Flows over a period without days have no rate.
-        IrrTot = NotAvailable;
-        IrrAnn = NotAvailable;
-        return;
-    }
-
+// The search on the side the money put in decides (`invested`: 1 a loss, -1 a gain); false where
+// it leaves the results as they stand (cancelled, no rate, beyond range, a total loss).
+bool searchSide(int invested)
+{
     double pv = 0;
     bool skipTotalLossTest = false;
     if (invested > 0) {
         NegLoop(pv);
         if (OpCancelled)
-            return;
+            return false;
         skipTotalLossTest = IrrNoConv;
     } else {
         if (PosLoop(pv) == SearchEnd::NoRate) {
             IrrTot = NotAvailable;
             IrrAnn = NotAvailable;
             setPassFailed();
-            return;
+            return false;
         }
         if (IrrNoConv) {
             ROIHiLimit(pv);
-            return;
+            return false;
         }
     }
     if (!skipTotalLossTest && TotalLoss == 1) {
         setPassFailed();
-        return;
+        return false;
     }
+    return true;
+}
+
+// The period's and the annual return from the rate found, or from the growth's log where the
+// search solved for it.
+void returnsFromRate()
+{
     if (P.logSolved) {
         IrrAnn = YearDays * std::expm1(P.logGrowth) / P.c;
         IrrTot = std::expm1(P.logGrowth * P.n / P.c);
@@ -746,6 +765,37 @@ void solve()
     IrrAnn = IrrDayRate * YearDays;
     const double growth = P.c * IrrDayRate + 1;
     IrrTot = growth < 0 ? NotAvailable : std::pow(growth, PerDays / P.c) - 1;
+}
+
+void solve()
+{
+    if (IrrBegVal == 0) {
+        setPassFailed();
+        return;
+    }
+    const int invested = loadPeriod();
+    P.side = invested;
+    if (IrrEndVal < 0) {
+        setPassFailed();
+        return;
+    }
+    if (invested == 0) {
+        IrrTot = 0;
+        return;
+    }
+    PerDays = PerEndDte - PerBegDte;
+    if (FlowCnt - FlowFirst <= 1 || (P.flows.empty() && P.end > 0)) {
+        growthWithoutFlows();
+        return;
+    }
+    if (PerDays <= 0) {
+        // Flows over a period without days have no rate.
+        IrrTot = NotAvailable;
+        IrrAnn = NotAvailable;
+        return;
+    }
+    if (searchSide(invested))
+        returnsFromRate();
 }
 
 } // namespace
@@ -810,11 +860,12 @@ void CalcIrr()
     IrrBestPv.reset();
     if (CmpdDays == 0)
         CmpdDays = YearDays;
+    P.side = 0;
 
     solve();
 
-    IrrTot = beyondRangeIfInfinite(IrrTot);
-    IrrAnn = beyondRangeIfInfinite(IrrAnn);
+    IrrTot = signedBySide(beyondRangeIfInfinite(IrrTot));
+    IrrAnn = signedBySide(beyondRangeIfInfinite(IrrAnn));
     // A result the negative search could not bring within its tolerance is not available.
     if (IrrNegEnd)
         setPassFailed();

@@ -89,6 +89,51 @@ CurrencySum withdrawals()
 std::optional<ExactInput> ExactBeg;
 std::optional<ExactInput> ExactEnd;
 
+namespace {
+
+// The period estimates its present values where it has flows enough, all on whole days within it
+// (estimatePv): P.days holds those days.
+void markEstimates()
+{
+    P.estimates = RateShortcut && P.flows.size() >= FlowsWorthEstimating && P.n <= 100000;
+    for (const Flow &f : P.flows) {
+        if (!P.estimates)
+            break;
+        P.estimates = f.t >= 0 && f.t <= P.n && f.t == std::floor(f.t);
+        P.days.push_back(unsigned(P.estimates ? f.t : 0));
+    }
+}
+
+// The side of the ending value the money put in lies on (loadPeriod), from its sum in doubles
+// (putIn, of terms' sizes putInSize) where that shows it, else from the exact sums.
+int sideOfEndingValue(const std::optional<CurrencySum> &begRaw,
+                      const std::optional<CurrencySum> &endAmount, double putIn, double putInSize,
+                      int first, int last)
+{
+    // A beginning value that is not finite leaves the side to the bounded negative search.
+    if (!begRaw || !endAmount)
+        return (1.1 * P.endValue > P.endValue) - (1.1 * P.endValue < P.endValue);
+    // The doubles' sum lies within (K + 3)·u of its terms' sizes of the exact one (each amount
+    // rounds twice, to a double and by the division, each of the K additions once), and a value
+    // a caller set as a double alone within half a ten-thousandth and its own rounding of the
+    // amount it stands for: beyond that reach the doubles show the side.
+    const double gap = putIn - P.endValue;
+    const double reach = (double(last - first) + 6) * std::numeric_limits<double>::epsilon() *
+                             (putInSize + std::fabs(P.endValue)) +
+                         1.0 / double(Currency::Scale);
+    if (std::fabs(gap) > reach)
+        return gap > 0 ? 1 : -1;
+    // Else the exact sums in ten-thousandths: past 2^39 two amounts a cent apart may be one
+    // double, and the money put in may pass the range of amounts on the way (a large Balance and a
+    // large Deposit) while every value the searches take is in range.
+    CurrencySum sum = *begRaw;
+    for (int i = first; i <= last; ++i)
+        sum += flowSum(i);
+    return (sum > *endAmount) - (sum < *endAmount);
+}
+
+} // namespace
+
 int loadPeriod()
 {
     // The flow list keeps its storage from solve to solve.
@@ -152,33 +197,8 @@ int loadPeriod()
     putInSize += P.amounts;
     P.amounts += std::fabs(P.end);
     P.mixedSigns = (least < 0 || P.end > 0) && (most > 0 || P.end < 0);
-    P.estimates = RateShortcut && P.flows.size() >= FlowsWorthEstimating && P.n <= 100000;
-    for (const Flow &f : P.flows) {
-        if (!P.estimates)
-            break;
-        P.estimates = f.t >= 0 && f.t <= P.n && f.t == std::floor(f.t);
-        P.days.push_back(unsigned(P.estimates ? f.t : 0));
-    }
-    // A beginning value that is not finite leaves the side to the bounded negative search.
-    if (!begRaw || !endAmount)
-        return (1.1 * P.endValue > P.endValue) - (1.1 * P.endValue < P.endValue);
-    // The doubles' sum lies within (K + 3)·u of its terms' sizes of the exact one (each amount
-    // rounds twice, to a double and by the division, each of the K additions once), and a value
-    // a caller set as a double alone within half a ten-thousandth and its own rounding of the
-    // amount it stands for: beyond that reach the doubles show the side.
-    const double gap = putIn - P.endValue;
-    const double reach = (double(last - first) + 6) * std::numeric_limits<double>::epsilon() *
-                             (putInSize + std::fabs(P.endValue)) +
-                         1.0 / double(Currency::Scale);
-    if (std::fabs(gap) > reach)
-        return gap > 0 ? 1 : -1;
-    // Else the exact sums in ten-thousandths: past 2^39 two amounts a cent apart may be one
-    // double, and the money put in may pass the range of amounts on the way (a large Balance and a
-    // large Deposit) while every value the searches take is in range.
-    CurrencySum sum = *begRaw;
-    for (int i = first; i <= last; ++i)
-        sum += flowSum(i);
-    return (sum > *endAmount) - (sum < *endAmount);
+    markEstimates();
+    return sideOfEndingValue(begRaw, endAmount, putIn, putInSize, first, last);
 }
 
 double positivePvAt(double rate)
@@ -416,41 +436,104 @@ WidePeriod::Line WidePeriod::lineAt(const Wide &u) const
     return l;
 }
 
-Wide WidePeriod::root(Wide low, Wide high, double start) const
+namespace {
+// The two points half-way from the double d to its neighbours: d is the double nearest every
+// number strictly between them.
+std::pair<Wide, Wide> roundingBounds(double d)
+{
+    return {(Wide(std::nextafter(d, -HUGE_VAL)) + d) / 2,
+            (Wide(d) + std::nextafter(d, HUGE_VAL)) / 2};
+}
+} // namespace
+
+Wide WidePeriod::root(Wide low, Wide high, double start, int trials) const
 {
     Wide u = start > low && start < high ? Wide(start) : Wide((low + high) / 2);
-    for (int k = 0; k < HalvingTrials && toDouble(low) != toDouble(high); ++k) {
-        const Line l = lineAt(u);
+    const auto probe = [this](const Wide &x, Wide &lo, Wide &hi) -> NewtonLine<Wide> {
+        // Both ends round to one double: so does the root between them.
+        if (toDouble(lo) == toDouble(hi))
+            return {0, 0, Wide(toDouble(lo))};
+        const Line l = lineAt(x);
         if (l.value == 0)
-            return u;
-        (l.value > 0 ? low : high) = u;
-        Wide next = u - l.value / l.slope;
-        if (!(next > low && next < high)) {
-            next = (low + high) / 2;
-        } else if (const double d = toDouble(next); d == toDouble(u)) {
-            const Wide below = std::nextafter(d, -HUGE_VAL);
-            const Wide above = std::nextafter(d, HUGE_VAL);
-            if (below > low && excess(below) > 0)
-                low = below;
-            if (above < high && excess(above) < 0)
-                high = above;
-            if (low == below && high == above)
-                return d;
-            next = (low + high) / 2;
+            return {0, 0, x};
+        const Wide next = x - l.value / l.slope;
+        // Where Newton's step rounds to the double x rounds to, the excess at that double's
+        // rounding bounds says whether the root rounds to it, else on which side it lies.
+        if (const double d = toDouble(next); next > lo && next < hi && d == toDouble(x)) {
+            const auto [below, above] = roundingBounds(d);
+            const Wide atBelow = excess(below);
+            const Wide atAbove = excess(above);
+            if (atBelow > 0 && atAbove < 0)
+                return {0, 0, Wide(d)};
+            if (!(atBelow > 0) && below < hi)
+                hi = below;
+            if (!(atAbove < 0) && above > lo)
+                lo = above;
         }
-        u = next;
-    }
-    return (low + high) / 2;
+        return {l.value, l.slope, std::nullopt};
+    };
+    if (const std::optional<Wide> found = bracketedNewton(low, high, u, trials, probe))
+        return *found;
+    // The trials spent (none of the solver's inputs comes near them): the last point reached.
+    return u;
 }
 
-bool WidePeriod::falls() const
+// With E = Σ c_k·e^(λ_k·u) (the ending value at λ 0, -beg at n/c, -a at each flow's (n - t)/c),
+// -E'(u) = Σ s_k·e^(λ_k·h)·e^(λ_k·(u - h)) with s_k = -c_k·λ_k. For u <= h the last factor falls
+// as λ rises, so by Abel's summation -E'(u) > 0 wherever every running sum of s_k·e^(λ_k·h), the
+// terms taken by rising λ, is above 0: E falls over u <= h (fallsUpTo). Over [h, 0] E is at most
+// E(h) plus what each Withdrawal's term can gain there, |a|·(1 - e^(λ·h)); below 0, no root lies
+// there (oneRoot). Both are sums in doubles of terms far apart, each asked with a margin of 1e-9
+// of its terms' sizes. At h = 0 the second is the loss itself (E(0): the ending value less all
+// put in). Where the running sum fails at h = 0 on a Withdrawal, a lower h weighs it down by
+// e^(λ·h) against the terms before it: h is taken where that leaves the sum half its size.
+namespace {
+constexpr double OneRootMargin = 1e-9;
+} // namespace
+
+std::optional<double> WidePeriod::fallsUpTo(double h) const
 {
-    if (!(beg > 0))
+    double running = 0;
+    double size = 0;
+    double lower = 0;
+    const auto add = [&](const Wide &amount, const Wide &w) {
+        const double wD = toDouble(w);
+        const double s = toDouble(amount) * wD * (h == 0 ? 1 : std::exp(wD * h));
+        if (s < 0 && running > 0 && wD > 0)
+            lower = std::min(lower, h + std::log(running / (-2 * s)) / wD);
+        running += s;
+        size += std::fabs(s);
+        return running > OneRootMargin * size;
+    };
+    // The flows in day order, so their exponents fall: taken from the last, then the beginning
+    // value's, the largest (a flow on the first day shares it).
+    bool falls = true;
+    Wide last = 0;
+    for (auto f = flows.rbegin(); f != flows.rend(); ++f) {
+        if (f->w < last || f->w > wn)
+            return std::nullopt;
+        falls = add(f->amount, f->w) && falls;
+        last = f->w;
+    }
+    falls = add(beg, wn) && falls;
+    if (falls)
+        return h;
+    return lower < h ? std::optional<double>(lower) : std::nullopt;
+}
+
+bool WidePeriod::oneRoot() const
+{
+    const std::optional<double> h = fallsUpTo(0);
+    if (!h || *h == 0)
+        return h.has_value();
+    if (fallsUpTo(*h) != *h)
         return false;
+    double gained = 0;
     for (const Term &f : flows)
-        if (!(f.amount > 0) || f.w < 0)
-            return false;
-    return true;
+        if (f.amount < 0)
+            gained -= toDouble(f.amount) * -std::expm1(toDouble(f.w) * *h);
+    const Line l = lineAt(*h);
+    return toDouble(l.value) + gained < -OneRootMargin * (toDouble(l.size) + gained);
 }
 
 // Where the excess E falls, one line at u (value v, slope s) bounds E at a double x near it:
@@ -465,104 +548,117 @@ bool WidePeriod::falls() const
 //   plus the amount times the least double where exp underflows. A line at u costs one Wide exp
 //   a term instead of one for every term: the beginning value's term of a long loss is many
 //   orders below the rest, and small Deposits a few.
-// - errS: the slope's terms w·a·g^w are all of one sign (a, w >= 0), so the same counts bound its
-//   error relative to |s|, and w times each double term's bound.
+// - errS: the same counts bound the slope's error relative to the sum of its terms' sizes S'
+//   (|s| itself where every term w·a·g^w has one sign), and w times each double term's bound.
 // - R, Taylor's remainder: E'' = -(beg·(n/c)²·g^(n/c) + the flows' a·w²·g^w), at most n/c times
-//   |E'| in size, and |E'| grows from u by at most exp(n/c·|x - u|):
-//   R <= (x - u)²/2 · n/c · |E'(u)|·exp(n/c·|x - u|), bounded with four times |s| + errS while
+//   S' in size, and S' grows from u by at most exp(n/c·|x - u|):
+//   R <= (x - u)²/2 · n/c · S'(u)·exp(n/c·|x - u|), bounded with four times S' + errS while
 //   n/c·|x - u| <= 0.5 (and not bounded beyond).
 // - rounding: v + s·(x - u) is taken in doubles from v, s and x - u rounded to doubles, within
 //   2·epsD·(|v| + 3|s·(x - u)|).
-// E falls, so E(below) > 0 > E(above) puts its one root strictly between the two neighbours of
-// the double d. The bound's own rounding is far below its terms, which are taken generously.
-// A term may be taken in doubles where its bound is at most 1/64 of the share of the terms it
-// may take of |s|·|start|·2^-64, about 2^-10 of the distance from the root to the nearer
-// neighbour of d measured along the line: the bounds then settle the neighbours' sides unless
-// the root lies that close to a midpoint between two doubles.
+// E has one root at or below 0 (oneRoot) and falls there, so E > 0 at the lower rounding bound of
+// a double x (half-way to its neighbour below) and E < 0 at the upper one put the root strictly
+// between them: x is the double nearest it. The bound's own rounding is far below its terms,
+// which are taken generously. A term may be taken in doubles where its bound is at most the share
+// of the terms it may take of |s|·|start|·2^-70, some 2^-18 of a double's spacing along the line:
+// the bounds then settle the sides of the rounding bounds unless the root lies that close to one
+// of them (a near tie between two doubles), which root() decides.
+WidePeriod::BoundedLine WidePeriod::boundedLineAt(const Wide &u) const
+{
+    constexpr double epsD = std::numeric_limits<double>::epsilon();
+    constexpr double leastD = std::numeric_limits<double>::denorm_min();
+    BoundedLine l{u, end, 0, 0, 0, 0, 0, 0, toDouble(wn)};
+    const double uD = toDouble(u);
+    // The terms in doubles first: their slope sets how much of each a double may lose.
+    double slopeD = beg > 0 ? toDouble(beg) * l.wn * std::exp(uD * l.wn) : 0;
+    for (const Term &f : flows)
+        slopeD += std::fabs(toDouble(f.amount)) * toDouble(f.w) * std::exp(uD * toDouble(f.w));
+    const double budget = slopeD * std::fabs(uD) * 0x1p-70 / (double(flows.size()) + 1);
+    Wide slopeSize = 0;
+    Wide size = end < 0 ? Wide(-end) : end;
+    double cheap = 0;      // the double terms' bounds
+    double cheapSlope = 0; // and their slopes'
+    const auto add = [&](const Wide &amount, const Wide &w) {
+        const double wD = toDouble(w);
+        const double x = uD * wD;
+        const double aD = toDouble(amount);
+        const double termD = aD * std::exp(x);
+        const double bound =
+            2 * (1.5 * std::fabs(x) + 4) * epsD * std::fabs(termD) + std::fabs(aD) * leastD;
+        Wide term;
+        if (bound <= budget) {
+            term = termD;
+            cheap += bound;
+            cheapSlope += wD * bound;
+        } else {
+            term = amount * wideExp(u * w);
+        }
+        l.value -= term;
+        l.slope -= w * term;
+        slopeSize += term < 0 ? Wide(-(w * term)) : Wide(w * term);
+        size += term < 0 ? Wide(-term) : term;
+    };
+    add(beg, wn);
+    for (const Term &f : flows)
+        add(f.amount, f.w);
+    l.v = toDouble(l.value);
+    l.absSlope = -toDouble(l.slope);
+    const double count = std::fabs(uD) * l.wn + double(flows.size()) + 12;
+    // The Wide sum's roundings stand whichever way its terms were taken.
+    l.errV = 2 * count * WideEpsilon * toDouble(size) + cheap;
+    l.slopeSize = toDouble(slopeSize);
+    l.errS = 2 * count * WideEpsilon * l.slopeSize + cheapSlope;
+    return l;
+}
+
+std::pair<double, double> WidePeriod::BoundedLine::at(const Wide &x) const
+{
+    constexpr double epsD = std::numeric_limits<double>::epsilon();
+    const double dx = toDouble(x - u);
+    const double adx = std::fabs(dx);
+    // exp(n/c·|x - u|) <= 2 while that is at most 0.5; beyond it no bound is taken.
+    const double remainder = adx * wn <= 0.5 ? adx * adx * wn * (slopeSize + errS) * 2 : HUGE_VAL;
+    const double err =
+        errV + errS * adx + remainder + 2 * epsD * (std::fabs(v) + 3 * absSlope * adx);
+    return {v - absSlope * dx, err};
+}
+
 std::optional<WidePeriod::NearRoot> WidePeriod::rootNear(double start, double low) const
 {
     constexpr int Lines = 3;
-    constexpr double epsD = std::numeric_limits<double>::epsilon();
-    constexpr double leastD = std::numeric_limits<double>::denorm_min();
-    if (!falls() || !(start > low && start < 0))
+    if (!(start > low && start < 0) || !oneRoot())
         return std::nullopt;
-    const double wnD = toDouble(wn);
-    const double terms = double(flows.size()) + 1;
-    Wide u = start;
-    for (int k = 0; k < Lines; ++k) {
-        const double uD = toDouble(u);
-        // The terms in doubles first: their slope sets how much of each a double may lose.
-        double slopeD = beg > 0 ? toDouble(beg) * wnD * std::exp(uD * wnD) : 0;
-        for (const Term &f : flows)
-            slopeD += toDouble(f.amount) * toDouble(f.w) * std::exp(uD * toDouble(f.w));
-        const double budget = slopeD * std::fabs(uD) * 0x1p-70 / terms;
-        Wide value = end;
-        Wide slope = 0;
-        Wide size = end < 0 ? Wide(-end) : end;
-        double cheap = 0;      // the double terms' bounds
-        double cheapSlope = 0; // and their slopes'
-        const auto add = [&](const Wide &amount, const Wide &w) {
-            const double wD = toDouble(w);
-            const double x = uD * wD;
-            const double aD = toDouble(amount);
-            const double termD = aD * std::exp(x);
-            const double bound = 2 * (1.5 * std::fabs(x) + 4) * epsD * termD + aD * leastD;
-            Wide term;
-            if (bound <= budget) {
-                term = termD;
-                cheap += bound;
-                cheapSlope += wD * bound;
-            } else {
-                term = amount * wideExp(u * w);
-            }
-            value -= term;
-            slope -= w * term;
-            size += term;
-        };
-        add(beg, wn);
-        for (const Term &f : flows)
-            add(f.amount, f.w);
-        if (!(slope < 0))
-            return std::nullopt;
-        const Wide next = u - value / slope;
-        const double d = toDouble(next);
-        const double below = std::nextafter(d, -HUGE_VAL);
-        const double above = std::nextafter(d, HUGE_VAL);
-        if (!(below > low && above < 0))
-            return std::nullopt;
-        const double v = toDouble(value);
-        const double absSlope = -toDouble(slope);
-        const double count = std::fabs(uD) * wnD + double(flows.size()) + 12;
-        // The Wide sum's roundings stand whichever way its terms were taken.
-        const double errV = 2 * count * WideEpsilon * toDouble(size) + cheap;
-        const double errS = 2 * count * WideEpsilon * absSlope + cheapSlope;
-        // The line at x, and how far E(x) can lie from it.
-        const auto model = [&](double x) {
-            const double dx = toDouble(Wide(x) - u);
-            const double adx = std::fabs(dx);
-            const double at = v - absSlope * dx;
-            const double reach = adx * wnD;
-            // exp(n/c·|x - u|) <= 2 while that is at most 0.5; beyond it no bound is taken.
-            const double remainder =
-                reach <= 0.5 ? adx * adx * wnD * (absSlope + errS) * 2 : HUGE_VAL;
-            const double err =
-                errV + errS * adx + remainder + 2 * epsD * (std::fabs(v) + 3 * absSlope * adx);
-            return std::pair{at, err};
-        };
-        const auto [atBelow, errBelow] = model(below);
-        const auto [atAbove, errAbove] = model(above);
-        if (atBelow > errBelow && atAbove < -errAbove) {
-            // The present value there: the beginning value and E(d)·g^(-n/c), E(d) from the line,
-            // its power in doubles (the result is a double).
-            const double atD = model(d).first;
-            const double pvLessBeg =
-                atD == 0 ? 0 : std::copysign(std::exp(std::log(std::fabs(atD)) - d * wnD), atD);
-            return NearRoot{d, (toDouble(beg) + pvLessBeg) / double(Currency::Scale)};
+    std::optional<NearRoot> found;
+    bool stopped = false;
+    const auto probe = [&](const Wide &u, Wide &, Wide &) -> NewtonLine<Wide> {
+        const BoundedLine line = boundedLineAt(u);
+        if (!(line.slope < 0)) {
+            stopped = true;
+            return {0, 0, Wide(0)};
         }
-        if (!(next > low && next < 0))
-            return std::nullopt;
-        u = next;
-    }
+        // The double Newton's step rounds to, then its neighbours: the one whose rounding bounds
+        // the bounded line puts on either side of 0, within (low, 0), is the root's nearest.
+        const double d = toDouble(u - line.value / line.slope);
+        for (const double x : {d, std::nextafter(d, HUGE_VAL), std::nextafter(d, -HUGE_VAL)}) {
+            const auto [below, above] = roundingBounds(x);
+            const auto [atBelow, errBelow] = line.at(below);
+            const auto [atAbove, errAbove] = line.at(above);
+            if (below > low && above < 0 && atBelow > errBelow && atAbove < -errAbove) {
+                // The present value there: the beginning value and E(x)·g^(-n/c), E(x) from the
+                // line, its power in doubles (the result is a double).
+                const double atX = line.at(Wide(x)).first;
+                const double pvLessBeg =
+                    atX == 0 ? 0
+                             : std::copysign(std::exp(std::log(std::fabs(atX)) - x * line.wn), atX);
+                found = NearRoot{x, (toDouble(beg) + pvLessBeg) / double(Currency::Scale)};
+                return {0, 0, Wide(0)};
+            }
+        }
+        return {line.value, line.slope, std::nullopt};
+    };
+    Wide point = start;
+    if (bracketedNewton(Wide(low), Wide(0), point, Lines, probe) && !stopped)
+        return found;
     return std::nullopt;
 }
 

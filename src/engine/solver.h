@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Solver {
@@ -129,6 +130,9 @@ struct Period
     // The period has flows enough for the searches to estimate present values (estimatePv, below:
     // estimates), all of them on whole days within it: `days` holds those days, flow by flow.
     std::vector<unsigned> days;
+    // The side of the ending value the money put in lies on, as loadPeriod returns it: the sign a
+    // return that rounds to zero keeps.
+    int side = 0;
     enum class GainStop { None, Tolerance, Step, Bracket };
     GainStop gainStop = GainStop::None;
     bool estimates = false;
@@ -169,6 +173,37 @@ template <class T, class Side, class GoesOn> void bisect(T &low, T &high, Side s
         }
         (s > 0 ? low : high) = mid;
     }
+}
+
+// What a bracketed Newton search's caller gives at a point: the value and slope there, or the
+// search's result where the caller's stop holds at that point.
+template <class T> struct NewtonLine
+{
+    T value;
+    T slope;
+    std::optional<T> done;
+};
+
+// The one bracketed Newton search of the solver, as one-dimensional solvers of numerical libraries
+// make it: probe(x, low, high) gives the line at x or the result (it may narrow the bracket
+// itself); x then becomes the end of the bracket on its value's side (above 0: `low`, the end
+// whose value lies above 0, which may lie on either side of `high`), and the next point is
+// Newton's step where it lies strictly inside the bracket, else the bracket's midpoint. Nothing
+// after `trials` points; x is then the last point reached. The callers: the gain side's stops
+// (settleGain, doubles), the equation in exact amounts (WidePeriod::root and rootNear, Wide).
+template <class T, class Probe>
+std::optional<T> bracketedNewton(T low, T high, T &x, int trials, Probe probe)
+{
+    for (int k = 0; k < trials; ++k) {
+        const NewtonLine<T> line = probe(x, low, high);
+        if (line.done)
+            return line.done;
+        (line.value > 0 ? low : high) = x;
+        const T next = x - line.value / line.slope;
+        const bool inside = low < high ? next > low && next < high : next > high && next < low;
+        x = inside ? next : T((low + high) / 2);
+    }
+    return std::nullopt;
 }
 
 // ---- Present values (presentvalue.cpp) ----
@@ -260,24 +295,43 @@ struct WidePeriod
     };
     Line lineAt(const Wide &u) const;
     // The root of excess between low (excess above 0) and high (below 0), to the double nearest
-    // it: Newton's steps from `start` (the doubles' point) while they stay within the bracket,
-    // bisection where they leave it, and the double's two neighbours' sides where the steps have
-    // come within its spacing.
-    Wide root(Wide low, Wide high, double start) const;
-    // The excess falls as u rises at every u: the beginning value and every day's flows are above
-    // 0 and within the period, so that it has one root at most.
-    bool falls() const;
-    // Where the excess falls, its root from the doubles' point `start` by lines alone: each line
-    // (lineAt) gives Newton's step and bounds the excess at the two neighbours of the step's
-    // double, and where those lie on either side of 0 within (low, 0) the double is the root's,
-    // without the excess at the floor or at the neighbours (derivation beside the code). The
-    // double and the present value there; nothing where a few lines do not settle it (root()
+    // it (bracketedNewton from `start`, the doubles' point), the excess's side at the double's
+    // rounding bounds deciding; after `trials` points, the last one reached.
+    Wide root(Wide low, Wide high, double start, int trials = HalvingTrials) const;
+    // The excess falls as u rises at every u <= h (its terms' slopes, by rising exponent, keep a
+    // running sum above 0): h itself, or a lower h where one may hold, else nothing.
+    std::optional<double> fallsUpTo(double h) const;
+    // The excess has one root at most at or below u = 0: it falls up to some h <= 0 and stays below
+    // 0 from there on (derivation beside the code).
+    bool oneRoot() const;
+    // Where the excess has one root (oneRoot), its root from the doubles' point `start` by lines
+    // alone: each line (lineAt) gives Newton's step and bounds the excess at the two neighbours of
+    // the step's double, and where those lie on either side of 0 within (low, 0) the double is the
+    // root's, without the excess at the floor or at the neighbours (derivation beside the code).
+    // The double and the present value there; nothing where a few lines do not settle it (root()
     // decides from the floor).
     struct NearRoot
     {
         double u;
         double pv;
     };
+    // A line of the excess at u, each term taken from the double exp where its error allows, and
+    // how far the excess at a point x near u can lie from it (derivation beside rootNear).
+    struct BoundedLine
+    {
+        Wide u;
+        Wide value;
+        Wide slope;
+        double v; // value, slope and the slope's terms' sizes as doubles
+        double absSlope;
+        double slopeSize;
+        double errV; // the value's error and the slope's
+        double errS;
+        double wn; // n/c
+        // The line's value at x and the bound on E(x)'s distance from it.
+        std::pair<double, double> at(const Wide &x) const;
+    };
+    BoundedLine boundedLineAt(const Wide &u) const;
     std::optional<NearRoot> rootNear(double start, double low) const;
 };
 // The current pass's period in Wide; nullopt where the beginning or ending value is not an amount.

@@ -278,10 +278,13 @@ QString periodCellFromSolver(double cmpd, int days, const QString &beg, const QS
     return FmtOut.trimmed();
 }
 
-// A return as its cell prints it: two decimals rounded half away from zero, no leading zero.
+// A return as its cell prints it: two decimals rounded half away from zero, no leading zero, a
+// loss that rounds to zero "-.00".
 QString returnText(long double r)
 {
     const double rounded = double(std::round(r * 10000) / 100);
+    if (rounded == 0)
+        return std::signbit(r) ? QStringLiteral("-.00") : QStringLiteral(".00");
     QString text = QString::number(rounded, 'f', 2);
     if (text.startsWith(u"0."))
         text.remove(0, 1);
@@ -1313,6 +1316,43 @@ private slots:
                 << "9999.99"
                 << "29600:1000.00;32871:999999.99" << false;
         }
+        // The ending value a cent above, at and a cent below the money put in, on amounts of 1e12
+        // and more: the root lies 1e-17 to 1e-14 of the capital from 0 and both cells round to
+        // zero, ".00" for a gain or no change and "-.00" for a loss, as the exact sums decide (a
+        // report takes a flow on the beginning Balance's day into its own period).
+        struct NearZero
+        {
+            const char *name;
+            int days;
+            const char *beg;
+            const char *flows;
+            const char *putIn; // the beginning value and the flows, summed by hand
+        };
+        const NearZero nearZero[] = {
+            {"a year, one Deposit", 365, "1000000000000.00", "100:500000000000.00",
+             "1500000000000.00"},
+            {"ten years, a Deposit and a Withdrawal", 3653, "7345678901234.56",
+             "1000:2000000000000.00;2500:-345678901234.56", "9000000000000.00"},
+            {"two days, a Withdrawal on the first night", 2, "25000000000000.00",
+             "1:-1000000000000.00", "24000000000000.00"},
+            {"a month, the Deposit on the first day", 30, "3000000000000.01", "0:1000000000000.00",
+             "4000000000000.01"},
+            {"ten years without flows", 3653, "1234567890123.45", "", "1234567890123.45"},
+        };
+        for (const NearZero &z : nearZero) {
+            const std::int64_t putIn =
+                Currency::fromDecimalString(QString::fromLatin1(z.putIn)).raw();
+            const std::int64_t cent = Currency::Scale / 100;
+            const std::pair<const char *, std::int64_t> ends[] = {
+                {"a cent above", putIn + cent}, {"at", putIn}, {"a cent below", putIn - cent}};
+            for (const auto &[where, endValue] : ends)
+                for (const double cmpd : {A, 1.0})
+                    QTest::addRow("near zero: %s, the ending value %s the money put in, c %g",
+                                  z.name, where, cmpd)
+                        << cmpd << z.days << QString::fromLatin1(z.beg)
+                        << Currency::fromRaw(endValue).toDecimalString()
+                        << QString::fromLatin1(z.flows) << !QByteArray(z.flows).startsWith("0:");
+        }
         // Without flows: the annual rate's power taken from the growth end / beg itself, not from
         // 1 + the period's return, which has lost its digits near a total loss (-30.54 a year
         // printed -30.74).
@@ -1470,7 +1510,7 @@ private slots:
         const auto root = exactLogGrowth(days, beg, end, flows);
         QVERIFY(root);
         // The solver's u is the log of one compounding period's growth: U·c/n.
-        const ExactRef::Big exact = *root * ExactRef::Big(cmpd / days);
+        const ExactRef::Big exact = *root * ExactRef::Big(cmpd) / ExactRef::Big(days);
         EngineFixture::setUpPeriod(beg.toDouble(), end.toDouble(), 45000, 45000 + days, flows,
                                    cmpd);
         Common::setIrrBegVal(Currency::fromDecimalString(beg));
@@ -1491,14 +1531,20 @@ private slots:
                                     .arg(u, 0, 'g', 17)
                                     .arg(double(exact.ld()), 0, 'g', 17)));
         }
+        // Its trials spent (two from the bracket's midpoint, where none of the solver's inputs
+        // comes near its limit): the last point reached, inside the bracket, not taken for a root.
+        const Solver::Wide last = e->root(floor, 0, 0.0, 2);
+        QVERIFY(last > floor && last < 0);
+        QVERIFY(Solver::toDouble(last) != Solver::toDouble(e->root(floor, 0, 0.0)));
     }
 
     // The root settled by lines of the equation from the doubles' point (rootNear): where the
-    // equation falls (the beginning value and every Deposit above 0), the double it gives is one
-    // of the two around the root, from a point as near as the doubles come and from points a
-    // little off; from a point far off it gives that or nothing. Where a Withdrawal lets the
-    // equation rise somewhere, nothing: a line's bound holds for one root only. The solve counts
-    // among those that reached the equation in exact amounts (the benchmarks read that count).
+    // equation has one root (oneRoot: every Deposit above 0, or a Withdrawal far from the root),
+    // the double it gives is the one nearest the root, from a point as near as the doubles come
+    // and from points up to 1e-5 off; from a point far off it gives that or nothing. Where a
+    // Withdrawal lets the equation rise near the root, nothing: a line's bound holds for one root
+    // only. The solve counts among those that reached the equation in exact amounts (the
+    // benchmarks read that count).
     void rootFromLines_data()
     {
         QTest::addColumn<double>("cmpd");
@@ -1506,9 +1552,10 @@ private slots:
         QTest::addColumn<QString>("beg");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("flows");
-        QTest::addColumn<bool>("falls");
-        // Every row's doubles cannot decide but the last's, whose Deposit on the last day comes
-        // off the ending value before any power: there the doubles' point stands.
+        QTest::addColumn<bool>("oneRoot");
+        // Every row's doubles cannot decide but the Withdrawal's beside a last day's Deposit, which
+        // comes off the ending value before any power, and the daily two Deposits': there the
+        // doubles' point stands.
         QTest::addColumn<bool>("reaches");
         for (const double cmpd : {365.25, 1.0}) {
             QTest::addRow("90 years, 1 %% of the one Deposit left, c %g", cmpd)
@@ -1519,6 +1566,15 @@ private slots:
                 << cmpd << 32872 << "130000000.00"
                 << "87654.32"
                 << "29590:1234.56;30500:45678.90;32000:876543.21" << true << true;
+            // 100.00 taken out halfway: its term is some e^-200 of the Deposit's at the root.
+            QTest::addRow("90 years, a Withdrawal halfway, 1 %% of the Deposit left, c %g", cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "2500.00"
+                << "16436:-100.00;31000:250000.00" << true << true;
+            QTest::addRow("90 years, a Withdrawal halfway, a late small Deposit, c %g", cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "900.00"
+                << "16436:-100.00;32842:1000.00" << true << true;
             QTest::addRow("5e14 put in on the first night, 0.30 lost, c %g", cmpd)
                 << cmpd << 730 << "0.50"
                 << "500000000000000.27"
@@ -1528,6 +1584,12 @@ private slots:
                 << "1000000.00"
                 << "9131:-0.50;18262:1000000.00" << false << false;
         }
+        // From 1e-9 off, a line whose step came within a spacing of the root put its neighbours on
+        // either side of it, and gave the double beside the nearest one.
+        QTest::newRow("90 years, daily, two Deposits, a step a spacing off")
+            << 1.0 << 32872 << "49034044.00"
+            << "604737.00"
+            << "30194:31041.20;31036:921658.40" << true << false;
     }
     void rootFromLines()
     {
@@ -1536,11 +1598,11 @@ private slots:
         QFETCH(QString, beg);
         QFETCH(QString, end);
         QFETCH(QString, flows);
-        QFETCH(bool, falls);
+        QFETCH(bool, oneRoot);
         QFETCH(bool, reaches);
         const auto root = exactLogGrowth(days, beg, end, flows);
         QVERIFY(root);
-        const ExactRef::Big exact = *root * ExactRef::Big(cmpd / days);
+        const ExactRef::Big exact = *root * ExactRef::Big(cmpd) / ExactRef::Big(days);
         EngineFixture::setUpPeriod(beg.toDouble(), end.toDouble(), 45000, 45000 + days, flows,
                                    cmpd);
         Common::setIrrBegVal(Currency::fromDecimalString(beg));
@@ -1550,23 +1612,25 @@ private slots:
         QVERIFY(e);
         const double floor = Solver::periodFloor().logGrowth;
         const double near = double(exact.ld());
-        const auto around = [&](double u) {
-            return (ExactRef::Big(std::nextafter(u, -HUGE_VAL)) - exact).sign() < 0 &&
-                   (ExactRef::Big(std::nextafter(u, HUGE_VAL)) - exact).sign() > 0;
+        // The double nearest the root: the root between the points half-way to its neighbours.
+        const auto nearest = [&](double u) {
+            const ExactRef::Big half(0.5L);
+            return ((ExactRef::Big(std::nextafter(u, -HUGE_VAL)) + u) * half - exact).sign() < 0 &&
+                   ((ExactRef::Big(std::nextafter(u, HUGE_VAL)) + u) * half - exact).sign() > 0;
         };
-        for (const double off : {0.0, 1e-13, -1e-13, 1e-9, -1e-9, 0.3}) {
+        for (const double off : {0.0, 1e-13, -1e-13, 1e-9, -1e-9, 1e-7, -1e-7, 1e-5, -1e-5, 0.3}) {
             const auto found = e->rootNear(near * (1 + off), floor);
             const QString from = QStringLiteral("from %1 off").arg(off);
-            if (!falls) {
+            if (!oneRoot) {
                 QVERIFY2(!found, qPrintable(from));
                 continue;
             }
             QVERIFY2(found || off == 0.3, qPrintable(from + QStringLiteral(": nothing")));
             if (found)
-                QVERIFY2(around(found->u), qPrintable(QStringLiteral("%1: %2, the root %3")
-                                                          .arg(from)
-                                                          .arg(found->u, 0, 'g', 17)
-                                                          .arg(near, 0, 'g', 17)));
+                QVERIFY2(nearest(found->u), qPrintable(QStringLiteral("%1: %2, the root %3")
+                                                           .arg(from)
+                                                           .arg(found->u, 0, 'g', 17)
+                                                           .arg(near, 0, 'g', 17)));
         }
         const long long before = Common::wideRootSearches();
         Common::CalcIrr();
