@@ -475,7 +475,8 @@ private slots:
     }
 
     // A write that runs out of room part-way (a file-size limit, a full file system) fails as a
-    // full disk (or, where the limit meets SQLite's own writes at the commit, a disk error), and
+    // full disk, also where the limit meets SQLite's own writes at the commit (SQLite's system
+    // error is 0 there; it read "Disk or I/O error"), and
     // leaves the connection as a fresh one would be: the transaction rolled back,
     // the recordsets open before it read the file as it is, new reads work, and a save made once
     // there is room again is kept. A table recordset standing on a row, a seek and a dynaset open
@@ -535,8 +536,7 @@ private slots:
             t.commit();
         };
         const int error = errorOf([&] { addRows(100, rows); });
-        QVERIFY2(error == Err::DiskFull || error == Err::DiskFullIo || error == Err::DiskIo,
-                 qPrintable(QString::number(error)));
+        QCOMPARE(error, Err::DiskFull);
         QCOMPARE(db.transactionDepth(), 0);
 
         // Reads, old and new, see the file as it was.
