@@ -10,6 +10,7 @@
 #include "db/state.h"
 #include "import/run.h"
 #include "platform/dialogs.h"
+#include "platform/eventguard.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "portfolios/ui/rorid.h"
@@ -725,6 +726,46 @@ private slots:
         w->CmdImp_Click();
         QVERIFY(!Messages::Test::shownTexts().value(0).startsWith(QStringLiteral("Error")));
         QCOMPARE(shortRows().size(), rows);
+    }
+
+    // An undo whose deletions run out of room (a file-size limit below what its journal needs)
+    // is told once, as a full disk whose changes were not saved, before the run's own closing
+    // "Operation cancelled", and deletes nothing: "Import Cancelled" came between the two.
+    void undoOutOfRoomIsToldOnce()
+    {
+        DbFixture db;
+        db.addPortfolio("AB", "Alpha");
+        QTemporaryDir dir;
+        QByteArray lines;
+        for (int i = 1; i <= 300; ++i)
+            lines += "AB,D,020104," + QByteArray::number(i) + ",,\r\n";
+        const QString path = writeFile(dir, "flows.csv", lines);
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        Dlg::answerPath(path);
+        answer(Messages::Ok, Completed);
+        w->CmdImp_Click();
+        const QStringList imported = portfRows();
+        QCOMPARE(imported.size(), 300);
+        delete w;
+
+        Import *u = openWindow(QStringLiteral("UndoUserTranID"));
+        putScreen(u, bankCsv());
+        FileHelpers::FileSizeLimit sizeLimit(FileHelpers::FileSizeLimit::Signal::AsTheProgramHasIt);
+        // Two pages of the journal, where the deletions change dozens.
+        QVERIFY(sizeLimit.limitTo(8 << 10));
+        Messages::Test::finish();
+        Dlg::answerPath(path);
+        answer(Messages::Ok, QStringLiteral("Error 3026."));
+        answer(Messages::Ok, Cancelled);
+        u->CmdImp_Click();
+        QVERIFY(sizeLimit.lift());
+        const QStringList told = Messages::Test::shownTexts();
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.first().endsWith(EventGuard::NotSaved), qPrintable(told.first()));
+        QCOMPARE(told.last(), Cancelled);
+        QCOMPARE(TranDb.transactionDepth(), 0);
+        QCOMPARE(portfRows(), imported);
     }
 
     // Import then undo of Deposits, Withdrawals, Fees and Taxes leaves the exact prior rows,
