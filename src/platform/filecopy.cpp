@@ -407,6 +407,12 @@ Result removeFile(const QString &path)
     return failureOf(errno, QStringLiteral("delete"), path);
 }
 
+bool renameFile(const QString &from, const QString &to)
+{
+    dao::refuseForFailedCommand();
+    return QFile::rename(from, to);
+}
+
 bool sameFile(const QString &a, const QString &b)
 {
     struct stat sa
