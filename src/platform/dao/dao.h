@@ -536,7 +536,8 @@ struct StepFailed
 // file the program writes through FileCopy (a NewFile, a WorkFolder, putInPlace, and so
 // copyDatabase, compactDatabase, compactInPlace and its backup, repairDatabase, copyReplacing,
 // renameFile and every text file) and every print (Dialogs::beginPrinting) each throw StepFailed
-// instead, before anything is written, so nothing it does after the failure reaches a file. Reads, rollbacks, closing and removing files stay open to it.
+// instead, before anything is written, so nothing it does after the failure reaches a file. Reads,
+// rollbacks, closing and removing files stay open to it.
 void setFailedCommandCheck(bool (*failed)());
 // The one gate of every write: throws StepFailed when the command running now has failed a step.
 void refuseForFailedCommand();
