@@ -241,8 +241,11 @@ Outcome runTransactions(const QString &path, bool undo)
         const ImportRun::PassResult done = readPass(path, nine, Pass::Undo);
         lastResult = done;
         if (!done.opened || OpCancelled) {
+            // A failed deletion was told where it failed, as a change not saved: one message.
+            const bool told = ImportUndo::failureTold();
             ImportUndo::abandonUndo();
-            failed(done);
+            if (!told)
+                failed(done);
             return Outcome::Cancelled;
         }
         if (ImportUndo::finishUndo()) {

@@ -41,6 +41,16 @@ QByteArray native(const QString &path)
     return QFile::encodeName(path);
 }
 
+// A descriptor closed when the scope ends, by a return or by an exception.
+struct ClosedAtEnd
+{
+    explicit ClosedAtEnd(int descriptor) : fd(descriptor) {}
+    ClosedAtEnd(const ClosedAtEnd &) = delete;
+    ClosedAtEnd &operator=(const ClosedAtEnd &) = delete;
+    ~ClosedAtEnd() { ::close(fd); }
+    int fd;
+};
+
 bool sameInode(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -372,6 +382,8 @@ Result copyReplacing(const QString &source, const QString &target)
     const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return failureOf(errno, QStringLiteral("read"), source);
+    // Closed however the copy ends: a refused step throws out of it.
+    const ClosedAtEnd closing{in};
     NewFile out(target);
     Result r = out.create();
     QByteArray chunk(1 << 20, Qt::Uninitialized);
@@ -385,7 +397,6 @@ Result copyReplacing(const QString &source, const QString &target)
             break;
         r = out.write(chunk.constData(), n);
     }
-    ::close(in);
     return r ? out.commit() : r;
 }
 
@@ -394,6 +405,12 @@ Result removeFile(const QString &path)
     if (::unlink(native(path).constData()) == 0 || errno == ENOENT)
         return {};
     return failureOf(errno, QStringLiteral("delete"), path);
+}
+
+bool renameFile(const QString &from, const QString &to)
+{
+    dao::refuseForFailedCommand();
+    return QFile::rename(from, to);
 }
 
 bool sameFile(const QString &a, const QString &b)

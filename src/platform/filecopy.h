@@ -1,10 +1,10 @@
 // Whole-file copy, safe replace and delete for database files, with failures told apart by number.
 //
 // Every file the program writes passes here: a NewFile or WorkFolder created, a file put in place
-// (putInPlace, a NewFile's commit), a copyReplacing. A command that has failed a step writes no
-// file: each of them throws dao::StepFailed for it before anything is written or replaced
-// (dao::refuseForFailedCommand, answered by the guard at the event loop), and a NewFile written
-// before the failure is removed, never committed. Removing files stays open to it.
+// (putInPlace, a NewFile's commit), a copyReplacing, a file renamed (renameFile). A command that
+// has failed a step writes no file: each of them throws dao::StepFailed for it before anything is
+// written or replaced (dao::refuseForFailedCommand, answered by the guard at the event loop), and a
+// NewFile written before the failure is removed, never committed. Removing files stays open to it.
 #pragma once
 
 #include <QString>
@@ -117,6 +117,10 @@ Result copyReplacing(const QString &source, const QString &target);
 
 // Removes a file (a link is removed itself); a missing file is no failure.
 Result removeFile(const QString &path);
+
+// Gives the file at `from` the name `to`, which must be free (a file there is never replaced);
+// false when it cannot.
+bool renameFile(const QString &from, const QString &to);
 
 // Same file as the file system sees it: both exist and are one file, or (either missing) the
 // cleaned absolute paths are equal, letter case counting.

@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -761,7 +760,7 @@ bool DAZMain::installNewDefault()
     // opened stays beside the new one under a free name, and the user learns where.
     if (QFileInfo::exists(target)) {
         const QString kept = unopenedPath(target);
-        if (!QFile::rename(target, kept)) {
+        if (!FileCopy::renameFile(target, kept)) {
             Messages::show(
                 QStringLiteral("Database %1 could not be opened and could not be set aside; "
                                "no new database was put in its place.")

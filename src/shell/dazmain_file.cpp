@@ -22,7 +22,6 @@
 #include "shell/newdbnotice.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -246,7 +245,8 @@ void DAZMain::loadSampleData()
                 const bool damaged =
                     error.number() == dao::Err::NotDatabase || error.number() == dao::Err::Damaged;
                 const QString kept = unopenedPath(CurDbPath);
-                if (!damaged || !QFileInfo::exists(installed) || !QFile::rename(CurDbPath, kept))
+                if (!damaged || !QFileInfo::exists(installed) ||
+                    !FileCopy::renameFile(CurDbPath, kept))
                     throw;
                 copyInstalled();
                 Messages::show(QStringLiteral("The sample database %1 could not be opened.  It "

@@ -98,6 +98,7 @@ void UndoRun::failed(const dao::DaoError &error)
     if (dropped)
         message += QStringLiteral("\n\n") + EventGuard::NotSaved;
     Messages::show(message, Messages::OkOnly, Messages::Exclamation);
+    m_told = true;
     OpCancelled = true;
 }
 
@@ -191,6 +192,11 @@ void abandonUndo()
 bool undoOpen()
 {
     return running && running->isOpen();
+}
+
+bool failureTold()
+{
+    return running && running->failureTold();
 }
 
 } // namespace ImportUndo

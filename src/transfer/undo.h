@@ -45,6 +45,7 @@ public:
     bool finish();
     void abandon();
     bool isOpen() const { return m_transaction.has_value(); }
+    bool failureTold() const { return m_told; }
 
 private:
     void widenCache();
@@ -56,6 +57,8 @@ private:
     std::optional<int> m_ownCache;
     // The run that was going on when this one began.
     UndoRun *m_outer;
+    // A step failed and the user was told.
+    bool m_told = false;
 };
 
 // Deletes the first Portf row of the record's portfolio, day and type whose four asset amounts
@@ -78,6 +81,9 @@ bool finishUndo();
 void abandonUndo();
 // True while an undo's transaction is open.
 bool undoOpen();
+// True when a step of the undo going on failed and was told (DelMatchTran, finishUndo): the
+// message said the deletions were not saved, so the run says nothing more about its end.
+bool failureTold();
 
 // The page cache of TranDb while an undo's transaction is open, in KiB (the connection's own
 // size comes back when the undo ends, committed, failed or abandoned).

@@ -141,6 +141,8 @@ private slots:
     void amountsAtTheEnds();
     void failedUndoKeepsLaterSave_data();
     void failedUndoKeepsLaterSave();
+    void undoOutOfRoomIsToldOnce_data();
+    void undoOutOfRoomIsToldOnce();
     void fileForms_data();
     void fileForms();
     void badFile_data();
@@ -761,6 +763,53 @@ void TestTransferRun::failedUndoKeepsLaterSave()
     QVERIFY(rows.at(0).endsWith(QLatin1String("|dep")));
     QVERIFY(rows.at(1).endsWith(QLatin1String("|saved")));
     QVERIFY(!escaped);
+}
+
+// An undo whose deletions run out of room (a file-size limit below what its journal needs) is
+// told once, as a full disk whose changes were not saved, and deletes nothing; "Import
+// Cancelled" came after it as a second box.
+void TestTransferRun::undoOutOfRoomIsToldOnce_data()
+{
+    QTest::addColumn<QByteArray>("heading");
+    QTest::addColumn<QByteArray>("line"); // %1: the amount
+    QTest::newRow("7 columns") << QByteArray("Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,")
+                               << QByteArray("ABC,Alpha Fund,01/15/2005,Deposit,%1,0,,");
+    QTest::newRow("9 columns")
+        << QByteArray("Portfolio,Name,Date,Type,Sub-Type,Amount,Tax Amount,Memo,Alloc,")
+        << QByteArray("ABC,Alpha Fund,01/15/2005,Deposit,Cash,%1,0,,N,");
+}
+
+void TestTransferRun::undoOutOfRoomIsToldOnce()
+{
+    QFETCH(QByteArray, heading);
+    QFETCH(QByteArray, line);
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    db.addPortfolio("ABC", "Alpha Fund");
+    QByteArray file = heading + "\r\n";
+    for (int amount = 1; amount <= 300; ++amount)
+        file += QString::fromLatin1(line).arg(amount).toLatin1() + "\r\n";
+    const QString path = db.folder() + "/flows.csv";
+    writeFile(path, file);
+    FuncMode = Mode::ImpJQTran;
+    QCOMPARE(TransferRun::runTransactions(path, false), TransferRun::Outcome::Completed);
+    const QStringList imported = portfRows();
+    QCOMPARE(imported.size(), 300);
+
+    FileHelpers::FileSizeLimit sizeLimit;
+    // Two pages of the journal, where the deletions change dozens.
+    QVERIFY(sizeLimit.limitTo(8 << 10));
+    Messages::Test::answer(Messages::Ok, QStringLiteral("Error 3026."));
+    FuncMode = Mode::UndoJQTran;
+    QCOMPARE(TransferRun::runTransactions(path, true), TransferRun::Outcome::Cancelled);
+    const QStringList told = Messages::Test::shownTexts();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().endsWith(EventGuard::NotSaved), qPrintable(told.first()));
+    QVERIFY(sizeLimit.lift());
+    QCOMPARE(TranDb.transactionDepth(), 0);
+    QCOMPARE(portfRows(), imported);
 }
 
 // One deposit and one balance, written in several forms, give the same rows.

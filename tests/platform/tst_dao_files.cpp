@@ -1,6 +1,7 @@
 // Database files: exclusive open against other processes, reopen in one process, missing,
 // foreign and damaged files, repair, compaction and a full disk.
 #include "platform/dao/dao.h"
+#include "platform/filecopy.h"
 #include "support/daohelpers.h"
 #include "support/filehelpers.h"
 
@@ -13,7 +14,9 @@
 #include <QTest>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sqlite3.h>
+#include <stdexcept>
 
 using namespace dao;
 using DaoHelpers::DatabaseHolder;
@@ -234,6 +237,59 @@ private slots:
         // The source is intact and nothing half-written is left.
         QCOMPARE(FileHelpers::bytesOf(path), before);
         QCOMPARE(filesIn(folder), files);
+    }
+
+    // A file copy refused, whatever refuses it (a step that throws, the gate of a failed
+    // command, a missing folder, no room), closes the source it opened and leaves no work file:
+    // many refused copies leave as many descriptors open as before.
+    void refusedCopyLeavesNoDescriptor_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a step that throws") << "step";
+        QTest::newRow("the gate of a failed command") << "gate";
+        QTest::newRow("a missing folder") << "folder";
+        QTest::newRow("no room") << "room";
+    }
+    void refusedCopyLeavesNoDescriptor()
+    {
+        QFETCH(QString, refusal);
+        const QString source = m_dir.filePath(QStringLiteral("source.txt"));
+        const QString target = m_dir.filePath(refusal == u"folder" ? QStringLiteral("none/target")
+                                                                   : QStringLiteral("target"));
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("what the copy reads");
+        }
+        const QStringList files = filesIn(m_dir.path());
+        const auto descriptors = [] {
+            return QDir(QStringLiteral("/proc/self/fd"))
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                .size();
+        };
+        const qsizetype before = descriptors();
+        if (refusal == u"gate")
+            dao::setFailedCommandCheck([] { return true; });
+        if (refusal == u"room")
+            FileCopy::Test::setWriteLimit(0);
+        for (int i = 0; i < 100; ++i) {
+            const std::optional<FileHelpers::RefusedStep> refused =
+                refusal == u"step" ? std::make_optional<FileHelpers::RefusedStep>("place")
+                                   : std::nullopt;
+            bool copied = false;
+            try {
+                copied = bool(FileCopy::copyReplacing(source, target));
+            } catch (const std::runtime_error &) {
+                QCOMPARE(refusal, QStringLiteral("step"));
+            } catch (const dao::StepFailed &) {
+                QCOMPARE(refusal, QStringLiteral("gate"));
+            }
+            QVERIFY(!copied);
+        }
+        dao::setFailedCommandCheck(nullptr);
+        FileCopy::Test::setWriteLimit(-1);
+        QCOMPARE(descriptors(), before);
+        QCOMPARE(filesIn(m_dir.path()), files);
     }
 
     void sameProcessOpensAgain()
@@ -475,7 +531,8 @@ private slots:
     }
 
     // A write that runs out of room part-way (a file-size limit, a full file system) fails as a
-    // full disk (or, where the limit meets SQLite's own writes at the commit, a disk error), and
+    // full disk, also where the limit meets SQLite's own writes at the commit (SQLite's system
+    // error is 0 there; it read "Disk or I/O error"), and
     // leaves the connection as a fresh one would be: the transaction rolled back,
     // the recordsets open before it read the file as it is, new reads work, and a save made once
     // there is room again is kept. A table recordset standing on a row, a seek and a dynaset open
@@ -535,8 +592,7 @@ private slots:
             t.commit();
         };
         const int error = errorOf([&] { addRows(100, rows); });
-        QVERIFY2(error == Err::DiskFull || error == Err::DiskFullIo || error == Err::DiskIo,
-                 qPrintable(QString::number(error)));
+        QCOMPARE(error, Err::DiskFull);
         QCOMPARE(db.transactionDepth(), 0);
 
         // Reads, old and new, see the file as it was.

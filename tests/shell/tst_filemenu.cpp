@@ -378,6 +378,26 @@ private slots:
         FileCopy::removeFile(kept);
     }
 
+    // The same damaged copy met by a command a step of which failed before: the copy is not
+    // set aside under a new name (a rename is a write the failed command makes no more), and
+    // stays where it was, as it was. It was renamed, and the sample was missing at its name.
+    void loadSampleDataDamagedAfterAFailedStep()
+    {
+        QVERIFY(FileHelpers::writeDamagedDatabase(sampleCopy(), FileHelpers::Damage::HeaderJunk));
+        const QByteArray damaged = bytesOf(sampleCopy());
+        const QString kept = Folders::userFile(QStringLiteral("Sample-unopened.mdb"));
+        FileCopy::removeFile(kept);
+        answer(Messages::Ok, QStringLiteral("the step broke"));
+        const bool succeeded = EventGuard::run([this] {
+            EventGuard::run([] { throw std::runtime_error("the step broke"); });
+            w->mnuFile_Click(13);
+        });
+        QVERIFY(!succeeded);
+        QCOMPARE(Messages::Test::shownTexts(), QStringList{QStringLiteral("the step broke")});
+        QCOMPARE(bytesOf(sampleCopy()), damaged);
+        QVERIFY(!QFileInfo::exists(kept));
+    }
+
     // Without an installed sample to copy again, the damaged copy goes through the File
     // commands' question; No goes back to the previous database and leaves the copy alone.
     void loadSampleDataDamagedWithoutTheInstalledSample()

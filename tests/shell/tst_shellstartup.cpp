@@ -19,6 +19,7 @@
 #include "platform/settings.h"
 #include "platform/ui/guardedapp.h"
 #include "platform/ui/screen.h"
+#include "platform/uiscript.h"
 #include "support/daohelpers.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
@@ -28,10 +29,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMoveEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <csignal>
+#include <iostream>
 #include <memory>
+#include <sys/resource.h>
 
 using FileHelpers::bytesOf;
 using Messages::Test::answer;
@@ -46,6 +51,36 @@ const QString CannotRepair = QStringLiteral("Varnolt cannot repair database.");
 const QString WhatsNew =
     QStringLiteral("Do you want to review a summary of changes and new features in version 1?");
 } // namespace
+
+// Child mode of this program: --start-under-limit <folder> <bytes> starts the program as its
+// main does, in `folder` as the data and per-user folder, with every file it writes limited to
+// `bytes` (ulimit -f) and the limit's signal as a shell hands it to a program: at its default,
+// which ends the process. (The test runs under the program's application object, and an ignored
+// signal stays ignored across exec.) Every box gets its safe answer; their texts are printed, one
+// a line.
+int startUnderLimit(int argc, char **argv)
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 2;
+    limit.rlim_cur = rlim_t(QByteArray(argv[3]).toLongLong());
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        return 2;
+    Ui::GuardedApplication app(argc, argv);
+    TestEnv::isolate();
+    Folders::setUserFolderForTest(QString::fromLocal8Bit(argv[2]));
+    UiScript::setFailureHandler([](const QString &) {});
+    std::unique_ptr<DAZMain> main = InitAndRun::Main();
+    for (const QString &text : Messages::Test::shownTexts())
+        std::cout << text.toStdString() << std::endl;
+    if (main) {
+        main->Exiting = true;
+        main.reset();
+    }
+    MODULE1::CloseDB();
+    return 0;
+}
 
 // A window manager that frames a window some time after it shows, as a stacking one under X
 // does: the window shows without a frame, and frame() gives it one and tells it of the move.
@@ -155,6 +190,34 @@ private slots:
 
         start();
         QCOMPARE(Messages::Test::shown().size(), 1);
+    }
+
+    // Under a limit on the size of the files the program may write (ulimit -f), a first start in
+    // an empty data folder cannot make the default database: it says so as of a full disk, goes
+    // on with no database open, and leaves no work file or journal behind. The limit's signal
+    // ended the program there without a word (exit 153), leaving ".{TMP}.MDB.<random>.new" and
+    // its journal; the message, where the signal was ignored, said nothing of the room. No data
+    // file is left: neither a database nor a work file nor a journal.
+    void startUnderAFileSizeLimit()
+    {
+        QProcess child;
+        // The new database takes 90,112 bytes; 40 KB stops it half made.
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--start-under-limit"), m_user->path(), QString::number(40 << 10)});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QStringList told =
+            QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(told, QStringList{QStringLiteral("Could not create database.  Disk Full - free "
+                                                  "up disk space on %1 and try again.")
+                                       .arg(m_user->path())});
+        QCOMPARE(
+            QDir(m_user->path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                .filter(QStringLiteral(".mdb"), Qt::CaseInsensitive),
+            QStringList());
     }
 
     // A first run is a first run as long as the placement and the printer font are unset (or
@@ -622,6 +685,8 @@ int main(int argc, char *argv[])
 {
     if (const auto code = DaoHelpers::DatabaseHolder::runIfHolder(argc, argv))
         return *code;
+    if (argc == 4 && qstrcmp(argv[1], "--start-under-limit") == 0)
+        return startUnderLimit(argc, argv);
     Ui::GuardedApplication app(argc, argv);
     TestStartUp test;
     return QTest::qExec(&test, argc, argv);

@@ -239,10 +239,11 @@ bool SmallDisk::leaveFree(qint64 bytes)
     return free <= bytes || filler.write(QByteArray(free - bytes, 'f')) == free - bytes;
 }
 
-FileSizeLimit::FileSizeLimit()
+FileSizeLimit::FileSizeLimit(Signal signal)
 {
     m_saved = ::getrlimit(RLIMIT_FSIZE, &m_before) == 0;
-    if (m_saved)
+    m_ignoring = m_saved && signal == Signal::Ignored;
+    if (m_ignoring)
         m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -251,7 +252,8 @@ FileSizeLimit::~FileSizeLimit()
     if (!m_saved)
         return;
     lift();
-    std::signal(SIGXFSZ, m_oldSignal);
+    if (m_ignoring)
+        std::signal(SIGXFSZ, m_oldSignal);
 }
 
 bool FileSizeLimit::limitTo(qint64 bytes)

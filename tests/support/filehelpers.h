@@ -87,11 +87,14 @@ private:
 // A cap on the size of every file this process writes, for tests of running out of room where no
 // small file system can be had. Writing past the cap fails with EFBIG instead of ending the
 // process: SIGXFSZ is ignored while this lives. The cap and the signal's handling as they were are
-// put back when it is destroyed.
+// put back when it is destroyed. A test under the program's application object, which ignores the
+// signal itself, leaves it to the program (Signal::AsTheProgramHasIt): it then fails by the
+// signal if the program does not.
 class FileSizeLimit
 {
 public:
-    FileSizeLimit();
+    enum class Signal { Ignored, AsTheProgramHasIt };
+    explicit FileSizeLimit(Signal signal = Signal::Ignored);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
@@ -105,6 +108,7 @@ public:
 private:
     struct rlimit m_before = {};
     bool m_saved = false;
+    bool m_ignoring = false;
     void (*m_oldSignal)(int) = SIG_DFL;
 };
 

@@ -1,6 +1,8 @@
 // The report line printer over a QPrinter.
 #include "common/ui/lineprinter.h"
 
+#include "platform/ui/dialogs.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -91,7 +93,7 @@ void LinePrinter::newPage()
 bool LinePrinter::render()
 {
     QPainter painter;
-    if (!painter.begin(m_printer))
+    if (!Dialogs::beginPrinting(painter, *m_printer))
         return false;
     const qreal dpi = m_printer->resolution();
     for (qsizetype page = 0; page < m_pages.size(); ++page) {

@@ -640,7 +640,7 @@ bool Graph::printTo(QPrinter &printer, bool prepared)
         PrepPrint();
     }
     QPainter painter;
-    bool ok = painter.begin(&printer);
+    bool ok = Dialogs::beginPrinting(painter, printer);
     if (ok) {
         const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
         ok = renderPaper(painter, QRectF(QPointF(0, 0), page.size()));

@@ -302,9 +302,11 @@ void Import::CmdImp_Click()
     const ImportRun::PassResult undone =
         ImportRun::readFile(ImpFileName, ImportLayout, m_recLen, single, ImportRun::Pass::Undo);
     if (!undone.opened || OpCancelled) {
-        // Rolled back before anything is said.
+        // Rolled back before anything is said; a failed deletion was told where it failed.
+        const bool told = ImportUndo::failureTold();
         ImportUndo::abandonUndo();
-        cancelledRead(undone);
+        if (!told)
+            cancelledRead(undone);
     } else if (ImportUndo::finishUndo()) {
         ImportUndo::UndoDelRecList(0, int(DelRecs.size()));
         ImportUndo::UndoDelRecList(-1, int(NoDelRecs.size()));

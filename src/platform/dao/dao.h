@@ -534,9 +534,10 @@ struct StepFailed
 // command begins no level and writes nothing: a statement that changes the file, a definition, a
 // recordset's update, addRow or deleteRecord, a new database file (Database::create), and every
 // file the program writes through FileCopy (a NewFile, a WorkFolder, putInPlace, and so
-// copyDatabase, compactDatabase, compactInPlace and its backup, repairDatabase, copyReplacing and
-// every text file) each throw StepFailed instead, before anything is written, so nothing it does
-// after the failure reaches a file. Reads, rollbacks, closing and removing files stay open to it.
+// copyDatabase, compactDatabase, compactInPlace and its backup, repairDatabase, copyReplacing,
+// renameFile and every text file) and every print (Dialogs::beginPrinting) each throw StepFailed
+// instead, before anything is written, so nothing it does after the failure reaches a file. Reads,
+// rollbacks, closing and removing files stay open to it.
 void setFailedCommandCheck(bool (*failed)());
 // The one gate of every write: throws StepFailed when the command running now has failed a step.
 void refuseForFailedCommand();

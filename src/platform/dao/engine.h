@@ -26,6 +26,9 @@ inline constexpr const char *SysPrefix = "vn_sys_";
 [[noreturn]] void fail(int number, const QString &text);
 // Throws the DaoError that stands for an SQLite result code on `db`.
 [[noreturn]] void failSqlite(sqlite3 *db, int rc, const QString &context = {});
+// The failure `rc` on `db` (extended code) is a write refused for want of room: a full disk, a
+// quota or a file-size limit.
+bool refusedForRoom(sqlite3 *db, int rc);
 
 QString quoteName(const QString &name); // "name" with inner quotes doubled
 QString sqlIndexName(const QString &table, const QString &index);

@@ -233,9 +233,9 @@ void copyFrom(Connection &c, const QString &target)
     if (rc != SQLITE_OK) {
         const int code =
             dst && sqlite3_extended_errcode(dst) != SQLITE_OK ? sqlite3_extended_errcode(dst) : rc;
-        const int e = dst ? sqlite3_system_errno(dst) : 0;
+        const bool noRoom = refusedForRoom(dst, code);
         sqlite3_close_v2(dst);
-        if ((code & 0xff) == SQLITE_FULL || e == ENOSPC || e == EDQUOT || e == EFBIG)
+        if (noRoom)
             failFile(FileCopy::failureOf(ENOSPC, QStringLiteral("write"), target));
         failSqlite(nullptr, code, target);
     }

@@ -200,12 +200,46 @@ void fail(int number, const QString &text)
     throw DaoError(number, text);
 }
 
+namespace {
+bool isRoomErrno(int e)
+{
+    return e == ENOSPC || e == EDQUOT || e == EFBIG;
+}
+
+// The errno a file of db keeps from its last failed call; 0 when it has none or is not open.
+int lastErrnoOf(sqlite3 *db, int op)
+{
+    sqlite3_file *file = nullptr;
+    int e = 0;
+    if (op == SQLITE_FCNTL_LAST_ERRNO)
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &e);
+    else if (sqlite3_file_control(db, "main", op, &file) == SQLITE_OK && file && file->pMethods)
+        file->pMethods->xFileControl(file, SQLITE_FCNTL_LAST_ERRNO, &e);
+    return e;
+}
+} // namespace
+
+bool refusedForRoom(sqlite3 *db, int rc)
+{
+    if ((rc & 0xff) == SQLITE_FULL)
+        return true;
+    if ((rc & 0xff) != SQLITE_IOERR || !db)
+        return false;
+    if (const int e = sqlite3_system_errno(db))
+        return isRoomErrno(e);
+    // A COMMIT whose page write a file-size limit refused came back as a failed write with the
+    // connection's system error 0: SQLite read errno only after its rollback had run. The file
+    // written (the database or its journal) still holds the errno of its refused write.
+    return rc == SQLITE_IOERR_WRITE && (isRoomErrno(lastErrnoOf(db, SQLITE_FCNTL_LAST_ERRNO)) ||
+                                        isRoomErrno(lastErrnoOf(db, SQLITE_FCNTL_JOURNAL_POINTER)));
+}
+
 void failSqlite(sqlite3 *db, int rc, const QString &context)
 {
     const QString message =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString where = context.isEmpty() ? QString() : context + QStringLiteral(": ");
-    const int systemErrno = db ? sqlite3_system_errno(db) : 0;
+    const bool noRoom = refusedForRoom(db, rc);
     // A write the disk refused: the connection starts afresh, so that reads go on and a later
     // write succeeds once there is room.
     if (db && ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR))
@@ -263,7 +297,7 @@ void failSqlite(sqlite3 *db, int rc, const QString &context)
         fail(Err::NoPermission, where + message);
     case SQLITE_IOERR:
         // No room: a full disk, a quota, or a file-size limit (EFBIG).
-        if (systemErrno == ENOSPC || systemErrno == EDQUOT || systemErrno == EFBIG)
+        if (noRoom)
             fail(Err::DiskFull,
                  where + QStringLiteral("Disk full (") + message + QStringLiteral(")."));
         fail(Err::DiskIo,

@@ -1,6 +1,8 @@
 // The dialog service on screen: Qt's file, folder, print and font dialogs.
 #include "platform/ui/dialogs.h"
 
+#include "platform/dao/dao.h"
+
 #include "platform/ui/printerdialog.h"
 #include "platform/ui/services.h"
 
@@ -11,6 +13,7 @@
 #include <QFileSystemModel>
 #include <QFontDialog>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -90,6 +93,12 @@ QString initialPath(const FileRequest &request)
 }
 
 } // namespace
+
+bool beginPrinting(QPainter &painter, QPrinter &printer)
+{
+    dao::refuseForFailedCommand();
+    return painter.begin(&printer);
+}
 
 bool print(QPrinter &printer, const PrintRequest &request)
 {

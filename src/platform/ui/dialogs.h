@@ -5,6 +5,7 @@
 
 #include <QFont>
 
+class QPainter;
 class QPrinter;
 
 namespace Dialogs {
@@ -16,6 +17,10 @@ bool print(QPrinter &printer, const PrintRequest &request = {});
 std::optional<QFont> chooseFont(const FontRequest &request);
 // The program's own printer dialog (platform/ui/printerdialog.h).
 std::optional<PrinterChoice> choosePrinter(const PrinterRequest &request);
+// Begins painting on printer, as painter.begin(&printer) does. A command that failed a step
+// prints nothing more, on paper or into a PDF file: dao::StepFailed before anything is written
+// (dao::refuseForFailedCommand, the gate of every file the program writes).
+bool beginPrinting(QPainter &painter, QPrinter &printer);
 
 namespace Test {
 // Accepts the print dialog; a file name means "print to file" into it.

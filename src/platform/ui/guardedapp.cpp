@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include <csignal>
 #include <memory>
 #include <utility>
 
@@ -104,9 +105,23 @@ void reportLater(const EventGuard::Report &report)
     });
 }
 
+// A limit on the size of the files a process may write (ulimit -f) ends the process, by default,
+// with SIGXFSZ at the first write past it: the program vanished without a word and left its work
+// files and a hot journal. Ignored, that write fails with EFBIG, which the data layer and the file
+// copy tell as a full disk, and the failed step cleans up after itself. Done before the toolkit
+// starts, since it may write files of its own as it does (a font cache in the home folder).
+int &writesPastTheLimitFail(int &argc)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    return argc;
+}
+
 } // namespace
 
-GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int &argc, char **argv)
+    : QApplication(writesPastTheLimitFail(argc), argv)
+{
+}
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {

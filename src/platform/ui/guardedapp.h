@@ -14,7 +14,9 @@ namespace Ui {
 // program goes on. Only the window whose own opening failed is closed, after the message. A
 // widget whose painting failed is drawn empty while its message is up (the box closing over it
 // would repaint it, fail again and bring the next box); once the message has gone it is drawn
-// again, and the same failure again brings no second box.
+// again, and the same failure again brings no second box. A limit on the size of the files the
+// process may write ends it no more: a write past the limit fails as a full disk (SIGXFSZ is
+// ignored from before the toolkit starts).
 class GuardedApplication : public QApplication
 {
 public:

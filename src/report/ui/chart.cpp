@@ -6,6 +6,7 @@
 #include "common/ui/prtsetup.h"
 #include "platform/eventguard.h"
 #include "platform/messages.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "report/ui/hdrept.h"
 
@@ -323,7 +324,7 @@ void Chart::cmdPrint_Click()
     printer.setPageOrientation(img.width() >= img.height() ? QPageLayout::Landscape
                                                            : QPageLayout::Portrait);
     QPainter p;
-    if (img.isNull() || !p.begin(&printer)) {
+    if (img.isNull() || !Dialogs::beginPrinting(p, printer)) {
         OpCancelled = true;
         Messages::show(QStringLiteral("The chart could not be printed."), Messages::OkOnly,
                        Messages::Critical);

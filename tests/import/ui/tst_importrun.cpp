@@ -10,6 +10,8 @@
 #include "db/state.h"
 #include "import/run.h"
 #include "platform/dialogs.h"
+#include "platform/eventguard.h"
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "portfolios/ui/rorid.h"
 #include "support/dbfixture.h"
@@ -732,22 +734,33 @@ private slots:
     // limit stands in for a full disk) is told once, and the run ends "Operation cancelled" with
     // nothing posted; the database is read as before, and the same import goes through once there
     // is room. The closing text read the database after the failed posting: the full disk was
-    // told a second time and "Operation cancelled" never came.
+    // told a second time and "Operation cancelled" never came. A posting small enough to stay in
+    // the page cache meets the limit at its COMMIT, which read "Error 3043. Disk or I/O error".
+    // The limit's signal is left as the program has it: the program's application object ignores
+    // it, where it ended the program (and this test) at the first write past the limit.
+    void postingThatRunsOutOfRoomIsToldOnce_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("room");
+        QTest::newRow("while the rows are added") << 20000 << (64 << 10);
+        QTest::newRow("at the commit") << 1000 << (30 << 10);
+    }
     void postingThatRunsOutOfRoomIsToldOnce()
     {
+        QFETCH(int, rows);
+        QFETCH(int, room);
         DbFixture db;
         QTemporaryDir dir;
         QByteArray lines;
-        constexpr int Rows = 20000;
-        for (int i = 1; i <= Rows; ++i)
+        for (int i = 1; i <= rows; ++i)
             lines += "AB,D,12/31/04," + QByteArray::number(i) + ",," + QByteArray(40, 'm') + "\r\n";
         const QString path = writeFile(dir, "many.csv", lines);
         Import *w = openWindow(QStringLiteral("ImpUserTranID"));
         putScreen(w, bankCsv());
 
-        FileHelpers::FileSizeLimit sizeLimit;
+        FileHelpers::FileSizeLimit sizeLimit(FileHelpers::FileSizeLimit::Signal::AsTheProgramHasIt);
         QVERIFY(sizeLimit.isSaved());
-        QVERIFY(sizeLimit.limitTo(QFileInfo(db.path()).size() + (64 << 10)));
+        QVERIFY(sizeLimit.limitTo(QFileInfo(db.path()).size() + room));
         Dlg::answerPath(path);
         answer(Messages::Ok);
         answer(Messages::Ok, Cancelled);
@@ -758,6 +771,10 @@ private slots:
         QCOMPARE(told.last(), Cancelled);
         QCOMPARE(TranDb.transactionDepth(), 0);
         QCOMPARE(shortRows(), QStringList());
+        // The staging store went with its run.
+        QCOMPARE(
+            QDir(Folders::userFolder()).entryList({QStringLiteral("{IMP}*")}, QDir::AllEntries),
+            QStringList());
 
         QVERIFY(sizeLimit.lift());
         Messages::Test::finish();
@@ -765,7 +782,47 @@ private slots:
         answer(Messages::Ok);
         w->CmdImp_Click();
         QVERIFY(!Messages::Test::shownTexts().value(0).startsWith(QStringLiteral("Error")));
-        QCOMPARE(shortRows().size(), Rows);
+        QCOMPARE(shortRows().size(), rows);
+    }
+
+    // An undo whose deletions run out of room (a file-size limit below what its journal needs)
+    // is told once, as a full disk whose changes were not saved, before the run's own closing
+    // "Operation cancelled", and deletes nothing: "Import Cancelled" came between the two.
+    void undoOutOfRoomIsToldOnce()
+    {
+        DbFixture db;
+        db.addPortfolio("AB", "Alpha");
+        QTemporaryDir dir;
+        QByteArray lines;
+        for (int i = 1; i <= 300; ++i)
+            lines += "AB,D,020104," + QByteArray::number(i) + ",,\r\n";
+        const QString path = writeFile(dir, "flows.csv", lines);
+        Import *w = openWindow(QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        Dlg::answerPath(path);
+        answer(Messages::Ok, Completed);
+        w->CmdImp_Click();
+        const QStringList imported = portfRows();
+        QCOMPARE(imported.size(), 300);
+        delete w;
+
+        Import *u = openWindow(QStringLiteral("UndoUserTranID"));
+        putScreen(u, bankCsv());
+        FileHelpers::FileSizeLimit sizeLimit(FileHelpers::FileSizeLimit::Signal::AsTheProgramHasIt);
+        // Two pages of the journal, where the deletions change dozens.
+        QVERIFY(sizeLimit.limitTo(8 << 10));
+        Messages::Test::finish();
+        Dlg::answerPath(path);
+        answer(Messages::Ok, QStringLiteral("Error 3026."));
+        answer(Messages::Ok, Cancelled);
+        u->CmdImp_Click();
+        QVERIFY(sizeLimit.lift());
+        const QStringList told = Messages::Test::shownTexts();
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.first().endsWith(EventGuard::NotSaved), qPrintable(told.first()));
+        QCOMPARE(told.last(), Cancelled);
+        QCOMPARE(TranDb.transactionDepth(), 0);
+        QCOMPARE(portfRows(), imported);
     }
 
     // Import then undo of Deposits, Withdrawals, Fees and Taxes leaves the exact prior rows,

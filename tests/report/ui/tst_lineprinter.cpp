@@ -3,6 +3,7 @@
 #include "report/reportfixture.h"
 
 #include "common/ui/lineprinter.h"
+#include "platform/eventguard.h"
 #include "report/vncom.h"
 #include "support/ui/windowtest.h"
 
@@ -12,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 using namespace ReportFixture;
 
@@ -143,6 +145,34 @@ private slots:
         VNCOM::PrtLine();
         QVERIFY(!ReportOutput::endOutput());
         QCOMPARE(messages(), QStringList{QStringLiteral("The report could not be printed.")});
+    }
+
+    // A command a step of which failed before prints nothing more: no PDF file is written (one
+    // of 7,564 bytes was), the command stops at the print, and the next command prints.
+    void failedCommandPrintsNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        usePdf(printer, path);
+        const auto print = [&printer] {
+            LinePrinter lines(&printer);
+            lines.printLine(QStringLiteral("a line of the report"));
+            return lines.endDoc();
+        };
+        Messages::Test::answer(Messages::Ok, QStringLiteral("the step broke"));
+        bool wentOn = false;
+        QVERIFY(!EventGuard::run([&] {
+            EventGuard::run([] { throw std::runtime_error("the step broke"); });
+            print();
+            wentOn = true;
+        }));
+        QVERIFY(!wentOn);
+        QVERIFY(!QFile::exists(path));
+        bool printed = false;
+        QVERIFY(EventGuard::run([&] { printed = print(); }));
+        QVERIFY(printed);
+        QVERIFY(readAll(path).startsWith("%PDF"));
     }
 
     void abortedJobLeavesNoDocument()
