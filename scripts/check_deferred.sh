@@ -24,6 +24,9 @@ src/shell/sitemap.cpp|&QObject::deleteLater
 src/common/ui/foldertree.cpp|&FolderTree::keepInSight
 # The window placement ending its settling time: a property, nothing stored.
 src/common/ui/windowplace.cpp|window->setProperty(Settling, false)
+# The window placement moving a frame the window manager put elsewhere back where it was asked
+# while the window settles: a move on the screen, nothing stored.
+src/common/ui/windowplace.cpp|frameWhereAsked(window)
 # A typing window kept after a box, raised again so the user types on in it.
 src/common/ui/typedentries.cpp|window->activateWindow()
 # Keys the user typed while a box was coming, handed back in order, and the Tab that Enter stands

@@ -716,9 +716,10 @@ void TestPortfSave::blockDeleteSettlesOpenRecord_data()
                                       << "No" << SampleRecords << true;
 }
 
-// Row 5's amount changed and committed, then a Shift+click on row 8 from row 5 or from row 6. Arming the block and the delete's reload dropped the changed record
-// without a word. Outside the block it is settled first; in the block Yes deletes it and No
-// keeps it open (a later click on another row asks).
+// Row 5's amount changed and committed, then a Shift+click on row 8 from row 5 or from row 6.
+// Arming the block and the delete's reload dropped the changed record without a word. Outside the
+// block it is settled first; in the block Yes deletes it and No keeps it open (a later click on
+// another row asks).
 void TestPortfSave::blockDeleteSettlesOpenRecord()
 {
     QFETCH(int, from);
