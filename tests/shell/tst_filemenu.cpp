@@ -24,6 +24,7 @@
 #include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/filehelpers.h"
+#include "support/relatedsource.h"
 #include "support/testenv.h"
 #include "support/thrown.h"
 #include "support/ui/modalwait.h"
@@ -75,25 +76,8 @@ void answerNewDbNotice(bool create)
 // A related product's database in `folder` with one portfolio and its one Deposit.
 QString writeRelatedDatabase(const QString &folder)
 {
-    const QString path = QDir(folder).filePath(QStringLiteral("pf.mdb"));
-    dao::Database db = dao::Database::create(path);
-    QList<dao::FieldDef> pfFields{dao::FieldDef::text("PortfolioID", 10),
-                                  dao::FieldDef::text("Kind", 1, true),
-                                  dao::FieldDef::text("Name", 40, true)};
-    for (int i = 3; i <= 16; ++i)
-        pfFields << dao::FieldDef::text(QStringLiteral("F%1").arg(i), 30, true);
-    pfFields << dao::FieldDef::memo("Memo", true);
-    db.createTable("PortfolioID", pfFields);
-    db.createTable(
-        "Portf",
-        {dao::FieldDef::text("PF ID", 10), dao::FieldDef::of("Date", dao::FieldType::Double),
-         dao::FieldDef::text("Type", 5), dao::FieldDef::of("Amount", dao::FieldType::Double),
-         dao::FieldDef::of("Tax", dao::FieldType::Currency), dao::FieldDef::memo("Memo", true)});
-    db.execute("INSERT INTO PortfolioID (PortfolioID, Name) VALUES ('RP', 'Related')");
-    db.execute("INSERT INTO Portf VALUES ('RP', ?, 'D', 100, 0, NULL)",
-               {DbFixture::day("2005-01-03")});
-    db.close();
-    return path;
+    return RelatedSource::makeSource(folder, {QStringLiteral("RP|Related")},
+                                     {QStringLiteral("RP|2005-01-03|D|100|0|~")});
 }
 
 // The work files and their journals in `folder` (none may stay after a command). The journal of
