@@ -233,11 +233,14 @@ int main(int argc, char **argv)
     // loss whose terms cancel in doubles is solved exactly (4,632.2 M, 2026-12-17), 2.187 once a
     // gain's stop is decided by the equation and the floor's numbers kept per period length
     // (4,673.9 M), 2.166 once the solver's exact work is done only where a path reads it and a
-    // gain's stop settled from a line its chords already took (4,628.8 M). The limit
-    // holds the count there, with room for another compiler's or library's build (a percent); the
-    // aim of 2.02 is not reached (docs/measurements/report-speed.md says where the rest lies).
+    // gain's stop settled from a line its chords already took (4,628.8 M), 2.148 once the
+    // certain halvings were passed by the plain loop instead of a walk in whole numbers (which
+    // cost instructions to save time) and two shortcuts that paid under a percent were left out
+    // (4,591.0 M). The limit holds the count there, with room for another compiler's or library's
+    // build (a percent); the aim of 2.02 is not reached (docs/measurements/report-speed.md says
+    // where the rest lies).
     BenchTiming::printInstructionRatio("monthly report program / bare reader program",
-                                       counted.program, counted.reader, 2.19);
+                                       counted.program, counted.reader, 2.17);
     if (failures() > 0)
         std::printf("\n%d problem(s) running or checking the programs\n", failures());
     return BenchTiming::exitStatus(failures() == 0);

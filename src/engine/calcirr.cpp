@@ -109,26 +109,16 @@ std::optional<double> newtonSettled(const GainLine &line, double r)
     return std::nullopt;
 }
 
-// What the chords' step stop settles the rate from: the secant's two present values, the nearest
-// rates seen on either side, and the line at the last rate computed where it was taken as one.
-struct StepStop
+// The rate a stop of the chords ends on, at the chords' rate r (before and last: the last two
+// present values taken): Newton's step from the line taken at the last where it shows the root,
+// else the equation settles it from the secant, within the nearest rates seen on either side.
+double settleChords(const GainPoint &before, const GainPoint &last,
+                    const std::optional<GainLine> &line, double r, double above, double below)
 {
-    GainPoint a;
-    GainPoint b;
-    double above;
-    double below;
-    std::optional<GainLine> line;
-    double lineRate;
-};
-
-// The rate the chords' step stop at r ends on: Newton's step from the line where it shows the
-// root, else the equation settles it from the secant.
-double settleStep(const StepStop &s, double r)
-{
-    if (s.line)
-        if (const std::optional<double> settled = newtonSettled(*s.line, s.lineRate))
+    if (line)
+        if (const std::optional<double> settled = newtonSettled(*line, last.r))
             return *settled;
-    return settleGain(secantStart(s.a, s.b, r, s.above, s.below), s.above, s.below);
+    return settleGain(secantStart(before, last, r, above, below), above, below);
 }
 
 // Bisection over [0, probe rate]. A withdrawal on the first day is left out of the present value,
@@ -148,30 +138,26 @@ void PosLoopBin(double &pv, double lowAnchor)
         return;
     }
     double last = hi;
-    for (int k = 1;; ++k) {
-        const double mid = (hi + lo) / 2;
-        if (hi - lo < GainBracket || mid == lo || mid == hi || k > BisectionTrials) {
-            IrrDayRate = last;
-            if (k > BisectionTrials)
-                IrrNoConv = true;
-            // A bracket under GainBracket says as little of the root as a chord's step does.
-            else if (!IrrNoConv && hi - lo < GainBracket) {
-                P.gainStop = Period::GainStop::Bracket;
-                P.gainStopSize = hi - lo;
-                IrrDayRate = settleGain(last, lo, hi);
-            }
-            return;
-        }
+    bool spent = false;
+    const auto side = [&](double mid) {
         pv = positivePv(mid);
         last = mid;
-        if (pv > beg)
-            lo = mid;
-        else if (pv < beg)
-            hi = mid;
-        else if (pv == beg) {
-            IrrDayRate = mid;
-            return;
-        }
+        return pv > beg ? 1 : pv < beg ? -1 : 0;
+    };
+    bisect(lo, hi, side, [&](int k) {
+        spent = k == BisectionTrials;
+        return !spent && hi - lo >= GainBracket;
+    });
+    IrrDayRate = last;
+    if (lo == hi) // a present value equal to the beginning value
+        return;
+    if (spent)
+        IrrNoConv = true;
+    // A bracket under GainBracket says as little of the root as a chord's step does.
+    else if (!IrrNoConv && hi - lo < GainBracket) {
+        P.gainStop = Period::GainStop::Bracket;
+        P.gainStopSize = hi - lo;
+        IrrDayRate = settleGain(last, lo, hi);
     }
 }
 
@@ -182,7 +168,7 @@ void PosLoopBin(double &pv, double lowAnchor)
 bool rootBeyondProbe(double &pv)
 {
     const double r = ProbeRate;
-    int side = RateShortcut && positivePvBelowAt(r) ? -1 : certainSide(r);
+    int side = certainSide(r);
     if (side == 0) {
         pv = positivePv(r);
         side = pv > P.beg ? 1 : pv < P.beg ? -1 : 0;
@@ -268,25 +254,12 @@ SearchEnd PosLoop(double &pv)
     GainPoint before{low, lowPv};
     GainPoint last{r, pv};
     std::optional<GainLine> line;
-    // What the step's stop settles from, as it stood before the chords' last rate, which the
-    // plain search computes (and keeps this for its stop) and the shortcut does not.
-    std::optional<StepStop> stop;
-    bool havePrevious = false;
-    double previous = 0;
     double lastStep = 0;
-    for (int k = 0;;) {
-        if (havePrevious && std::fabs(r - previous) <= ChordStep) {
-            P.gainStop = Period::GainStop::Step;
-            P.gainStopSize = std::fabs(r - previous);
-            IrrDayRate =
-                settleStep(stop.value_or(StepStop{before, last, above, below, line, previous}), r);
-            return SearchEnd::Found;
-        }
+    for (int k = 0;; ++k) {
         if (std::fabs(pv - beg) / beg <= GainTolerance) {
             // A present value within GainTolerance of the beginning value leaves the period's
             // growth as far as that from the root, which an annual rate of a short period
-            // multiplies past a cent: the equation settles it, from the line at r where it was
-            // taken, else from the secant through the last two present values.
+            // multiplies past a cent: the equation settles it.
             if (pv == beg) {
                 IrrDayRate = r;
                 return SearchEnd::Found;
@@ -294,33 +267,27 @@ SearchEnd PosLoop(double &pv)
             P.gainStop = Period::GainStop::Tolerance;
             P.gainStopSize = std::fabs(pv - beg);
             (pv > beg ? above : below) = r;
-            const std::optional<double> settled = line ? newtonSettled(*line, r) : std::nullopt;
-            IrrDayRate = settled
-                             ? *settled
-                             : settleGain(secantStart(before, last, r, above, below), above, below);
+            IrrDayRate = settleChords(before, last, line, r, above, below);
             return SearchEnd::Found;
         }
         (pv > beg ? above : below) = r;
         const double slope = (pv - lowPv) / (r - low);
-        previous = r;
-        havePrevious = true;
+        const double previous = r;
         r = low + (beg - lowPv) / slope;
         if (r < 0 || k > ChordTrials || !std::isfinite(r)) {
             PosLoopBin(pv, low);
             return IrrNoConv ? SearchEnd::BeyondRange : SearchEnd::Found;
         }
         const double step = std::fabs(r - previous);
-        // A step this small ends the chords at the next test whatever the present value at r,
-        // which that test does not read: it is not computed.
-        if (RateShortcut && step <= ChordStep) {
+        // A step this small ends the chords whatever the present value at r: it is not computed
+        // (IrrTot still takes the rate).
+        if (step <= ChordStep) {
             P.gainStop = Period::GainStop::Step;
             P.gainStopSize = step;
             IrrTot = r;
-            IrrDayRate = settleStep({before, last, above, below, line, previous}, r);
+            IrrDayRate = settleChords(before, last, line, r, above, below);
             return SearchEnd::Found;
         }
-        if (!RateShortcut)
-            stop = StepStop{before, last, above, below, line, previous};
         // The chords' steps shrink about geometrically: where the next one is likely to come under
         // ChordStep, the present value at r is taken as a line, from which the stop can settle
         // the rate without another present value.
@@ -337,7 +304,6 @@ SearchEnd PosLoop(double &pv)
         lastStep = step;
         before = last;
         last = {r, pv};
-        ++k;
     }
 }
 
@@ -345,33 +311,50 @@ SearchEnd PosLoop(double &pv)
 
 namespace Solver {
 
-RateHalving::Step RateHalving::halveAt(double mid)
+std::optional<SearchEnd> halveFromFloor(double &pv, double floorRate, double floorPv,
+                                        const Certain *known)
 {
-    IrrTot = mid;
-    Common::NegCalAnnRoi(pv);
-    r = IrrTot;
-    if (std::isnan(pv))
-        return Step::NotAvailable;
-    if (!IrrBestPv || std::fabs(P.beg - *IrrBestPv) >= std::fabs(P.beg - pv)) {
-        IrrBestPv = pv;
-        IrrDayRate = r;
+    const double beg = P.beg;
+    double low = floorRate;
+    double high = 0;
+    double r = floorRate; // the last rate tried, raised where NegCalAnnRoi raised it
+    pv = floorPv;
+    bool pvKnown = true;
+    // Halving ends at adjacent doubles at the latest; the count and the width are further bounds.
+    for (int k = 0;; ++k) {
+        const double mid = (high + low) / 2;
+        if (mid == low || mid == high || k >= HalvingTrials ||
+            !(std::fabs(high - low) >= LeastBracket) || (pvKnown && closeEnough(beg, pv)))
+            break;
+        if (known && (mid <= known->above || mid >= known->below)) {
+            (mid <= known->above ? low : high) = mid;
+            pvKnown = false;
+            continue;
+        }
+        IrrTot = mid;
+        Common::NegCalAnnRoi(pv);
+        r = IrrTot;
+        pvKnown = true;
+        if (known && (std::isnan(pv) || r != mid))
+            return std::nullopt;
+        if (std::isnan(pv))
+            continue;
+        // The closest present value seen is kept with its rate.
+        if (!IrrBestPv || std::fabs(beg - *IrrBestPv) >= std::fabs(beg - pv)) {
+            IrrBestPv = pv;
+            IrrDayRate = r;
+        }
+        if (pv == beg) {
+            IrrDayRate = r;
+            return SearchEnd::Found;
+        }
+        (pv > beg ? low : high) = r;
     }
-    if (pv > P.beg)
-        low = r;
-    else if (pv < P.beg)
-        high = r;
-    else {
-        IrrDayRate = r;
-        return Step::Equal;
-    }
-    return Step::Moved;
-}
-
-SearchEnd RateHalving::finish() const
-{
+    if (known && (!pvKnown || !IrrBestPv || !(std::fabs(beg - *IrrBestPv) <= Closeness)))
+        return std::nullopt;
     if (std::fabs(1 + IrrDayRate * P.c) < TotalLossGrowth)
         TotalLoss = 1;
-    if (withinTolerance(P.beg, pv)) {
+    if (withinTolerance(beg, pv)) {
         IrrDayRate = r;
         return SearchEnd::Found;
     }
@@ -427,14 +410,6 @@ SearchEnd negativeSearchByRate(double &pv)
 {
     const double beg = P.beg;
     const double r = periodFloor().rate;
-    // The shortcut first, before the floor's present value, where a bound of it is all it needs.
-    const std::optional<FloorTrial> floorBound = RateShortcut ? floorTrial() : std::nullopt;
-    if (floorBound) {
-        IrrTot = floorBound->rate;
-        IrrAnn = floorBound->guard;
-        if (const auto end = shortcut(pv, r, floorBound->pvBelow))
-            return *end;
-    }
     IrrTot = r;
     Common::NegCalAnnRoi(pv);
     // Where the floor's present value overflows, NegCalAnnRoi computes it at a raised rate (a
@@ -450,22 +425,10 @@ SearchEnd negativeSearchByRate(double &pv)
         IrrDayRate = r;
         return SearchEnd::Found;
     }
-    // The shortcut tried above would end as it did there.
-    if (RateShortcut && !floorBound)
+    if (RateShortcut)
         if (const auto end = shortcut(pv, r, pv))
             return *end;
-    RateHalving h{r, 0, r, pv};
-    for (int k = 0;; ++k) {
-        const double mid = (h.high + h.low) / 2;
-        if (h.goesOn(mid, k, closeEnough(beg, h.pv))) {
-            const RateHalving::Step step = h.halveAt(mid);
-            pv = h.pv;
-            if (step == RateHalving::Step::Equal)
-                return SearchEnd::Found;
-            continue;
-        }
-        return h.finish();
-    }
+    return *halveFromFloor(pv, r, pv, nullptr);
 }
 
 // The negative search over u = log(1 + d·c) between the floor's growth factor and 1: the same
@@ -477,7 +440,7 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
     double high = 0;
     P.logSolved = true;
     P.logGrowth = low;
-    pv = negativeLogPv(low);
+    pv = logPv(low, true);
     if (P.endValue > 0 && pv < beg) {
         IrrNoConv = true;
         IrrDayRate = std::expm1(low) / P.c;
@@ -485,7 +448,7 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
     }
     double bestPv = pv;
     const auto side = [&](double mid) {
-        pv = negativeLogPv(mid);
+        pv = logPv(mid, true);
         if (std::fabs(beg - bestPv) >= std::fabs(beg - pv)) {
             bestPv = pv;
             P.logGrowth = mid;
@@ -538,7 +501,7 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
     // The equation's side at the floor; no Wide number is made where the amounts show it.
     int atFloor = -1;
     if (e) {
-        const Wide excess = e->excess(floor);
+        const Wide excess = e->lineAt(floor).value;
         atFloor = (excess > 0) - (excess < 0);
     }
     if (atFloor < 0) {
@@ -554,7 +517,7 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
     const Wide u = atFloor > 0 ? e->root(floor, 0, start) : Wide(floor);
     P.logSolved = true;
     P.logGrowth = toDouble(u);
-    pv = toDouble((e->beg + e->excess(u) * wideExp(-u * e->wn)) / Currency::Scale);
+    pv = toDouble((e->beg + e->lineAt(u).value * wideExp(-u * e->wn)) / Currency::Scale);
     IrrBestPv = pv;
     IrrDayRate = std::expm1(P.logGrowth) / P.c;
     return SearchEnd::Found;
@@ -639,17 +602,17 @@ std::optional<double> periodReturnBeyondProbe()
 {
     const double beg = P.beg;
     double low = std::log1p(ProbeRate * P.c);
-    if (!(positiveLogPv(low) > beg))
+    if (!(logPv(low, false) > beg))
         return std::nullopt;
     double high = 2 * low;
-    for (int k = 0; positiveLogPv(high) > beg; ++k) {
+    for (int k = 0; logPv(high, false) > beg; ++k) {
         if (k == 60)
             return std::nullopt;
         low = high;
         high *= 2;
     }
     const auto side = [&](double mid) {
-        const double pv = positiveLogPv(mid);
+        const double pv = logPv(mid, false);
         return pv > beg ? 1 : pv < beg ? -1 : 0;
     };
     bisect(low, high, side, [](int k) { return k < HalvingTrials; });

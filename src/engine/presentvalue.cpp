@@ -21,6 +21,8 @@ namespace Solver {
 
 Period P;
 bool RateShortcut = true;
+std::optional<ExactInput> ExactBeg;
+std::optional<ExactInput> ExactEnd;
 
 namespace {
 
@@ -48,8 +50,7 @@ CurrencySum flowSum(int i)
         f += FlowFee[i];
     return f;
 }
-// The same as a double: its 64 bits where the amount, tax and fee add up within them (the
-// conversion from the 128 is a library call), else from the 128.
+// The same as a double, from 64 bits where the amount, tax and fee add up within them.
 double flowDouble(int i)
 {
     std::int64_t raw = FlowAmt[i].raw();
@@ -70,8 +71,7 @@ std::optional<CurrencySum> inputAmount(const std::optional<ExactInput> &exact, d
     return CurrencySum(Currency::fromRaw(1)).scaled(v * double(Currency::Scale));
 }
 
-// The Withdrawals within the period (every flow not on the ending value's day below 0), in
-// ten-thousandths; only the test for a root above the floor reads them.
+// The Withdrawals within the period (every flow not on the ending value's day below 0), exact.
 CurrencySum withdrawals()
 {
     CurrencySum withdrawn;
@@ -84,15 +84,8 @@ CurrencySum withdrawals()
     return withdrawn;
 }
 
-} // namespace
-
-std::optional<ExactInput> ExactBeg;
-std::optional<ExactInput> ExactEnd;
-
-namespace {
-
-// The period estimates its present values where it has flows enough, all on whole days within it
-// (estimatePv): P.days holds those days.
+// The period estimates its present values (estimatePv) where it has flows enough, all on whole
+// days within it.
 void markEstimates()
 {
     P.estimates = RateShortcut && P.flows.size() >= FlowsWorthEstimating && P.n <= 100000;
@@ -257,45 +250,6 @@ GainLine positiveLineAt(double rate, double half)
     return {pv, -weighted / g, err};
 }
 
-bool positivePvBelowAt(double rate)
-{
-    // The discounts over one day and over the period at the rate depend on the compounding and
-    // the period's length alone, and a report asks at one rate (the probe's) over a few lengths:
-    // those of the last few are kept.
-    struct Kept
-    {
-        double rate = 0;
-        double c = 0;
-        double n = -1;
-        double oneDay = 0;
-        double period = 0;
-    };
-    static std::array<Kept, 4> kept;
-    static size_t next = 0;
-    const Kept *found = nullptr;
-    for (const Kept &k : kept)
-        if (k.rate == rate && k.c == P.c && k.n == P.n)
-            found = &k;
-    if (!found) {
-        Kept &k = kept[next++ % kept.size()];
-        const double logG = std::log1p(rate * P.c);
-        k = {rate, P.c, P.n, discount(logG, 1 / P.c), discount(logG, P.wn)};
-        found = &k;
-    }
-    if (!(rate > 0) || !(P.n >= 1) || !(found->oneDay <= 1))
-        return false;
-    // Above g = 1 a flow's discount falls with its day, so each one from the first day on is at
-    // most the one-day discount; the Deposits' terms only take away. Every term the present value
-    // sums, and their sum, lies far within a millionth of the terms' sizes (at most the amounts
-    // times the one-day discount) of its exact value.
-    double withdrawn = 0;
-    for (const Flow &f : P.flows)
-        if (f.t >= 1 && f.amount < 0)
-            withdrawn -= f.amount;
-    const double bound = P.end * found->period + (withdrawn + 1e-6 * P.amounts) * found->oneDay;
-    return bound < P.beg;
-}
-
 NegativePv negativePvAt(double rate)
 {
     const double logG = std::log1p(rate * P.c);
@@ -324,31 +278,28 @@ double rawNegativePv(double rate)
 
 double raisedTrialRate(double guard)
 {
-    return (std::pow(1 - guard, P.c / YearDays) - 1) / P.c;
+    // A report raises its periods' floors to the same first guard under one compounding: the
+    // last rate is kept.
+    static double keptC = 0;
+    static double keptGuard = -1;
+    static double kept = 0;
+    if (guard != keptGuard || P.c != keptC) {
+        keptC = P.c;
+        keptGuard = guard;
+        kept = (std::pow(1 - guard, P.c / YearDays) - 1) / P.c;
+    }
+    return kept;
 }
 
 namespace {
 
 Floor computeFloor(bool underYear)
 {
-    Floor f{};
+    Floor f;
     const double power = P.c / (underYear ? P.n : YearDays);
     f.growth = std::pow(0.0001, power);
     f.logGrowth = f.growth > 0 ? std::log(f.growth) : power * std::log(0.0001);
     f.rate = (f.growth - 1) / P.c;
-    f.raised = true;
-    f.trialRate = f.rate;
-    f.trialGuard = 0.9999;
-    while (!(f.trialRate * P.c > -1)) {
-        if (!(f.trialGuard > 0.001)) {
-            f.raised = false;
-            return f;
-        }
-        f.trialGuard -= 0.001;
-        f.trialRate = raisedTrialRate(f.trialGuard);
-    }
-    f.trialLog = std::log1p(f.trialRate * P.c);
-    f.trialEndDiscount = std::exp(-f.trialLog * P.wn);
     return f;
 }
 
@@ -374,11 +325,12 @@ const Floor &periodFloor()
     return k.floor;
 }
 
-double negativeLogPv(double u)
+double logPv(double u, bool lossSide)
 {
     double pv = P.end * std::exp(-u * P.n / P.c);
     for (const Flow &f : P.flows)
-        pv -= f.amount * std::exp(-u * f.t / P.c);
+        if (lossSide || f.t >= 1)
+            pv -= f.amount * std::exp(-u * f.t / P.c);
     return pv;
 }
 
@@ -411,19 +363,10 @@ bool noRootAboveFloor()
            !(*P.endExact + withdrawals() > CurrencySum());
 }
 
-Wide WidePeriod::excess(const Wide &u) const
-{
-    Wide pv = end - beg * wideExp(u * wn);
-    for (const Term &f : flows)
-        pv -= f.amount * wideExp(u * f.w);
-    return pv;
-}
-
 WidePeriod::Line WidePeriod::lineAt(const Wide &u) const
 {
     Line l;
-    l.growth = wideExp(u * wn);
-    Wide term = beg * l.growth;
+    Wide term = beg * wideExp(u * wn);
     l.value = end - term;
     l.slope = -wn * term;
     l.size = (end < 0 ? -end : end) + (term < 0 ? -term : term);
@@ -461,8 +404,8 @@ Wide WidePeriod::root(Wide low, Wide high, double start, int trials) const
         // rounding bounds says whether the root rounds to it, else on which side it lies.
         if (const double d = toDouble(next); next > lo && next < hi && d == toDouble(x)) {
             const auto [below, above] = roundingBounds(d);
-            const Wide atBelow = excess(below);
-            const Wide atAbove = excess(above);
+            const Wide atBelow = lineAt(below).value;
+            const Wide atAbove = lineAt(above).value;
             if (atBelow > 0 && atAbove < 0)
                 return {0, 0, Wide(d)};
             if (!(atBelow > 0) && below < hi)
@@ -660,15 +603,6 @@ std::optional<WidePeriod::NearRoot> WidePeriod::rootNear(double start, double lo
     if (bracketedNewton(Wide(low), Wide(0), point, Lines, probe) && !stopped)
         return found;
     return std::nullopt;
-}
-
-double positiveLogPv(double u)
-{
-    double pv = P.end * std::exp(-u * P.n / P.c);
-    for (const Flow &f : P.flows)
-        if (f.t >= 1)
-            pv -= f.amount * std::exp(-u * f.t / P.c);
-    return pv;
 }
 
 // The bounds, with u = eps/2 the unit of rounding and glibc's exp and log1p within one unit in the

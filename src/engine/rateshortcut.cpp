@@ -2,13 +2,9 @@
 // - the loss side's halvings compute the present value only near the root; the side of every
 //   other halving point is certain from two present values near it (shortcutRateBisection), each
 //   bounded from the Newton step's present value where that bound settles it (taylorPv);
-// - the loss side's first present value, the floor's, is bounded instead of computed where the
-//   bound is all the shortcut needs (floorTrial);
 // - a period of many flows estimates its present values (estimatePv): the gain side's trials
 //   whose side the estimate settles, and the loss side's Newton steps and certifying rates, take
-//   the estimate;
-// - the halvings whose side is certain, most of a search, are walked as whole numbers within a
-//   binade (walkCertainHalvings), the same points as the doubles' halvings.
+//   the estimate.
 // Each bound is named once, with its derivation beside it; tst_solverbounds holds each against a
 // computation in higher precision.
 #include "app/state.h"
@@ -16,9 +12,7 @@
 #include "engine/state.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 namespace Solver {
@@ -120,38 +114,6 @@ int certainSide(double rate)
     return 0;
 }
 
-// Below the growth factor 1 every discount g^(-t/c) is at least 1 and grows with t, so with every
-// flow within the period the ending value's discount D(n) is the largest: the exact present value
-// is at least D(n)·(end - deposits), the withdrawals' terms being positive, and the sum of its
-// terms' sizes at most D(n)·sizes. The computed one lies within rel·D(n)·sizes of the exact one,
-// rel = pvErrorBound(rate); the computed D(n) within rel of the exact, and the sum of deposits,
-// added up as the terms are, within rel·sizes of its exact value: three times rel·sizes in all.
-std::optional<FloorTrial> floorTrial()
-{
-    const double beg = P.beg;
-    if (!(beg > 0) || !(P.end > 0) || !(P.wn > 0) || !P.flowsWithin)
-        return std::nullopt;
-    // NegCalAnnRoi's raising over the rates whose present value it does not compute.
-    const Floor &floor = periodFloor();
-    if (!floor.raised)
-        return std::nullopt;
-    FloorTrial trial{floor.trialRate, floor.trialGuard, 0};
-    const double logG = floor.trialLog;
-    const double rel = pvErrorBound(trial.rate);
-    if (!(logG < 0) || -logG * P.wn > DiscountExponentGuard || !(rel < FirstOrderBound))
-        return std::nullopt;
-    const double endDiscount = floor.trialEndDiscount;
-    // The sizes: the ending value (above 0) and every flow's amount.
-    trial.pvBelow = endDiscount * ((P.end - P.deposits) - 3 * rel * P.amounts);
-    // Neither beyond range (below beg) nor found at the floor (within FloorCloseness·beg) nor
-    // close: the computed present value, a double at or above the exact bound, lies above the
-    // rounded sum.
-    if (!(endDiscount * P.amounts < 1e300) ||
-        !(trial.pvBelow > beg + std::max(FloorCloseness * beg, Closeness)))
-        return std::nullopt;
-    return trial;
-}
-
 // The halving points left out on one side of a certifying rate `at`. Where the present value falls
 // as the rate rises faster than rel·size rises (below), for a halving point x below `at`:
 //     computed(x) >= exact(x) - rel·size(x) >= exact(at) - rel·size(at)
@@ -219,155 +181,6 @@ std::optional<PvNear> taylorPv(const NegativePv &v0, double r0, double at, doubl
     return PvNear{v0.pv + d * v0.slope, t->size, err};
 }
 
-// The certain halvings once the bracket lies within one binade of one sign, as whole numbers.
-//
-// There every double is its 53-bit significand times the binade's unit u, so (a + b) / 2 is
-// (sa + sb) / 2 rounded half to even, times u: the sum's magnitude lies in the next binade, whose
-// unit is 2u, and the halving is exact. The bracket stays in the binade. The side of a point is
-// chosen by a conditional move, not a branch (the sides follow the root's binary digits, which no
-// predictor foresees), and the sides are compared in significands too.
-namespace {
-namespace OneBinade {
-
-constexpr std::uint64_t Fraction = (std::uint64_t(1) << 52) - 1;
-
-inline std::uint64_t bitsOf(double x)
-{
-    return std::bit_cast<std::uint64_t>(x);
-}
-
-// (a + b) / 2 of two significands of one binade, rounded half to even.
-inline std::uint64_t midpoint(std::uint64_t a, std::uint64_t b)
-{
-    const std::uint64_t sum = a + b;
-    const std::uint64_t half = sum >> 1;
-    return half + (sum & half & 1);
-}
-
-// The unit of the binade of a normal double's bits.
-inline double unitOf(std::uint64_t bits)
-{
-    return std::ldexp(1.0, int((bits >> 52) & 0x7ff) - 1075);
-}
-
-// Both ends normal, of one sign and one binade, and the bracket wider than `wide`.
-inline bool holds(double low, double high, double wide)
-{
-    const std::uint64_t a = bitsOf(low);
-    const std::uint64_t b = bitsOf(high);
-    const std::uint64_t exponent = (a >> 52) & 0x7ff;
-    return (a >> 52) == (b >> 52) && exponent != 0 && exponent != 0x7ff && high - low > wide;
-}
-
-inline double floorOf(double x)
-{
-    return std::floor(x);
-}
-
-inline double ceilOf(double x)
-{
-    return std::ceil(x);
-}
-
-// A threshold in significands, the double `x` given in units of the binade, rounded by `round`
-// (std::floor or std::ceil) and kept within what compares alike with every significand.
-template <typename Round> std::int64_t inUnits(double x, double unit, Round round)
-{
-    const double limit = 0x1p60;
-    const double t = round(x / unit); // exact: the unit is a power of two
-    return std::int64_t(std::clamp(t, -limit, limit));
-}
-
-// The walk's steps from the bracket [low, high] (holds() true) and its midpoint, whose side is
-// certain, as the caller's loop takes them: false when the run ends there (low, high and k then
-// where it ended), true when the bracket has come down to `wide` with the run going on (the
-// caller's loop goes on from low, high, m and k).
-bool walk(double &low, double &high, double &m, int &k, double above, double below, double wide)
-{
-    const std::uint64_t top = bitsOf(low) & ~Fraction;
-    const std::uint64_t lead = std::uint64_t(1) << 52;
-    const double unit = unitOf(top);
-    // The width in units, compared with `wide`'s: high - low is exact within a binade.
-    const auto wideUnits = std::max<std::int64_t>(inUnits(wide, unit, floorOf), 0);
-    // A point is s·unit, or -s·unit in a binade of negative numbers. There the significands are
-    // walked reflected, s -> 2^54 - s: that keeps them in the points' order and commutes with the
-    // halving (2^54 is even), so one walk serves both signs. A point lies at or below `above`
-    // where its walked significand is at most up, at or above `below` where it is at least down.
-    const bool negative = (top >> 63) != 0;
-    constexpr std::int64_t mirror = std::int64_t(1) << 54;
-    auto walked = [negative](std::int64_t s) { return negative ? mirror - s : s; };
-    auto valueOf = [top, &walked](std::int64_t s) {
-        return std::bit_cast<double>(top | (std::uint64_t(walked(s)) & Fraction));
-    };
-    const std::int64_t up =
-        negative ? mirror - inUnits(-above, unit, ceilOf) : inUnits(above, unit, floorOf);
-    const std::int64_t down =
-        negative ? mirror - inUnits(-below, unit, floorOf) : inUnits(below, unit, ceilOf);
-    auto half = [](std::int64_t a, std::int64_t b) {
-        return std::int64_t(midpoint(std::uint64_t(a), std::uint64_t(b)));
-    };
-    std::int64_t sl = walked(std::int64_t((bitsOf(low) & Fraction) | lead));
-    std::int64_t sh = walked(std::int64_t((bitsOf(high) & Fraction) | lead));
-    std::int64_t sm = half(sl, sh);
-    for (;;) {
-        // Both possible next points are halved while the side of this one is decided: each step
-        // then waits on one comparison and one choice, not on a halving as well. The choice is
-        // made by a mask, not a branch: the sides follow the root's binary digits.
-        const std::int64_t ifLowMoves = half(sm, sh);
-        const std::int64_t ifHighMoves = half(sl, sm);
-        const std::int64_t lowMoves = -std::int64_t(sm <= up); // all ones where the low end moves
-        sl += (sm - sl) & lowMoves;
-        sh = sm + ((sh - sm) & lowMoves);
-        sm = ifHighMoves + ((ifLowMoves - ifHighMoves) & lowMoves);
-        ++k;
-        const bool certain = sm <= up || sm >= down;
-        if (certain && sh - sl > wideUnits && k < HalvingTrials)
-            continue;
-        low = valueOf(sl);
-        high = valueOf(sh);
-        m = valueOf(sm);
-        if (!certain || sh - sl > wideUnits)
-            return false; // a point to compute, or the count's end
-        return RateHalving::goesOn(low, high, m, k);
-    }
-}
-
-} // namespace OneBinade
-} // namespace
-
-// The run walks in whole numbers while the bracket lies within one binade and is wider than `wide`,
-// and halves doubles elsewhere, both possible next points halved while the side of this one is
-// decided: each step waits on one comparison and one choice, not on a halving as well (the run is
-// most of a search, and its steps follow one another).
-//
-// While the bracket [low, high] lies in one binade and is wider than `wide`, the halvings'
-// conditions other than the count hold at every step, so the whole-number walk tests only the
-// count: a binade's unit is at most eps times its numbers' size, so `wide` = eps·|floor| is at
-// least one unit of any rate between the floor and 0, and a bracket wider than it, two units or
-// more, has its midpoint strictly inside; and it is wider than the halvings' least width,
-// LeastBracket.
-void walkCertainHalvings(double &low, double &high, double &m, int &k, double above, double below,
-                         double floorRate)
-{
-    const double wide = std::max(LeastBracket, eps * std::fabs(floorRate));
-    for (;;) {
-        if (OneBinade::holds(low, high, wide)) {
-            if (!OneBinade::walk(low, high, m, k, above, below, wide))
-                return;
-            continue;
-        }
-        const double ifLowMoves = (high + m) / 2;
-        const double ifHighMoves = (m + low) / 2;
-        const bool lowMoves = m <= above;
-        low = lowMoves ? m : low;
-        high = lowMoves ? high : m;
-        ++k;
-        m = lowMoves ? ifLowMoves : ifHighMoves;
-        if (!((m <= above || m >= below) && RateHalving::goesOn(low, high, m, k)))
-            return;
-    }
-}
-
 namespace {
 
 // What the shortcut needs of the period's flows; nothing where one lies outside the period.
@@ -421,52 +234,38 @@ std::optional<Aim> aimAtRoot(double floorRate, const LossFlows &s)
 {
     const double beg = P.beg;
     const double c = P.c;
-    double lo = floorRate;
-    double hi = 0;
     const double simple = (P.end - beg - s.inflow) / (beg + s.weightedInflow);
-    double rate = simple > -1 ? std::expm1(c * std::log1p(simple) / P.n) / c : lo / 2;
-    if (!(rate > lo && rate < hi))
-        rate = lo / 2;
+    double rate = simple > -1 ? std::expm1(c * std::log1p(simple) / P.n) / c : floorRate / 2;
+    if (!(rate > floorRate && rate < 0))
+        rate = floorRate / 2;
     NegativePv e{};
     double pvRate = rate;
-    for (int i = 0; i < 16; ++i) {
-        e = aimingPv(rate);
-        pvRate = rate;
-        if (!std::isfinite(e.pv) || !std::isfinite(e.size) || !(e.slope < 0))
-            return std::nullopt;
-        if (e.pv > beg)
-            lo = rate;
-        else if (e.pv < beg)
-            hi = rate;
-        if (std::fabs(e.pv - beg) <= Closeness)
-            break;
-        double next = rate - (e.pv - beg) / e.slope;
-        if (!(next > lo && next < hi))
-            next = lo + (hi - lo) / 2;
-        if (next == rate)
-            break;
+    bool lost = false;
+    const auto probe = [&](double x, double &, double &) -> NewtonLine<double> {
+        e = aimingPv(x);
+        pvRate = x;
+        if (!std::isfinite(e.pv) || !std::isfinite(e.size) || !(e.slope < 0)) {
+            lost = true;
+            return {0, 0, x};
+        }
+        const double d = e.pv - beg;
+        const double next = x - d / e.slope;
+        if (std::fabs(d) <= Closeness || next == x)
+            return {0, 0, x};
         // Newton's next error is about (f''/2f')·step², |f''/f'| about (n + c) / (1 + d·c): where
         // that is well inside the certifying distance, the step is taken without a present value
         // there; the certification tells if it fell short.
-        const double newtonStep = next - rate;
         const double curvature = (P.n + c) / (1 + next * c);
-        if (curvature > 0 &&
-            0.5 * curvature * newtonStep * newtonStep < 0.25 * Closeness / -e.slope) {
-            return Aim{next, e, pvRate};
-        }
-        rate = next;
-    }
-    return Aim{rate, e, pvRate};
+        if (next > floorRate && next < 0 && curvature > 0 &&
+            0.5 * curvature * (next - x) * (next - x) < 0.25 * Closeness / -e.slope)
+            return {0, 0, next};
+        return {d, e.slope, std::nullopt};
+    };
+    const std::optional<double> found = bracketedNewton(floorRate, 0.0, rate, 16, probe);
+    if (lost)
+        return std::nullopt;
+    return Aim{found.value_or(rate), e, pvRate};
 }
-
-// The rates around the root whose sides are certain: every halving point at or below `above`
-// has a present value more than the closeness above the beginning value, every one at or above
-// `below` more than the closeness below it.
-struct Certain
-{
-    double above;
-    double below = std::numeric_limits<double>::infinity();
-};
 
 // Where the present value at `at` (within v.err of v.pv) shows one side certain, that side moved to
 // `at`. Halving points left out below `at` lie at or above (floor + at) / 2 (each is the midpoint
@@ -513,45 +312,6 @@ void certifyByTaylor(double at, const Aim &aim, double floorRate, const LossFlow
         settle(at, *v, floorRate, s, known);
 }
 
-// The halvings as in negativeSearchByRate, the points whose side is certain moved past without a
-// present value.
-std::optional<SearchEnd> halveAround(double &pv, double floorRate, double floorPv,
-                                     const Certain &known)
-{
-    const double beg = P.beg;
-    RateHalving h{floorRate, 0, floorRate, floorPv};
-    bool pvKnown = true;
-    for (int k = 0;; ++k) {
-        const double mid = (h.high + h.low) / 2;
-        if (!h.goesOn(mid, k, pvKnown && closeEnough(beg, h.pv)))
-            break;
-        if (mid <= known.above || mid >= known.below) {
-            // The run of points whose side is certain, most of the search. It ends at a point to
-            // compute or where the halvings end.
-            double low = h.low;
-            double high = h.high;
-            double m = mid;
-            walkCertainHalvings(low, high, m, k, known.above, known.below, floorRate);
-            h.low = low;
-            h.high = high;
-            pvKnown = false;
-            --k; // the loop's own step counts the last one again
-            continue;
-        }
-        const RateHalving::Step step = h.halveAt(mid);
-        if (step == RateHalving::Step::NotAvailable || h.r != mid)
-            return std::nullopt;
-        pvKnown = true;
-        pv = h.pv;
-        if (step == RateHalving::Step::Equal)
-            return SearchEnd::Found;
-    }
-    // The last halving point and the closest one must be among those computed.
-    if (!pvKnown || !IrrBestPv || !(std::fabs(beg - *IrrBestPv) <= Closeness))
-        return std::nullopt;
-    return h.finish();
-}
-
 } // namespace
 
 // The halvings of the negative search over rates, with the same result and fewer present values.
@@ -561,8 +321,7 @@ std::optional<SearchEnd> halveAround(double &pv, double floorRate, double floorP
 // halving points between them, a few near the root, are computed. Every point left out lies more
 // than the closeness from the beginning value, so it could neither end the search nor be the
 // closest one seen. Where any of this is not certain, nothing is returned and the caller halves
-// in full. `floorPv`: the present value at the floor rate, or a finite value below it that lies
-// far above the beginning value (floorTrial); only its closeness to the beginning value is read.
+// in full. `floorPv`: the present value at the floor rate.
 std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, double floorPv)
 {
     if (!(P.end > 0) || !std::isfinite(floorPv))
@@ -599,7 +358,7 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
     }
     if (!(known.above < known.below))
         return std::nullopt;
-    return halveAround(pv, floorRate, floorPv, known);
+    return halveFromFloor(pv, floorRate, floorPv, &known);
 }
 
 } // namespace Solver

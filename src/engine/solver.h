@@ -20,9 +20,8 @@ namespace Solver {
 constexpr double YearDays = 365.25;
 constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
 
-// The limits the plain searches and their shortcuts share. A shortcut leaves out only what the
-// plain search would compute and not use, so it must test against the very same numbers: each is
-// named here once and both read it (docs/engine.md, "Using the solver").
+// The limits the plain searches and their shortcuts share: a shortcut leaves out only what the
+// plain search would compute and not use, so both test against these very numbers.
 //
 // The loss side's searches stop at the first present value within Closeness of the beginning value
 // that also meets their tolerance: within Tolerance of it, relative to the present value. Below a
@@ -47,11 +46,10 @@ constexpr double DiscountExponentGuard = 600;
 constexpr double FirstOrderBound = 1e-6;
 //
 // The gain side's chords stop at a present value within GainTolerance of the beginning value,
-// relative to it, or at a step under ChordStep (a daily rate), whose present value the shortcut
-// leaves out: the search ends there whatever it is.
-// After ChordTrials chord rates the chords hand over to the bisection, which stops at a bracket
-// narrower than GainBracket, or after BisectionTrials halvings as a gain beyond range: the
-// bracket from 0 to the probe rate is under GainBracket after about 55.
+// relative to it, or at a step under ChordStep (a daily rate). After ChordTrials chord rates the
+// chords hand over to the bisection, which stops at a bracket narrower than GainBracket, or after
+// BisectionTrials halvings as a gain beyond range: the bracket from 0 to the probe rate is under
+// GainBracket after about 55.
 constexpr double GainTolerance = 1e-9;
 constexpr double ChordStep = 1e-9;
 constexpr int ChordTrials = 100;
@@ -62,9 +60,7 @@ constexpr int BisectionTrials = 1000;
 // it (settleGain), whatever the step.
 constexpr double GrowthPrecision = 1e-10;
 
-// A sum of amounts as a double: an amount converts from its 64 bits (the same double as from the
-// 128, without the library call that conversion takes); a sum past the range of amounts from the
-// 128.
+// A sum of amounts as a double, from its 64 bits where it is an amount (no library call).
 inline double sumAsDouble(CurrencySum v)
 {
     const std::optional<Currency> amount = v.value();
@@ -92,59 +88,49 @@ struct Flow
 };
 
 // The period the current solve works on, filled once a solve (loadPeriod) so that each present
-// value is one pass over a compact list.
+// value is one pass over a compact list. Its fields are in an order without padding.
 struct Period
 {
-    // The beginning value and `end` in ten-thousandths, exact; nothing where either is not an
-    // amount.
+    // The beginning value and `end` exact; nothing where either is not an amount.
     std::optional<CurrencySum> begExact;
     std::optional<CurrencySum> endExact;
     double c = YearDays;
     double n = 0;
     double wn = 0; // n / c
     double beg = 0;
-    // The ending value less the flows of its own day, summed exactly: those cancel before any
-    // power is taken. endValue is the ending value itself.
+    // The ending value less the flows of its own day (they cancel exactly), and the value itself.
     double end = 0;
     double endValue = 0;
-    // Where the search over the log (logGrowth, below) ended its halvings, the midpoint of their
-    // last bracket, whatever its end (NaN where it has not halved): where its sums cannot be
-    // trusted to meet the tolerance, the root still lies near it, within their rounding.
+    // The midpoint of the last bracket of the search over the log (NaN where it has not halved):
+    // the root lies near it even where its sums could not meet the tolerance.
     double logHalvingsEnd = NotAvailable;
-    // Set (logSolved, below) when the negative search solved for the logarithm of the growth
-    // factor; the results are then taken from logGrowth, which keeps the digits IrrDayRate has
-    // lost.
+    // Where logSolved, the results are taken from this log of the growth factor, which keeps the
+    // digits IrrDayRate has lost.
     double logGrowth = 0;
-    // What doublesDecide reads of the flows: the sizes of the amounts (the ending value less its
-    // day's flows, and every flow), the Deposits, the last day a term falls on (n at least), and
-    // (mixedSigns, below) whether the terms have both signs; (flowsWithin) every flow within the
-    // period.
+    // What doublesDecide reads: the sizes of the amounts (`end` and every flow), the Deposits, the
+    // last day a term falls on (n at least), whether the terms have both signs (mixedSigns).
     double amounts = 0;
     double deposits = 0;
     double lastDay = 0;
-    // What ended a gain's search before the equation settled its rate (gainStop, below), and its
-    // size: a present value within GainTolerance of the beginning value (its distance from it), a
-    // chords' step under ChordStep or a bisection's bracket under GainBracket (its width).
+    // What ended a gain's search before the equation settled its rate (gainStop) and its size:
+    // the distance from the beginning value, the chords' step or the bisection's bracket.
     double gainStopSize = 0;
     std::vector<Flow> flows;
-    // The period has flows enough for the searches to estimate present values (estimatePv, below:
-    // estimates), all of them on whole days within it: `days` holds those days, flow by flow.
+    // Where `estimates` (estimatePv), every flow's whole day within the period, flow by flow.
     std::vector<unsigned> days;
-    // The side of the ending value the money put in lies on, as loadPeriod returns it: the sign a
-    // return that rounds to zero keeps.
+    // loadPeriod's side of the money put in: the sign a return that rounds to zero keeps.
     int side = 0;
     enum class GainStop { None, Tolerance, Step, Bracket };
     GainStop gainStop = GainStop::None;
     bool estimates = false;
     bool logSolved = false;
     bool mixedSigns = false;
-    bool flowsWithin = true;
+    bool flowsWithin = true; // every flow within the period
 };
 
 extern Period P;
 
-// Off: every present value the searches come to is computed, none left out (tests compare the
-// two).
+// Off: the searches compute every present value they come to (tests compare the two).
 extern bool RateShortcut;
 
 enum class SearchEnd { Found, BeyondRange, OutsideTolerance, NoRate };
@@ -158,8 +144,7 @@ int loadPeriod();
 
 // The bisection of the searches, over any number type: side(mid) above 0 moves `low` to the
 // midpoint, below 0 `high`, 0 ends there (both ends at it). It halves while goesOn(k) for the
-// k-th halving and the midpoint lies strictly between the ends, which it no longer does once they
-// are neighbours.
+// k-th halving and the midpoint lies strictly between the ends.
 template <class T, class Side, class GoesOn> void bisect(T &low, T &high, Side side, GoesOn goesOn)
 {
     for (int k = 0; goesOn(k); ++k) {
@@ -189,8 +174,7 @@ template <class T> struct NewtonLine
 // itself); x then becomes the end of the bracket on its value's side (above 0: `low`, the end
 // whose value lies above 0, which may lie on either side of `high`), and the next point is
 // Newton's step where it lies strictly inside the bracket, else the bracket's midpoint. Nothing
-// after `trials` points; x is then the last point reached. The callers: the gain side's stops
-// (settleGain, doubles), the equation in exact amounts (WidePeriod::root and rootNear, Wide).
+// after `trials` points; x is then the last point reached.
 template <class T, class Probe>
 std::optional<T> bracketedNewton(T low, T high, T &x, int trials, Probe probe)
 {
@@ -221,10 +205,6 @@ struct GainLine
     double err;
 };
 GainLine positiveLineAt(double rate, double half);
-// The gain side's present value at a rate above 0 certainly below the beginning value, as
-// positivePvAt computes it, shown without a power a flow: the ending value's term and every
-// Withdrawal's at its most. False where it is not shown.
-bool positivePvBelowAt(double rate);
 
 // The negative side's present value at a rate (every flow counting), with what the shortcut needs
 // besides: the sum of the terms' sizes and the slope d pv / d rate.
@@ -250,19 +230,11 @@ struct Floor
     // compounding) taken from the power itself.
     double logGrowth;
     double rate;
-    // NegCalAnnRoi's trial at the floor rate, raised as it raises an overflowing one, its growth
-    // log and the ending value's discount there; `raised` false where the raising ends without a
-    // rate whose growth factor is above 0.
-    bool raised;
-    double trialRate;
-    double trialGuard; // IrrAnn
-    double trialLog;
-    double trialEndDiscount;
 };
 const Floor &periodFloor();
-// The two sides' present values over u = log(1 + d·c) instead of the rate.
-double negativeLogPv(double u);
-double positiveLogPv(double u);
+// A side's present value over u = log(1 + d·c) instead of the rate (`lossSide`: every flow
+// counts; else those of the first day are left out).
+double logPv(double u, bool lossSide);
 
 // The loss side's equation in Wide with its amounts exact, for the losses whose terms cancel past
 // what a double holds: the beginning and ending values as the callers handed them over
@@ -280,43 +252,33 @@ struct WidePeriod
     Wide beg = 0;
     Wide end = 0; // the ending value less the flows of its day
     Wide wn = 0;
-    // The present value at u = log g less the beginning value, times g^(n/c): a positive factor
-    // that leaves no term larger than its amount, where the present value's terms grow as g^(-t/c)
-    // towards the floor and cancel past any fixed number of digits.
-    Wide excess(const Wide &u) const;
-    // The excess at u and its slope there, in one pass, with the sum of its terms' sizes and the
-    // beginning value's growth g^(n/c).
+    // The excess at u = log g, the present value less the beginning value times g^(n/c): that
+    // positive factor leaves no term larger than its amount, where the present value's terms grow
+    // as g^(-t/c) towards the floor and cancel past any fixed number of digits. Its value, slope
+    // and the sum of its terms' sizes, in one pass.
     struct Line
     {
         Wide value;
         Wide slope;
         Wide size;
-        Wide growth;
     };
     Line lineAt(const Wide &u) const;
-    // The root of excess between low (excess above 0) and high (below 0), to the double nearest
-    // it (bracketedNewton from `start`, the doubles' point), the excess's side at the double's
-    // rounding bounds deciding; after `trials` points, the last one reached.
+    // The root of the excess between low (excess above 0) and high (below 0) from `start`, to the
+    // double nearest it; after `trials` points, the last one reached.
     Wide root(Wide low, Wide high, double start, int trials = HalvingTrials) const;
-    // The excess falls as u rises at every u <= h (its terms' slopes, by rising exponent, keep a
-    // running sum above 0): h itself, or a lower h where one may hold, else nothing.
+    // The excess falls as u rises at every u <= h: h itself, or a lower h where one may hold.
     std::optional<double> fallsUpTo(double h) const;
-    // The excess has one root at most at or below u = 0: it falls up to some h <= 0 and stays below
-    // 0 from there on (derivation beside the code).
+    // The excess has one root at most at or below u = 0.
     bool oneRoot() const;
-    // Where the excess has one root (oneRoot), its root from the doubles' point `start` by lines
-    // alone: each line (lineAt) gives Newton's step and bounds the excess at the two neighbours of
-    // the step's double, and where those lie on either side of 0 within (low, 0) the double is the
-    // root's, without the excess at the floor or at the neighbours (derivation beside the code).
-    // The double and the present value there; nothing where a few lines do not settle it (root()
-    // decides from the floor).
+    // Where the excess has one root, its nearest double from `start` by bounded lines alone, and
+    // the present value there; nothing where a few lines do not settle it (root() then decides).
     struct NearRoot
     {
         double u;
         double pv;
     };
     // A line of the excess at u, each term taken from the double exp where its error allows, and
-    // how far the excess at a point x near u can lie from it (derivation beside rootNear).
+    // how far the excess at a point x near u can lie from it.
     struct BoundedLine
     {
         Wide u;
@@ -385,17 +347,6 @@ int certainSide(double rate);
 // of a present value over those points.
 double sideMargin(double rel, double size, double estimateErr);
 
-// Where the present value at the floor rate (raised as NegCalAnnRoi raises it) is certainly
-// finite and far above the beginning value, the trial rate and guard NegCalAnnRoi would leave
-// and a value at or below the present value it would compute.
-struct FloorTrial
-{
-    double rate;
-    double guard; // IrrAnn
-    double pvBelow;
-};
-std::optional<FloorTrial> floorTrial();
-
 // The present value negativePvAt computes at a rate `at`, bounded from the one it computed at a
 // rate r0 nearby (v0: present value, sizes and slope there) without computing it: a first-order
 // Taylor step and what can lie beyond it. Each part bounds one difference (derivations in
@@ -422,39 +373,25 @@ struct PvNear
 };
 std::optional<PvNear> taylorPv(const NegativePv &v0, double r0, double at, double rel);
 
-// The halvings from the bracket [low, high] and its midpoint m, as the plain search takes them,
-// while each point lies at or below `above` (the low end moves to it) or at or above `below` (the
-// high end does) and the halvings go on (RateHalving::goesOn, the count k): low, high, m and k are
-// left where the run ends. The bracket lies between the floor rate and 0.
-void walkCertainHalvings(double &low, double &high, double &m, int &k, double above, double below,
-                         double floorRate);
-
 std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, double floorPv);
 
 // ---- The searches (calcirr.cpp) ----
 
-// The state of the negative search's halvings over rates: the bracket, the last trial rate and its
-// present value.
-struct RateHalving
+// The rates around the root whose sides are certain: every halving point at or below `above`
+// has a present value more than the closeness above the beginning value, every one at or above
+// `below` more than the closeness below it.
+struct Certain
 {
-    double low;
-    double high;
-    double r;
-    double pv;
-
-    enum class Step { Moved, Equal, NotAvailable };
-
-    // Halving ends at adjacent doubles at the latest; the count is a second bound.
-    bool goesOn(double mid, int k, bool close) const { return goesOn(low, high, mid, k) && !close; }
-    static bool goesOn(double low, double high, double mid, int k)
-    {
-        return mid != low && mid != high && k < HalvingTrials &&
-               std::fabs(high - low) >= LeastBracket;
-    }
-    // The present value at mid; keeps the closest one seen and moves the side it falls on.
-    Step halveAt(double mid);
-    SearchEnd finish() const;
+    double above;
+    double below = std::numeric_limits<double>::infinity();
 };
+
+// The negative search's halvings over rates from the floor rate (present value floorPv) to 0, as
+// far as they meet the tolerance. With `known` the points whose side it makes certain are passed
+// without a present value, and nothing is returned where the halvings computed are not the plain
+// ones (a present value not available, a rate raised, the end or the closest point not computed).
+std::optional<SearchEnd> halveFromFloor(double &pv, double floorRate, double floorPv,
+                                        const Certain *known);
 
 } // namespace Solver
 

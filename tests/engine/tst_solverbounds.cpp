@@ -522,38 +522,6 @@ private slots:
         QVERIFY(checked > 500);
     }
 
-    // Where floorTrial gives a bound, the present value NegCalAnnRoi computes from the floor rate
-    // (raised as it raises it) lies at or above it, and so does the exact one; deposits on the last
-    // day make the bound exact but for roundings.
-    void floorBound()
-    {
-        PeriodGenerator gen(202612164);
-        int checked = 0;
-        for (int n = 0; n < 6000; ++n) {
-            const Period &p = loadNext(gen, n % 2 == 0);
-            const double floor = floorRateOf(p);
-            // The floor kept for the period's length is its own, whatever lengths came before.
-            QCOMPARE(Solver::periodFloor().rate, floor);
-            const std::optional<Solver::FloorTrial> trial = Solver::floorTrial();
-            if (!trial)
-                continue;
-            IrrTot = floor;
-            double pv = 0;
-            Common::NegCalAnnRoi(pv);
-            QCOMPARE(IrrTot, trial->rate);
-            QCOMPARE(IrrAnn, trial->guard);
-            // At or above the bound, and so neither beyond range nor found at the floor nor close.
-            if (!(pv >= trial->pvBelow) || !(exactAt(trial->rate).pv >= trial->pvBelow) ||
-                !(pv > P.beg && std::fabs(P.beg - pv) > 0.002 * P.beg &&
-                  std::fabs(P.beg - pv) > 1e-7))
-                QFAIL(qPrintable(describe(p) + QStringLiteral(": bound %1, computed %2")
-                                                   .arg(trial->pvBelow, 0, 'g', 17)
-                                                   .arg(pv, 0, 'g', 17)));
-            ++checked;
-        }
-        QVERIFY(checked > 1000);
-    }
-
     // The present value at a rate bounded from the one computed at another (taylorTerms): each
     // term bounds its own difference, computed in long double, and the present value computed at
     // the second rate lies within the whole bound. Steps from a few units in the last place up to
@@ -624,63 +592,6 @@ private slots:
             ++checked;
         }
         QVERIFY(checked > 2000);
-    }
-
-    // The walk over the certain halvings (whole numbers within a binade, doubles elsewhere) leaves
-    // the bracket, midpoint and count where the plain halvings leave them: brackets from the
-    // floor, certain rates either side of a root a few units to far apart, counts near the end.
-    void certainHalvingsWalk()
-    {
-        PeriodGenerator gen(202612168);
-        for (int n = 0; n < 50000; ++n) {
-            const double cmpd = gen.pick(0, 1) ? 365.25 : 1.0;
-            const int days = gen.pick(1, 4000);
-            const double span = days < 365 ? days : 365.25;
-            const double floor = (std::pow(0.0001, cmpd / span) - 1) / cmpd;
-            const double root = floor * std::pow(gen.uniform(0, 1), gen.pick(1, 8));
-            const double gap = std::fabs(root) * std::pow(10.0, -gen.uniform(0, 17));
-            const double above = root - gap * gen.uniform(0, 1);
-            const double below = root + gap * gen.uniform(0, 1);
-            const int k0 = gen.pick(0, 9) == 0 ? gen.pick(300, 399) : 0;
-            // Both start where the search starts a run: the first midpoint already certain.
-            double low = floor;
-            double high = 0;
-            double m = (high + low) / 2;
-            int k = k0;
-            if (!(m <= above || m >= below))
-                continue;
-            double plainLow = low;
-            double plainHigh = high;
-            double plainM = m;
-            int plainK = k;
-            do {
-                if (plainM <= above)
-                    plainLow = plainM;
-                else
-                    plainHigh = plainM;
-                ++plainK;
-                plainM = (plainHigh + plainLow) / 2;
-            } while ((plainM <= above || plainM >= below) &&
-                     Solver::RateHalving::goesOn(plainLow, plainHigh, plainM, plainK));
-            Solver::walkCertainHalvings(low, high, m, k, above, below, floor);
-            const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-            if (!same(low, plainLow) || !same(high, plainHigh) || !same(m, plainM) || k != plainK)
-                QFAIL(qPrintable(QStringLiteral("floor %1, certain up to %2 and from %3, count "
-                                                "from %4: walk %5 %6 %7 at %8, plain %9 %10 %11 at "
-                                                "%12")
-                                     .arg(floor, 0, 'g', 17)
-                                     .arg(above, 0, 'g', 17)
-                                     .arg(below, 0, 'g', 17)
-                                     .arg(k0)
-                                     .arg(low, 0, 'g', 17)
-                                     .arg(high, 0, 'g', 17)
-                                     .arg(m, 0, 'g', 17)
-                                     .arg(k)
-                                     .arg(plainLow, 0, 'g', 17)
-                                     .arg(plainHigh, 0, 'g', 17)
-                                     .arg(plainM, 0, 'g', 17)
-                                     .arg(plainK)));
-        }
     }
 
     // The limits the searches stop at, each held by a period at its edge, whose printed return
@@ -1938,11 +1849,11 @@ private slots:
         QVERIFY(e);
         // excess falls as u rises: above 0 at a loss of 99.99999 % a year, below it at none.
         const Solver::Wide low = std::log(1e-7);
-        QVERIFY(e->excess(low) > 0);
-        QVERIFY(e->excess(0) < 0);
+        QVERIFY(e->lineAt(low).value > 0);
+        QVERIFY(e->lineAt(0).value < 0);
         const double u = Solver::toDouble(e->root(low, 0, -0.1));
-        QVERIFY2(e->excess(std::nextafter(u, -HUGE_VAL)) > 0 &&
-                     e->excess(std::nextafter(u, HUGE_VAL)) < 0,
+        QVERIFY2(e->lineAt(std::nextafter(u, -HUGE_VAL)).value > 0 &&
+                     e->lineAt(std::nextafter(u, HUGE_VAL)).value < 0,
                  qPrintable(QString::number(u, 'g', 17)));
         if (flow == 0) {
             const double exact =
