@@ -936,11 +936,18 @@ private slots:
     // 0.0011, 0.0021, ... until the value is finite: at the floor of a period of 40,000 days
     // (about 110 years) twice, of 60,000 days thirteen times, of one day once. Each raised rate is
     // the power of its own factor, whatever the solves before it computed: here worked out again
-    // with std::pow, periods in an order that repeats the exponent with another factor.
+    // with std::pow, periods in an order that repeats a factor under the other compounding.
     void raisedTrials()
     {
-        const double c = 365.25;
-        for (const int days : {40000, 60000, 1, 40000, 1, 60000}) {
+        struct Case
+        {
+            int days;
+            double c;
+        };
+        // Both compoundings in turn: the rate a guard raises to is the compounding's own.
+        for (const auto [days, c] :
+             {Case{40000, 365.25}, Case{60000, 365.25}, Case{1, 365.25}, Case{60000, 1},
+              Case{40000, 365.25}, Case{1, 365.25}, Case{60000, 1}, Case{60000, 365.25}}) {
             EngineFixture::setUpPeriod(1000, 10, 45000, 45000 + days, QString(), c);
             Solver::loadPeriod();
             const double floor = (days < 365 ? std::pow(0.0001, c / days) - 1 : 0.0001 - 1) / c;
