@@ -214,18 +214,20 @@ bool fallsFasterThanBound(const LossFlows &s, double rel)
     return rel < FirstOrderBound && P.end * P.n * (1 - rel) > s.depositDays * (1 + rel);
 }
 
-// The present value for the Newton steps, which only aim the certification: the estimate where
-// there is one.
-NegativePv aimingPv(double rate)
+// The loss side's present value at a rate for the shortcut: the estimate where there is one, with
+// its bound on the computed one's distance, else the computed one (distance 0).
+std::pair<NegativePv, double> shortcutPv(double rate)
 {
     const Estimate e = P.estimates ? estimatePv(rate, true) : Estimate{};
-    return e.ok ? NegativePv{e.pv, e.size, e.slope} : negativePvAt(rate);
+    if (e.ok)
+        return {NegativePv{e.pv, e.size, e.slope}, e.err};
+    return {negativePvAt(rate), 0.0};
 }
 
 struct Aim
 {
     double rate;
-    NegativePv pv; // aimingPv at pvRate: the rate, or the one before Newton's last step
+    NegativePv pv; // shortcutPv at pvRate: the rate, or the one before Newton's last step
     double pvRate;
 };
 
@@ -242,7 +244,7 @@ std::optional<Aim> aimAtRoot(double floorRate, const LossFlows &s)
     double pvRate = rate;
     bool lost = false;
     const auto probe = [&](double x, double &, double &) -> NewtonLine<double> {
-        e = aimingPv(x);
+        e = shortcutPv(x).first; // the Newton steps only aim the certification
         pvRate = x;
         if (!std::isfinite(e.pv) || !std::isfinite(e.size) || !(e.slope < 0)) {
             lost = true;
@@ -298,9 +300,8 @@ bool settle(double at, const PvNear &v, double floorRate, const LossFlows &s, Ce
 // The present value at `at` (or its estimate) computed, and the side it shows settled.
 void certify(double at, double floorRate, const LossFlows &s, Certain &known)
 {
-    const Estimate e = P.estimates ? estimatePv(at, true) : Estimate{};
-    const NegativePv v = e.ok ? NegativePv{e.pv, e.size, e.slope} : negativePvAt(at);
-    settle(at, PvNear{v.pv, v.size, e.ok ? e.err : 0}, floorRate, s, known);
+    const auto [v, err] = shortcutPv(at);
+    settle(at, PvNear{v.pv, v.size, err}, floorRate, s, known);
 }
 
 // The present value at `at` bounded from the aim's computed one, and the side it shows settled.
