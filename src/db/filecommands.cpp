@@ -92,8 +92,10 @@ MODULE1::CommandFailure repairFailure(const QString &source, int error)
         return {QStringLiteral("Disk Full - free up disk space on ") + Folders::userFolder() +
                     QStringLiteral(" drive before attempting Repair Database function."),
                 Messages::Exclamation};
-    return {ProductName + QStringLiteral(" cannot repair ") + source + QStringLiteral("."),
-            Messages::NoIcon};
+    // A missing file is said to be missing: the user may have moved it.
+    const QString why = error == dao::Err::FileNotFound ? QStringLiteral(": it was not found.")
+                                                        : QStringLiteral(".");
+    return {ProductName + QStringLiteral(" cannot repair ") + source + why, Messages::NoIcon};
 }
 
 // The folder the Save dialog of the new database opens in: the last folder chosen, or the data

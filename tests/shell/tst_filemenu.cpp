@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -461,7 +462,8 @@ private slots:
             QVERIFY(FileCopy::removeFile(db->path()));
         else
             QVERIFY(FileHelpers::damageHeader(db->path()));
-        const QString told = "Varnolt cannot repair " + db->path() + ".";
+        const QString told =
+            "Varnolt cannot repair " + db->path() + (missing ? ": it was not found." : ".");
         answer(Messages::Ok, told);
         w->runHandler([this] { w->mnuFile_Click(15); });
         QCOMPARE(Messages::Test::shownTexts(),
