@@ -275,8 +275,10 @@ Outcome copyFiles(Mode mode, const QString &sourceDir, const QString &targetDir,
         return Outcome::Refused;
     }
     // The current database is open again however the copies end.
+    const bool openBefore = TranDb.isOpen() && NameInfoTbl.isOpen();
     const MODULE1::CurrentDbKeeper keeper;
     MODULE1::CloseDB();
+    bool restoredCurrent = false;
     for (const QString &file : files) {
         if (mode == Mode::Restore && exists(target + file)) {
             const FileCopy::Result kept = keepReplaced(target + file, target + keptName(file));
@@ -290,9 +292,15 @@ Outcome copyFiles(Mode mode, const QString &sourceDir, const QString &targetDir,
             reportCopyFailure(copied);
             break;
         }
+        restoredCurrent = restoredCurrent ||
+                          (mode == Mode::Restore && FileCopy::sameFile(target + file, CurDbPath));
         if (afterEach)
             afterEach();
     }
+    // A current database that could not be opened (damaged), restored from its backup, is opened
+    // now: the keeper puts back only a database that was open.
+    if (restoredCurrent && !openBefore)
+        MODULE1::OpenDB();
     setBusy(false);
     return Outcome::Ended;
 }

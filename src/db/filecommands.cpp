@@ -85,20 +85,17 @@ void reportCompactFailure(const QString &source, int error, const QString &text)
                        Messages::Exclamation);
 }
 
-void reportRepairFailure(const QString &source, int error)
+// What a failed repair tells, with its icon.
+MODULE1::CommandFailure repairFailure(const QString &source, int error)
 {
-    setBusy(false);
     if (isDiskFull(error))
-        Messages::show(QStringLiteral("Disk Full - free up disk space on ") +
-                           Folders::userFolder() +
-                           QStringLiteral(" drive before attempting Repair Database function."),
-                       Messages::OkOnly, Messages::Exclamation);
-    else
-        Messages::show(ProductName + QStringLiteral(" cannot repair ") + source +
-                           QStringLiteral("."),
-                       Messages::OkOnly, Messages::NoIcon);
-    MODULE1::OpenDB();
-    OpCancelled = true;
+        return {QStringLiteral("Disk Full - free up disk space on ") + Folders::userFolder() +
+                    QStringLiteral(" drive before attempting Repair Database function."),
+                Messages::Exclamation};
+    // A missing file is said to be missing: the user may have moved it.
+    const QString why = error == dao::Err::FileNotFound ? QStringLiteral(": it was not found.")
+                                                        : QStringLiteral(".");
+    return {ProductName + QStringLiteral(" cannot repair ") + source + why, Messages::NoIcon};
 }
 
 // The folder the Save dialog of the new database opens in: the last folder chosen, or the data
@@ -228,9 +225,12 @@ void OpenDbDlg()
             MainFormHost::FileDialogKind::Open, QStringLiteral("Open File"), proposed, LastDbDir);
         if (!chosen) {
             setBusy(false);
-            // The database of before is opened again there, a failure of that open told.
-            keeper.dismiss();
-            RestoreCurDb(oldPath, command);
+            // The keeper opens the database of before again. A new database discarded above is
+            // none to go back to: the first recent file, or a new database, takes its place.
+            if (isNewDbCurrent()) {
+                keeper.dismiss();
+                RestoreCurDb(oldPath, command);
+            }
             return;
         }
         if (endsWithUpper(*chosen, QStringLiteral("{SEC}.MDB")) ||
@@ -271,7 +271,6 @@ void OpenDbDlg()
 
 void SaveDbAs()
 {
-    const QString oldPath = CurDbPath;
     if (!FileCopy::sameFile(CurDbPath, tmpDbPath())) {
         const QString text =
             QStringLiteral("The 'Save Database As' function is required only to assign a filename "
@@ -300,10 +299,8 @@ void SaveDbAs()
         const std::optional<QString> chosen = showDialog(
             MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"), proposed, folder);
         if (!chosen) {
+            // The keeper opens the database of before again.
             setBusy(false);
-            // The database of before is opened again there, a failure of that open told.
-            keeper.dismiss();
-            RestoreCurDb(oldPath, 2);
             return;
         }
         TgtDbPath = *chosen;
@@ -316,12 +313,9 @@ void SaveDbAs()
     if (!FileCopy::sameFile(TgtDbPath, CurDbPath)) {
         const FileCopy::Result copied = copyDatabaseFile(CurDbPath, TgtDbPath);
         if (!copied) {
+            // The keeper opens the database of before again.
             setBusy(false);
             reportSaveFailure(copied);
-            MODULE1::OpenDB();
-            // Opened again here; a failure of that open has been told by the opener.
-            keeper.dismiss();
-            showCurrentDb(CurDbPath);
             return;
         }
         if (isNewDbCurrent())
@@ -338,8 +332,8 @@ void SaveDbAs()
 
 void SaveNewDb(int &command)
 {
-    // An error on the way leaves the new database open; it is closed for the caller only when
-    // saved or discarded.
+    // A cancel or an error on the way leaves the new database open; saved, the named copy is open
+    // in its place; discarded, none is.
     MODULE1::CurrentDbKeeper keeper;
     if (Messages::show(QStringLiteral("Save new Database?"), Messages::YesNo, Messages::Question) ==
         Messages::No) {
@@ -368,8 +362,8 @@ void SaveNewDb(int &command)
             showDialog(MainFormHost::FileDialogKind::Save, QStringLiteral("Save File As"),
                        QStringLiteral("*.mdb"), newDbFolder());
         if (!chosen) {
+            // The keeper opens the new database again (closed for a copy that failed).
             command = command == 0 ? 1 : 0;
-            reopenCurrent();
             return;
         }
         TgtDbPath = *chosen;
@@ -390,7 +384,10 @@ void SaveNewDb(int &command)
         removeOrTell(CurDbPath.left(CurDbPath.size() - 3) + QStringLiteral("L") +
                      CurDbPath.right(2));
         CurDbPath = TgtDbPath;
+        // The named database is open for the command that goes on, as the new one was: what it
+        // puts back after a failure.
         keeper.dismiss();
+        MODULE1::PutBackDatabase(CurDbPath, LastDbDir);
         return;
     }
 }
@@ -445,9 +442,11 @@ void RepairDb(const QString &kind)
     try {
         dao::repairDatabase(source, backupPathOf(source));
     } catch (const dao::DaoError &error) {
-        // The failure's report opens the database again and tells a failure of that open.
-        keeper.dismiss();
-        reportRepairFailure(source, error.number());
+        // The keeper opens the database of before again, and tells the failure once: alone, or
+        // with the database open instead when that one cannot be opened.
+        setBusy(false);
+        keeper.fail(repairFailure(source, error.number()));
+        OpCancelled = true;
         return;
     }
     // The backup keeps the damaged file's own bytes, so that a repair can be undone by hand.

@@ -12,13 +12,15 @@ namespace Common {
 void OpenDbDlg();
 // File > Save Database As.
 void SaveDbAs();
-// Names or discards the new, unnamed database before another command replaces it. Changes
-// command only when the user cancels the Save dialog: 0 becomes 1, anything else 0.
+// Names or discards the new, unnamed database before another command replaces it: saved, the
+// named copy is current and open; discarded, no database is open. Changes command only when the
+// user cancels the Save dialog (the new database stays open): 0 becomes 1, anything else 0.
 void SaveNewDb(int &command);
 // Compacts the transaction database CurDbPath (kind "Tran") and leaves it closed.
 void CompactDb(const QString &kind);
 // Repairs CurDbPath in place and compacts it. Success leaves it closed and OpCancelled as it
-// was; failure reopens it and sets OpCancelled.
+// was; failure is told once, opens again the database that was open before (none when none
+// was) and sets OpCancelled.
 void RepairDb(const QString &kind);
 // Makes path current again after a cancelled dialog; command is the File-menu item that ran.
 void RestoreCurDb(const QString &path, int command);

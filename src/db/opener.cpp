@@ -195,17 +195,24 @@ void setStatus(const QString &text)
 // A put-back waits for the end of the command: one at a time.
 bool putBackPending = false;
 
+// Tells the command's own failure, when it has one.
+void tellFailure(const CommandFailure &failure)
+{
+    if (!failure.words.isEmpty())
+        Messages::show(failure.words, Messages::OkOnly, failure.icon);
+}
+
 // After the command: `path` again (the failed command may have kept it from opening), else the
 // first recent file that opens, else a new database. The user reads once why `path` could not be
-// opened and what is open now.
-void putBackAfterCommand(const QString &path, const QString &dir)
+// opened (or the command's own failure, which says it) and what is open now.
+void putBackAfterCommand(const QString &path, const QString &dir, const CommandFailure &failure)
 {
     putBackPending = false;
-    if (currentIsOpen())
-        return;
     QString why;
-    if (openQuietly(path, dir, &why))
+    if (currentIsOpen() || openQuietly(path, dir, &why)) {
+        tellFailure(failure);
         return;
+    }
     QString state;
     const QStringList recent = MainForm ? MainForm->recentFiles() : QStringList();
     for (const QString &other : recent) {
@@ -232,8 +239,19 @@ void putBackAfterCommand(const QString &path, const QString &dir)
             setStatus(state);
         }
     }
-    Messages::show(why + QStringLiteral(", so it could not be opened again.  ") + state,
-                   Messages::OkOnly, Messages::Exclamation);
+    if (failure.words.isEmpty())
+        Messages::show(why + QStringLiteral(", so it could not be opened again.  ") + state,
+                       Messages::OkOnly, Messages::Exclamation);
+    else
+        Messages::show(failure.words + QStringLiteral("  ") + state, Messages::OkOnly,
+                       failure.icon);
+}
+
+// The unnamed new database once it has been saved under a name or discarded: its work file is
+// gone, and it is no database to go back to.
+bool isGoneNewDb(const QString &path)
+{
+    return FileCopy::sameFile(path, tmpDbPath()) && !QFileInfo::exists(path);
 }
 } // namespace
 
@@ -286,38 +304,48 @@ void CloseDB()
     LastPfID.clear();
 }
 
-void PutBackDatabase(const QString &path, const QString &dir)
+void PutBackDatabase(const QString &path, const QString &dir, const CommandFailure &failure)
 {
     // Runs as a keeper's scope ends, also while an error passes: nothing may escape.
-    if (openQuietly(path, dir, nullptr) || putBackPending)
-        return;
-    // A command that failed may write nothing (a new database), and its own failure is told
-    // first: what cannot be opened now is put right, and told, once it has ended.
     try {
+        if (openQuietly(path, dir, nullptr) || putBackPending) {
+            // A put-back already waiting tells what is open; this failure is told now.
+            tellFailure(failure);
+            return;
+        }
+        // A command that failed may write nothing (a new database), and its own failure is told
+        // first: what cannot be opened now is put right, and told, once it has ended.
         putBackPending = true;
-        EventGuard::afterCommand([path, dir] { putBackAfterCommand(path, dir); });
+        EventGuard::afterCommand([path, dir, failure] { putBackAfterCommand(path, dir, failure); });
     } catch (...) {
         putBackPending = false;
         qCritical("The database %s could not be opened again.", qUtf8Printable(path));
     }
 }
 
-CurrentDbKeeper::CurrentDbKeeper() : m_path(CurDbPath), m_dir(LastDbDir) {}
+CurrentDbKeeper::CurrentDbKeeper()
+    : m_path(currentIsOpen() ? CurDbPath : QString()), m_dir(LastDbDir)
+{
+}
 
 CurrentDbKeeper::~CurrentDbKeeper()
 {
-    // No database was current (a command run before the first one): nothing to put back.
-    if (m_dismissed || m_path.isEmpty())
+    if (m_dismissed)
         return;
     const bool open = currentIsOpen();
-    if (open && m_keepNew)
+    // No database was open when the keeper was made, or the one that was is gone on purpose:
+    // nothing to put back.
+    if (m_path.isEmpty() || isGoneNewDb(m_path) || (open && m_keepNew)) {
+        tellFailure(m_failure);
         return;
+    }
     if (open && FileCopy::sameFile(TranDb.path(), m_path)) {
         CurDbPath = m_path;
         LastDbDir = m_dir;
+        tellFailure(m_failure);
         return;
     }
-    PutBackDatabase(m_path, m_dir);
+    PutBackDatabase(m_path, m_dir, m_failure);
 }
 
 } // namespace MODULE1

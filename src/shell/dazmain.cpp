@@ -698,9 +698,8 @@ DAZMain::OpenResult DAZMain::openWithRecovery()
                     repaired = CurDbPath;
                     continue;
                 }
+                // The repair has told its failure.
                 OpCancelled = false;
-                Messages::show(QStringLiteral("Varnolt cannot repair database."), Messages::OkOnly,
-                               Messages::Information);
             }
             break;
         default:

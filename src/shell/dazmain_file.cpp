@@ -331,8 +331,6 @@ void DAZMain::mnuFileArray_Click(int Index)
     if (Index < 1 || Index >= mnuFileArray.size())
         return;
     setBusyPointer(true);
-    if (DataChanged)
-        Common::CompactDb(QStringLiteral("Tran"));
     if (Common::isNewDbCurrent()) {
         int command = 9;
         Common::SaveNewDb(command);
@@ -342,9 +340,11 @@ void DAZMain::mnuFileArray_Click(int Index)
         }
     }
     {
-        // A file that cannot be opened (the opener said why), or an error on the way, puts the
-        // database of before back.
+        // A file that cannot be opened (the opener said why), or an error on the way, the
+        // compaction's included, puts the database of before back.
         MODULE1::CurrentDbKeeper keeper;
+        if (DataChanged)
+            Common::CompactDb(QStringLiteral("Tran"));
         MODULE1::CloseDB();
         CurDbPath = mnuFileArray[Index]->data().toString();
         OpCancelled = false;

@@ -523,9 +523,10 @@ private slots:
         const QString copy = pathInDb("copy.mdb");
         answer(Messages::Ok, "The 'Save Database As' function");
         Dlg::answerPath(copy, "Save File As");
+        // Told once: no database was open, and none is opened again to say the same.
         answer(Messages::Ok, "Error 3045.  Couldn't use '" + other + "'; file already in use.");
-        answer(Messages::Ok, "Couldn't use '" + other + "'; file already in use.");
         Common::SaveDbAs();
+        QCOMPARE(Messages::Test::shownTexts().size(), 2);
         QVERIFY(writer.release());
 
         QVERIFY(!QFileInfo::exists(copy));
@@ -764,7 +765,10 @@ private slots:
         Common::SaveNewDb(saved);
         QCOMPARE(saved, command);
         QCOMPARE(CurDbPath, named);
-        QVERIFY(!TranDb.isOpen()); // the caller opens what it needs
+        // Open in the new database's place: what a command that fails later puts back.
+        QVERIFY(currentIsOpen());
+        QVERIFY(FileCopy::sameFile(TranDb.path(), named));
+        MODULE1::CloseDB();
         QCOMPARE(rowsIn(named, "NameInfo"), 0);
         QVERIFY(!QFileInfo::exists(tmpDbPath()));
     }
@@ -916,9 +920,10 @@ private slots:
     {
         MODULE1::CloseDB();
         QVERIFY(FileHelpers::damageHeader(db->path()));
+        // Told once: no database was open, and none is opened again to say it is corrupt.
         answer(Messages::Ok, "Varnolt cannot repair " + db->path() + ".");
-        answer(Messages::Ok, "Database " + db->path() + " is corrupt or is not");
         Common::RepairDb(QStringLiteral("Tran"));
+        QCOMPARE(Messages::Test::shownTexts().size(), 1);
         QVERIFY(OpCancelled);
         QCOMPARE(Messages::Test::shown().at(0).icon, Messages::NoIcon);
         QCOMPARE(CurDbPath, db->path());

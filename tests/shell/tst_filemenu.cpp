@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -298,6 +299,29 @@ private slots:
         QVERIFY(QApplication::topLevelWidgets().contains(w.get()));
     }
 
+    // File > New while the unnamed new database is current, discarded at the question, and the
+    // next one cannot be made: the user reads once that it could not be made, and no database is
+    // open, as the status bar says. The discarded database was put back: "Database .../{TMP}.MDB
+    // was not found, so it could not be opened again.", its work file's name and a loss the user
+    // had asked for.
+    void newDatabaseThatCannotBeMadeAfterADiscard()
+    {
+        MODULE1::CloseDB();
+        MODULE2::NewDB();
+        QVERIFY(Common::isNewDbCurrent());
+        answerNewDbNotice(true);
+        answer(Messages::No, "Save new Database?");
+        answer(Messages::Yes, "Are you sure you want to discard Database?");
+        answer(Messages::Ok, "Could not create database");
+        const FileHelpers::RefusedStep refused("table");
+        w->runHandler([this] { w->mnuFile_Click(0); });
+        QCOMPARE(refused.reached(), 1);
+        QCOMPARE(Messages::Test::shownTexts().size(), 3);
+        QVERIFY(!TranDb.isOpen());
+        QVERIFY(!QFileInfo::exists(tmpDbPath()));
+        QCOMPARE(w->statusText(), QStringLiteral("No database is open."));
+    }
+
     void loadSampleData()
     {
         const QString installed = Folders::assetFile(QStringLiteral("Sample.mdb"));
@@ -414,15 +438,41 @@ private slots:
         QVERIFY(PortfTbl.recordCount() > 2000);
     }
 
-    void repairThatFailsEndsQuietly()
+    // File > Repair Database of a file that is missing or junk, run as the menu runs it, with the
+    // database open before (the file lost under it) or none open: the failure is told in one
+    // box, which says which database is open when the one of before cannot be opened again. The
+    // repair's box was followed by the opener's reason and by the put-back's, three boxes, two
+    // of them the same reason.
+    void repairThatFailsTellsOnce_data()
     {
-        MODULE1::CloseDB();
-        QVERIFY(FileHelpers::damageHeader(db->path()));
-        answer(Messages::Ok, "Varnolt cannot repair " + db->path() + ".");
-        answer(Messages::Ok, " is corrupt or is not");
-        w->mnuFile_Click(15);
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<bool>("openBefore");
+        QTest::newRow("missing, open before") << true << true;
+        QTest::newRow("junk, open before") << false << true;
+        QTest::newRow("missing, none open") << true << false;
+        QTest::newRow("junk, none open") << false << false;
+    }
+    void repairThatFailsTellsOnce()
+    {
+        QFETCH(bool, missing);
+        QFETCH(bool, openBefore);
+        if (!openBefore)
+            MODULE1::CloseDB();
+        if (missing)
+            QVERIFY(FileCopy::removeFile(db->path()));
+        else
+            QVERIFY(FileHelpers::damageHeader(db->path()));
+        const QString told =
+            "Varnolt cannot repair " + db->path() + (missing ? ": it was not found." : ".");
+        answer(Messages::Ok, told);
+        w->runHandler([this] { w->mnuFile_Click(15); });
+        QCOMPARE(Messages::Test::shownTexts(),
+                 QStringList{openBefore ? told + "  A new database is open instead." : told});
+        QCOMPARE(Messages::Test::shown().first().icon, Messages::NoIcon);
         QVERIFY(!OpCancelled);
-        QCOMPARE(CurDbPath, db->path());
+        QCOMPARE(currentIsOpen(), openBefore);
+        QCOMPARE(CurDbPath, openBefore ? tmpDbPath() : db->path());
+        MODULE1::CloseDB();
     }
 
     // Set Data Path ends the program, compacting the database on the way out. An error of any

@@ -20,6 +20,8 @@
 #include "platform/ui/guardedapp.h"
 #include "platform/ui/screen.h"
 #include "platform/uiscript.h"
+#include "report/ui/rpttitle.h"
+#include "shell/newdbnotice.h"
 #include "support/daohelpers.h"
 #include "support/filehelpers.h"
 #include "support/testenv.h"
@@ -28,14 +30,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMoveEvent>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 
 using FileHelpers::bytesOf;
@@ -56,8 +63,9 @@ const QString WhatsNew =
 // main does, in `folder` as the data and per-user folder, with every file it writes limited to
 // `bytes` (ulimit -f) and the limit's signal as a shell hands it to a program: at its default,
 // which ends the process. (The test runs under the program's application object, and an ignored
-// signal stays ignored across exec.) Every box gets its safe answer; their texts are printed, one
-// a line.
+// signal stays ignored across exec.) Then, as the user goes on, the File menu is opened, Open
+// Database cancelled and Exit chosen. Every box gets its safe answer; their texts are printed, one
+// a line, then what the user saw of the commands.
 int startUnderLimit(int argc, char **argv)
 {
     std::signal(SIGXFSZ, SIG_DFL);
@@ -72,7 +80,19 @@ int startUnderLimit(int argc, char **argv)
     Folders::setUserFolderForTest(QString::fromLocal8Bit(argv[2]));
     UiScript::setFailureHandler([](const QString &) {});
     std::unique_ptr<DAZMain> main = InitAndRun::Main();
-    for (const QString &text : Messages::Test::shownTexts())
+    QStringList seen;
+    if (main) {
+        QMenu *file = main->mnuMenu[0];
+        file->popup(main->mapToGlobal(QPoint(0, 0)));
+        seen << (file->isVisible() ? "File menu shown" : "File menu not shown");
+        Dialogs::Test::answerCancel();
+        main->mnuFile.at(1)->trigger();
+        file->hide();
+        seen << main->statusText();
+        main->mnuFile.last()->trigger();
+        seen << (InitAndRun::programEnded() ? "Program ended" : "Program running");
+    }
+    for (const QString &text : Messages::Test::shownTexts() + seen)
         std::cout << text.toStdString() << std::endl;
     if (main) {
         main->Exiting = true;
@@ -194,7 +214,10 @@ private slots:
 
     // Under a limit on the size of the files the program may write (ulimit -f), a first start in
     // an empty data folder cannot make the default database: it says so as of a full disk, goes
-    // on with no database open, and leaves no work file or journal behind. The limit's signal
+    // on with no database open, and leaves no work file or journal behind. The user's ways out
+    // are there, with no other box: the File menu opens, Open Database cancelled leaves no
+    // database open, Exit ends the program (every opening of the menu tried to put back the
+    // database that had never been open and told of it in place of the menu). The limit's signal
     // ended the program there without a word (exit 153), leaving ".{TMP}.MDB.<random>.new" and
     // its journal; the message, where the signal was ignored, said nothing of the room. No data
     // file is left: neither a database nor a work file nor a journal.
@@ -210,9 +233,10 @@ private slots:
         QCOMPARE(child.exitCode(), 0);
         const QStringList told =
             QString::fromUtf8(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(told, QStringList{QStringLiteral("Could not create database.  Disk Full - free "
-                                                  "up disk space on %1 and try again.")
-                                       .arg(m_user->path())});
+        QCOMPARE(told, (QStringList{QStringLiteral("Could not create database.  Disk Full - free "
+                                                   "up disk space on %1 and try again.")
+                                        .arg(m_user->path()),
+                                    "File menu shown", "No database is open.", "Program ended"}));
         QCOMPARE(
             QDir(m_user->path())
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
@@ -283,13 +307,8 @@ private slots:
             << "" << false;
         QTest::newRow("damaged, repair fails, new database")
             << "damaged"
-            << QStringList{"box Yes " + Corrupt,
-                           "box Ok Varnolt cannot repair /",
-                           "box Ok is corrupt or is not",
-                           "box Ok " + CannotRepair,
-                           "open cancel",
-                           "box Yes " + CreateQuestion,
-                           "box Ok vn-unopened.mdb"}
+            << QStringList{"box Yes " + Corrupt, "box Ok Varnolt cannot repair /", "open cancel",
+                           "box Yes " + CreateQuestion, "box Ok vn-unopened.mdb"}
             << "vn.mdb"
             << "vn-unopened.mdb" << false;
         QTest::newRow("foreign, no repair, another database")
@@ -305,9 +324,7 @@ private slots:
                            "box Ok vn-unopened.mdb"}
             << "vn.mdb"
             << "vn-unopened.mdb" << false;
-        QTest::newRow("locked") << "locked"
-                                << QStringList{"box Ok already in use", "open cancel",
-                                               "box Ok already in use"}
+        QTest::newRow("locked") << "locked" << QStringList{"box Ok already in use", "open cancel"}
                                 << ""
                                 << "" << false;
     }
@@ -474,6 +491,88 @@ private slots:
             QStringList());
     }
 
+    // After a start that could not make the default database, every command of the File menu
+    // runs as it should with no database open, the disk still full or room made since: the menu
+    // opens, Open's dialog cancelled leaves none open, Set Data Path opens its panel, Create New
+    // Database makes one where there is room and says once that it cannot where there is none,
+    // and Exit ends the program. The one box is the start's. Every opening of the menu tried to
+    // put back the default database that had never been open: by turns "Could not create
+    // database" and "... was not found, so it could not be opened again.  No database is
+    // open." instead of the menu, and with room made the menu's opening made a new database.
+    void commandsAfterAStartWithoutADatabase_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("roomMade");
+        QTest::addColumn<QString>("told");
+        const int exit = 17;
+        for (const bool room : {false, true}) {
+            const char *when = room ? "room made" : "disk full";
+            QTest::addRow("menu only, %s", when) << -1 << room << QString();
+            QTest::addRow("open, %s", when) << 1 << room << QString();
+            QTest::addRow("set data path, %s", when) << 11 << room << QString();
+            QTest::addRow("exit, %s", when) << exit << room << QString();
+        }
+        QTest::addRow("new, room made") << 0 << true << QString();
+        QTest::addRow("new, disk full")
+            << 0 << false << QStringLiteral("Could not create database");
+    }
+    void commandsAfterAStartWithoutADatabase()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, roomMade);
+        QFETCH(QString, told);
+        answer(Messages::Ok, "Could not create database");
+        std::optional<FileHelpers::RefusedStep> refused(std::in_place, "table");
+        start();
+        QVERIFY(!TranDb.isOpen());
+        // The refusal is of the first table only: a disk still full refuses the next one too.
+        if (roomMade)
+            refused.reset();
+        else
+            refused.emplace("table");
+
+        QMenu *file = m_main->mnuMenu[0];
+        file->popup(m_main->mapToGlobal(QPoint(0, 0)));
+        QVERIFY(file->isVisible());
+        QVERIFY(!TranDb.isOpen());
+        if (item == 1)
+            Dialogs::Test::answerCancel();
+        if (item == 0) {
+            if (!told.isEmpty())
+                answer(Messages::Ok, told);
+            QTimer::singleShot(0, [] {
+                if (auto *notice = qobject_cast<NewDbNotice *>(QApplication::activeModalWidget()))
+                    notice->CmdNew->click();
+            });
+        }
+        if (item >= 0)
+            m_main->mnuFile.at(item)->trigger();
+        file->hide();
+
+        QCOMPARE(Messages::Test::shownTexts().size(), told.isEmpty() ? 1 : 2);
+        QCOMPARE(InitAndRun::programEnded(), item == 17);
+        if (item == 17)
+            return;
+        if (item == 11) {
+            QPointer<RptTitle> panel;
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<RptTitle *>(top); found && found->isVisible())
+                    panel = found;
+            }
+            QVERIFY(panel);
+            panel->close();
+        }
+        const bool made = item == 0 && roomMade;
+        QCOMPARE(TranDb.isOpen(), made);
+        QCOMPARE(Common::isNewDbCurrent(), made);
+        if (!made)
+            QCOMPARE(m_main->statusText(), QStringLiteral("No database is open."));
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top != m_main.get() && top->isVisible())
+                top->close();
+        }
+    }
+
     // A default database that is damaged, or no database of ours, at start-up: the repair is
     // offered; a repaired file is tested again and becomes current, with vn.BAK holding the
     // damaged file's own bytes. A file that cannot be repaired, or No, leads to the open dialog
@@ -512,13 +611,11 @@ private slots:
         answer(repair ? Messages::Yes : Messages::No, Corrupt);
         const bool repaired = repair && repairable;
         const bool sound = damage == FileHelpers::Damage::OursWithoutTables;
-        if (repair && !repairable) {
-            if (!sound) {
-                answer(Messages::Ok, "Varnolt cannot repair " + vnPath() + ".");
-                answer(Messages::Ok, "Database " + vnPath() + " is corrupt or is not");
-            }
-            answer(Messages::Ok, CannotRepair);
-        }
+        // A repair that fails says so once; a file it repaired that still cannot be opened is
+        // one the program cannot repair. The failed repair's box was followed by the opener's
+        // "is corrupt" and by "Varnolt cannot repair database.", three boxes for one failure.
+        if (repair && !repairable)
+            answer(Messages::Ok, sound ? CannotRepair : "Varnolt cannot repair " + vnPath() + ".");
         if (!repaired) {
             Dialogs::Test::answerCancel();
             answer(Messages::Cancel, CreateQuestion);
