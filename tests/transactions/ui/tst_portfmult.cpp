@@ -823,10 +823,11 @@ void TestPortfMult::leavingCell()
 // Each way asks the window's question once; Yes closes the window and stores nothing, the stored
 // Balance as it was; No keeps the window with the typed text, which a commit then stores. A value
 // that would store nothing (none typed, the stored one typed again) closes without a question.
-// (Esc, the close box and Exit stored the typed value without a word, over a stored Balance too.)
+// (Esc, the close box, Exit and the main window's commands stored the typed value without a word,
+// over a stored Balance too.)
 void TestPortfMult::closingWithTypedValue_data()
 {
-    QTest::addColumn<QString>("way");    // "Esc", "close box" or "Exit"
+    QTest::addColumn<QString>("way");    // "Esc", "close box", "Exit", "command" (main window)
     QTest::addColumn<int>("row");        // 1: P1 with its stored Balance, 2: P2 with none
     QTest::addColumn<QString>("typed");  // the keys typed into the Amount cell
     QTest::addColumn<int>("answer");     // to the question, -1 when none is asked
@@ -843,6 +844,8 @@ void TestPortfMult::closingWithTypedValue_data()
     QTest::newRow("close box, over the stored Balance")
         << "close box" << 1 << "5" << yes << "" << p1;
     QTest::newRow("Exit, over the stored Balance") << "Exit" << 1 << "5" << yes << "" << p1;
+    QTest::newRow("command of the main window, over the stored Balance")
+        << "command" << 1 << "5" << yes << "" << p1;
     QTest::newRow("Esc kept, Enter") << "Esc" << 1 << "5" << no << "Enter"
                                      << "'P1' B 2024-11-30 5 0 others=0 ''";
     QTest::newRow("close box kept, Tab") << "close box" << 2 << "21,000" << no << "Tab"
@@ -885,6 +888,10 @@ void TestPortfMult::closingWithTypedValue()
         pressKey(Qt::Key_Escape);
     } else if (way == u"Exit") {
         QTest::mouseClick(w->CmdExit, Qt::LeftButton);
+    } else if (way == u"command") {
+        // As DAZMain::CloseChildForms closes the windows before a command.
+        if (TypedEntries::mayClose(w.get()))
+            w->close();
     } else {
         // The window system's close request, then the close it leads to when accepted.
         QCloseEvent request;
