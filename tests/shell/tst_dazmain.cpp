@@ -633,8 +633,9 @@ private slots:
     }
 
     // Minimising the main window leaves every window with typed entries as it is, without a
-    // question: the transaction windows keep the record or the cell being typed (the record's
-    // window asked "Accept this Record?", and the others went with what was typed in them).
+    // question: the transaction windows keep the record or the cell being typed (closed
+    // afterwards, the record's window asks "Accept this Record?", the others whether to lose
+    // what was typed in them).
     void minimiseKeepsTypedEntries_data()
     {
         QTest::addColumn<QString>("window");
@@ -746,7 +747,7 @@ private slots:
         if (auto *portf = qobject_cast<Portf *>(opened.data())) {
             portf->CmdUnDo->click();
             portf->Text1->setModified(false);
-        } else if (window != u"PortfMult") {
+        } else {
             Messages::Test::answer(Messages::Yes, QStringLiteral("holds entries"));
         }
         w.CloseChildForms();

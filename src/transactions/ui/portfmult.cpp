@@ -615,16 +615,23 @@ bool PortfMult::holdsTypedEntries() const
 
 bool PortfMult::letEntriesGo()
 {
-    bool left = true;
-    handle([this, &left] { left = leaveCell(); });
-    return left;
+    if (!TypedEntries::letEntriesGo())
+        return false;
+    // Let go, the typed text is dropped here and now: nothing the window goes on to do on its
+    // way out (the editor losing the focus) stores it.
+    const QString cell = Common::StripCtrlChars(Grid1->TextMatrix(Grid1->Row(), Grid1->Col()));
+    Text1->setText(cell);
+    Text1->setModified(false);
+    return true;
 }
 
 void PortfMult::closeEvent(QCloseEvent *event)
 {
-    // What the editor holds is stored before the window goes; a refused value keeps it open.
-    if (!letEntriesGo()) {
+    // A close stores nothing: a value typed and not yet stored is the user's to keep or drop.
+    // Kept, the editor has the keys again.
+    if (TypedEntries::holds(this) && !letEntriesGo()) {
         event->ignore();
+        Text1->setFocus();
         return;
     }
     QWidget::closeEvent(event);
@@ -653,9 +660,11 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
             handle([this] { editorGotFocus(); });
         } else if (type == QEvent::FocusOut) {
             // A message box over the window is no leaving. A click elsewhere stores what was
-            // typed; a refused value keeps the editor on its cell.
+            // typed; a refused value keeps the editor on its cell. Exit is a way out, as Esc
+            // is: it stores nothing (closeEvent asks).
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                QApplication::focusWidget() != CmdExit) {
                 m_helpContext = HelpContext;
                 handle([this] {
                     if (leaveCell())
@@ -799,8 +808,12 @@ void PortfMult::TxtDt_LostFocus(Qt::FocusReason reason)
         TxtDt->setText(Common::formatDay(Clock::todayNum(), DateFmt));
         TxtDOW->setText(Common::WeekdayName(Clock::todayNum()));
         InSetup = false;
-        TxtDt->selectAll();
-        EventGuard::post(TxtDt, [this] { TxtDt->setFocus(); });
+        // Selected once the box has gone and the focus is back (losing the focus drops a
+        // selection): the next date typed replaces today's.
+        EventGuard::post(TxtDt, [this] {
+            TxtDt->setFocus();
+            TxtDt->selectAll();
+        });
         return;
     }
     const QString completed = Common::CompleteDate(TxtDt->text().trimmed());

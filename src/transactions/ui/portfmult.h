@@ -26,8 +26,9 @@ public:
     explicit PortfMult(QWidget *parent = nullptr);
     ~PortfMult() override;
 
-    // Typed entries: the editor's typed text not yet in its cell. Let go, it is stored as the
-    // window's closing stores it (no question); false when it is refused.
+    // Typed entries: the editor's typed text not yet stored. Only a commit stores it (Enter,
+    // Tab, an arrow, a click elsewhere in the window); a close asks the window's question and,
+    // let go, drops it.
     bool holdsTypedEntries() const override;
     bool letEntriesGo() override;
 

@@ -15,11 +15,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QColor>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -174,6 +176,8 @@ private slots:
     void editorOpening();
     void leavingCell_data();
     void leavingCell();
+    void closingWithTypedValue_data();
+    void closingWithTypedValue();
     void refusedAmountKept_data();
     void refusedAmountKept();
     void thousandsSeparatorTyped_data();
@@ -483,6 +487,7 @@ void TestPortfMult::dateBox()
     QTest::keyClicks(w->TxtDt, QStringLiteral("12/24"));
     w->Grid1->setFocus();
     QCOMPARE(w->TxtDt->text(), QStringLiteral("12/24/2025"));
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1); // the editor opened for the new date
 
     // A date after today is taken after the notice.
     answer(Messages::Ok, QStringLiteral("Exercise Date entry is later than current system date."));
@@ -491,8 +496,10 @@ void TestPortfMult::dateBox()
     QTest::keyClicks(w->TxtDt, QStringLiteral("7/4/2026"));
     w->Grid1->setFocus();
     QCOMPARE(w->TxtDt->text(), QStringLiteral("07/04/2026"));
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
 
-    // No date: "Invalid Date", today again, and the box keeps the focus.
+    // No date: "Invalid Date", today again, and the box keeps the focus with today selected, so
+    // that the next date typed replaces it (a digit was refused or added to today's date).
     answer(Messages::Ok, QStringLiteral("Invalid Date"));
     w->TxtDt->setFocus();
     w->TxtDt->selectAll();
@@ -501,6 +508,9 @@ void TestPortfMult::dateBox()
     QCOMPARE(w->TxtDt->text(), QStringLiteral("06/15/2026"));
     QTRY_COMPARE(QApplication::focusWidget(), w->TxtDt);
     QCOMPARE(Messages::Test::shown().last().icon, Messages::Exclamation);
+    QCOMPARE(w->TxtDt->selectedText(), QStringLiteral("06/15/2026"));
+    typeKeys(QStringLiteral("3/1"));
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("3/1"));
 }
 
 // The window opens with the first row's Amount highlighted: keys typed at once land there (they
@@ -742,12 +752,13 @@ void TestPortfMult::editorOpening()
 // Each way out of a cell after an amount was typed: Withdrawal, 08/31/2024, 150 typed into one
 // portfolio's Amount cell (the steps of a user who lost the amount on Tab). Every way stores a
 // Withdrawal of 150 for that portfolio and shows 150.00 in the cell; Tab and Shift+Tab move the
-// editor as Enter does (on to the Memo) or back (to the row above).
+// editor as Enter does (on to the Memo) or back (to the row above). The ways out of the window
+// store nothing (closingWithTypedValue).
 void TestPortfMult::leavingCell_data()
 {
     QTest::addColumn<QString>("way");
     QTest::addColumn<int>("row");       // the row the amount is typed into: P1 1, P2 2
-    QTest::addColumn<int>("editorRow"); // where the editor is after it, -1 when the window closed
+    QTest::addColumn<int>("editorRow"); // where the editor is after it, 0 in the date box
     QTest::addColumn<int>("editorCol");
     QTest::newRow("Tab") << "Tab" << 1 << 1 << 4;
     QTest::newRow("Shift+Tab") << "Shift+Tab" << 2 << 1 << 3;
@@ -759,8 +770,6 @@ void TestPortfMult::leavingCell_data()
     QTest::newRow("Shift+Tab on the first row") << "Shift+Tab" << 1 << 1 << 4;
     QTest::newRow("click on another row") << "click row" << 1 << 2 << 3;
     QTest::newRow("click on the date box") << "click date" << 1 << 0 << 0;
-    QTest::newRow("close") << "close" << 1 << -1 << -1;
-    QTest::newRow("Esc") << "Esc" << 2 << -1 << -1;
 }
 
 void TestPortfMult::leavingCell()
@@ -789,12 +798,8 @@ void TestPortfMult::leavingCell()
         pressKey(Qt::Key_Up);
     else if (way == u"click row")
         clickAt(*w, 3 - row, 3);
-    else if (way == u"click date")
-        QTest::mouseClick(w->TxtDt, Qt::LeftButton);
-    else if (way == u"close")
-        w->close();
     else
-        pressKey(Qt::Key_Escape);
+        QTest::mouseClick(w->TxtDt, Qt::LeftButton);
 
     const QString id = row == 1 ? QStringLiteral("P1 ") : QStringLiteral("P2 ");
     QStringList expected{"'P1' B 2024-11-30 1000 null null", "'P1' D 2024-12-15 100 null null"};
@@ -802,9 +807,7 @@ void TestPortfMult::leavingCell()
     QCOMPARE(StoredRecords::all(), expected);
     QCOMPARE(w->Grid1->TextMatrix(row, 3), QStringLiteral("150.00"));
     QCOMPARE(w->Grid1->cellForeColor(row, 3), QColor(Qt::red).rgba());
-    if (editorRow < 0) {
-        QVERIFY(!w->isVisible());
-    } else if (editorRow == 0) {
+    if (editorRow == 0) {
         QTRY_COMPARE(QApplication::focusWidget(), w->TxtDt);
         QVERIFY(!w->Text1->isVisible());
     } else {
@@ -813,6 +816,115 @@ void TestPortfMult::leavingCell()
         QCOMPARE(w->Grid1->Col(), editorCol);
         QVERIFY(w->Text1->isVisible());
     }
+}
+
+// The ways out of the window with a value typed and not yet stored: Balance, 11/30/2024, the
+// value typed into the Amount cell of P2 (no record) or of P1 (its stored Balance of 1,000.00).
+// Each way asks the window's question once; Yes closes the window and stores nothing, the stored
+// Balance as it was; No keeps the window with the typed text, which a commit then stores. A value
+// that would store nothing (none typed, the stored one typed again) closes without a question.
+// (Esc, the close box, Exit and the main window's commands stored the typed value without a word,
+// over a stored Balance too.)
+void TestPortfMult::closingWithTypedValue_data()
+{
+    QTest::addColumn<QString>("way");    // "Esc", "close box", "Exit", "command" (main window)
+    QTest::addColumn<int>("row");        // 1: P1 with its stored Balance, 2: P2 with none
+    QTest::addColumn<QString>("typed");  // the keys typed into the Amount cell
+    QTest::addColumn<int>("answer");     // to the question, -1 when none is asked
+    QTest::addColumn<QString>("commit"); // after No: the key or click that stores the value
+    QTest::addColumn<QString>("stored"); // the record of that row then ("" none)
+    const int yes = Messages::Yes;
+    const int no = Messages::No;
+    const QString p1 = QStringLiteral("'P1' B 2024-11-30 1000 null null");
+    QTest::newRow("Esc, new Balance") << "Esc" << 2 << "21,000" << yes << ""
+                                      << "";
+    QTest::newRow("Esc, over the stored Balance") << "Esc" << 1 << "5" << yes << "" << p1;
+    QTest::newRow("close box, new Balance") << "close box" << 2 << "21,000" << yes << ""
+                                            << "";
+    QTest::newRow("close box, over the stored Balance")
+        << "close box" << 1 << "5" << yes << "" << p1;
+    QTest::newRow("Exit, over the stored Balance") << "Exit" << 1 << "5" << yes << "" << p1;
+    QTest::newRow("command of the main window, over the stored Balance")
+        << "command" << 1 << "5" << yes << "" << p1;
+    QTest::newRow("Esc kept, Enter") << "Esc" << 1 << "5" << no << "Enter"
+                                     << "'P1' B 2024-11-30 5 0 others=0 ''";
+    QTest::newRow("close box kept, Tab") << "close box" << 2 << "21,000" << no << "Tab"
+                                         << "'P2 ' B 2024-11-30 21000 0 others=0 ''";
+    QTest::newRow("Exit kept, Up") << "Exit" << 2 << "21,000" << no << "Up"
+                                   << "'P2 ' B 2024-11-30 21000 0 others=0 ''";
+    QTest::newRow("Esc kept, click on another row") << "Esc" << 1 << "5" << no << "click"
+                                                    << "'P1' B 2024-11-30 5 0 others=0 ''";
+    QTest::newRow("Esc, nothing typed") << "Esc" << 2 << "" << -1 << ""
+                                        << "";
+    QTest::newRow("close box, the stored value typed again")
+        << "close box" << 1 << "1,000.00" << -1 << "" << p1;
+}
+
+void TestPortfMult::closingWithTypedValue()
+{
+    QFETCH(QString, way);
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(QString, commit);
+    QFETCH(QString, stored);
+    DbFixture db;
+    addTwoPortfolios(db);
+    auto w = openWindow();
+    typeDate(*w, QStringLiteral("11/30/2024"));
+    QTRY_VERIFY(w->Text1->isVisible());
+    clickAt(*w, row, 3);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    typeKeys(typed);
+    const QString id = row == 1 ? QStringLiteral("P1") : QStringLiteral("P2");
+    const auto rowRecords = [&id] {
+        return StoredRecords::all().filter(
+            QRegularExpression(QStringLiteral("^'%1 ?' B 2024-11-30").arg(id)));
+    };
+    const QStringList before = StoredRecords::all();
+    if (answer >= 0)
+        Messages::Test::answer(Messages::Answer(answer));
+    if (way == u"Esc") {
+        pressKey(Qt::Key_Escape);
+    } else if (way == u"Exit") {
+        QTest::mouseClick(w->CmdExit, Qt::LeftButton);
+    } else if (way == u"command") {
+        // As DAZMain::CloseChildForms closes the windows before a command.
+        if (TypedEntries::mayClose(w.get()))
+            w->close();
+    } else {
+        // The window system's close request, then the close it leads to when accepted.
+        QCloseEvent request;
+        QSpontaneKeyEvent::setSpontaneous(&request);
+        qApp->notify(w.get(), &request); // sendEvent would clear the mark
+        if (request.isAccepted())
+            w->close();
+    }
+    QCOMPARE(Messages::Test::shownTexts(),
+             answer < 0 ? QStringList{}
+                        : QStringList{QStringLiteral(
+                              "The window \"Transactions - Add\" holds entries that are not "
+                              "saved.  Close it and lose them?")});
+    QCOMPARE(StoredRecords::all(), before);
+    if (answer != Messages::No) {
+        QVERIFY(!w->isVisible());
+        QCOMPARE(rowRecords(), stored.isEmpty() ? QStringList{} : QStringList{stored});
+        return;
+    }
+    QVERIFY(w->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Text1->text(), typed);
+    QCOMPARE(w->Grid1->Row(), row);
+    QCOMPARE(w->Grid1->Col(), 3);
+    if (commit == u"Enter")
+        pressKey(Qt::Key_Return);
+    else if (commit == u"Tab")
+        pressKey(Qt::Key_Tab);
+    else if (commit == u"Up")
+        pressKey(Qt::Key_Up);
+    else
+        clickAt(*w, 3 - row, 3);
+    QCOMPARE(rowRecords(), QStringList{stored});
 }
 
 // An amount the check refuses ("1.2.", two decimal separators; the editor keeps at most two
@@ -873,14 +985,14 @@ void TestPortfMult::refusedAmountKept()
 // single-portfolio window; a separator that groups no digits is refused with the check's word.
 // The limit of every record is this window's too: a Balance over it is refused with the message
 // of the single-portfolio window, and the typed text stays in the editor, whether the cell is
-// left by Enter or the window is closed (as a main-window command closes it).
+// left by Enter or by Tab.
 void TestPortfMult::thousandsSeparatorTyped_data()
 {
     QTest::addColumn<QChar>("decSep");
     QTest::addColumn<QChar>("thouSep");
     QTest::addColumn<int>("type"); // the type option: 0 Balance, 1 Deposit
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("way"); // "Enter" or "close"
+    QTest::addColumn<QString>("way"); // "Enter" or "Tab"
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("stored"); // "" nothing
     const QString max = QStringLiteral("Maximum Amount entry is 2,147,483,647.00");
@@ -907,9 +1019,8 @@ void TestPortfMult::thousandsSeparatorTyped_data()
     QTest::newRow("balance over the limit, Enter")
         << QChar(u'.') << QChar(u',') << 0 << "3,000,000,000.00"
         << "Enter" << max << "";
-    QTest::newRow("balance over the limit, closed")
-        << QChar(u'.') << QChar(u',') << 0 << "3000000000"
-        << "close" << max << "";
+    QTest::newRow("balance over the limit, Tab") << QChar(u'.') << QChar(u',') << 0 << "3000000000"
+                                                 << "Tab" << max << "";
     QTest::newRow("past the money range")
         << QChar(u'.') << QChar(u',') << 0 << "12345678901234567890"
         << "Enter" << max << "";
@@ -939,10 +1050,7 @@ void TestPortfMult::thousandsSeparatorTyped()
     QVERIFY(Messages::Test::shown().isEmpty());
     if (!message.isEmpty())
         answer(Messages::Ok, message);
-    if (way == u"close")
-        w->close();
-    else
-        pressKey(Qt::Key_Return);
+    pressKey(way == u"Tab" ? Qt::Key_Tab : Qt::Key_Return);
     QCOMPARE(Messages::Test::shownTexts(),
              message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(StoredRecords::all().filter(QStringLiteral("'P2 '")),
