@@ -4,11 +4,13 @@
 #include "platform/messages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -39,6 +41,73 @@ private:
     TypedEntries *m_entries;
 };
 
+// While a window asks whether its typed entries may go, and through the close it goes on to,
+// its controls hear nothing of the focus leaving them: the question's box takes the focus from
+// the window, and a control's check on leaving (an ID or account looked up, a date read) would
+// put its own box over the question, about entries the user is dropping; so would the window's
+// hiding as it closes. Kept (No), the control that lost the focus to the box gets it back
+// unheard too, as if it had never left, and from then on every leaving is heard again.
+class QuietLeaving : public QObject
+{
+public:
+    explicit QuietLeaving(QWidget *window) : QObject(window), m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    void answered(bool letGo)
+    {
+        m_answered = true;
+        // Let go, the close runs before the next turn of the event loop: quiet until then.
+        // Kept, the focus comes back to the window once the box has gone, unless it never left.
+        if (letGo)
+            deleteLater();
+        else if (!m_left)
+            end();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::FocusOut && type != QEvent::FocusIn)
+            return false;
+        auto *control = qobject_cast<QWidget *>(watched);
+        if (!control || control->window() != m_window)
+            return false;
+        if (type == QEvent::FocusOut) {
+            if (!m_left)
+                m_left = control;
+            return true;
+        }
+        if (!m_answered)
+            return false;
+        end();
+        return control == m_left;
+    }
+
+private:
+    void end()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    QPointer<QWidget> m_left;
+    bool m_answered = false;
+};
+
+// Whether the entries of `window` may go, asked (`ask`) or not, the window's checks on leaving a
+// control quiet meanwhile and, let go, through its close.
+bool letGoQuietly(QWidget *window, TypedEntries *entries, bool ask)
+{
+    auto *quiet = new QuietLeaving(window);
+    const bool letGo = !ask || entries->letEntriesGo();
+    quiet->answered(letGo);
+    return letGo;
+}
+
 // The window's own ways out, Esc and its close box, ask before typed entries go, as a command
 // of the main window asks (mayClose): No keeps the window with its entries. A close the program
 // makes (after a save, for a command that asked already) is not the user's and asks nothing.
@@ -60,7 +129,7 @@ protected:
                          static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
                          static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier;
         const bool closeBox = event->type() == QEvent::Close && event->spontaneous();
-        if ((!esc && !closeBox) || !TypedEntries::holds(window) || m_entries->letEntriesGo())
+        if ((!esc && !closeBox) || letGoQuietly(window, m_entries, TypedEntries::holds(window)))
             return false;
         event->ignore();
         return true;
@@ -109,7 +178,10 @@ TypedEntries::Contents TypedEntries::contents() const
     Contents out;
     const QList<QWidget *> controls = m_window->findChildren<QWidget *>();
     for (const QWidget *c : controls) {
-        if (c->window() != m_window)
+        // A box the window hides is none of the user's entries: it keeps what the window
+        // itself writes as it runs (the date a box held when the user went into it).
+        if (c->window() != m_window ||
+            (c->isHidden() && c->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             continue;
         if (const auto *line = qobject_cast<const QLineEdit *>(c)) {
             // The line of an editable list counts once, as the list's text.
@@ -153,7 +225,7 @@ bool TypedEntries::mayClose(QWidget *window)
         return true;
     window->raise();
     window->activateWindow();
-    const bool close = dynamic_cast<TypedEntries *>(window)->letEntriesGo();
+    const bool close = letGoQuietly(window, dynamic_cast<TypedEntries *>(window), true);
     // Kept, the window is where the user goes on typing: in front again, as the box that went
     // hands the front back to the window that ran the command.
     if (!close)
