@@ -9,9 +9,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
-
-#include <functional>
 
 // For its life, every message box is a real one: it takes the keyboard from the window it stands
 // over, as on screen, so what that window does when a control loses the focus runs as it would.
