@@ -59,7 +59,8 @@ public:
     {
         m_answered = true;
         // Let go, the close runs before the next turn of the event loop: quiet until then.
-        // Kept, the focus comes back to the window once the box has gone, unless it never left.
+        // Kept, quiet until the focus is back in the window, unless it is back already or
+        // never left.
         if (letGo)
             deleteLater();
         else if (!m_left)
@@ -80,10 +81,14 @@ protected:
                 m_left = control;
             return true;
         }
-        if (!m_answered)
-            return false;
-        end();
-        return control == m_left;
+        // The focus is back in the window, before the answer or after it (the window manager
+        // hands it back as the box goes, or on the next turn): the control the box took it from
+        // never left.
+        const bool back = control == m_left;
+        m_left = nullptr;
+        if (m_answered)
+            end();
+        return back;
     }
 
 private:

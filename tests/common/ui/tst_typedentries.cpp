@@ -3,6 +3,7 @@
 #include "common/ui/typedentries.h"
 
 #include "platform/messages.h"
+#include "support/ui/modalwait.h"
 #include "support/ui/realboxes.h"
 #include "support/ui/windowtest.h"
 
@@ -89,6 +90,33 @@ private slots:
         QTRY_VERIFY(w->isActiveWindow());
         QTRY_COMPARE(QApplication::focusWidget(), w->id);
         QCOMPARE(w->id->text(), QStringLiteral("ABC"));
+        Messages::Test::answer(Messages::Ok, Checked);
+        QTest::keyClick(w->id, Qt::Key_Tab);
+    }
+
+    // The keyboard back in the window while the question is still up (a window manager whose
+    // focus follows the pointer, the pointer back over the window), then No: leaving the ID box
+    // afterwards checks it as before. (Its leaving went unheard from then on.)
+    void keyboardBackBeforeTheAnswer()
+    {
+        auto w = openActive();
+        QVERIFY(w);
+        QTest::keyClicks(w->id, QStringLiteral("BC"));
+        Messages::Test::end();
+        bool answered = false;
+        ModalWait::whenShown<QMessageBox>([&](QMessageBox *box) {
+            QVERIFY(box);
+            QTRY_VERIFY(box->isActiveWindow());
+            w->activateWindow();
+            QTRY_COMPARE(QApplication::focusWidget(), w->id);
+            box->button(QMessageBox::No)->click();
+            answered = true;
+        });
+        QTest::keyClick(w->id, Qt::Key_Escape);
+        Messages::Test::begin();
+        QVERIFY(answered);
+        QVERIFY(w->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), w->id);
         Messages::Test::answer(Messages::Ok, Checked);
         QTest::keyClick(w->id, Qt::Key_Tab);
     }
