@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -41,12 +42,14 @@ private:
     TypedEntries *m_entries;
 };
 
-// While a window asks whether its typed entries may go, and through the close it goes on to,
+// While a window asks whether its typed entries may go, and through the close a Yes goes on to,
 // its controls hear nothing of the focus leaving them: the question's box takes the focus from
 // the window, and a control's check on leaving (an ID or account looked up, a date read) would
 // put its own box over the question, about entries the user is dropping; so would the window's
-// hiding as it closes. Kept (No), the control that lost the focus to the box gets it back
-// unheard too, as if it had never left, and from then on every leaving is heard again.
+// hiding as it closes. Kept (No), the control the box took the focus from gets it back unheard
+// too, as if it had never left; the quiet ends then, or at the user's next key or click in the
+// window, whatever the window manager did with the focus (one whose focus follows the pointer
+// may never hand it back, or never take it). Let go, it ends on the next turn of the event loop.
 class QuietLeaving : public QObject
 {
 public:
@@ -58,11 +61,8 @@ public:
     void answered(bool letGo)
     {
         m_answered = true;
-        // Let go, the close runs before the next turn of the event loop: quiet until then.
-        // Kept, quiet until the focus is back in the window, unless it is back already or
-        // never left.
         if (letGo)
-            deleteLater();
+            QTimer::singleShot(0, this, &QuietLeaving::end);
         else if (!m_left)
             end();
     }
@@ -71,19 +71,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (type != QEvent::FocusOut && type != QEvent::FocusIn)
+        const bool userActs = type == QEvent::KeyPress || type == QEvent::MouseButtonPress;
+        if (type != QEvent::FocusOut && type != QEvent::FocusIn && !userActs)
             return false;
         auto *control = qobject_cast<QWidget *>(watched);
         if (!control || control->window() != m_window)
             return false;
+        if (userActs) {
+            if (m_answered)
+                end();
+            return false;
+        }
         if (type == QEvent::FocusOut) {
             if (!m_left)
                 m_left = control;
             return true;
         }
-        // The focus is back in the window, before the answer or after it (the window manager
-        // hands it back as the box goes, or on the next turn): the control the box took it from
-        // never left.
         const bool back = control == m_left;
         m_left = nullptr;
         if (m_answered)
@@ -108,8 +111,10 @@ private:
 bool letGoQuietly(QWidget *window, TypedEntries *entries, bool ask)
 {
     auto *quiet = new QuietLeaving(window);
-    const bool letGo = !ask || entries->letEntriesGo();
-    quiet->answered(letGo);
+    // A question that ended in an error leaves nothing quiet beyond the next turn.
+    bool letGo = true;
+    const auto answered = qScopeGuard([&] { quiet->answered(letGo); });
+    letGo = !ask || entries->letEntriesGo();
     return letGo;
 }
 
