@@ -29,6 +29,9 @@ src/common/ui/windowplace.cpp|window->setProperty(Settling, false)
 src/common/ui/windowplace.cpp|frameWhereAsked(window)
 # A typing window kept after a box, raised again so the user types on in it.
 src/common/ui/typedentries.cpp|window->activateWindow()
+# The quiet of the controls of a window asking about typed entries ending on the next turn:
+# nothing stored, and it must end after a failure too.
+src/common/ui/typedentries.cpp|&QuietLeaving::end
 # Keys the user typed while a box was coming, handed back in order, and the Tab that Enter stands
 # for: each is delivered as input of its own, a command of its own as the key pressed would be.
 src/common/ui/keyfilter.cpp|new QKeyEvent(QEvent::KeyPress, key.key, key.modifiers, key.text)

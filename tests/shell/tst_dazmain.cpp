@@ -530,12 +530,7 @@ private slots:
             if (way == u"Esc") {
                 QTest::keyClick(box, Qt::Key_Escape);
             } else {
-                // The window system's close request, then the close it leads to when accepted.
-                QCloseEvent request;
-                QSpontaneKeyEvent::setSpontaneous(&request);
-                qApp->notify(window, &request); // sendEvent would clear the mark
-                if (request.isAccepted())
-                    window->close();
+                WindowTest::clickCloseBox(window);
             }
             QCOMPARE(Messages::Test::shownTexts().size(), typed ? 1 : 0);
         };

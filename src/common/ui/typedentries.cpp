@@ -4,11 +4,14 @@
 #include "platform/messages.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -39,6 +42,82 @@ private:
     TypedEntries *m_entries;
 };
 
+// While a window asks whether its typed entries may go, and through the close a Yes goes on to,
+// its controls hear nothing of the focus leaving them: the question's box takes the focus from
+// the window, and a control's check on leaving (an ID or account looked up, a date read) would
+// put its own box over the question, about entries the user is dropping; so would the window's
+// hiding as it closes. Kept (No), the control the box took the focus from gets it back unheard
+// too, as if it had never left; the quiet ends then, or at the user's next key or click in the
+// window, whatever the window manager did with the focus (one whose focus follows the pointer
+// may never hand it back, or never take it). Let go, it ends on the next turn of the event loop.
+class QuietLeaving : public QObject
+{
+public:
+    explicit QuietLeaving(QWidget *window) : QObject(window), m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    void answered(bool letGo)
+    {
+        m_answered = true;
+        if (letGo)
+            QTimer::singleShot(0, this, &QuietLeaving::end);
+        else if (!m_left)
+            end();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool userActs = type == QEvent::KeyPress || type == QEvent::MouseButtonPress;
+        if (type != QEvent::FocusOut && type != QEvent::FocusIn && !userActs)
+            return false;
+        auto *control = qobject_cast<QWidget *>(watched);
+        if (!control || control->window() != m_window)
+            return false;
+        if (userActs) {
+            if (m_answered)
+                end();
+            return false;
+        }
+        if (type == QEvent::FocusOut) {
+            if (!m_left)
+                m_left = control;
+            return true;
+        }
+        const bool back = control == m_left;
+        m_left = nullptr;
+        if (m_answered)
+            end();
+        return back;
+    }
+
+private:
+    void end()
+    {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QWidget *m_window;
+    QPointer<QWidget> m_left;
+    bool m_answered = false;
+};
+
+// Whether the entries of `window` may go, asked (`ask`) or not, the window's checks on leaving a
+// control quiet meanwhile and, let go, through its close.
+bool letGoQuietly(QWidget *window, TypedEntries *entries, bool ask)
+{
+    auto *quiet = new QuietLeaving(window);
+    // A question that ended in an error leaves nothing quiet beyond the next turn.
+    bool letGo = true;
+    const auto answered = qScopeGuard([&] { quiet->answered(letGo); });
+    letGo = !ask || entries->letEntriesGo();
+    return letGo;
+}
+
 // The window's own ways out, Esc and its close box, ask before typed entries go, as a command
 // of the main window asks (mayClose): No keeps the window with its entries. A close the program
 // makes (after a save, for a command that asked already) is not the user's and asks nothing.
@@ -60,7 +139,7 @@ protected:
                          static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
                          static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier;
         const bool closeBox = event->type() == QEvent::Close && event->spontaneous();
-        if ((!esc && !closeBox) || !TypedEntries::holds(window) || m_entries->letEntriesGo())
+        if ((!esc && !closeBox) || letGoQuietly(window, m_entries, TypedEntries::holds(window)))
             return false;
         event->ignore();
         return true;
@@ -109,7 +188,10 @@ TypedEntries::Contents TypedEntries::contents() const
     Contents out;
     const QList<QWidget *> controls = m_window->findChildren<QWidget *>();
     for (const QWidget *c : controls) {
-        if (c->window() != m_window)
+        // A box the window hides is none of the user's entries: it keeps what the window
+        // itself writes as it runs (the date a box held when the user went into it).
+        if (c->window() != m_window ||
+            (c->isHidden() && c->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             continue;
         if (const auto *line = qobject_cast<const QLineEdit *>(c)) {
             // The line of an editable list counts once, as the list's text.
@@ -153,7 +235,7 @@ bool TypedEntries::mayClose(QWidget *window)
         return true;
     window->raise();
     window->activateWindow();
-    const bool close = dynamic_cast<TypedEntries *>(window)->letEntriesGo();
+    const bool close = letGoQuietly(window, dynamic_cast<TypedEntries *>(window), true);
     // Kept, the window is where the user goes on typing: in front again, as the box that went
     // hands the front back to the window that ran the command.
     if (!close)

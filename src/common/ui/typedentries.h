@@ -12,14 +12,17 @@ class QWidget;
 // whether the window holds entries not saved, and how they let them go.
 //
 // By default the entries are the boxes a user changes: text boxes and drop-down lists not
-// read-only, check boxes and options. What they show when the window is first shown counts as
+// read-only, check boxes and options, none the window hides (a hidden box keeps the window's own
+// notes, never the user's). What they show when the window is first shown counts as
 // saved, so a window needs no call of its own to take part; it marks its boxes again wherever they
 // show what is stored afterwards (after a save, when it shows another record); a save that goes
 // on after it has stored (closes, runs a command) stores through storeEntries(), which marks
 // the boxes before anything after it can ask. A window whose entries are not its boxes (a grid's
 // record, a pick of a portfolio) answers holdsTypedEntries() itself, and a window that can store
 // what was typed offers that in letEntriesGo(). The window's own Esc and close box ask the same
-// before they close it over typed entries; No keeps it open with them.
+// before they close it over typed entries; No keeps it open with them. The question is the one
+// box of such a way out: no check of a control on leaving it runs while it asks, nor while the
+// window's own Esc or close box closes it.
 class TypedEntries
 {
 public:

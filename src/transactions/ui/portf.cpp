@@ -45,6 +45,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <utility>
 
 using Common::ctlHeight;
 using Common::ctlLeft;
@@ -650,10 +651,11 @@ bool Portf::eventFilter(QObject *watched, QEvent *event)
     if (watched == TxtID || watched == TxtAcct) {
         auto *box = static_cast<QLineEdit *>(watched);
         if (type == QEvent::FocusIn) {
+            m_boxEntered = box;
             PrevIdText = box->text().trimmed();
             if (box == TxtID)
                 QMetaObject::invokeMethod(box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        } else if (type == QEvent::FocusOut) {
+        } else if (type == QEvent::FocusOut && box == std::exchange(m_boxEntered, nullptr)) {
             if (box == TxtID)
                 handle([this] { TxtID_LostFocus(); });
             else

@@ -281,4 +281,8 @@ private:
     // while it is shown.
     bool m_selectionNever = false;
     bool m_leaving = false; // leaveCell is running
+    // The ID or account box the user went into: only its leaving loads the portfolio typed. A box
+    // the focus passed by unentered (the focus moved on again from inside the ID box's leaving,
+    // when "Accept this Record?" was cancelled) holds nothing typed, and its leaving asked again.
+    QLineEdit *m_boxEntered = nullptr;
 };

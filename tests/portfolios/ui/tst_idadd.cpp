@@ -13,6 +13,7 @@
 #include "support/allstate.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
+#include "support/ui/realboxes.h"
 #include "support/ui/screenfixture.h"
 #include "support/ui/textfit.h"
 #include "support/ui/windowtest.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -213,6 +215,33 @@ private slots:
             reached << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(reached, expected);
+    }
+
+    // A name typed, then an ID that exists, and the window's own Esc or close box in the ID box:
+    // the question about the entries is the one box (the ID's check on leaving put "Portfolio A
+    // already exists." over it as the question took the keyboard). Kept, the ID box has the keys
+    // and leaving it checks the ID as before.
+    void oneBoxPerWayOut_data() { OwnWayOut::addRows(); }
+    void oneBoxPerWayOut()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, letGo);
+        DbFixture db;
+        db.addPortfolio("A");
+        const QPointer<IDAdd> w = openAdd();
+        w->TxtName->setFocus();
+        QTest::keyClicks(w->TxtName, "Beta");
+        w->TxtID->setFocus();
+        QTest::keyClicks(w->TxtID, "a");
+        const QString question = OwnWayOut::question(w);
+        QCOMPARE(OwnWayOut::take(w->TxtID, way, letGo), QStringList{question});
+        QCOMPARE(w && w->isVisible(), !letGo);
+        if (letGo)
+            return;
+        QTRY_COMPARE(QApplication::focusWidget(), w->TxtID);
+        QCOMPARE(w->TxtName->text(), QStringLiteral("Beta"));
+        answer(Messages::Ok, QStringLiteral("Portfolio A already exists."));
+        QTest::keyClick(w->TxtID, Qt::Key_Tab);
     }
 
     void saveAdds()

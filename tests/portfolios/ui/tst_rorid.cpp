@@ -13,6 +13,7 @@
 #include "shell/dazmain.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
+#include "support/ui/realboxes.h"
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
 
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -378,6 +380,34 @@ private slots:
         QCOMPARE(RORID::GetID(w->CboID, w->OptPf[0], w->OptPf[1]), QStringLiteral("A"));
         QVERIFY(w->CmdOK->isEnabled());
         QVERIFY(Messages::Test::shown().isEmpty());
+    }
+
+    // Duplicate with an account number no portfolio has, and the window's own Esc or close box
+    // in the account box: the question about the entries is the one box (the account's check on
+    // leaving put "Account Number 999 not found." over it as the question took the keyboard).
+    // Kept, the account box has the keys and leaving it checks the number as before.
+    void oneBoxPerWayOut_data() { OwnWayOut::addRows(); }
+    void oneBoxPerWayOut()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, letGo);
+        DbFixture db;
+        addThree(db);
+        const QPointer<RORID> w = open(QStringLiteral("PFDup"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->TxtAcct->setFocus();
+        w->TxtAcct->selectAll();
+        QTest::keyClicks(w->TxtAcct, QStringLiteral("999"));
+        const QString question = OwnWayOut::question(w);
+        QCOMPARE(OwnWayOut::take(w->TxtAcct, way, letGo), QStringList{question});
+        QCOMPARE(w && w->isVisible(), !letGo);
+        if (letGo)
+            return;
+        QTRY_COMPARE(QApplication::focusWidget(), w->TxtAcct);
+        QCOMPARE(w->TxtAcct->text(), QStringLiteral("999"));
+        answer(Messages::Ok, QStringLiteral("Account Number 999 not found."));
+        QTest::keyClick(w->TxtAcct, Qt::Key_Tab);
     }
 
     // A click into the account box empties it and the ID box; leaving the empty ID box says

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 
 namespace WindowTest {
 
@@ -34,6 +35,17 @@ void paste(QWidget *box, const QString &text)
     QApplication::clipboard()->setText(text);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
+}
+
+bool clickCloseBox(QWidget *window)
+{
+    QCloseEvent request;
+    QSpontaneKeyEvent::setSpontaneous(&request);
+    QCoreApplication::instance()->notify(window, &request); // sendEvent would clear the mark
+    if (!request.isAccepted())
+        return false;
+    window->close();
+    return true;
 }
 
 } // namespace WindowTest

@@ -22,4 +22,7 @@ void cleanupTest();
 // Pastes `text` into `box` as the user does (the clipboard, then Ctrl+V), and lets the events the
 // paste posts run.
 void paste(QWidget *box, const QString &text);
+// The window's close box as the user clicks it: the window system's close request, then the
+// close it leads to when the window accepts it. Answers whether it closed.
+bool clickCloseBox(QWidget *window);
 } // namespace WindowTest

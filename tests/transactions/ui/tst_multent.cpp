@@ -11,6 +11,7 @@
 #include "platform/messages.h"
 #include "support/dbfixture.h"
 #include "support/testenv.h"
+#include "support/ui/realboxes.h"
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
 #include "transactions/ui/portf.h"
@@ -132,6 +133,34 @@ private slots:
             const QRect r(c->mapTo(w.get(), QPoint(0, 0)), c->size());
             QVERIFY2(w->rect().contains(r), qPrintable(c->objectName()));
         }
+    }
+
+    // Opened and left as it opened, the keyboard gone through its boxes without a key typed:
+    // the window holds nothing to lose, and Esc and the close box close it at once, without a
+    // box. Going into a date box notes its date in the window's hidden box,
+    // which is no entry of the user's: "holds entries that are not saved" came up at once.
+    void untouchedClosesAtOnce_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("close box") << "close box";
+    }
+    void untouchedClosesAtOnce()
+    {
+        QFETCH(QString, way);
+        auto w = openWindow();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTRY_COMPARE(QApplication::focusWidget(), w->TxtBegDt);
+        for (QWidget *next :
+             std::initializer_list<QWidget *>{w->VscBegDt, w->TxtEndDt, w->VscEndDt, w->CboType,
+                                              w->TxtAmt, w->TxtTax, w->TxtMemo}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QVERIFY(!w->holdsTypedEntries());
+        QCOMPARE(OwnWayOut::take(w->TxtMemo, way, true), QStringList());
+        QVERIFY(!w->isVisible());
     }
 
     void okRule_data()

@@ -13,6 +13,7 @@
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
 #include "transactions/storedrecords.h"
+#include "transactions/ui/multent.h"
 #include "transactions/ui/portfwindow.h"
 
 #include <QApplication>
@@ -145,6 +146,8 @@ private slots:
     void commandAfterCellMoved();
     void controlsSettleRecord_data();
     void controlsSettleRecord();
+    void everyRouteAsks_data();
+    void everyRouteAsks();
 };
 
 void TestPortfEdit::entryRoad_data()
@@ -1316,6 +1319,99 @@ void TestPortfEdit::controlsSettleRecord()
         QCOMPARE(w->GridOrder, 1);
     else if (!typed)
         QCOMPARE(w->Grid1->Row(), 2);
+}
+
+// Every route by which the current cell or the grid leaves a typed record asks "Accept this
+// Record?" first, each by its own way there: keys in the grid itself (Tab and Shift+Tab past the
+// row's end, Page Up and Down, Ctrl+Home and Ctrl+End), a click on another row's Date, another
+// portfolio (picked in the list or by its arrow key, typed into the ID box or the account box)
+// and Recurring Entries. A Deposit typed in the entry row (the memo typed, not entered) is kept
+// at Cancel with every cell, nothing stored, and Save stores it; a stored row's amount changed
+// is stored at OK. (With the question skipped for Tab the Deposit went without a word at the
+// next click: no test held that route.)
+void TestPortfEdit::everyRouteAsks_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("row"); // the record's row: 1 the entry row, 2 a stored Balance
+    for (const char *route :
+         {"Tab", "Shift+Tab", "Page Down", "Ctrl+End", "click on another row's Date",
+          "portfolio picked in the list", "portfolio list's arrow key", "ID box", "account box",
+          "Recurring Entries"})
+        QTest::addRow("entry row, %s", route) << route << 1;
+    for (const char *route : {"Tab", "Shift+Tab", "Page Up", "Ctrl+Home"})
+        QTest::addRow("stored row, %s", route) << route << 2;
+}
+
+void TestPortfEdit::everyRouteAsks()
+{
+    QFETCH(QString, route);
+    QFETCH(int, row);
+    DbFixture db;
+    db.addPortfolio(QStringLiteral("B"), QStringLiteral("Bravo"), QStringLiteral("77"));
+    auto w = PortfWindow::openOnSamples(db);
+    w->ChkDif->show();
+    w->ChkDif->click();
+    const QStringList before = StoredRecords::all();
+    if (row == 1) {
+        w->OptType[1]->click();
+        commit(*w, QStringLiteral("8/31/2024"));
+        commit(*w, QStringLiteral("150"));
+        QTest::keyClicks(w->Text1, QStringLiteral("gift"));
+    } else {
+        clickCell(*w, 2, 2);
+        commit(*w, QStringLiteral("1600"));
+    }
+    const QMap<QString, Qt::Key> gridKeys{
+        {"Tab", Qt::Key_Tab},        {"Shift+Tab", Qt::Key_Backtab},
+        {"Page Up", Qt::Key_PageUp}, {"Page Down", Qt::Key_PageDown},
+        {"Ctrl+Home", Qt::Key_Home}, {"Ctrl+End", Qt::Key_End}};
+    Messages::Test::answer(row == 1 ? Messages::Cancel : Messages::Ok,
+                           QStringLiteral("Accept this Record?"));
+    if (gridKeys.contains(route)) {
+        // The record's Bal Net Change cell: the grid has the keyboard, the editor closed.
+        mouseClickCell(*w, row, 3);
+        QCOMPARE(QApplication::focusWidget(), w->Grid1);
+        const Qt::KeyboardModifiers ctrl =
+            route.startsWith(u"Ctrl") ? Qt::ControlModifier : Qt::NoModifier;
+        // Tab and Shift+Tab go along the row first; the key that leaves it asks.
+        for (int k = 0; k < w->Grid1->Cols() && Messages::Test::shown().isEmpty() &&
+                        w->Grid1->Row() == row && QApplication::focusWidget() == w->Grid1;
+             ++k)
+            QTest::keyClick(w->Grid1, gridKeys.value(route), ctrl);
+    } else if (route == u"click on another row's Date") {
+        mouseClickCell(*w, 2, 1);
+    } else if (route == u"portfolio picked in the list") {
+        w->CboID->setCurrentIndex(w->CboID->findText(QStringLiteral("Bravo"), Qt::MatchContains));
+    } else if (route == u"portfolio list's arrow key") {
+        w->CboID->setFocus();
+        QTest::keyClick(w->CboID, w->CboID->currentIndex() == 0 ? Qt::Key_Down : Qt::Key_Up);
+    } else if (route == u"ID box" || route == u"account box") {
+        QLineEdit *box = route == u"ID box" ? w->TxtID : w->TxtAcct;
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, route == u"ID box" ? QStringLiteral("B") : QStringLiteral("77"));
+        QTest::keyClick(box, Qt::Key_Tab);
+    } else {
+        QTest::mouseClick(w->CmdMult, Qt::LeftButton);
+    }
+    QCOMPARE(Messages::Test::shownTexts(), QStringList{QStringLiteral("Accept this Record?")});
+    QCOMPARE(CurPfID.trimmed(), QStringLiteral("A"));
+    if (row == 2) {
+        QCOMPARE(storedCash("2024-09-30", QStringLiteral("B")), Currency::fromUnits(1600));
+        QVERIFY(!w->RecChanged);
+        return;
+    }
+    // Cancel: every cell as typed, the current cell on the record, nothing stored.
+    QVERIFY(!w->findChild<MultEnt *>());
+    QCOMPARE(rowTexts(*w, 1), (QStringList{"Deposit", "08/31/2024", "150.00", "", "", "gift"}));
+    QVERIFY(w->RecChanged);
+    QCOMPARE(w->Grid1->Row(), 1);
+    QCOMPARE(StoredRecords::all(), before);
+    QTest::mouseClick(w->CmdOK, Qt::LeftButton);
+    const QStringList after = StoredRecords::all();
+    QCOMPARE(QSet<QString>(after.begin(), after.end()) -
+                 QSet<QString>(before.begin(), before.end()),
+             QSet<QString>{"'A  ' D 2024-08-31 150 0 others=0 'gift'"});
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestPortfEdit)
