@@ -86,7 +86,7 @@ if [ "$machine" != "${machine#aarch64}" ]; then
     status=0
     run_units core.h "$work/syntax" -fsyntax-only || status=1
     while read -r f; do
-        echo "-O2 -fPIC -c $f -o $work/obj/$(basename "$f").o"
+        echo "-O2 -c $f -o $work/obj/$(basename "$f").o"
     done <"$work/engine" | xargs -P "$jobs" -L 1 "$cxx" "${flags[@]}" -Winvalid-pch \
         -include "$work/core.h" -I"$work" || status=1
     if [ $status -ne 0 ]; then
