@@ -85,10 +85,12 @@ if [ "$machine" != "${machine#aarch64}" ]; then
     mkdir "$work/obj"
     status=0
     run_units core.h "$work/syntax" -fsyntax-only || status=1
+    # The precompiled header, made without optimisation, does not serve an optimised unit: the
+    # header list is read as text there (no -Winvalid-pch).
     while read -r f; do
         echo "-O2 -c $f -o $work/obj/$(basename "$f").o"
-    done <"$work/engine" | xargs -P "$jobs" -L 1 "$cxx" "${flags[@]}" -Winvalid-pch \
-        -include "$work/core.h" -I"$work" || status=1
+    done <"$work/engine" | xargs -P "$jobs" -L 1 "$cxx" "${flags[@]}" -include "$work/core.h" \
+        -I"$work" || status=1
     if [ $status -ne 0 ]; then
         echo "cross_check: a core source does not compile with $cxx" >&2
         exit 1
