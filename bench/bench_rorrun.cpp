@@ -53,9 +53,13 @@ std::string &notes()
 
 template <typename... Args> void note(const char *format, Args... args)
 {
-    char line[256];
-    std::snprintf(line, sizeof line, format, args...);
-    notes() += line;
+    if constexpr (sizeof...(Args) == 0) {
+        notes() += format;
+    } else {
+        char line[256];
+        std::snprintf(line, sizeof line, format, args...);
+        notes() += line;
+    }
 }
 
 void printSums(const char *side, const Sums &s)

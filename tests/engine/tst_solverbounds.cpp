@@ -953,7 +953,7 @@ private slots:
             const double floor = (days < 365 ? std::pow(0.0001, c / days) - 1 : 0.0001 - 1) / c;
             double guard = 0.9999;
             double rate = floor;
-            const auto overflows = [&](double r) {
+            const auto overflows = [c = c, days = days](double r) {
                 return !std::isfinite(10 * std::exp(-std::log1p(r * c) * days / c));
             };
             while (overflows(rate) && guard > 0.001) {

@@ -743,8 +743,8 @@ private slots:
                                   {R::MultNewPage, "MultNewPage"},
                                   {R::TranListHdg, "TranListHdg"},
                                   {R::GainLossHdg, "GainLossHdg"}})
-            VNDUMMY::setHeadingRoutine(kind,
-                                       [&calls, name] { calls << QString::fromLatin1(name); });
+            VNDUMMY::setHeadingRoutine(
+                kind, [&calls, name = name] { calls << QString::fromLatin1(name); });
 
         FuncMode = Mode::IDList;
         VNDUMMY::NewPageRptHdg();
