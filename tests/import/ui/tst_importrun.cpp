@@ -168,6 +168,24 @@ const QString ExampleCompleted =
                    "An undo of this import keeps them.\n"
                    "3 records imported.");
 
+// Imports a sheet of Tabs whose dates are day first (any date separator) and checks that
+// every record was stored as `rows`, with no question: a region's own sheet, read as it shows.
+void importsWholeSheet(const char *name, const QByteArray &sheet, const QStringList &rows)
+{
+    const BankImport run(name, sheet);
+    Screen screen = bankCsv("OptTabs");
+    screen.dateType = 10; // dd-mm-yyyy, any of the date separators
+    putScreen(run.w, screen);
+    answer(Messages::Ok, Completed);
+    run.w->CmdImp_Click();
+    const QStringList shown = Messages::Test::shownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(Completed) &&
+                 shown.first().endsWith(QStringLiteral("%1 records imported.").arg(rows.size())),
+             qPrintable(shown.first()));
+    QCOMPARE(shortRows(), rows);
+}
+
 } // namespace
 
 class TestImportRun : public QObject
@@ -517,29 +535,19 @@ private slots:
                                             "AB\tW\t16/03/2015\t999,99\t\tRetrait\r\n"
                                             "AB\tB\t31/03/2015\t2~245~678,12\t\tSolde\r\n")
                                      .replace('~', blank);
-        const BankImport run("releve.txt", sheet);
-        Screen screen = bankCsv("OptTabs");
-        screen.dateType = 10; // dd-mm-yyyy, any of the date separators
-        putScreen(run.w, screen);
-        answer(Messages::Ok, Completed);
-        run.w->CmdImp_Click();
-        const QStringList shown = Messages::Test::shownTexts();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().startsWith(Completed) &&
-                     shown.first().endsWith(QStringLiteral("8 records imported.")),
-                 qPrintable(shown.first()));
         // The amounts as the sheet shows them, read by hand; a withdrawal is stored without its
         // sign, a fee with it.
-        QCOMPARE(shortRows(), (QStringList{
-                                  "AB|" + day("2014-12-31") + "|B|1234567.8900|0.0000|Solde",
-                                  "AB|" + day("2015-01-15") + "|D|12500.0000|0.0000|Apport",
-                                  "AB|" + day("2015-01-20") + "|W|2000.5000|0.0000|Retrait",
-                                  "AB|" + day("2015-02-02") + "|D|250.0000|0.0000|Apport",
-                                  "AB|" + day("2015-02-27") + "|F|-1234.5600|0.0000|Frais",
-                                  "AB|" + day("2015-03-10") + "|D|1000000.0000|0.0000|Apport",
-                                  "AB|" + day("2015-03-16") + "|W|999.9900|0.0000|Retrait",
-                                  "AB|" + day("2015-03-31") + "|B|2245678.1200|0.0000|Solde",
-                              }));
+        importsWholeSheet("releve.txt", sheet,
+                          QStringList{
+                              "AB|" + day("2014-12-31") + "|B|1234567.8900|0.0000|Solde",
+                              "AB|" + day("2015-01-15") + "|D|12500.0000|0.0000|Apport",
+                              "AB|" + day("2015-01-20") + "|W|2000.5000|0.0000|Retrait",
+                              "AB|" + day("2015-02-02") + "|D|250.0000|0.0000|Apport",
+                              "AB|" + day("2015-02-27") + "|F|-1234.5600|0.0000|Frais",
+                              "AB|" + day("2015-03-10") + "|D|1000000.0000|0.0000|Apport",
+                              "AB|" + day("2015-03-16") + "|W|999.9900|0.0000|Retrait",
+                              "AB|" + day("2015-03-31") + "|B|2245678.1200|0.0000|Solde",
+                          });
     }
 
     // A sheet a spreadsheet program wrote in a Swiss region (German or Italian): Tabs, dates
@@ -569,29 +577,19 @@ private slots:
                                             "AB\tW\t16.03.2015\t999.99\t\tBezug\r\n"
                                             "AB\tD\t20.03.2015\t 3'000 \t\tEinlage\r\n"
                                             "AB\tB\t31.03.2015\t2'245'678.12\t\tSaldo\r\n");
-        const BankImport run("konto.txt", sheet);
-        Screen screen = bankCsv("OptTabs");
-        screen.dateType = 10; // dd-mm-yyyy, any of the date separators
-        putScreen(run.w, screen);
-        answer(Messages::Ok, Completed);
-        run.w->CmdImp_Click();
-        const QStringList shown = Messages::Test::shownTexts();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().startsWith(Completed) &&
-                     shown.first().endsWith(QStringLiteral("9 records imported.")),
-                 qPrintable(shown.first()));
         // The amounts as the sheet shows them, read by hand.
-        QCOMPARE(shortRows(), (QStringList{
-                                  "AB|" + day("2014-12-31") + "|B|1234567.8900|0.0000|Saldo",
-                                  "AB|" + day("2015-01-15") + "|D|12500.0000|0.0000|Einlage",
-                                  "AB|" + day("2015-01-20") + "|W|2000.5000|0.0000|Bezug",
-                                  "AB|" + day("2015-02-02") + "|D|250.0000|0.0000|Einlage",
-                                  "AB|" + day("2015-02-27") + "|F|-1234.5600|0.0000|Geb\u00fchr",
-                                  "AB|" + day("2015-03-10") + "|D|1000000.0000|0.0000|Einlage",
-                                  "AB|" + day("2015-03-16") + "|W|999.9900|0.0000|Bezug",
-                                  "AB|" + day("2015-03-20") + "|D|3000.0000|0.0000|Einlage",
-                                  "AB|" + day("2015-03-31") + "|B|2245678.1200|0.0000|Saldo",
-                              }));
+        importsWholeSheet("konto.txt", sheet,
+                          QStringList{
+                              "AB|" + day("2014-12-31") + "|B|1234567.8900|0.0000|Saldo",
+                              "AB|" + day("2015-01-15") + "|D|12500.0000|0.0000|Einlage",
+                              "AB|" + day("2015-01-20") + "|W|2000.5000|0.0000|Bezug",
+                              "AB|" + day("2015-02-02") + "|D|250.0000|0.0000|Einlage",
+                              "AB|" + day("2015-02-27") + "|F|-1234.5600|0.0000|Geb\u00fchr",
+                              "AB|" + day("2015-03-10") + "|D|1000000.0000|0.0000|Einlage",
+                              "AB|" + day("2015-03-16") + "|W|999.9900|0.0000|Bezug",
+                              "AB|" + day("2015-03-20") + "|D|3000.0000|0.0000|Einlage",
+                              "AB|" + day("2015-03-31") + "|B|2245678.1200|0.0000|Saldo",
+                          });
     }
 
     // A record holding what the file could not give as text is an invalid record like any
