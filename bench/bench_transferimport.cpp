@@ -433,7 +433,8 @@ constexpr Held HeldRatios[] = {
     {"7-column file", "7 columns layer", "transactions bare", 3.0},
     {"9-column file", "9 columns layer", "9 columns bare", 3.0},
     {"portfolio records", "portfolio records layer", "portfolio records bare", 2.0},
-    // The separators built for every amount counted 1.6 times the bare side.
+    // 1.018 with the separators built once (154.0 M / 151.3 M instructions, 2026-12-18); a
+    // string built for every amount is the whole of the difference the limit holds.
     {"amounts read", "amounts layer", "amounts bare", 1.1},
 };
 
