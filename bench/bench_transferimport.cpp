@@ -19,6 +19,7 @@
 #include "db/module1.h"
 #include "db/module2.h"
 #include "db/state.h"
+#include "import/convert.h"
 #include "import/portfolioread.h"
 #include "import/transferrun.h"
 #include "importdb.h"
@@ -367,6 +368,46 @@ double timeRecordsLayer()
     return seconds;
 }
 
+// The amounts of the transaction files, as the files write them; made once, before counting.
+const QStringList &amountTexts()
+{
+    static const QStringList texts = [] {
+        QStringList t;
+        t.reserve(qsizetype(records().size()));
+        for (const Record &r : records())
+            t << r.amount.toDecimalString();
+        return t;
+    }();
+    return texts;
+}
+
+// Every amount of the files read as an import reads an amount item: its group separators taken
+// out where they group (RemThouSep), then the number. The bare side reads them the same way with
+// the region's separators built before the count: what the import's own side costs beyond it is
+// the building of its separators, once per run and not for every amount.
+void readAmounts(const std::string &name, bool bare)
+{
+    DecSep = u'.';
+    ThouSep = u',';
+    const QStringList &texts = amountTexts();
+    const QString seps = QStringLiteral(",") + Common::groupSeparators();
+    qint64 sum = 0;
+    Measured timing(name);
+    for (const QString &text : texts) {
+        Currency amount;
+        if (bare) {
+            const QString trimmed = text.trimmed();
+            ImportConvert::parseAmount(Common::ungroupedNumber(trimmed, seps).value_or(trimmed),
+                                       &amount);
+        } else {
+            ImportConvert::parseAmount(ImportConvert::RemThouSep(text, u','), &amount);
+        }
+        sum += amount.raw();
+    }
+    timing.stop();
+    rowCounts()[name] = sum;
+}
+
 // The two sides of the portfolio-record import in turn.
 void BM_Records(benchmark::State &state)
 {
@@ -392,6 +433,9 @@ constexpr Held HeldRatios[] = {
     {"7-column file", "7 columns layer", "transactions bare", 3.0},
     {"9-column file", "9 columns layer", "9 columns bare", 3.0},
     {"portfolio records", "portfolio records layer", "portfolio records bare", 2.0},
+    // 1.018 with the separators built once (154.0 M / 151.3 M instructions, 2026-12-18); a
+    // string built for every amount is the whole of the difference the limit holds.
+    {"amounts read", "amounts layer", "amounts bare", 1.1},
 };
 
 // The counting run: each side once, its measured part counted.
@@ -408,6 +452,9 @@ int countSides()
     timeTransactionsLayer("nine.csv", "9 columns layer");
     timeRecordsBare();
     timeRecordsLayer();
+    amountTexts();
+    readAmounts("amounts bare", true);
+    readAmounts("amounts layer", false);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <optional>
 
 namespace Common {
 
@@ -89,7 +90,7 @@ void ParseCellAmount(const QString &Text, Currency &Value)
 {
     CellBad = false;
     Value = Currency();
-    const QStringView s = trimBlanks(Text);
+    const QStringView s = trimAmountBlanks(Text);
     if (s.isEmpty())
         return;
     // A fraction, a text with letters or a misplaced group separator has no value here; storing
@@ -201,15 +202,39 @@ std::optional<Currency> decimalToCurrency(QStringView text, QChar decSep)
     return Currency::fromRaw(raw);
 }
 
-QString groupSeparators()
+QStringView trimAmountBlanks(QStringView text)
 {
+    const auto blank = [](QChar ch) { return ch.category() == QChar::Separator_Space; };
+    while (!text.isEmpty() && blank(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && blank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+const QString &groupSeparators()
+{
+    // Built again only when the region's separator changes: the amount boxes ask at every key,
+    // the imports at every amount.
+    thread_local std::optional<QChar> builtFor;
+    thread_local QString seps;
+    if (builtFor == ThouSep)
+        return seps;
+    builtFor = ThouSep;
+    seps.clear();
     if (ThouSep.isNull())
-        return {};
-    QString seps(ThouSep);
-    if (ThouSep.category() == QChar::Separator_Space) {
-        for (const QChar blank : {QChar(u' '), QChar(0x00A0), QChar(0x202F)}) {
-            if (!seps.contains(blank))
-                seps += blank;
+        return seps;
+    // The kinds of character whose every member the region's programs write for its separator.
+    static const QString blanks = QStringLiteral(" \u00A0\u202F");
+    static const QString apostrophes = QStringLiteral("'\u2019");
+    seps = ThouSep;
+    const QString *kind = ThouSep.category() == QChar::Separator_Space ? &blanks
+                          : apostrophes.contains(ThouSep)              ? &apostrophes
+                                                                       : nullptr;
+    if (kind) {
+        for (const QChar ch : *kind) {
+            if (!seps.contains(ch))
+                seps += ch;
         }
     }
     return seps;
@@ -217,7 +242,7 @@ QString groupSeparators()
 
 std::optional<QString> ungroupedNumber(QStringView text, QStringView groupSeps)
 {
-    const QStringView t = trimBlanks(text);
+    const QStringView t = trimAmountBlanks(text);
     const auto isGroup = [groupSeps](QChar ch) {
         return !ch.isNull() && ch != DecSep && groupSeps.contains(ch);
     };
@@ -287,7 +312,7 @@ bool groupAfterDecimal(QStringView text)
     const qsizetype sepAt = text.indexOf(DecSep);
     if (sepAt < 0)
         return false;
-    const QString seps = groupSeparators();
+    const QString &seps = groupSeparators();
     return std::any_of(text.begin() + sepAt + 1, text.end(),
                        [&seps](QChar ch) { return ch != DecSep && seps.contains(ch); });
 }
@@ -492,7 +517,7 @@ KeyVerdict checkAmountChange(QStringView newText, qsizetype inserted, int mode)
         return {};
     if (inserted == 1)
         return groupAfterDecimal(newText) ? refuse(numericRequired) : KeyVerdict{};
-    if (!trimBlanks(newText).isEmpty() && !isAmountText(newText))
+    if (!trimAmountBlanks(newText).isEmpty() && !isAmountText(newText))
         return refuse(numericRequired);
     return {};
 }

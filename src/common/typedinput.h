@@ -67,19 +67,27 @@ QString RemoveChar(const QString &Text, QChar Ch);
 // 0 for a null, empty, blank, "-" or non-numeric value, else the value as a double.
 double NzNum(const QVariant &Value);
 
-// The region's group separators, as the amount boxes and the imports alike read them: ThouSep,
-// and where ThouSep is a blank of any kind the plain blank, the no-break space (U+00A0) and the
-// narrow no-break space (U+202F) as well, since the region's programs write any of them for it
-// ("1 234 567,89"). Empty where the region has none.
-QString groupSeparators();
+// The text without the blanks of every kind around it (the plain blank, the no-break space,
+// the narrow no-break space, every Unicode space separator), Tabs and line ends kept: the one
+// trim of an amount, typed, pasted or read from a file.
+QStringView trimAmountBlanks(QStringView text);
+
+// The region's group separators, as the amount boxes and the imports alike read them: ThouSep
+// with every character of its kind, since the region's programs write any of them for it. Where
+// ThouSep is a blank of any kind, the plain blank, the no-break space (U+00A0) and the narrow
+// no-break space (U+202F) ("1 234 567,89"); where it is an apostrophe, the straight one (U+0027)
+// and the typographic one (U+2019) ("1'234'567.89", "1’234.50"). Empty where the region
+// has none. Built once for the region's separator, not at each call.
+const QString &groupSeparators();
 
 // The one reading of a number's grouping, for the amount boxes and the imports alike. The text,
-// blanks around it trimmed, with its group separators (the characters of groupSeps other than
-// DecSep) taken out where they group the digits of the whole part: after a sign, a leading group
-// of one to three digits, then each separator followed by exactly three digits, up to the next
-// separator, DecSep or the end ("2,500.00", "-1,234,567"). Nothing when a separator stands
-// anywhere else ("2,5", ",500", "1,2345", "1234,567", "2.500,00" where DecSep is "."): taken out,
-// it would make another number of what the text shows. A text without one comes back trimmed.
+// blanks around it trimmed (trimAmountBlanks), with its group separators (the characters of
+// groupSeps other than DecSep) taken out where they group the digits of the whole part: after a
+// sign, a leading group of one to three digits, then each separator followed by exactly three
+// digits, up to the next separator, DecSep or the end ("2,500.00", "-1,234,567"). Nothing when a
+// separator stands anywhere else ("2,5", ",500", "1,2345", "1234,567", "2.500,00" where DecSep is
+// "."): taken out, it would make another number of what the text shows. A text without one comes
+// back trimmed.
 std::optional<QString> ungroupedNumber(QStringView text, QStringView groupSeps);
 // The same with the region's group separators (groupSeparators): the reading of typed and pasted
 // amounts.

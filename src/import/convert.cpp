@@ -267,16 +267,37 @@ bool CnvDte(const QString &input, int dateType, int *dayNumber)
     return true;
 }
 
+namespace {
+
+// The group separators of the region's files: `sep` where the decimal symbol is ".", the full
+// stop and the blank where it is ","; and the region's own, as the amount boxes read them (a sheet
+// saved in a French region groups "1 234 567,89" with a no-break space, one saved in a Swiss
+// region "1'234'567.89" with the straight apostrophe). Built again only when the region or `sep`
+// changes, not for every amount of a file.
+const QString &fileGroupSeparators(QChar sep)
+{
+    struct Built
+    {
+        QChar decSep, thouSep, sep;
+        bool operator==(const Built &) const = default;
+    };
+    thread_local std::optional<Built> builtFor;
+    thread_local QString seps;
+    const Built now{DecSep, ThouSep, sep};
+    if (builtFor != now) {
+        seps = (DecSep == u',' ? QStringLiteral(". ") : QString(sep)) + Common::groupSeparators();
+        builtFor = now;
+    }
+    return seps;
+}
+
+} // namespace
+
 QString RemThouSep(const QString &text, QChar sep)
 {
-    // The group separators of the region's files: `sep` where the decimal symbol is ".", the full
-    // stop and the blank where it is ","; and the region's own, as the amount boxes read them (a
-    // sheet saved in a French region groups "1 234 567,89" with a no-break space).
-    const QString groupSeps =
-        (DecSep == u',' ? QStringLiteral(". ") : QString(sep)) + Common::groupSeparators();
     const QString trimmed = text.trimmed();
     // A separator that groups no digits is left in: the text then reads as no number.
-    return Common::ungroupedNumber(trimmed, groupSeps).value_or(trimmed);
+    return Common::ungroupedNumber(trimmed, fileGroupSeparators(sep)).value_or(trimmed);
 }
 
 AmountText readAmount(const QString &input, Currency *amount)

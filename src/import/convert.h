@@ -24,7 +24,8 @@ bool CnvDte(const QString &text, int dateType, int *dayNumber);
 
 // The text, trimmed, without its thousands separators (RemThouSep), by the regional decimal
 // symbol DecSep: `sep` with ".", the full stop and the blank with ","; and with either the
-// region's own (Common::groupSeparators: every kind of blank where it is one). They are taken
+// region's own (Common::groupSeparators: every kind of blank where it is a blank, both apostrophes
+// where it is an apostrophe), built once for the region, not for each amount. They are taken
 // out only where they group the whole part's digits in threes (Common::ungroupedNumber, as the
 // amount boxes read them); a text with one anywhere else (after the decimal symbol, before a
 // group that is not of three digits) comes back with it, so that it reads as no number and its

@@ -174,6 +174,73 @@ private slots:
             QCOMPARE(Messages::Test::shown().front().icon, Messages::Exclamation);
     }
 
+    // An amount as the region's own programs write it is read as it shows, in the region read
+    // from its locale. A Swiss region groups with the typographic apostrophe, its spreadsheets
+    // with the straight one: either groups there ("1'234'567.89" was refused). A blank of any
+    // kind around an amount is trimmed, as the plain one is (a no-break space after an amount or
+    // a narrow one before it made the text refused). A misgrouped amount stays refused.
+    void regionsOwnAmounts_data()
+    {
+        QTest::addColumn<QLocale>("region");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value"); // read by hand; empty: refused
+        const QLocale deCH(QLocale::German, QLocale::Switzerland);
+        const QLocale itCH(QLocale::Italian, QLocale::Switzerland);
+        const QLocale frFR(QLocale::French, QLocale::France);
+        auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
+        row("de_CH: straight apostrophes") << deCH << "1'234'567.89"
+                                           << "1234567.89";
+        row("de_CH: typographic apostrophes")
+            << deCH << QStringLiteral("1\u2019234\u2019567.89") << "1234567.89";
+        row("de_CH: both, negative")
+            << deCH << QStringLiteral("-12'345\u2019678.5") << "-12345678.5";
+        row("de_CH: straight, group of two") << deCH << "12'34.5"
+                                             << "";
+        row("de_CH: typographic, after the point")
+            << deCH << QStringLiteral("1.234\u2019567") << "";
+        row("de_CH: straight, leading group of four") << deCH << "1234'567"
+                                                      << "";
+        row("it_CH: straight apostrophes") << itCH << "1'234'567.89"
+                                           << "1234567.89";
+        row("it_CH: typographic apostrophes")
+            << itCH << QStringLiteral("-1\u2019234.5") << "-1234.5";
+        row("it_CH: straight, group of four") << itCH << "1'2345.5"
+                                              << "";
+        row("fr_FR: plain blanks around") << frFR << QStringLiteral(" 1\u202F234,5 ") << "1234.5";
+        row("fr_FR: no-break space after") << frFR << QStringLiteral("1234\u00A0") << "1234";
+        row("fr_FR: no-break space after the decimals")
+            << frFR << QStringLiteral("1\u202F234,5\u00A0") << "1234.5";
+        row("fr_FR: narrow no-break space before")
+            << frFR << QStringLiteral("\u202F1234,5") << "1234.5";
+        row("fr_FR: every blank on both sides")
+            << frFR << QStringLiteral("\u00A0 \u202F-12,5\u202F \u00A0") << "-12.5";
+        row("fr_FR: blanks alone") << frFR << QStringLiteral("\u00A0\u202F ") << "0";
+        row("fr_FR: no-break space misgrouping") << frFR << QStringLiteral("12\u00A034,5") << "";
+        row("fr_FR: a Tab is no blank") << frFR << QStringLiteral("12,5\t") << "";
+    }
+    void regionsOwnAmounts()
+    {
+        QFETCH(QLocale, region);
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        Common::ReadIntlSettings(region);
+        const bool blank = value == u"0";
+        const bool refused = value.isEmpty();
+        // The reading of an amount box and its check of a pasted text.
+        const std::optional<Currency> read = Common::regionalNumber(text);
+        QCOMPARE(read.has_value(), !refused && !blank);
+        if (read)
+            QCOMPARE(*read, Currency::fromDecimalString(value));
+        QCOMPARE(Common::isAmountText(text), !refused && !blank);
+        // A grid cell's amount.
+        Currency cell = money("99");
+        expectMessages(refused ? QStringList{invalidEntry} : QStringList{});
+        Common::ParseCellAmount(text, cell);
+        QCOMPARE(CellBad, refused);
+        QCOMPARE(cell, refused ? Currency() : Currency::fromDecimalString(value));
+        QCOMPARE(Messages::Test::shownTexts(), refused ? QStringList{invalidEntry} : QStringList{});
+    }
+
     void parseAmount_data()
     {
         QTest::addColumn<QString>("convention");

@@ -335,6 +335,29 @@ private slots:
             << point << nbsp << QStringLiteral("1\u00A0234.5") << ok << qint64(12345000);
         row("apostrophe region") << point << apostrophe << QStringLiteral("1'234'567.25") << ok
                                  << qint64(12345672500);
+        // A Swiss region groups with the typographic apostrophe, its spreadsheets with the
+        // straight one: both group there. Grouped with the straight one, every amount was no
+        // number.
+        const QChar typographic(0x2019);
+        row("typographic apostrophe region, straight ones")
+            << point << typographic << QStringLiteral("1'234'567.89") << ok << qint64(12345678900);
+        row("typographic apostrophe region, typographic ones")
+            << point << typographic << QStringLiteral("-1\u2019234\u2019567.89") << ok
+            << qint64(-12345678900);
+        row("typographic apostrophe region, both")
+            << point << typographic << QStringLiteral("12\u2019345'678") << ok
+            << qint64(123456780000);
+        row("apostrophe region, typographic ones")
+            << point << apostrophe << QStringLiteral("1\u2019234.5") << ok << qint64(12345000);
+        row("no-break space region, every blank around")
+            << comma << nbsp << QStringLiteral("\u202F\u00A0 1\u00A0234,5 \u00A0\u202F") << ok
+            << qint64(12345000);
+        row("typographic apostrophe region, straight group of two")
+            << point << typographic << QStringLiteral("12'34.5") << nan << qint64(0);
+        row("typographic apostrophe region, typographic after the point")
+            << point << typographic << QStringLiteral("1.234\u2019567") << nan << qint64(0);
+        row("typographic apostrophe region, straight leading group of four")
+            << point << typographic << QStringLiteral("1234'567.5") << nan << qint64(0);
         row("no-break space region, group of two")
             << comma << nbsp << QStringLiteral("12\u00A034,5") << nan << qint64(0);
         row("no-break space region, after the comma")

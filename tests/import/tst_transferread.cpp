@@ -264,6 +264,19 @@ private slots:
         QTest::newRow("comma, no-break space region: narrow no-break space")
             << QChar(u',') << QChar(0x00A0) << QStringLiteral("1\u202F234,5")
             << "AB 38352 D 6=1234.5 d";
+        // Grouped with either apostrophe where the region groups with one (a Swiss region's
+        // typographic one, its spreadsheets' straight one).
+        QTest::newRow("point, apostrophe region: straight apostrophes")
+            << QChar(u'.') << QChar(0x2019) << "1'234.5"
+            << "AB 38352 D 6=1234.5 d";
+        QTest::newRow("point, apostrophe region: typographic apostrophe")
+            << QChar(u'.') << QChar(0x2019) << QStringLiteral("12\u2019345.5")
+            << "AB 38352 D 6=12345.5 d";
+        QTest::newRow("point, apostrophe region: straight group of two")
+            << QChar(u'.') << QChar(0x2019) << "12'34.5" << refused("12'34.5");
+        QTest::newRow("point, apostrophe region: typographic group of four")
+            << QChar(u'.') << QChar(0x2019) << QStringLiteral("1\u20192345")
+            << refused("1\u20192345");
         QTest::newRow("comma, no-break space region: group of two")
             << QChar(u',') << QChar(0x00A0) << QStringLiteral("12\u00A034,5")
             << refused("12\u00A034,5");

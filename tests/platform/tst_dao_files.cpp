@@ -12,11 +12,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace dao;
 using DaoHelpers::DatabaseHolder;
@@ -84,6 +86,34 @@ void makeFile(const QString &path, int rows)
         rs.update();
     }
     t.commit();
+}
+
+// The path of the journal of the database at `path`.
+QByteArray journalOf(const QString &path)
+{
+    return QFile::encodeName(QFileInfo(path).canonicalFilePath() + QStringLiteral("-journal"));
+}
+
+// Puts a new descriptor of the journal of the database at `path`, opened with `flags`, in place of
+// the one the database holds: read-only, every write to the journal fails as on a disk that
+// fails. The descriptor it replaced, -1 when no journal is open.
+int replaceJournal(const QString &path, int flags, int fd = -1)
+{
+    const QByteArray journal = journalOf(path);
+    if (fd < 0) {
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString &name : fds.entryList(QDir::System | QDir::Files)) {
+            if (QFile::encodeName(QFile::symLinkTarget(fds.filePath(name))) == journal)
+                fd = name.toInt();
+        }
+    }
+    if (fd < 0)
+        return -1;
+    const int other = ::open(journal.constData(), flags | O_CLOEXEC);
+    const bool put = other >= 0 && ::dup2(other, fd) >= 0;
+    if (other >= 0)
+        ::close(other);
+    return put ? fd : -1;
 }
 
 } // namespace
@@ -538,6 +568,59 @@ private slots:
     // there is room again is kept. A table recordset standing on a row, a seek and a dynaset open
     // through the failure keep their place although the connection's statements were reset.
     // (The posting that left every later read failing is held by tst_importstaging.)
+    // A disk's I/O error reads as one whether or not a write was refused for room before it on
+    // the same open database. The database file kept the errno of the refused write, and a later
+    // COMMIT whose journal write failed, which sets none of its own there, was told "Disk full".
+    void ioErrorAfterARefusal_data()
+    {
+        QTest::addColumn<bool>("refusedBefore");
+        QTest::newRow("alone") << false;
+        QTest::newRow("after a write refused for room") << true;
+    }
+    void ioErrorAfterARefusal()
+    {
+        QFETCH(bool, refusedBefore);
+        const QString path = freshPath();
+        makeFile(path, 5);
+        Database db = Database::open(path);
+        const auto addRows = [&db](int from, int count, const std::function<void()> &beforeCommit) {
+            Recordset rs = db.openTable(QStringLiteral("NameInfo"));
+            Transaction t(db);
+            for (int i = from; i < from + count; ++i) {
+                rs.addNew();
+                rs.setField(0, QString::number(i, 36).rightJustified(3, u'0'));
+                rs.setField(1, QStringLiteral("x"));
+                rs.setField(2, QString(2000, u'z'));
+                rs.update();
+            }
+            if (beforeCommit)
+                beforeCommit();
+            t.commit();
+        };
+        if (refusedBefore) {
+            // Refused at the commit, as no more than about 64 KB more may be written to a file.
+            FileHelpers::FileSizeLimit sizeLimit;
+            QVERIFY(sizeLimit.limitTo(QFileInfo(path).size() + (64 << 10)));
+            QCOMPARE(errorOf([&] { addRows(100, 150, {}); }), Err::DiskFull);
+        }
+        int error = 0;
+        QString text;
+        int journal = -1;
+        try {
+            addRows(300, 1, [&] { QVERIFY((journal = replaceJournal(path, O_RDONLY)) >= 0); });
+        } catch (const DaoError &e) {
+            error = e.number();
+            text = e.text();
+        }
+        QCOMPARE(error, Err::DiskIo);
+        QVERIFY2(text.startsWith(QStringLiteral("Disk or I/O error")), qPrintable(text));
+        // The file is as it was; once the journal can be written again, a write is kept.
+        QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(), 5);
+        QCOMPARE(replaceJournal(path, O_RDWR, journal), journal);
+        QCOMPARE(errorOf([&] { addRows(400, 2, {}); }), 0);
+        QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(), 7);
+    }
+
     void writeThatRunsOutOfRoom_data()
     {
         QTest::addColumn<bool>("mounted");

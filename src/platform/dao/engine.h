@@ -27,7 +27,8 @@ inline constexpr const char *SysPrefix = "vn_sys_";
 // Throws the DaoError that stands for an SQLite result code on `db`.
 [[noreturn]] void failSqlite(sqlite3 *db, int rc, const QString &context = {});
 // The failure `rc` on `db` (extended code) is a write refused for want of room: a full disk, a
-// quota or a file-size limit.
+// quota or a file-size limit. Called once for each failure: it takes the errno the database's
+// files kept from it, so that a later failure is read by its own cause only.
 bool refusedForRoom(sqlite3 *db, int rc);
 
 QString quoteName(const QString &name); // "name" with inner quotes doubled

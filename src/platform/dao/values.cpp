@@ -206,21 +206,36 @@ bool isRoomErrno(int e)
     return e == ENOSPC || e == EDQUOT || e == EFBIG;
 }
 
-// The errno a file of db keeps from its last failed call; 0 when it has none or is not open.
-int lastErrnoOf(sqlite3 *db, int op)
+// The errno a file of db (the database, or its journal while one is open) keeps from its last
+// failed call, taken: the file keeps none afterwards. A unix file keeps its errno until its next
+// failed call and the database file stays open for the connection's life, so an errno left there
+// would name the cause of a later failure that set none of its own (a journal write refused at a
+// COMMIT, read as the earlier refusal for room). 0 when it has none or is not open.
+int takeKeptErrno(sqlite3 *db, int pointerOp)
 {
     sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", pointerOp, &file) != SQLITE_OK || !file || !file->pMethods)
+        return 0;
     int e = 0;
-    if (op == SQLITE_FCNTL_LAST_ERRNO)
-        sqlite3_file_control(db, "main", SQLITE_FCNTL_LAST_ERRNO, &e);
-    else if (sqlite3_file_control(db, "main", op, &file) == SQLITE_OK && file && file->pMethods)
-        file->pMethods->xFileControl(file, SQLITE_FCNTL_LAST_ERRNO, &e);
+    file->pMethods->xFileControl(file, SQLITE_FCNTL_LAST_ERRNO, &e);
+    if (e != 0) {
+        // A read at the end of the file is the call that leaves it keeping no errno (a short
+        // read is no system error); it reads nothing and changes nothing.
+        sqlite3_int64 size = 0;
+        if (file->pMethods->xFileSize(file, &size) == SQLITE_OK) {
+            char byte = 0;
+            file->pMethods->xRead(file, &byte, 1, size);
+        }
+    }
     return e;
 }
 } // namespace
 
 bool refusedForRoom(sqlite3 *db, int rc)
 {
+    // Every failure takes what the files kept, so that each is read for its own failure only.
+    const int databaseErrno = db ? takeKeptErrno(db, SQLITE_FCNTL_FILE_POINTER) : 0;
+    const int journalErrno = db ? takeKeptErrno(db, SQLITE_FCNTL_JOURNAL_POINTER) : 0;
     if ((rc & 0xff) == SQLITE_FULL)
         return true;
     if ((rc & 0xff) != SQLITE_IOERR || !db)
@@ -229,9 +244,8 @@ bool refusedForRoom(sqlite3 *db, int rc)
         return isRoomErrno(e);
     // A COMMIT whose page write a file-size limit refused came back as a failed write with the
     // connection's system error 0: SQLite read errno only after its rollback had run. The file
-    // written (the database or its journal) still holds the errno of its refused write.
-    return rc == SQLITE_IOERR_WRITE && (isRoomErrno(lastErrnoOf(db, SQLITE_FCNTL_LAST_ERRNO)) ||
-                                        isRoomErrno(lastErrnoOf(db, SQLITE_FCNTL_JOURNAL_POINTER)));
+    // written (the database or its journal) still held the errno of its refused write.
+    return rc == SQLITE_IOERR_WRITE && (isRoomErrno(databaseErrno) || isRoomErrno(journalErrno));
 }
 
 void failSqlite(sqlite3 *db, int rc, const QString &context)

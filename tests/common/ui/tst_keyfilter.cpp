@@ -236,6 +236,14 @@ private slots:
         QTest::newRow("signed amount, no-break space region, plain blank")
             << 6 << QChar(u',') << QChar(0x00A0) << "-12 345,5"
             << "-12 345,5" << QStringList{};
+        // Where the region groups with an apostrophe, both apostrophes group: a Swiss region's
+        // separator is the typographic one, its spreadsheets write the straight one.
+        QTest::newRow("positive amount, apostrophe region, straight apostrophes")
+            << 1 << QChar(u'.') << QChar(0x2019) << "1'234'567.89"
+            << "1'234'567.89" << QStringList{};
+        QTest::newRow("signed amount, apostrophe region, straight apostrophes")
+            << 6 << QChar(u'.') << QChar(0x2019) << "-1'234'567.5"
+            << "-1'234'567.5" << QStringList{};
         QTest::newRow("whole number refuses it") << 4 << QChar(u'.') << QChar(u',') << "2,500"
                                                  << "2500" << QStringList{numeric};
         QTest::newRow("other characters still refused")
@@ -305,6 +313,32 @@ private slots:
             << refused;
         row("comma: misgrouped with a no-break space, pasted, blank region")
             << 1 << comma << QChar(0x202F) << "|" << true << QStringLiteral("12\u00A034,5") << "|"
+            << refused;
+        // A blank of any kind around a pasted amount is trimmed when it is read, as the plain
+        // one is: a no-break space after it or a narrow one before it made the paste refused.
+        row("comma: no-break space after, pasted, blank region")
+            << 1 << comma << QChar(0x202F) << "|" << true << QStringLiteral("1234\u00A0")
+            << QStringLiteral("1234\u00A0|") << QStringList{};
+        row("comma: narrow no-break space before, pasted, blank region")
+            << 6 << comma << QChar(0x202F) << "|" << true << QStringLiteral("\u202F-1 234,5")
+            << QStringLiteral("\u202F-1 234,5|") << QStringList{};
+        row("comma: plain blanks around, pasted, blank region")
+            << 1 << comma << QChar(0x202F) << "|" << true << QStringLiteral(" 1\u00A0234,5 ")
+            << QStringLiteral(" 1\u00A0234,5 |") << QStringList{};
+        row("point: straight apostrophe misgrouping, pasted, apostrophe region")
+            << 1 << point << QChar(0x2019) << "|" << true << "12'34.5"
+            << "|" << refused;
+        row("point: straight apostrophe typed after the point, apostrophe region")
+            << 1 << point << QChar(0x2019) << "|" << false << "2.5'0"
+            << "2.50" << refused;
+        row("point: both apostrophes pasted, apostrophe region")
+            << 6 << point << QChar(0x2019) << "|" << true << QStringLiteral("-1\u2019234'567.5")
+            << QStringLiteral("-1\u2019234'567.5|") << QStringList{};
+        row("point: typographic apostrophes pasted, straight apostrophe region")
+            << 1 << point << QChar(u'\'') << "|" << true << QStringLiteral("12\u2019345")
+            << QStringLiteral("12\u2019345|") << QStringList{};
+        row("point: typographic apostrophe pasted after the point, apostrophe region")
+            << 1 << point << QChar(0x2019) << "2.5|" << true << QStringLiteral("\u20190") << "2.5|"
             << refused;
         row("comma: grouped as written") << 6 << comma << point << "|" << false << "-1.234,5"
                                          << "-1.234,5" << QStringList{};

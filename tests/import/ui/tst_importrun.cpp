@@ -168,6 +168,24 @@ const QString ExampleCompleted =
                    "An undo of this import keeps them.\n"
                    "3 records imported.");
 
+// Imports a sheet of Tabs whose dates are day first (any date separator) and checks that
+// every record was stored as `rows`, with no question: a region's own sheet, read as it shows.
+void importsWholeSheet(const char *name, const QByteArray &sheet, const QStringList &rows)
+{
+    const BankImport run(name, sheet);
+    Screen screen = bankCsv("OptTabs");
+    screen.dateType = 10; // dd-mm-yyyy, any of the date separators
+    putScreen(run.w, screen);
+    answer(Messages::Ok, Completed);
+    run.w->CmdImp_Click();
+    const QStringList shown = Messages::Test::shownTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith(Completed) &&
+                 shown.first().endsWith(QStringLiteral("%1 records imported.").arg(rows.size())),
+             qPrintable(shown.first()));
+    QCOMPARE(shortRows(), rows);
+}
+
 } // namespace
 
 class TestImportRun : public QObject
@@ -456,6 +474,15 @@ private slots:
             << QStringList{"Line 2: amount \"1,234.56\" is not a number",
                            "Line 3: amount \"2.50\" is not a number",
                            "Line 4: amount \"1,2,3\" is not a number"};
+        // Either apostrophe groups in a Swiss region, only in threes.
+        QTest::newRow("Swiss apostrophes")
+            << QLocale(QLocale::German, QLocale::Switzerland)
+            << QByteArray("AB,D,123104,\"1'234.50\",,good\nAB,D,123104,\"12'34.5\",,a\n"
+                          "AB,W,123104,\"1.234\xE2\x80\x99"
+                          "567\",,b\nAB,D,123104,\"1234'567\",,c\n")
+            << QStringList{"Line 2: amount \"12'34.5\" is not a number",
+                           "Line 3: amount \"1.234\u2019567\" is not a number",
+                           "Line 4: amount \"1234'567\" is not a number"};
     }
     void misgroupedAmounts()
     {
@@ -508,29 +535,61 @@ private slots:
                                             "AB\tW\t16/03/2015\t999,99\t\tRetrait\r\n"
                                             "AB\tB\t31/03/2015\t2~245~678,12\t\tSolde\r\n")
                                      .replace('~', blank);
-        const BankImport run("releve.txt", sheet);
-        Screen screen = bankCsv("OptTabs");
-        screen.dateType = 10; // dd-mm-yyyy, any of the date separators
-        putScreen(run.w, screen);
-        answer(Messages::Ok, Completed);
-        run.w->CmdImp_Click();
-        const QStringList shown = Messages::Test::shownTexts();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().startsWith(Completed) &&
-                     shown.first().endsWith(QStringLiteral("8 records imported.")),
-                 qPrintable(shown.first()));
         // The amounts as the sheet shows them, read by hand; a withdrawal is stored without its
         // sign, a fee with it.
-        QCOMPARE(shortRows(), (QStringList{
-                                  "AB|" + day("2014-12-31") + "|B|1234567.8900|0.0000|Solde",
-                                  "AB|" + day("2015-01-15") + "|D|12500.0000|0.0000|Apport",
-                                  "AB|" + day("2015-01-20") + "|W|2000.5000|0.0000|Retrait",
-                                  "AB|" + day("2015-02-02") + "|D|250.0000|0.0000|Apport",
-                                  "AB|" + day("2015-02-27") + "|F|-1234.5600|0.0000|Frais",
-                                  "AB|" + day("2015-03-10") + "|D|1000000.0000|0.0000|Apport",
-                                  "AB|" + day("2015-03-16") + "|W|999.9900|0.0000|Retrait",
-                                  "AB|" + day("2015-03-31") + "|B|2245678.1200|0.0000|Solde",
-                              }));
+        importsWholeSheet("releve.txt", sheet,
+                          QStringList{
+                              "AB|" + day("2014-12-31") + "|B|1234567.8900|0.0000|Solde",
+                              "AB|" + day("2015-01-15") + "|D|12500.0000|0.0000|Apport",
+                              "AB|" + day("2015-01-20") + "|W|2000.5000|0.0000|Retrait",
+                              "AB|" + day("2015-02-02") + "|D|250.0000|0.0000|Apport",
+                              "AB|" + day("2015-02-27") + "|F|-1234.5600|0.0000|Frais",
+                              "AB|" + day("2015-03-10") + "|D|1000000.0000|0.0000|Apport",
+                              "AB|" + day("2015-03-16") + "|W|999.9900|0.0000|Retrait",
+                              "AB|" + day("2015-03-31") + "|B|2245678.1200|0.0000|Solde",
+                          });
+    }
+
+    // A sheet a spreadsheet program wrote in a Swiss region (German or Italian): Tabs, dates
+    // dd.mm.yyyy, amounts grouped with the straight apostrophe where the region's own separator
+    // is the typographic one (one amount written with that). Imported in its own region every
+    // record is stored, the leading Balance first, and no question comes. Only 3 of the 9 were
+    // stored: the grouped amounts were no number, the leading ones skipped as headings.
+    void swissSheet_data()
+    {
+        QTest::addColumn<QLocale>("region");
+        QTest::newRow("de_CH") << QLocale(QLocale::German, QLocale::Switzerland);
+        QTest::newRow("it_CH") << QLocale(QLocale::Italian, QLocale::Switzerland);
+    }
+    void swissSheet()
+    {
+        QFETCH(QLocale, region);
+        Common::ReadIntlSettings(region);
+        QCOMPARE(ThouSep, QChar(0x2019));
+        const QByteArray sheet = QByteArray("AB\tB\t31.12.2014\t1'234'567.89\t\tSaldo\r\n"
+                                            "AB\tD\t15.01.2015\t12'500.00\t\tEinlage\r\n"
+                                            "AB\tW\t20.01.2015\t2'000.5\t\tBezug\r\n"
+                                            "AB\tD\t02.02.2015\t250\t\tEinlage\r\n"
+                                            "AB\tF\t27.02.2015\t-1'234.56\t\tGeb\xC3\xBChr\r\n"
+                                            "AB\tD\t10.03.2015\t1\xE2\x80\x99"
+                                            "000\xE2\x80\x99"
+                                            "000\t\tEinlage\r\n"
+                                            "AB\tW\t16.03.2015\t999.99\t\tBezug\r\n"
+                                            "AB\tD\t20.03.2015\t 3'000 \t\tEinlage\r\n"
+                                            "AB\tB\t31.03.2015\t2'245'678.12\t\tSaldo\r\n");
+        // The amounts as the sheet shows them, read by hand.
+        importsWholeSheet("konto.txt", sheet,
+                          QStringList{
+                              "AB|" + day("2014-12-31") + "|B|1234567.8900|0.0000|Saldo",
+                              "AB|" + day("2015-01-15") + "|D|12500.0000|0.0000|Einlage",
+                              "AB|" + day("2015-01-20") + "|W|2000.5000|0.0000|Bezug",
+                              "AB|" + day("2015-02-02") + "|D|250.0000|0.0000|Einlage",
+                              "AB|" + day("2015-02-27") + "|F|-1234.5600|0.0000|Geb\u00fchr",
+                              "AB|" + day("2015-03-10") + "|D|1000000.0000|0.0000|Einlage",
+                              "AB|" + day("2015-03-16") + "|W|999.9900|0.0000|Bezug",
+                              "AB|" + day("2015-03-20") + "|D|3000.0000|0.0000|Einlage",
+                              "AB|" + day("2015-03-31") + "|B|2245678.1200|0.0000|Saldo",
+                          });
     }
 
     // A record holding what the file could not give as text is an invalid record like any
