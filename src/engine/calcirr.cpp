@@ -361,6 +361,24 @@ std::optional<SearchEnd> halveFromFloor(double &pv, double floorRate, double flo
     return SearchEnd::OutsideTolerance;
 }
 
+// The cells print a return's percentage to two decimals, half away from zero, from its text of 15
+// significant digits (FmtPct): 100 times a fraction under 4.9999999999999955e-5 writes
+// 4.99999999999999e-3 at most and prints no digit, ".00" or "-.00" by its sign alone; from that
+// double on it writes 5.00000000000000e-3 and prints ".01" or "-.01". Under that edge a sign
+// other than the root's side is the doubles' rounding: on amounts of 1e12 a cent's difference puts
+// the root 1e-17 of the capital from 0, where 1 + d·c or the growth's power rounds to 1 and the
+// doubles keep no sign of their own. From the edge on the digits are the root the search found
+// (an equation of several roots may have it on the other side of 0) and stand.
+double signedBySide(double v, int side)
+{
+    constexpr double PrintsNoDigit = 4.9999999999999955e-5;
+    if (!(std::fabs(v) < PrintsNoDigit))
+        return v;
+    if (side > 0 && !(v < 0))
+        return -std::numeric_limits<double>::denorm_min();
+    return side < 0 && v < 0 ? 0.0 : v;
+}
+
 } // namespace Solver
 
 namespace {
@@ -647,20 +665,6 @@ double beyondRangeIfInfinite(double v)
     return std::isinf(v) && v > 0 ? BeyondRange : v;
 }
 
-// A return whose cell rounds to zero (under half of its last digit, 0.01 %) keeps the side the
-// exact sums decided (P.side): a loss "-.00", a gain or no change ".00", in both cells of the
-// line. On amounts of 1e12 a cent's difference puts the root 1e-17 of the capital from 0, where
-// 1 + d·c or the growth's power rounds to 1 and the doubles keep no sign of their own.
-double signedBySide(double v)
-{
-    constexpr double RoundsToZero = 5e-5;
-    if (!(std::fabs(v) < RoundsToZero))
-        return v;
-    if (P.side > 0 && !(v < 0))
-        return -std::numeric_limits<double>::denorm_min();
-    return P.side < 0 && v < 0 ? 0.0 : v;
-}
-
 // A period without flows, or whose flows all fall on the ending value's day and leave some of it:
 // the growth is the ending value over the beginning value, from the amounts themselves where they
 // are known (0.22 of 0.64 is a loss of 65.625 %, which prints -65.63). Its power is taken from that
@@ -827,8 +831,10 @@ void CalcIrr()
 
     solve();
 
-    IrrTot = signedBySide(beyondRangeIfInfinite(IrrTot));
-    IrrAnn = signedBySide(beyondRangeIfInfinite(IrrAnn));
+    // Both cells of the line on the side of the root of the equation solved.
+    const int side = rootSide();
+    IrrTot = signedBySide(beyondRangeIfInfinite(IrrTot), side);
+    IrrAnn = signedBySide(beyondRangeIfInfinite(IrrAnn), side);
     // A result the negative search could not bring within its tolerance is not available.
     if (IrrNegEnd)
         setPassFailed();

@@ -357,6 +357,25 @@ std::optional<WidePeriod> widePeriod()
     return e;
 }
 
+int rootSide()
+{
+    // The loss side's equation counts every flow; so does a gain's without a flow before its
+    // first night.
+    if (P.side >= 0 || P.flows.empty() || P.flows.front().t >= 1 || !P.begExact)
+        return P.side;
+    // The gain side's equation leaves out the flows before the first night: its value at 0 is the
+    // ending value less the other flows, against the beginning value (the last day's flows are
+    // already off endExact).
+    CurrencySum sum = *P.begExact;
+    const auto [first, last] = flowRange();
+    for (int i = first; i <= last; ++i) {
+        const double t = FlowDte[i] - PerBegDte;
+        if (t >= 1 && !(t == P.n && P.n >= 1))
+            sum += flowSum(i);
+    }
+    return (sum > *P.endExact) - (sum < *P.endExact);
+}
+
 bool noRootAboveFloor()
 {
     return P.begExact && *P.begExact > CurrencySum() && P.flowsWithin &&
@@ -426,12 +445,25 @@ Wide WidePeriod::root(Wide low, Wide high, double start, int trials) const
 // as λ rises, so by Abel's summation -E'(u) > 0 wherever every running sum of s_k·e^(λ_k·h), the
 // terms taken by rising λ, is above 0: E falls over u <= h (fallsUpTo). Over [h, 0] E is at most
 // E(h) plus what each Withdrawal's term can gain there, |a|·(1 - e^(λ·h)); below 0, no root lies
-// there (oneRoot). Both are sums in doubles of terms far apart, each asked with a margin of 1e-9
-// of its terms' sizes. At h = 0 the second is the loss itself (E(0): the ending value less all
-// put in). Where the running sum fails at h = 0 on a Withdrawal, a lower h weighs it down by
-// e^(λ·h) against the terms before it: h is taken where that leaves the sum half its size.
+// there (oneRoot). Both are sums in doubles of terms far apart, each asked with a margin its
+// rounding cannot pass (oneRootMargin). At h = 0 the second is the loss itself (E(0): the ending
+// value less all put in). Where the running sum fails at h = 0 on a Withdrawal, a lower h weighs
+// it down by e^(λ·h) against the terms before it: h is taken where that leaves the sum half its
+// size.
+//
+// The margin, relative to the sizes of the terms summed, with u = eps/2: a running sum's term
+// a·w·e^(w·h) takes a and w rounded to doubles (u each), w·h rounded (it moves the exponent by
+// |w·h|·u, at most |h|·n/c·u), exp (2u) and two products (u each); a sum of K + 1 terms adds K·u
+// of their sizes, and the sizes are summed as the terms are. The second test's E(h) is taken in
+// Wide (its rounding far below a double's) and rounded to a double (u), its size too; each
+// Withdrawal's gain a·(1 - e^(w·h)) rounds as a term does (expm1 for exp). In all at most
+// (K + 8 + |h|·n/c)·u of the sizes, taken twice for the second-order terms and the margin's own
+// rounding: (K + 8 + |h|·n/c)·eps.
 namespace {
-constexpr double OneRootMargin = 1e-9;
+double oneRootMargin(size_t terms, double h, double wn)
+{
+    return (double(terms) + 8 + std::fabs(h) * wn) * std::numeric_limits<double>::epsilon();
+}
 } // namespace
 
 std::optional<double> WidePeriod::fallsUpTo(double h) const
@@ -439,6 +471,7 @@ std::optional<double> WidePeriod::fallsUpTo(double h) const
     double running = 0;
     double size = 0;
     double lower = 0;
+    const double margin = oneRootMargin(flows.size() + 1, h, toDouble(wn));
     const auto add = [&](const Wide &amount, const Wide &w) {
         const double wD = toDouble(w);
         const double s = toDouble(amount) * wD * (h == 0 ? 1 : std::exp(wD * h));
@@ -446,7 +479,7 @@ std::optional<double> WidePeriod::fallsUpTo(double h) const
             lower = std::min(lower, h + std::log(running / (-2 * s)) / wD);
         running += s;
         size += std::fabs(s);
-        return running > OneRootMargin * size;
+        return running > margin * size;
     };
     // The flows in day order, so their exponents fall: taken from the last, then the beginning
     // value's, the largest (a flow on the first day shares it).
@@ -476,7 +509,8 @@ bool WidePeriod::oneRoot() const
         if (f.amount < 0)
             gained -= toDouble(f.amount) * -std::expm1(toDouble(f.w) * *h);
     const Line l = lineAt(*h);
-    return toDouble(l.value) + gained < -OneRootMargin * (toDouble(l.size) + gained);
+    return toDouble(l.value) + gained <
+           -oneRootMargin(flows.size() + 1, *h, toDouble(wn)) * (toDouble(l.size) + gained);
 }
 
 // Where the excess E falls, one line at u (value v, slope s) bounds E at a double x near it:

@@ -298,6 +298,14 @@ struct WidePeriod
 };
 // The current pass's period in Wide; nullopt where the beginning or ending value is not an amount.
 std::optional<WidePeriod> widePeriod();
+// The side of 0 the root of the equation the search solves lies on, from its exact sums at 0: 1
+// below (a loss), -1 above, as P.side. A gain's equation leaves out the flows before the first
+// night, so a Withdrawal on the first day can put its root below 0 where the money put in says a
+// gain.
+int rootSide();
+// A return whose cell prints no digit keeps the sign of the root's side (rootSide's): -.00 for a
+// loss, .00 for a gain or no change.
+double signedBySide(double v, int side);
 // Below g = 1 no term of the equation passes its amount (its flows within the period): where the
 // ending value less its day's flows, with every Withdrawal added back, is not above 0, the
 // equation is below 0 at every loss rate (the beginning value's term being below 0) and no root
