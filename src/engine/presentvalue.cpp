@@ -359,13 +359,10 @@ std::optional<WidePeriod> widePeriod()
 
 int rootSide()
 {
-    // The loss side's equation counts every flow; so does a gain's without a flow before its
-    // first night.
     if (P.side >= 0 || P.flows.empty() || P.flows.front().t >= 1 || !P.begExact)
         return P.side;
-    // The gain side's equation leaves out the flows before the first night: its value at 0 is the
-    // ending value less the other flows, against the beginning value (the last day's flows are
-    // already off endExact).
+    // A gain's equation at 0: the ending value less the flows from the first night on (those of the
+    // last day already off endExact) against the beginning value.
     CurrencySum sum = *P.begExact;
     const auto [first, last] = flowRange();
     for (int i = first; i <= last; ++i) {
@@ -445,20 +442,19 @@ Wide WidePeriod::root(Wide low, Wide high, double start, int trials) const
 // as λ rises, so by Abel's summation -E'(u) > 0 wherever every running sum of s_k·e^(λ_k·h), the
 // terms taken by rising λ, is above 0: E falls over u <= h (fallsUpTo). Over [h, 0] E is at most
 // E(h) plus what each Withdrawal's term can gain there, |a|·(1 - e^(λ·h)); below 0, no root lies
-// there (oneRoot). Both are sums in doubles of terms far apart, each asked with a margin its
-// rounding cannot pass (oneRootMargin). At h = 0 the second is the loss itself (E(0): the ending
-// value less all put in). Where the running sum fails at h = 0 on a Withdrawal, a lower h weighs
-// it down by e^(λ·h) against the terms before it: h is taken where that leaves the sum half its
-// size.
+// there (oneRoot). At h = 0 that is the loss itself (E(0)). Where the running sum fails at h = 0
+// on a Withdrawal, a lower h weighs it down by e^(λ·h) against the terms before it: h is taken
+// where that leaves the sum half its size. Withdrawals after the last Deposit come first, below 0,
+// and no h weighs them down; E·e^(-μ·u) has E's roots and the slope's terms s_k = -c_k·(λ_k - μ):
+// a μ between their λ and the last Deposit's (pastLateWithdrawals) puts theirs and the ending
+// value's (end·μ) above 0, and where those running sums stay above 0 it falls at every u <= 0.
 //
-// The margin, relative to the sizes of the terms summed, with u = eps/2: a running sum's term
-// a·w·e^(w·h) takes a and w rounded to doubles (u each), w·h rounded (it moves the exponent by
-// |w·h|·u, at most |h|·n/c·u), exp (2u) and two products (u each); a sum of K + 1 terms adds K·u
-// of their sizes, and the sizes are summed as the terms are. The second test's E(h) is taken in
-// Wide (its rounding far below a double's) and rounded to a double (u), its size too; each
-// Withdrawal's gain a·(1 - e^(w·h)) rounds as a term does (expm1 for exp). In all at most
-// (K + 8 + |h|·n/c)·u of the sizes, taken twice for the second-order terms and the margin's own
-// rounding: (K + 8 + |h|·n/c)·eps.
+// Each sum in doubles is asked with a margin its rounding cannot pass (oneRootMargin), relative to
+// its terms' sizes, with u = eps/2: a term a·(w - μ)·e^((w - μ)·h) takes a and w rounded (u each),
+// w - μ (u·(w + μ), which the size takes as a·(w + μ)), the exponent (|h|·n/c·u), exp (2u) and
+// two products (u each); K + 1 terms add K·u. E(h), taken in Wide, rounds to a double (u), its
+// size too, and each Withdrawal's gain as a term does. In all (K + 8 + |h|·n/c)·u, taken twice for
+// the second-order terms and the margin's own rounding: (K + 8 + |h|·n/c)·eps.
 namespace {
 double oneRootMargin(size_t terms, double h, double wn)
 {
@@ -466,24 +462,27 @@ double oneRootMargin(size_t terms, double h, double wn)
 }
 } // namespace
 
-std::optional<double> WidePeriod::fallsUpTo(double h) const
+std::optional<double> WidePeriod::fallsUpTo(double h, double mu) const
 {
     double running = 0;
     double size = 0;
     double lower = 0;
-    const double margin = oneRootMargin(flows.size() + 1, h, toDouble(wn));
+    const double margin = oneRootMargin(flows.size() + 2, h, toDouble(wn));
     const auto add = [&](const Wide &amount, const Wide &w) {
         const double wD = toDouble(w);
-        const double s = toDouble(amount) * wD * (h == 0 ? 1 : std::exp(wD * h));
-        if (s < 0 && running > 0 && wD > 0)
+        const double aD = toDouble(amount);
+        const double weight = h == 0 ? 1 : std::exp((wD - mu) * h);
+        const double s = aD * (wD - mu) * weight;
+        if (s < 0 && running > 0 && wD > 0 && mu == 0)
             lower = std::min(lower, h + std::log(running / (-2 * s)) / wD);
         running += s;
-        size += std::fabs(s);
+        size += std::fabs(aD) * (wD + mu) * weight;
         return running > margin * size;
     };
-    // The flows in day order, so their exponents fall: taken from the last, then the beginning
-    // value's, the largest (a flow on the first day shares it).
-    bool falls = true;
+    // The ending value's term, whose slope is 0 unshifted; then the flows in day order, so their
+    // exponents fall: taken from the last, then the beginning value's, the largest (a flow on the
+    // first day shares it).
+    bool falls = mu == 0 || add(-end, Wide(0));
     Wide last = 0;
     for (auto f = flows.rbegin(); f != flows.rend(); ++f) {
         if (f->w < last || f->w > wn)
@@ -497,8 +496,20 @@ std::optional<double> WidePeriod::fallsUpTo(double h) const
     return lower < h ? std::optional<double>(lower) : std::nullopt;
 }
 
+double WidePeriod::pastLateWithdrawals() const
+{
+    // The flows from the last day back: the Withdrawals after the last Deposit, then that Deposit.
+    auto f = flows.rbegin();
+    while (f != flows.rend() && f->amount < 0)
+        ++f;
+    return f == flows.rbegin() || f == flows.rend() ? 0 : (toDouble(f[-1].w) + toDouble(f->w)) / 2;
+}
+
 bool WidePeriod::oneRoot() const
 {
+    // Withdrawals after the last Deposit, whose slopes come first and below 0: shifted past them.
+    if (const double mu = pastLateWithdrawals(); mu > 0)
+        return fallsUpTo(0, mu) == 0.0;
     const std::optional<double> h = fallsUpTo(0);
     if (!h || *h == 0)
         return h.has_value();
@@ -510,7 +521,7 @@ bool WidePeriod::oneRoot() const
             gained -= toDouble(f.amount) * -std::expm1(toDouble(f.w) * *h);
     const Line l = lineAt(*h);
     return toDouble(l.value) + gained <
-           -oneRootMargin(flows.size() + 1, *h, toDouble(wn)) * (toDouble(l.size) + gained);
+           -oneRootMargin(flows.size() + 2, *h, toDouble(wn)) * (toDouble(l.size) + gained);
 }
 
 // Where the excess E falls, one line at u (value v, slope s) bounds E at a double x near it:

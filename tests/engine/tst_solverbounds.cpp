@@ -1503,6 +1503,18 @@ private slots:
                 << cmpd << 32872 << "52345678.90"
                 << "900.00"
                 << "16436:-100.00;32842:1000.00" << true << true;
+            // Withdrawals after the last Deposit: their slopes' terms come first and below 0, and
+            // the excess shifted past them falls (pastLateWithdrawals).
+            QTest::addRow("90 years, three Withdrawals after the Deposit, c %g", cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "2500.00"
+                << "31000:250000.00;32797:-100.00;32827:-100.00;32857:-100.00" << true << true;
+            QTest::addRow("90 years, Withdrawals 1, 2 and 3 years before the end, c %g", cmpd)
+                << cmpd << 32872 << "130000000.00"
+                << "87654.32"
+                << "29590:1234.56;30500:45678.90;31777:-100.00;32000:876543.21;32142:-100.00;"
+                   "32507:-100.00"
+                << true << true;
             QTest::addRow("5e14 put in on the first night, 0.30 lost, c %g", cmpd)
                 << cmpd << 730 << "0.50"
                 << "500000000000000.27"
@@ -1610,7 +1622,7 @@ private slots:
                     return Wide(deposit) * w1 - Wide(withdrawn) * w2;
                 };
                 const double ratio = toDouble(Wide(deposit) * w1 / w2);
-                std::int64_t withdrawn = std::llround(ratio * (1 - 8 * 11 * eps));
+                std::int64_t withdrawn = std::llround(ratio * (1 - 8 * 12 * eps));
                 if (hair) {
                     // The least Withdrawal whose exact running sum is not above 0.
                     withdrawn = std::llround(ratio) - 1000;
@@ -1650,7 +1662,7 @@ private slots:
                     return std::nullopt;
             } else {
                 e.end = Wide(end);
-                const double margin = (11 + std::fabs(*h) * toDouble(e.wn)) * eps;
+                const double margin = (12 + std::fabs(*h) * toDouble(e.wn)) * eps;
                 end -= std::llround(4 * margin * (toDouble(e.lineAt(at).size) + gained));
             }
             e.end = Wide(end);
@@ -1703,7 +1715,7 @@ private slots:
         const QString expected = digit      ? cell(v)
                                  : side > 0 ? QStringLiteral("-.00")
                                             : QStringLiteral(".00");
-        QVERIFY2(cell(Solver::signedBySide(v, side)) == expected,
+        QVERIFY2(cell(VNCOM::signedBySide(v, side)) == expected,
                  qPrintable(QString::number(v, 'g', 17)));
     }
 
