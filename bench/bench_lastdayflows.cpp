@@ -8,7 +8,8 @@
 //   -100 % a year whose terms cancel past what a double holds: most of them reach the solver's
 //   last resort, the root of the equation in exact amounts in 113-bit arithmetic. The twin has the
 //   same records and dates with an ending Balance of 0.8 to 2.5 times all that was put in. The same
-//   two books with one Withdrawal of 100.00 in the middle of each span are compared alike. The
+//   two books with one Withdrawal of 100.00 in the middle of each span are compared alike, and
+//   with three of 100.00 15, 45 and 75 days or 1, 2 and 3 years before the end. The
 //   program prints how many solves reached that equation; the benchmark prints it and fails where
 //   none did (it would then hold nothing of what that search costs).
 // - Huge last-day flows, the monthly report with tax (MonthlyDb::Flows::HugeLastDay): Balances of
@@ -27,7 +28,7 @@
 // cells that carry no return (N/A, beyond range, the floor's -100.00) are counted and printed:
 // the huge book has them where no root lies in range.
 //
-// The five runs under callgrind take about a minute (at load 16).
+// The eleven runs under callgrind take about two minutes (at load 16).
 //
 //   bench_lastdayflows [FOLDER]
 //
@@ -61,6 +62,10 @@ constexpr int LongYears = 90;
 
 // A rare book's instructions over its ordinary twin's.
 constexpr double Limit = 2.0;
+// The long losses with three Withdrawals after (or among) the last Deposits: 2.27 at 4899b09, where
+// every line of the equation in exact amounts takes the Withdrawals' terms by `expq`; held here
+// until those terms cost what the others do.
+constexpr double LateWithdrawalsLimit = 2.4;
 
 // One book of a comparison: its name in the output, the stem of its files (the database, the
 // report, the program's output and its profile), its portfolios, and its report: monthly periods
@@ -244,6 +249,15 @@ int main(int argc, char **argv)
                          LongYears};
     const Book twinW{"their twin with the Withdrawal", QStringLiteral("twin-w"), LongSize,
                      LongYears};
+    // Three Withdrawals after the last Deposit (or where one falls in the last days, among them).
+    const Book longLossD{"long losses, Withdrawals in the last days", QStringLiteral("longloss-wd"),
+                         LongSize, LongYears};
+    const Book twinD{"their twin with those Withdrawals", QStringLiteral("twin-wd"), LongSize,
+                     LongYears};
+    const Book longLossY{"long losses, Withdrawals in the last years",
+                         QStringLiteral("longloss-wy"), LongSize, LongYears};
+    const Book twinY{"their twin with those Withdrawals", QStringLiteral("twin-wy"), LongSize,
+                     LongYears};
     const Book huge{"huge last-day flows", QStringLiteral("lastday")};
     const Book ordinary{"ordinary book, as many records", QStringLiteral("alternating")};
     const Book monthly{"ordinary book, a fifth more records", QStringLiteral("monthly")};
@@ -252,6 +266,10 @@ int main(int argc, char **argv)
         generate(LongSize, LongYears, LongBook::Twin);
         generate(LongSize, LongYears, LongBook::LongLossWithdrawal);
         generate(LongSize, LongYears, LongBook::TwinWithdrawal);
+        generate(LongSize, LongYears, LongBook::LongLossLastDays);
+        generate(LongSize, LongYears, LongBook::TwinLastDays);
+        generate(LongSize, LongYears, LongBook::LongLossLastYears);
+        generate(LongSize, LongYears, LongBook::TwinLastYears);
         generate(Size, BookYears, Flows::HugeLastDay);
         generate(Size, BookYears, Flows::Ordinary);
         generate(Size, BookYears);
@@ -260,6 +278,10 @@ int main(int argc, char **argv)
     place(dbPath(LongSize, LongYears, LongBook::Twin), twin);
     place(dbPath(LongSize, LongYears, LongBook::LongLossWithdrawal), longLossW);
     place(dbPath(LongSize, LongYears, LongBook::TwinWithdrawal), twinW);
+    place(dbPath(LongSize, LongYears, LongBook::LongLossLastDays), longLossD);
+    place(dbPath(LongSize, LongYears, LongBook::TwinLastDays), twinD);
+    place(dbPath(LongSize, LongYears, LongBook::LongLossLastYears), longLossY);
+    place(dbPath(LongSize, LongYears, LongBook::TwinLastYears), twinY);
     place(dbPath(Size, BookYears, Flows::HugeLastDay), huge);
     place(dbPath(Size, BookYears, Flows::Ordinary), ordinary);
     place(dbPath(Size, BookYears), monthly);
@@ -268,6 +290,10 @@ int main(int argc, char **argv)
     const double lt = run(valgrind, twin);
     const double lw = run(valgrind, longLossW);
     const double tw = run(valgrind, twinW);
+    const double ld = run(valgrind, longLossD);
+    const double td = run(valgrind, twinD);
+    const double ly = run(valgrind, longLossY);
+    const double ty = run(valgrind, twinY);
     const double h = run(valgrind, huge);
     const double o = run(valgrind, ordinary);
     const double m = run(valgrind, monthly);
@@ -275,11 +301,15 @@ int main(int argc, char **argv)
     check(twin);
     check(longLossW);
     check(twinW);
+    check(longLossD);
+    check(twinD);
+    check(longLossY);
+    check(twinY);
     check(huge);
     check(ordinary);
     check(monthly);
     // The long losses must reach the search they are here to count.
-    for (const Book *book : {&longLoss, &longLossW}) {
+    for (const Book *book : {&longLoss, &longLossW, &longLossD, &longLossY}) {
         const long long wide = printedBy(*book).wideSearches;
         std::printf("\n%s: %lld of %d solves reached the equation in 113-bit arithmetic\n",
                     book->name, wide, 2 * LongSize);
@@ -293,6 +323,13 @@ int main(int argc, char **argv)
     // One Withdrawal far from the root once sent every such loss to the halvings of the equation
     // in 113-bit arithmetic: 5.14 times its twin at 638c7a8.
     BenchTiming::printInstructionRatio("long losses with a Withdrawal / their twin", lw, tw, Limit);
+    // Withdrawals after the last Deposit put the slope's first terms below 0: every such loss
+    // went to the halvings of the equation in 113-bit arithmetic, 6.07 and 5.12 times the twin in
+    // the report's own run at 9052839.
+    BenchTiming::printInstructionRatio("long losses, Withdrawals in the last days / their twin", ld,
+                                       td, LateWithdrawalsLimit);
+    BenchTiming::printInstructionRatio("long losses, Withdrawals in the last years / their twin",
+                                       ly, ty, LateWithdrawalsLimit);
     // The solver's last resort in 113-bit arithmetic once cost up to 290 ordinary solves a period
     // on such books. At edc4913 the huge book executed 1.963 times the ordinary book's
     // instructions (825.4 M / 420.6 M): its every loss reaches the wide equation (one excess at the

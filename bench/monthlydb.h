@@ -167,27 +167,57 @@ inline void generate(int portfolios, int years, Flows flows)
 //    whose terms cancel past a double's digits, decided by the equation in 113-bit arithmetic.
 //  - Twin: an ending Balance of 0.8 to 2.5 times all that was put in: ordinary gains and losses.
 //  - LongLossWithdrawal, TwinWithdrawal: the same with one Withdrawal of 100.00 in the middle of
-//  the
-//    span, far from the root: the equation's terms no longer all of one sign.
-enum class LongBook { LongLoss, Twin, LongLossWithdrawal, TwinWithdrawal };
+//    the span, far from the root: the equation's terms no longer all of one sign.
+//  - ...LastDays: three Withdrawals of 100.00 15, 45 and 75 days before the end, after the last
+//    Deposit but where one falls in those days; ...LastYears: 1, 2 and 3 years before the end,
+//    between the Deposits or after them.
+enum class LongBook {
+    LongLoss,
+    Twin,
+    LongLossWithdrawal,
+    TwinWithdrawal,
+    LongLossLastDays,
+    TwinLastDays,
+    LongLossLastYears,
+    TwinLastYears
+};
 
 inline bool isLongLoss(LongBook book)
 {
-    return book == LongBook::LongLoss || book == LongBook::LongLossWithdrawal;
+    return book == LongBook::LongLoss || book == LongBook::LongLossWithdrawal ||
+           book == LongBook::LongLossLastDays || book == LongBook::LongLossLastYears;
 }
-inline bool withWithdrawal(LongBook book)
+// The days of the book's Withdrawals of 100.00 over a span from `first` to `end`.
+inline std::vector<int> withdrawalDays(LongBook book, int first, int end)
 {
-    return book == LongBook::LongLossWithdrawal || book == LongBook::TwinWithdrawal;
+    switch (book) {
+    case LongBook::LongLossWithdrawal:
+    case LongBook::TwinWithdrawal:
+        return {first + (end - first) / 2};
+    case LongBook::LongLossLastDays:
+    case LongBook::TwinLastDays:
+        return {end - 75, end - 45, end - 15};
+    case LongBook::LongLossLastYears:
+    case LongBook::TwinLastYears:
+        return {end - 1095, end - 730, end - 365};
+    default:
+        return {};
+    }
 }
 
 inline QString dbPath(int portfolios, int years, LongBook book)
 {
+    const std::vector<int> withdrawals = withdrawalDays(book, 0, 10000);
+    const QString suffix = withdrawals.empty()       ? QString()
+                           : withdrawals.size() == 1 ? QStringLiteral("-w")
+                           : withdrawals[0] > 9000   ? QStringLiteral("-wd")
+                                                     : QStringLiteral("-wy");
     return workDir().filePath(
         QStringLiteral("bench%1x%2-%3.mdb")
             .arg(portfolios)
             .arg(years)
             .arg((isLongLoss(book) ? QStringLiteral("longloss") : QStringLiteral("twin")) +
-                 (withWithdrawal(book) ? QStringLiteral("-w") : QString())));
+                 suffix));
 }
 
 inline void generate(int portfolios, int years, LongBook book)
@@ -204,8 +234,8 @@ inline void generate(int portfolios, int years, LongBook book)
         const qint64 beg = qRound64(uniform(1e7, 1.3e8) * 100);
         addBalance(add, FirstMonthEnd, beg);
         qint64 putIn = beg;
-        if (withWithdrawal(book)) {
-            add(FirstMonthEnd + (end - FirstMonthEnd) / 2, "W", 10000, 0);
+        for (const int day : withdrawalDays(book, FirstMonthEnd, end)) {
+            add(day, "W", 10000, 0);
             putIn -= 10000;
         }
         const int deposits = 1 + int(random() % 3);

@@ -9,6 +9,7 @@
 #include "engine/calcirr.h"
 
 #include "app/state.h"
+#include "engine/formats.h"
 #include "engine/solver.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 using namespace Solver;
 
@@ -365,43 +367,26 @@ std::optional<SearchEnd> halveFromFloor(double &pv, double floorRate, double flo
 
 namespace {
 
-// What a search leaves in the solver's working values, taken as a value: a search that gives no
-// result is undone by putting its start back.
-struct SearchState
+// What a search leaves in the solver's working values (beside its present value pv): a search that
+// gives no result is undone by putting its start back (`workingValues(pv) = before`).
+auto workingValues(double &pv)
 {
-    double pv, trial, guard, dayRate;
-    std::optional<double> bestPv;
-    int totalLoss;
-    bool noConv, logSolved;
-    double logGrowth;
-
-    static SearchState now(double pv)
-    {
-        return {pv,        IrrTot,    IrrAnn,      IrrDayRate, IrrBestPv,
-                TotalLoss, IrrNoConv, P.logSolved, P.logGrowth};
-    }
-    void restore(double &pvOut) const
-    {
-        pvOut = pv;
-        IrrTot = trial;
-        IrrAnn = guard;
-        IrrDayRate = dayRate;
-        IrrBestPv = bestPv;
-        TotalLoss = totalLoss;
-        IrrNoConv = noConv;
-        P.logSolved = logSolved;
-        P.logGrowth = logGrowth;
-    }
-};
+    return std::tie(pv, IrrTot, IrrAnn, IrrDayRate, IrrBestPv, TotalLoss, IrrNoConv, P.logSolved,
+                    P.logGrowth);
+}
+template <class... T> std::tuple<T...> valuesOf(const std::tuple<T &...> &refs)
+{
+    return refs;
+}
 
 // The shortcut of the halvings, with what the plain halvings read put back where it gives no
 // result.
 std::optional<SearchEnd> shortcut(double &pv, double floorRate, double floorPv)
 {
-    const SearchState before = SearchState::now(pv);
+    const auto before = valuesOf(workingValues(pv));
     if (const auto end = shortcutRateBisection(pv, floorRate, floorPv))
         return end;
-    before.restore(pv);
+    workingValues(pv) = before;
     return std::nullopt;
 }
 
@@ -566,11 +551,11 @@ SearchEnd NegLoop(double &pv)
     // Another search from the working values the last one left cleared of its end; where it ends
     // outside its tolerance as well, the last one's end and values stand.
     const auto retry = [&](SearchEnd (*search)(double &)) {
-        const SearchState before = SearchState::now(pv);
+        const auto before = valuesOf(workingValues(pv));
         IrrNoConv = false;
         TotalLoss = 0;
         if (const SearchEnd again = search(pv); again == SearchEnd::OutsideTolerance)
-            before.restore(pv);
+            workingValues(pv) = before;
         else
             end = again;
     };
@@ -645,20 +630,6 @@ void setPassFailed()
 double beyondRangeIfInfinite(double v)
 {
     return std::isinf(v) && v > 0 ? BeyondRange : v;
-}
-
-// A return whose cell rounds to zero (under half of its last digit, 0.01 %) keeps the side the
-// exact sums decided (P.side): a loss "-.00", a gain or no change ".00", in both cells of the
-// line. On amounts of 1e12 a cent's difference puts the root 1e-17 of the capital from 0, where
-// 1 + d·c or the growth's power rounds to 1 and the doubles keep no sign of their own.
-double signedBySide(double v)
-{
-    constexpr double RoundsToZero = 5e-5;
-    if (!(std::fabs(v) < RoundsToZero))
-        return v;
-    if (P.side > 0 && !(v < 0))
-        return -std::numeric_limits<double>::denorm_min();
-    return P.side < 0 && v < 0 ? 0.0 : v;
 }
 
 // A period without flows, or whose flows all fall on the ending value's day and leave some of it:
@@ -827,8 +798,10 @@ void CalcIrr()
 
     solve();
 
-    IrrTot = signedBySide(beyondRangeIfInfinite(IrrTot));
-    IrrAnn = signedBySide(beyondRangeIfInfinite(IrrAnn));
+    // Both cells of the line on the side of the root of the equation solved.
+    const int side = rootSide();
+    IrrTot = VNCOM::signedBySide(beyondRangeIfInfinite(IrrTot), side);
+    IrrAnn = VNCOM::signedBySide(beyondRangeIfInfinite(IrrAnn), side);
     // A result the negative search could not bring within its tolerance is not available.
     if (IrrNegEnd)
         setPassFailed();

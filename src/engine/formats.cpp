@@ -22,6 +22,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -583,6 +584,24 @@ void FmtDaz()
         FmtOut = QStringLiteral(" >99,999");
     if (IrrTot < -1)
         FmtOut = QStringLiteral(" <-99.99");
+}
+
+// The cells print a return's percentage to two decimals, half away from zero, from its text of 15
+// significant digits (FmtPct above): 100 times a fraction under 4.9999999999999955e-5 writes
+// 4.99999999999999e-3 at most and prints no digit, ".00" or "-.00" by its sign alone; from that
+// double on it writes 5.00000000000000e-3 and prints ".01" or "-.01". Under that edge a sign
+// other than the root's side is the doubles' rounding: on amounts of 1e12 a cent's difference puts
+// the root 1e-17 of the capital from 0, where 1 + d·c or the growth's power rounds to 1 and the
+// doubles keep no sign of their own. From the edge on the digits are the root the search found
+// (an equation of several roots may have it on the other side of 0) and stand.
+double signedBySide(double v, int side)
+{
+    constexpr double PrintsNoDigit = 4.9999999999999955e-5;
+    if (!(std::fabs(v) < PrintsNoDigit))
+        return v;
+    if (side > 0 && !(v < 0))
+        return -std::numeric_limits<double>::denorm_min();
+    return side < 0 && v < 0 ? 0.0 : v;
 }
 
 } // namespace VNCOM

@@ -357,6 +357,22 @@ std::optional<WidePeriod> widePeriod()
     return e;
 }
 
+int rootSide()
+{
+    if (P.side >= 0 || P.flows.empty() || P.flows.front().t >= 1 || !P.begExact)
+        return P.side;
+    // A gain's equation at 0: the ending value less the flows from the first night on (those of the
+    // last day already off endExact) against the beginning value.
+    CurrencySum sum = *P.begExact;
+    const auto [first, last] = flowRange();
+    for (int i = first; i <= last; ++i) {
+        const double t = FlowDte[i] - PerBegDte;
+        if (t >= 1 && !(t == P.n && P.n >= 1))
+            sum += flowSum(i);
+    }
+    return (sum > *P.endExact) - (sum < *P.endExact);
+}
+
 bool noRootAboveFloor()
 {
     return P.begExact && *P.begExact > CurrencySum() && P.flowsWithin &&
@@ -426,31 +442,47 @@ Wide WidePeriod::root(Wide low, Wide high, double start, int trials) const
 // as λ rises, so by Abel's summation -E'(u) > 0 wherever every running sum of s_k·e^(λ_k·h), the
 // terms taken by rising λ, is above 0: E falls over u <= h (fallsUpTo). Over [h, 0] E is at most
 // E(h) plus what each Withdrawal's term can gain there, |a|·(1 - e^(λ·h)); below 0, no root lies
-// there (oneRoot). Both are sums in doubles of terms far apart, each asked with a margin of 1e-9
-// of its terms' sizes. At h = 0 the second is the loss itself (E(0): the ending value less all
-// put in). Where the running sum fails at h = 0 on a Withdrawal, a lower h weighs it down by
-// e^(λ·h) against the terms before it: h is taken where that leaves the sum half its size.
+// there (oneRoot). At h = 0 that is the loss itself (E(0)). Where the running sum fails at h = 0
+// on a Withdrawal, a lower h weighs it down by e^(λ·h) against the terms before it: h is taken
+// where that leaves the sum half its size. Withdrawals after the last Deposit come first, below 0,
+// and no h weighs them down; E·e^(-μ·u) has E's roots and the slope's terms s_k = -c_k·(λ_k - μ):
+// a μ between their λ and the last Deposit's (pastLateWithdrawals) puts theirs and the ending
+// value's (end·μ) above 0, and where those running sums stay above 0 it falls at every u <= 0.
+//
+// Each sum in doubles is asked with a margin its rounding cannot pass (oneRootMargin), relative to
+// its terms' sizes, with u = eps/2: a term a·(w - μ)·e^((w - μ)·h) takes a and w rounded (u each),
+// w - μ (u·(w + μ), which the size takes as a·(w + μ)), the exponent (|h|·n/c·u), exp (2u) and
+// two products (u each); K + 1 terms add K·u. E(h), taken in Wide, rounds to a double (u), its
+// size too, and each Withdrawal's gain as a term does. In all (K + 8 + |h|·n/c)·u, taken twice for
+// the second-order terms and the margin's own rounding: (K + 8 + |h|·n/c)·eps.
 namespace {
-constexpr double OneRootMargin = 1e-9;
+double oneRootMargin(size_t terms, double h, double wn)
+{
+    return (double(terms) + 8 + std::fabs(h) * wn) * std::numeric_limits<double>::epsilon();
+}
 } // namespace
 
-std::optional<double> WidePeriod::fallsUpTo(double h) const
+std::optional<double> WidePeriod::fallsUpTo(double h, double mu) const
 {
     double running = 0;
     double size = 0;
     double lower = 0;
+    const double margin = oneRootMargin(flows.size() + 2, h, toDouble(wn));
     const auto add = [&](const Wide &amount, const Wide &w) {
         const double wD = toDouble(w);
-        const double s = toDouble(amount) * wD * (h == 0 ? 1 : std::exp(wD * h));
-        if (s < 0 && running > 0 && wD > 0)
+        const double aD = toDouble(amount);
+        const double weight = h == 0 ? 1 : std::exp((wD - mu) * h);
+        const double s = aD * (wD - mu) * weight;
+        if (s < 0 && running > 0 && wD > 0 && mu == 0)
             lower = std::min(lower, h + std::log(running / (-2 * s)) / wD);
         running += s;
-        size += std::fabs(s);
-        return running > OneRootMargin * size;
+        size += std::fabs(aD) * (wD + mu) * weight;
+        return running > margin * size;
     };
-    // The flows in day order, so their exponents fall: taken from the last, then the beginning
-    // value's, the largest (a flow on the first day shares it).
-    bool falls = true;
+    // The ending value's term, whose slope is 0 unshifted; then the flows in day order, so their
+    // exponents fall: taken from the last, then the beginning value's, the largest (a flow on the
+    // first day shares it).
+    bool falls = mu == 0 || add(-end, Wide(0));
     Wide last = 0;
     for (auto f = flows.rbegin(); f != flows.rend(); ++f) {
         if (f->w < last || f->w > wn)
@@ -464,8 +496,20 @@ std::optional<double> WidePeriod::fallsUpTo(double h) const
     return lower < h ? std::optional<double>(lower) : std::nullopt;
 }
 
+double WidePeriod::pastLateWithdrawals() const
+{
+    // The flows from the last day back: the Withdrawals after the last Deposit, then that Deposit.
+    auto f = flows.rbegin();
+    while (f != flows.rend() && f->amount < 0)
+        ++f;
+    return f == flows.rbegin() || f == flows.rend() ? 0 : (toDouble(f[-1].w) + toDouble(f->w)) / 2;
+}
+
 bool WidePeriod::oneRoot() const
 {
+    // Withdrawals after the last Deposit, whose slopes come first and below 0: shifted past them.
+    if (const double mu = pastLateWithdrawals(); mu > 0)
+        return fallsUpTo(0, mu) == 0.0;
     const std::optional<double> h = fallsUpTo(0);
     if (!h || *h == 0)
         return h.has_value();
@@ -476,7 +520,8 @@ bool WidePeriod::oneRoot() const
         if (f.amount < 0)
             gained -= toDouble(f.amount) * -std::expm1(toDouble(f.w) * *h);
     const Line l = lineAt(*h);
-    return toDouble(l.value) + gained < -OneRootMargin * (toDouble(l.size) + gained);
+    return toDouble(l.value) + gained <
+           -oneRootMargin(flows.size() + 2, *h, toDouble(wn)) * (toDouble(l.size) + gained);
 }
 
 // Where the excess E falls, one line at u (value v, slope s) bounds E at a double x near it:

@@ -92,15 +92,13 @@ struct Flow
 struct Period
 {
     // The beginning value and `end` exact; nothing where either is not an amount.
-    std::optional<CurrencySum> begExact;
-    std::optional<CurrencySum> endExact;
+    std::optional<CurrencySum> begExact, endExact;
     double c = YearDays;
     double n = 0;
     double wn = 0; // n / c
     double beg = 0;
     // The ending value less the flows of its own day (they cancel exactly), and the value itself.
-    double end = 0;
-    double endValue = 0;
+    double end = 0, endValue = 0;
     // The midpoint of the last bracket of the search over the log (NaN where it has not halved):
     // the root lies near it even where its sums could not meet the tolerance.
     double logHalvingsEnd = NotAvailable;
@@ -109,22 +107,18 @@ struct Period
     double logGrowth = 0;
     // What doublesDecide reads: the sizes of the amounts (`end` and every flow), the Deposits, the
     // last day a term falls on (n at least), whether the terms have both signs (mixedSigns).
-    double amounts = 0;
-    double deposits = 0;
-    double lastDay = 0;
+    double amounts = 0, deposits = 0, lastDay = 0;
     // What ended a gain's search before the equation settled its rate (gainStop) and its size:
     // the distance from the beginning value, the chords' step or the bisection's bracket.
     double gainStopSize = 0;
     std::vector<Flow> flows;
     // Where `estimates` (estimatePv), every flow's whole day within the period, flow by flow.
     std::vector<unsigned> days;
-    // loadPeriod's side of the money put in: the sign a return that rounds to zero keeps.
+    // loadPeriod's side of the money put in (rootSide's where a gain leaves no flow out).
     int side = 0;
     enum class GainStop { None, Tolerance, Step, Bracket };
     GainStop gainStop = GainStop::None;
-    bool estimates = false;
-    bool logSolved = false;
-    bool mixedSigns = false;
+    bool estimates = false, logSolved = false, mixedSigns = false;
     bool flowsWithin = true; // every flow within the period
 };
 
@@ -200,9 +194,7 @@ double positivePvAt(double rate);
 // and the curvature over that width); err is infinite where a term is not finite.
 struct GainLine
 {
-    double pv;
-    double slope;
-    double err;
+    double pv, slope, err;
 };
 GainLine positiveLineAt(double rate, double half);
 
@@ -210,9 +202,7 @@ GainLine positiveLineAt(double rate, double half);
 // besides: the sum of the terms' sizes and the slope d pv / d rate.
 struct NegativePv
 {
-    double pv;
-    double size;
-    double slope;
+    double pv, size, slope;
 };
 NegativePv negativePvAt(double rate);
 // The negative side's present value alone: NaN where 1 + rate·c is 0 or below.
@@ -258,38 +248,31 @@ struct WidePeriod
     // and the sum of its terms' sizes, in one pass.
     struct Line
     {
-        Wide value;
-        Wide slope;
-        Wide size;
+        Wide value, slope, size;
     };
     Line lineAt(const Wide &u) const;
     // The root of the excess between low (excess above 0) and high (below 0) from `start`, to the
     // double nearest it; after `trials` points, the last one reached.
     Wide root(Wide low, Wide high, double start, int trials = HalvingTrials) const;
-    // The excess falls as u rises at every u <= h: h itself, or a lower h where one may hold.
-    std::optional<double> fallsUpTo(double h) const;
+    // The excess (times e^(-mu·u)) falls as u rises at every u <= h: h, or a lower h that may hold.
+    std::optional<double> fallsUpTo(double h, double mu = 0) const;
+    double pastLateWithdrawals() const; // mu past the Withdrawals after the last Deposit, or 0
     // The excess has one root at most at or below u = 0.
     bool oneRoot() const;
     // Where the excess has one root, its nearest double from `start` by bounded lines alone, and
     // the present value there; nothing where a few lines do not settle it (root() then decides).
     struct NearRoot
     {
-        double u;
-        double pv;
+        double u, pv;
     };
     // A line of the excess at u, each term taken from the double exp where its error allows, and
     // how far the excess at a point x near u can lie from it.
     struct BoundedLine
     {
-        Wide u;
-        Wide value;
-        Wide slope;
-        double v; // value, slope and the slope's terms' sizes as doubles
-        double absSlope;
-        double slopeSize;
-        double errV; // the value's error and the slope's
-        double errS;
-        double wn; // n/c
+        Wide u, value, slope;
+        double v, absSlope, slopeSize; // value, slope and the slope's terms' sizes as doubles
+        double errV, errS;             // the value's error and the slope's
+        double wn;                     // n/c
         // The line's value at x and the bound on E(x)'s distance from it.
         std::pair<double, double> at(const Wide &x) const;
     };
@@ -298,6 +281,9 @@ struct WidePeriod
 };
 // The current pass's period in Wide; nullopt where the beginning or ending value is not an amount.
 std::optional<WidePeriod> widePeriod();
+// The side of 0 the root of the equation solved lies on, from its exact sums at 0, as P.side (a
+// gain's leaves out the flows before the first night); VNCOM::signedBySide takes it.
+int rootSide();
 // Below g = 1 no term of the equation passes its amount (its flows within the period): where the
 // ending value less its day's flows, with every Withdrawal added back, is not above 0, the
 // equation is below 0 at every loss rate (the beginning value's term being below 0) and no root
@@ -367,9 +353,7 @@ std::optional<TaylorTerms> taylorTerms(const NegativePv &v0, double r0, double a
 // it: the terms above, the slope's error over the step.
 struct PvNear
 {
-    double pv;
-    double size; // bounds the exact sum of the terms' sizes at `at`
-    double err;
+    double pv, size, err; // size bounds the exact sum of the terms' sizes at `at`
 };
 std::optional<PvNear> taylorPv(const NegativePv &v0, double r0, double at, double rel);
 
@@ -382,8 +366,7 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
 // `below` more than the closeness below it.
 struct Certain
 {
-    double above;
-    double below = std::numeric_limits<double>::infinity();
+    double above, below = std::numeric_limits<double>::infinity();
 };
 
 // The negative search's halvings over rates from the floor rate (present value floorPv) to 0, as

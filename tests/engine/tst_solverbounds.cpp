@@ -1271,6 +1271,16 @@ private slots:
                         << Currency::fromRaw(endValue).toDecimalString()
                         << QString::fromLatin1(z.flows) << !QByteArray(z.flows).startsWith("0:");
         }
+        // Taken out on the first day, which a gain's equation leaves out: the money put in lies
+        // below the ending value, the root below 0. Both cells on the root's side: a two-day
+        // period printed ".00" beside "-.18".
+        QTest::newRow("a year, 50.00 taken out on the first day, the root -0.03 %")
+            << A << 365 << "1000.00"
+            << "999.70"
+            << "0:-50.00" << false;
+        QTest::newRow("two days, 5.00 taken out on the first day, 0.01 lost") << A << 2 << "1000.00"
+                                                                              << "999.99"
+                                                                              << "0:-5.00" << false;
         // Without flows: the annual rate's power taken from the growth end / beg itself, not from
         // 1 + the period's return, which has lost its digits near a total loss (-30.54 a year
         // printed -30.74).
@@ -1493,6 +1503,18 @@ private slots:
                 << cmpd << 32872 << "52345678.90"
                 << "900.00"
                 << "16436:-100.00;32842:1000.00" << true << true;
+            // Withdrawals after the last Deposit: their slopes' terms come first and below 0, and
+            // the excess shifted past them falls (pastLateWithdrawals).
+            QTest::addRow("90 years, three Withdrawals after the Deposit, c %g", cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "2500.00"
+                << "31000:250000.00;32797:-100.00;32827:-100.00;32857:-100.00" << true << true;
+            QTest::addRow("90 years, Withdrawals 1, 2 and 3 years before the end, c %g", cmpd)
+                << cmpd << 32872 << "130000000.00"
+                << "87654.32"
+                << "29590:1234.56;30500:45678.90;31777:-100.00;32000:876543.21;32142:-100.00;"
+                   "32507:-100.00"
+                << true << true;
             QTest::addRow("5e14 put in on the first night, 0.30 lost, c %g", cmpd)
                 << cmpd << 730 << "0.50"
                 << "500000000000000.27"
@@ -1558,6 +1580,143 @@ private slots:
         EngineFixture::setUpPeriod(1000, 1200, 45000, 45365, QStringLiteral("182:500.00"), cmpd);
         Common::CalcIrr();
         QCOMPARE(Common::wideRootSearches(), after);
+    }
+
+    // oneRoot's two tests read sums in doubles against a margin their rounding cannot pass,
+    // (K + 8 + |h|·n/c)·eps of the terms' sizes: a running sum of the slope's terms, or the excess
+    // with the Withdrawals' gain, a hair on the wrong side of 0 where the doubles put it on the
+    // right one is refused; four margins on the right side, it is taken. A Withdrawal 62 years
+    // before the end of 90, a Deposit eight years before it and a beginning value, amounts near
+    // 1e18 ten-thousandths, so that one ten-thousandth is 1e-18 of them, below a double's rounding.
+    void oneRootMargin_data()
+    {
+        QTest::addColumn<bool>("atLowerH"); // the excess at the lower h, else the running sum at 0
+        QTest::addColumn<bool>("hair");     // a hair on the wrong side, else four margins right
+        QTest::newRow("the running sum a hair below 0") << false << true;
+        QTest::newRow("the running sum four margins above 0") << false << false;
+        QTest::newRow("the excess and gain a hair above 0") << true << true;
+        QTest::newRow("the excess and gain four margins below 0") << true << false;
+    }
+    void oneRootMargin()
+    {
+        QFETCH(bool, atLowerH);
+        QFETCH(bool, hair);
+        using Solver::toDouble;
+        using Solver::Wide;
+        constexpr double eps = std::numeric_limits<double>::epsilon();
+        const double c = 365.25;
+        const Wide w2 = Wide(22872) / c;
+        const Wide w1 = Wide(2872) / c;
+        // The row's period with a beginning value and Deposit of `deposit`; nothing where its hair
+        // cannot be put there (the doubles err the other way on those amounts).
+        const auto period = [&](std::int64_t deposit) -> std::optional<Solver::WidePeriod> {
+            Solver::WidePeriod e;
+            e.wn = Wide(32872) / c;
+            e.beg = Wide(deposit);
+            const auto setFlows = [&](std::int64_t withdrawn) {
+                e.flows = {{w2, Wide(-withdrawn)}, {w1, Wide(deposit)}};
+            };
+            if (!atLowerH) {
+                // The running sum after the Withdrawal: deposit·w1 - withdrawn·w2.
+                const auto gap = [&](std::int64_t withdrawn) {
+                    return Wide(deposit) * w1 - Wide(withdrawn) * w2;
+                };
+                const double ratio = toDouble(Wide(deposit) * w1 / w2);
+                std::int64_t withdrawn = std::llround(ratio * (1 - 8 * 12 * eps));
+                if (hair) {
+                    // The least Withdrawal whose exact running sum is not above 0.
+                    withdrawn = std::llround(ratio) - 1000;
+                    while (gap(withdrawn) > 0)
+                        ++withdrawn;
+                    if (!(toDouble(Wide(deposit)) * toDouble(w1) -
+                              toDouble(Wide(withdrawn)) * toDouble(w2) >
+                          0))
+                        return std::nullopt;
+                }
+                setFlows(withdrawn);
+                // An ending value that leaves the excess above 0 at every lower h.
+                e.end = 4 * Wide(deposit);
+                return e;
+            }
+            // Twice the Deposit's slope taken out: the running sum fails at 0 and holds at a
+            // lower h.
+            const std::int64_t withdrawn = std::llround(toDouble(2 * Wide(deposit) * w1 / w2));
+            setFlows(withdrawn);
+            const std::optional<double> h = e.fallsUpTo(0);
+            if (!h || !(*h < 0) || e.fallsUpTo(*h) != *h)
+                return std::nullopt;
+            const Wide at = Wide(*h);
+            // The excess at h with the Withdrawal's gain there: the ending value less the
+            // beginning value's and the Deposit's terms, plus the Withdrawal.
+            const Wide rest = e.beg * Solver::wideExp(at * e.wn) +
+                              Wide(deposit) * Solver::wideExp(at * w1) - Wide(withdrawn);
+            const double gained = toDouble(Wide(withdrawn)) * -std::expm1(toDouble(w2) * *h);
+            std::int64_t end = std::llround(toDouble(rest));
+            if (hair) {
+                // The least ending value whose exact excess and gain are not below 0.
+                end -= 1000;
+                while (Wide(end) - rest < 0)
+                    ++end;
+                e.end = Wide(end);
+                if (!(toDouble(e.lineAt(at).value) + gained < 0))
+                    return std::nullopt;
+            } else {
+                e.end = Wide(end);
+                const double margin = (12 + std::fabs(*h) * toDouble(e.wn)) * eps;
+                end -= std::llround(4 * margin * (toDouble(e.lineAt(at).size) + gained));
+            }
+            e.end = Wide(end);
+            return e;
+        };
+        std::optional<Solver::WidePeriod> e;
+        for (std::int64_t deposit = 1000000000000000000; !e && deposit < 1000000000001000000;
+             deposit += 997)
+            e = period(deposit);
+        QVERIFY(e);
+        const std::optional<double> h = e->fallsUpTo(0);
+        if (!atLowerH)
+            QCOMPARE(h.has_value() && *h == 0, !hair);
+        QCOMPARE(e->oneRoot(), !hair);
+    }
+
+    // A return whose cell prints no digit takes the side of the root of the equation solved
+    // (signedBySide); from the first fraction that prints a digit on, its digits stand whatever the
+    // side (an equation of several roots can have the one found on the other side of 0). The
+    // rows sit on either side of the cells' own edge, found from the cell's format.
+    void printsNoDigit_data()
+    {
+        QTest::addColumn<bool>("digit"); // the least fraction that prints a digit, else the largest
+                                         // that prints none
+        QTest::addColumn<int>("sign");   // the return's sign
+        QTest::addColumn<int>("side");   // the root's side, 1 a loss, -1 a gain
+        QTest::newRow("no digit, above 0, a loss's root") << false << 1 << 1;
+        QTest::newRow("no digit, below 0, a gain's root") << false << -1 << -1;
+        QTest::newRow("no digit, below 0, a loss's root") << false << -1 << 1;
+        QTest::newRow("a digit, above 0, a loss's root") << true << 1 << 1;
+        QTest::newRow("a digit, below 0, a gain's root") << true << -1 << -1;
+    }
+    void printsNoDigit()
+    {
+        QFETCH(bool, digit);
+        QFETCH(int, sign);
+        QFETCH(int, side);
+        const auto cell = [](double v) {
+            VNCOM::FmtPct(v, 8, 3);
+            return FmtOut.trimmed();
+        };
+        // The cells' edge by bisection over the doubles between 4e-5 (".00") and 6e-5 (".01").
+        double none = 4e-5;
+        double some = 6e-5;
+        while (std::nextafter(none, 1.0) < some) {
+            const double mid = none + (some - none) / 2;
+            (cell(mid) == QStringLiteral(".00") ? none : some) = mid;
+        }
+        const double v = sign * (digit ? some : none);
+        const QString expected = digit      ? cell(v)
+                                 : side > 0 ? QStringLiteral("-.00")
+                                            : QStringLiteral(".00");
+        QVERIFY2(cell(VNCOM::signedBySide(v, side)) == expected,
+                 qPrintable(QString::number(v, 'g', 17)));
     }
 
     // Where the amounts alone show the equation below 0 at every loss rate (noRootAboveFloor), it
