@@ -270,6 +270,17 @@ void ComposMembers(void (*singlePortfolios)(), void (*recordsRead)(int))
     CmpUseCnt = NumSelPf - CmpExclCnt;
     if (CmpUseCnt == 0)
         return;
+    if (CmpUseCnt == 1 && CompOnly) {
+        // A composite of one portfolio is none: the report asked for no portfolio's own lines.
+        for (int i = 1; i <= NumSelPf; ++i) {
+            if (!CmpExcluded[size_t(i)])
+                excludeMember(i, QStringLiteral("the only selected portfolio the composite could "
+                                                "take; a composite takes two or more"));
+        }
+        CmpExclCnt = NumSelPf;
+        CmpUseCnt = 0;
+        return;
+    }
     if (CmpUseCnt == 1) {
         CompFlg = false;
         Common::SetRptCols();
@@ -392,7 +403,7 @@ void FewLoop()
                 else
                     missPeriod(i, Lack::Other, unread, WgtEndDte);
             } else {
-                missed(i).computed = true;
+                memberComputed(i);
                 SkipPfBreak = false;
                 Main(i);
                 ++CmpCalcCnt;
@@ -547,9 +558,11 @@ void RoiComposite()
                 PerDaz[0][0] = PerDaz[0][size_t(i)];
         }
         NoCmpResult = true;
+        noComposite(loneMember());
         return;
     }
     TWComposite();
+    compositePrinted();
 }
 
 void TWComposite()

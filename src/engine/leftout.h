@@ -20,6 +20,7 @@ struct MissedPeriods
     QStringList others;    // any other reason of a period, each once
     QString excluded;      // why it was left out as a whole (missWhole), the first reason
     bool computed = false; // a period of it was computed
+    bool waiting = false;  // computed for the composite's sub-period, which has not printed yet
 };
 extern std::vector<MissedPeriods> PfMissed;
 
@@ -51,6 +52,17 @@ void missSubPeriod(int i, Lack lack);
 void missWhole(int i, const QString &reason);
 // A composite leaves portfolio i out (CmpExcluded) for `reason`, as missWhole.
 void excludeMember(int i, const QString &reason);
+// Member i's return was computed for the composite's sub-period WgtBegDte..WgtEndDte. Where the
+// report prints its members' own lines it is in the report; in a Composite Only report it is
+// there only once the composite it is counted in prints: compositePrinted() takes every member
+// computed since the sub-period began into the report, noComposite() passes each over for
+// `reason`, the check's own words for why no composite printed. Each sub-period that computed
+// a member ends in one of the two.
+void memberComputed(int i);
+void compositePrinted();
+void noComposite(const QString &reason);
+// Why no composite printed for a sub-period that computed no more than one member.
+QString loneMember();
 // Notes in LeftOutPfs, in selection order, each selected portfolio of which no period was
 // computed (MissedPeriods::computed), with its missedReason: a report that marks what it computed
 // names every portfolio without a line.

@@ -20,6 +20,7 @@
 #include "report/vncom.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -297,6 +298,38 @@ void excludeMember(int i, const QString &reason)
     missWhole(i, reason);
 }
 
+void memberComputed(int i)
+{
+    if (CompOnly)
+        missed(i).waiting = true;
+    else
+        missed(i).computed = true;
+}
+
+void compositePrinted()
+{
+    for (MissedPeriods &m : PfMissed) {
+        m.computed = m.computed || m.waiting;
+        m.waiting = false;
+    }
+}
+
+void noComposite(const QString &reason)
+{
+    for (size_t i = 0; i < PfMissed.size(); ++i) {
+        if (std::exchange(PfMissed[i].waiting, false))
+            missPeriod(int(i), Lack::Other, reason, WgtEndDte);
+    }
+}
+
+QString loneMember()
+{
+    return PerFreq != 0 ? QStringLiteral("no other member of the composite with a return for the "
+                                         "same period")
+                        : QStringLiteral("no other member of the composite with a return "
+                                         "between the dates");
+}
+
 void noteMissed(const QString &period)
 {
     for (int i = 1; i <= NumSelPf && i < int(SelPfIDs.size()); ++i) {
@@ -358,8 +391,9 @@ bool leaveOut(int i, const QString &reason)
 
 void noteLeftOut(const QString &what)
 {
-    // Every portfolio left out: the run's closing message names them (leftOutText).
-    if (LeftOutPfs.empty() || LeftOutPfs.size() >= size_t(std::max(NumSelPf, 0)))
+    // A report without a line of its own is not shown: the run's closing message names them
+    // (leftOutText).
+    if (LeftOutPfs.empty() || ReportLines == 0)
         return;
     VNCOM::PrtLine();
     VNCOM::putText(1, LeftOutHeadingStart + what + QStringLiteral("):"));

@@ -131,8 +131,9 @@ bool computePortfolio(int i, bool graph);
 bool leaveOut(int i, const QString &reason);
 // The lines that close a report some selected portfolios are missing from: each one's ID and
 // why it has no return between the dates, wrapped at the report's width. Nothing when every
-// portfolio is in the report, or none is (the run's closing message then names them:
-// leftOutText). They are headed "Not in this report (" `what` "):".
+// portfolio is in the report, or the report has no line of its own (ReportLines; the run's
+// closing message then names them: leftOutText). They are headed "Not in this report (" `what`
+// "):".
 void noteLeftOut(const QString &what = QStringLiteral("no return between the dates"));
 // The portfolios left out, one line each ("ID: reason"), each after a line break; empty when
 // none was.

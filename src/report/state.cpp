@@ -14,6 +14,7 @@ QString RptLine;
 int PgLen = 60;
 int PgLineCnt = 0;
 int RecCnt = 0;
+int ReportLines = 0;
 bool PrevLineBlank = false;
 int HdgLines = 7;
 int BalCol = 0;
@@ -83,7 +84,7 @@ void resetReportState()
     Printer.reset();
     RptLine = blankLine(80);
     PgLen = 60;
-    PgLineCnt = RecCnt = 0;
+    PgLineCnt = RecCnt = ReportLines = 0;
     PrevLineBlank = false;
     HdgLines = 7;
     BalCol = 0;

@@ -19,6 +19,9 @@ extern int HdgLines;       // lines of the report kind's heading block
 extern int BalCol; // column of "Balance" in the printed page's column headings, margin not counted
 // Page starts under way; a page cannot break inside its own heading block.
 extern int HeadingDepth;
+// Lines of the report's own in the current run: output outside a heading block and not blank.
+// A run that ends with none has nothing to show, whatever blank lines it wrote.
+extern int ReportLines;
 
 // Page headings and title lines.
 extern int PageNo;

@@ -118,6 +118,8 @@ void outputLine(const QString &line, bool blank)
     ReportOutput::writeLine(line);
     ++PgLineCnt;
     ++RecCnt;
+    if (HeadingDepth == 0 && !blank)
+        ++ReportLines;
     PrevLineBlank = blank;
 }
 } // namespace

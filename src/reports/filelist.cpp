@@ -279,7 +279,7 @@ void ListPf()
 void ListRpt()
 {
     RptWidth = 80;
-    RecCnt = 0;
+    RecCnt = ReportLines = 0;
     PgLineCnt = 0;
     PageNo = 0;
     RptLine = blankLine(RptWidth);

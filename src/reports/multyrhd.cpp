@@ -380,6 +380,11 @@ void MultYrLine(int p, int y)
     NoData = false;
 }
 
+bool compositeYear(int y)
+{
+    return !Mult.MultExcl[y][0] && Mult.MultPfCnt[y] >= 1;
+}
+
 void printComposite()
 {
     if (!CompOnly)
@@ -400,15 +405,28 @@ void printComposite()
         VNCOM::PrtLine();
     }
     for (int y = 0; y < Mult.MultYears; ++y)
-        if (!Mult.MultExcl[y][0] && Mult.MultPfCnt[y] >= 1)
+        if (compositeYear(y))
             MultYrLine(0, y);
+}
+
+// Portfolio p (0 the composite) has a year line.
+bool anyYear(int p)
+{
+    for (int y = 0; y < Mult.MultYears; ++y)
+        if (p == 0 ? compositeYear(y) : !Mult.MultExcl[y][p])
+            return true;
+    return false;
 }
 
 void MultYrReport()
 {
     VNCOM::NewPage();
+    // A portfolio without a year line is not headed: the closing lines, or the run's message,
+    // name it with its reason.
     if (!CompOnly) {
         for (int p = 1; p <= NumSelPf; ++p) {
+            if (!anyYear(p))
+                continue;
             CurPfID = paddedPfId(SelPfIDs[size_t(p)]);
             CurPfName.clear();
             MODULE1::SeekNameInfo(CurPfID);
@@ -419,7 +437,7 @@ void MultYrReport()
                     MultYrLine(p, y);
         }
     }
-    if (CompFlg)
+    if (CompFlg && anyYear(0))
         printComposite();
 }
 
@@ -441,10 +459,7 @@ void setColumns()
 void noteYearsLeftOut()
 {
     for (int p = 1; p <= NumSelPf && p < int(SelPfIDs.size()); ++p) {
-        bool anyYear = false;
-        for (int y = 0; y < Mult.MultYears; ++y)
-            anyYear = anyYear || !Mult.MultExcl[size_t(y)][size_t(p)];
-        if (anyYear)
+        if (anyYear(p))
             continue;
         VNROI::leaveOut(p, Mult.MultYears == 0 ? QStringLiteral("no whole year between the dates")
                                                : VNROI::missedReason(p, QStringLiteral("year")));

@@ -221,7 +221,7 @@ RunEnd endOfRun(const RunHooks &hooks, const QString &emptyMessage, int claimedS
             Messages::Information);
     } else {
         gauge(hooks, -1);
-        if (RecCnt > HdgLines) {
+        if (ReportLines > 0) {
             const bool written = ReportOutput::endOutput();
             if (PrintOpt == u"Y") {
                 end = RunEnd::Printed;
@@ -264,7 +264,7 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
     PageNo = 0;
     RuleLine = ruleLine(RptWidth);
     RptResizeOK = FirstPage = true;
-    RecCnt = PgLineCnt = 0;
+    RecCnt = PgLineCnt = ReportLines = 0;
     RptPgBreak = false;
 
     OpCancelled = false;

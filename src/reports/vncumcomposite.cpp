@@ -332,7 +332,7 @@ bool computeMember(int p)
         VNROI::missSubPeriod(p, VNROI::Lack::StartBalance);
         return false;
     }
-    VNROI::missed(p).computed = true;
+    VNROI::memberComputed(p);
     SkipPfBreak = false;
     FlowFirst = 1;
     FlowCnt = 1;
@@ -583,6 +583,9 @@ void RoiComposite()
             NoDispersion = true;
             NoCmpResult = true;
             keepSlotEnd();
+            VNROI::noComposite(QStringLiteral("no composite for a period that ") +
+                               SelPfIDs[size_t(p)].trimmed() +
+                               QStringLiteral(" starts or ends inside"));
             if (!CmpAskDone) {
                 CmpAskDone = true;
                 const auto answer =
@@ -627,9 +630,11 @@ void RoiComposite()
     keepSlotEnd();
     if (included < 2) {
         NoCmpResult = true;
+        VNROI::noComposite(VNROI::loneMember());
         return;
     }
     TWComposite();
+    VNROI::compositePrinted();
     // A pass with a composite that left members uncounted: the question is not asked later.
     if (included + left != NumSelPf)
         CmpAskDone = true;

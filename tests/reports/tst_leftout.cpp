@@ -1,14 +1,19 @@
 // The closing lines of a report that leaves selected portfolios out: each one named with what it
 // lacked, as the checks that left it out decided, in reports of single portfolios, composites and
-// the cumulative composite.
+// the cumulative composite; and the Report button's run of a report with no line, which opens no
+// window and names each portfolio in its message.
 #include "reports/cumfixture.h"
 
 #include "common/regional.h"
+#include "engine/leftout.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
+#include "platform/messages.h"
 #include "report/state.h"
 #include "reports/multyrhd.h"
+#include "reports/reportrun.h"
 #include "reports/vngainloss.h"
+#include "support/filehelpers.h"
 #include "support/requestfixture.h"
 
 #include <QTest>
@@ -83,6 +88,14 @@ QList<Rec> makeBook()
     add("ZLB", day(2014, 12, 31), 'B', 0);
     add("ZLB", day(2015, 2, 28), 'B', 700);
     add("ZLB", day(2015, 6, 30), 'B', 720);
+    // Balances on 12/31/2023, 07/31/2024 and 12/31/2024: no month, quarter or 12-month window
+    // with a Balance on both ends.
+    add("SPR", day(2023, 12, 31), 'B', 1000);
+    add("SPR", day(2024, 7, 31), 'B', 1040);
+    add("SPR", day(2024, 12, 31), 'B', 1080);
+    // The two year ends alone.
+    add("TWO", day(2023, 12, 31), 'B', 500);
+    add("TWO", day(2024, 12, 31), 'B', 520);
     return b;
 }
 
@@ -110,6 +123,18 @@ QStringList closingLines(const QStringList &lines)
     return out;
 }
 
+// The portfolios left out as the closing message names them: "ID: reason" after a line break
+// each, from "ID  reason".
+QString messageText(const QStringList &leftOut)
+{
+    QString text;
+    for (const QString &entry : leftOut) {
+        const qsizetype gap = entry.indexOf(QStringLiteral("  "));
+        text += u'\n' + entry.left(gap) + QStringLiteral(": ") + entry.mid(gap + 2);
+    }
+    return text;
+}
+
 // What a run that selected `selected` portfolios says of those it left out, `leftOut` ("ID  reason"
 // each, in selection order): the lines that close its report under the heading "Not in this report
 // (`what`):" when it reports another portfolio, none when it reports none, and the text its closing
@@ -123,19 +148,58 @@ void checkLeftOut(const QStringList &lines, const QString &what, const QStringLi
                   leftOut
             : QStringList();
     QCOMPARE(closingLines(lines), closing);
-    QString text;
-    for (const QString &entry : leftOut) {
-        const qsizetype gap = entry.indexOf(QStringLiteral("  "));
-        text += u'\n' + entry.left(gap) + QStringLiteral(": ") + entry.mid(gap + 2);
-    }
-    QCOMPARE(VNROI::leftOutText(), text);
+    QCOMPARE(VNROI::leftOutText(), messageText(leftOut));
 }
 
 const QString NoReturn = QStringLiteral("no return between the dates");
 
+// The report kinds of the report entry window's Report button.
+enum class Kind {
+    Return,        // the rate-of-return report of single portfolios
+    CompositeOnly, // its "Com&posite Only" form
+    Cumulative,    // the Composite Only cumulative composite, from the beginning
+    MultiYear,
+    Rolling, // the rolling-period average over 3-month windows
+    GainLoss,
+};
+
+// Where a run through the Report button ended: the report it showed (its lines), or nothing.
+struct RunShown
+{
+    Entry::RunEnd end = Entry::RunEnd::Stopped;
+    QStringList lines;
+};
+
+RunShown pressReport(Kind kind, const QStringList &ids, int beg, int end, int period)
+{
+    FuncMode = kind == Kind::GainLoss ? Mode::PfGainLoss : Mode::DAZ;
+    EntryCtl.CboDt = {Common::formatDay(beg, DateFmt), Common::formatDay(end, DateFmt)};
+    EntryCtl.ChkMult = kind == Kind::MultiYear;
+    EntryCtl.ChkCal = true;
+    RollAvg = kind == Kind::Rolling;
+    RollMonths = 3;
+    Entry::RunControls c;
+    c.selectedIds = ids;
+    c.listRows = 100;
+    c.dateLists = true;
+    c.periodButton = period;
+    c.annButton = 2;
+    c.chkComp1 = kind == Kind::CompositeOnly || kind == Kind::Cumulative;
+    c.chkCumBeg = kind == Kind::Cumulative;
+    RunShown shown;
+    Entry::RunHooks hooks;
+    hooks.openReportWindow = [&shown] {
+        shown.lines = ReportFixture::linesOf(FileHelpers::bytesOf(RptFile));
+        return true;
+    };
+    shown.end = Entry::runRequest(c, hooks);
+    return shown;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Request)
+Q_DECLARE_METATYPE(Kind)
 
 class TestLeftOut : public QObject
 {
@@ -147,6 +211,7 @@ private:
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
 
     void reasons_data();
@@ -158,6 +223,8 @@ private slots:
     void gainLoss_data();
     void gainLoss();
     void datesAsTheHeadingWritesThem();
+    void noLine_data();
+    void noLine();
 };
 
 void TestLeftOut::initTestCase()
@@ -171,6 +238,11 @@ void TestLeftOut::init()
     CumFixture::resetState();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     Common::ReadIntlSettings(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestLeftOut::cleanup()
+{
+    TestEnv::checkUiScripts();
 }
 
 void TestLeftOut::cleanupTestCase()
@@ -474,6 +546,137 @@ void TestLeftOut::datesAsTheHeadingWritesThem()
     QCOMPARE(lines[1].trimmed(), QStringLiteral("15.01.2015 through 31.03.2015"));
     QCOMPARE(closingLines(lines).value(1),
              QStringLiteral("END  no Balance on the Ending Date 31.03.2015"));
+}
+
+// A run with no line for any portfolio opens no report window, whatever the report and period
+// kind: its message names each portfolio with its reason. A Composite Only report names every
+// member that is not in a composite it prints. Each row's report opened a window with its
+// headings only (or, Composite Only, named the members but the one left), or printed a
+// portfolio's name with nothing under it.
+void TestLeftOut::noLine_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<int>("beg");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<int>("period"); // the period button: 0 single, 1 monthly, 2 quarterly, ...
+    QTest::addColumn<QStringList>("leftOut"); // "ID  reason" each, in selection order
+    QTest::addColumn<bool>("shown");          // a report window opens, its closing lines leftOut
+
+    const int y23 = day(2023, 12, 31);
+    const int y24 = day(2024, 12, 31);
+    const QString noMonth = QStringLiteral(
+        "  no period ending from 01/31/2024 to 12/31/2024 with a Balance on its end and one that "
+        "is not zero on its start");
+    const QString noQuarter = QStringLiteral(
+        "  no period ending from 03/31/2024 to 12/31/2024 with a Balance on its end and one that "
+        "is not zero on its start");
+    QTest::newRow("return, monthly") << Kind::Return << QStringList{"SPR"} << y23 << y24 << 1
+                                     << QStringList{"SPR" + noMonth} << false;
+    QTest::newRow("return, monthly, two year ends")
+        << Kind::Return << QStringList{"TWO"} << y23 << y24 << 1 << QStringList{"TWO" + noMonth}
+        << false;
+    QTest::newRow("return, quarterly")
+        << Kind::Return << QStringList{"SPR", "TWO"} << y23 << y24 << 2
+        << QStringList{"SPR" + noQuarter, "TWO" + noQuarter} << false;
+    QTest::newRow("return, yearly")
+        << Kind::Return << QStringList{"MEM", "NOE"} << day(2014, 12, 31) << day(2015, 6, 30) << 3
+        << QStringList{"MEM  no whole period between the dates",
+                       "NOE  no whole period between the dates"}
+        << false;
+    QTest::newRow("gain/loss, monthly") << Kind::GainLoss << QStringList{"SPR"} << y23 << y24 << 1
+                                        << QStringList{"SPR" + noMonth} << false;
+    QTest::newRow("multi-year") << Kind::MultiYear << QStringList{"SPR"} << day(2023, 6, 30)
+                                << day(2024, 6, 30) << -1
+                                << QStringList{"SPR  no Balance on 06/30/2024"} << false;
+    // The rolling run does not yet say why a portfolio has no window: the message stands alone.
+    QTest::newRow("rolling") << Kind::Rolling << QStringList{"SPR"} << y23 << y24 << -1
+                             << QStringList() << false;
+
+    // A member with a return in no sub-period beside another one's, or the only member left.
+    const int jan15 = day(2015, 1, 15);
+    const int mar31 = day(2015, 3, 31);
+    const QString lone =
+        QStringLiteral("  no other member of the composite with a return for the same period");
+    const QString only = QStringLiteral(
+        "  the only selected portfolio the composite could take; a composite takes two or more");
+    const QString lateNrb = QStringLiteral(
+        "NRB  no Balance that is not zero on or after the Beginning Date 01/15/2015 and before "
+        "the Ending Date 03/31/2015");
+    const QString noeMonths = QStringLiteral("NOE  no Balance that is not zero on the start of a "
+                                             "period ending from 02/28/2015 to 03/31/2015");
+    for (const Kind kind : {Kind::CompositeOnly, Kind::Cumulative}) {
+        const char *const name = kind == Kind::Cumulative ? "cumulative" : "composite only";
+        QTest::addRow("%s, monthly, one member left", name)
+            << kind << QStringList{"MEM", "NRB"} << jan15 << mar31 << 1
+            << QStringList{"MEM" + only, lateNrb} << false;
+        QTest::addRow("%s, monthly, one member with a return", name)
+            << kind << QStringList{"MEM", "NRB", "NOE"} << jan15 << mar31 << 1
+            << QStringList{"MEM" + lone, lateNrb, noeMonths} << false;
+        QTest::addRow("%s, quarterly, one member with a return", name)
+            << kind << QStringList{"MEM", "NOE"} << day(2014, 12, 31) << day(2015, 6, 30) << 2
+            << QStringList{"MEM  no Balance that is not zero on the start of a period ending "
+                           "from 03/31/2015 to 06/30/2015;" +
+                               lone.mid(1),
+                           "NOE  no Balance on the period end 03/31/2015; no Balance that is not "
+                           "zero after 05/15/2015"}
+            << false;
+    }
+    QTest::newRow("composite only, single period, one member with a return")
+        << Kind::CompositeOnly << QStringList{"OK1", "END"} << jan15 << mar31 << 0
+        << QStringList{"OK1  no other member of the composite with a return between the dates",
+                       "END  no Balance on the Ending Date 03/31/2015"}
+        << false;
+    QTest::newRow("composite only, yearly, one member with a return")
+        << Kind::CompositeOnly << QStringList{"Y1", "Y2"} << day(2014, 12, 31) << day(2017, 12, 31)
+        << 3
+        << QStringList{"Y1" + lone,
+                       "Y2  no period ending from 12/31/2015 to 12/31/2016 with a Balance on its "
+                       "end and one that is not zero on its start; no Balance that is not zero "
+                       "after 06/30/2017"}
+        << false;
+    // A composite that prints: its members are in it, the others named under it.
+    QTest::newRow("composite only, monthly, a composite")
+        << Kind::CompositeOnly << QStringList{"M1", "M2", "NRB"} << day(2014, 12, 31) << mar31 << 1
+        << QStringList{"NRB  no period ending from 01/31/2015 to 03/31/2015 with a Balance on its "
+                       "end and one that is not zero on its start"}
+        << true;
+}
+
+void TestLeftOut::noLine()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QStringList, ids);
+    QFETCH(int, beg);
+    QFETCH(int, end);
+    QFETCH(int, period);
+    QFETCH(QStringList, leftOut);
+    QFETCH(bool, shown);
+    if (!shown)
+        Messages::Test::answer(Messages::Ok);
+    const RunShown run = pressReport(kind, ids, beg, end, period);
+    QCOMPARE(run.end, shown ? Entry::RunEnd::Shown : Entry::RunEnd::NoReport);
+    if (shown) {
+        checkLeftOut(run.lines, NoReturn, leftOut, int(ids.size()));
+        // Every other member is in the composite's heading.
+        const QString body = run.lines.join(u'\n').section(VNROI::LeftOutHeadingStart, 0, 0);
+        for (const QString &id : ids) {
+            if (!leftOut.join(u'\n').contains(id + QStringLiteral("  ")))
+                QVERIFY2(body.contains(id + u' '), qPrintable(id));
+        }
+        if (QTest::currentTestFailed())
+            qInfo().noquote() << run.lines.join(u'\n');
+        return;
+    }
+    // The kinds that end their run with no data say so of the options.
+    QString text = kind == Kind::GainLoss || kind == Kind::MultiYear
+                       ? QStringLiteral("Insufficient data for selected report options")
+                       : QStringLiteral("Insufficient data for selected portfolio(s)");
+    if (!leftOut.isEmpty())
+        text += u'\n' + messageText(leftOut);
+    if (Messages::Test::shownTexts() != QStringList{text})
+        qInfo().noquote() << Messages::Test::shownTexts().join(u'\n');
+    QCOMPARE(Messages::Test::shownTexts(), QStringList{text});
 }
 
 QTEST_MAIN(TestLeftOut)

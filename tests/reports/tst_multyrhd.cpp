@@ -294,16 +294,26 @@ void TestMultYrHD::returns()
 }
 
 // A composite of many portfolios names them on lines of 77 to 80 characters, without a trailing
-// comma, the first beginning "Composite - ".
+// comma, the first beginning "Composite - ", above its year lines.
 void TestMultYrHD::compositeIdLines()
 {
     MultRequest m;
-    for (int k = 0; k < 60; ++k)
-        m.ids << QStringLiteral("Z%1").arg(k, 2, 10, QLatin1Char('0'));
+    {
+        dao::Transaction t(TranDb);
+        for (int k = 0; k < 60; ++k) {
+            m.ids << QStringLiteral("Z%1").arg(k, 2, 10, QLatin1Char('0'));
+            const QByteArray id = m.ids.last().toLatin1();
+            addRecord(id.constData(), "2020-12-31", "B", "1000");
+            addRecord(id.constData(), "2021-12-31", "B", "1100");
+        }
+        t.commit();
+    }
+    m.beg = "2020-12-31";
+    m.end = "2021-12-31";
     m.compOnly = true;
     const QStringList lines = run(m);
     QStringList idLines;
-    for (qsizetype i = HdgLines; i < lines.size(); ++i)
+    for (qsizetype i = HdgLines; i < lines.size() && !lines[i].startsWith(u"2021"); ++i)
         if (!lines[i].trimmed().isEmpty())
             idLines << lines[i].trimmed();
     QVERIFY(idLines.size() >= 3);
@@ -313,10 +323,12 @@ void TestMultYrHD::compositeIdLines()
         QVERIFY(!idLines[i].endsWith(u','));
     }
     QCOMPARE(idLines.join(u',').mid(12), m.ids.join(u','));
-    QVERIFY(NoData);
+    QVERIFY(!yearLine(lines, QStringLiteral("Composite - "), 2021).isEmpty());
 }
 
-// Both dates in one year: no year, no year line, nothing to report.
+// Both dates in one year: no year, no year line, nothing to report: no portfolio's name and no
+// composite block either, and no line a report window would show; the run's message names each
+// portfolio with its reason.
 void TestMultYrHD::noYear()
 {
     MultRequest m;
@@ -325,8 +337,10 @@ void TestMultYrHD::noYear()
     m.end = "2021-12-31";
     const QStringList lines = run(m);
     QVERIFY(NoData);
-    QVERIFY(lines.contains(QStringLiteral("AAA Fund AAA").leftJustified(80)));
-    QVERIFY(!lines.join(u'\n').contains(QStringLiteral("\n2021")));
+    QCOMPARE(ReportLines, 0);
+    QVERIFY(!lines.join(u'\n').contains(QStringLiteral("AAA Fund AAA")));
+    QVERIFY(!lines.join(u'\n').contains(QStringLiteral("Composite - ")));
+    QCOMPARE(LeftOutPfs.size(), size_t(2));
 }
 
 void TestMultYrHD::returnCell_data()

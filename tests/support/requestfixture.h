@@ -88,7 +88,7 @@ inline void setRorRequest(const RorRequest &r)
     RollAvg = r.rollMonths > 0;
     RollMonths = r.rollMonths;
     NoData = ChartSlotReq = FirstPage = true;
-    RecCnt = PgLineCnt = PageNo = 0;
+    RecCnt = ReportLines = PgLineCnt = PageNo = 0;
     PrintOpt = ToPrinter = ToFile = QStringLiteral("N");
     RuleLine = ruleLine(RptWidth);
     RptLine = blankLine(RptWidth);

@@ -1121,7 +1121,14 @@ void TestDAZEntry::exportAfterEarlierWork()
         std::function<void(DAZEntry &)> options;
     };
     const Report reports[] = {
-        {"monthly", [](DAZEntry &w) { w.OptMonthly->setChecked(true); }},
+        // No month of AAA or BBB has a Balance on both ends: the run names them in its message
+        // (it opened a report window with nothing in it).
+        {"monthly",
+         [](DAZEntry &w) {
+             w.OptMonthly->setChecked(true);
+             Messages::Test::answer(Messages::Ok,
+                                    QStringLiteral("Insufficient data for selected portfolio(s)"));
+         }},
         {"extended", [](DAZEntry &w) { w.ChkExtended->setChecked(true); }},
         {"cumulative",
          [](DAZEntry &w) {
