@@ -241,8 +241,16 @@ void helpBrowser::dockRight(QWidget *worked)
         QList<QRect> controls = WindowPlace::reachableControls(worked);
         if (const QRect control = workedControl(worked); !control.isEmpty())
             controls.append(control);
+        // The other windows' buttons in sight too where that costs nothing more: at the
+        // Report Title editor's left the help covered the main window's toolbar.
+        QList<QRect> otherControls;
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (other != worked && other != this && other->isVisible() && !other->isMinimized() &&
+                (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
+                otherControls.append(WindowPlace::reachableControls(other));
+        }
         frame = WindowPlace::besideWindow(frame, design / 2, worked->frameGeometry(), controls,
-                                          QRect(0, 0, screenRight, screenBottom));
+                                          otherControls, QRect(0, 0, screenRight, screenBottom));
     }
     const QSize client(std::max(1, frame.width() - frameExtraW),
                        std::max(1, frame.height() - frameExtraH));

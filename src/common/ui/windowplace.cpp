@@ -722,7 +722,8 @@ QList<std::pair<int, int>> spansBeside(const QRect &wanted, int shortest, const 
 } // namespace
 
 QRect besideWindow(const QRect &wanted, const QSize &smallest, const QRect &window,
-                   const QList<QRect> &controls, const QRect &screen)
+                   const QList<QRect> &controls, const QList<QRect> &otherControls,
+                   const QRect &screen)
 {
     const QList<QRect> frames{window};
     QList<QRect> edges = controls;
@@ -731,18 +732,20 @@ QRect besideWindow(const QRect &wanted, const QSize &smallest, const QRect &wind
         spansBeside(wanted, smallest.width(), edges, screen, true);
     const QList<std::pair<int, int>> ys =
         spansBeside(wanted, smallest.height(), edges, screen, false);
-    // Clear of the window; then covering the fewest of its controls; then as tall as wanted, or
-    // the least shortened; then as wide, or the least narrowed; then covering the least of the
-    // window; then nearest to the wanted place by its top-right corner (the edge it docks at).
+    // Clear of the window; then covering the fewest of its controls, then of the other windows'
+    // (the main window's toolbar); then as tall as wanted, or the least shortened; then as
+    // wide, or the least narrowed; then covering the least of the window; then nearest to the
+    // wanted place by its top-right corner (the edge it docks at).
     QRect best = wanted;
-    std::optional<std::tuple<bool, int, int, int, long long, int>> bestKey;
+    std::optional<std::tuple<bool, int, int, int, int, long long, int>> bestKey;
     for (const auto &[x, width] : xs) {
         for (const auto &[y, height] : ys) {
             const QRect frame(x, y, width, height);
-            const auto key = std::make_tuple(
-                frame.intersects(window), coveredCount(frame, controls), wanted.height() - height,
-                wanted.width() - width, overlapArea(frame, frames),
-                (frame.topRight() - wanted.topRight()).manhattanLength());
+            const auto key =
+                std::make_tuple(frame.intersects(window), coveredCount(frame, controls),
+                                coveredCount(frame, otherControls), wanted.height() - height,
+                                wanted.width() - width, overlapArea(frame, frames),
+                                (frame.topRight() - wanted.topRight()).manhattanLength());
             if (!bestKey || key < *bestKey) {
                 bestKey = key;
                 best = frame;

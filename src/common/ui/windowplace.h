@@ -35,10 +35,12 @@ QPoint clearOfButtons(const QRect &wanted, const QList<QRect> &buttons, const QL
 // goes on `screen` beside `window` (the frame of the window it serves, with `controls`, that
 // window's buttons, lists and the control the user works in): clear of the window where the
 // screen has room, as large as it can be there and nearest to `wanted`'s top-right corner; where
-// it has none, covering the fewest of the controls, then shortened and narrowed the least, then
-// covering the least of the window. Returns the new frame.
+// it has none, covering the fewest of the controls. Among places alike in that, the one covering
+// the fewest of `otherControls` (those of the other windows open), then shortened and narrowed
+// the least, then covering the least of the window. Returns the new frame.
 QRect besideWindow(const QRect &wanted, const QSize &smallest, const QRect &window,
-                   const QList<QRect> &controls, const QRect &screen);
+                   const QList<QRect> &controls, const QList<QRect> &otherControls,
+                   const QRect &screen);
 // The screen rectangles of the window's push buttons, check boxes and options, drop-down lists,
 // boxes the user types into and the lists and grids a user picks from: shown and not lying under
 // another control (a button kept behind a frame, or placed out of sight, does not count).
