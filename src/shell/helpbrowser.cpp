@@ -180,6 +180,11 @@ double screenWidth()
     return ScreenW > 0 ? ScreenW : Screen::pixelsToTwipsX(1024);
 }
 
+double screenHeight()
+{
+    return ScreenH > 0 ? ScreenH : Screen::pixelsToTwipsY(768);
+}
+
 } // namespace
 
 void helpBrowser::Form_Load()
@@ -187,61 +192,74 @@ void helpBrowser::Form_Load()
     setWindowTitle(QStringLiteral("Varnolt Help"));
     WindowPlace::placesItself(this);
     // At the right edge of the screen, from its top.
-    const double height = ScreenH > 0 ? std::min(DesignH, double(ScreenH)) : DesignH;
-    WindowPlace::placeOuter(this, screenWidth() - DesignW, 0, DesignW, height);
+    WindowPlace::placeOuter(this, screenWidth() - DesignW, 0, DesignW,
+                            std::min(DesignH, screenHeight()));
     BrowserW = float(WindowPlace::outerWidth(this));
     BrowserH = float(WindowPlace::outerHeight(this));
 }
 
 namespace {
 
-// The right edge on the screen of the control the user works in within `window`: the current
-// cell of a grid, else the control with the keyboard; the window's own when there is none.
-int workedControlRight(const QWidget *window)
+// The control the user works in within `window`, on the screen: the current cell of a grid, else
+// the control with the keyboard; empty when it has none.
+QRect workedControl(const QWidget *window)
 {
     const QWidget *control = window->focusWidget();
     if (!control || control->window() != window)
-        return window->frameGeometry().right();
+        return {};
     if (const auto *view = qobject_cast<const QAbstractItemView *>(control)) {
         const QModelIndex current = view->currentIndex();
         const QRect cell = current.isValid() ? view->visualRect(current) : QRect();
         if (!cell.isEmpty())
-            return view->viewport()->mapToGlobal(cell.topRight()).x();
+            return {view->viewport()->mapToGlobal(cell.topLeft()), cell.size()};
     }
-    return control->mapToGlobal(QPoint(control->width() - 1, 0)).x();
+    return {control->mapToGlobal(QPoint(0, 0)), control->size()};
 }
 
 } // namespace
 
-void helpBrowser::dockRight(const QWidget *worked)
+void helpBrowser::dockRight(QWidget *worked)
 {
-    // As wide as loaded; narrower, to half that at the least, where that keeps it clear of the
-    // window the user asked from: at 1024 pixels it covered the multi-portfolio grid's Amount
-    // column, the column the user was typing into. Measured in pixels, by the frame the window
-    // has once framed (two borders before).
+    // At the right edge of the screen from its top, as loaded; beside the window the user asked
+    // from where the screen has room (narrowed to half at the least, or at its left, or below
+    // it); where it has none, off that window's buttons and the control the user works in,
+    // shortened or narrowed to half where that keeps them in sight. The help at the right edge
+    // covered Undo, Save, Delete and Recurring Entries of Ctrl+T, and the Report Title editor's
+    // Save. Measured in pixels, by the frame the window has once framed (two borders and the
+    // caption bar before).
     const int screenRight = int(std::lround(screenWidth() / Screen::TppX()));
-    const int frameExtra = std::max(frameGeometry().width() - width(),
-                                    int(std::lround(2.0 * BorderW / Screen::TppX())));
-    const int design = int(std::lround(DesignW / Screen::TppX()));
-    int frameWidth = design;
+    const int screenBottom = int(std::lround(screenHeight() / Screen::TppY()));
+    const int frameExtraW = std::max(frameGeometry().width() - width(),
+                                     int(std::lround(2.0 * BorderW / Screen::TppX())));
+    const int frameExtraH = std::max(frameGeometry().height() - height(),
+                                     int(std::lround((CaptionH + 2.0 * BorderW) / Screen::TppY())));
+    const QSize design(int(std::lround(DesignW / Screen::TppX())),
+                       int(std::lround(std::min(DesignH, screenHeight()) / Screen::TppY())));
+    QRect frame(QPoint(screenRight - design.width(), 0), design);
     if (worked && worked != this && worked->isVisible() && !worked->isMinimized() &&
         worked->objectName() != QLatin1String("DAZMain")) {
-        // Clear of the whole window; with too little room for that, clear of the control the
-        // user works in (the current cell's column of a grid).
-        for (const int right : {worked->frameGeometry().right(), workedControlRight(worked)}) {
-            const int room = screenRight - (right + 1);
-            if (room >= design)
-                break;
-            if (room >= design / 2) {
-                frameWidth = room;
-                break;
-            }
+        QList<QRect> controls = WindowPlace::reachableControls(worked);
+        if (const QRect control = workedControl(worked); !control.isEmpty())
+            controls.append(control);
+        // The other windows' buttons in sight too where that costs nothing more: at the
+        // Report Title editor's left the help covered the main window's toolbar.
+        QList<QRect> otherControls;
+        for (QWidget *other : QApplication::topLevelWidgets()) {
+            if (other != worked && other != this && other->isVisible() && !other->isMinimized() &&
+                (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
+                otherControls.append(WindowPlace::reachableControls(other));
         }
+        frame = WindowPlace::besideWindow(frame, design / 2, worked->frameGeometry(), controls,
+                                          otherControls, QRect(0, 0, screenRight, screenBottom));
     }
-    if (frameWidth - frameExtra != width())
-        resize(std::max(1, frameWidth - frameExtra), height());
-    WindowPlace::moveFrame(this,
-                           QPoint(screenRight - std::max(frameWidth, width() + frameExtra), 0));
+    const QSize client(std::max(1, frame.width() - frameExtraW),
+                       std::max(1, frame.height() - frameExtraH));
+    if (client != size())
+        resize(client);
+    // A window that could not be made as small keeps its right edge.
+    const int framed = width() + frameExtraW;
+    WindowPlace::moveFrame(
+        this, QPoint(frame.right() + 1 - std::max(frame.width(), framed), frame.top()));
 }
 
 void helpBrowser::resizeEvent(QResizeEvent *event)

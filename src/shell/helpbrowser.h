@@ -59,10 +59,9 @@ protected:
 
 private:
     void Form_Load();
-    // Moves the window to the right edge of the screen, from its top, as wide as loaded or
-    // narrower, so that it keeps clear of `worked` (the window the user asked from) where the
-    // screen has room.
-    void dockRight(const QWidget *worked);
+    // Moves the window to the right edge of the screen, from its top, as wide as loaded; beside
+    // `worked` (the window the user asked from) where the screen has room, else off its buttons.
+    void dockRight(QWidget *worked);
     // The browser shows the address; a failed load is ignored.
     void open(const QString &address);
     // The help becomes a window of `modal` (none: a window of its own), shown where it stood.

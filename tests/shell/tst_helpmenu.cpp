@@ -188,8 +188,8 @@ private slots:
 
     // F1 in a window beside the main window (the multi-portfolio grid at 1024 pixels) docks the
     // help at the right edge narrowed so that it covers none of that window, down to half its
-    // width; with less room than that it keeps its width and covers the window's right end. At
-    // 1024 pixels it covered the grid's Amount column.
+    // width; with less room than that, and none above or below the window, it keeps its width
+    // and covers the window's right end. At 1024 pixels it covered the grid's Amount column.
     void f1KeepsClearOfTheWindowAskedFrom_data()
     {
         QTest::addColumn<int>("room"); // pixels right of the window, in eighths of the help
@@ -213,7 +213,7 @@ private slots:
         QWidget grid;
         grid.setObjectName(QStringLiteral("PortfMult"));
         grid.setGeometry(screen.left(), screen.top() + 150,
-                         screen.width() - room * helpWidth / 8 - 10, 300);
+                         screen.width() - room * helpWidth / 8 - 10, screen.height() - 300);
         grid.show();
         grid.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&grid));
@@ -227,9 +227,9 @@ private slots:
         help->close();
     }
 
-    // A window too wide for the help beside it (Ctrl+M at 1024 pixels, 940 wide): the help keeps
-    // clear of the cell the user types into, the Amount column, where the room right of it
-    // holds half the help at the least.
+    // A window too wide for the help beside it and too tall for it above or below (Ctrl+M at
+    // 1024 pixels, 940 wide): the help keeps clear of the cell the user types into, the Amount
+    // column, where the room right of it holds half the help at the least.
     void f1KeepsClearOfTheCurrentCell()
     {
         WindowPlace::keepButtonsClear();
@@ -239,9 +239,10 @@ private slots:
         Common::setHelpNavigator(&helpBrowser::navigateTo);
         QWidget window;
         window.setObjectName(QStringLiteral("PortfMult"));
-        window.setGeometry(screen.left(), screen.top() + 150, screen.width() - 40, 200);
+        window.setGeometry(screen.left(), screen.top() + 150, screen.width() - 40,
+                           screen.height() - 300);
         auto *grid = new QTableWidget(3, 4, &window);
-        grid->setGeometry(0, 0, window.width(), 200);
+        grid->setGeometry(0, 0, window.width(), window.height());
         for (int c = 0; c < 4; ++c)
             grid->setColumnWidth(c, 150);
         window.show();

@@ -4,18 +4,23 @@
 #include "app/state.h"
 #include "shell/dazmain.h"
 
+#include "common/ui/desktoptools.h"
 #include "common/ui/windowplace.h"
 #include "entry/ui/dazentry.h"
 #include "entry/ui/entryfixture.h"
 #include "graphdata/ui/graphentry.h"
 #include "platform/settings.h"
 #include "platform/ui/screen.h"
+#include "report/ui/headerdlg.h"
+#include "report/ui/rpttitle.h"
+#include "shell/helpbrowser.h"
 #include "support/dbfixture.h"
 #include "support/ui/modalwait.h"
 #include "support/ui/screenfixture.h"
 #include "support/ui/windowtest.h"
 #include "transactions/ui/portf.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -45,6 +50,24 @@ QRect available()
 QString describe(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// A portfolio with two Balances, enough for a report.
+void addReportData(DbFixture &db)
+{
+    db.addPortfolio("A", "Alpha");
+    db.addTran("A", "2023-12-31", "B", "100");
+    db.addTran("A", "2024-12-31", "B", "110");
+}
+
+// The rate-of-return report of the first portfolio, run from its entry window as the user does.
+void runReport(DAZMain &main)
+{
+    main.Menus.action(QStringLiteral("mnuPerformance"), 1)->trigger();
+    auto *entry = qobject_cast<DAZEntry *>(shownWindow(QStringLiteral("DAZEntry")));
+    QVERIFY(entry);
+    EntryFixture::select(*entry, [](int row) { return row == 0; });
+    entry->CmdOK_Click();
 }
 
 // One start of the program: a main window as the load step shows it, on this run's screen.
@@ -110,6 +133,18 @@ private slots:
     // each start opened the window where its first opening found room.
     void placeKeptOverStarts_data();
     void placeKeptOverStarts();
+
+    // F1 in a window the user placed at (300, 200): on a screen with room beside the window the
+    // help covers none of it (at 1600 x 1000 it covered Ctrl+T's Undo, Save, Delete and
+    // Recurring Entries, the Report Title editor's Save, the report); with no room, none of the
+    // window's buttons. The help lies wholly on the screen.
+    void f1HelpBesideItsWindow_data();
+    void f1HelpBesideItsWindow();
+
+    // Report Setup, a new dialog at each opening from the report window's print button, opens
+    // where it was left every time in one run: it opened by turns at two places a caption bar
+    // apart under twm.
+    void reportSetupWhereLeft();
 };
 
 void TestWindowStarts::placeKeptOverStarts_data()
@@ -141,9 +176,7 @@ void TestWindowStarts::placeKeptOverStarts()
     Settings::saveSetting(QStringLiteral("BalDif"),
                           netChange ? QStringLiteral("1") : QStringLiteral("0"));
     DbFixture db;
-    db.addPortfolio("A", "Alpha");
-    db.addTran("A", "2023-12-31", "B", "100");
-    db.addTran("A", "2024-12-31", "B", "110");
+    addReportData(db);
 
     // Opens the window the row names from the main window, as the user does, and hands it to
     // `visit` while it is shown; then closes it as the user does.
@@ -176,14 +209,10 @@ void TestWindowStarts::placeKeptOverStarts()
             main.Menus.action(QStringLiteral("mnuPF"), 3)->trigger();
         } else if (window == u"IDAdd") {
             main.Menus.action(QStringLiteral("mnuPF"), 0)->trigger();
-        } else if (window == u"DAZEntry" || window == u"HdRept") {
+        } else if (window == u"DAZEntry") {
             main.Menus.action(QStringLiteral("mnuPerformance"), 1)->trigger();
-            if (window == u"HdRept") {
-                auto *entry = qobject_cast<DAZEntry *>(shownWindow(QStringLiteral("DAZEntry")));
-                QVERIFY(entry);
-                EntryFixture::select(*entry, [](int row) { return row == 0; });
-                entry->CmdOK_Click();
-            }
+        } else if (window == u"HdRept") {
+            runReport(main);
         } else if (window == u"RptTitle") {
             main.Menus.action(QStringLiteral("mnuFile"), 11)->trigger();
         } else if (window == u"Import") {
@@ -294,6 +323,128 @@ void TestWindowStarts::placeKeptOverStarts()
                      qPrintable(describe(w->frameGeometry())));
         });
     }
+}
+
+void TestWindowStarts::f1HelpBesideItsWindow_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("netChange");
+    QTest::newRow("Ctrl+T") << "Portf" << false;
+    QTest::newRow("Ctrl+T, net change ticked") << "Portf" << true;
+    QTest::newRow("Report Title editor") << "RptTitle" << false;
+    QTest::newRow("report window") << "HdRept" << false;
+}
+
+void TestWindowStarts::f1HelpBesideItsWindow()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, netChange);
+    Settings::saveSetting(QStringLiteral("BalDif"),
+                          netChange ? QStringLiteral("1") : QStringLiteral("0"));
+    HtmlHelp = true;
+    Common::setHelpNavigator(&helpBrowser::navigateTo);
+    DbFixture db;
+    addReportData(db);
+    Start start;
+
+    // The window moved to (300, 200) as far as the screen lets it, then F1 in it.
+    const auto f1 = [](QWidget *w) {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QRect frame = w->frameGeometry();
+        const QPoint at(std::min(300, available().right() + 1 - frame.width()),
+                        std::min(200, available().bottom() + 1 - frame.height()));
+        WindowPlace::moveFrame(w, at);
+        QTRY_COMPARE(w->frameGeometry().topLeft(), at);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F1);
+        helpBrowser *help = helpBrowser::instance();
+        QVERIFY(help && help->isVisible());
+        const QRect helpFrame = help->frameGeometry();
+        const QString where =
+            describe(helpFrame) + QStringLiteral(", the window ") + describe(w->frameGeometry());
+        QVERIFY2(available().contains(helpFrame), qPrintable(where));
+        for (const QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || button->window() != w)
+                continue;
+            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QVERIFY2(!helpFrame.intersects(onScreen),
+                     qPrintable(button->objectName() + QStringLiteral(" covered: ") + where));
+        }
+        // Room for half the help beside the window, at the screen's full height.
+        const int half = int(7275 / Screen::TppX()) / 2;
+        const QRect windowFrame = w->frameGeometry();
+        if (available().right() - windowFrame.right() >= half ||
+            windowFrame.left() - available().left() >= half)
+            QVERIFY2(!helpFrame.intersects(windowFrame), qPrintable(where));
+        else
+            QVERIFY2(available().width() < 1600, qPrintable(where));
+    };
+
+    if (window == u"RptTitle") {
+        bool shown = false;
+        ModalWait::whenShown<RptTitle>([&](RptTitle *editor) {
+            if (!editor)
+                return;
+            shown = true;
+            f1(editor);
+            editor->reject();
+        });
+        start.main->Menus.action(QStringLiteral("mnuReports"), 3)->trigger();
+        QVERIFY(shown);
+        return;
+    }
+    if (window == u"Portf") {
+        start.main->Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
+    } else {
+        runReport(*start.main);
+    }
+    QWidget *shown = shownWindow(window);
+    QVERIFY2(shown, qPrintable(window));
+    f1(shown);
+}
+
+void TestWindowStarts::reportSetupWhereLeft()
+{
+    DbFixture db;
+    addReportData(db);
+    Start start;
+    runReport(*start.main);
+    QWidget *report = shownWindow(QStringLiteral("HdRept"));
+    QVERIFY(report);
+
+    // Opens Report Setup, checks where it stands once settled and leaves it at `leaveAt` (where
+    // it opened when null); returns where it opened.
+    const auto open = [report](const QPoint &expected, const QPoint &leaveAt) {
+        QPoint opened;
+        ModalWait::whenShown<HeaderDlg>([&](HeaderDlg *dialog) {
+            if (!dialog)
+                return;
+            [&] {
+                QVERIFY(QTest::qWaitForWindowExposed(dialog));
+                // Settled, as when the user looks at it: the window manager has framed it.
+                QTRY_VERIFY(!dialog->property("windowPlaceSettling").toBool());
+                if (!expected.isNull())
+                    QTRY_COMPARE(dialog->frameGeometry().topLeft(), expected);
+                opened = dialog->frameGeometry().topLeft();
+                if (!leaveAt.isNull()) {
+                    WindowPlace::moveFrame(dialog, leaveAt);
+                    QTRY_COMPARE(dialog->frameGeometry().topLeft(), leaveAt);
+                }
+            }();
+            dialog->reject();
+        });
+        HeaderDlg::run(80, report);
+        return opened;
+    };
+    const QPoint first = open({}, {});
+    QVERIFY(!first.isNull());
+    for (int opening = 0; opening < 4; ++opening)
+        QCOMPARE(open(first, {}), first);
+    const QPoint moved = available().topLeft() + QPoint(57, 83);
+    open(first, moved);
+    for (int opening = 0; opening < 4; ++opening)
+        QCOMPARE(open(moved, {}), moved);
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestWindowStarts)

@@ -162,9 +162,8 @@ bool keptClear(const QWidget *w)
     return view && view->selectionMode() != QAbstractItemView::NoSelection;
 }
 
-// The screen rectangles of a window's push buttons, lists and grids the user can reach: shown and
-// not lying under another control (a button kept behind a frame, or placed out of sight, does
-// not count).
+} // namespace
+
 QList<QRect> reachableControls(QWidget *window)
 {
     QList<QRect> out;
@@ -182,6 +181,8 @@ QList<QRect> reachableControls(QWidget *window)
     }
     return out;
 }
+
+namespace {
 
 QMargins frameMargins(const QWidget *window)
 {
@@ -276,7 +277,10 @@ protected:
                 // smaller: the window has had the event of its size on the screen already.
                 if (keepWithinScreen(window))
                     return true;
-                keepBesideClear(window, static_cast<const QResizeEvent *>(event));
+                // A window with a place of its own (the help) makes room for itself by its own
+                // rule: it pushed the Report Title editor the user had placed to its right.
+                if (!window->property(OwnPlace).toBool())
+                    keepBesideClear(window, static_cast<const QResizeEvent *>(event));
             }
             if (window->property(Settling).toBool()) {
                 keepFramePlace(window, event);
@@ -628,6 +632,20 @@ void placesItself(QWidget *window)
     window->setProperty(ButtonGuard::OwnPlace, true);
 }
 
+namespace {
+
+long long overlapArea(const QRect &frame, const QList<QRect> &others)
+{
+    long long area = 0;
+    for (const QRect &o : others) {
+        const QRect common = frame.intersected(o);
+        area += (long long)(common.width()) * common.height();
+    }
+    return area;
+}
+
+} // namespace
+
 QPoint clearOfButtons(const QRect &wanted, const QList<QRect> &buttons, const QList<QRect> &others,
                       const QRect &screen)
 {
@@ -650,26 +668,87 @@ QPoint clearOfButtons(const QRect &wanted, const QList<QRect> &buttons, const QL
             x ? screen.right() + 1 - size.width() : screen.bottom() + 1 - size.height();
         return std::max(low, std::min(v, high));
     };
-    const auto overlap = [&others](const QRect &frame) {
-        long long area = 0;
-        for (const QRect &o : others) {
-            const QRect common = frame.intersected(o);
-            area += (long long)(common.width()) * common.height();
-        }
-        return area;
-    };
     // Fewest covered buttons; then the least of the other windows covered; then the nearest.
     QPoint best = wanted.topLeft();
-    auto bestKey = std::make_tuple(coveredCount(wanted, buttons), overlap(wanted), 0);
+    auto bestKey = std::make_tuple(coveredCount(wanted, buttons), overlapArea(wanted, others), 0);
     for (int x : xs) {
         for (int y : ys) {
             const QPoint p(onScreen(x, true), onScreen(y, false));
             const QRect frame(p, size);
-            const auto key = std::make_tuple(coveredCount(frame, buttons), overlap(frame),
-                                             (p - wanted.topLeft()).manhattanLength());
+            const auto key =
+                std::make_tuple(coveredCount(frame, buttons), overlapArea(frame, others),
+                                (p - wanted.topLeft()).manhattanLength());
             if (key < bestKey) {
                 bestKey = key;
                 best = p;
+            }
+        }
+    }
+    return best;
+}
+
+namespace {
+
+// The spans along one axis (x when `horizontal`) that a frame beside `rects` may take on the
+// screen: `length` long against an edge of the screen, of `wanted` or of one of `rects`; and each
+// room between an edge of the screen and one of `rects` down to `shortest`, filled.
+QList<std::pair<int, int>> spansBeside(const QRect &wanted, int shortest, const QList<QRect> &rects,
+                                       const QRect &screen, bool horizontal)
+{
+    const auto low = [horizontal](const QRect &r) { return horizontal ? r.left() : r.top(); };
+    const auto high = [horizontal](const QRect &r) { return horizontal ? r.right() : r.bottom(); };
+    const int length = horizontal ? wanted.width() : wanted.height();
+    const auto onScreen = [&](int start) {
+        return std::max(low(screen), std::min(start, high(screen) + 1 - length));
+    };
+    QList<std::pair<int, int>> spans{{onScreen(low(wanted)), length},
+                                     {onScreen(low(screen)), length},
+                                     {onScreen(high(screen) + 1 - length), length}};
+    for (const QRect &r : rects) {
+        spans.append({onScreen(high(r) + 1), length});
+        spans.append({onScreen(low(r) - length), length});
+        const int after = high(screen) - high(r);
+        const int before = low(r) - low(screen);
+        if (after >= shortest && after < length)
+            spans.append({high(r) + 1, after});
+        if (before >= shortest && before < length)
+            spans.append({low(screen), before});
+    }
+    std::sort(spans.begin(), spans.end());
+    spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+    return spans;
+}
+
+} // namespace
+
+QRect besideWindow(const QRect &wanted, const QSize &smallest, const QRect &window,
+                   const QList<QRect> &controls, const QList<QRect> &otherControls,
+                   const QRect &screen)
+{
+    const QList<QRect> frames{window};
+    QList<QRect> edges = controls;
+    edges.append(window);
+    const QList<std::pair<int, int>> xs =
+        spansBeside(wanted, smallest.width(), edges, screen, true);
+    const QList<std::pair<int, int>> ys =
+        spansBeside(wanted, smallest.height(), edges, screen, false);
+    // Clear of the window; then covering the fewest of its controls, then of the other windows'
+    // (the main window's toolbar); then as tall as wanted, or the least shortened; then as
+    // wide, or the least narrowed; then covering the least of the window; then nearest to the
+    // wanted place by its top-right corner (the edge it docks at).
+    QRect best = wanted;
+    std::optional<std::tuple<bool, int, int, int, int, long long, int>> bestKey;
+    for (const auto &[x, width] : xs) {
+        for (const auto &[y, height] : ys) {
+            const QRect frame(x, y, width, height);
+            const auto key =
+                std::make_tuple(frame.intersects(window), coveredCount(frame, controls),
+                                coveredCount(frame, otherControls), wanted.height() - height,
+                                wanted.width() - width, overlapArea(frame, frames),
+                                (frame.topRight() - wanted.topRight()).manhattanLength());
+            if (!bestKey || key < *bestKey) {
+                bestKey = key;
+                best = frame;
             }
         }
     }

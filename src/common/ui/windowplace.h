@@ -31,6 +31,21 @@ double outerHeight(const QWidget *window);
 QPoint clearOfButtons(const QRect &wanted, const QList<QRect> &buttons, const QList<QRect> &others,
                       const QRect &screen);
 
+// Where a window whose outer frame would be `wanted`, and that may be made as small as `smallest`,
+// goes on `screen` beside `window` (the frame of the window it serves, with `controls`, that
+// window's buttons, lists and the control the user works in): clear of the window where the
+// screen has room, as large as it can be there and nearest to `wanted`'s top-right corner; where
+// it has none, covering the fewest of the controls. Among places alike in that, the one covering
+// the fewest of `otherControls` (those of the other windows open), then shortened and narrowed
+// the least, then covering the least of the window. Returns the new frame.
+QRect besideWindow(const QRect &wanted, const QSize &smallest, const QRect &window,
+                   const QList<QRect> &controls, const QList<QRect> &otherControls,
+                   const QRect &screen);
+// The screen rectangles of the window's push buttons, check boxes and options, drop-down lists,
+// boxes the user types into and the lists and grids a user picks from: shown and not lying under
+// another control (a button kept behind a frame, or placed out of sight, does not count).
+QList<QRect> reachableControls(QWidget *window);
+
 // Where a window whose outer frame would be `frame` goes on `screen` (the screen's available
 // area): moved `step` right and down while its top-left corner falls on one of `sameKind` (the
 // corners of the other open windows of its kind), so that such windows cascade; below `banner`

@@ -25,6 +25,8 @@ private slots:
 
     void clearOfButtons_data();
     void clearOfButtons();
+    void besideWindow_data();
+    void besideWindow();
     void shownWindowMoves();
     void settled_data();
     void settled();
@@ -121,6 +123,67 @@ void TestWindowPlace::clearOfButtons()
     QFETCH(QList<QRect>, buttons);
     QFETCH(QList<QRect>, others);
     QTEST(WindowPlace::clearOfButtons(wanted, buttons, others, screen), "placed");
+}
+
+// The help (485 x 605 with its frame, at the right edge from the top; half that at the least)
+// beside the window F1 was pressed in.
+void TestWindowPlace::besideWindow_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QList<QRect>>("controls");
+    QTest::addColumn<QList<QRect>>("otherControls");
+    QTest::addColumn<QRect>("placed");
+    const QList<QRect> none;
+    const QRect wide(0, 0, 1600, 1000);
+    const QRect small(0, 0, 1024, 768);
+    // Ctrl+T at (300, 200), 993 wide, its buttons at the right: 307 pixels right of it.
+    const QRect ctrlT(300, 200, 993, 444);
+    const QList<QRect> ctrlTButtons{{1000, 230, 100, 25}, {1110, 230, 100, 25}};
+    QTest::newRow("room at the right: narrowed there")
+        << wide << ctrlT << ctrlTButtons << none << QRect(1293, 0, 307, 605);
+    QTest::newRow("room for the whole help: as loaded")
+        << wide << QRect(300, 200, 500, 300) << QList<QRect>{} << none << QRect(1115, 0, 485, 605);
+    // With its net-change column 1112 wide: 188 pixels right of it, 300 left of it.
+    QTest::newRow("room at the left only")
+        << wide << QRect(300, 200, 1112, 444) << ctrlTButtons << none << QRect(0, 0, 300, 605);
+    // As wide as the screen and short (the Report Title editor under the banner): below it.
+    QTest::newRow("room below") << wide << QRect(0, 100, 1600, 150)
+                                << QList<QRect>{{1500, 110, 90, 25}} << none
+                                << QRect(1115, 250, 485, 605);
+    // No room beside, above or below: full size where it covers only the grid, nearest the
+    // right edge, from the top (the least of the window): at 415 it ends left of the buttons
+    // (900 on), and right of the options (to 179).
+    QTest::newRow("no room: the buttons in sight") << small << QRect(0, 150, 1024, 500)
+                                                   << QList<QRect>{{900, 180, 100, 25},
+                                                                   {900, 215, 100, 25},
+                                                                   {10, 180, 80, 20},
+                                                                   {100, 180, 80, 20},
+                                                                   {10, 220, 880, 400}}
+                                                   << none << QRect(415, 0, 485, 605);
+    // Buttons across the window's top: the help keeps its width and is shortened to start below
+    // them rather than cover them.
+    QTest::newRow("no room: shortened below the buttons")
+        << small << QRect(0, 150, 1024, 500)
+        << QList<QRect>{{10, 180, 1000, 25}, {10, 220, 1000, 400}} << none
+        << QRect(539, 205, 485, 563);
+    // The Report Title editor at (260, 200) on 1024 x 768: room for half the help at its left,
+    // from the top over the main window's toolbar; at the screen's foot, below the toolbar.
+    QTest::newRow("other windows' buttons in sight")
+        << small << QRect(260, 200, 760, 126) << QList<QRect>{{930, 210, 80, 25}}
+        << QList<QRect>{{10, 40, 280, 20}} << QRect(0, 163, 260, 605);
+}
+
+void TestWindowPlace::besideWindow()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, window);
+    QFETCH(QList<QRect>, controls);
+    const QRect wanted(screen.right() + 1 - 485, 0, 485, 605);
+    QFETCH(QList<QRect>, otherControls);
+    QTEST(
+        WindowPlace::besideWindow(wanted, QSize(242, 302), window, controls, otherControls, screen),
+        "placed");
 }
 
 // A window shown over another window's button or list moves off it; a modal box stays where it
