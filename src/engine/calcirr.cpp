@@ -441,7 +441,6 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
         return pv > beg ? 1 : pv < beg ? -1 : 0;
     };
     bisect(low, high, side, [&](int k) { return k < HalvingTrials && !closeEnough(beg, pv); });
-    P.logHalvingsEnd = (low + high) / 2;
     pv = bestPv;
     IrrBestPv = bestPv;
     IrrDayRate = std::expm1(P.logGrowth) / P.c;
@@ -457,24 +456,23 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
 // is below 0 at g = 1, so it changes side where it lies above 0 at the floor. Below 0 there, the
 // root lies below the floor: "beyond range", as the doubles' floor test says. Where the period has
 // no amounts, or the ending value is 0 (no root lies above the floor, and the doubles' search says
-// what is printed), OutsideTolerance: the caller keeps the doubles' end.
-SearchEnd negativeSearchByWideLogGrowth(double &pv)
+// what is printed), OutsideTolerance: the caller keeps the doubles' end. `oneRootOnly`:
+// OutsideTolerance as well where the excess may have several roots.
+SearchEnd negativeSearchByWideLogGrowth(double &pv, bool oneRootOnly = false)
 {
     const bool belowEverywhere = noRootAboveFloor();
     const std::optional<WidePeriod> e = belowEverywhere ? std::nullopt : widePeriod();
-    if (!belowEverywhere && !e)
+    const bool oneRoot = e && e->oneRoot();
+    if ((!belowEverywhere && !e) || (oneRootOnly && !oneRoot))
         return SearchEnd::OutsideTolerance;
     const double floor = periodFloor().logGrowth;
     // The doubles' point lies near the root but where the doubles could not decide: it starts the
-    // steps. Where the search over the log halved, where its halvings ended, even where it then
-    // ended outside its tolerance and the rate search's end was put back: the rate search's point
-    // may lie far from the root. Where lines from it settle the root on their own, the floor's
-    // side need not be asked (the excess falls, and lies above 0 at a point above the floor).
+    // steps. Where lines from it settle the root on their own, the floor's side need not be asked
+    // (the excess falls, and lies above 0 at a point above the floor).
     const double start = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
     if (e) {
         ++WideSearches;
-        const double lineStart = std::isnan(P.logHalvingsEnd) ? start : P.logHalvingsEnd;
-        if (const auto near = e->rootNear(lineStart, floor)) {
+        if (const auto near = oneRoot ? e->rootNear(start, floor) : std::nullopt) {
             P.logSolved = true;
             P.logGrowth = near->u;
             pv = near->pv;
@@ -519,16 +517,10 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv)
 // every discount g^(-t/c) of a flow within the period is at most the ending value's, D, so S is at
 // most the amounts times D. Terms of one sign alone cannot cancel, and where the ending value
 // passes the Deposits the terms of either sign are bounded by the present value without a power.
-bool doublesDecide()
+// The bound grows with |L| and h: where it fails at some |L| (h = 0), it fails at every point
+// farther from g = 1.
+bool doublesDecideAt(double absLog, double h)
 {
-    if (!P.mixedSigns)
-        return true;
-    const double x = IrrDayRate * P.c;
-    if (!P.logSolved && !(x > -1))
-        return false;
-    // |log g| without the log: at most |x|/(1 + x) below g = 1, at most x above it.
-    const double h = P.logSolved ? 0 : std::fabs(x) / (1 + x);
-    const double absLog = P.logSolved ? std::fabs(P.logGrowth) : x < 0 ? h : x;
     const double rel = ((4 * absLog + h) * (P.lastDay / P.c) + double(P.flows.size()) + 4) *
                        std::numeric_limits<double>::epsilon();
     // The positive terms (end·D and the Withdrawals') exceed the negative ones (the Deposits', at
@@ -539,6 +531,74 @@ bool doublesDecide()
         return true;
     return rel * P.amounts * std::exp(absLog * (P.lastDay / P.c)) < Tolerance * P.beg;
 }
+bool doublesDecide()
+{
+    const double x = IrrDayRate * P.c;
+    if (!P.mixedSigns || (!P.logSolved && !(x > -1)))
+        return !P.mixedSigns;
+    // |log g| without the log: at most |x|/(1 + x) below g = 1, at most x above it.
+    const double h = P.logSolved ? 0 : std::fabs(x) / (1 + x);
+    return doublesDecideAt(P.logSolved ? std::fabs(P.logGrowth) : x < 0 ? h : x, h);
+}
+
+// The root of the loss side's excess (WidePeriod's: the present value less the beginning value
+// times g^(n/c)) in doubles from the period's flows: no term passes its amount, so the sums keep
+// their digits where the present value's terms cancel. The excess is 0 where its terms above 0 (P)
+// equal those below (N): Newton's steps on log(N/P), which rises from below 0 at the floor to above
+// at 0 and, each side a sum of exponentials, is nearly a line, inside that bracket until a step
+// moves u by a few of its units. The floor where log(N/P) is not below 0 there.
+double excessRoot(double floor)
+{
+    const auto line = [](double u) {
+        double pos = 0, neg = 0, posSlope = 0, negSlope = 0;
+        const auto add = [&](double c, double w) {
+            const double term = std::fabs(c) * std::exp(u * w);
+            (c > 0 ? pos : neg) += term;
+            (c > 0 ? posSlope : negSlope) += w * term;
+        };
+        add(P.end, 0);
+        add(-P.beg, P.wn);
+        for (const Flow &f : P.flows)
+            add(-f.amount, P.wn - f.w);
+        return std::pair{std::log(neg / pos), negSlope / neg - posSlope / pos};
+    };
+    if (!(line(floor).first < 0))
+        return floor;
+    const auto probe = [&](double u, double &, double &) -> NewtonLine<double> {
+        const auto [value, slope] = line(u);
+        const double next = u - value / slope;
+        if (std::fabs(next - u) <= 4 * std::numeric_limits<double>::epsilon() * -u)
+            return {0, 0, next};
+        return {value, slope, std::nullopt};
+    };
+    double u = floor / 2;
+    return bracketedNewton(0.0, floor, u, HalvingTrials, probe).value_or(u);
+}
+
+// Where the doubles cannot decide the root anywhere near it, their searches are left out and the
+// equation in exact amounts decides at once, from the excess's root u0 in doubles: their bound
+// fails at half its log, so at every point they could end on near the excess's one root (oneRoot),
+// and they would hand over to that equation whatever they found (with the shortcuts on or off).
+// Nothing where it may have several roots or ends outside its tolerance: the doubles search.
+std::optional<SearchEnd> exactAtOnce(double &pv)
+{
+    const double floor = periodFloor().logGrowth;
+    if (!P.mixedSigns || doublesDecideAt(-floor, 0))
+        return std::nullopt;
+    const double u0 = excessRoot(floor);
+    if (!(u0 >= floor && u0 < 0) || doublesDecideAt(-u0 / 2, 0))
+        return std::nullopt;
+    const auto before = valuesOf(workingValues(pv));
+    // The lines start there; none at the floor (the excess in doubles nowhere 0 above it), whose
+    // side then decides.
+    P.logSolved = true;
+    P.logGrowth = u0 > floor * (1 - 1e-12) ? u0 : 0;
+    if (const SearchEnd end = negativeSearchByWideLogGrowth(pv, true);
+        end != SearchEnd::OutsideTolerance)
+        return end;
+    workingValues(pv) = before;
+    return std::nullopt;
+}
 
 // The negative search: bisection over rates as far as it meets its tolerance. Near the floor,
 // 1 + d·c keeps few digits beyond those of 1, and for periods under 90 days under annual
@@ -546,11 +606,12 @@ bool doublesDecide()
 // ends without a result, the period is solved again over the logarithm of the factor.
 SearchEnd NegLoop(double &pv)
 {
-    P.logHalvingsEnd = NotAvailable;
+    if (const std::optional<SearchEnd> exact = exactAtOnce(pv))
+        return *exact;
     SearchEnd end = negativeSearchByRate(pv);
     // Another search from the working values the last one left cleared of its end; where it ends
     // outside its tolerance as well, the last one's end and values stand.
-    const auto retry = [&](SearchEnd (*search)(double &)) {
+    const auto retry = [&](auto search) {
         const auto before = valuesOf(workingValues(pv));
         IrrNoConv = false;
         TotalLoss = 0;
@@ -566,7 +627,7 @@ SearchEnd NegLoop(double &pv)
     // past the digits a double holds, and at the floor rate they can leave the doubles' present
     // value below the beginning value where the root lies above the floor.
     if (end != SearchEnd::Found || !doublesDecide())
-        retry(negativeSearchByWideLogGrowth);
+        retry([](double &v) { return negativeSearchByWideLogGrowth(v); });
     if (end == SearchEnd::OutsideTolerance) {
         // A return series of a graph goes on through such a period at a rate of 0; the
         // balance/deposit/withdrawal graph shows the period's own figures, which it has not.

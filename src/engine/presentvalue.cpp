@@ -614,7 +614,7 @@ std::pair<double, double> WidePeriod::BoundedLine::at(const Wide &x) const
 std::optional<WidePeriod::NearRoot> WidePeriod::rootNear(double start, double low) const
 {
     constexpr int Lines = 3;
-    if (!(start > low && start < 0) || !oneRoot())
+    if (!(start > low && start < 0))
         return std::nullopt;
     std::optional<NearRoot> found;
     bool stopped = false;

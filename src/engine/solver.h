@@ -99,9 +99,6 @@ struct Period
     double beg = 0;
     // The ending value less the flows of its own day (they cancel exactly), and the value itself.
     double end = 0, endValue = 0;
-    // The midpoint of the last bracket of the search over the log (NaN where it has not halved):
-    // the root lies near it even where its sums could not meet the tolerance.
-    double logHalvingsEnd = NotAvailable;
     // Where logSolved, the results are taken from this log of the growth factor, which keeps the
     // digits IrrDayRate has lost.
     double logGrowth = 0;
@@ -259,8 +256,9 @@ struct WidePeriod
     double pastLateWithdrawals() const; // mu past the Withdrawals after the last Deposit, or 0
     // The excess has one root at most at or below u = 0.
     bool oneRoot() const;
-    // Where the excess has one root, its nearest double from `start` by bounded lines alone, and
-    // the present value there; nothing where a few lines do not settle it (root() then decides).
+    // Where the excess has one root (oneRoot, which the caller asks), its nearest double from
+    // `start` by bounded lines alone, and the present value there; nothing where a few lines do
+    // not settle it (root() then decides).
     struct NearRoot
     {
         double u, pv;

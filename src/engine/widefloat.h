@@ -15,7 +15,9 @@
 
 #if defined(VARNOLT_PORTABLE_WIDE) || \
     !(defined(__x86_64__) && defined(__SIZEOF_FLOAT128__)) && LDBL_MANT_DIG != 113
+#include <array>
 #include <boost/multiprecision/cpp_bin_float.hpp>
+#include <cmath>
 #define VARNOLT_WIDE_SOFTWARE 1
 #elif defined(__x86_64__) && defined(__SIZEOF_FLOAT128__)
 #include <quadmath.h>
@@ -31,9 +33,32 @@ constexpr double WideEpsilon = 0x1p-112;
 
 #if defined(VARNOLT_WIDE_SOFTWARE)
 using Wide = boost::multiprecision::cpp_bin_float_quad;
+// e^x as 2^k·e^r, |r| <= ln 2 / 2, e^r by its Taylor polynomial of degree 24 in Horner's form
+// (Boost's exp divides, at twice the cost). With u the unit of rounding: ln 2 is taken as three
+// doubles (within 2^-164), so that k·ln2a and k·ln2b are exact for |k| < 2^15 and x - k·ln2a is by
+// Sterbenz: r lies within 2u·|r| + 2^-90·u of x - k·ln 2. A step of Horner's rounds its product and
+// its sum, each at most u of p_k <= e^|r|/k!, carried to the result by r^k: 2u·e^(2|r|) in all;
+// the coefficients, k divisions each, u·|r|·e^|r|; the terms left out 2^-121. Relative to
+// e^r >= e^-|r| the whole lies within 7u, under the 16 units the solver's bounds allow an exp.
 inline Wide wideExp(const Wide &x)
 {
-    return boost::multiprecision::exp(x);
+    constexpr int Degree = 24;
+    static const auto c = [] {
+        std::array<Wide, Degree + 1> t;
+        t[0] = 1;
+        for (int j = 1; j <= Degree; ++j)
+            t[j] = t[j - 1] / j;
+        return t;
+    }();
+    if (!(boost::multiprecision::abs(x) < 11000)) // near the exponents' range, or not a number
+        return boost::multiprecision::exp(x);
+    const Wide k = std::nearbyint(static_cast<double>(x) / 0x1.62e42fefa39efp-1);
+    const Wide r =
+        ((x - k * 0x1.62e42fefa39efp-1) - k * 0x1.abc9e3b39803fp-56) - k * 0x1.7b57a079a1934p-111;
+    Wide p = c[Degree];
+    for (int j = Degree - 1; j >= 0; --j)
+        p = p * r + c[j];
+    return boost::multiprecision::ldexp(p, k.convert_to<int>());
 }
 #elif defined(VARNOLT_WIDE_FLOAT128)
 __extension__ using Wide = __float128;

@@ -1558,13 +1558,12 @@ private slots:
             return ((ExactRef::Big(std::nextafter(u, -HUGE_VAL)) + u) * half - exact).sign() < 0 &&
                    ((ExactRef::Big(std::nextafter(u, HUGE_VAL)) + u) * half - exact).sign() > 0;
         };
+        QCOMPARE(e->oneRoot(), oneRoot);
         for (const double off : {0.0, 1e-13, -1e-13, 1e-9, -1e-9, 1e-7, -1e-7, 1e-5, -1e-5, 0.3}) {
+            if (!oneRoot)
+                break;
             const auto found = e->rootNear(near * (1 + off), floor);
             const QString from = QStringLiteral("from %1 off").arg(off);
-            if (!oneRoot) {
-                QVERIFY2(!found, qPrintable(from));
-                continue;
-            }
             QVERIFY2(found || off == 0.3, qPrintable(from + QStringLiteral(": nothing")));
             if (found)
                 QVERIFY2(nearest(found->u), qPrintable(QStringLiteral("%1: %2, the root %3")
@@ -2029,6 +2028,43 @@ private slots:
                 qPrintable(
                     QStringLiteral("%1, expected %2").arg(u, 0, 'g', 17).arg(exact, 0, 'g', 17)));
         }
+    }
+
+    // wideExp within the units of rounding the solver's bounds allow an exp (16), and the software
+    // form within the 7 its derivation gives: 20,000 exponents u·w (log growths down to -6, weights
+    // up to a century) and the edges of its reduction, each against MPFR's exp of the exact Wide
+    // number, read through three doubles (so within their range).
+    void wideExpError()
+    {
+#if defined(VARNOLT_WIDE_SOFTWARE)
+        constexpr double allowed = 7;
+#else
+        constexpr double allowed = 16;
+#endif
+        using Solver::Wide;
+        const auto exactOf = [](const Wide &x) {
+            // Three doubles hold the 113 bits.
+            const double hi = Solver::toDouble(x);
+            const double mid = Solver::toDouble(x - hi);
+            return ExactRef::Big(hi) + ExactRef::Big(mid) +
+                   ExactRef::Big(Solver::toDouble(x - hi - mid));
+        };
+        std::mt19937_64 rng(20261218);
+        std::vector<Wide> xs = {
+            0,  0.34657359027997264, -0.34657359027997264, 0.3465735902799727, -1e-30, 1e-30, -600,
+            600};
+        for (int k = 0; k < 20000; ++k) {
+            const double u = -std::exp(std::uniform_real_distribution<double>(-12, 1.79)(rng));
+            const double w = std::uniform_real_distribution<double>(0, 100)(rng);
+            xs.push_back(Wide(u) * Wide(w));
+        }
+        double worst = 0;
+        for (const Wide &x : xs) {
+            const ExactRef::Big exact = ExactRef::exp(exactOf(x));
+            const ExactRef::Big err = (exactOf(Solver::wideExp(x)) - exact) / exact;
+            worst = std::max(worst, double(fabsl(err.ld())) / (Solver::WideEpsilon / 2));
+        }
+        QVERIFY2(worst <= allowed, qPrintable(QString::number(worst)));
     }
 
     // The shortcuts give bit for bit what the plain searches give: 100,000 periods from the
