@@ -1,19 +1,17 @@
 // The money-weighted return solver: the searches for the daily rate d with PV(d) = beginning value,
-// as the design lays them down, and the results they leave.
-//
-// Money grows over t days by the factor g^(t/c) with g = 1 + d·c and c = CmpdDays (the present
-// values: presentvalue.cpp). Every search here is bounded, and a result that is not a finite number
-// is reported as "not available" (NaN) or "beyond range" (999999), never printed as a number. The
-// loss side's halvings take a shortcut with the same result (rateshortcut.cpp); so does the gain
-// side where an estimate settles a trial's side.
+// as the design lays them down, and the results they leave. Money grows over t days by the factor
+// g^(t/c) with g = 1 + d·c and c = CmpdDays (the present values: presentvalue.cpp). Every search
+// here is bounded, and a result that is not a finite number is reported as "not available" (NaN) or
+// "beyond range" (999999), never printed as a number. The loss side's halvings take a shortcut with
+// the same result (rateshortcut.cpp), as does the gain side where an estimate settles a trial.
 #include "engine/calcirr.h"
 
 #include "app/state.h"
 #include "engine/formats.h"
+#include "engine/periods.h"
 #include "engine/solver.h"
 #include "engine/state.h"
 #include "entry/state.h"
-#include "platform/daynum.h"
 #include "platform/vectorstate.h"
 
 #include <algorithm>
@@ -379,15 +377,14 @@ template <class... T> std::tuple<T...> valuesOf(const std::tuple<T &...> &refs)
     return refs;
 }
 
-// The shortcut of the halvings, with what the plain halvings read put back where it gives no
-// result.
-std::optional<SearchEnd> shortcut(double &pv, double floorRate, double floorPv)
+// A search that may give no result, with the working values put back where it gives none.
+template <class Search> std::optional<SearchEnd> orPutBack(double &pv, Search search)
 {
     const auto before = valuesOf(workingValues(pv));
-    if (const auto end = shortcutRateBisection(pv, floorRate, floorPv))
-        return end;
-    workingValues(pv) = before;
-    return std::nullopt;
+    const std::optional<SearchEnd> end = search();
+    if (!end)
+        workingValues(pv) = before;
+    return end;
 }
 
 // The negative search as bisection over rates between the floor rate and 0.
@@ -411,7 +408,7 @@ SearchEnd negativeSearchByRate(double &pv)
         return SearchEnd::Found;
     }
     if (RateShortcut)
-        if (const auto end = shortcut(pv, r, pv))
+        if (const auto end = orPutBack(pv, [&] { return shortcutRateBisection(pv, r, pv); }))
             return *end;
     return *halveFromFloor(pv, r, pv, nullptr);
 }
@@ -452,12 +449,11 @@ SearchEnd negativeSearchByLogGrowth(double &pv)
 
 // The last resort for a loss the doubles cannot decide: the equation in Wide with its amounts
 // exact (widePeriod) says whether a root lies above the floor, and WidePeriod::root finds it, to
-// the double log g nearest it. At a loss the equation
-// is below 0 at g = 1, so it changes side where it lies above 0 at the floor. Below 0 there, the
-// root lies below the floor: "beyond range", as the doubles' floor test says. Where the period has
-// no amounts, or the ending value is 0 (no root lies above the floor, and the doubles' search says
-// what is printed), OutsideTolerance: the caller keeps the doubles' end. `oneRootOnly`:
-// OutsideTolerance as well where the excess may have several roots.
+// the double log g nearest it. At a loss the equation is below 0 at g = 1, so it changes side where
+// it lies above 0 at the floor. Below 0 there, the root lies below the floor: "beyond range", as
+// the doubles' floor test says. Where the period has no amounts, or the ending value is 0 (no root
+// lies above the floor, and the doubles' search says what is printed), or with `oneRootOnly` the
+// excess may have several roots, OutsideTolerance: the caller keeps the doubles' end.
 SearchEnd negativeSearchByWideLogGrowth(double &pv, bool oneRootOnly = false)
 {
     const bool belowEverywhere = noRootAboveFloor();
@@ -466,27 +462,23 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv, bool oneRootOnly = false)
     if ((!belowEverywhere && !e) || (oneRootOnly && !oneRoot))
         return SearchEnd::OutsideTolerance;
     const double floor = periodFloor().logGrowth;
+    const auto found = [&pv](double u, double atU) {
+        P.logSolved = true;
+        P.logGrowth = u;
+        pv = atU;
+        IrrBestPv = pv;
+        IrrDayRate = std::expm1(u) / P.c;
+        return SearchEnd::Found;
+    };
     // The doubles' point lies near the root but where the doubles could not decide: it starts the
     // steps. Where lines from it settle the root on their own, the floor's side need not be asked
     // (the excess falls, and lies above 0 at a point above the floor).
     const double start = P.logSolved ? P.logGrowth : std::log1p(IrrDayRate * P.c);
-    if (e) {
-        ++WideSearches;
-        if (const auto near = oneRoot ? e->rootNear(start, floor) : std::nullopt) {
-            P.logSolved = true;
-            P.logGrowth = near->u;
-            pv = near->pv;
-            IrrBestPv = pv;
-            IrrDayRate = std::expm1(P.logGrowth) / P.c;
-            return SearchEnd::Found;
-        }
-    }
+    WideSearches += e ? 1 : 0;
+    if (const auto near = oneRoot ? e->rootNear(start, floor) : std::nullopt)
+        return found(near->u, near->pv);
     // The equation's side at the floor; no Wide number is made where the amounts show it.
-    int atFloor = -1;
-    if (e) {
-        const Wide excess = e->lineAt(floor).value;
-        atFloor = (excess > 0) - (excess < 0);
-    }
+    const Wide atFloor = e ? e->lineAt(floor).value : Wide(-1);
     if (atFloor < 0) {
         if (!(P.endValue > 0))
             return SearchEnd::OutsideTolerance;
@@ -494,31 +486,23 @@ SearchEnd negativeSearchByWideLogGrowth(double &pv, bool oneRootOnly = false)
         P.logSolved = true;
         P.logGrowth = floor;
         IrrNoConv = true;
-        IrrDayRate = std::expm1(P.logGrowth) / P.c;
+        IrrDayRate = std::expm1(floor) / P.c;
         return SearchEnd::BeyondRange;
     }
     const Wide u = atFloor > 0 ? e->root(floor, 0, start) : Wide(floor);
-    P.logSolved = true;
-    P.logGrowth = toDouble(u);
-    pv = toDouble((e->beg + e->lineAt(u).value * wideExp(-u * e->wn)) / Currency::Scale);
-    IrrBestPv = pv;
-    IrrDayRate = std::expm1(P.logGrowth) / P.c;
-    return SearchEnd::Found;
+    return found(toDouble(u),
+                 toDouble((e->beg + e->lineAt(u).value * wideExp(-u * e->wn)) / Currency::Scale));
 }
 
-// Whether the doubles' present value at the point they accepted lies within the tolerance of the
-// exact one, so that the point is the root to the searches' own tolerance. With u = eps/2, a term
-// a·g^(-t/c) computed as a·exp(-L·w) errs by the amount's own rounding (u), the exponent's two
-// roundings (2u·|L|·w), exp's (2u) and the product's (u); the sum of K + 1 terms adds K·u of their
-// sizes. Where the point came from a rate, L is log1p of rate × c, which moves every exponent by
-// (h + 2|L|)·u·w with h = |x|/(1 + x), x = rate·c. In all, of the terms' sizes S:
-//     (4|L|·n/c + h·n/c + K + 4)·u,
-// taken twice for the second-order terms and the bound's own rounding (u becomes eps). At a loss
-// every discount g^(-t/c) of a flow within the period is at most the ending value's, D, so S is at
-// most the amounts times D. Terms of one sign alone cannot cancel, and where the ending value
-// passes the Deposits the terms of either sign are bounded by the present value without a power.
-// The bound grows with |L| and h: where it fails at some |L| (h = 0), it fails at every point
-// farther from g = 1.
+// Whether the doubles' present value at a point of log |L| (from a rate: h = |x|/(1 + x), x = rate
+// × c, else 0) lies within the tolerance of the exact one. With u = eps/2, a term a·exp(-L·w) errs
+// by the amount's rounding (u), the exponent's two (2u·|L|·w), exp's (2u) and the product's (u);
+// K + 1 terms add K·u of their sizes; L from log1p of rate × c moves each exponent by (h +
+// 2|L|)·u·w. In all (4|L|·n/c + h·n/c + K + 4)·u of the terms' sizes S, taken twice (u becomes
+// eps). At a loss every discount of a flow within the period is at most the ending value's, D, so S
+// is at most the amounts times D. Terms of one sign cannot cancel; where the ending value passes
+// the Deposits either sign's terms are bounded by the present value without a power. The bound
+// grows with |L| and h: failing at some |L| (h = 0), it fails at every point farther from g = 1.
 bool doublesDecideAt(double absLog, double h)
 {
     const double rel = ((4 * absLog + h) * (P.lastDay / P.c) + double(P.flows.size()) + 4) *
@@ -541,26 +525,24 @@ bool doublesDecide()
     return doublesDecideAt(P.logSolved ? std::fabs(P.logGrowth) : x < 0 ? h : x, h);
 }
 
-// The root of the loss side's excess (WidePeriod's: the present value less the beginning value
-// times g^(n/c)) in doubles from the period's flows: no term passes its amount, so the sums keep
-// their digits where the present value's terms cancel. The excess is 0 where its terms above 0 (P)
-// equal those below (N): Newton's steps on log(N/P), which rises from below 0 at the floor to above
-// at 0 and, each side a sum of exponentials, is nearly a line, inside that bracket until a step
-// moves u by a few of its units. The floor where log(N/P) is not below 0 there.
+// The root of the loss side's excess (WidePeriod's) in doubles: no term passes its amount, so the
+// sums keep their digits where the present value's cancel. It is 0 where its terms above 0 (P)
+// equal those below (N): Newton's steps on log(N/P), below 0 at the floor, above at 0 and nearly a
+// line (each side a sum of exponentials), until a step moves u by a few units; else the floor.
 double excessRoot(double floor)
 {
     const auto line = [](double u) {
-        double pos = 0, neg = 0, posSlope = 0, negSlope = 0;
+        double sum[2] = {}, slope[2] = {}; // the terms below 0, above 0
         const auto add = [&](double c, double w) {
             const double term = std::fabs(c) * std::exp(u * w);
-            (c > 0 ? pos : neg) += term;
-            (c > 0 ? posSlope : negSlope) += w * term;
+            sum[c > 0] += term;
+            slope[c > 0] += w * term;
         };
         add(P.end, 0);
         add(-P.beg, P.wn);
         for (const Flow &f : P.flows)
             add(-f.amount, P.wn - f.w);
-        return std::pair{std::log(neg / pos), negSlope / neg - posSlope / pos};
+        return std::pair{std::log(sum[0] / sum[1]), slope[0] / sum[0] - slope[1] / sum[1]};
     };
     if (!(line(floor).first < 0))
         return floor;
@@ -575,11 +557,10 @@ double excessRoot(double floor)
     return bracketedNewton(0.0, floor, u, HalvingTrials, probe).value_or(u);
 }
 
-// Where the doubles cannot decide the root anywhere near it, their searches are left out and the
-// equation in exact amounts decides at once, from the excess's root u0 in doubles: their bound
-// fails at half its log, so at every point they could end on near the excess's one root (oneRoot),
-// and they would hand over to that equation whatever they found (with the shortcuts on or off).
-// Nothing where it may have several roots or ends outside its tolerance: the doubles search.
+// Where the doubles cannot decide the root anywhere near it, the equation in exact amounts decides
+// at once from the excess's root u0 in doubles: their bound fails at half its log, so at every
+// point near the one root (oneRoot) they could end on, and they would hand over to that equation
+// whatever they found. Nothing where it may have several roots or ends outside its tolerance.
 std::optional<SearchEnd> exactAtOnce(double &pv)
 {
     const double floor = periodFloor().logGrowth;
@@ -588,16 +569,13 @@ std::optional<SearchEnd> exactAtOnce(double &pv)
     const double u0 = excessRoot(floor);
     if (!(u0 >= floor && u0 < 0) || doublesDecideAt(-u0 / 2, 0))
         return std::nullopt;
-    const auto before = valuesOf(workingValues(pv));
-    // The lines start there; none at the floor (the excess in doubles nowhere 0 above it), whose
-    // side then decides.
-    P.logSolved = true;
-    P.logGrowth = u0 > floor * (1 - 1e-12) ? u0 : 0;
-    if (const SearchEnd end = negativeSearchByWideLogGrowth(pv, true);
-        end != SearchEnd::OutsideTolerance)
-        return end;
-    workingValues(pv) = before;
-    return std::nullopt;
+    return orPutBack(pv, [&]() -> std::optional<SearchEnd> {
+        // The lines start at u0; at the floor none do, and its side decides.
+        P.logSolved = true;
+        P.logGrowth = u0 > floor * (1 - 1e-12) ? u0 : 0;
+        const SearchEnd end = negativeSearchByWideLogGrowth(pv, true);
+        return end == SearchEnd::OutsideTolerance ? std::nullopt : std::optional(end);
+    });
 }
 
 // The negative search: bisection over rates as far as it meets its tolerance. Near the floor,
@@ -827,16 +805,6 @@ void resetSolverState()
     RateShortcut = true;
 }
 
-bool SpanUnderYear(int begDte, int endDte)
-{
-    const int n = endDte - begDte;
-    if (n <= 364)
-        return true;
-    if (n == 365)
-        return DayNum::day(begDte) != DayNum::day(endDte);
-    return false;
-}
-
 void CalcIrr()
 {
     // The solver is mostly calls into the maths library; a database read before it may have left
@@ -869,23 +837,3 @@ void CalcIrr()
 }
 
 } // namespace Common
-
-namespace VNROI {
-
-void keepIrrResult(int t, int p)
-{
-    // A failed pass has no return: what the search left in IrrTot and IrrAnn is no figure, and
-    // nothing that reads the kept return (a dispersion, an average) may take it for one.
-    const bool failed = t == 0 ? IrrFail : IrrFailAT;
-    PerDaz[t][p] = failed ? NotAvailable : IrrTot;
-    AnnDaz[t][p] = failed ? NotAvailable : IrrAnn;
-    DazFail[t][p] = failed;
-}
-
-void loadIrrResult(int t, int p, bool annualized)
-{
-    IrrTot = annualized ? AnnDaz[t][p] : PerDaz[t][p];
-    IrrNegEnd = DazFail[t][p];
-}
-
-} // namespace VNROI

@@ -13,8 +13,6 @@ void setIrrEndVal(CurrencySum value);
 // and the flags; the failure flag of the other pass (IrrFail or IrrFailAT) is left alone. A return
 // that cannot be computed is NaN, one beyond range 999999.
 void CalcIrr();
-// The span is under a year: at most 364 days, or 365 days ending on another day of the month.
-bool SpanUnderYear(int begDte, int endDte);
 // Off: the searches compute every present value they come to, and the negative search halves
 // without its shortcut (for tests, which compare the two).
 void setRateShortcut(bool enabled);
@@ -25,11 +23,3 @@ long long wideRootSearches();
 // The solver's working values and the shortcut back to their start-up state (resetEngineState).
 void resetSolverState();
 } // namespace Common
-
-namespace VNROI {
-// Keeps the last pass's IrrTot, IrrAnn and failure as PerDaz/AnnDaz/DazFail[t][p]
-// (t 0 before tax, 1 after tax); a failed pass (IrrFail or IrrFailAT) is kept as NaN.
-void keepIrrResult(int t, int p);
-// Loads IrrTot and IrrNegEnd from the kept result of [t][p] for the return-cell formatter.
-void loadIrrResult(int t, int p, bool annualized);
-} // namespace VNROI

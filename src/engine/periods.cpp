@@ -165,4 +165,14 @@ void SetMonthEndFlag(int Date)
     MonEndFlag = IsMonthEnd(Date);
 }
 
+bool SpanUnderYear(int begDte, int endDte)
+{
+    const int n = endDte - begDte;
+    if (n <= 364)
+        return true;
+    if (n == 365)
+        return DayNum::day(begDte) != DayNum::day(endDte);
+    return false;
+}
+
 } // namespace Common

@@ -23,6 +23,8 @@ namespace Common {
 // MonEndFlag := the day number is the last day of its month (the month steps above keep month
 // ends from then on).
 void SetMonthEndFlag(int Date);
+// The span is under a year: at most 364 days, or 365 days ending on another day of the month.
+bool SpanUnderYear(int begDte, int endDte);
 } // namespace Common
 
 namespace VNROI {

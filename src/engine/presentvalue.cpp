@@ -7,6 +7,7 @@
 
 #include "app/state.h"
 #include "engine/calcirr.h"
+#include "engine/periods.h"
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/currency.h"
@@ -303,6 +304,14 @@ Floor computeFloor(bool underYear)
     return f;
 }
 
+// The two points half-way from the double d to its neighbours: d is the double nearest every
+// number strictly between them.
+std::pair<Wide, Wide> roundingBounds(double d)
+{
+    return {(Wide(std::nextafter(d, -HUGE_VAL)) + d) / 2,
+            (Wide(d) + std::nextafter(d, HUGE_VAL)) / 2};
+}
+
 } // namespace
 
 const Floor &periodFloor()
@@ -395,16 +404,6 @@ WidePeriod::Line WidePeriod::lineAt(const Wide &u) const
     return l;
 }
 
-namespace {
-// The two points half-way from the double d to its neighbours: d is the double nearest every
-// number strictly between them.
-std::pair<Wide, Wide> roundingBounds(double d)
-{
-    return {(Wide(std::nextafter(d, -HUGE_VAL)) + d) / 2,
-            (Wide(d) + std::nextafter(d, HUGE_VAL)) / 2};
-}
-} // namespace
-
 Wide WidePeriod::root(Wide low, Wide high, double start, int trials) const
 {
     Wide u = start > low && start < high ? Wide(start) : Wide((low + high) / 2);
@@ -438,23 +437,21 @@ Wide WidePeriod::root(Wide low, Wide high, double start, int trials) const
 }
 
 // With E = Σ c_k·e^(λ_k·u) (the ending value at λ 0, -beg at n/c, -a at each flow's (n - t)/c),
-// -E'(u) = Σ s_k·e^(λ_k·h)·e^(λ_k·(u - h)) with s_k = -c_k·λ_k. For u <= h the last factor falls
-// as λ rises, so by Abel's summation -E'(u) > 0 wherever every running sum of s_k·e^(λ_k·h), the
-// terms taken by rising λ, is above 0: E falls over u <= h (fallsUpTo). Over [h, 0] E is at most
-// E(h) plus what each Withdrawal's term can gain there, |a|·(1 - e^(λ·h)); below 0, no root lies
-// there (oneRoot). At h = 0 that is the loss itself (E(0)). Where the running sum fails at h = 0
-// on a Withdrawal, a lower h weighs it down by e^(λ·h) against the terms before it: h is taken
-// where that leaves the sum half its size. Withdrawals after the last Deposit come first, below 0,
-// and no h weighs them down; E·e^(-μ·u) has E's roots and the slope's terms s_k = -c_k·(λ_k - μ):
-// a μ between their λ and the last Deposit's (pastLateWithdrawals) puts theirs and the ending
-// value's (end·μ) above 0, and where those running sums stay above 0 it falls at every u <= 0.
-//
-// Each sum in doubles is asked with a margin its rounding cannot pass (oneRootMargin), relative to
-// its terms' sizes, with u = eps/2: a term a·(w - μ)·e^((w - μ)·h) takes a and w rounded (u each),
-// w - μ (u·(w + μ), which the size takes as a·(w + μ)), the exponent (|h|·n/c·u), exp (2u) and
-// two products (u each); K + 1 terms add K·u. E(h), taken in Wide, rounds to a double (u), its
-// size too, and each Withdrawal's gain as a term does. In all (K + 8 + |h|·n/c)·u, taken twice for
-// the second-order terms and the margin's own rounding: (K + 8 + |h|·n/c)·eps.
+// -E'(u) = Σ s_k·e^(λ_k·h)·e^(λ_k·(u - h)) with s_k = -c_k·λ_k. For u <= h the last factor falls as
+// λ rises, so by Abel's summation -E'(u) > 0 wherever every running sum of s_k·e^(λ_k·h), terms by
+// rising λ, is above 0: E falls over u <= h (fallsUpTo). Over [h, 0] E is at most E(h) plus what
+// each Withdrawal's term can gain there, |a|·(1 - e^(λ·h)); below 0, no root lies there (oneRoot);
+// at h = 0 that is the loss, E(0). Where the running sum fails at h = 0 on a Withdrawal, a lower h
+// weighs it down by e^(λ·h): h is taken where that leaves the sum half its size. Withdrawals after
+// the last Deposit come first, below 0, and no h weighs them down; E·e^(-μ·u) has E's roots and
+// the slope's terms -c_k·(λ_k - μ): a μ between their λ and the last Deposit's
+// (pastLateWithdrawals) puts theirs and the ending value's (end·μ) above 0, and where those running
+// sums stay above 0 it falls at every u <= 0. Each sum in doubles is asked with a margin its
+// rounding cannot pass (oneRootMargin), relative to its terms' sizes, with u = eps/2: a term a·(w -
+// μ)·e^((w - μ)·h) takes a and w rounded (u each), w - μ (u·(w + μ), which the size takes as a·(w +
+// μ)), the exponent (|h|·n/c·u), exp (2u) and two products (u each); K + 1 terms add K·u. E(h),
+// taken in Wide, rounds to a double (u), its size too, and each Withdrawal's gain as a term does.
+// In all (K + 8 + |h|·n/c)·u, taken twice for the second-order terms and the margin's own rounding.
 namespace {
 double oneRootMargin(size_t terms, double h, double wn)
 {
@@ -526,31 +523,28 @@ bool WidePeriod::oneRoot() const
 
 // Where the excess E falls, one line at u (value v, slope s) bounds E at a double x near it:
 //     |E(x) - (v + s·(x - u))| <= errV + errS·|x - u| + R + rounding.
-// - errV: a term a·g^w taken in Wide is a·exp(u·w) with w = (n - t)/c rounded and u·w rounded
-//   (each moves the exponent by |u|·w units of rounding), exp within a few units, the product one
-//   more; the sum of K + 2 terms K + 1 more of their sizes S. With eps the spacing at 1 (two
-//   units), and exp allowed 16 units: (|u|·n/c + K + 12)·eps·S, taken twice. A term whose size
-//   lets a double's rounding pass (below) is taken as a·exp(x̂) in doubles, x̂ = û·ŵ from u and w
-//   rounded to doubles: x̂ errs by 3|x| units of a double's rounding (epsD/2), exp by one unit
-//   (two allowed), the amount and the product one each: (1.5|x| + 4)·epsD·|term|, taken twice,
-//   plus the amount times the least double where exp underflows. A line at u costs one Wide exp
-//   a term instead of one for every term: the beginning value's term of a long loss is many
-//   orders below the rest, and small Deposits a few.
-// - errS: the same counts bound the slope's error relative to the sum of its terms' sizes S'
-//   (|s| itself where every term w·a·g^w has one sign), and w times each double term's bound.
-// - R, Taylor's remainder: E'' = -(beg·(n/c)²·g^(n/c) + the flows' a·w²·g^w), at most n/c times
-//   S' in size, and S' grows from u by at most exp(n/c·|x - u|):
+// - errV: a term a·g^w taken in Wide is a·exp(u·w), w = (n - t)/c and u·w rounded (each moving the
+//   exponent by |u|·w units of rounding), exp within a few units, the product one more; K + 2
+//   terms add K + 1 of their sizes S. With eps the spacing at 1 (two units) and exp allowed 16
+//   units: (|u|·n/c + K + 12)·eps·S, taken twice. A term whose size lets a double's rounding pass
+//   (below) is taken as a·exp(x̂) in doubles, x̂ = û·ŵ: x̂ errs by 3|x| units of a double's
+//   rounding (epsD/2), exp by one (two allowed), the amount and the product one each:
+//   (1.5|x| + 4)·epsD·|term|, taken twice, plus the amount times the least double where exp
+//   underflows. So a line costs a Wide exp only for the terms that need one: the beginning
+//   value's term of a long loss is many orders below the rest, and small Deposits a few.
+// - errS: the same counts of the slope's terms' sizes S' (|s| where they have one sign), and w
+//   times each double term's bound.
+// - R, Taylor's remainder: |E''| <= n/c·S', and S' grows from u by at most exp(n/c·|x - u|):
 //   R <= (x - u)²/2 · n/c · S'(u)·exp(n/c·|x - u|), bounded with four times S' + errS while
 //   n/c·|x - u| <= 0.5 (and not bounded beyond).
-// - rounding: v + s·(x - u) is taken in doubles from v, s and x - u rounded to doubles, within
-//   2·epsD·(|v| + 3|s·(x - u)|).
+// - rounding: v + s·(x - u) in doubles from v, s and x - u rounded: 2·epsD·(|v| + 3|s·(x - u)|).
 // E has one root at or below 0 (oneRoot) and falls there, so E > 0 at the lower rounding bound of
 // a double x (half-way to its neighbour below) and E < 0 at the upper one put the root strictly
-// between them: x is the double nearest it. The bound's own rounding is far below its terms,
-// which are taken generously. A term may be taken in doubles where its bound is at most the share
-// of the terms it may take of |s|·|start|·2^-70, some 2^-18 of a double's spacing along the line:
-// the bounds then settle the sides of the rounding bounds unless the root lies that close to one
-// of them (a near tie between two doubles), which root() decides.
+// between them: x is the double nearest it (the bound's own rounding lies far below its generous
+// terms). A term may be taken in doubles where its bound is at
+// most its share of |s|·|start|·2^-70, some 2^-18 of a double's spacing along the line: the bounds
+// then settle the sides of the rounding bounds unless the root lies that close to one of them (a
+// near tie between two doubles), which root() decides.
 WidePeriod::BoundedLine WidePeriod::boundedLineAt(const Wide &u) const
 {
     constexpr double epsD = std::numeric_limits<double>::epsilon();
@@ -616,14 +610,11 @@ std::optional<WidePeriod::NearRoot> WidePeriod::rootNear(double start, double lo
     constexpr int Lines = 3;
     if (!(start > low && start < 0))
         return std::nullopt;
-    std::optional<NearRoot> found;
-    bool stopped = false;
+    std::optional<NearRoot> found; // nothing where the lines stop or run out
     const auto probe = [&](const Wide &u, Wide &, Wide &) -> NewtonLine<Wide> {
         const BoundedLine line = boundedLineAt(u);
-        if (!(line.slope < 0)) {
-            stopped = true;
+        if (!(line.slope < 0))
             return {0, 0, Wide(0)};
-        }
         // The double Newton's step rounds to, then its neighbours: the one whose rounding bounds
         // the bounded line puts on either side of 0, within (low, 0), is the root's nearest.
         const double d = toDouble(u - line.value / line.slope);
@@ -645,9 +636,8 @@ std::optional<WidePeriod::NearRoot> WidePeriod::rootNear(double start, double lo
         return {line.value, line.slope, std::nullopt};
     };
     Wide point = start;
-    if (bracketedNewton(Wide(low), Wide(0), point, Lines, probe) && !stopped)
-        return found;
-    return std::nullopt;
+    bracketedNewton(Wide(low), Wide(0), point, Lines, probe);
+    return found;
 }
 
 // The bounds, with u = eps/2 the unit of rounding and glibc's exp and log1p within one unit in the

@@ -12,6 +12,7 @@
 #include "report/state.h"
 #include "report/vncom.h"
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -388,6 +389,22 @@ void DispersionNALine()
         VNCOM::putText(RptColG + 3, FmtOut, 5);
         VNCOM::putText(RptColH + 3, FmtOut, 5);
     }
+}
+
+void keepIrrResult(int t, int p)
+{
+    // A failed pass has no return: what the search left in IrrTot and IrrAnn is no figure, and
+    // nothing that reads the kept return (a dispersion, an average) may take it for one.
+    const bool failed = t == 0 ? IrrFail : IrrFailAT;
+    PerDaz[t][p] = failed ? std::numeric_limits<double>::quiet_NaN() : IrrTot;
+    AnnDaz[t][p] = failed ? std::numeric_limits<double>::quiet_NaN() : IrrAnn;
+    DazFail[t][p] = failed;
+}
+
+void loadIrrResult(int t, int p, bool annualized)
+{
+    IrrTot = annualized ? AnnDaz[t][p] : PerDaz[t][p];
+    IrrNegEnd = DazFail[t][p];
 }
 
 } // namespace VNROI

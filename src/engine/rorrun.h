@@ -67,6 +67,11 @@ private:
 void loadPfRecords(int i);
 
 namespace VNROI {
+// Keeps the last pass's IrrTot, IrrAnn and failure as PerDaz/AnnDaz/DazFail[t][p]
+// (t 0 before tax, 1 after tax); a failed pass (IrrFail or IrrFailAT) is kept as NaN.
+void keepIrrResult(int t, int p);
+// Loads IrrTot and IrrNegEnd from the kept result of [t][p] for the return-cell formatter.
+void loadIrrResult(int t, int p, bool annualized);
 // Routines that a report built on this run's period computation puts in place of the run's own,
 // or after them, while a PeriodRoutinesScope lives. An empty entry keeps the run's behaviour.
 struct PeriodRoutines

@@ -22,7 +22,6 @@ constexpr double NotAvailable = std::numeric_limits<double>::quiet_NaN();
 
 // The limits the plain searches and their shortcuts share: a shortcut leaves out only what the
 // plain search would compute and not use, so both test against these very numbers.
-//
 // The loss side's searches stop at the first present value within Closeness of the beginning value
 // that also meets their tolerance: within Tolerance of it, relative to the present value. Below a
 // beginning value of about 100 the tolerance is the narrower of the two, and a search stopped at
@@ -44,7 +43,6 @@ constexpr double DiscountExponentGuard = 600;
 // The shortcuts' error bounds are first order: they are taken only while the bound relative to the
 // terms' sizes stays below FirstOrderBound, where the second-order terms are far below it.
 constexpr double FirstOrderBound = 1e-6;
-//
 // The gain side's chords stop at a present value within GainTolerance of the beginning value,
 // relative to it, or at a step under ChordStep (a daily rate). After ChordTrials chord rates the
 // chords hand over to the bisection, which stops at a bracket narrower than GainBracket, or after
@@ -93,10 +91,8 @@ struct Period
 {
     // The beginning value and `end` exact; nothing where either is not an amount.
     std::optional<CurrencySum> begExact, endExact;
-    double c = YearDays;
-    double n = 0;
-    double wn = 0; // n / c
-    double beg = 0;
+    double c = YearDays, n = 0;
+    double wn = 0, beg = 0; // wn: n / c
     // The ending value less the flows of its own day (they cancel exactly), and the value itself.
     double end = 0, endValue = 0;
     // Where logSolved, the results are taken from this log of the growth factor, which keeps the
@@ -155,8 +151,7 @@ template <class T, class Side, class GoesOn> void bisect(T &low, T &high, Side s
 // search's result where the caller's stop holds at that point.
 template <class T> struct NewtonLine
 {
-    T value;
-    T slope;
+    T value, slope;
     std::optional<T> done;
 };
 
@@ -236,9 +231,8 @@ struct WidePeriod
         Wide amount;
     };
     std::vector<Term> flows;
-    Wide beg = 0;
+    Wide beg = 0, wn = 0;
     Wide end = 0; // the ending value less the flows of its day
-    Wide wn = 0;
     // The excess at u = log g, the present value less the beginning value times g^(n/c): that
     // positive factor leaves no term larger than its amount, where the present value's terms grow
     // as g^(-t/c) towards the floor and cancel past any fixed number of digits. Its value, slope
@@ -256,9 +250,8 @@ struct WidePeriod
     double pastLateWithdrawals() const; // mu past the Withdrawals after the last Deposit, or 0
     // The excess has one root at most at or below u = 0.
     bool oneRoot() const;
-    // Where the excess has one root (oneRoot, which the caller asks), its nearest double from
-    // `start` by bounded lines alone, and the present value there; nothing where a few lines do
-    // not settle it (root() then decides).
+    // Where the excess has one root (oneRoot, the caller's to ask), its nearest double from `start`
+    // by bounded lines and the present value there; nothing where a few do not settle it (root()).
     struct NearRoot
     {
         double u, pv;

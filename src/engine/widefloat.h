@@ -11,19 +11,17 @@
 #include "platform/currency.h"
 
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #if defined(VARNOLT_PORTABLE_WIDE) || \
     !(defined(__x86_64__) && defined(__SIZEOF_FLOAT128__)) && LDBL_MANT_DIG != 113
 #include <array>
 #include <boost/multiprecision/cpp_bin_float.hpp>
-#include <cmath>
 #define VARNOLT_WIDE_SOFTWARE 1
 #elif defined(__x86_64__) && defined(__SIZEOF_FLOAT128__)
 #include <quadmath.h>
 #define VARNOLT_WIDE_FLOAT128 1
-#else
-#include <cmath>
 #endif
 
 namespace Solver {
@@ -34,18 +32,17 @@ constexpr double WideEpsilon = 0x1p-112;
 #if defined(VARNOLT_WIDE_SOFTWARE)
 using Wide = boost::multiprecision::cpp_bin_float_quad;
 // e^x as 2^k·e^r, |r| <= ln 2 / 2, e^r by its Taylor polynomial of degree 24 in Horner's form
-// (Boost's exp divides, at twice the cost). With u the unit of rounding: ln 2 is taken as three
-// doubles (within 2^-164), so that k·ln2a and k·ln2b are exact for |k| < 2^15 and x - k·ln2a is by
-// Sterbenz: r lies within 2u·|r| + 2^-90·u of x - k·ln 2. A step of Horner's rounds its product and
-// its sum, each at most u of p_k <= e^|r|/k!, carried to the result by r^k: 2u·e^(2|r|) in all;
-// the coefficients, k divisions each, u·|r|·e^|r|; the terms left out 2^-121. Relative to
-// e^r >= e^-|r| the whole lies within 7u, under the 16 units the solver's bounds allow an exp.
+// (Boost's exp divides, at twice the cost). With u the unit of rounding: ln 2 in three doubles
+// (within 2^-164) makes k·ln2a, k·ln2b and, by Sterbenz, x - k·ln2a exact for |k| < 2^15, so r
+// lies within 2u·|r| + 2^-90·u of x - k·ln 2. Horner's steps round a product and a sum each, at
+// most u of p_k <= e^|r|/k!, carried to the result by r^k: 2u·e^(2|r|); the coefficients (k
+// divisions) u·|r|·e^|r|; the terms left out 2^-121. Relative to e^r >= e^-|r|: within 7u (16
+// allowed).
 inline Wide wideExp(const Wide &x)
 {
     constexpr int Degree = 24;
     static const auto c = [] {
-        std::array<Wide, Degree + 1> t;
-        t[0] = 1;
+        std::array<Wide, Degree + 1> t{1};
         for (int j = 1; j <= Degree; ++j)
             t[j] = t[j - 1] / j;
         return t;

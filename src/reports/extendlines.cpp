@@ -7,6 +7,7 @@
 #include "db/state.h"
 #include "engine/calcirr.h"
 #include "engine/formats.h"
+#include "engine/periods.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"

@@ -3,6 +3,8 @@
 
 #include "engine/calcirr.h"
 #include "engine/formats.h"
+#include "engine/periods.h"
+#include "engine/rorrun.h"
 #include "platform/daynum.h"
 
 #include <QTest>

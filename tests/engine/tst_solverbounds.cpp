@@ -8,6 +8,7 @@
 #include "engine/calcirr.h"
 #include "engine/flows.h"
 #include "engine/formats.h"
+#include "engine/periods.h"
 #include "engine/rorrun.h"
 #include "engine/solver.h"
 #include "engine/state.h"
