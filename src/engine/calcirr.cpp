@@ -563,9 +563,11 @@ double excessRoot(double floor)
 // whatever they found. Nothing where it may have several roots or ends outside its tolerance.
 std::optional<SearchEnd> exactAtOnce(double &pv)
 {
-    const double floor = periodFloor().logGrowth;
-    if (!P.mixedSigns || doublesDecideAt(-floor, 0))
+    // |log g| at the floor is at most log 10^4 · c / min(n, 365): where the doubles decide there,
+    // they decide at every point above it.
+    if (!P.mixedSigns || doublesDecideAt(9.210340371976184 * P.c / std::min(P.n, 365.0), 0))
         return std::nullopt;
+    const double floor = periodFloor().logGrowth;
     const double u0 = excessRoot(floor);
     if (!(u0 >= floor && u0 < 0) || doublesDecideAt(-u0 / 2, 0))
         return std::nullopt;
