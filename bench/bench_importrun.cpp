@@ -11,6 +11,7 @@
 //     valgrind --tool=callgrind --instr-atstart=no bench_importrun --count-undo
 // only the two undos are counted, each written to a dump of its own ("undo comma", "undo comma,
 // first half"): instructions, which the machine's load does not change.
+#include "callgrindsection.h"
 #include "importdb.h"
 
 #include "app/state.h"
@@ -24,14 +25,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
-
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#else
-#define CALLGRIND_START_INSTRUMENTATION
-#define CALLGRIND_STOP_INSTRUMENTATION
-#define CALLGRIND_DUMP_STATS_AT(label) static_cast<void>(label)
-#endif
 
 namespace {
 

@@ -1,6 +1,9 @@
 // The solver's rare books against ordinary books of the same records, each report run as a program
-// from start to exit (`monthlyrun ...`) under valgrind's callgrind, which counts the instructions
-// executed whatever the machine's load. Three comparisons, each held to twice its ordinary book:
+// (`monthlyrun ...`) under valgrind's callgrind, which counts the instructions executed whatever
+// the machine's load. Only the report's own run is counted (`VNROI::RunDazReport`, a section the
+// program marks; ChildRun::sectionInstructions): the program's start and exit, the same for both
+// books, would dilute the ratios. A book whose run counted nothing fails the benchmark. Each ratio
+// is held to twice its ordinary book (the late Withdrawals to LateWithdrawalsLimit):
 //
 // - Long losses (MonthlyDb::LongBook): 1,000 portfolios of one period of 90 years, before and
 //   after tax: a beginning Balance of 1e7 to 1.3e8, one to three Deposits of 1e3 to 1e6 in the
@@ -11,7 +14,10 @@
 //   two books with one Withdrawal of 100.00 in the middle of each span are compared alike, and
 //   with three of 100.00 15, 45 and 75 days or 1, 2 and 3 years before the end. The
 //   program prints how many solves reached that equation; the benchmark prints it and fails where
-//   none did (it would then hold nothing of what that search costs).
+//   none did (it would then hold nothing of what that search costs). These four comparisons run
+//   again in `monthlyrun_portable`, the program with the solver's wide numbers in the portable
+//   software arithmetic (Boost's cpp_bin_float_quad, as on an architecture without a 113-bit type
+//   of its own), held to PortableLimit; its reports must be those of the native type.
 // - Huge last-day flows, the monthly report with tax (MonthlyDb::Flows::HugeLastDay): Balances of
 //   1.00 to 100.00 and Deposits of 1e8 to 3e11 on the month's last day, taken out again on the
 //   next month's first: losses of all that was put in, with no root above the floor (the doubles
@@ -28,12 +34,13 @@
 // cells that carry no return (N/A, beyond range, the floor's -100.00) are counted and printed:
 // the huge book has them where no root lies in range.
 //
-// The eleven runs under callgrind take about two minutes (at load 16).
+// The nineteen runs under callgrind, three at a time, take about 30 s (at load 5 - 8).
 //
 //   bench_lastdayflows [FOLDER]
 //
 // With a FOLDER the books, their reports and the callgrind profiles are written there and kept
-// (to read with callgrind_annotate); else in a temporary folder.
+// (to read with callgrind_annotate, the report's own run in *.callgrind.1); else in a temporary
+// folder.
 #include "benchdb.h"
 #include "benchtiming.h"
 #include "childrun.h"
@@ -44,9 +51,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -62,22 +71,46 @@ constexpr int LongYears = 90;
 
 // A rare book's instructions over its ordinary twin's.
 constexpr double Limit = 2.0;
-// The long losses with three Withdrawals after (or among) the last Deposits: 2.27 at 4899b09, where
-// every line of the equation in exact amounts takes the Withdrawals' terms by `expq`; held here
-// until those terms cost what the others do.
+// The long losses with three Withdrawals after (or among) the last Deposits: 2.27 at 4899b09 from
+// the program's start to its exit, 2.40 and 2.41 in the report's own run, where every line of the
+// equation in exact amounts takes the Withdrawals' terms by `expq`; held here until those terms
+// cost what the others do.
 constexpr double LateWithdrawalsLimit = 2.4;
+// The long losses against their twins with the solver's wide numbers in the portable software
+// arithmetic (Boost's cpp_bin_float_quad, as on an architecture without a 113-bit type of its
+// own), where Boost's `exp` costs about seven times `expq`: at 7a41c30 4.21 and 4.38 (no, one
+// Withdrawal), 5.91 and 6.09 (the late Withdrawals).
+constexpr double PortableLimit = 4.0;
+
+// The report programs run under callgrind at a time.
+constexpr size_t Lanes = 3;
 
 // One book of a comparison: its name in the output, the stem of its files (the database, the
 // report, the program's output and its profile), its portfolios, and its report: monthly periods
 // over BookYears, or one period of `years`.
 struct Book
 {
-    const char *name;
+    std::string name;
     QString side;
     int portfolios = Size;
     int years = 0; // 0: the monthly report
+    // The report program and the stem of the database it reads (`side` where empty).
+    const char *program = "monthlyrun";
+    QString data = {};
     int rows() const { return years == 0 ? 12 * BookYears : 1; }
 };
+
+// `book` run by the report program whose solver takes its wide numbers in the portable software
+// arithmetic: its own files beside the book's, the same database.
+Book portable(const Book &book)
+{
+    Book p = book;
+    p.name += ", portable wide type";
+    p.side += QStringLiteral("-portable");
+    p.program = "monthlyrun_portable";
+    p.data = book.side;
+    return p;
+}
 
 // What a run of the program printed: the portfolios it calculated, the lines it wrote and the
 // solves that reached the equation in 113-bit arithmetic; -1 where it printed none.
@@ -99,47 +132,60 @@ QString filePath(const Book &book, const char *suffix)
     return QDir(folder()).filePath(book.side + QString::fromLatin1(suffix));
 }
 
-int &failures()
+QString databaseOf(const Book &book)
 {
-    static int n = 0;
+    return QDir(folder()).filePath((book.data.isEmpty() ? book.side : book.data) +
+                                   QStringLiteral(".mdb"));
+}
+
+std::atomic<int> &failures()
+{
+    static std::atomic<int> n = 0;
     return n;
 }
 
 // Moves the database generated at `generated` to `book`'s place.
 void place(const QString &generated, const Book &book)
 {
-    QFile::remove(filePath(book, ".mdb"));
-    if (!QFile::rename(generated, filePath(book, ".mdb"))) {
-        std::printf("%s: could not move %s\n", book.name, qPrintable(generated));
+    QFile::remove(databaseOf(book));
+    if (!QFile::rename(generated, databaseOf(book))) {
+        std::printf("%s: could not move %s\n", book.name.c_str(), qPrintable(generated));
         ++failures();
     }
 }
 
-// Runs the report program over `book` under callgrind (`valgrind` its path): the instructions it
-// executed, 0 when it could not be run or failed. Where valgrind is not installed (`valgrind`
-// empty) it runs on its own, for the checks, and counts nothing.
+// Runs the report program over `book` under callgrind (`valgrind` its path): the instructions of
+// the report's own run (the program's section "report"), 0 when it could not be run, failed or
+// counted no such section. Where valgrind is not installed (`valgrind` empty) it runs on its own,
+// for the checks, and counts nothing. Either way a book without its count is a failure: the
+// benchmark would hold nothing.
 double run(const std::string &valgrind, const Book &book)
 {
-    std::vector<std::string> args = {
-        ChildRun::built("monthlyrun"), filePath(book, ".mdb").toStdString(),
-        filePath(book, ".txt").toStdString(), book.years == 0 ? "portfolios" : "single",
-        std::to_string(book.portfolios)};
+    std::vector<std::string> args = {ChildRun::built(book.program), databaseOf(book).toStdString(),
+                                     filePath(book, ".txt").toStdString(),
+                                     book.years == 0 ? "portfolios" : "single",
+                                     std::to_string(book.portfolios)};
     if (book.years != 0)
         args.push_back(std::to_string(book.years));
     if (valgrind.empty()) {
         rusage usage{};
         const int status = ChildRun::runToExit(args, filePath(book, ".out"), usage);
-        if (status != 0) {
-            std::printf("%s: ended with status %d\n", book.name, status);
-            ++failures();
-        }
+        std::printf("%s: ended with status %d, nothing counted (valgrind is not installed)\n",
+                    book.name.c_str(), status);
+        ++failures();
         return 0;
     }
-    const double n = ChildRun::instructions(valgrind, book.name, args, filePath(book, ".out"),
-                                            filePath(book, ".callgrind"));
-    if (n <= 0)
+    const std::map<std::string, double> sections = ChildRun::sectionInstructions(
+        valgrind, book.name.c_str(), args, filePath(book, ".out"), filePath(book, ".callgrind"));
+    const auto report = sections.find("report");
+    if (report == sections.end() || report->second <= 0) {
+        std::printf("%s: the report's own run not counted (the program built without valgrind's "
+                    "header?)\n",
+                    book.name.c_str());
         ++failures();
-    return n;
+        return 0;
+    }
+    return report->second;
 }
 
 // What a report holds: lines, headings, rows by portfolio, the texts of cells without a return.
@@ -201,8 +247,7 @@ void check(const Book &book)
     const Layout l = layoutOf(lines);
     const Sums report = reportSums(lines);
     const int size = book.portfolios;
-    const Sums expected =
-        bareRead(filePath(book, ".mdb"), size, [](int d) { return d > FirstMonthEnd; });
+    const Sums expected = bareRead(databaseOf(book), size, [](int d) { return d > FirstMonthEnd; });
     const int months = book.rows();
     bool everyRow = int(l.headings.size()) == size && int(l.rows.size()) == size;
     for (int p = 0; p < size && everyRow; ++p)
@@ -211,7 +256,7 @@ void check(const Book &book)
     std::printf("\n%s: %lld lines (the run counted %lld), %lld portfolios calculated, %zu "
                 "headings, %d rows of four return cells %s, %d shorter rows; %lld solves reached "
                 "the equation in 113-bit arithmetic\n",
-                book.name, l.lines, lineCount, calculated, l.headings.size(),
+                book.name.c_str(), l.lines, lineCount, calculated, l.headings.size(),
                 everyRow ? months : -1, everyRow ? "each" : "NOT in each", l.shortRows,
                 printed.wideSearches);
     std::printf("  ending Balances: report %lld, sum %lld, tax %lld; records %lld, sum %lld, tax "
@@ -232,6 +277,48 @@ void check(const Book &book)
     }
 }
 
+// The report's lines without the time stamp of its page headings.
+QStringList reportLines(const Book &book)
+{
+    static const QRegularExpression time(
+        QStringLiteral("^(\\d\\d/\\d\\d/\\d{4}\\s+)\\d\\d:\\d\\d:\\d\\d"));
+    QFile f(filePath(book, ".txt"));
+    QStringList lines =
+        (f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString()).split(u'\n');
+    for (QString &line : lines)
+        line.replace(time, QStringLiteral("\\1"));
+    return lines;
+}
+
+// Checks that the report run with the portable wide type (`other`) prints what `book`'s prints:
+// the solver's root is the same double whichever type its last resort takes.
+void checkSame(const Book &book, const Book &other)
+{
+    const QStringList a = reportLines(book);
+    const QStringList b = reportLines(other);
+    qsizetype first = 0;
+    while (first < a.size() && first < b.size() && a[first] == b[first])
+        ++first;
+    if (first == a.size() && a.size() == b.size())
+        return;
+    std::printf("\n%s: the report differs from the native type's at line %lld\n  %s\n  %s\n",
+                other.name.c_str(), static_cast<long long>(first + 1),
+                first < a.size() ? qPrintable(a[first]) : "(none)",
+                first < b.size() ? qPrintable(b[first]) : "(none)");
+    ++failures();
+}
+
+// A book of long losses and its twin, each with the kind of records it is generated with, and the
+// limit of their ratio in the native wide type.
+struct LongPair
+{
+    Book loss;
+    LongBook lossKind;
+    Book twin;
+    LongBook twinKind;
+    double limit;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -243,103 +330,108 @@ int main(int argc, char **argv)
     }
     folder() = argc == 2 ? QString::fromLocal8Bit(argv[1]) : workDir().path();
     QDir().mkpath(folder());
-    const Book longLoss{"long losses", QStringLiteral("longloss"), LongSize, LongYears};
-    const Book twin{"their twin of ordinary amounts", QStringLiteral("twin"), LongSize, LongYears};
-    const Book longLossW{"long losses with a Withdrawal", QStringLiteral("longloss-w"), LongSize,
-                         LongYears};
-    const Book twinW{"their twin with the Withdrawal", QStringLiteral("twin-w"), LongSize,
-                     LongYears};
-    // Three Withdrawals after the last Deposit (or where one falls in the last days, among them).
-    const Book longLossD{"long losses, Withdrawals in the last days", QStringLiteral("longloss-wd"),
-                         LongSize, LongYears};
-    const Book twinD{"their twin with those Withdrawals", QStringLiteral("twin-wd"), LongSize,
-                     LongYears};
-    const Book longLossY{"long losses, Withdrawals in the last years",
-                         QStringLiteral("longloss-wy"), LongSize, LongYears};
-    const Book twinY{"their twin with those Withdrawals", QStringLiteral("twin-wy"), LongSize,
-                     LongYears};
+    const auto longBook = [](const char *name, const char *side) {
+        return Book{name, QString::fromLatin1(side), LongSize, LongYears};
+    };
+    const std::vector<LongPair> longPairs = {
+        {longBook("long losses", "longloss"), LongBook::LongLoss,
+         longBook("their twin of ordinary amounts", "twin"), LongBook::Twin, Limit},
+        // One Withdrawal far from the root once sent every such loss to the halvings of the
+        // equation in 113-bit arithmetic: 5.14 times its twin at 638c7a8 (whole processes).
+        {longBook("long losses with a Withdrawal", "longloss-w"), LongBook::LongLossWithdrawal,
+         longBook("their twin with the Withdrawal", "twin-w"), LongBook::TwinWithdrawal, Limit},
+        // Three Withdrawals after the last Deposit (or where one falls in the last days, among
+        // them) put the slope's first terms below 0: every such loss went to the halvings of the
+        // equation in 113-bit arithmetic, 6.03 and 5.14 times the twin in the report's own run at
+        // dec42d7.
+        {longBook("long losses, Withdrawals in the last days", "longloss-wd"),
+         LongBook::LongLossLastDays, longBook("their twin with those Withdrawals", "twin-wd"),
+         LongBook::TwinLastDays, LateWithdrawalsLimit},
+        {longBook("long losses, Withdrawals in the last years", "longloss-wy"),
+         LongBook::LongLossLastYears, longBook("their twin with those Withdrawals", "twin-wy"),
+         LongBook::TwinLastYears, LateWithdrawalsLimit},
+    };
     const Book huge{"huge last-day flows", QStringLiteral("lastday")};
     const Book ordinary{"ordinary book, as many records", QStringLiteral("alternating")};
     const Book monthly{"ordinary book, a fifth more records", QStringLiteral("monthly")};
     BenchDb::prepare([] {
-        generate(LongSize, LongYears, LongBook::LongLoss);
-        generate(LongSize, LongYears, LongBook::Twin);
-        generate(LongSize, LongYears, LongBook::LongLossWithdrawal);
-        generate(LongSize, LongYears, LongBook::TwinWithdrawal);
-        generate(LongSize, LongYears, LongBook::LongLossLastDays);
-        generate(LongSize, LongYears, LongBook::TwinLastDays);
-        generate(LongSize, LongYears, LongBook::LongLossLastYears);
-        generate(LongSize, LongYears, LongBook::TwinLastYears);
+        for (int kind = 0; kind <= int(LongBook::TwinLastYears); ++kind)
+            generate(LongSize, LongYears, LongBook(kind));
         generate(Size, BookYears, Flows::HugeLastDay);
         generate(Size, BookYears, Flows::Ordinary);
         generate(Size, BookYears);
     });
-    place(dbPath(LongSize, LongYears, LongBook::LongLoss), longLoss);
-    place(dbPath(LongSize, LongYears, LongBook::Twin), twin);
-    place(dbPath(LongSize, LongYears, LongBook::LongLossWithdrawal), longLossW);
-    place(dbPath(LongSize, LongYears, LongBook::TwinWithdrawal), twinW);
-    place(dbPath(LongSize, LongYears, LongBook::LongLossLastDays), longLossD);
-    place(dbPath(LongSize, LongYears, LongBook::TwinLastDays), twinD);
-    place(dbPath(LongSize, LongYears, LongBook::LongLossLastYears), longLossY);
-    place(dbPath(LongSize, LongYears, LongBook::TwinLastYears), twinY);
+    for (const LongPair &pair : longPairs) {
+        place(dbPath(LongSize, LongYears, pair.lossKind), pair.loss);
+        place(dbPath(LongSize, LongYears, pair.twinKind), pair.twin);
+    }
     place(dbPath(Size, BookYears, Flows::HugeLastDay), huge);
     place(dbPath(Size, BookYears, Flows::Ordinary), ordinary);
     place(dbPath(Size, BookYears), monthly);
+    // Every book in the native wide type, the long losses and their twins in the portable one too.
+    std::vector<Book> books;
+    for (const LongPair &pair : longPairs)
+        books.insert(books.end(), {pair.loss, pair.twin});
+    books.insert(books.end(), {huge, ordinary, monthly});
+    for (const LongPair &pair : longPairs)
+        books.insert(books.end(), {portable(pair.loss), portable(pair.twin)});
     const std::string valgrind = ChildRun::valgrind();
-    const double ll = run(valgrind, longLoss);
-    const double lt = run(valgrind, twin);
-    const double lw = run(valgrind, longLossW);
-    const double tw = run(valgrind, twinW);
-    const double ld = run(valgrind, longLossD);
-    const double td = run(valgrind, twinD);
-    const double ly = run(valgrind, longLossY);
-    const double ty = run(valgrind, twinY);
-    const double h = run(valgrind, huge);
-    const double o = run(valgrind, ordinary);
-    const double m = run(valgrind, monthly);
-    check(longLoss);
-    check(twin);
-    check(longLossW);
-    check(twinW);
-    check(longLossD);
-    check(twinD);
-    check(longLossY);
-    check(twinY);
-    check(huge);
-    check(ordinary);
-    check(monthly);
-    // The long losses must reach the search they are here to count.
-    for (const Book *book : {&longLoss, &longLossW, &longLossD, &longLossY}) {
-        const long long wide = printedBy(*book).wideSearches;
-        std::printf("\n%s: %lld of %d solves reached the equation in 113-bit arithmetic\n",
-                    book->name, wide, 2 * LongSize);
-        if (wide <= 0) {
-            std::printf("  NONE: the book no longer holds what that search costs\n");
-            ++failures();
-        }
+    // The runs are independent and callgrind's counts do not move with the load: Lanes at a time.
+    std::vector<double> counts(books.size());
+    std::vector<std::thread> lanes;
+    for (size_t lane = 0; lane < Lanes; ++lane)
+        lanes.emplace_back([&, lane] {
+            for (size_t k = lane; k < books.size(); k += Lanes)
+                counts[k] = run(valgrind, books[k]);
+        });
+    for (std::thread &lane : lanes)
+        lane.join();
+    std::map<QString, double> counted;
+    for (size_t k = 0; k < books.size(); ++k)
+        counted[books[k].side] = counts[k];
+    for (const Book &book : books)
+        check(book);
+    for (const LongPair &pair : longPairs) {
+        checkSame(pair.loss, portable(pair.loss));
+        checkSame(pair.twin, portable(pair.twin));
     }
-    std::printf("\n");
-    BenchTiming::printInstructionRatio("long losses / their twin", ll, lt, Limit);
-    // One Withdrawal far from the root once sent every such loss to the halvings of the equation
-    // in 113-bit arithmetic: 5.14 times its twin at 638c7a8.
-    BenchTiming::printInstructionRatio("long losses with a Withdrawal / their twin", lw, tw, Limit);
-    // Withdrawals after the last Deposit put the slope's first terms below 0: every such loss
-    // went to the halvings of the equation in 113-bit arithmetic, 6.07 and 5.12 times the twin in
-    // the report's own run at 9052839.
-    BenchTiming::printInstructionRatio("long losses, Withdrawals in the last days / their twin", ld,
-                                       td, LateWithdrawalsLimit);
-    BenchTiming::printInstructionRatio("long losses, Withdrawals in the last years / their twin",
-                                       ly, ty, LateWithdrawalsLimit);
+    // The long losses must reach the search they are here to count.
+    for (const LongPair &pair : longPairs)
+        for (const Book &book : {pair.loss, portable(pair.loss)}) {
+            const long long wide = printedBy(book).wideSearches;
+            std::printf("\n%s: %lld of %d solves reached the equation in 113-bit arithmetic\n",
+                        book.name.c_str(), wide, 2 * LongSize);
+            if (wide <= 0) {
+                std::printf("  NONE: the book no longer holds what that search costs\n");
+                ++failures();
+            }
+        }
+    std::printf("\nthe report's own run (VNROI::RunDazReport), instructions\n");
+    for (const LongPair &pair : longPairs) {
+        const std::string what = pair.loss.name + " / their twin";
+        BenchTiming::printInstructionRatio(what.c_str(), counted[pair.loss.side],
+                                           counted[pair.twin.side], pair.limit);
+    }
     // The solver's last resort in 113-bit arithmetic once cost up to 290 ordinary solves a period
     // on such books. At edc4913 the huge book executed 1.963 times the ordinary book's
-    // instructions (825.4 M / 420.6 M): its every loss reaches the wide equation (one excess at the
-    // floor), every gain searches its growth beyond the probe, and each gain's two cells are
-    // formatted in full before ">99,999" replaces them (docs/measurements/report-speed.md). Once
-    // the amounts show those losses have no root above the floor, without the wide equation:
-    // 1.611 (678.5 M / 421.2 M), with either wide type.
-    BenchTiming::printInstructionRatio("huge last-day flows / ordinary book", h, o, Limit);
-    BenchTiming::printInstructionRatio("(against a fifth more ordinary records)", h, m);
+    // instructions (825.4 M / 420.6 M, whole processes): its every loss reaches the wide equation
+    // (one excess at the floor), every gain searches its growth beyond the probe, and each gain's
+    // two cells are formatted in full before ">99,999" replaces them
+    // (docs/measurements/report-speed.md). Once the amounts show those losses have no root above
+    // the floor, without the wide equation: 1.611 (678.5 M / 421.2 M), with either wide type.
+    BenchTiming::printInstructionRatio("huge last-day flows / ordinary book", counted[huge.side],
+                                       counted[ordinary.side], Limit);
+    BenchTiming::printInstructionRatio("(against a fifth more ordinary records)",
+                                       counted[huge.side], counted[monthly.side]);
+    // Boost's software `exp` costs about seven times `expq`, and the long losses take it in the
+    // lines of their last resort, where their twins make no wide number.
+    std::printf("\nthe same with the solver's wide numbers in the portable software arithmetic\n");
+    for (const LongPair &pair : longPairs) {
+        const std::string what = portable(pair.loss).name + " / their twin";
+        BenchTiming::printInstructionRatio(what.c_str(), counted[portable(pair.loss).side],
+                                           counted[portable(pair.twin).side], PortableLimit);
+    }
     if (failures() > 0)
-        std::printf("\n%d problem(s) running or checking the programs\n", failures());
+        std::printf("\n%d problem(s) running or checking the programs\n", failures().load());
     return BenchTiming::exitStatus(failures() == 0);
 }

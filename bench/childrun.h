@@ -93,6 +93,9 @@ inline std::map<std::string, double> sectionInstructions(const std::string &valg
                                                          const std::vector<std::string> &args,
                                                          const QString &out, const QString &profile)
 {
+    // A section left by an earlier run into the same files must not be read as this one's.
+    for (int k = 1; QFile::exists(profile + QStringLiteral(".%1").arg(k)); ++k)
+        QFile::remove(profile + QStringLiteral(".%1").arg(k));
     std::vector<std::string> command = {valgrind, "--tool=callgrind", "--quiet",
                                         "--instr-atstart=no",
                                         "--callgrind-out-file=" + profile.toStdString()};

@@ -9,10 +9,14 @@
 // `portfolios` the report of the first PORTFOLIOS portfolios of a smaller database, with `single`
 // the report of one period of YEARS years from the database's first month end
 // (bench_lastdayflows); those two print besides how many solves reached the solver's equation in
-// 113-bit arithmetic.
+// 113-bit arithmetic, and count the report's own run (`VNROI::RunDazReport`) as a callgrind
+// section named "report" (run with --instr-atstart=no), so that the program's start and exit do
+// not dilute the comparison. The run without a mode is counted from start to exit
+// (bench_monthlyprogram).
 //
 //   monthlyrun DATABASE REPORT [composite PORTFOLIOS | portfolios PORTFOLIOS |
 //                               single PORTFOLIOS YEARS]
+#include "callgrindsection.h"
 #include "monthlyrequest.h"
 
 #include "db/module1.h"
@@ -55,10 +59,18 @@ int main(int argc, char **argv)
     CurDbPath = QString::fromLocal8Bit(argv[1]);
     MODULE1::OpenDB();
     ReportOutput::openReportFile(QString::fromLocal8Bit(argv[2]));
+    const bool section = some || single;
+    if (section) {
+        CALLGRIND_START_INSTRUMENTATION;
+    }
     VNROI::RunDazReport();
+    if (section) {
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT("report");
+    }
     ReportOutput::endOutput();
     MODULE1::CloseDB();
-    if (some || single)
+    if (section)
         std::printf("%d %d %lld\n", CalcPfCnt, RecCnt, Common::wideRootSearches());
     else
         std::printf("%d %d\n", CalcPfCnt, RecCnt);

@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev
     libsqlite3-dev
     mdbtools-dev mdbtools
-    libbenchmark-dev
+    libbenchmark-dev valgrind
     clang clang-format clang-tidy
     fonts-dejavu-core
     poppler-utils
