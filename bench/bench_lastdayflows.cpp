@@ -3,7 +3,7 @@
 // the machine's load. Only the report's own run is counted (`VNROI::RunDazReport`, a section the
 // program marks; ChildRun::sectionInstructions): the program's start and exit, the same for both
 // books, would dilute the ratios. A book whose run counted nothing fails the benchmark. Each ratio
-// is held to twice its ordinary book (the late Withdrawals to LateWithdrawalsLimit):
+// is held to twice its ordinary book:
 //
 // - Long losses (MonthlyDb::LongBook): 1,000 portfolios of one period of 90 years, before and
 //   after tax: a beginning Balance of 1e7 to 1.3e8, one to three Deposits of 1e3 to 1e6 in the
@@ -69,17 +69,15 @@ constexpr int BookYears = 10;
 constexpr int LongSize = 1000;
 constexpr int LongYears = 90;
 
-// A rare book's instructions over its ordinary twin's.
+// A rare book's instructions over its ordinary twin's. The long losses, with one Withdrawal and
+// with three in the last days or years: 1.48, 1.52, 1.76 and 1.78 at c0bfcb1, where the losses the
+// doubles cannot decide go to the equation in exact amounts at once (2.00, 2.09, 2.40 and 2.42
+// before).
 constexpr double Limit = 2.0;
-// The long losses with three Withdrawals after (or among) the last Deposits: 2.27 at 4899b09 from
-// the program's start to its exit, 2.40 and 2.41 in the report's own run, where every line of the
-// equation in exact amounts takes the Withdrawals' terms by `expq`; held here until those terms
-// cost what the others do.
-constexpr double LateWithdrawalsLimit = 2.4;
 // The long losses against their twins with the solver's wide numbers in the portable software
 // arithmetic (Boost's cpp_bin_float_quad, as on an architecture without a 113-bit type of its
-// own), where Boost's `exp` costs about seven times `expq`: at 7a41c30 4.21 and 4.38 (no, one
-// Withdrawal), 5.91 and 6.09 (the late Withdrawals).
+// own): 2.53, 2.64, 3.29 and 3.40 at c0bfcb1, with the type's own exp by its Taylor polynomial
+// (4.21, 4.38, 5.91 and 6.09 before, Boost's `exp` costing about seven times `expq`).
 constexpr double PortableLimit = 4.0;
 
 // The report programs run under callgrind at a time.
@@ -346,10 +344,10 @@ int main(int argc, char **argv)
         // dec42d7.
         {longBook("long losses, Withdrawals in the last days", "longloss-wd"),
          LongBook::LongLossLastDays, longBook("their twin with those Withdrawals", "twin-wd"),
-         LongBook::TwinLastDays, LateWithdrawalsLimit},
+         LongBook::TwinLastDays, Limit},
         {longBook("long losses, Withdrawals in the last years", "longloss-wy"),
          LongBook::LongLossLastYears, longBook("their twin with those Withdrawals", "twin-wy"),
-         LongBook::TwinLastYears, LateWithdrawalsLimit},
+         LongBook::TwinLastYears, Limit},
     };
     const Book huge{"huge last-day flows", QStringLiteral("lastday")};
     const Book ordinary{"ordinary book, as many records", QStringLiteral("alternating")};
