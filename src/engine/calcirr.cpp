@@ -14,6 +14,7 @@
 #include "engine/state.h"
 #include "entry/state.h"
 #include "platform/daynum.h"
+#include "platform/halving.h"
 #include "platform/vectorstate.h"
 
 #include <algorithm>
@@ -330,6 +331,8 @@ std::optional<SearchEnd> halveFromFloor(double &pv, double floorRate, double flo
             break;
         if (known && (mid <= known->above || mid >= known->below)) {
             (mid <= known->above ? low : high) = mid;
+            k += Halving::whileKnown(low, high, known->above, known->below, HalvingTrials - k - 1,
+                                     LeastBracket);
             pvKnown = false;
             continue;
         }
