@@ -1,6 +1,7 @@
 // The halvings of a bracket of doubles taken as whole numbers.
 #include "platform/halving.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -15,18 +16,24 @@ std::int64_t placeOf(double x)
     return bits < 0 ? -(bits & INT64_MAX) : bits;
 }
 
-} // namespace
-
-namespace Halving {
-
-int whileKnown(double &low, double &high, double above, double below, int most, double least)
+double valueOf(std::int64_t place)
 {
-    const std::uint64_t binade = std::bit_cast<std::uint64_t>(low) >> 52;
-    const int exponent = int(binade & 0x7ff);
-    // The top binade's sums overflow.
-    if (binade != std::bit_cast<std::uint64_t>(high) >> 52 || exponent == 0 || exponent >= 0x7fe)
+    return std::bit_cast<double>(place < 0 ? std::uint64_t(-place) | (std::uint64_t(1) << 63)
+                                           : std::uint64_t(place));
+}
+
+// whileKnown's halvings of a bracket within the binade of the given exponent (one whose unit, the
+// distance of its adjacent doubles, is a normal number).
+int byPlaces(double &low, double &high, double above, double below, int most, double least,
+             int exponent)
+{
+    const double unit = std::bit_cast<double>(std::uint64_t(exponent - 52) << 52);
+    // The least width in places, two at least so that the midpoint lies strictly inside: high -
+    // low is exact within a binade, (h - l) times the unit.
+    const double leastPlaces = std::max(std::ceil(least / unit), 2.0);
+    if (!(leastPlaces < 0x1p62))
         return 0;
-    const double unit = std::ldexp(1.0, exponent - 1075);
+    const auto narrowest = std::int64_t(leastPlaces);
     const std::int64_t a = placeOf(above);
     const std::int64_t b = placeOf(below);
     // A midpoint m lies strictly between above and below where m - a - 1 < b - a - 1 unsigned.
@@ -34,7 +41,7 @@ int whileKnown(double &low, double &high, double above, double below, int most, 
     std::int64_t l = placeOf(low);
     std::int64_t h = placeOf(high);
     int k = 0;
-    for (; k < most && h - l > 1 && double(h - l) * unit >= least; ++k) {
+    for (; k < most && h - l >= narrowest; ++k) {
         const std::int64_t d = h - l;
         std::int64_t m = l + (d >> 1);
         m += d & m & 1;
@@ -44,13 +51,29 @@ int whileKnown(double &low, double &high, double above, double below, int most, 
         l = lowMoves ? m : l;
         h = lowMoves ? h : m;
     }
-    const auto valueOf = [](std::int64_t p) {
-        return std::bit_cast<double>(p < 0 ? std::uint64_t(-p) | (std::uint64_t(1) << 63)
-                                           : std::uint64_t(p));
-    };
     low = valueOf(l);
     high = valueOf(h);
     return k;
+}
+
+} // namespace
+
+namespace Halving {
+
+int whileKnown(double &low, double &high, double above, double below, int most, double least)
+{
+    const auto binadeOf = [](double x) { return std::bit_cast<std::uint64_t>(x) >> 52; };
+    for (int k = 0; k < most; ++k) {
+        // The top binade's sums overflow.
+        const int exponent = int(binadeOf(low) & 0x7ff);
+        if (binadeOf(low) == binadeOf(high) && exponent > 52 && exponent < 0x7fe)
+            return k + byPlaces(low, high, above, below, most - k, least, exponent);
+        const double mid = (low + high) / 2;
+        if (mid == low || mid == high || !(high - low >= least) || (mid > above && mid < below))
+            return k;
+        (mid <= above ? low : high) = mid;
+    }
+    return most;
 }
 
 } // namespace Halving

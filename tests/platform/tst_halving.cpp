@@ -49,8 +49,8 @@ class TestHalving : public QObject
 {
     Q_OBJECT
 private slots:
-    // Brackets within one binade of either sign: the same ends and count as the doubles' halvings,
-    // whichever limit ends them.
+    // Brackets of either sign, within one binade or reaching one as they narrow or never: the same
+    // ends and count as the doubles' halvings, whichever limit ends them.
     void sameAsDoubles_data()
     {
         QTest::addColumn<double>("low");
@@ -80,6 +80,17 @@ private slots:
             << 1.0 << std::nextafter(std::nextafter(std::nextafter(1.0, 2.0), 2.0), 2.0) << 1.0
             << 1.0 << 400 << 0.0 << 2;
         QTest::newRow("the first midpoint between") << 1.0 << 1.5 << 1.2 << 1.3 << 400 << 0.0 << 0;
+        QTest::newRow("from the floor to 0, into the root's binade")
+            << -0.0027 << 0.0 << root << root << 400 << 0.0 << 54;
+        QTest::newRow("two binades to the end") << 1.0 << 2.5 << 2.0 << 2.0 << 400 << 0.0 << 52;
+        QTest::newRow("both signs") << -1.0 << 1.0 << 0.3 << 0.3 << 400 << 0.0 << 55;
+        QTest::newRow("subnormal")
+            << 0x1p-1074 << 0x1p-1060 << 0x1p-1070 << 0x1p-1070 << 400 << 0.0 << 14;
+        QTest::newRow("a binade whose unit is subnormal")
+            << 0x1p-1000 << 0x1.8p-1000 << 0x1.3p-1000 << 0x1.3p-1000 << 400 << 0.0 << 51;
+        QTest::newRow("infinite end") << 1.0 << inf << 2.0 << 2.0 << 400 << 0.0 << 0;
+        QTest::newRow("the top binade, its sum overflowing")
+            << 0x1p1023 << 0x1.8p1023 << 0x1.4p1023 << 0x1.4p1023 << 400 << 0.0 << 1;
     }
     void sameAsDoubles()
     {
@@ -95,8 +106,8 @@ private slots:
         QCOMPARE(byPlaces(low, high, above, below, most, least), expected);
     }
 
-    // Random brackets within one binade of either sign towards random points, half of the sums
-    // odd: every one the same as the doubles' halvings.
+    // Random brackets of either sign towards random points, half of them within one binade, half
+    // across a few: every one the same as the doubles' halvings.
     void sameAsDoublesAtRandom()
     {
         std::mt19937_64 random(20261218);
@@ -105,7 +116,7 @@ private slots:
         for (int i = 0; i < 20000; ++i) {
             const double scale = std::ldexp(i % 2 ? -1.0 : 1.0, exponent(random));
             double low = unit(random) * scale;
-            double high = unit(random) * scale;
+            double high = unit(random) * scale * (i % 4 < 2 ? 1 : 8);
             if (high < low)
                 std::swap(low, high);
             const double point = low + (high - low) * std::uniform_real_distribution<>()(random);
@@ -119,27 +130,6 @@ private slots:
                                      .arg(high, 0, 'g', 17)
                                      .arg(point, 0, 'g', 17)));
         }
-    }
-
-    // Where the halvings would leave one binade's evenly spaced doubles (or take a subnormal or
-    // infinite end), none are taken: the caller halves those as doubles.
-    void outsideOneBinade_data()
-    {
-        QTest::addColumn<double>("low");
-        QTest::addColumn<double>("high");
-        QTest::newRow("two binades") << 1.0 << 2.5;
-        QTest::newRow("zero at one end") << -0.004 << 0.0;
-        QTest::newRow("both signs") << -1.0 << 1.0;
-        QTest::newRow("subnormal") << 0x1p-1074 << 0x1p-1060;
-        QTest::newRow("infinite") << 1.0 << inf;
-        QTest::newRow("the top binade") << 0x1p1023 << 0x1.8p1023;
-    }
-    void outsideOneBinade()
-    {
-        QFETCH(double, low);
-        QFETCH(double, high);
-        const Bracket before{low, high, 0};
-        QCOMPARE(byPlaces(low, high, low, low, 400, 0.0), before);
     }
 };
 
