@@ -236,9 +236,10 @@ int main(int argc, char **argv)
     // gain's stop settled from a line its chords already took (4,628.8 M), 2.148 once the
     // certain halvings were passed by the plain loop instead of a walk in whole numbers (which
     // cost instructions to save time) and two shortcuts that paid under a percent were left out
-    // (4,591.0 M). The limit holds the count there, with room for another compiler's or library's
-    // build (a percent); the aim of 2.02 is not reached (docs/measurements/report-speed.md says
-    // where the rest lies).
+    // (4,591.0 M), 2.143 once they pass as whole numbers within a binade again, by a walk of
+    // fewer instructions a step than the doubles' (4,579.2 M, 2026-12-18). The limit holds the
+    // count near there, with room for another compiler's or library's build (a percent); the aim
+    // of 2.02 is not reached (docs/measurements/report-speed.md says where the rest lies).
     BenchTiming::printInstructionRatio("monthly report program / bare reader program",
                                        counted.program, counted.reader, 2.17);
     if (failures() > 0)

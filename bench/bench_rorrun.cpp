@@ -496,8 +496,11 @@ int main(int argc, char **argv)
     BenchTiming::printTable();
     std::printf("\n");
     // The main line's pairs' medians: 2.14 - 2.35 at load 1 - 3 (2.23 - 2.43 built at -O2), 2.31
-    // at load 0.7, 2.42 at load 16 (2026-12-16): 2.6 leaves room for the load `make bench` meets.
-    BenchTiming::printRatio("monthly report / bare read", "monthly report", "bare read", 2.6);
+    // at load 0.7, 2.42 at load 16 (2026-12-16); 2.29 - 2.52 with the certain halvings as doubles
+    // (7a41c30), 2.23 - 2.42 at load 6 - 8 and 2.19 - 2.36 beside four busy loops once they pass
+    // as whole numbers again (2026-12-18): 2.5 keeps room for the load `make bench` meets and
+    // catches the halvings' time coming back.
+    BenchTiming::printRatio("monthly report / bare read", "monthly report", "bare read", 2.5);
     BenchTiming::printRatio("(against a read of every column)", "monthly report",
                             "bare read, every column");
     // The single-period report does the yearly report's reads with fewer periods: at most as

@@ -12,6 +12,7 @@
 #include "engine/solver.h"
 #include "engine/state.h"
 #include "entry/state.h"
+#include "platform/halving.h"
 #include "platform/vectorstate.h"
 
 #include <algorithm>
@@ -328,6 +329,8 @@ std::optional<SearchEnd> halveFromFloor(double &pv, double floorRate, double flo
             break;
         if (known && (mid <= known->above || mid >= known->below)) {
             (mid <= known->above ? low : high) = mid;
+            k += Halving::whileKnown(low, high, known->above, known->below, HalvingTrials - k - 1,
+                                     LeastBracket);
             pvKnown = false;
             continue;
         }

@@ -198,10 +198,8 @@ int loadPeriod()
 double positivePvAt(double rate)
 {
     const double logG = std::log1p(rate * P.c);
-    double pv = 0;
     const double endTerm = P.end * discount(logG, P.wn);
-    if (std::isfinite(endTerm))
-        pv = endTerm;
+    double pv = std::isfinite(endTerm) ? endTerm : 0;
     for (const Flow &f : P.flows) {
         if (f.t < 1)
             continue;
@@ -221,7 +219,6 @@ double positivePvAt(double rate)
 // times those of the value.
 GainLine positiveLineAt(double rate, double half)
 {
-    constexpr double inf = std::numeric_limits<double>::infinity();
     const double x = rate * P.c;
     const double g = 1 + x;
     const double logG = std::log1p(x);
@@ -242,7 +239,7 @@ GainLine positiveLineAt(double rate, double half)
     }
     if (!std::isfinite(pv) || !std::isfinite(curved) ||
         !((P.lastDay / P.c + 2) * half * P.c < g / 2))
-        return {pv, 0, inf};
+        return {pv, 0, std::numeric_limits<double>::infinity()};
     constexpr double eps = std::numeric_limits<double>::epsilon();
     const double rel = pvRoundingFromLog(std::fabs(logG), flows) +
                        (2 * std::fabs(logG) + std::fabs(x) / g) * P.wn * eps;
