@@ -1,6 +1,6 @@
 // The solver's rare books against ordinary books of the same records, each report run as a program
 // from start to exit (`monthlyrun ...`) under valgrind's callgrind, which counts the instructions
-// executed whatever the machine's load. Three comparisons, each held to twice its ordinary book:
+// executed whatever the machine's load. Four comparisons, each held to twice its ordinary book:
 //
 // - Long losses (MonthlyDb::LongBook): 1,000 portfolios of one period of 90 years, before and
 //   after tax: a beginning Balance of 1e7 to 1.3e8, one to three Deposits of 1e3 to 1e6 in the
@@ -21,6 +21,11 @@
 //   the records, and the book of the other report benchmarks (MonthlyDb::generate, a Deposit and a
 //   Withdrawal every month) has a fifth more of them. That book's count is printed too, for
 //   comparison.
+// - Large monthly growth, the monthly report with tax (MonthlyDb::Growth::Large): Balances of
+//   about 10,000, each month grown by a factor of 1.5 to 3.0 with the gain taken out by a
+//   Withdrawal on the 15th: gains of thousands of percent a year, whose present values are
+//   strongly convex over the rate. The twin (Growth::Ordinary) has the same records and dates,
+//   grown by 3 % to 6 % a month.
 //
 // Each report is checked: the program ended normally, calculated every portfolio and wrote the
 // lines it counted; every portfolio has its heading and a row with its four return cells in each
@@ -28,7 +33,7 @@
 // cells that carry no return (N/A, beyond range, the floor's -100.00) are counted and printed:
 // the huge book has them where no root lies in range.
 //
-// The eleven runs under callgrind take about two minutes (at load 16).
+// The thirteen runs under callgrind take about two minutes (at load 16).
 //
 //   bench_lastdayflows [FOLDER]
 //
@@ -261,6 +266,8 @@ int main(int argc, char **argv)
     const Book huge{"huge last-day flows", QStringLiteral("lastday")};
     const Book ordinary{"ordinary book, as many records", QStringLiteral("alternating")};
     const Book monthly{"ordinary book, a fifth more records", QStringLiteral("monthly")};
+    const Book growth{"large monthly growth, the gain taken out", QStringLiteral("growth")};
+    const Book growthTwin{"their twin of ordinary growth", QStringLiteral("growth-twin")};
     BenchDb::prepare([] {
         generate(LongSize, LongYears, LongBook::LongLoss);
         generate(LongSize, LongYears, LongBook::Twin);
@@ -273,6 +280,8 @@ int main(int argc, char **argv)
         generate(Size, BookYears, Flows::HugeLastDay);
         generate(Size, BookYears, Flows::Ordinary);
         generate(Size, BookYears);
+        generate(Size, BookYears, Growth::Large);
+        generate(Size, BookYears, Growth::Ordinary);
     });
     place(dbPath(LongSize, LongYears, LongBook::LongLoss), longLoss);
     place(dbPath(LongSize, LongYears, LongBook::Twin), twin);
@@ -285,6 +294,8 @@ int main(int argc, char **argv)
     place(dbPath(Size, BookYears, Flows::HugeLastDay), huge);
     place(dbPath(Size, BookYears, Flows::Ordinary), ordinary);
     place(dbPath(Size, BookYears), monthly);
+    place(dbPath(Size, BookYears, Growth::Large), growth);
+    place(dbPath(Size, BookYears, Growth::Ordinary), growthTwin);
     const std::string valgrind = ChildRun::valgrind();
     const double ll = run(valgrind, longLoss);
     const double lt = run(valgrind, twin);
@@ -297,6 +308,8 @@ int main(int argc, char **argv)
     const double h = run(valgrind, huge);
     const double o = run(valgrind, ordinary);
     const double m = run(valgrind, monthly);
+    const double g = run(valgrind, growth);
+    const double gt = run(valgrind, growthTwin);
     check(longLoss);
     check(twin);
     check(longLossW);
@@ -308,6 +321,8 @@ int main(int argc, char **argv)
     check(huge);
     check(ordinary);
     check(monthly);
+    check(growth);
+    check(growthTwin);
     // The long losses must reach the search they are here to count.
     for (const Book *book : {&longLoss, &longLossW, &longLossD, &longLossY}) {
         const long long wide = printedBy(*book).wideSearches;
@@ -339,6 +354,9 @@ int main(int argc, char **argv)
     // 1.611 (678.5 M / 421.2 M), with either wide type.
     BenchTiming::printInstructionRatio("huge last-day flows / ordinary book", h, o, Limit);
     BenchTiming::printInstructionRatio("(against a fifth more ordinary records)", h, m);
+    // The gain side's chords, anchored at the low end, crept on such present values: 100 of them
+    // and a bisection from the probe rate, 4.15 times the twin in the report's own run at 7a41c30.
+    BenchTiming::printInstructionRatio("large monthly growth / their twin", g, gt, Limit);
     if (failures() > 0)
         std::printf("\n%d problem(s) running or checking the programs\n", failures());
     return BenchTiming::exitStatus(failures() == 0);

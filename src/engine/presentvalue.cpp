@@ -196,6 +196,7 @@ int loadPeriod()
 
 double positivePvAt(double rate)
 {
+    ++GainPvs;
     const double logG = std::log1p(rate * P.c);
     double pv = 0;
     const double endTerm = P.end * discount(logG, P.wn);
@@ -220,6 +221,7 @@ double positivePvAt(double rate)
 // times those of the value.
 GainLine positiveLineAt(double rate, double half)
 {
+    ++GainPvs;
     constexpr double inf = std::numeric_limits<double>::infinity();
     const double x = rate * P.c;
     const double g = 1 + x;
