@@ -54,14 +54,14 @@ struct GainPoint
     double r, pv;
 };
 
-// Where the chords' steps have come under ChordStep: the step's size says nothing of the distance
-// to the root where the chords creep (a beginning value many times smaller than a later flow makes
-// each chord move a small part of the way), so the equation decides. The rate r stands where the
-// present value, as a line certain to within its error (positiveLineAt), changes side within
-// gainPrecision of it; else Newton's step from r, kept inside the nearest rates seen on either side
-// (above, below: present values above and below the beginning value), or their midpoint where it
-// leaves them, until they lie within that width of each other. Where the doubles cannot tell the
-// side at r, r stands: they can come no closer.
+// Where the chords stop: a step's size says nothing of the distance to the root where the chords
+// creep (a beginning value many times smaller than a later flow makes each chord move a small part
+// of the way; so does a month's large gain taken out), so the equation decides. The rate r stands
+// where the present value, as a line certain to within its error (positiveLineAt), changes side
+// within gainPrecision of it; else Newton's step from r, kept inside the nearest rates seen on
+// either side (above, below: present values above and below the beginning value), or their midpoint
+// where it leaves them, until they lie within that width of each other. Where the doubles cannot
+// tell the side at r, r stands: they can come no closer.
 double settleGain(double r, double above, double below)
 {
     const auto probe = [](double x, double &nearAbove, double &nearBelow) -> NewtonLine<double> {
