@@ -279,8 +279,8 @@ SearchEnd PosLoop(double &pv)
         // (IrrTot still takes the rate). So does one over half the step before: anchored at one
         // end, the chords close in at about the ratio of their steps, and worse than halving they
         // creep (on strongly convex present values): the equation settles the rate from the
-        // nearest rates seen on either side. Every other step halves the one before: from under
-        // the step-up's last rate, 2e10 a year, under ChordStep within 57 chords.
+        // nearest rates seen on either side. A step the chords go on from is at most half the one
+        // before: from under the step-up's last rate, 2e10 a year, under ChordStep within 57.
         const bool creeps = lastStep > 0 && step > lastStep / 2;
         if (step <= ChordStep || creeps) {
             P.gainStop = step <= ChordStep ? Period::GainStop::Step : Period::GainStop::Creep;
