@@ -27,6 +27,11 @@
 //   the records, and the book of the other report benchmarks (MonthlyDb::generate, a Deposit and a
 //   Withdrawal every month) has a fifth more of them. That book's count is printed too, for
 //   comparison.
+// - Large monthly growth, the monthly report with tax (MonthlyDb::Growth::Large): Balances of
+//   about 10,000, each month grown by a factor of 1.5 to 3.0 with the gain taken out by a
+//   Withdrawal on the 15th: gains of thousands of percent a year, whose present values are
+//   strongly convex over the rate. The twin (Growth::Ordinary) has the same records and dates,
+//   grown by 3 % to 6 % a month.
 //
 // Each report is checked: the program ended normally, calculated every portfolio and wrote the
 // lines it counted; every portfolio has its heading and a row with its four return cells in each
@@ -34,7 +39,7 @@
 // cells that carry no return (N/A, beyond range, the floor's -100.00) are counted and printed:
 // the huge book has them where no root lies in range.
 //
-// The nineteen runs under callgrind, three at a time, take about 30 s (at load 5 - 8).
+// The twenty-one runs under callgrind, three at a time, take about 35 s (at load 5 - 8).
 //
 //   bench_lastdayflows [FOLDER]
 //
@@ -352,12 +357,16 @@ int main(int argc, char **argv)
     const Book huge{"huge last-day flows", QStringLiteral("lastday")};
     const Book ordinary{"ordinary book, as many records", QStringLiteral("alternating")};
     const Book monthly{"ordinary book, a fifth more records", QStringLiteral("monthly")};
+    const Book growth{"large monthly growth, the gain taken out", QStringLiteral("growth")};
+    const Book growthTwin{"their twin of ordinary growth", QStringLiteral("growth-twin")};
     BenchDb::prepare([] {
         for (int kind = 0; kind <= int(LongBook::TwinLastYears); ++kind)
             generate(LongSize, LongYears, LongBook(kind));
         generate(Size, BookYears, Flows::HugeLastDay);
         generate(Size, BookYears, Flows::Ordinary);
         generate(Size, BookYears);
+        generate(Size, BookYears, Growth::Large);
+        generate(Size, BookYears, Growth::Ordinary);
     });
     for (const LongPair &pair : longPairs) {
         place(dbPath(LongSize, LongYears, pair.lossKind), pair.loss);
@@ -366,11 +375,13 @@ int main(int argc, char **argv)
     place(dbPath(Size, BookYears, Flows::HugeLastDay), huge);
     place(dbPath(Size, BookYears, Flows::Ordinary), ordinary);
     place(dbPath(Size, BookYears), monthly);
+    place(dbPath(Size, BookYears, Growth::Large), growth);
+    place(dbPath(Size, BookYears, Growth::Ordinary), growthTwin);
     // Every book in the native wide type, the long losses and their twins in the portable one too.
     std::vector<Book> books;
     for (const LongPair &pair : longPairs)
         books.insert(books.end(), {pair.loss, pair.twin});
-    books.insert(books.end(), {huge, ordinary, monthly});
+    books.insert(books.end(), {huge, ordinary, monthly, growth, growthTwin});
     for (const LongPair &pair : longPairs)
         books.insert(books.end(), {portable(pair.loss), portable(pair.twin)});
     const std::string valgrind = ChildRun::valgrind();
@@ -421,6 +432,10 @@ int main(int argc, char **argv)
                                        counted[ordinary.side], Limit);
     BenchTiming::printInstructionRatio("(against a fifth more ordinary records)",
                                        counted[huge.side], counted[monthly.side]);
+    // The gain side's chords, anchored at the low end, crept on such present values: 100 of them
+    // and a bisection from the probe rate, 4.15 times the twin in the report's own run at 7a41c30.
+    BenchTiming::printInstructionRatio("large monthly growth / their twin", counted[growth.side],
+                                       counted[growthTwin.side], Limit);
     // Boost's software `exp` costs about seven times `expq`, and the long losses take it in the
     // lines of their last resort, where their twins make no wide number.
     std::printf("\nthe same with the solver's wide numbers in the portable software arithmetic\n");

@@ -32,6 +32,13 @@ inline QString dbPath(int portfolios, int years)
     return workDir().filePath(QStringLiteral("bench%1x%2.mdb").arg(portfolios).arg(years));
 }
 
+// The path of a generated book of another kind, named by `kind`.
+inline QString dbPath(int portfolios, int years, const QString &kind)
+{
+    return workDir().filePath(
+        QStringLiteral("bench%1x%2-%3.mdb").arg(portfolios).arg(years).arg(kind));
+}
+
 // Writes a generated book at `path`: `portfolios` portfolios (pfId's IDs, named "Portfolio <ID>"),
 // each with the records `records(p, add)` adds by `add(date, type, cents, taxCents)`: the amount
 // seven tenths in Equities and the rest in Cash, the tax in Cash Tax. Amounts are whole cents, so
@@ -117,11 +124,9 @@ enum class Flows { Ordinary, HugeLastDay };
 
 inline QString dbPath(int portfolios, int years, Flows flows)
 {
-    return workDir().filePath(QStringLiteral("bench%1x%2-%3.mdb")
-                                  .arg(portfolios)
-                                  .arg(years)
-                                  .arg(flows == Flows::Ordinary ? QStringLiteral("alternating")
-                                                                : QStringLiteral("lastday")));
+    return dbPath(portfolios, years,
+                  flows == Flows::Ordinary ? QStringLiteral("alternating")
+                                           : QStringLiteral("lastday"));
 }
 
 // The huge Deposit of portfolio `p` in month `k`, in cents: 1e8 to 3e11 spread evenly over their
@@ -254,6 +259,50 @@ inline void generate(int portfolios, int years, LongBook book)
         addBalance(add, end,
                    isLongLoss(book) ? qRound64(last * (0.01 + 0.89 * share))
                                     : qRound64(double(putIn) * (0.8 + 1.7 * share)));
+    });
+}
+
+// The two books of the comparison of large monthly growth (bench_lastdayflows), alike in their
+// portfolios, years, records and dates: month-end Balances of about 10,000, a Withdrawal on the
+// 15th of every month, a Fee and a Tax.
+//  - Growth::Large: each month grows by a factor of 1.5 to 1.65 or 2.4 to 3.0, spread by portfolio
+//    and month, and the Withdrawal takes the gain out, so that the Balances stay of one size: gains
+//    of thousands of percent a year, whose present values over the rate are strongly convex. (In
+//    between, annual returns of 100,000 % to 999,999.9 % fill their cell's whole width and print
+//    against the cell before them.)
+//  - Growth::Ordinary: growth of 3 % to 6 % a month, taken out alike.
+enum class Growth { Large, Ordinary };
+
+inline QString dbPath(int portfolios, int years, Growth growth)
+{
+    return dbPath(portfolios, years,
+                  growth == Growth::Large ? QStringLiteral("growth")
+                                          : QStringLiteral("growth-twin"));
+}
+
+inline void generate(int portfolios, int years, Growth growth)
+{
+    writeBook(dbPath(portfolios, years, growth), portfolios, [&](int p, const auto &add) {
+        double value = 10000 + 37 * p;
+        for (int k = 0; k <= 12 * years; ++k) {
+            const int end = monthEnd(k);
+            const double next = (10000 + 37 * p) * (1.0 + ((k * 7 + p) % 23 - 9) / 1000.0);
+            if (k > 0) {
+                const int first = monthStart(end);
+                const double spread = double((p * 131 + k * 17) % 1000) / 999.0;
+                const double factor = growth == Growth::Ordinary ? 1.03 + 0.03 * spread
+                                      : spread < 0.5             ? 1.5 + 0.3 * spread
+                                                                 : 1.8 + 1.2 * spread;
+                // Taken out on the 15th, what leaves `next` at the month's end where the value
+                // grows by `factor` over the month.
+                const double rest = double(end - first - 14) / double(end - monthEnd(k - 1));
+                const double out = (value * factor - next) / std::pow(factor, rest);
+                add(first + 14, "W", qRound64(out * 100), 0);
+                addFeeAndTax(add, first, k);
+            }
+            value = next;
+            addBalance(add, end, qint64(value * 100));
+        }
     });
 }
 

@@ -50,21 +50,19 @@ double gainPrecision(double rate)
 // A rate and the gain side's present value there.
 struct GainPoint
 {
-    double r;
-    double pv;
+    double r, pv;
 };
 
-// Where the chords' steps have come under ChordStep: the step's size says nothing of the distance
-// to the root where the chords creep (a beginning value many times smaller than a later flow makes
-// each chord move a small part of the way), so the equation decides. The rate r stands where the
-// present value, as a line certain to within its error (positiveLineAt), changes side within
-// gainPrecision of it; else Newton's step from r, kept inside the nearest rates seen on either side
-// (above, below: present values above and below the beginning value), or their midpoint where it
-// leaves them, until they lie within that width of each other. Where the doubles cannot tell the
-// side at r, r stands: they can come no closer.
-double settleGain(double start, double above, double below)
+// Where the chords stop: a step's size says nothing of the distance to the root where the chords
+// creep (a beginning value many times smaller than a later flow makes each chord move a small part
+// of the way; so does a month's large gain taken out), so the equation decides. The rate r stands
+// where the present value, as a line certain to within its error (positiveLineAt), changes side
+// within gainPrecision of it; else Newton's step from r, kept inside the nearest rates seen on
+// either side (above, below: present values above and below the beginning value), or their midpoint
+// where it leaves them, until they lie within that width of each other. Where the doubles cannot
+// tell the side at r, r stands: they can come no closer.
+double settleGain(double r, double above, double below)
 {
-    double r = start;
     const auto probe = [](double x, double &nearAbove, double &nearBelow) -> NewtonLine<double> {
         const double half = gainPrecision(x) / 2;
         if (std::fabs(nearBelow - nearAbove) <= 2 * half)
@@ -173,9 +171,8 @@ bool rootBeyondProbe(double &pv)
     if (side == 0) {
         pv = positivePv(r);
         side = pv > P.beg ? 1 : pv < P.beg ? -1 : 0;
-    } else {
+    } else
         IrrTot = r;
-    }
     if (side > 0) {
         IrrNoConv = true;
         IrrDayRate = r;
@@ -231,7 +228,7 @@ std::optional<SearchEnd> stepUp(double &pv, double &r)
 }
 
 // Positive search: probe, step down to a low anchor, step up past the root, then chords anchored
-// at the low end, bisection as the fallback.
+// at the low end while they close in; the bisection where a chord's rate falls below 0.
 SearchEnd PosLoop(double &pv)
 {
     const double beg = P.beg;
@@ -241,22 +238,19 @@ SearchEnd PosLoop(double &pv)
     double r = ProbeRate;
     if (const std::optional<SearchEnd> end = stepDown(pv, r))
         return *end;
-    const double low = r;
-    const double lowPv = pv;
+    const double low = r, lowPv = pv;
     if (const std::optional<SearchEnd> end = stepUp(pv, r))
         return *end;
 
     // The nearest rates seen on either side of the root: the low anchor above the beginning value,
     // the step-up's last rate below it.
-    double above = low;
-    double below = pv < beg ? r : ProbeRate;
+    double above = low, below = pv < beg ? r : ProbeRate;
     // The last two rates whose present values were taken, and the line at the last where it was
     // taken as one.
-    GainPoint before{low, lowPv};
-    GainPoint last{r, pv};
+    GainPoint before{low, lowPv}, last{r, pv};
     std::optional<GainLine> line;
     double lastStep = 0;
-    for (int k = 0;; ++k) {
+    for (;;) {
         if (std::fabs(pv - beg) / beg <= GainTolerance) {
             // A present value within GainTolerance of the beginning value leaves the period's
             // growth as far as that from the root, which an annual rate of a short period
@@ -275,15 +269,20 @@ SearchEnd PosLoop(double &pv)
         const double slope = (pv - lowPv) / (r - low);
         const double previous = r;
         r = low + (beg - lowPv) / slope;
-        if (r < 0 || k > ChordTrials || !std::isfinite(r)) {
+        if (r < 0 || !std::isfinite(r)) {
             PosLoopBin(pv, low);
             return IrrNoConv ? SearchEnd::BeyondRange : SearchEnd::Found;
         }
         const double step = std::fabs(r - previous);
         // A step this small ends the chords whatever the present value at r: it is not computed
-        // (IrrTot still takes the rate).
-        if (step <= ChordStep) {
-            P.gainStop = Period::GainStop::Step;
+        // (IrrTot still takes the rate). So does one over half the step before: anchored at one
+        // end, the chords close in at about the ratio of their steps, and worse than halving they
+        // creep (on strongly convex present values): the equation settles the rate from the
+        // nearest rates seen on either side. A step the chords go on from is at most half the one
+        // before: from under the step-up's last rate, 2e10 a year, under ChordStep within 57.
+        const bool creeps = lastStep > 0 && step > lastStep / 2;
+        if (step <= ChordStep || creeps) {
+            P.gainStop = step <= ChordStep ? Period::GainStop::Step : Period::GainStop::Creep;
             P.gainStopSize = step;
             IrrTot = r;
             IrrDayRate = settleChords(before, last, line, r, above, below);
@@ -299,9 +298,8 @@ SearchEnd PosLoop(double &pv)
             pv = std::isfinite(at.pv) ? at.pv : positivePv(r);
             if (std::isfinite(at.err))
                 line = at;
-        } else {
+        } else
             pv = positivePv(r);
-        }
         lastStep = step;
         before = last;
         last = {r, pv};

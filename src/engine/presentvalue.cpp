@@ -197,6 +197,7 @@ int loadPeriod()
 
 double positivePvAt(double rate)
 {
+    ++GainPvs;
     const double logG = std::log1p(rate * P.c);
     const double endTerm = P.end * discount(logG, P.wn);
     double pv = std::isfinite(endTerm) ? endTerm : 0;
@@ -219,6 +220,7 @@ double positivePvAt(double rate)
 // times those of the value.
 GainLine positiveLineAt(double rate, double half)
 {
+    ++GainPvs;
     const double x = rate * P.c;
     const double g = 1 + x;
     const double logG = std::log1p(x);

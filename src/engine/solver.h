@@ -44,13 +44,12 @@ constexpr double DiscountExponentGuard = 600;
 // terms' sizes stays below FirstOrderBound, where the second-order terms are far below it.
 constexpr double FirstOrderBound = 1e-6;
 // The gain side's chords stop at a present value within GainTolerance of the beginning value,
-// relative to it, or at a step under ChordStep (a daily rate). After ChordTrials chord rates the
-// chords hand over to the bisection, which stops at a bracket narrower than GainBracket, or after
-// BisectionTrials halvings as a gain beyond range: the bracket from 0 to the probe rate is under
-// GainBracket after about 55.
+// relative to it, at a step under ChordStep (a daily rate) or over half the step before. A chord
+// rate below 0 hands over to the bisection, which stops at a bracket narrower than GainBracket, or
+// after BisectionTrials halvings as a gain beyond range: the bracket from 0 to the probe rate is
+// under GainBracket after about 55.
 constexpr double GainTolerance = 1e-9;
 constexpr double ChordStep = 1e-9;
-constexpr int ChordTrials = 100;
 constexpr double GainBracket = 1e-9;
 constexpr int BisectionTrials = 1000;
 // Where the chords' steps come under ChordStep, the rate found is the root's to within
@@ -109,7 +108,7 @@ struct Period
     std::vector<unsigned> days;
     // loadPeriod's side of the money put in (rootSide's where a gain leaves no flow out).
     int side = 0;
-    enum class GainStop { None, Tolerance, Step, Bracket };
+    enum class GainStop { None, Tolerance, Step, Creep, Bracket };
     GainStop gainStop = GainStop::None;
     bool estimates = false, logSolved = false, mixedSigns = false;
     bool flowsWithin = true; // every flow within the period
@@ -179,8 +178,9 @@ std::optional<T> bracketedNewton(T low, T high, T &x, int trials, Probe probe)
 // ---- Present values (presentvalue.cpp) ----
 
 // The positive side's present value at a rate: flows on the first day are left out, and a term
-// that is not finite is skipped.
+// that is not finite is skipped. GainPvs counts these and the lines below (the tests bound them).
 double positivePvAt(double rate);
+inline long long GainPvs = 0;
 // The gain side's present value at a rate as a line: its value and slope there, and how far the
 // exact present value at any rate within `half` of it can lie from the line (the rounding of both
 // and the curvature over that width); err is infinite where a term is not finite.

@@ -351,14 +351,52 @@ QString exactCells(double cmpd, int days, const ExactRef::Big &logGrowth)
            (annual.ld() < -1 ? QStringLiteral("<-99.99") : ExactRef::cellOf(annual, text));
 }
 
-// The columns of a table of periods whose printed return is checked (checkPrintedReturn).
-void addPeriodColumns()
+// The columns of a table of periods: cmpd, days, beg, end, flows.
+void addGainColumns()
 {
     QTest::addColumn<double>("cmpd");
     QTest::addColumn<int>("days");
     QTest::addColumn<QString>("beg");
     QTest::addColumn<QString>("end");
     QTest::addColumn<QString>("flows");
+}
+
+// Gains of a month that grew by a factor of 1.5 to 3.0 with the gain taken out again, so that the
+// ending value is about the beginning one: the gain side's present value is strongly convex over
+// the rate (its root lies at thousands of percent a year), and chords anchored at the low end
+// move a small part of the way to the root each step. Columns: cmpd, days, beg, end, flows.
+void addLargeGrowthRows()
+{
+    const double A = 365.25;
+    QTest::newRow("grown by 1.5 in 31 days, the gain taken out on the 15th") << A << 31 << "9910.00"
+                                                                             << "9980.00"
+                                                                             << "15:-3962.59";
+    QTest::newRow("grown by 3.0 in 28 days, taken out on the 14th") << A << 28 << "10049.99"
+                                                                    << "9960.00"
+                                                                    << "14:-11656.68";
+    QTest::newRow("grown by 2.5, taken out in halves on the 10th and 20th")
+        << A << 31 << "10120.00"
+        << "10029.99"
+        << "10:-4706.47;20:-4706.47";
+    QTest::newRow("grown by 3.0, taken out on the first night") << A << 30 << "9960.00"
+                                                                << "10100.00"
+                                                                << "1:-6839.26";
+    QTest::newRow("grown by 1.8, taken out two days before the end") << A << 31 << "10029.99"
+                                                                     << "9940.00"
+                                                                     << "29:-7812.05";
+    QTest::newRow("grown by 2.2, taken out beside a Fee and a Tax")
+        << A << 31 << "9940.00"
+        << "10009.99"
+        << "15:-7864.80;20:-12.50;25:-23.00";
+    QTest::newRow("grown by 2.0 under daily compounding") << 1.0 << 30 << "10100.00"
+                                                          << "9990.00"
+                                                          << "15:-7219.56";
+}
+
+// The columns of a table of periods whose printed return is checked (checkPrintedReturn).
+void addPeriodColumns()
+{
+    addGainColumns();
     QTest::addColumn<bool>("records");
     QTest::addColumn<QString>("expected");
 }
@@ -598,10 +636,10 @@ private slots:
     // The limits the searches stop at, each held by a period at its edge, whose printed return
     // changes when the limit is halved or set to 0 (or the range check left out): Closeness,
     // Tolerance, FloorCloseness and LeastBracket (solver.h), the gain side's ChordStep,
-    // GainBracket, ChordTrials and BisectionTrials, the net flow's range rule and the money put in
-    // taken wide. `records`: the period runs as a report's does, from the portfolio's records
-    // (no report period holds a flow on its first day); else from the solver's inputs, by the
-    // plain searches and with their shortcuts alike.
+    // GainBracket, the chords' creep and BisectionTrials, the net flow's range rule and the money
+    // put in taken wide. `records`: the period runs as a report's does, from the portfolio's
+    // records (no report period holds a flow on its first day); else from the solver's inputs, by
+    // the plain searches and with their shortcuts alike.
     void limits_data()
     {
         addPeriodColumns();
@@ -647,18 +685,19 @@ private slots:
         // The gain side's limits, each row a gain whose printed return is the root of its
         // equation (the first day's flows left out: gainByBisection).
         //
-        // The chords stop on a step under ChordStep (1e-9 a day) a cent from the root over 1,127
-        // days, where the equation settles the rate; where the search ends, `searchEnds` holds.
-        QTest::newRow("ChordStep: a gain over 1,127 days")
+        // Over 1,127 days the chords stopped on a step under ChordStep (1e-9 a day) a cent from
+        // the root; they creep, and the equation settles the rate; where the search ends,
+        // `searchEnds` holds.
+        QTest::newRow("Creep: a gain over 1,127 days")
             << A << 1127 << "124788.04"
             << "2555567.70"
             << "404:12033.21;604:1277.53;984:-762.25;1127:2198.83;1127:6227.60" << false
             << gainByBisection(1127, "124788.04", "2555567.70",
                                "404:12033.21;604:1277.53;984:-762.25;1127:2198.83;1127:6227.60");
-        // A Withdrawal on the first day puts the chords' next rate below 0 and the bisection
-        // decides; it stops at a bracket under GainBracket (1e-9 a day), where the equation
+        // A Withdrawal on the first day, whose chords went on to a rate below 0 and the bisection
+        // (it stopped at a bracket under GainBracket, 1e-9 a day); they creep, and the equation
         // settles the rate; where the search ends, `searchEnds` holds.
-        QTest::newRow("GainBracket: a gain the bisection decides")
+        QTest::newRow("Creep: a Withdrawal on the first day, eight flows")
             << 1.0 << 366 << "18019.52"
             << "355402.35"
             << "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;275:718.49;289:-644.69;"
@@ -667,16 +706,23 @@ private slots:
             << gainByBisection(366, "18019.52", "355402.35",
                                "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;"
                                "275:718.49;289:-644.69;366:525.75");
-        // The chords from the low anchor take between 50 and 100 rates to the root; after half
-        // as many (ChordTrials halved) the bisection takes over, whose end the equation settles
-        // on the same cent (it ended a cent away before).
-        QTest::newRow("ChordTrials: a gain the chords reach slowly")
+        // The chords from the low anchor took between 50 and 100 rates to the root (after half as
+        // many the bisection's end printed a cent away); they creep, and the equation settles the
+        // rate.
+        QTest::newRow("Creep: a gain the chords reach slowly")
             << 1.0 << 1103 << "148.44"
             << "2462.45"
             << "0:-121.69" << false << gainByBisection(1103, "148.44", "2462.45", "0:-121.69");
         // The bisection of a gain takes about 55 halvings from the probe rate to a bracket under
-        // GainBracket: fewer than that as BisectionTrials ends it beyond range.
+        // GainBracket: fewer than that as BisectionTrials ends it beyond range. A Withdrawal on
+        // the first day puts the chords' first rate below 0, and the bisection decides.
         QTest::newRow("BisectionTrials: a gain the bisection decides after about 55 halvings")
+            << A << 366 << "38.64"
+            << "20.12"
+            << "0:-20.63;277:4.46;330:-11.26" << false
+            << gainByBisection(366, "38.64", "20.12", "0:-20.63;277:4.46;330:-11.26");
+        // Eight flows over 577 days, whose bisection decided: the chords creep.
+        QTest::newRow("Creep: eight flows over 577 days")
             << A << 577 << "1229.64"
             << "13926.02"
             << "0:0.60;6:-42.70;18:-10.49;115:31.26;131:-29.14;393:-34.95;429:-21.42;577:28.98"
@@ -768,33 +814,55 @@ private slots:
         QTest::newRow("Closeness: the first present value within it ends the search")
             << 365.25 << 30 << 1000.0 << 952.22 << "10:20" << false << 0.5e-7 << 1e-7 << none << 0.0
             << 0.0;
-        // A gain of 7.40 % in five days, a Withdrawal on the first day left out of its present
-        // values: the chords end on the first present value within GainTolerance (1e-9 of the
-        // beginning value), 8.4e-10 of it from it, and the equation settles the rate (within
+        // A gain of 26 % in two days under daily compounding, 437.90 taken out on the first
+        // night: the chords end on the first present value within GainTolerance (1e-9 of the
+        // beginning value), 9.6e-10 of it from it, and the equation settles the rate (within
         // 1e-10 of the period's growth).
         QTest::newRow("GainTolerance: the first present value within it ends the chords")
-            << 365.25 << 5 << 23637.17 << 25386.70 << "0:-1959.72" << false << 0.0
-            << 1e-10 * 23637.17 << int(Stop::Tolerance) << 0.5e-9 * 23637.17 << 1e-9 * 23637.17;
-        // The "GainBracket" row of `limits`: once the bracket is under GainBracket the equation
-        // settles the rate (within 1e-10 of the period's growth): its last rate alone lay 8.7e-4
-        // from the beginning value.
+            << 1.0 << 2 << 1385.75 << 1751.46 << "1:-437.90" << false << 0.0 << 1e-10 * 1385.75
+            << int(Stop::Tolerance) << 0.5e-9 * 1385.75 << 1e-9 * 1385.75;
+        // A Withdrawal on the first day, left out of the present values, puts the chords' first
+        // rate below 0: once the bisection's bracket is under GainBracket the equation settles the
+        // rate (within 1e-10 of the period's growth).
         QTest::newRow("GainBracket: the equation settles the bisection's end")
+            << 365.25 << 366 << 38.64 << 20.12 << "0:-20.63;277:4.46;330:-11.26" << false << 0.0
+            << 1e-10 * 38.64 << int(Stop::Bracket) << 0.5e-9 << 1e-9;
+        // Chords whose steps stop halving, where they crept before: the equation settles the rate
+        // from the nearest rates seen on either side (within 1e-10 of the period's growth). A
+        // gain of 7.40 % in five days with a Withdrawal on the first day left out, whose chords
+        // ended on a present value within GainTolerance; the "GainBracket" row of `limits`, whose
+        // bisection's last rate alone lay 8.7e-4 from the beginning value; a month grown by 3.0
+        // with the gain taken out, whose 100 chords and bisection took 168 present values.
+        const double creepStep = std::numeric_limits<double>::max();
+        QTest::newRow("Creep: five days, a Withdrawal on the first day")
+            << 365.25 << 5 << 23637.17 << 25386.70 << "0:-1959.72" << false << 0.0
+            << 1e-10 * 23637.17 << int(Stop::Creep) << 1e-9 << creepStep;
+        QTest::newRow("Creep: a year under daily compounding, eight flows")
             << 1.0 << 366 << 18019.52 << 355402.35
             << "0:-12024.52;33:408.63;145:-292.25;237:1145.49;242:673.33;275:718.49;289:-644.69;"
                "366:525.75"
-            << false << 0.0 << 1e-6 << int(Stop::Bracket) << 0.5e-9 << 1e-9;
+            << false << 0.0 << 1e-10 * 18019.52 << int(Stop::Creep) << 1e-9 << creepStep;
+        QTest::newRow("Creep: grown by 3.0 in 28 days, the gain taken out on the 14th")
+            << 365.25 << 28 << 10049.99 << 9960.00 << "14:-11656.68" << false << 0.0
+            << 1e-10 * 10049.99 << int(Stop::Creep) << 1e-9 << creepStep;
         // 3.22 grows to 58,238.23 over 366 days with 0.01 taken out half-way and 58,235.80 put in
         // on the last day (taken off the ending value before any power): the search in doubles
         // ends on a present value between a tenth of the tolerance and the tolerance from it.
         QTest::newRow("Tolerance: a loss the doubles decide")
             << 365.25 << 366 << 3.22 << 58238.23 << "183:-0.01;366:58235.80" << false << 3.22e-10
             << 3.22e-9 << none << 0.0 << 0.0;
-        // The "ChordStep" row of `limits`: the chords end on a step between half of ChordStep
-        // (1e-9 a day) and it, and the equation settles the rate.
+        // 21,618.41 grows to 60,899.03 in 31 days under daily compounding with 5,944.59 taken
+        // out on the first night and 10,365.53 put in on the 14th: the chords end on a step
+        // between half of ChordStep (1e-9 a day) and it, and the equation settles the rate.
         QTest::newRow("ChordStep: the chords end on a step under it")
+            << 1.0 << 31 << 21618.41 << 60899.03 << "1:-5944.59;14:10365.53" << false << 0.0
+            << 1e-10 * 21618.41 << int(Stop::Step) << 0.5e-9 << 1e-9;
+        // The "ChordStep" row of `limits`, whose chords ended on such a step after many; they
+        // creep.
+        QTest::newRow("Creep: 1,127 days, five flows")
             << 365.25 << 1127 << 124788.04 << 2555567.70
             << "404:12033.21;604:1277.53;984:-762.25;1127:2198.83;1127:6227.60" << false << 0.0
-            << 1e-10 * 124788.04 << int(Stop::Step) << 0.5e-9 << 1e-9;
+            << 1e-10 * 124788.04 << int(Stop::Creep) << 1e-9 << creepStep;
         // A loss of 10 % a year over a century on 1e7: the present value moves by about
         // n·pv/g = 4.1e11 a unit of the daily rate, so the halvings reach a bracket under
         // LeastBracket (1e-18) with their present value up to 4.1e-7 from the beginning value;
@@ -1328,11 +1396,7 @@ private slots:
     // return a few billionths of the growth from a rounding tie.
     void gainCells_data()
     {
-        QTest::addColumn<double>("cmpd");
-        QTest::addColumn<int>("days");
-        QTest::addColumn<QString>("beg");
-        QTest::addColumn<QString>("end");
-        QTest::addColumn<QString>("flows");
+        addGainColumns();
         const double A = 365.25;
         // The chords end on a present value within GainTolerance of the beginning value, its
         // growth about 1e-9 off the root: 741.49 a year where the root is 741.48.
@@ -1358,6 +1422,7 @@ private slots:
         QTest::newRow("97 years from 0.15, 0.02 put in after 41") << A << 35388 << "0.15"
                                                                   << "1109.27"
                                                                   << "15031:0.02";
+        addLargeGrowthRows();
     }
     void gainCells()
     {
@@ -1391,6 +1456,39 @@ private slots:
                                     .arg(shortcut ? QStringLiteral("shortcuts")
                                                   : QStringLiteral("plain searches"),
                                          cells, expected)));
+        }
+    }
+
+    // The gains of large monthly growth cost a bounded number of present values (values or lines,
+    // Solver::GainPvs), with the shortcuts and without. Where the chords crept, 100 of them and a
+    // bisection from the probe rate took 97 to 168; the chords now hand over to the equation at
+    // their first step over half the one before.
+    void largeGrowthCost_data()
+    {
+        addGainColumns();
+        addLargeGrowthRows();
+    }
+    void largeGrowthCost()
+    {
+        QFETCH(double, cmpd);
+        QFETCH(int, days);
+        QFETCH(QString, beg);
+        QFETCH(QString, end);
+        QFETCH(QString, flows);
+        // At most 9 rates before the chords: the probe, the step-down's first (5 % a year lies
+        // below every row's root) and the step-up's tenfold annual rates from 2 to 2e6, past
+        // every row's root (1.7e6 a year at most). At most 15 after them: where the chords creep
+        // (these rows' steps shrink at a ratio of about 0.95), one chord's present value and the
+        // equation's lines from the secant's start, Newton's steps on a convex present value that
+        // leave the bracket at most once (its midpoint is taken) and then double their digits:
+        // 4 to 8 here; where the chords halve their steps (daily compounding over a month, whose
+        // present value is nearly straight) they end on a step under ChordStep: 14 here.
+        constexpr long long MaxGainPvs = 24;
+        for (const bool shortcut : {true, false}) {
+            const long long before = Solver::GainPvs;
+            solvePeriod(cmpd, days, beg.toDouble(), end.toDouble(), flows, shortcut);
+            const long long pvs = Solver::GainPvs - before;
+            QVERIFY2(pvs <= MaxGainPvs, qPrintable(QStringLiteral("%1 present values").arg(pvs)));
         }
     }
 
