@@ -564,7 +564,7 @@ double excessRoot(double floor)
 // whatever they found. Nothing where it may have several roots or ends outside its tolerance.
 std::optional<SearchEnd> exactAtOnce(double &pv)
 {
-    // |log g| at the floor is at most log 10^4 · c / min(n, 365): deciding there, they decide above.
+    // |log g| at the floor is at most log 10^4·c/min(n, 365): deciding there, they decide above.
     if (!P.mixedSigns || doublesDecideAt(9.210340371976184 * P.c / std::min(P.n, 365.0), 0))
         return std::nullopt;
     const double floor = periodFloor().logGrowth;
