@@ -12,6 +12,7 @@
 //
 //   bench_transferimport [--count]
 #include "app/state.h"
+#include "callgrindsection.h"
 #include "childrun.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -28,7 +29,6 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <optional>
-#include <valgrind/callgrind.h>
 
 namespace {
 
