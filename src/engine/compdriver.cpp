@@ -558,7 +558,7 @@ void RoiComposite()
                 PerDaz[0][0] = PerDaz[0][size_t(i)];
         }
         NoCmpResult = true;
-        noComposite(loneMember());
+        noOtherMember();
         return;
     }
     TWComposite();

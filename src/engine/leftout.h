@@ -7,20 +7,32 @@
 #include <QStringList>
 #include <vector>
 
+namespace VNROI {
+// What a portfolio lacked for a period passed over.
+enum class Lack {
+    EndBalance,   // a Balance on the period's end
+    StartBalance, // a Balance that is not zero on its start (or, where it may, inside it)
+    OtherMember,  // in a Composite Only report, another member with a return for the period
+    Other,
+};
+} // namespace VNROI
+
+// One period a portfolio was passed over for: its end and what it lacked, in its own dates.
+struct PassedOver
+{
+    int end = 0;
+    VNROI::Lack lack = VNROI::Lack::Other;
+    QString reason;
+};
+
 // What each selected portfolio lacked for the periods the run passed over, by its index: the
 // reason it is left out when none of its periods was computed (VNROI::missedReason).
 struct MissedPeriods
 {
-    int passedOver = 0;    // periods passed over
-    QString first;         // the first one's reason, in its own dates
-    int endFrom = 0;       // the end of the first period passed over
-    int endTo = 0;         // and of the last
-    bool noEnd = false;    // one was passed over for want of a Balance on its end
-    bool noStart = false;  // one for want of a Balance that is not zero on its start
-    QStringList others;    // any other reason of a period, each once
-    QString excluded;      // why it was left out as a whole (missWhole), the first reason
-    bool computed = false; // a period of it was computed
-    bool waiting = false;  // computed for the composite's sub-period, which has not printed yet
+    std::vector<PassedOver> passed; // the periods passed over, in the run's order
+    QString excluded;               // why it was left out as a whole (missWhole), the first reason
+    bool computed = false;          // a period of it was computed
+    bool waiting = false; // computed for the composite's sub-period, which has not printed yet
 };
 extern std::vector<MissedPeriods> PfMissed;
 
@@ -33,12 +45,6 @@ inline const QString LeftOutHeadingStart = QStringLiteral("Not in this report ("
 QString notFoundReason(const QString &id);
 // A date in a reason, written as the report's heading writes its dates (DateFmt).
 QString reasonDate(int day);
-// What a portfolio lacked for a period passed over.
-enum class Lack {
-    EndBalance,   // a Balance on the period's end
-    StartBalance, // a Balance that is not zero on its start (or, where it may, inside it)
-    Other,
-};
 // PfMissed's entry of portfolio i (grown to hold it).
 MissedPeriods &missed(int i);
 // Portfolio i's period ending on periodEnd was passed over: it lacked `lack`, in the words of
@@ -56,17 +62,19 @@ void excludeMember(int i, const QString &reason);
 // report prints its members' own lines it is in the report; in a Composite Only report it is
 // there only once the composite it is counted in prints: compositePrinted() takes every member
 // computed since the sub-period began into the report, noComposite() passes each over for
-// `reason`, the check's own words for why no composite printed. Each sub-period that computed
-// a member ends in one of the two.
+// `reason`, the check's own words for why no composite printed, noOtherMember() for want of
+// another member with a return for the sub-period. Each sub-period that computed a member ends in
+// one of the three.
 void memberComputed(int i);
 void compositePrinted();
 void noComposite(const QString &reason);
-// Why no composite printed for a sub-period that computed no more than one member.
-QString loneMember();
+void noOtherMember();
+// What a report's periods are called in its reasons: "window" in a rolling run, else "period".
+QString periodWord();
 // Notes in LeftOutPfs, in selection order, each selected portfolio of which no period was
 // computed (MissedPeriods::computed), with its missedReason: a report that marks what it computed
 // names every portfolio without a line.
-void noteMissed(const QString &period = QStringLiteral("period"));
+void noteMissed(const QString &period = periodWord());
 // "the Ending Date 03/31/2015" for the Ending Date, the date alone for another day.
 QString endText(int day);
 // The words for what a period from `start` to `end` lacked, in its own dates: a Balance on its
@@ -78,9 +86,10 @@ QString noEndBalance(int start, int end);
 QString noStartBalance(int start, int end);
 QString nothingAfter(int start, int end);
 QString endsBeforeStart(int endBalance, int start);
-// Why portfolio i, of which no period was computed, is not in the report: what it lacked for
-// the one period passed over, what every period passed over lacked between the first and the
-// last, and why a composite left it out, as the checks decided. `period` names the report's
-// periods ("year" for the multi-year report's).
-QString missedReason(int i, const QString &period = QStringLiteral("period"));
+// Why portfolio i, of which no period was computed, is not in the report, as the checks decided:
+// what it lacked for each period passed over, and why a composite left it out. Periods passed
+// over one after another for the same kind of lack are told together, over the dates of their
+// own ends only ("from 01/31/2015 to 03/31/2015"): a reason never covers a period another lack
+// held. `period` names the report's periods ("year" for the multi-year report's).
+QString missedReason(int i, const QString &period = periodWord());
 } // namespace VNROI

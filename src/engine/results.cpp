@@ -88,6 +88,10 @@ void addTrendX(int p)
 
 QString reportDate(int dayNumber)
 {
+    // Day 0 is no date a report found: its cell stays blank rather than show 12/30/99.
+    Q_ASSERT(dayNumber != 0);
+    if (dayNumber == 0)
+        return QString(8, u' ');
     // A report prints the same period ends again and again: keep the texts of this format.
     auto &texts = ReportDateTexts.texts;
     if (ReportDateTexts.format != DateFmtYY) {

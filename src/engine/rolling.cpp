@@ -9,6 +9,7 @@
 #include "engine/calcirr.h"
 #include "engine/composite.h"
 #include "engine/formats.h"
+#include "engine/leftout.h"
 #include "engine/periods.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
@@ -358,11 +359,14 @@ void RollWindowDaz(int pfIdx)
     WgtEndDte = PerEndDte;
     GetEndBal(pfIdx);
     GetBegBal(pfIdx);
-    if (BegVal[0][pfIdx].isZero())
+    if (BegVal[0][pfIdx].isZero()) {
+        missPeriod(pfIdx, Lack::StartBalance, noStartBalance(PerBegDte, PerEndDte), WgtEndDte);
         return;
+    }
     SkipPfBreak = false;
     FlowFirst = 1;
     FlowCnt = 1;
+    missed(pfIdx).computed = true;
     Main(pfIdx);
     IrrNegEnd = false;
 }
@@ -398,6 +402,25 @@ void TruneRte()
 
     // A composite run walks its first portfolio: its Balances set the windows of every member.
     const int walks = CompFlg ? std::min(NumSelPf, 1) : NumSelPf;
+    PfMissed.assign(std::size_t(std::max(NumSelPf, 0)) + 1, MissedPeriods());
+    // What walked portfolio i lacked for the window ending on `end` (0: for every window); in a
+    // composite every other member is passed over with it, its windows being the walked one's.
+    const auto passOver = [walks](int i, Lack lack, const QString &reason, int end) {
+        if (end == 0)
+            missWhole(i, reason);
+        else
+            missPeriod(i, lack, reason, end);
+        for (int j = walks + 1; CompFlg && j <= NumSelPf; ++j) {
+            const QString members = QStringLiteral("no window of the composite, whose windows run "
+                                                   "from one Balance of ") +
+                                    SelPfIDs[std::size_t(i)].trimmed() +
+                                    QStringLiteral(" to another");
+            if (end == 0)
+                missWhole(j, members);
+            else
+                missPeriod(j, Lack::Other, members, end);
+        }
+    };
     for (int i = 1; i <= walks && i < int(SelPfIDs.size()); ++i) {
         TrendCnt[std::size_t(i)] = 0;
         TrendCnt[0] = 0;
@@ -406,11 +429,25 @@ void TruneRte()
         std::vector<RollWindow> windows;
         try {
             windows = rollWindowWalk(id, begDte, latestStart, RollMonths);
-        } catch (const dao::DaoError &) {
+        } catch (const dao::DaoError &error) {
+            passOver(i, Lack::Other,
+                     QStringLiteral("its records could not be read: ") + error.text(), 0);
             continue;
         }
-        if (windows.empty())
+        if (windows.empty()) {
+            MODULE1::SeekNameInfo(id);
+            passOver(i, Lack::Other,
+                     PfNotFound ? notFoundReason(id)
+                                : QStringLiteral("no Balance on or after the Beginning Date ") +
+                                      reasonDate(begDte) + QStringLiteral(" and on or before ") +
+                                      reasonDate(latestStart) +
+                                      QStringLiteral(", the latest start of a window of ") +
+                                      QString::number(RollMonths) +
+                                      QStringLiteral(" months before the Ending Date ") +
+                                      reasonDate(endDte),
+                     0);
             continue;
+        }
         const double step = EntryCtl.GaugeMax / (double(NumSelPf) * double(windows.size()) * 10);
         if (step < GaugeStep)
             GaugeStep = step;
@@ -429,8 +466,12 @@ void TruneRte()
                 lookUp->repeat();
             else
                 lookUp = BalanceLookUp::run(id);
-            if (!w.counts)
+            if (!w.counts) {
+                passOver(i, Lack::EndBalance,
+                         QStringLiteral("no Balance on the window end ") + reasonDate(w.end),
+                         w.end);
                 continue;
+            }
             PerBegDte = RptBegDte;
             PerEndDte = RptEndDte;
             const RollCollection before = keepRollCollection();
@@ -441,8 +482,12 @@ void TruneRte()
                     CurPfID = paddedPfId(id);
                     RollWindowDaz(i);
                 }
-            } catch (const dao::DaoError &) {
+            } catch (const dao::DaoError &error) {
                 // A window the database cannot give is left out; the walk goes on.
+                if (!CompFlg)
+                    missPeriod(i, Lack::Other,
+                               QStringLiteral("its records could not be read: ") + error.text(),
+                               w.end);
             }
             settleRollWindow(before);
         }
@@ -466,6 +511,16 @@ void TruneRte()
         return;
     }
     writeTrendSection();
+    if (OpCancelled)
+        return;
+    // Every portfolio without a window line is named with what its windows lacked, against the
+    // request's dates (the walk left the last window's in RptBegDte and RptEndDte).
+    const int lastBeg = std::exchange(RptBegDte, begDte);
+    const int lastEnd = std::exchange(RptEndDte, endDte);
+    noteMissed();
+    noteLeftOut();
+    RptBegDte = lastBeg;
+    RptEndDte = lastEnd;
 }
 
 void TruneCurveFit(int k)

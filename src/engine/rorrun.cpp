@@ -207,7 +207,8 @@ QString endText(int day)
 QString noEndBalance(int start, int end)
 {
     if (PerFreq != 0)
-        return QStringLiteral("no Balance on the period end ") + reasonDate(end);
+        return QStringLiteral("no Balance on the ") + periodWord() + QStringLiteral(" end ") +
+               reasonDate(end);
     if (end == RptEndDte)
         return QStringLiteral("no Balance on ") + endText(end);
     return QStringLiteral("no Balance that is not zero after ") +
@@ -218,8 +219,8 @@ QString noEndBalance(int start, int end)
 QString noStartBalance(int start, int end)
 {
     if (PerFreq != 0)
-        return QStringLiteral("no Balance that is not zero on the period start ") +
-               reasonDate(start);
+        return QStringLiteral("no Balance that is not zero on the ") + periodWord() +
+               QStringLiteral(" start ") + reasonDate(start);
     return QStringLiteral("no Balance that is not zero on or after ") + reasonDate(start) +
            QStringLiteral(" and before ") + endText(end);
 }
@@ -247,37 +248,26 @@ MissedPeriods &missed(int i)
 
 void missPeriod(int i, Lack lack, const QString &reason, int periodEnd)
 {
-    MissedPeriods &m = missed(i);
-    if (m.passedOver++ == 0) {
-        m.first = reason;
-        m.endFrom = periodEnd;
-    }
-    m.endTo = std::max(m.endTo, periodEnd);
-    switch (lack) {
-    case Lack::EndBalance:
-        m.noEnd = true;
-        break;
-    case Lack::StartBalance:
-        m.noStart = true;
-        break;
-    case Lack::Other:
-        if (!m.others.contains(reason))
-            m.others << reason;
-        break;
-    }
+    missed(i).passed.push_back({periodEnd, lack, reason});
+}
+
+QString periodWord()
+{
+    return RollAvg || RollGrf ? QStringLiteral("window") : QStringLiteral("period");
 }
 
 void missSubPeriod(int i, Lack lack)
 {
     QString reason;
     if (lack == Lack::EndBalance) {
-        reason = (PerFreq != 0             ? QStringLiteral("no Balance on the period end ")
+        reason = (PerFreq != 0 ? QStringLiteral("no Balance on the ") + periodWord() +
+                                     QStringLiteral(" end ")
                   : WgtEndDte == RptEndDte ? QStringLiteral("no Balance on the Ending Date ")
                                            : QStringLiteral("no Balance on ")) +
                  reasonDate(WgtEndDte);
     } else if (PerFreq != 0) {
-        reason = QStringLiteral("no Balance that is not zero on the period start ") +
-                 reasonDate(WgtBegDte);
+        reason = QStringLiteral("no Balance that is not zero on the ") + periodWord() +
+                 QStringLiteral(" start ") + reasonDate(WgtBegDte);
     } else {
         reason = QStringLiteral("no Balance that is not zero on or after ") +
                  reasonDate(WgtBegDte) + QStringLiteral(" and before ") + endText(WgtEndDte);
@@ -314,20 +304,33 @@ void compositePrinted()
     }
 }
 
-void noComposite(const QString &reason)
+namespace {
+
+// Passes over, for the sub-period ending on WgtEndDte, every member computed since it began.
+void passOverWaiting(Lack lack, const QString &reason)
 {
     for (size_t i = 0; i < PfMissed.size(); ++i) {
         if (std::exchange(PfMissed[i].waiting, false))
-            missPeriod(int(i), Lack::Other, reason, WgtEndDte);
+            missPeriod(int(i), lack, reason, WgtEndDte);
     }
 }
 
-QString loneMember()
+const QString OtherMemberWords = QStringLiteral("no other member of the composite with a return ");
+
+} // namespace
+
+void noComposite(const QString &reason)
 {
-    return PerFreq != 0 ? QStringLiteral("no other member of the composite with a return for the "
-                                         "same period")
-                        : QStringLiteral("no other member of the composite with a return "
-                                         "between the dates");
+    passOverWaiting(Lack::Other, reason);
+}
+
+void noOtherMember()
+{
+    passOverWaiting(Lack::OtherMember,
+                    OtherMemberWords + (PerFreq != 0
+                                            ? QStringLiteral("for the ") + periodWord() +
+                                                  QStringLiteral(" ending ") + reasonDate(WgtEndDte)
+                                            : QStringLiteral("between the dates")));
 }
 
 void noteMissed(const QString &period)
@@ -338,40 +341,86 @@ void noteMissed(const QString &period)
     }
 }
 
+namespace {
+
+bool balanceLack(Lack lack)
+{
+    return lack == Lack::EndBalance || lack == Lack::StartBalance;
+}
+
+// Two periods passed over one after the other are told together: each lacked a Balance on its
+// end or start, or each had no other member with a return, or each lacked the same thing.
+bool toldTogether(const PassedOver &a, const PassedOver &b)
+{
+    if (balanceLack(a.lack) || balanceLack(b.lack))
+        return balanceLack(a.lack) && balanceLack(b.lack);
+    if (a.lack == Lack::OtherMember || b.lack == Lack::OtherMember)
+        return a.lack == b.lack;
+    return a.reason == b.reason;
+}
+
+// The words for the periods first..last (in the run's order), passed over one after the other
+// for lacks told together: of their ends' dates only, so that they hold for every one of them.
+QStringList runReasons(std::vector<PassedOver>::const_iterator first,
+                       std::vector<PassedOver>::const_iterator last, const QString &period)
+{
+    QStringList parts;
+    if (first->end == last->end || first->lack == Lack::Other) {
+        // One period (noted once per lack), or one reason repeated in its own words.
+        for (auto it = first; it <= last; ++it) {
+            if (!parts.contains(it->reason))
+                parts << it->reason;
+        }
+        return parts;
+    }
+    const QString span = QStringLiteral("from ") + reasonDate(first->end) + QStringLiteral(" to ") +
+                         reasonDate(last->end);
+    if (first->lack == Lack::OtherMember)
+        return {OtherMemberWords + QStringLiteral("for the ") + period +
+                QStringLiteral("s ending ") + span};
+    bool noEnd = false;
+    bool noStart = false;
+    for (auto it = first; it <= last; ++it) {
+        noEnd = noEnd || it->lack == Lack::EndBalance;
+        noStart = noStart || it->lack == Lack::StartBalance;
+    }
+    if (noEnd && noStart)
+        return {QStringLiteral("no ") + period + QStringLiteral(" ending ") + span +
+                QStringLiteral(" with a Balance on its end and one that is not zero on its start")};
+    if (noEnd)
+        return {QStringLiteral("no Balance on a ") + period + QStringLiteral(" end ") + span};
+    return {QStringLiteral("no Balance that is not zero on the start of a ") + period +
+            QStringLiteral(" ending ") + span};
+}
+
+} // namespace
+
 QString missedReason(int i, const QString &period)
 {
     const MissedPeriods &m = missed(i);
-    if (m.passedOver == 0) {
+    if (m.passed.empty()) {
         // Nothing was tried: only a composite's own rules leave a portfolio out so.
         Q_ASSERT(!m.excluded.isEmpty());
         return m.excluded.isEmpty() ? QStringLiteral("no period between the dates to compute")
                                     : m.excluded;
     }
     QStringList parts;
-    if (m.passedOver == 1) {
-        parts << m.first;
-    } else {
-        // Each period passed over lacked one thing or another: the words hold for them all.
-        const QString span = QStringLiteral("from ") + reasonDate(m.endFrom) +
-                             QStringLiteral(" to ") + reasonDate(m.endTo);
-        if (m.noEnd && m.noStart)
-            parts << QStringLiteral("no ") + period + QStringLiteral(" ending ") + span +
-                         QStringLiteral(" with a Balance on its end and one that is not zero on "
-                                        "its start");
-        else if (m.noEnd)
-            parts << QStringLiteral("no Balance on a ") + period + QStringLiteral(" end ") + span;
-        else if (m.noStart)
-            parts << QStringLiteral("no Balance that is not zero on the start of a ") + period +
-                         QStringLiteral(" ending ") + span;
-        for (const QString &other : m.others) {
-            if (!parts.contains(other))
-                parts << other;
+    int lastEnd = 0;
+    for (auto first = m.passed.cbegin(); first != m.passed.cend();) {
+        auto last = first;
+        while (last + 1 != m.passed.cend() && toldTogether(*last, *(last + 1)))
+            ++last;
+        for (const QString &part : runReasons(first, last, period)) {
+            if (!parts.contains(part))
+                parts << part;
         }
+        lastEnd = std::max(lastEnd, last->end);
+        first = last + 1;
     }
     // Periods end where the portfolio's last Balance that is not zero does: none was tried past
     // it. A span found between the report's dates says nothing of the Balances after them.
     const int stop = size_t(i) < PfStopDte.size() ? PfStopDte[size_t(i)] : 0;
-    if (PerFreq != 0 && stop != 0 && stop <= m.endTo && m.endTo < RptEndDte) {
+    if (PerFreq != 0 && stop != 0 && stop <= lastEnd && lastEnd < RptEndDte) {
         QString after = QStringLiteral("no Balance that is not zero after ") + reasonDate(stop);
         if (VNCOM::spanWithinDates())
             after += QStringLiteral(" and on or before ") + endText(RptEndDte);

@@ -19,7 +19,7 @@ bool samePfId(const QString &a, const QString &b);
 QString paddedPfId(const QString &id);
 
 // The 8-character date cell of report lines, in the regional format DateFmtYY (kept for the
-// dates asked for again).
+// dates asked for again); blank for day 0, which is no date a report found.
 QString reportDate(int dayNumber);
 
 namespace VNCOM {

@@ -3,6 +3,8 @@
 #include "reports/multyrhd.h"
 
 #include "app/state.h"
+#include "common/baldates.h"
+#include "common/periodends.h"
 #include "common/regional.h"
 #include "common/state.h"
 #include "db/commondb.h"
@@ -12,6 +14,7 @@
 #include "engine/flows.h"
 #include "engine/formats.h"
 #include "engine/leftout.h"
+#include "engine/portffield.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
@@ -611,6 +614,54 @@ void MultNewPage()
         put(107, "Assets");
         put(54, "of Total");
         put(117, "of Total    Pf's");
+    }
+}
+
+namespace {
+
+// Why portfolio id has no year to report, from its Balances; empty when it has one.
+QString noWholeYear(const QString &id)
+{
+    MODULE1::SeekNameInfo(id);
+    if (PfNotFound)
+        return QStringLiteral("not found in this database");
+    dao::Recordset rs = TranDb.openSnapshot(
+        QStringLiteral("SELECT * FROM Portf WHERE [Tran Type] = 'B' AND [PF ID] = ? ORDER BY "
+                       "[Tran Date]"),
+        {dao::Value(id.trimmed())});
+    bool yearEnd = false;
+    int opening = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        const int date = rs.fieldDay(PortfField::TranDate);
+        // The Balance of the day: every record of its date added (the recordset stops on the last).
+        const CurrencySum total = Common::BalDtTotal(rs);
+        if (!Common::IsYearEnd(date))
+            continue;
+        yearEnd = true;
+        if (opening != 0)
+            return QString(); // a year from `opening` to this one
+        if (!total.isZero())
+            opening = date;
+    }
+    if (opening != 0)
+        return QStringLiteral("no Balance on a year end after ") + VNROI::reasonDate(opening);
+    return yearEnd ? QStringLiteral("no Balance that is not zero on a year end")
+                   : QStringLiteral("no Balance on a year end");
+}
+
+} // namespace
+
+void noteNoWholeYear()
+{
+    for (int i = 1; i <= NumSelPf && i < int(SelPfIDs.size()); ++i) {
+        QString reason;
+        try {
+            reason = noWholeYear(SelPfIDs[size_t(i)]);
+        } catch (const dao::DaoError &error) {
+            reason = QStringLiteral("its records could not be read: ") + error.text();
+        }
+        if (!reason.isEmpty())
+            VNROI::leaveOut(i, reason);
     }
 }
 

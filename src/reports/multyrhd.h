@@ -41,6 +41,11 @@ extern MultRunState Mult;
 // The whole run for the request in the shared state (SelPfIDs, RptBegDte, RptEndDte, TaxOpt,
 // FeeOpt, CompFlg, CompOnly, RptWidth, CmpdDays); prints the report.
 void Main();
+// Notes in LeftOutPfs why each selected portfolio (SelPfIDs 1..NumSelPf) has no year to report:
+// no Balance on a year end, none that is not zero, or none on a year end after the first that is
+// not zero. For a request whose date lists hold no year: the lists are empty where no portfolio
+// has two 31 December Balances, the first not zero. A portfolio that has a year is not named.
+void noteNoWholeYear();
 // The page heading, called through the heading dispatch; the last caption line is left in RptLine.
 void MultNewPage();
 // The text of a return cell of width `width` for the fraction `value`: blank for exactly 0, "N/A"

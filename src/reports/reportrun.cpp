@@ -45,6 +45,13 @@ void gauge(const RunHooks &hooks, int value)
         hooks.setGauge(value);
 }
 
+// A Multi-Year request whose date lists show no date: no 31 December pair to choose from.
+bool noYearToChoose(const RunControls &c)
+{
+    return FuncMode == Mode::DAZ && EntryCtl.ChkMult && c.dateLists &&
+           EntryCtl.CboDt[0].trimmed().isEmpty() && EntryCtl.CboDt[1].trimmed().isEmpty();
+}
+
 // The request's dates from the texts the window shows; false (after the message) when a text is
 // no date. "IDList" and "XPfID" show no dates and keep the earlier ones.
 bool readDates(const RunControls &c)
@@ -283,6 +290,14 @@ RunEnd runRequest(const RunControls &c, const RunHooks &hooks)
     // last request left.
     const int keptBeg = RptBegDte;
     const int keptEnd = RptEndDte;
+    if (noYearToChoose(c)) {
+        // The Multi-Year date lists hold no year: the run says which portfolio has none, and why.
+        LeftOutPfs.clear();
+        MultYrHD::noteNoWholeYear();
+        say(QStringLiteral("Insufficient data for selected report options") + leftOutText(),
+            Messages::Information);
+        return RunEnd::NoReport;
+    }
     if (!readDates(c))
         return RunEnd::Stopped;
     if (EntryCtl.ChkExtended) {

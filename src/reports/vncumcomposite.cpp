@@ -630,7 +630,7 @@ void RoiComposite()
     keepSlotEnd();
     if (included < 2) {
         NoCmpResult = true;
-        VNROI::noComposite(VNROI::loneMember());
+        VNROI::noOtherMember();
         return;
     }
     TWComposite();

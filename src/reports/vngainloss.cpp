@@ -272,8 +272,11 @@ void GLPeriod(int p)
     GLTotalLine(p);
 }
 
+// The grand total runs over the report's dates: every portfolio in it has its Balances on both.
 void GLGrandTotal()
 {
+    PerBegDte = RptBegDte;
+    PerEndDte = RptEndDte;
     putText(1, u"Grand Total");
     VNCOM::PrtLine();
     checkSums(0);
@@ -283,7 +286,8 @@ void GLGrandTotal()
 }
 
 // The single period's balances of every portfolio, added up for the grand total; the grand total
-// is dropped when a portfolio starts after the Beginning Date or ends before the Ending Date.
+// is dropped when a portfolio starts after the Beginning Date or ends before the Ending Date, or
+// has no record between the dates (nor then a Balance on either).
 void grandTotalBalances()
 {
     WgtBegDte = RptBegDte;
@@ -298,8 +302,10 @@ void grandTotalBalances()
         if (OpCancelled)
             return;
         narrowTranRs(RptBegDte, RptEndDte);
-        if (TranRecs.rows.empty())
+        if (TranRecs.rows.empty()) {
+            GL.GLGrandTotal = false;
             continue;
+        }
         PfInclStat[0][p] = 2;
         VNROI::GetBegBal(p);
         if (PfInclStat[0][p] != 0) {

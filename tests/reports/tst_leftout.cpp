@@ -159,7 +159,8 @@ enum class Kind {
     CompositeOnly, // its "Com&posite Only" form
     Cumulative,    // the Composite Only cumulative composite, from the beginning
     MultiYear,
-    Rolling, // the rolling-period average over 3-month windows
+    Rolling,          // the rolling-period average over 3-month windows
+    RollingComposite, // its "Sho&w Each Portfolio" composite
     GainLoss,
 };
 
@@ -173,10 +174,14 @@ struct RunShown
 RunShown pressReport(Kind kind, const QStringList &ids, int beg, int end, int period)
 {
     FuncMode = kind == Kind::GainLoss ? Mode::PfGainLoss : Mode::DAZ;
-    EntryCtl.CboDt = {Common::formatDay(beg, DateFmt), Common::formatDay(end, DateFmt)};
+    // Day 0: the list shows no date.
+    const auto text = [](int date) {
+        return date == 0 ? QString() : Common::formatDay(date, DateFmt);
+    };
+    EntryCtl.CboDt = {text(beg), text(end)};
     EntryCtl.ChkMult = kind == Kind::MultiYear;
     EntryCtl.ChkCal = true;
-    RollAvg = kind == Kind::Rolling;
+    RollAvg = kind == Kind::Rolling || kind == Kind::RollingComposite;
     RollMonths = 3;
     Entry::RunControls c;
     c.selectedIds = ids;
@@ -184,6 +189,7 @@ RunShown pressReport(Kind kind, const QStringList &ids, int beg, int end, int pe
     c.dateLists = true;
     c.periodButton = period;
     c.annButton = 2;
+    c.chkComp0 = kind == Kind::RollingComposite;
     c.chkComp1 = kind == Kind::CompositeOnly || kind == Kind::Cumulative;
     c.chkCumBeg = kind == Kind::Cumulative;
     RunShown shown;
@@ -225,6 +231,8 @@ private slots:
     void datesAsTheHeadingWritesThem();
     void noLine_data();
     void noLine();
+    void reasonsHoldForTheirPeriods_data();
+    void reasonsHoldForTheirPeriods();
 };
 
 void TestLeftOut::initTestCase()
@@ -589,15 +597,41 @@ void TestLeftOut::noLine_data()
     QTest::newRow("multi-year") << Kind::MultiYear << QStringList{"SPR"} << day(2023, 6, 30)
                                 << day(2024, 6, 30) << -1
                                 << QStringList{"SPR  no Balance on 06/30/2024"} << false;
-    // The rolling run does not yet say why a portfolio has no window: the message stands alone.
+    // The Multi-Year date lists hold no year where no portfolio has two 31 December Balances, the
+    // first not zero: Report names each portfolio with what it lacks (it was greyed, no word why).
+    QTest::newRow("multi-year, no year to choose")
+        << Kind::MultiYear << QStringList{"MEM", "NOE", "ZLB", "Y3", "NOT"} << 0 << 0 << -1
+        << QStringList{"MEM  no Balance on a year end after 12/31/2014",
+                       "NOE  no Balance on a year end",
+                       "ZLB  no Balance that is not zero on a year end",
+                       "Y3  no Balance on a year end after 12/31/2017",
+                       "NOT  not found in this database"}
+        << false;
+    // The rolling run names each portfolio it has no window line for, with what its windows
+    // lacked; its message named none.
     QTest::newRow("rolling") << Kind::Rolling << QStringList{"SPR"} << y23 << y24 << -1
-                             << QStringList() << false;
+                             << QStringList{"SPR  no Balance on a window end from 03/31/2024 to "
+                                            "10/31/2024"}
+                             << false;
+    const QString noStart = QStringLiteral(
+        "SPR  no Balance on or after the Beginning Date 12/31/2014 and on or before 01/31/2015, "
+        "the latest start of a window of 3 months before the Ending Date 04/30/2015");
+    QTest::newRow("rolling, one with a window")
+        << Kind::Rolling << QStringList{"M1", "SPR"} << day(2014, 12, 31) << day(2015, 4, 30) << -1
+        << QStringList{noStart} << true;
+    // A composite's windows are those of its first portfolio: without one, no member has any.
+    QTest::newRow("rolling composite")
+        << Kind::RollingComposite << QStringList{"SPR", "M1"} << day(2014, 12, 31)
+        << day(2015, 4, 30) << -1
+        << QStringList{noStart, "M1  no window of the composite, whose windows run from one "
+                                "Balance of SPR to another"}
+        << false;
 
     // A member with a return in no sub-period beside another one's, or the only member left.
     const int jan15 = day(2015, 1, 15);
     const int mar31 = day(2015, 3, 31);
-    const QString lone =
-        QStringLiteral("  no other member of the composite with a return for the same period");
+    const QString lone = QStringLiteral("  no other member of the composite with a return for the "
+                                        "periods ending from 02/28/2015 to 03/31/2015");
     const QString only = QStringLiteral(
         "  the only selected portfolio the composite could take; a composite takes two or more");
     const QString lateNrb = QStringLiteral(
@@ -613,11 +647,13 @@ void TestLeftOut::noLine_data()
         QTest::addRow("%s, monthly, one member with a return", name)
             << kind << QStringList{"MEM", "NRB", "NOE"} << jan15 << mar31 << 1
             << QStringList{"MEM" + lone, lateNrb, noeMonths} << false;
+        // MEM lacks a Balance on the first quarter's start and stands alone in the second: each
+        // reason for its own quarter (the first one's words were given over both).
         QTest::addRow("%s, quarterly, one member with a return", name)
             << kind << QStringList{"MEM", "NOE"} << day(2014, 12, 31) << day(2015, 6, 30) << 2
-            << QStringList{"MEM  no Balance that is not zero on the start of a period ending "
-                           "from 03/31/2015 to 06/30/2015;" +
-                               lone.mid(1),
+            << QStringList{"MEM  no Balance that is not zero on the period start 01/15/2015; no "
+                           "other member of the composite with a return for the period ending "
+                           "06/30/2015",
                            "NOE  no Balance on the period end 03/31/2015; no Balance that is not "
                            "zero after 05/15/2015"}
             << false;
@@ -630,7 +666,8 @@ void TestLeftOut::noLine_data()
     QTest::newRow("composite only, yearly, one member with a return")
         << Kind::CompositeOnly << QStringList{"Y1", "Y2"} << day(2014, 12, 31) << day(2017, 12, 31)
         << 3
-        << QStringList{"Y1" + lone,
+        << QStringList{"Y1  no other member of the composite with a return for the periods "
+                       "ending from 12/31/2015 to 12/31/2017",
                        "Y2  no period ending from 12/31/2015 to 12/31/2016 with a Balance on its "
                        "end and one that is not zero on its start; no Balance that is not zero "
                        "after 06/30/2017"}
@@ -677,6 +714,92 @@ void TestLeftOut::noLine()
     if (Messages::Test::shownTexts() != QStringList{text})
         qInfo().noquote() << Messages::Test::shownTexts().join(u'\n');
     QCOMPARE(Messages::Test::shownTexts(), QStringList{text});
+}
+
+// Every ranged reason of a Composite Only report holds for each period it names: where it says a
+// member lacked a Balance on the end or the start of every period ending in a span, the report
+// that shows each member prints no line of that member for a period ending there. A member passed
+// over for one lack in some sub-periods and for want of another member in the others got the first
+// lack's words over both ("... on the start of a period ending from 03/31/2015 to 06/30/2015"
+// where it had a line ending 06/30/2015).
+void TestLeftOut::reasonsHoldForTheirPeriods_data()
+{
+    QTest::addColumn<Request>("request");
+    const QStringList ids{"MEM", "NOE", "ZLB", "GAP", "M1", "NRB", "Y2"};
+    for (const int perFreq : {1, 2}) {
+        for (qsizetype a = 0; a < ids.size(); ++a) {
+            for (qsizetype b = a + 1; b < ids.size(); ++b) {
+                Request r;
+                r.ids = {ids[a], ids[b]};
+                r.beg = day(2014, 12, 31);
+                r.end = day(2015, 6, 30);
+                r.perFreq = perFreq;
+                r.calendar = true;
+                r.comp = true;
+                QTest::addRow("%s %s %s", perFreq == 1 ? "monthly" : "quarterly",
+                              qPrintable(ids[a]), qPrintable(ids[b]))
+                    << r;
+            }
+        }
+    }
+}
+
+void TestLeftOut::reasonsHoldForTheirPeriods()
+{
+    QFETCH(Request, request);
+    // The ends of each member's own lines in the report that shows each member.
+    RequestFixture::setRorRequest(request);
+    const QStringList each =
+        ReportFixture::linesOf(ReportFixture::reportFileOf([] { VNROI::RunDazReport(); }));
+    QHash<QString, QList<int>> lineEnds;
+    const QRegularExpression periodLine(
+        QStringLiteral("^\\d\\d/\\d\\d/\\d\\d .* (\\d\\d)/(\\d\\d)/(\\d\\d) "));
+    QString member;
+    for (const QString &line : each) {
+        const QString first = line.section(u' ', 0, 0);
+        if (request.ids.contains(first) || first == u"Composite")
+            member = first;
+        const QRegularExpressionMatch m = periodLine.match(line);
+        if (m.hasMatch() && !member.isEmpty())
+            lineEnds[member] << day(2000 + m.captured(3).toInt(), m.captured(1).toInt(),
+                                    m.captured(2).toInt());
+    }
+    // The Composite Only report's reasons.
+    request.compOnly = true;
+    RequestFixture::setRorRequest(request);
+    ReportFixture::reportFileOf([] { VNROI::RunDazReport(); });
+    const QRegularExpression ranged(
+        QStringLiteral("^(no Balance on a period end|no Balance that is not zero on the start of a "
+                       "period ending|no period ending) from (\\S+) to (\\S+)"));
+    const QRegularExpression single(
+        QStringLiteral("^no Balance (on the period end|that is not zero on the period start) "
+                       "(\\S+)$"));
+    for (const QString &entry : VNROI::leftOutText().split(u'\n', Qt::SkipEmptyParts)) {
+        const QString id = entry.section(QStringLiteral(": "), 0, 0);
+        for (const QString &part :
+             entry.section(QStringLiteral(": "), 1).split(QStringLiteral("; "))) {
+            const QRegularExpressionMatch r = ranged.match(part);
+            const QRegularExpressionMatch s = single.match(part);
+            int from = 0;
+            int to = 0;
+            if (r.hasMatch()) {
+                from = Common::parseRegionalDate(r.captured(2)).value_or(0);
+                to = Common::parseRegionalDate(r.captured(3)).value_or(0);
+            } else if (s.hasMatch() &&
+                       s.captured(1).startsWith(QStringLiteral("on the period end"))) {
+                from = to = Common::parseRegionalDate(s.captured(2)).value_or(0);
+            } else {
+                continue;
+            }
+            QVERIFY2(from != 0 && to != 0, qPrintable(part));
+            for (const int end : lineEnds.value(id))
+                QVERIFY2(end < from || end > to,
+                         qPrintable(id + QStringLiteral(": ") + part +
+                                    QStringLiteral(", a line ending ") +
+                                    Common::formatDay(end, DateFmt) + QStringLiteral(":\n") +
+                                    each.join(u'\n')));
+        }
+    }
 }
 
 QTEST_MAIN(TestLeftOut)

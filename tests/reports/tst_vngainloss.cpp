@@ -132,6 +132,10 @@ void TestVNGainLoss::initTestCase()
     m_db->addPortfolio(QStringLiteral("G5"), QStringLiteral("Granite Collapse"));
     add("G5", "2024-01-31", "B", "900000000000000");
     add("G5", "2024-03-31", "B", "100");
+    // No record between the dates.
+    m_db->addPortfolio(QStringLiteral("G6"), QStringLiteral("Granite Closed"));
+    add("G6", "2023-06-30", "B", "700");
+    add("G6", "2023-12-31", "B", "710");
     t.commit();
 }
 
@@ -279,6 +283,10 @@ void TestVNGainLoss::grandTotal_data()
     QTest::newRow("two on both dates") << QStringList{"G1", "G2"} << true;
     QTest::newRow("one starts late") << QStringList{"G1", "G3"} << false;
     QTest::newRow("one portfolio") << QStringList{"G1"} << false;
+    // A portfolio without a record between the dates has no Balance on either: the total printed
+    // with the ending date 12/30/99 when it was the last one selected.
+    QTest::newRow("the last one without records") << QStringList{"G1", "G2", "G6"} << false;
+    QTest::newRow("the first one without records") << QStringList{"G6", "G1", "G2"} << false;
 }
 
 void TestVNGainLoss::grandTotal()
@@ -290,6 +298,11 @@ void TestVNGainLoss::grandTotal()
     const QStringList lines = run(g);
     const qsizetype at = lines.indexOf(lineStarting(lines, QStringLiteral("Grand Total")));
     QCOMPARE(at >= 0, printed);
+    // No date cell shows day 0.
+    for (const QString &line : lines)
+        QVERIFY2(!line.contains(QStringLiteral("12/30/99")) &&
+                     !line.contains(QStringLiteral("1899")),
+                 qPrintable(line));
     if (!printed)
         return;
     QVERIFY(matchesGolden(QStringLiteral("gl_grand_total.txt"), lines.join(u'\n').toUtf8()));

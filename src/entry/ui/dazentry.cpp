@@ -488,11 +488,16 @@ bool DAZEntry::rollingReady() const
     return true;
 }
 
+bool DAZEntry::noYearToChoose() const
+{
+    return ChkMult->isChecked() && CboDt[0]->count() == 0 && CboDt[1]->count() == 0;
+}
+
 void DAZEntry::enableOkForDates()
 {
     const bool dates = Common::parseRegionalDate(CboDt[0]->currentText().trimmed()) &&
                        Common::parseRegionalDate(CboDt[1]->currentText().trimmed());
-    CmdOK->setEnabled(dates && rollingReady());
+    CmdOK->setEnabled((dates || noYearToChoose()) && rollingReady());
 }
 
 void DAZEntry::SetCboDts(bool NewArray)

@@ -252,6 +252,9 @@ private:
     int rightColumnNeed() const;
     bool periodEntered(int first) const;
     bool rollingReady() const;
+    // Multi-Year is ticked and its date lists hold no year: Report stays enabled, and its run
+    // names each portfolio without a year and why.
+    bool noYearToChoose() const;
     void enableOkForDates();
     void clearDateLists();
     void fillEntryControls();

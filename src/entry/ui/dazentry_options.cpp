@@ -174,10 +174,7 @@ void DAZEntry::ChkMult_Click()
         Chk132();
         SetCboDts(false);
     }
-    CmdOK->setEnabled(true);
-    if (!Common::parseRegionalDate(CboDt[0]->currentText().trimmed()) ||
-        !Common::parseRegionalDate(CboDt[1]->currentText().trimmed()))
-        CmdOK->setEnabled(false);
+    enableOkForDates();
 }
 
 void DAZEntry::ChkTrune_Click()

@@ -79,6 +79,7 @@ private slots:
     void rollingLengthKeptWhenLeft_data();
     void rollingLengthKeptWhenLeft();
     void rollingReport();
+    void multiYearWithoutAYear();
     void extendedReport();
 };
 
@@ -181,8 +182,9 @@ void TestEntryOptions::interlocks_data()
         << "DAZ" << QStringList{"ChkTax", "ChkMult"}
         << QStringList{"FrmPeriod:disabled", "FrmType:disabled", "!OptSummary",      "!OptDetail",
                        "OptDetail:disabled", "Opt132:enabled",   "FrmPeriod:visible"};
+    // No 31 December: the lists are empty, and Report runs to say why (multiYearWithoutAYear).
     QTest::newRow("multi-year without a Beginning Date")
-        << "DAZ" << QStringList{"pick:MID", "ChkMult"} << QStringList{"CmdOK:disabled", "CboDt0="};
+        << "DAZ" << QStringList{"pick:MID", "ChkMult"} << QStringList{"CmdOK:enabled", "CboDt0="};
     QTest::newRow("multi-year cleared") << "DAZ" << QStringList{"ChkMult", "ChkMult"}
                                         << QStringList{"OptSingle", "OptSummary", "FrmType:enabled",
                                                        "OptDetail:enabled", "CmdOK:enabled"};
@@ -454,6 +456,34 @@ void TestEntryOptions::rollingReport()
     QVERIFY(
         Golden::matches(QStringLiteral(VARNOLT_TEST_DATA "/../../engine/data/rolling_one80.txt"),
                         lines.join(QLatin1Char('\n')).toUtf8() + '\n'));
+}
+
+// "M&ulti-Year Report" for a portfolio without a 31 December Balance: the date lists stay empty,
+// and Report says which portfolio has no year and why, as a report's closing message names those
+// it leaves out. The button was greyed with no word why.
+void TestEntryOptions::multiYearWithoutAYear()
+{
+    const std::unique_ptr<DAZEntry> w = EntryFixture::open(QStringLiteral("DAZ"));
+    QVERIFY(w);
+    EntryFixture::select(*w, [&w](int row) {
+        return w->PfList->item(row)->text().startsWith(QStringLiteral("MID"));
+    });
+    w->ChkMult->click();
+    QCOMPARE(w->CboDt[0]->count(), 0);
+    QCOMPARE(w->CboDt[1]->count(), 0);
+    QVERIFY(w->CmdOK->isEnabled());
+    bool shown = false;
+    w->runHooks.openReportWindow = [&shown] {
+        shown = true;
+        return true;
+    };
+    Messages::Test::answer(Messages::Ok);
+    QTest::mouseClick(w->CmdOK, Qt::LeftButton);
+    QVERIFY(!shown);
+    QCOMPARE(w->lastRunEnd, Entry::RunEnd::NoReport);
+    QCOMPARE(Messages::Test::shownTexts(),
+             QStringList{QStringLiteral("Insufficient data for selected report options\n\nMID: "
+                                        "no Balance on a year end")});
 }
 
 // "E&xtended Report" runs the extended report over the columns of the design boxes, from the
