@@ -499,7 +499,9 @@ private slots:
     // runs as it should with no database open, the disk still full or room made since: the menu
     // opens, Open's dialog cancelled leaves none open, Set Data Path opens its panel, Create New
     // Database makes one where there is room and says once that it cannot where there is none,
-    // and Exit ends the program. The one box is the start's. Every opening of the menu tried to
+    // Backup, Restore and Make Anonymous Database open their window, Load Sample Data opens the
+    // sample, a related product's import offers its file, and Exit ends the program. The one box
+    // is the start's. Every opening of the menu tried to
     // put back the default database that had never been open: by turns "Could not create
     // database" and "... was not found, so it could not be opened again.  No database is
     // open." instead of the menu, and with room made the menu's opening made a new database.
@@ -516,6 +518,12 @@ private slots:
             QTest::addRow("set data path, %s", when) << 11 << room << QString();
             QTest::addRow("exit, %s", when) << exit << room << QString();
         }
+        // Commands on files the user chooses, or that open one: each works with none open.
+        QTest::addRow("backup") << 7 << true << QString();
+        QTest::addRow("restore") << 8 << true << QString();
+        QTest::addRow("make anonymous database") << 9 << true << QString();
+        QTest::addRow("load sample data") << 13 << true << QString();
+        QTest::addRow("import from a related product") << 100 << true << QString();
         QTest::addRow("new, room made") << 0 << true << QString();
         QTest::addRow("new, disk full")
             << 0 << false << QStringLiteral("Could not create database");
@@ -539,8 +547,14 @@ private slots:
         file->popup(m_main->mapToGlobal(QPoint(0, 0)));
         QVERIFY(file->isVisible());
         QVERIFY(!TranDb.isOpen());
-        if (item == 1)
+        if (item == 1 || item == 100)
             Dialogs::Test::answerCancel();
+        if (item >= 7 && item <= 9) {
+            QTimer::singleShot(0, [] {
+                if (QWidget *copyWindow = QApplication::activeModalWidget())
+                    copyWindow->close();
+            });
+        }
         if (item == 0) {
             if (!told.isEmpty())
                 answer(Messages::Ok, told);
@@ -549,7 +563,9 @@ private slots:
                     notice->CmdNew->click();
             });
         }
-        if (item >= 0)
+        if (item == 100)
+            m_main->Menus.action("mnuCnv", 1)->trigger();
+        else if (item >= 0)
             m_main->mnuFile.at(item)->trigger();
         file->hide();
 
@@ -566,9 +582,9 @@ private slots:
             QVERIFY(panel);
             panel->close();
         }
-        const bool made = item == 0 && roomMade;
+        const bool made = (item == 0 && roomMade) || item == 13;
         QCOMPARE(TranDb.isOpen(), made);
-        QCOMPARE(Common::isNewDbCurrent(), made);
+        QCOMPARE(Common::isNewDbCurrent(), made && item == 0);
         if (!made)
             QCOMPARE(m_main->statusText(), QStringLiteral("No database is open."));
         for (QWidget *top : QApplication::topLevelWidgets()) {
