@@ -606,8 +606,12 @@ private slots:
         QTest::addColumn<QString>("array"); // the menu item, for "menu" and "key"
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("button"); // the toolbar key, for "button" and "list"
-        const auto menu = [](const char *name, const char *array, int index) {
-            QTest::addRow("menu %s", name) << "menu" << array << index << QString();
+        // A menu item, by its menu or by its key.
+        const auto item = [](const char *route, const char *name, const char *array, int index) {
+            QTest::addRow("%s %s", route, name) << route << array << index << QString();
+        };
+        const auto menu = [&item](const char *name, const char *array, int index) {
+            item("menu", name, array, index);
         };
         menu("Save Database As", "mnuFile", 2);
         menu("Repair Database", "mnuFile", 15);
@@ -616,9 +620,10 @@ private slots:
         menu("Import Portfolio ID Data", "mnuVNWin", 0);
         menu("Import Transaction Data", "mnuVNWin", 1);
         menu("Import User Defined", "mnuCnv", 3);
-        for (int undo = 0; undo < 4; ++undo)
-            QTest::addRow("menu Undo Import %d", undo) << "menu"
-                                                       << "mnuUndo" << undo << QString();
+        menu("Undo Varnolt format", "mnuUndo", 0);
+        menu("Undo Tessaline Database", "mnuUndo", 1);
+        menu("Undo Holdarin Database", "mnuUndo", 2);
+        menu("Undo User Defined", "mnuUndo", 3);
         menu("Add Portfolio", "mnuPF", 0);
         menu("Change/Delete Portfolio", "mnuPF", 1);
         menu("Merge Portfolios", "mnuPF", 3);
@@ -634,14 +639,11 @@ private slots:
         menu("Transaction Listing", "mnuReports", 0);
         menu("Portfolio ID Listing", "mnuReports", 1);
         menu("Report Title", "mnuReports", 3);
-        const auto key = [](const char *name, const char *array, int index) {
-            QTest::addRow("key %s", name) << "key" << array << index << QString();
-        };
-        key("Ctrl+T", "mnuTran", 0);
-        key("Ctrl+M", "mnuTran", 1);
-        key("Ctrl+G", "mnuGraph", 0);
-        key("Ctrl+R", "mnuGraph", 1);
-        key("Ctrl+P", "mnuPerformance", 1);
+        item("key", "Ctrl+T", "mnuTran", 0);
+        item("key", "Ctrl+M", "mnuTran", 1);
+        item("key", "Ctrl+G", "mnuGraph", 0);
+        item("key", "Ctrl+R", "mnuGraph", 1);
+        item("key", "Ctrl+P", "mnuPerformance", 1);
         for (const char *button : {"PfAdd", "Trans", "Graph", "DAZRpt", "PfList", "TranList"})
             QTest::addRow("button %s", button) << "button" << QString() << 0 << button;
         for (const char *entry : {"PfChange", "Merge", "TranMult", "Bal", "Rol"})
