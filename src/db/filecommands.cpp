@@ -30,6 +30,12 @@ bool endsWithUpper(const QString &path, const QString &end)
     return path.toUpper().endsWith(end);
 }
 
+// CurDbPath names the unnamed new database's work file, there or discarded.
+bool namesNewDb()
+{
+    return endsWithUpper(CurDbPath, NewDbName);
+}
+
 void setBusy(bool busy)
 {
     if (MainForm)
@@ -188,7 +194,10 @@ QString backupPathOf(const QString &dbPath)
 
 bool isNewDbCurrent()
 {
-    return endsWithUpper(CurDbPath, NewDbName);
+    // Once discarded (its work file deleted) the new database is current no more, though
+    // CurDbPath still names it until another database is opened: a command after a discard and
+    // a New that failed asked to save it.
+    return namesNewDb() && QFileInfo::exists(CurDbPath);
 }
 
 QString currentDbName()
@@ -198,20 +207,25 @@ QString currentDbName()
 
 void showCurrentDb(const QString &path)
 {
-    if (MainForm)
-        MainForm->setStatusText(QStringLiteral("Current Transaction Database:  ") + path);
+    if (!MainForm)
+        return;
+    MainForm->setStatusText(MODULE1::DatabaseOpen()
+                                ? QStringLiteral("Current Transaction Database:  ") + path
+                                : QStringLiteral("No database is open."));
 }
 
 void OpenDbDlg()
 {
     QString oldPath = CurDbPath;
     int command = 1;
+    bool newDbDiscarded = false;
     if (isNewDbCurrent()) {
         SaveNewDb(command);
         if (command == 0)
             return;
         // The new database now has a name (or is gone): that is what a cancel goes back to.
         oldPath = CurDbPath;
+        newDbDiscarded = namesNewDb();
     }
     // An error on the way leaves the database of before open.
     MODULE1::CurrentDbKeeper keeper;
@@ -220,14 +234,14 @@ void OpenDbDlg()
         CompactDb(QStringLiteral("Tran"));
 
     for (;;) {
-        const QString proposed = isNewDbCurrent() ? QString() : CurDbPath;
+        const QString proposed = namesNewDb() ? QString() : CurDbPath;
         const std::optional<QString> chosen = showDialog(
             MainFormHost::FileDialogKind::Open, QStringLiteral("Open File"), proposed, LastDbDir);
         if (!chosen) {
             setBusy(false);
             // The keeper opens the database of before again. A new database discarded above is
             // none to go back to: the first recent file, or a new database, takes its place.
-            if (isNewDbCurrent()) {
+            if (newDbDiscarded) {
                 keeper.dismiss();
                 RestoreCurDb(oldPath, command);
             }
@@ -457,9 +471,9 @@ void RepairDb(const QString &kind)
 void RestoreCurDb(const QString &path, int command)
 {
     if (!CurDbPath.endsWith(NewDbName)) {
-        showCurrentDb(path);
         CurDbPath = path;
         reopenCurrent();
+        showCurrentDb(path);
         return;
     }
     if (command != 1)
@@ -467,8 +481,8 @@ void RestoreCurDb(const QString &path, int command)
     const QStringList recent = MainForm ? MainForm->recentFiles() : QStringList();
     if (!recent.isEmpty()) {
         CurDbPath = recent.first();
-        showCurrentDb(CurDbPath);
         reopenCurrent();
+        showCurrentDb(CurDbPath);
     } else if (QFileInfo::exists(CurDbPath)) {
         reopenCurrent();
     } else {
@@ -511,7 +525,7 @@ bool ValidDbName()
 
 void AddMruEntry()
 {
-    if (isNewDbCurrent() || !MainForm)
+    if (namesNewDb() || !MainForm)
         return;
     const QStringList recent = MainForm->recentFiles();
     for (const QString &entry : recent) {

@@ -22,7 +22,8 @@ void CompactDb(const QString &kind);
 // was; failure is told once, opens again the database that was open before (none when none
 // was) and sets OpCancelled.
 void RepairDb(const QString &kind);
-// Makes path current again after a cancelled dialog; command is the File-menu item that ran.
+// Makes path current again after a cancelled dialog; command is the File-menu item that ran. After
+// a discarded new database: the first recent file, or a new database.
 void RestoreCurDb(const QString &path, int command);
 // True when TgtDbPath may name a database to be written; otherwise shows why and returns false.
 bool ValidDbName();
@@ -36,7 +37,7 @@ FileCopy::Result copyDatabaseFile(const QString &source, const QString &target);
 // go on writing into a file nobody can open any more): its refusal (3045), else success.
 FileCopy::Result refuseHeldTarget(const QString &target);
 
-// The unnamed new database "{TMP}.MDB" is current.
+// The unnamed new database "{TMP}.MDB" is current: not after it was discarded.
 bool isNewDbCurrent();
 // The current database as messages and the status bar name it: "New Database" for the unnamed
 // new database (its work file's name means nothing to the user), else its path.

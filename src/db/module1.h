@@ -25,6 +25,16 @@ void OpenDBSetDir();
 // Closes every shared recordset and TranDb, each on its own and silently; empties LastPfID.
 void CloseDB();
 
+// A transaction database is open with its shared table recordsets.
+bool DatabaseOpen();
+// What a command that works on the open database says when none is open, with what the user can
+// do about it.
+QString noDatabaseText();
+// With no database open, tells the user so in one box (noDatabaseText()) and gives true: the
+// command that asks goes no further, before anything is typed. False, without a box, while one
+// is open.
+bool RefusedWithoutDatabase();
+
 // Looks a portfolio ID up in NameInfo; sets PfNotFound, CurPfName and CurAcct and leaves the row
 // current in NameInfoTbl.
 void SeekNameInfo(const QString &id);

@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <iterator>
+#include <unistd.h>
 
 namespace MODULE2 {
 namespace {
@@ -51,6 +53,17 @@ bool isWhole(const dao::Database &db)
                                         Schema::portf(),     Schema::allocation()};
     return std::all_of(std::begin(tables), std::end(tables),
                        [&db](const Schema::TableSpec &table) { return db.hasTable(table.name); });
+}
+
+// What keeps a folder from taking a new file.
+enum class FolderFault { None, Missing, NoPermission, ReadOnly };
+FolderFault folderFault(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return FolderFault::Missing;
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return FolderFault::None;
+    return errno == EROFS ? FolderFault::ReadOnly : FolderFault::NoPermission;
 }
 
 void setActiveGaugeToFull()
@@ -142,16 +155,48 @@ void NewDB()
     setActiveGaugeToFull();
 }
 
-void ShowCreateFailure(const QString &folder, bool diskFull)
+QString createFailureText(const QString &folder, bool diskFull, CreateFolder which)
 {
+    const QString head = QStringLiteral("Could not create database.  ");
     if (diskFull)
-        Messages::show(QStringLiteral("Could not create database.  Disk Full - free up disk space "
-                                      "on ") +
-                           folder + QStringLiteral(" and try again."),
-                       Messages::OkOnly, Messages::Exclamation);
-    else
-        Messages::show(QStringLiteral("Could not create database"), Messages::OkOnly,
-                       Messages::Information);
+        return head + QStringLiteral("Disk Full - free up disk space on ") + folder +
+               QStringLiteral(" and try again.");
+    const bool work = which == CreateFolder::Work;
+    const QString named =
+        (work ? QStringLiteral("Varnolt's work folder ") : QStringLiteral("the data folder ")) +
+        folder;
+    const QString startingNamed = named.at(0).toUpper() + named.mid(1);
+    // The data folder is the user's choice: another one can be chosen. The work folder is fixed.
+    const QString elsewhere =
+        QStringLiteral("  Choose another data folder with File > Set Data Path, or make this one "
+                       "writable, then start Varnolt again.");
+    switch (folderFault(folder)) {
+    case FolderFault::Missing:
+        return head + startingNamed +
+               (work ? QStringLiteral(" does not exist and could not be made.")
+                     : QStringLiteral(" does not exist.")) +
+               (work ? QStringLiteral("  Make sure the folders above it exist and that you may "
+                                      "write in them, then try again.")
+                     : elsewhere);
+    case FolderFault::NoPermission:
+        return head + QStringLiteral("You have no permission to write in ") + named +
+               QLatin1Char('.') +
+               (work ? QStringLiteral("  Give your user account permission to write in it, then "
+                                      "try again.")
+                     : elsewhere);
+    case FolderFault::ReadOnly:
+        return head + startingNamed + QStringLiteral(" lies on a disk that can only be read.") +
+               (work ? QStringLiteral("  Make that disk writable, then try again.") : elsewhere);
+    case FolderFault::None:
+        break;
+    }
+    return QStringLiteral("Could not create database in ") + named + QLatin1Char('.');
+}
+
+void ShowCreateFailure(const QString &folder, bool diskFull, CreateFolder which)
+{
+    Messages::show(createFailureText(folder, diskFull, which), Messages::OkOnly,
+                   Messages::Critical);
 }
 
 void CreateMacroTbls()

@@ -10,10 +10,18 @@ namespace MODULE2 {
 // setting it to 100 at the end. When the file cannot be created it shows "Could not create
 // database"; a database that was open stays open and untouched, and OpCancelled is set then.
 void NewDB();
-// Tells the user that a database could not be made in `folder`: "Could not create database.  Disk
-// Full - free up disk space on <folder> and try again." when the disk is full, else "Could not
-// create database". NewDB and the import's staging store say it alike.
-void ShowCreateFailure(const QString &folder, bool diskFull);
+// The folder a new database could not be written in: Varnolt's work folder (the per-user folder),
+// where every new database is built and which Set Data Path does not change, or the data folder,
+// where the default database is put.
+enum class CreateFolder { Work, Data };
+// Why a new database could not be written in `folder`, and what to do, in the words of the box:
+// "Could not create database." and the folder named with the reason (missing, no permission to
+// write, a disk that can only be read; on a full disk "Could not create database.  Disk Full -
+// free up disk space on <folder> and try again."), else "Could not create database in <folder>.".
+QString createFailureText(const QString &folder, bool diskFull, CreateFolder which);
+// Tells it with the error icon. NewDB and the import's staging store say it alike.
+void ShowCreateFailure(const QString &folder, bool diskFull,
+                       CreateFolder which = CreateFolder::Work);
 // Creates whichever of MacroID and MacroFile is missing in TranDb, each with its index. Never
 // throws.
 void CreateMacroTbls();

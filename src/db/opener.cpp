@@ -153,11 +153,6 @@ void openCurrent(QString *why)
     letEventsRun();
 }
 
-bool currentIsOpen()
-{
-    return TranDb.isOpen() && NameInfoTbl.isOpen();
-}
-
 // Makes `path` current and opens it without a box; true when it is open. Otherwise nothing is
 // open and `why` says why, in words the user may read. Nothing escapes.
 bool openQuietly(const QString &path, const QString &dir, QString *why)
@@ -171,7 +166,7 @@ bool openQuietly(const QString &path, const QString &dir, QString *why)
         LastDbDir = dir;
         OpCancelled = false;
         openCurrent(&reason);
-        opened = !OpCancelled && currentIsOpen();
+        opened = !OpCancelled && DatabaseOpen();
     } catch (const dao::DaoError &error) {
         reason = QStringLiteral("Database ") + path + QLatin1Char(' ') + whyNotOpened(error);
     } catch (...) {
@@ -209,7 +204,7 @@ void putBackAfterCommand(const QString &path, const QString &dir, const CommandF
 {
     putBackPending = false;
     QString why;
-    if (currentIsOpen() || openQuietly(path, dir, &why)) {
+    if (DatabaseOpen() || openQuietly(path, dir, &why)) {
         tellFailure(failure);
         return;
     }
@@ -228,7 +223,7 @@ void putBackAfterCommand(const QString &path, const QString &dir, const CommandF
         const bool cancelled = OpCancelled;
         MODULE2::NewDB();
         OpCancelled = cancelled;
-        if (currentIsOpen()) {
+        if (DatabaseOpen()) {
             state = QStringLiteral("A new database is open instead.");
             Common::showCurrentDb(Common::currentDbName());
         } else {
@@ -304,6 +299,27 @@ void CloseDB()
     LastPfID.clear();
 }
 
+bool DatabaseOpen()
+{
+    return TranDb.isOpen() && NameInfoTbl.isOpen();
+}
+
+QString noDatabaseText()
+{
+    return QStringLiteral(
+        "No database is open.  Open one with File > Open Database, make a new one "
+        "with File > Create New Database, or choose the folder of your "
+        "databases with File > Set Data Path.");
+}
+
+bool RefusedWithoutDatabase()
+{
+    if (DatabaseOpen())
+        return false;
+    Messages::show(noDatabaseText(), Messages::OkOnly, Messages::Information);
+    return true;
+}
+
 void PutBackDatabase(const QString &path, const QString &dir, const CommandFailure &failure)
 {
     // Runs as a keeper's scope ends, also while an error passes: nothing may escape.
@@ -324,7 +340,7 @@ void PutBackDatabase(const QString &path, const QString &dir, const CommandFailu
 }
 
 CurrentDbKeeper::CurrentDbKeeper()
-    : m_path(currentIsOpen() ? CurDbPath : QString()), m_dir(LastDbDir)
+    : m_path(DatabaseOpen() ? CurDbPath : QString()), m_dir(LastDbDir)
 {
 }
 
@@ -332,7 +348,7 @@ CurrentDbKeeper::~CurrentDbKeeper()
 {
     if (m_dismissed)
         return;
-    const bool open = currentIsOpen();
+    const bool open = DatabaseOpen();
     // No database was open when the keeper was made, or the one that was is gone on purpose:
     // nothing to put back.
     if (m_path.isEmpty() || isGoneNewDb(m_path) || (open && m_keepNew)) {

@@ -487,13 +487,20 @@ void DAZMain::SetMainGauge(bool start)
         Gauge1->show();
         Gauge1->raise();
     } else {
-        setStatusText(QStringLiteral("Current Database:  ") + Common::currentDbName());
+        showOpenDatabase();
         LblGauge->hide();
         Gauge1->hide();
         StatusBar1->show();
         setBusyPointer(false);
     }
     letEventsRun();
+}
+
+void DAZMain::showOpenDatabase()
+{
+    setStatusText(MODULE1::DatabaseOpen()
+                      ? QStringLiteral("Current Database:  ") + Common::currentDbName()
+                      : QStringLiteral("No database is open."));
 }
 
 int DAZMain::ErrAction(int errNumber, const QString &errText)
@@ -567,8 +574,8 @@ void DAZMain::Form_Load()
     // However the load step ends, the status bar names the database that is open, or says in
     // words that none is (the line it shows for a database would name a file that is not open).
     const auto noneOpenSaid = qScopeGuard([this] {
-        if (!InitAndRun::programEnded() && !(TranDb.isOpen() && NameInfoTbl.isOpen()))
-            setStatusText(QStringLiteral("No database is open."));
+        if (!InitAndRun::programEnded() && !MODULE1::DatabaseOpen())
+            showOpenDatabase();
     });
     if (m_newDbFailed)
         return;
@@ -773,9 +780,27 @@ bool DAZMain::installNewDefault()
                 .arg(target, kept),
             Messages::OkOnly, Messages::Information);
     }
-    // A checked copy of the new database, read while it is held, put in place in one step.
-    if (!EventGuard::run([&] { dao::copyDatabase(CurDbPath, target); }))
+    // A checked copy of the new database, read while it is held, put in place in one step. A data
+    // folder that does not take it is named with the reason; the new database goes, and none is
+    // open (the work file would otherwise be taken for an unnamed new database to save).
+    bool placed = false;
+    EventGuard::run([&] {
+        try {
+            dao::copyDatabase(CurDbPath, target);
+            placed = true;
+        } catch (const dao::DaoError &error) {
+            MODULE2::ShowCreateFailure(DataDir,
+                                       error.number() == dao::Err::DiskFull ||
+                                           error.number() == FileCopy::Err::DiskFull,
+                                       MODULE2::CreateFolder::Data);
+        }
+    });
+    if (!placed) {
+        FileCopy::removeFile(CurDbPath);
+        CurDbPath = target;
+        m_newDbPending = false;
         return false;
+    }
     CurDbPath = target;
     m_newDbPending = false;
     return true;

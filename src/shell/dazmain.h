@@ -178,6 +178,9 @@ private:
     // The end of a command that may have left no database open: the gauge hidden, the pointer
     // normal, the status bar naming the database or saying that none is open.
     void commandEnded();
+    // The status bar names the open database, or says that none is open: never a file that is
+    // not open.
+    void showOpenDatabase();
     void buildClientArea();
     void buildHiddenControls();
     void placeBanner();

@@ -153,10 +153,8 @@ void DAZMain::leaveProgram()
 
 void DAZMain::commandEnded()
 {
+    // The gauge's end names the open database, or says that none is open.
     SetMainGauge(false);
-    // Said after the gauge, whose status line names the current database's path.
-    if (!TranDb.isOpen())
-        setStatusText(QStringLiteral("No database is open."));
     setBusyPointer(false);
 }
 

@@ -55,13 +55,9 @@ namespace {
 // The function code a menu item's command sets, from the menu table.
 void setFuncModeOf(const QString &array, int index)
 {
-    for (const MenuTree::Entry &entry : MenuTree::menuEntries()) {
-        if (entry.array == array && entry.index == index) {
-            if (!entry.funcMode.isEmpty())
-                FuncMode.setText(entry.funcMode);
-            return;
-        }
-    }
+    const MenuTree::Entry *entry = MenuTree::findEntry(array, index);
+    if (entry && !entry->funcMode.isEmpty())
+        FuncMode.setText(entry->funcMode);
 }
 
 // Windows that stay open when the child windows are closed.
@@ -87,9 +83,15 @@ bool childFormShown(const QWidget *main)
     return false;
 }
 
-// Runs the handler of a menu control array with an item's index.
+// Runs the handler of a menu control array with an item's index. A command that works on the open
+// database is refused with one box while none is open, before its window or dialog opens: its
+// window took a whole portfolio and then failed to store it, and the commands that look for
+// portfolios told of an empty database.
 void runCommand(DAZMain &w, const QString &array, int index)
 {
+    const MenuTree::Entry *entry = MenuTree::findEntry(array, index);
+    if (entry && entry->needsDatabase && MODULE1::RefusedWithoutDatabase())
+        return;
     using Handler = void (DAZMain::*)(int);
     static const QHash<QString, Handler> handlers = {
         {QStringLiteral("mnuFile"), &DAZMain::mnuFile_Click},

@@ -25,6 +25,14 @@ Entry row(int level, const char *array, int index, const char *caption, const ch
                  QString::fromLatin1(funcMode)};
 }
 
+// A command that works without an open database: it opens or makes one, works on files the user
+// chooses, or has nothing to do with the database.
+Entry anyDb(Entry entry)
+{
+    entry.needsDatabase = false;
+    return entry;
+}
+
 } // namespace
 
 const QList<Entry> &menuEntries()
@@ -32,8 +40,8 @@ const QList<Entry> &menuEntries()
     // clang-format off
     static const QList<Entry> entries = {
         row(0, "mnuMenu", 0, "&File"),
-        row(1, "mnuFile", 0, "Create &New Database", "NewFile"),
-        row(1, "mnuFile", 1, "&Open Database..."),
+        anyDb(row(1, "mnuFile", 0, "Create &New Database", "NewFile")),
+        anyDb(row(1, "mnuFile", 1, "&Open Database...")),
         row(1, "mnuFile", 2, "Save  Database &As..."),
         row(1, "mnuFile", 3, "&Export"),
         row(2, "mnuExport", 0, "&Portfolio Data...", "XPfID"),
@@ -42,8 +50,8 @@ const QList<Entry> &menuEntries()
         row(2, "mnuCnv", 0, "&Varnolt format"),
         row(3, "mnuVNWin", 0, "&Portfolio ID Data...", "ImpJQPf"),
         row(3, "mnuVNWin", 1, "&Transaction Data...", "ImpJQTran"),
-        row(2, "mnuCnv", 1, "&Tessaline Database...", "CnvTLWin"),
-        row(2, "mnuCnv", 2, "&Holdarin Database...", "CnvHDWin"),
+        anyDb(row(2, "mnuCnv", 1, "&Tessaline Database...", "CnvTLWin")),
+        anyDb(row(2, "mnuCnv", 2, "&Holdarin Database...", "CnvHDWin")),
         row(2, "mnuCnv", 3, "&User Defined...", "ImpUserTranID"),
         row(1, "mnuFile", 5, "&Undo Transaction Data Import"),
         row(2, "mnuUndo", 0, "&Varnolt format...", "UndoJQTran"),
@@ -51,17 +59,17 @@ const QList<Entry> &menuEntries()
         row(2, "mnuUndo", 2, "&Holdarin Database...", "UndoHDTran"),
         row(2, "mnuUndo", 3, "&User Defined...", "UndoUserTranID"),
         row(1, "mnuFile", 6, "-"),
-        row(1, "mnuFile", 7, "&Backup Database...", "DbBackup"),
-        row(1, "mnuFile", 8, "&Restore Database...", "DbRestore"),
-        row(1, "mnuFile", 9, "&Make Anonymous Database...", "AnonDB"),
+        anyDb(row(1, "mnuFile", 7, "&Backup Database...", "DbBackup")),
+        anyDb(row(1, "mnuFile", 8, "&Restore Database...", "DbRestore")),
+        anyDb(row(1, "mnuFile", 9, "&Make Anonymous Database...", "AnonDB")),
         row(1, "mnuFile", 10, "-"),
-        row(1, "mnuFile", 11, "Set Data Path...", "DataPath"),
+        anyDb(row(1, "mnuFile", 11, "Set Data Path...", "DataPath")),
         row(1, "mnuFile", 12, "-"),
-        row(1, "mnuFile", 13, "&Load Sample Data"),
+        anyDb(row(1, "mnuFile", 13, "&Load Sample Data")),
         row(1, "mnuFile", 14, "-"),
         row(1, "mnuFile", 15, "&Repair Database"),
         row(1, "mnuFile", 16, "-"),
-        row(1, "mnuFile", 17, "E&xit"),
+        anyDb(row(1, "mnuFile", 17, "E&xit")),
         row(0, "mnuMenu", 1, "&Portfolio"),
         row(1, "mnuPF", 0, "&Add Portfolio...", "PFAdd"),
         row(1, "mnuPF", 1, "Change/&Delete Portfolio...", "PFChgDel"),
@@ -86,16 +94,16 @@ const QList<Entry> &menuEntries()
         row(1, "mnuReports", 3, "Report T&itle...", "RptTitle"),
         row(0, "mnuMenu", 5, "&Options"),
         row(1, "mnuOptGrf", -1, "Graph &Color"),
-        row(2, "mnuGrfColor", 0, "&Dark"),
-        row(2, "mnuGrfColor", 1, "&Light"),
+        anyDb(row(2, "mnuGrfColor", 0, "&Dark")),
+        anyDb(row(2, "mnuGrfColor", 1, "&Light")),
         row(0, "mnuMenu", 6, "&Help"),
-        row(1, "MnuHelp", 0, "&Contents"),
+        anyDb(row(1, "MnuHelp", 0, "&Contents")),
         row(1, "MnuHelp", 1, "-"),
-        row(1, "MnuHelp", 2, "&Site Map"),
+        anyDb(row(1, "MnuHelp", 2, "&Site Map")),
         row(1, "MnuHelp", 3, "-"),
-        row(1, "MnuHelp", 4, "&About Varnolt"),
+        anyDb(row(1, "MnuHelp", 4, "&About Varnolt")),
         row(1, "", -1, "-"),
-        row(1, "mnuFeedback", -1, "Submit &Questions or Suggestions..."),
+        anyDb(row(1, "mnuFeedback", -1, "Submit &Questions or Suggestions...")),
     };
     // clang-format on
     return entries;
@@ -132,6 +140,15 @@ const QList<ToolButton> &toolButtons()
     };
     // clang-format on
     return buttons;
+}
+
+const Entry *findEntry(const QString &array, int index)
+{
+    for (const Entry &entry : menuEntries()) {
+        if (entry.array == array && entry.index == index)
+            return &entry;
+    }
+    return nullptr;
 }
 
 const ToolButton *findButton(const QString &key)

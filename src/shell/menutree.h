@@ -24,8 +24,13 @@ struct Entry
     QString caption;  // "-" is a separator
     QString shortcut; // portable key text ("Ctrl+T"), empty for none
     QString funcMode; // the FuncMode value the command sets; empty when it leaves FuncMode
+    // The command works on the open database: with none open it is refused with one box before
+    // anything opens (a menu or submenu head runs no command).
+    bool needsDatabase = true;
 };
 const QList<Entry> &menuEntries();
+// The menu row of a command; null for none (the calculator).
+const Entry *findEntry(const QString &array, int index);
 
 // A drop-down entry of a toolbar button.
 struct ToolEntry

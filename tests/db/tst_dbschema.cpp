@@ -580,7 +580,7 @@ void TestDbSchema::newDbFailsWhileAnotherIsOpen()
     Messages::Test::answer(Messages::Ok, QStringLiteral("Could not create database"));
     MODULE2::NewDB();
     QVERIFY(OpCancelled);
-    QCOMPARE(Messages::Test::shown().constLast().icon, Messages::Information);
+    QCOMPARE(Messages::Test::shown().constLast().icon, Messages::Critical);
     // The open database stays current and open, and nothing was added to it.
     QCOMPARE(CurDbPath, db.path());
     QVERIFY(NameInfoTbl.seek({QStringLiteral("A")}));
@@ -666,7 +666,8 @@ void TestDbSchema::newDbThatCannotBeMadeWholeIsRemoved()
     }
     FileCopy::Test::setStepHook({});
     QVERIFY(OpCancelled);
-    QVERIFY(Messages::Test::shownTexts().contains(QStringLiteral("Could not create database")));
+    QCOMPARE(
+        Messages::Test::shownTexts().filter(QStringLiteral("Could not create database")).size(), 1);
     QVERIFY(!TranDb.isOpen());
     QCOMPARE(CurDbPath, db.path());
     QCOMPARE(made, table);

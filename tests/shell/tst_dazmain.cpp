@@ -5,6 +5,8 @@
 
 #include "common/ui/typedentries.h"
 #include "db/mainformhost.h"
+#include "db/module1.h"
+#include "db/module2.h"
 #include "db/state.h"
 #include "entry/ui/dazentry.h"
 #include "entry/ui/entryfixture.h"
@@ -47,6 +49,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
+#include <optional>
 
 namespace {
 
@@ -976,38 +979,50 @@ private slots:
         QCOMPARE(Settings::getSetting("DarkGraph"), dark ? "False" : "True");
     }
 
+    // The gauge's end names the open database, the unnamed new one as "New Database", and says
+    // that none is open when none is (it named the path of a file that was not open).
     void mainGauge_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QString>("dbPath");
-        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("database"); // a file name, "new" or "none"
+        QTest::addColumn<QString>("status");   // "@" stands for the database's path
         QTest::newRow("own import") << "ImpJQTran"
                                     << "Importing Transactions"
-                                    << "/Data/VN.mdb"
-                                    << "Current Database:  /Data/VN.mdb";
+                                    << "VN.mdb"
+                                    << "Current Database:  @";
         QTest::newRow("undo") << "UndoUserTranID"
                               << "Undoing User Defined Transaction Import"
-                              << "/tmp/u/{TMP}.MDB"
+                              << "new"
                               << "Current Database:  New Database";
         // Another mode leaves the caption as it was.
         QTest::newRow("other mode") << "DAZ"
                                     << "Creating New Database"
-                                    << "/d/pf.mdb"
-                                    << "Current Database:  /d/pf.mdb";
+                                    << "pf.mdb"
+                                    << "Current Database:  @";
+        QTest::newRow("no database open") << "DAZ"
+                                          << "Creating New Database"
+                                          << "none"
+                                          << "No database is open.";
     }
     void mainGauge()
     {
         QFETCH(QString, mode);
         QFETCH(QString, caption);
-        QFETCH(QString, dbPath);
+        QFETCH(QString, database);
         QFETCH(QString, status);
+        std::optional<DbFixture> db;
+        if (database == "new") {
+            MODULE2::NewDB();
+        } else if (database != "none") {
+            db.emplace(database);
+            status.replace('@', db->path());
+        }
         DAZMain w;
         w.resize(700, 200);
         w.show();
         w.LblGauge->setText("Creating New Database");
         FuncMode.setText(mode);
-        CurDbPath = dbPath;
         w.Gauge1->setValue(40);
         w.SetMainGauge(true);
         QCOMPARE(w.LblGauge->text(), caption);
@@ -1018,6 +1033,7 @@ private slots:
         w.SetMainGauge(false);
         QVERIFY(!w.Gauge1->isVisible() && !w.LblGauge->isVisible() && w.StatusBar1->isVisible());
         QCOMPARE(w.statusText(), status);
+        MODULE1::CloseDB();
     }
 
     void errAction_data()

@@ -322,6 +322,42 @@ private slots:
         QCOMPARE(w->statusText(), QStringLiteral("No database is open."));
     }
 
+    // A new database discarded, then a New that could not make the next one: no database is
+    // current. The status bar says so, New asks nothing about saving, Repair says that no
+    // database is open, and Exit ends the program without a question. The discarded database
+    // was taken for current: New, Repair, Set Data Path and Exit asked "Save new Database?" for
+    // it, and the status bar named it.
+    void discardedNewDatabaseIsNotCurrent()
+    {
+        MODULE1::CloseDB();
+        MODULE2::NewDB();
+        answerNewDbNotice(true);
+        answer(Messages::No, "Save new Database?");
+        answer(Messages::Yes, "Are you sure you want to discard Database?");
+        answer(Messages::Ok, "Could not create database");
+        {
+            const FileHelpers::RefusedStep refused("table");
+            w->Menus.action("mnuFile", 0)->trigger();
+        }
+        QVERIFY(!TranDb.isOpen());
+        QVERIFY(!Common::isNewDbCurrent());
+        QCOMPARE(w->statusText(), QStringLiteral("No database is open."));
+
+        answerNewDbNotice(true);
+        answer(Messages::Ok, "Could not create database");
+        {
+            const FileHelpers::RefusedStep refused("table");
+            w->Menus.action("mnuFile", 0)->trigger();
+        }
+        answer(Messages::Ok, MODULE1::noDatabaseText());
+        w->Menus.action("mnuFile", 15)->trigger();
+        QCOMPARE(w->statusText(), QStringLiteral("No database is open."));
+        w->show();
+        w->Menus.action("mnuFile", 17)->trigger();
+        QVERIFY(InitAndRun::programEnded());
+        QCOMPARE(Messages::Test::shownTexts().size(), 5);
+    }
+
     void loadSampleData()
     {
         const QString installed = Folders::assetFile(QStringLiteral("Sample.mdb"));
@@ -733,7 +769,9 @@ private slots:
             QCOMPARE(Messages::Test::shown().size(),
                      boxes + (command == QLatin1String("related import") ? 2 : 1));
             const QString told = Messages::Test::shown().last().text;
-            QVERIFY2(told == wordsFor(thrown, broke) || told == "Could not create database",
+            QVERIFY2(told == wordsFor(thrown, broke) ||
+                         told == "Could not create database in Varnolt's work folder " +
+                                     Folders::userFolder() + ".",
                      qPrintable(told + at));
             Dlg::finish();
             QVERIFY2(currentIsOpen(), qPrintable(at));

@@ -24,6 +24,7 @@
 #include "shell/newdbnotice.h"
 #include "support/daohelpers.h"
 #include "support/filehelpers.h"
+#include "support/helptext.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -43,7 +44,9 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using FileHelpers::bytesOf;
 using Messages::Test::answer;
@@ -480,7 +483,8 @@ private slots:
         QCOMPARE(refused.reached(), 1);
         const QStringList told = Messages::Test::shownTexts();
         QCOMPARE(told.size(), script.size() - int(script.count("open cancel")) + 1);
-        QCOMPARE(told.last(), QStringLiteral("Could not create database"));
+        QCOMPARE(told.last(),
+                 "Could not create database in Varnolt's work folder " + m_user->path() + ".");
         QVERIFY(!InitAndRun::programEnded());
         QVERIFY(m_main->isVisible());
         QVERIFY(!TranDb.isOpen());
@@ -495,7 +499,9 @@ private slots:
     // runs as it should with no database open, the disk still full or room made since: the menu
     // opens, Open's dialog cancelled leaves none open, Set Data Path opens its panel, Create New
     // Database makes one where there is room and says once that it cannot where there is none,
-    // and Exit ends the program. The one box is the start's. Every opening of the menu tried to
+    // Backup, Restore and Make Anonymous Database open their window, Load Sample Data opens the
+    // sample, a related product's import offers its file, and Exit ends the program. The one box
+    // is the start's. Every opening of the menu tried to
     // put back the default database that had never been open: by turns "Could not create
     // database" and "... was not found, so it could not be opened again.  No database is
     // open." instead of the menu, and with room made the menu's opening made a new database.
@@ -512,6 +518,12 @@ private slots:
             QTest::addRow("set data path, %s", when) << 11 << room << QString();
             QTest::addRow("exit, %s", when) << exit << room << QString();
         }
+        // Commands on files the user chooses, or that open one: each works with none open.
+        QTest::addRow("backup") << 7 << true << QString();
+        QTest::addRow("restore") << 8 << true << QString();
+        QTest::addRow("make anonymous database") << 9 << true << QString();
+        QTest::addRow("load sample data") << 13 << true << QString();
+        QTest::addRow("import from a related product") << 100 << true << QString();
         QTest::addRow("new, room made") << 0 << true << QString();
         QTest::addRow("new, disk full")
             << 0 << false << QStringLiteral("Could not create database");
@@ -535,8 +547,14 @@ private slots:
         file->popup(m_main->mapToGlobal(QPoint(0, 0)));
         QVERIFY(file->isVisible());
         QVERIFY(!TranDb.isOpen());
-        if (item == 1)
+        if (item == 1 || item == 100)
             Dialogs::Test::answerCancel();
+        if (item >= 7 && item <= 9) {
+            QTimer::singleShot(0, [] {
+                if (QWidget *copyWindow = QApplication::activeModalWidget())
+                    copyWindow->close();
+            });
+        }
         if (item == 0) {
             if (!told.isEmpty())
                 answer(Messages::Ok, told);
@@ -545,7 +563,9 @@ private slots:
                     notice->CmdNew->click();
             });
         }
-        if (item >= 0)
+        if (item == 100)
+            m_main->Menus.action("mnuCnv", 1)->trigger();
+        else if (item >= 0)
             m_main->mnuFile.at(item)->trigger();
         file->hide();
 
@@ -562,15 +582,181 @@ private slots:
             QVERIFY(panel);
             panel->close();
         }
-        const bool made = item == 0 && roomMade;
+        const bool made = (item == 0 && roomMade) || item == 13;
         QCOMPARE(TranDb.isOpen(), made);
-        QCOMPARE(Common::isNewDbCurrent(), made);
+        QCOMPARE(Common::isNewDbCurrent(), made && item == 0);
         if (!made)
             QCOMPARE(m_main->statusText(), QStringLiteral("No database is open."));
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (top != m_main.get() && top->isVisible())
                 top->close();
         }
+    }
+
+    // After a start that could not make the default database, a command that works on the open
+    // database says once, before its window or dialog opens, that no database is open and what
+    // to do, however it is reached: its menu item, its key, a toolbar button or a button's list.
+    // Add Portfolio took a whole portfolio, then its Save said "Error 3420.  Object invalid or no
+    // longer set."; Ctrl+T said "Database contains no Portfolio.", Ctrl+M "Database is empty.",
+    // the four portfolio commands gave two boxes each, Ctrl+G did nothing, and Save As spoke of
+    // "the Current Database". The status bar names no database after any of them.
+    void commandsNeedingADatabase_data()
+    {
+        QTest::addColumn<QString>("route"); // "menu", "key", "button" or "list"
+        QTest::addColumn<QString>("array"); // the menu item, for "menu" and "key"
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("button"); // the toolbar key, for "button" and "list"
+        // A menu item, by its menu or by its key.
+        const auto item = [](const char *route, const char *name, const char *array, int index) {
+            QTest::addRow("%s %s", route, name) << route << array << index << QString();
+        };
+        const auto menu = [&item](const char *name, const char *array, int index) {
+            item("menu", name, array, index);
+        };
+        menu("Save Database As", "mnuFile", 2);
+        menu("Repair Database", "mnuFile", 15);
+        menu("Export Portfolio Data", "mnuExport", 0);
+        menu("Export Transaction Data", "mnuExport", 1);
+        menu("Import Portfolio ID Data", "mnuVNWin", 0);
+        menu("Import Transaction Data", "mnuVNWin", 1);
+        menu("Import User Defined", "mnuCnv", 3);
+        menu("Undo Varnolt format", "mnuUndo", 0);
+        menu("Undo Tessaline Database", "mnuUndo", 1);
+        menu("Undo Holdarin Database", "mnuUndo", 2);
+        menu("Undo User Defined", "mnuUndo", 3);
+        menu("Add Portfolio", "mnuPF", 0);
+        menu("Change/Delete Portfolio", "mnuPF", 1);
+        menu("Merge Portfolios", "mnuPF", 3);
+        menu("Duplicate Portfolio", "mnuPF", 4);
+        menu("Change Portfolio ID", "mnuPF", 5);
+        menu("Single Portfolio", "mnuTran", 0);
+        menu("Multiple Portfolios", "mnuTran", 1);
+        menu("Balance graph", "mnuGraph", 0);
+        menu("Total Return graph", "mnuGraph", 1);
+        menu("Rolling Period Return graph", "mnuGraph", 2);
+        menu("Rate of Return", "mnuPerformance", 1);
+        menu("Portfolio Gain/Loss", "mnuPerformance", 2);
+        menu("Transaction Listing", "mnuReports", 0);
+        menu("Portfolio ID Listing", "mnuReports", 1);
+        menu("Report Title", "mnuReports", 3);
+        item("key", "Ctrl+T", "mnuTran", 0);
+        item("key", "Ctrl+M", "mnuTran", 1);
+        item("key", "Ctrl+G", "mnuGraph", 0);
+        item("key", "Ctrl+R", "mnuGraph", 1);
+        item("key", "Ctrl+P", "mnuPerformance", 1);
+        for (const char *button : {"PfAdd", "Trans", "Graph", "DAZRpt", "PfList", "TranList"})
+            QTest::addRow("button %s", button) << "button" << QString() << 0 << button;
+        for (const char *entry : {"PfChange", "Merge", "TranMult", "Bal", "Rol"})
+            QTest::addRow("list %s", entry) << "list" << QString() << 0 << entry;
+    }
+    void commandsNeedingADatabase()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, array);
+        QFETCH(int, index);
+        QFETCH(QString, button);
+        answer(Messages::Ok, "Could not create database");
+        {
+            const FileHelpers::RefusedStep refused("table");
+            start();
+        }
+        QVERIFY(!TranDb.isOpen());
+        answer(Messages::Ok, MODULE1::noDatabaseText());
+        if (route == "menu") {
+            m_main->Menus.action(array, index)->trigger();
+        } else if (route == "key") {
+            const QKeySequence keys = m_main->Menus.action(array, index)->shortcut();
+            m_main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+            QTest::keyClick(m_main.get(), keys[0].key(), keys[0].keyboardModifiers());
+        } else if (route == "button") {
+            m_main->Toolbar1_ButtonClick(button);
+        } else {
+            m_main->Toolbar1_ButtonMenuClick(button);
+        }
+        const QList<Messages::Box> shown = Messages::Test::shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.last().text, MODULE1::noDatabaseText());
+        QCOMPARE(shown.last().icon, Messages::Information);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(top == m_main.get() || !top->isVisible(), qPrintable(top->objectName()));
+        QCOMPARE(m_main->statusText(), QStringLiteral("No database is open."));
+    }
+
+    // A start whose new database cannot be written says which folder refused it and why, with
+    // the error icon, and the help's topic says what to do for that cause. Every new database is
+    // built in the work folder, which Set Data Path does not change: the box said "Could not
+    // create database" alone with the information icon, and the help sent the user to Set Data
+    // Path, after which the same box came. The default database goes to the data folder, which
+    // the user may choose anew.
+    void newDatabaseFolderRefused_data()
+    {
+        QTest::addColumn<QString>("fault");   // "missing", "read-only" or "no permission"
+        QTest::addColumn<bool>("dataFolder"); // the data folder refuses, else the work folder
+        QTest::addColumn<QString>("reason");  // the box's reason; "@" stands for the folder
+        QTest::addColumn<QString>("advice");  // what the help's topic says to do for it
+        QTest::newRow("work folder missing")
+            << "missing" << false << "Varnolt's work folder @ does not exist and could not be made."
+            << "make sure the folders above it exist";
+        QTest::newRow("work folder on a read-only disk")
+            << "read-only" << false
+            << "Varnolt's work folder @ lies on a disk that can only be read."
+            << "make that disk writable";
+        QTest::newRow("work folder without permission")
+            << "no permission" << false
+            << "You have no permission to write in Varnolt's work folder @."
+            << "give your user account permission to write in it";
+        QTest::newRow("data folder missing")
+            << "missing" << true << "The data folder @ does not exist."
+            << "choose another data folder with File > Set Data Path";
+    }
+    void newDatabaseFolderRefused()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, dataFolder);
+        QFETCH(QString, reason);
+        QFETCH(QString, advice);
+        QString folder = QStringLiteral("/dev/null/Varnolt");
+        std::optional<FileHelpers::SmallDisk> disk;
+        if (fault == "read-only") {
+            disk.emplace(true, 1 << 20, QString());
+            if (!disk->isUsable())
+                QSKIP("No file system can be mounted here.");
+            folder = disk->path();
+            QVERIFY(::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs",
+                            MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+        } else if (fault == "no permission") {
+            if (::geteuid() == 0)
+                QSKIP("The superuser may write in any folder.");
+            folder = m_user->filePath("closed");
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        if (dataFolder) {
+            Settings::saveSetting("DataPath", folder);
+        } else {
+            Settings::saveSetting("DataPath", m_user->path());
+            Folders::setUserFolderForTest(folder);
+        }
+        reason.replace('@', folder);
+        answer(Messages::Ok, "Could not create database.  " + reason);
+        start();
+        Folders::setUserFolderForTest(m_user->path());
+        const QList<Messages::Box> shown = Messages::Test::shown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.startsWith("Could not create database.  " + reason),
+                 qPrintable(shown.first().text));
+        QCOMPARE(shown.first().icon, Messages::Critical);
+        QVERIFY(!TranDb.isOpen());
+        QVERIFY(!Common::isNewDbCurrent());
+        QCOMPARE(m_main->statusText(), QStringLiteral("No database is open."));
+        QCOMPARE(dataFiles(), QStringList());
+        // The help names the cause as the box does and says what to do about it.
+        const QString help = HelpText::topicText(QStringLiteral("Could_Not_Create_Database"));
+        QVERIFY2(help.contains(reason.section(folder, 0, 0).trimmed(), Qt::CaseInsensitive) &&
+                     help.contains(reason.section(folder, 1).trimmed(), Qt::CaseInsensitive),
+                 qPrintable(help));
+        QVERIFY2(help.contains(advice, Qt::CaseInsensitive), qPrintable(help));
     }
 
     // A default database that is damaged, or no database of ours, at start-up: the repair is

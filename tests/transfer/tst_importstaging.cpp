@@ -260,7 +260,11 @@ void TestImportStaging::storeThatCannotBeMade_data()
 {
     QTest::addColumn<bool>("fullDisk");
     QTest::addColumn<QString>("message"); // "@user" stands for the per-user folder
-    QTest::newRow("no folder") << false << "Could not create database";
+    QTest::newRow("no folder")
+        << false
+        << "Could not create database.  Varnolt's work folder @user does not "
+           "exist and could not be made.  Make sure the folders above it "
+           "exist and that you may write in them, then try again.";
     QTest::newRow("full disk") << true
                                << "Could not create database.  Disk Full - free up disk space on "
                                   "@user and try again.";
@@ -291,8 +295,7 @@ void TestImportStaging::storeThatCannotBeMade()
     const ImportStaging::Store staging;
     QVERIFY(!staging.made());
     QCOMPARE(Messages::Test::shownTexts(), QStringList{message});
-    QCOMPARE(Messages::Test::shown().first().icon,
-             fullDisk ? Messages::Exclamation : Messages::Information);
+    QCOMPARE(Messages::Test::shown().first().icon, Messages::Critical);
     QVERIFY(OpCancelled);
     QVERIFY(!ImpDb.isOpen());
     stage("AB", "2004-12-31", "D", "1");

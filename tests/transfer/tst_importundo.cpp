@@ -1,7 +1,9 @@
 // Tests of an import's undo: the matching deletion, its transaction and the two result lists.
 #include "app/state.h"
 #include "common/regional.h"
+#include "db/filecommands.h"
 #include "db/module1.h"
+#include "db/module2.h"
 #include "db/state.h"
 #include "entry/state.h"
 #include "platform/clock.h"
@@ -431,7 +433,9 @@ void TestImportUndo::nothingDeleted()
     QVERIFY(QFileInfo::exists(ImportUndo::noDelListPath()));
     QCOMPARE(QFileInfo(ImportUndo::noDelListPath()).size(), qint64(0));
     // The unnamed new database goes by the name the status bar gives it, not its work file's.
-    CurDbPath = tmpDbPath();
+    MODULE1::CloseDB();
+    MODULE2::NewDB();
+    QVERIFY(Common::isNewDbCurrent());
     Messages::Test::answer(Messages::Ok, "No records were deleted from New Database.");
     ImportUndo::UndoDelRecList(0, 0);
 }

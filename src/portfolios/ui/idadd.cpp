@@ -103,6 +103,9 @@ void IDAdd::bringToFront()
 
 void IDAdd::showAdd(bool focusId)
 {
+    // A portfolio is added to the open database: with none, the user learns so before typing one.
+    if (!s_window && MODULE1::RefusedWithoutDatabase())
+        return;
     if (s_window) {
         bringToFront();
     } else {

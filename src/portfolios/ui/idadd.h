@@ -25,6 +25,7 @@ public:
 
     // Portfolio > Add Portfolio: FuncMode "PFAdd", CurPfID blank, the window shown without
     // blocking. An open window only comes to the front. focusId puts the focus in the ID box.
+    // With no database open it says so in one box and opens nothing.
     static void showAdd(bool focusId = false);
     // Change/Delete of the portfolio in CurPfID, modal. While the window is open (to add) it
     // comes to the front with its entries and nothing else happens; false then.
