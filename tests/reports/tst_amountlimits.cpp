@@ -1130,15 +1130,21 @@ void TestAmountLimits::valuesApartFromTheirNeighbours_data()
     const long double yearB = 143.3166L - 1;
     const QString amount = QStringLiteral("917,226,240,000,000.00");
     const QStringList rateOfReturn{returnText(yearA, 1), returnText(yearB, 1), amount};
+    // Net of fees where fees change the columns: not in the extended report (a caption only), the
+    // transaction list, nor the rate-of-return kinds whose columns another row has.
     const auto rows = [](Kind kind, long double growth, const QStringList &cells, const char *what,
                          bool detail = false) {
         const QByteArray name = kindName(kind).toLatin1();
+        const bool fees = kind != Kind::Extended && kind != Kind::ExtendedComposite &&
+                          kind != Kind::ExtendedAllColumns && kind != Kind::FileList &&
+                          kind != Kind::CompositeOnly && kind != Kind::Monthly;
         for (const int width : {80, 132})
             for (const bool tax : {false, true})
                 for (const bool fee : {false, true})
-                    QTest::addRow("%s%s, %d columns%s%s", name.constData(), what, width,
-                                  tax ? ", after tax" : "", fee ? ", net of fees" : "")
-                        << kind << width << tax << fee << detail << double(growth) << cells;
+                    if (fees || !fee)
+                        QTest::addRow("%s%s, %d columns%s%s", name.constData(), what, width,
+                                      tax ? ", after tax" : "", fee ? ", net of fees" : "")
+                            << kind << width << tax << fee << detail << double(growth) << cells;
     };
     for (const Kind kind :
          {Kind::Single, Kind::Composite, Kind::Cumulative, Kind::CumulativeComposite,
