@@ -571,6 +571,11 @@ void FmtPct(double value, int width, int mode)
     // width or falls one short, and the separator and a decimal follow the whole part.
     if (!setPlainFmtOut(d, decimals, false, false, false, width, width))
         fmtPctGeneral(d, decimals, width);
+    // A form that fills its cell gets the blank before it that every cell keeps, one character
+    // past the width: the cell widens for it (VNCOM::putCell), as an amount's does, so that it
+    // never runs into the value on its left ("101614.2102097.8").
+    if (width > 0 && FmtOut.front() != u' ')
+        FmtOut.prepend(u' ');
 }
 
 void FmtDaz()

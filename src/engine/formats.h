@@ -23,10 +23,13 @@ void FmtAmt(double value, int width, bool showZero);
 // The same, or "N/A" right-justified in `width` for an amount that could not be computed (none:
 // its sum left the range of amounts).
 void FmtAmt(std::optional<Currency> value, int width, bool showZero);
-// value × 100 in `width` characters with one (mode 1) or two (mode 3) decimals, shortened to fit.
+// value × 100 in `width` characters with one (mode 1) or two (mode 3) decimals, shortened to fit
+// (fewer decimals, whole units, stars). A form that fills the width gets one blank before it, so
+// FmtOut is then `width` + 1 characters: put it in with VNCOM::putCell, which widens the cell.
 void FmtPct(double value, int width, int mode);
-// The 8-character return cell of IrrTot: "     N/A" when IrrNegEnd is set or the value is not a
-// number, " >99,999" beyond range, " <-99.99" below a total loss.
+// The 8-character return cell of IrrTot (FmtPct's form, one character more where it fills the
+// cell): "     N/A" when IrrNegEnd is set or the value is not a number, " >99,999" beyond range,
+// " <-99.99" below a total loss.
 void FmtDaz();
 // A return v whose cell prints no digit with the sign of its root's side (1 a loss: "-.00"; else
 // ".00"); any other return as it is.

@@ -147,7 +147,7 @@ void putReturnCell(int col, int t, int p, bool annualized)
     loadIrrResult(t, p, annualized);
     VNCOM::FmtDaz();
     if (col > 0)
-        VNCOM::putText(col, FmtOut, 8);
+        VNCOM::putCell(col, FmtOut, 8);
 }
 
 void PrtPerResults(int p)
@@ -356,7 +356,7 @@ void PutWeightCell(int p)
     if (v == 0)
         return;
     VNCOM::FmtPct(v, 7, 1);
-    VNCOM::putText(DazColF, FmtOut, int(FmtOut.size()));
+    VNCOM::putCell(DazColF, FmtOut, 7);
 }
 
 void PrtDispersion()
@@ -369,7 +369,7 @@ void PrtDispersion()
         if (col <= 0)
             return;
         VNCOM::FmtPct(v, 5, v > 999 ? 1 : 3);
-        VNCOM::putText(col + 3, FmtOut, 5);
+        VNCOM::putCell(col + 3, FmtOut, 5);
     };
     cell(RptColE, DispVal[0][0]);
     cell(RptColF, DispVal[0][1]);

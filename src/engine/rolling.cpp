@@ -97,7 +97,7 @@ void putAverage(int col, double value, bool available)
     IrrNegEnd = !available;
     IrrTot = value;
     VNCOM::FmtDaz();
-    VNCOM::putText(col, FmtOut, 8);
+    VNCOM::putCell(col, FmtOut, 8);
 }
 
 void writeSectionHeading()
@@ -164,7 +164,10 @@ void writeEntryLine(int k, bool &twoLines)
 
     const std::array<double, 6> fit = full ? TrendFit[std::size_t(k)] : std::array<double, 6>{};
     QString alpha = full ? patternText(fit[1], 2) : QStringLiteral(" N/A");
-    if (!wide && alpha.size() > 7)
+    // On one line the Alpha field starts right after the ID and, at 80 columns, a value's field
+    // right after its date: a text as wide as its field would run into them ("AAA2229.81",
+    // "12/31/242230.00"), so such a text takes the two lines too.
+    if (alpha.size() >= w + 7)
         twoLines = true;
     if (!wide && alpha.size() > 10)
         alpha = QStringLiteral(" N/A");
@@ -174,7 +177,7 @@ void writeEntryLine(int k, bool &twoLines)
     for (int m = 1; m <= 3; ++m) {
         values[m] = full ? patternText(fit[2 + m], 2) : QStringLiteral(" N/A");
         dates[m] = full ? TrendDteTxt[std::size_t(k)][m] : QString();
-        if (values[m].size() > 7)
+        if (values[m].size() > (wide ? 7 : 6))
             twoLines = true;
     }
     const int betaCol = wide ? 18 : 12;

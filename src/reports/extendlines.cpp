@@ -50,6 +50,14 @@ void putEndingAt(int lastCol, const QString &text)
     VNCOM::putText(lastCol - int(text.size()) + 1, text);
 }
 
+// A number field ending at lastCol; a return that fills the field keeps a blank before it and
+// widens the cell (VNCOM::putCell).
+void putFieldEndingAt(int lastCol, const QString &text)
+{
+    const int width = fieldWidth();
+    VNCOM::putCell(lastCol - width + 1, text, width);
+}
+
 // The caption of the last column, Since Inception: the longest form that leaves a blank between
 // it and the caption of the column before (all nine columns at 80 characters are 7 wide).
 QString sinceInceptionCaption(bool columnBefore)
@@ -144,7 +152,7 @@ void YTDLine(int pf, int pass)
     for (int col = 0, j = 0; col < ColCount; ++col) {
         if (!shown(col))
             continue;
-        putEndingAt(columnEnd(j), cellText(col, pf, pass));
+        putFieldEndingAt(columnEnd(j), cellText(col, pf, pass));
         ++j;
     }
     VNCOM::PrtLine();

@@ -339,32 +339,35 @@ bool MultYrProcess(int year)
 // ---------------------------------------------------------------------------------------------
 // The report
 
-// A cell at a column the layout has; an amount wider than its `width` widens it (VNCOM::putCell).
-void putCell(int col, const QString &text, int width = -1)
+// A cell `width` characters wide at a column the layout has; a value wider than it (an amount,
+// a return that fills its cell and keeps a blank before it) widens it (VNCOM::putCell).
+void putCell(int col, const QString &text, int width)
 {
     if (col > 0)
-        VNCOM::putCell(col, text, width < 0 ? int(text.size()) : width);
+        VNCOM::putCell(col, text, width);
 }
 
 void MultYrLine(int p, int y)
 {
     const auto &daz = Mult.MultDaz[y][p];
     putText(1, QString::number(yearOf(Mult.MultYrBeg[y]) + 1), 4);
-    putCell(Mult.MultColDaz, returnCell(daz[0], 7));
-    putCell(RptColA, returnCell(daz[1], 7));
-    putCell(RptColB, returnCell(daz[2], 7));
-    putCell(RptColC, returnCell(daz[3], 7));
+    constexpr int ReturnWidth = 7;
+    putCell(Mult.MultColDaz, returnCell(daz[0], ReturnWidth), ReturnWidth);
+    putCell(RptColA, returnCell(daz[1], ReturnWidth), ReturnWidth);
+    putCell(RptColB, returnCell(daz[2], ReturnWidth), ReturnWidth);
+    putCell(RptColC, returnCell(daz[3], ReturnWidth), ReturnWidth);
     const auto &assets = Mult.MultAssets[y];
     const bool totalFailed = Mult.MultTotalFail[size_t(y)];
+    constexpr int ShareWidth = 5;
     const auto share = [&](int t) {
         const CurrencySum total = assets[0][t];
         const float part =
             total.isZero() ? 0.0f : float(assets[p][t].toDouble() / total.toDouble());
-        VNCOM::FmtPct(part, 5, 1);
+        VNCOM::FmtPct(part, ShareWidth, 1);
         return FmtOut;
     };
     if (p != 0 && CompFlg && RptColF > 0)
-        putCell(RptColF, share(0));
+        putCell(RptColF, share(0), ShareWidth);
     constexpr int AmountWidth = 16;
     const auto amountCell = [&](int t) {
         VNCOM::FmtAmt(p == 0 && totalFailed ? std::nullopt : assets[p][t].value(), AmountWidth,
@@ -375,10 +378,10 @@ void MultYrLine(int p, int y)
     if (Mult.MultColAssetsAT > 0 && TaxOpt) {
         putCell(Mult.MultColAssetsAT, amountCell(1), AmountWidth);
         if (p != 0 && Mult.MultColPctAT > 0 && CompFlg)
-            putCell(Mult.MultColPctAT, share(1));
+            putCell(Mult.MultColPctAT, share(1), ShareWidth);
     }
     if (p == 0 && CompFlg && RptColE > 0)
-        putCell(RptColE, QString::number(Mult.MultPfCnt[y]).rightJustified(7));
+        putCell(RptColE, QString::number(Mult.MultPfCnt[y]).rightJustified(7), 7);
     VNCOM::PrtLine();
     NoData = false;
 }

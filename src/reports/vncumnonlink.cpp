@@ -451,7 +451,7 @@ void PrtPctCmp(int p)
     if (share == 0)
         return;
     VNCOM::FmtPct(share, 7, 1);
-    VNCOM::putText(DazColF, FmtOut, 7);
+    VNCOM::putCell(DazColF, FmtOut, 7);
 }
 
 void resetCumState()

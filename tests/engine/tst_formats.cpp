@@ -177,7 +177,9 @@ QString percent(double value, int width, int mode)
             out = s;
         }
     }
-    return justified(out, width);
+    // One blank always stands before the form; the cell widens for it where the form fills it.
+    const QString cell = justified(out, width);
+    return cell.isEmpty() || cell.front() == u' ' ? cell : QLatin1Char(' ') + cell;
 }
 
 } // namespace Reference
@@ -298,13 +300,16 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one decimal fewer") << 12.3456 << 6 << 3 << "1234.6";
-        QTest::newRow("stars") << 123.456 << 4 << 1 << "****";
+        // A form that fills its width keeps a blank before it, one character past the width.
+        QTest::newRow("one decimal fewer") << 12.3456 << 6 << 3 << " 1234.6";
+        QTest::newRow("stars") << 123.456 << 4 << 1 << " ****";
         QTest::newRow("zero, one decimal") << 0.0 << 5 << 1 << "   .0";
-        QTest::newRow("whole units at the width") << 123.4 << 5 << 1 << "12340";
+        QTest::newRow("whole units at the width") << 123.4 << 5 << 1 << " 12340";
         QTest::newRow("whole units one short") << 123.4 << 6 << 1 << " 12340";
         QTest::newRow("carry shortened again") << 0.9999 << 4 << 3 << " 100";
-        QTest::newRow("carry in whole units") << 999.995 << 5 << 1 << "*****";
+        QTest::newRow("carry in whole units") << 999.995 << 5 << 1 << " *****";
+        QTest::newRow("two decimals at the width") << 142.3165 << 8 << 3 << " 14231.65";
+        QTest::newRow("share of all the assets") << 1.0 << 5 << 1 << " 100.0";
         QTest::newRow("not a number") << std::nan("") << 5 << 3 << "     ";
         // 12.34 after 35 blanks
         QTest::newRow("wide cell")
@@ -408,7 +413,8 @@ private slots:
         QTest::newRow("half of the last digit") << 0.00005 << false << "     .01";
         QTest::newRow("two decimals up to 99") << 99.0 << false << " 9900.00";
         QTest::newRow("one decimal above 99") << 150.0 << false << " 15000.0";
-        QTest::newRow("fills the width") << 1000.0 << false << "100000.0";
+        QTest::newRow("fills the width") << 1000.0 << false << " 100000.0";
+        QTest::newRow("largest with a decimal") << 9999.999 << false << " 999999.9";
         QTest::newRow("whole units") << 10000.0 << false << " 1000000";
         QTest::newRow("beyond range") << 100000.0 << false << " >99,999";
         QTest::newRow("beyond range marker") << 999999.0 << false << " >99,999";

@@ -33,7 +33,9 @@
 #include "transfer/state.h"
 #include "transfer/undo.h"
 
+#include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 #include <vector>
@@ -72,8 +74,10 @@ enum class Kind {
     Extended,
     ExtendedComposite,
     FileList,
-    CompositeOnly, // the composite's lines alone; not among the kinds the tables go through
-    Monthly        // a rate-of-return report of monthly periods; neither
+    CompositeOnly,     // the composite's lines alone; not among the kinds the tables go through
+    Monthly,           // a rate-of-return report of monthly periods; neither
+    Rolling,           // the rolling-period average over six-month windows; neither
+    ExtendedAllColumns // the extended composite's eight columns; neither
 };
 
 // A request over AAA and BBB from 31 December 2023 to `end`, with every state as at start-up.
@@ -91,19 +95,31 @@ RequestFixture::RorRequest requestOver(const QString &end)
     return r;
 }
 
-// The lines of a report of `kind` over AAA and BBB for 2024, after tax with `tax`; the gain and
-// loss report over periods of `gainLossFreq` (0 one period, 1 months); a Detail report with
-// `detail`, 132 columns with `wide` (after tax always).
-QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool detail = false,
-                      bool wide = false)
+// The options of a report run: after tax, the gain and loss report's periods (0 one period,
+// 1 months), a Detail report, its width, fees.
+struct Shape
 {
+    bool tax = false;
+    int gainLossFreq = 0;
+    bool detail = false;
+    int width = 80;
+    bool fee = false;
+};
+
+// The lines of a report of `kind` over AAA and BBB for 2024 in the `shape` asked for.
+QStringList runReport(Kind kind, const Shape &shape)
+{
+    const bool tax = shape.tax;
+    const int gainLossFreq = shape.gainLossFreq;
     RequestFixture::RorRequest r = requestOver(QStringLiteral("2024-12-31"));
     r.tax = tax;
-    r.width = tax || wide ? 132 : 80;
-    r.detail = detail ? QStringLiteral("D") : QStringLiteral("S");
+    r.width = shape.width;
+    r.fee = shape.fee;
+    r.rollMonths = kind == Kind::Rolling ? 6 : 0;
+    r.detail = shape.detail ? QStringLiteral("D") : QStringLiteral("S");
     r.comp = kind == Kind::Composite || kind == Kind::CumulativeComposite ||
              kind == Kind::MultiYear || kind == Kind::ExtendedComposite ||
-             kind == Kind::CompositeOnly;
+             kind == Kind::CompositeOnly || kind == Kind::ExtendedAllColumns;
     r.compOnly = kind == Kind::CompositeOnly;
     r.dispersion = r.comp;
     r.perFreq =
@@ -115,6 +131,7 @@ QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool de
     case Kind::Composite:
     case Kind::CompositeOnly:
     case Kind::Monthly:
+    case Kind::Rolling:
         break;
     case Kind::Cumulative:
     case Kind::CumulativeComposite:
@@ -135,13 +152,17 @@ QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool de
         return ReportFixture::linesOf(ReportFixture::reportFileOf(MultYrHD::Main));
     case Kind::Extended:
     case Kind::ExtendedComposite:
+    case Kind::ExtendedAllColumns: {
         r.beg = r.end;
         RequestFixture::setRorRequest(r);
         EntryCtl.ChkExtended = true;
-        // The month, the quarter and the year to date, and one year back.
-        ExtendNoLnk::GetExtDts({false, true, true, true, true, false, false, false, false},
-                               RptEndDte);
+        // The month, the quarter and the year to date, and one year back; with all columns also
+        // three, five and ten years back and since inception (eight columns, at 80 characters as
+        // wide as their number fields).
+        const bool all = kind == Kind::ExtendedAllColumns;
+        ExtendNoLnk::GetExtDts({false, true, true, true, true, all, all, all, all}, RptEndDte);
         return ReportFixture::linesOf(ReportFixture::reportFileOf(ExtendNoLnk::YTDReturn));
+    }
     case Kind::FileList:
         RequestFixture::setRorRequest(r);
         FuncMode = Mode::TranList;
@@ -152,6 +173,13 @@ QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool de
     }
     RequestFixture::setRorRequest(r);
     return ReportFixture::linesOf(ReportFixture::reportFileOf(write));
+}
+
+// The same, after tax with `tax`; 132 columns with `wide` (after tax always).
+QStringList runReport(Kind kind, bool tax = false, int gainLossFreq = 0, bool detail = false,
+                      bool wide = false)
+{
+    return runReport(kind, Shape{tax, gainLossFreq, detail, tax || wide ? 132 : 80, false});
 }
 
 QString kindName(Kind kind)
@@ -166,7 +194,9 @@ QString kindName(Kind kind)
                                         "extended composite",
                                         "transaction list",
                                         "composite only",
-                                        "monthly rate of return"};
+                                        "monthly rate of return",
+                                        "rolling average",
+                                        "extended composite, all columns"};
     return QString::fromLatin1(names[int(kind)]);
 }
 
@@ -334,6 +364,8 @@ private slots:
     void dispersionAfterAPassPastTheRange();
     void linesWithinTheReportWidth_data();
     void linesWithinTheReportWidth();
+    void valuesApartFromTheirNeighbours_data();
+    void valuesApartFromTheirNeighbours();
 };
 
 void TestAmountLimits::reports_data()
@@ -1013,6 +1045,188 @@ void TestAmountLimits::linesWithinTheReportWidth()
     if (kind != Kind::Extended && kind != Kind::ExtendedComposite && kind != Kind::MultiYear)
         QVERIFY(holdsCell(lines, QStringLiteral("5,000,000,000,000.00")) ||
                 holdsCell(lines, QStringLiteral("6,500,000,000,000.00")));
+}
+
+namespace {
+
+// AAA's Balance at the end of month m of 2024 (0: 31 December 2023) in cents: 100.00 grown
+// `growth` times a month, to the cent each month.
+qint64 growingCents(int m, long double growth)
+{
+    qint64 cents = 10000;
+    for (int k = 0; k < m; ++k)
+        cents = qint64(std::llroundl(cents * growth));
+    return cents;
+}
+
+// Month-end Balances of 2024 that make returns and amounts as wide as their cells: AAA grows
+// `growth` times a month (its after-tax value keeps 99 % of it), BBB from 6,400,000,000,000.00 to
+// 143.3166 times that (14,231.66 % over the year, amounts wider than their cells).
+Book cellFillingBook(long double growth)
+{
+    Book book;
+    const long double bbbStart = 640000000000000LL;
+    const auto text = [](qint64 cents) {
+        return QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
+    };
+    for (int m = 0; m <= 12; ++m) {
+        const QString date = QDate(2024, 1, 1).addMonths(m).addDays(-1).toString(Qt::ISODate);
+        const qint64 aaa = growingCents(m, growth);
+        const qint64 bbb = m == 12
+                               ? 91722624000000000LL
+                               : qint64(std::llroundl(bbbStart * std::pow(143.3166L, m / 12.0L)));
+        book << "AAA," + date + ",B," + text(aaa) + "," + text(aaa / 100)
+             << "BBB," + date + ",B," + text(bbb);
+    }
+    return book;
+}
+
+// The blank-separated words of a line that hold a digit but do not read as one value: a date, a
+// time, or a number (a sign or a ">"/"<" mark, at most seven digits before the separator or
+// thousands groups, one or two decimals; a trend's Alpha and Beta, `trend`, up to six). Two values
+// run together ("101614.2102097.8", "464.74101614.2", "12/31/23100,000.00", "1.5N/A") read as
+// none of these.
+QStringList gluedWords(const QString &line, bool trend)
+{
+    static const QRegularExpression date(QStringLiteral(R"(^\d\d/\d\d/\d\d(\d\d)?$)"));
+    static const QRegularExpression time(QStringLiteral(R"(^\d\d?:\d\d(:\d\d)?$)"));
+    static const QRegularExpression number(
+        QStringLiteral(R"(^[-<>]?(\d{1,3}(,\d{3})+(\.\d\d)?|\d{0,7}(\.\d\d?)?)$)"));
+    static const QRegularExpression trendNumber(QStringLiteral(R"(^-?\d{0,7}\.\d{1,6}$)"));
+    static const QRegularExpression digit(QStringLiteral(R"(\d)"));
+    QStringList glued;
+    for (const QString &word : line.split(u' ', Qt::SkipEmptyParts)) {
+        if (!word.contains(digit) || date.match(word).hasMatch() || time.match(word).hasMatch() ||
+            number.match(word).hasMatch() || (trend && trendNumber.match(word).hasMatch()))
+            continue;
+        glued << word;
+    }
+    return glued;
+}
+
+} // namespace
+
+// Returns of 100,000 % to 999,999.9 % print eight characters, as wide as their cell, and the
+// extended report's cells of 10,000 % to 99,999 % with two decimals too: with no blank before
+// them they ran into the value on their left ("101614.2102097.8", "464.74101614.2"), a number no
+// reader can take apart. Every report kind at both widths, before and after tax: every value
+// stands apart from its neighbours, reads as the return it is, and no line is wider than the
+// report where its text fits.
+void TestAmountLimits::valuesApartFromTheirNeighbours_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("tax");
+    QTest::addColumn<bool>("fee");
+    QTest::addColumn<bool>("detail");
+    QTest::addColumn<double>("growth");     // AAA's each month
+    QTest::addColumn<QStringList>("cells"); // cells the report holds, each a word of its own
+
+    // AAA grows 1.8 times a month: 115,583.32 % over the year (annualized 113,923.3 %), 3,301.23 %
+    // over its first half. The returns worked out from the Balances, as the report writes them.
+    const long double hundredThousands = 1.8L;
+    const long double yearA = growingCents(12, hundredThousands) / 10000.0L - 1;
+    const long double halfA = growingCents(6, hundredThousands) / 10000.0L - 1;
+    const long double yearB = 143.3166L - 1;
+    const QString amount = QStringLiteral("917,226,240,000,000.00");
+    const QStringList rateOfReturn{returnText(yearA, 1), returnText(yearB, 1), amount};
+    // Net of fees where fees change the columns: not in the extended report (a caption only), the
+    // transaction list, nor the rate-of-return kinds whose columns another row has.
+    const auto rows = [](Kind kind, long double growth, const QStringList &cells, const char *what,
+                         bool detail = false) {
+        const QByteArray name = kindName(kind).toLatin1();
+        const bool fees = kind != Kind::Extended && kind != Kind::ExtendedComposite &&
+                          kind != Kind::ExtendedAllColumns && kind != Kind::FileList &&
+                          kind != Kind::CompositeOnly && kind != Kind::Monthly;
+        for (const int width : {80, 132})
+            for (const bool tax : {false, true})
+                for (const bool fee : {false, true})
+                    if (fees || !fee)
+                        QTest::addRow("%s%s, %d columns%s%s", name.constData(), what, width,
+                                      tax ? ", after tax" : "", fee ? ", net of fees" : "")
+                            << kind << width << tax << fee << detail << double(growth) << cells;
+    };
+    for (const Kind kind :
+         {Kind::Single, Kind::Composite, Kind::Cumulative, Kind::CumulativeComposite,
+          Kind::GainLoss, Kind::MultiYear, Kind::Extended, Kind::ExtendedComposite, Kind::FileList,
+          Kind::CompositeOnly, Kind::Monthly, Kind::Rolling, Kind::ExtendedAllColumns}) {
+        QStringList cells;
+        switch (kind) {
+        case Kind::Single:
+        case Kind::Composite:
+        case Kind::Cumulative:
+        case Kind::CumulativeComposite:
+            cells = rateOfReturn;
+            break;
+        case Kind::MultiYear: // seven characters: whole units
+            cells = QStringList{returnText(yearA, 0), returnText(yearB, 1)};
+            break;
+        case Kind::Extended:
+        case Kind::ExtendedComposite:
+        case Kind::ExtendedAllColumns: // two decimals up to 99,900 %
+            cells = QStringList{returnText(yearA, 1), returnText(yearB, 2)};
+            break;
+        case Kind::Rolling:
+            cells = QStringList{returnText(halfA, 2)};
+            break;
+        case Kind::GainLoss:
+        case Kind::FileList:
+            cells = QStringList{amount};
+            break;
+        case Kind::CompositeOnly:
+        case Kind::Monthly:
+            break;
+        }
+        rows(kind, hundredThousands, cells, "");
+        // A Detail report's totals lines hold its returns.
+        if (kind == Kind::Single || kind == Kind::Composite || kind == Kind::Cumulative ||
+            kind == Kind::CumulativeComposite || kind == Kind::GainLoss)
+            rows(kind, hundredThousands, cells, ", Detail", true);
+    }
+    // AAA grows 2.155 times a month: 1,003,046.75 % over the year, whole units filling the
+    // multi-year report's seven characters.
+    const long double millions = 2.155L;
+    rows(Kind::MultiYear, millions,
+         {returnText(growingCents(12, millions) / 10000.0L - 1, 0), returnText(yearB, 1)},
+         ", a million percent");
+    // AAA grows 1.3 times a month: the rolling report's trend of about 2,230 % a year fills the
+    // seven characters of its one-line fields.
+    const long double thousands = 1.3L;
+    rows(Kind::Rolling, thousands, {returnText(growingCents(6, thousands) / 10000.0L - 1, 2)},
+         ", a thousand percent");
+}
+
+void TestAmountLimits::valuesApartFromTheirNeighbours()
+{
+    QFETCH(Kind, kind);
+    QFETCH(int, width);
+    QFETCH(bool, tax);
+    QFETCH(bool, fee);
+    QFETCH(bool, detail);
+    QFETCH(double, growth);
+    QFETCH(QStringList, cells);
+    DbFixture db;
+    fill(db, cellFillingBook(growth));
+    const QStringList lines = runReport(kind, Shape{tax, 0, detail, width, fee});
+    QVERIFY(!lines.isEmpty());
+    // The kind's own width: the gain and loss report is 132 columns wide after tax.
+    const int reportWidth = RptWidth;
+    QStringList faults;
+    bool trend = false; // in the rolling report's trend section
+    for (const QString &line : lines) {
+        trend = trend || line.contains(QStringLiteral("DAZ% Trend"));
+        const QStringList glued = gluedWords(line, trend);
+        if (!glued.isEmpty())
+            faults << QStringLiteral("run together: ") + glued.join(u' ');
+        if (line.size() > reportWidth && line.contains(QStringLiteral("  ")))
+            faults << QStringLiteral("%1 characters: %2").arg(line.size()).arg(line);
+    }
+    for (const QString &cell : cells)
+        if (!holdsCell(lines, cell))
+            faults << QStringLiteral("no cell ") + cell;
+    if (!faults.isEmpty())
+        logReport(lines);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestAmountLimits)

@@ -318,7 +318,8 @@ void TestExtendNoLnk::cells_data()
         << na;
     QTest::newRow("year to date on 1 January")
         << "2022-01-01" << QStringList{"2021-12-31 B 1000", "2022-01-01 B 1010"} << 3 << na;
-    // Eight characters fill the eight-character column: two decimals, no blank before them.
+    // Eight characters fill the eight-character column: two decimals, and a blank before them
+    // (the cell widens; before, the 1 Year return ran into the year to date's, "11778.2611778.26").
     QTest::newRow("return as wide as the column")
         << end << QStringList{"2020-12-31 B 1000", "2021-12-31 B 118782.6"} << 4 << 117.7826;
     QTest::newRow("negative ending value")
@@ -345,7 +346,15 @@ void TestExtendNoLnk::cells()
     const QStringList lines = ReportFixture::linesOf(runExtended(x));
     const QString line = returnLine(lines, QStringLiteral("AAA "));
     QVERIFY2(!line.isEmpty(), qPrintable(lines.join(u'\n')));
-    QCOMPARE(field80(line, col), std::isnan(expected) ? NA : cell(expected));
+    const QString shown = std::isnan(expected) ? NA : cell(expected);
+    if (shown.front() == u' ') {
+        QCOMPARE(field80(line, col), shown);
+    } else {
+        // A text that fills its field widens its cell: it is the col-th value after the line's
+        // date, with a blank before it.
+        QCOMPARE(line.split(u' ', Qt::SkipEmptyParts).value(col), shown);
+        QVERIFY2(line.contains(u' ' + shown), qPrintable(line));
+    }
 }
 
 void TestExtendNoLnk::annualization_data()
