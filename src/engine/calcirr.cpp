@@ -50,7 +50,8 @@ double gainPrecision(double rate)
 // A rate and the gain side's present value there.
 struct GainPoint
 {
-    double r, pv;
+    double r;
+    double pv;
 };
 
 // Where the chords stop: a step's size says nothing of the distance to the root where the chords
@@ -238,16 +239,19 @@ SearchEnd PosLoop(double &pv)
     double r = ProbeRate;
     if (const std::optional<SearchEnd> end = stepDown(pv, r))
         return *end;
-    const double low = r, lowPv = pv;
+    const double low = r;
+    const double lowPv = pv;
     if (const std::optional<SearchEnd> end = stepUp(pv, r))
         return *end;
 
     // The nearest rates seen on either side of the root: the low anchor above the beginning value,
     // the step-up's last rate below it.
-    double above = low, below = pv < beg ? r : ProbeRate;
+    double above = low;
+    double below = pv < beg ? r : ProbeRate;
     // The last two rates whose present values were taken, and the line at the last where it was
     // taken as one.
-    GainPoint before{low, lowPv}, last{r, pv};
+    GainPoint before{low, lowPv};
+    GainPoint last{r, pv};
     std::optional<GainLine> line;
     double lastStep = 0;
     for (;;) {
@@ -533,7 +537,9 @@ bool doublesDecide()
 double excessRoot(double floor)
 {
     const auto line = [](double u) {
-        double sum[2] = {}, slope[2] = {}; // the terms below 0, above 0
+        // The terms below 0, above 0.
+        double sum[2] = {};
+        double slope[2] = {};
         const auto add = [&](double c, double w) {
             const double term = std::fabs(c) * std::exp(u * w);
             sum[c > 0] += term;

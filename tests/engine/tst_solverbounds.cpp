@@ -1279,6 +1279,14 @@ private slots:
             << 1.0 << 730 << "0.64"
             << "183625.02"
             << "730:183624.80" << true;
+        // A root on a half cent with a Deposit on the first day besides: 0.09 of 4.80 left over a
+        // day, a loss of 98.125 % exactly. The doubles' point meets their tolerance a hair inside
+        // the half cent (-98.12); their bound (doublesDecide) refuses it, since the Deposits'
+        // terms cancel against the ending value's, and the equation in exact amounts decides.
+        QTest::newRow("a root on a half cent, Deposits on the first and the last day")
+            << 1.0 << 1 << "3.92"
+            << "0.70"
+            << "0:0.88;1:0.61" << false;
         // Losses over 90 years: a beginning value of 1e7 - 1.3e8, Deposits of 1e3 - 1e6 in the
         // last tenth and an ending value of a share of the last one. Where little of the Deposit
         // is left, the beginning value's term is some 1e-35 of the Deposits' at the root: the
@@ -1350,6 +1358,21 @@ private slots:
         QTest::newRow("two days, 5.00 taken out on the first day, 0.01 lost") << A << 2 << "1000.00"
                                                                               << "999.99"
                                                                               << "0:-5.00" << false;
+        // The ending value exactly what the gain's equation leaves of the money put in (the first
+        // day's Withdrawal left out): the root is exactly 0, and both cells print ".00" where the
+        // doubles' rounding printed "-.00" in one or both.
+        QTest::newRow("two days, 5.00 taken out on the first day, no change")
+            << A << 2 << "1000.00"
+            << "1000.00"
+            << "0:-5.00" << false;
+        QTest::newRow("a year, 50.00 taken out on the first day, 200.00 put in, no change")
+            << A << 365 << "1000.00"
+            << "1200.00"
+            << "0:-50.00;100:200.00" << false;
+        QTest::newRow("a month under daily compounding, 0.01 taken out on the first day, no change")
+            << 1.0 << 31 << "123456789.12"
+            << "123456789.12"
+            << "0:-0.01" << false;
         // Without flows: the annual rate's power taken from the growth end / beg itself, not from
         // 1 + the period's return, which has lost its digits near a total loss (-30.54 a year
         // printed -30.74).
@@ -1786,8 +1809,10 @@ private slots:
         QTest::addColumn<bool>("digit"); // the least fraction that prints a digit, else the largest
                                          // that prints none
         QTest::addColumn<int>("sign");   // the return's sign
-        QTest::addColumn<int>("side");   // the root's side, 1 a loss, -1 a gain
+        QTest::addColumn<int>("side");   // the root's side, 1 a loss, -1 a gain, 0 no change
         QTest::newRow("no digit, above 0, a loss's root") << false << 1 << 1;
+        QTest::newRow("no digit, below 0, a root of exactly 0") << false << -1 << 0;
+        QTest::newRow("no digit, above 0, a root of exactly 0") << false << 1 << 0;
         QTest::newRow("no digit, below 0, a gain's root") << false << -1 << -1;
         QTest::newRow("no digit, below 0, a loss's root") << false << -1 << 1;
         QTest::newRow("a digit, above 0, a loss's root") << true << 1 << 1;
@@ -1813,8 +1838,12 @@ private slots:
         const QString expected = digit      ? cell(v)
                                  : side > 0 ? QStringLiteral("-.00")
                                             : QStringLiteral(".00");
-        QVERIFY2(cell(VNCOM::signedBySide(v, side)) == expected,
-                 qPrintable(QString::number(v, 'g', 17)));
+        const double signedV = VNCOM::signedBySide(v, side);
+        QVERIFY2(cell(signedV) == expected, qPrintable(QString::number(v, 'g', 17)));
+        // A root of exactly 0 is no change at all: the return itself is 0, which sums and
+        // comparisons read as such.
+        if (side == 0 && !digit)
+            QCOMPARE(signedV, 0.0);
     }
 
     // Where the amounts alone show the equation below 0 at every loss rate (noRootAboveFloor), it
