@@ -568,6 +568,13 @@ double excessRoot(double floor)
 // at once from the excess's root u0 in doubles: their bound fails at half its log, so at every
 // point near the one root (oneRoot) they could end on, and they would hand over to that equation
 // whatever they found. Nothing where it may have several roots or ends outside its tolerance.
+// The gate (half the log) and the floor's bound decide only which path solves a loss, not its
+// cells: at once, the exact equation gives the double nearest the root; else the doubles' path,
+// whose point within their tolerance the same equation takes over wherever their bound fails
+// there. Where the gate is moved, tst_solverbounds' exactAtOnceGate fails (a quarter or an eighth
+// of the log, or the floor's bound at g = 1, leave a loss just inside it to the doubles; the whole
+// log takes one just outside it at once). A floor's bound above the floor's own log moves nothing
+// at all: the gate after it decides alone, at the cost of the excess's root for ordinary periods.
 std::optional<SearchEnd> exactAtOnce(double &pv)
 {
     // |log g| at the floor is at most log 10^4·c/min(n, 365): deciding there, they decide above.
@@ -582,7 +589,10 @@ std::optional<SearchEnd> exactAtOnce(double &pv)
         P.logSolved = true;
         P.logGrowth = u0 > floor * (1 - 1e-12) ? u0 : 0;
         const SearchEnd end = negativeSearchByWideLogGrowth(pv, true);
-        return end == SearchEnd::OutsideTolerance ? std::nullopt : std::optional(end);
+        if (end == SearchEnd::OutsideTolerance)
+            return std::nullopt;
+        P.solvedAtOnce = true;
+        return std::optional(end);
     });
 }
 

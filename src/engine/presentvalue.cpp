@@ -138,6 +138,7 @@ int loadPeriod()
     P.logGrowth = 0;
     P.gainStop = Period::GainStop::None;
     P.gainStopSize = 0;
+    P.solvedAtOnce = false;
     P.c = CmpdDays;
     P.beg = IrrBegVal;
     P.endValue = IrrEndVal;

@@ -54,7 +54,11 @@ constexpr double GainBracket = 1e-9;
 constexpr int BisectionTrials = 1000;
 // Where the chords' steps come under ChordStep, the rate found is the root's to within
 // GrowthPrecision of the period's growth (relative) and of the annual rate: the equation decides
-// it (settleGain), whatever the step.
+// it (settleGain), whatever the step. Wider, it moves cells: ten times wider a century's annual
+// rate 2.5e-12 from a tie prints the wrong cent (tst_solverbounds' gainCells). Narrower, it moves
+// no cell that is the root's: the rate found lies within the precision of the root, so a cell can
+// only differ from the root's where the root lies that near a tie, and a narrower precision only
+// shrinks that reach; it costs a line or two a gain (largeGrowthCost holds their count).
 constexpr double GrowthPrecision = 1e-10;
 
 // A sum of amounts as a double, from its 64 bits where it is an amount (no library call).
@@ -120,6 +124,9 @@ struct Period
     bool estimates = false;
     bool logSolved = false;
     bool mixedSigns = false;
+    // The equation in exact amounts decided the loss at once, before the doubles' searches
+    // (exactAtOnce; the tests read it).
+    bool solvedAtOnce = false;
     bool flowsWithin = true; // every flow within the period
 };
 

@@ -1361,10 +1361,9 @@ private slots:
         // The ending value exactly what the gain's equation leaves of the money put in (the first
         // day's Withdrawal left out): the root is exactly 0, and both cells print ".00" where the
         // doubles' rounding printed "-.00" in one or both.
-        QTest::newRow("two days, 5.00 taken out on the first day, no change")
-            << A << 2 << "1000.00"
-            << "1000.00"
-            << "0:-5.00" << false;
+        QTest::newRow("two days, 5.00 taken out on the first day, no change") << A << 2 << "1000.00"
+                                                                              << "1000.00"
+                                                                              << "0:-5.00" << false;
         QTest::newRow("a year, 50.00 taken out on the first day, 200.00 put in, no change")
             << A << 365 << "1000.00"
             << "1200.00"
@@ -1411,6 +1410,45 @@ private slots:
         }
     }
 
+    // The exact equation decides a loss at once (exactAtOnce) where the doubles' bound fails at
+    // half the log of the excess's root, and the doubles' searches run where it holds there: a loss
+    // of 90 years on 52,345,678.90 with 250,000.00 put in late, its ending value on either side of
+    // that edge (between 38,000.00 and 40,000.00). Either way the cells are the root's; the rows
+    // hold where the gate stands (its cost is the benchmarks'): a gate at a quarter or an eighth
+    // of the log, or the floor's bound taken at g = 1, leaves the first to the doubles; one at the
+    // whole log takes the second at once.
+    void exactAtOnceGate_data()
+    {
+        addGainColumns();
+        QTest::addColumn<bool>("atOnce");
+        const double A = 365.25;
+        QTest::newRow("just inside the gate") << A << 32872 << "52345678.90"
+                                              << "38000.00"
+                                              << "31000:250000.00" << true;
+        QTest::newRow("just outside the gate") << A << 32872 << "52345678.90"
+                                               << "40000.00"
+                                               << "31000:250000.00" << false;
+    }
+    void exactAtOnceGate()
+    {
+        QFETCH(double, cmpd);
+        QFETCH(int, days);
+        QFETCH(QString, beg);
+        QFETCH(QString, end);
+        QFETCH(QString, flows);
+        QFETCH(bool, atOnce);
+        const auto root = exactLogGrowth(days, beg, end, flows);
+        QVERIFY(root);
+        const QString expected = exactCells(cmpd, days, *root);
+        for (const bool shortcut : {true, false}) {
+            const QString period = periodCellFromSolver(cmpd, days, beg, end, flows, shortcut);
+            QCOMPARE(P.solvedAtOnce, atOnce);
+            const QString cells = period + QStringLiteral(" / ") +
+                                  periodCellFromSolver(cmpd, days, beg, end, flows, shortcut, true);
+            QCOMPARE(cells, expected);
+        }
+    }
+
     // Gains whose cells the search's own stops left off the root, each against the cells of the
     // root of the equation in 400-bit arithmetic (the first day's flows left out), over the period
     // and annualized, each as the report's cell prints it. A two-day gain's annual rate raises the
@@ -1430,8 +1468,7 @@ private slots:
         QTest::newRow("two days, 50.00 taken out on the first night") << A << 2 << "5000.00"
                                                                       << "5227.23"
                                                                       << "1:-50.00";
-        // The root's period return 3,091.5050013 %, 4e-10 of the period's growth from the tie:
-        // a precision ten times wider than GrowthPrecision prints 3091.50.
+        // The root's period return 3,091.5050013 %, 4e-10 of the period's growth from the tie.
         QTest::newRow("a century from 0.01, 100.00 put in halfway") << A << 36525 << "0.01"
                                                                     << "565.28"
                                                                     << "18262:100.00";
@@ -1445,6 +1482,13 @@ private slots:
         QTest::newRow("97 years from 0.15, 0.02 put in after 41") << A << 35388 << "0.15"
                                                                   << "1109.27"
                                                                   << "15031:0.02";
+        // The root's annual rate 5.2650000002480 %, 2.5e-12 above the tie: over a century the
+        // period's growth within GrowthPrecision puts the annual rate within 1.05e-12 of the root,
+        // and ten times that (1.05e-11) printed 5.26.
+        QTest::newRow("a century from 1,000,000.00, 10,000,000.00 put in halfway")
+            << A << 36525 << "1000000.00"
+            << "299285563.35"
+            << "18262:10000000.00";
         addLargeGrowthRows();
     }
     void gainCells()
