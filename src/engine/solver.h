@@ -273,6 +273,10 @@ struct WidePeriod
     double pastLateWithdrawals() const; // mu past the Withdrawals after the last Deposit, or 0
     // The excess has one root at most at or below u = 0.
     bool oneRoot() const;
+    // The excess shifted by some μ between two adjacent exponents falls at every u <= 0.
+    bool fallsAtSomeShift() const;
+    // The excess stays below 0 over [h, 0] whatever its Withdrawals' terms gain there.
+    bool belowFrom(double h) const;
     // Where the excess has one root (oneRoot, the caller's to ask), its nearest double from `start`
     // by bounded lines and the present value there; nothing where a few do not settle it (root()).
     struct NearRoot

@@ -1306,6 +1306,13 @@ private slots:
                 << cmpd << 32872 << "52345678.90"
                 << "125000.00"
                 << "31000:250000.00" << false;
+            QTest::addRow("long loss: twice the Deposit taken out ten days before it, Withdrawals "
+                          "in the last days, c %g",
+                          cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "2500.00"
+                << "30990:-500000.00;31000:250000.00;32857:-100.00;32862:-100.00;32867:-100.00"
+                << false;
             QTest::addRow("long loss: 1 %% of a Deposit the day before the end, c %g", cmpd)
                 << cmpd << 32872 << "10000000.00"
                 << "9999.99"
@@ -1675,6 +1682,17 @@ private slots:
                 << cmpd << 32872 << "52345678.90"
                 << "2500.00"
                 << "31000:250000.00;32797:-100.00;32827:-100.00;32857:-100.00" << true << true;
+            // A Withdrawal of twice the last Deposit ten days before it: shifted past the late
+            // Withdrawals its slope's term comes below 0 and outweighs the Deposit's, and a lower h
+            // lies below the root; shifted half-way between the two, the excess falls
+            // (fallsAtSomeShift). The doubles decide this one (a loss of 6 % a year).
+            QTest::addRow("90 years, twice the Deposit taken out ten days before it, three "
+                          "Withdrawals in the last days, c %g",
+                          cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "2500.00"
+                << "30990:-500000.00;31000:250000.00;32857:-100.00;32862:-100.00;32867:-100.00"
+                << true << false;
             QTest::addRow("90 years, Withdrawals 1, 2 and 3 years before the end, c %g", cmpd)
                 << cmpd << 32872 << "130000000.00"
                 << "87654.32"
@@ -1841,7 +1859,10 @@ private slots:
         const std::optional<double> h = e->fallsUpTo(0);
         if (!atLowerH)
             QCOMPARE(h.has_value() && *h == 0, !hair);
-        QCOMPARE(e->oneRoot(), !hair);
+        // The running sum a hair below 0 unshifted, the excess shifted half-way between the two
+        // flows' exponents still falls (fallsAtSomeShift: the ending value's term outweighs both):
+        // one root, proven by the shift.
+        QCOMPARE(e->oneRoot(), !hair || !atLowerH);
     }
 
     // A return whose cell prints no digit takes the side of the root of the equation solved
