@@ -12,9 +12,12 @@
 //   last resort, the root of the equation in exact amounts in 113-bit arithmetic. The twin has the
 //   same records and dates with an ending Balance of 0.8 to 2.5 times all that was put in. The same
 //   two books with one Withdrawal of 100.00 in the middle of each span are compared alike, and
-//   with three of 100.00 15, 45 and 75 days or 1, 2 and 3 years before the end. The
+//   with three of 100.00 15, 45 and 75 days or 1, 2 and 3 years before the end, with three of
+//   100.00 15, 10 and 5 days before the end and one of twice the last Deposit 10 days before that
+//   Deposit, and the long losses with an ending Balance just inside the gate at which the equation
+//   in exact amounts decides at once (0.9 of its edge) against the first twin. The
 //   program prints how many solves reached that equation; the benchmark prints it and fails where
-//   none did (it would then hold nothing of what that search costs). These four comparisons run
+//   none did (it would then hold nothing of what that search costs). These six comparisons run
 //   again in `monthlyrun_portable`, the program with the solver's wide numbers in the portable
 //   software arithmetic (Boost's cpp_bin_float_quad, as on an architecture without a 113-bit type
 //   of its own), held to PortableLimit; its reports must be those of the native type.
@@ -39,7 +42,8 @@
 // cells that carry no return (N/A, beyond range, the floor's -100.00) are counted and printed:
 // the huge book has them where no root lies in range.
 //
-// The twenty-one runs under callgrind, three at a time, take about 35 s (at load 5 - 8).
+// The twenty-nine runs under callgrind, three at a time, and the books' generation take under five
+// minutes beside a test run.
 //
 //   bench_lastdayflows [FOLDER]
 //
@@ -111,7 +115,7 @@ Book portable(const Book &book)
     p.name += ", portable wide type";
     p.side += QStringLiteral("-portable");
     p.program = "monthlyrun_portable";
-    p.data = book.side;
+    p.data = book.data.isEmpty() ? book.side : book.data;
     return p;
 }
 
@@ -336,6 +340,12 @@ int main(int argc, char **argv)
     const auto longBook = [](const char *name, const char *side) {
         return Book{name, QString::fromLatin1(side), LongSize, LongYears};
     };
+    // A twin whose records are the first pair's: its database, read in place.
+    const auto sharedTwin = [&](const char *name, const char *side) {
+        Book b = longBook(name, side);
+        b.data = QStringLiteral("twin");
+        return b;
+    };
     const std::vector<LongPair> longPairs = {
         {longBook("long losses", "longloss"), LongBook::LongLoss,
          longBook("their twin of ordinary amounts", "twin"), LongBook::Twin, Limit},
@@ -353,6 +363,21 @@ int main(int argc, char **argv)
         {longBook("long losses, Withdrawals in the last years", "longloss-wy"),
          LongBook::LongLossLastYears, longBook("their twin with those Withdrawals", "twin-wy"),
          LongBook::TwinLastYears, Limit},
+        // A Withdrawal of twice the last Deposit ten days before it, three of 100.00 in the last
+        // days: shifted past the late Withdrawals the excess's slope fell below 0 on the earlier
+        // one, oneRoot refused, and each loss took the doubles' full search and then the halvings
+        // of the equation in 113-bit arithmetic: 2.75 times its twin (5.44 portable). Shifted
+        // half-way between the two flows it falls: 1.95 (3.26 portable).
+        {longBook("long losses, twice the last Deposit taken out before it", "longloss-we"),
+         LongBook::LongLossEarlierWithdrawal,
+         longBook("their twin with those Withdrawals", "twin-we"), LongBook::TwinEarlierWithdrawal,
+         Limit},
+        // Ending Balances just inside the gate at which the equation in exact amounts decides at
+        // once: 1.31 times the twin (2.51 portable). The twin is the first pair's, read from its
+        // database.
+        {longBook("long losses just inside the exact equation's gate", "longloss-ge"),
+         LongBook::LongLossGateEdge, sharedTwin("their twin of ordinary amounts", "twin-ge"),
+         LongBook::Twin, Limit},
     };
     const Book huge{"huge last-day flows", QStringLiteral("lastday")};
     const Book ordinary{"ordinary book, as many records", QStringLiteral("alternating")};
@@ -360,7 +385,7 @@ int main(int argc, char **argv)
     const Book growth{"large monthly growth, the gain taken out", QStringLiteral("growth")};
     const Book growthTwin{"their twin of ordinary growth", QStringLiteral("growth-twin")};
     BenchDb::prepare([] {
-        for (int kind = 0; kind <= int(LongBook::TwinLastYears); ++kind)
+        for (int kind = 0; kind <= int(LongBook::LongLossGateEdge); ++kind)
             generate(LongSize, LongYears, LongBook(kind));
         generate(Size, BookYears, Flows::HugeLastDay);
         generate(Size, BookYears, Flows::Ordinary);
@@ -370,7 +395,8 @@ int main(int argc, char **argv)
     });
     for (const LongPair &pair : longPairs) {
         place(dbPath(LongSize, LongYears, pair.lossKind), pair.loss);
-        place(dbPath(LongSize, LongYears, pair.twinKind), pair.twin);
+        if (pair.twin.data.isEmpty())
+            place(dbPath(LongSize, LongYears, pair.twinKind), pair.twin);
     }
     place(dbPath(Size, BookYears, Flows::HugeLastDay), huge);
     place(dbPath(Size, BookYears, Flows::Ordinary), ordinary);

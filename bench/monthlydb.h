@@ -20,7 +20,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace MonthlyDb {
@@ -176,6 +178,12 @@ inline void generate(int portfolios, int years, Flows flows)
 //  - ...LastDays: three Withdrawals of 100.00 15, 45 and 75 days before the end, after the last
 //    Deposit but where one falls in those days; ...LastYears: 1, 2 and 3 years before the end,
 //    between the Deposits or after them.
+//  - ...EarlierWithdrawal: three Withdrawals of 100.00 15, 10 and 5 days before the end, and one of
+//    twice the last Deposit 10 days before that Deposit: a Withdrawal earlier than a Deposit whose
+//    slope's term outweighs the Deposit's.
+//  - LongLossGateEdge: LongLoss's records with an ending Balance at 0.9 of the one at which the
+//    doubles' bound fails at half the log of the excess's root (the gate at which the equation in
+//    exact amounts decides at once): just inside it. Its twin is Twin's book.
 enum class LongBook {
     LongLoss,
     Twin,
@@ -184,13 +192,17 @@ enum class LongBook {
     LongLossLastDays,
     TwinLastDays,
     LongLossLastYears,
-    TwinLastYears
+    TwinLastYears,
+    LongLossEarlierWithdrawal,
+    TwinEarlierWithdrawal,
+    LongLossGateEdge
 };
 
 inline bool isLongLoss(LongBook book)
 {
     return book == LongBook::LongLoss || book == LongBook::LongLossWithdrawal ||
-           book == LongBook::LongLossLastDays || book == LongBook::LongLossLastYears;
+           book == LongBook::LongLossLastDays || book == LongBook::LongLossLastYears ||
+           book == LongBook::LongLossEarlierWithdrawal || book == LongBook::LongLossGateEdge;
 }
 // The days of the book's Withdrawals of 100.00 over a span from `first` to `end`.
 inline std::vector<int> withdrawalDays(LongBook book, int first, int end)
@@ -205,6 +217,9 @@ inline std::vector<int> withdrawalDays(LongBook book, int first, int end)
     case LongBook::LongLossLastYears:
     case LongBook::TwinLastYears:
         return {end - 1095, end - 730, end - 365};
+    case LongBook::LongLossEarlierWithdrawal:
+    case LongBook::TwinEarlierWithdrawal:
+        return {end - 15, end - 10, end - 5};
     default:
         return {};
     }
@@ -213,16 +228,63 @@ inline std::vector<int> withdrawalDays(LongBook book, int first, int end)
 inline QString dbPath(int portfolios, int years, LongBook book)
 {
     const std::vector<int> withdrawals = withdrawalDays(book, 0, 10000);
-    const QString suffix = withdrawals.empty()       ? QString()
-                           : withdrawals.size() == 1 ? QStringLiteral("-w")
-                           : withdrawals[0] > 9000   ? QStringLiteral("-wd")
-                                                     : QStringLiteral("-wy");
+    const bool earlier =
+        book == LongBook::LongLossEarlierWithdrawal || book == LongBook::TwinEarlierWithdrawal;
+    const QString suffix = book == LongBook::LongLossGateEdge ? QStringLiteral("-ge")
+                           : earlier                          ? QStringLiteral("-we")
+                           : withdrawals.empty()              ? QString()
+                           : withdrawals.size() == 1          ? QStringLiteral("-w")
+                           : withdrawals[0] > 9000            ? QStringLiteral("-wd")
+                                                              : QStringLiteral("-wy");
     return workDir().filePath(
         QStringLiteral("bench%1x%2-%3.mdb")
             .arg(portfolios)
             .arg(years)
             .arg((isLongLoss(book) ? QStringLiteral("longloss") : QStringLiteral("twin")) +
                  suffix));
+}
+
+// The ending value at which the doubles' bound on a loss (beginning value `beg`, Deposits
+// `deposits` on their days, over `days` under annual compounding, all in cents) fails at half the
+// log of the excess's root: at or below it the equation in exact amounts decides at once. The same
+// bound as the solver's (relative rounding (4|L|·n/c + K + 4)·eps of the amounts, discounted over
+// the period, against 1e-9 of the beginning value), from the root of the excess
+// end - beg·g^(n/c) - Σ deposit·g^((n - t)/c) by bisection over log g; by bisection over the ending
+// value between 0.001 and 1 times the last Deposit.
+inline double gateEdge(double beg, const std::vector<std::pair<int, double>> &deposits, int days)
+{
+    constexpr double c = 365.25;
+    const double wn = days / c;
+    const auto excessRoot = [&](double end) {
+        double low = std::log(1e-4);
+        double high = 0;
+        for (int k = 0; k < 200; ++k) {
+            const double mid = (low + high) / 2;
+            double e = end - beg * std::exp(wn * mid);
+            for (const auto &[t, a] : deposits)
+                e -= a * std::exp((days - t) / c * mid);
+            (e > 0 ? low : high) = mid;
+        }
+        return (low + high) / 2;
+    };
+    const auto atOnce = [&](double end) {
+        double amounts = end;
+        for (const auto &d : deposits)
+            amounts += d.second;
+        const double absLog = -excessRoot(end) / 2;
+        const double rel = (4 * absLog * wn + double(deposits.size()) + 4) *
+                           std::numeric_limits<double>::epsilon();
+        return !(rel * amounts * std::exp(absLog * wn) < 1e-9 * beg);
+    };
+    double inside = 0.001 * deposits.back().second;
+    double outside = deposits.back().second;
+    if (!atOnce(inside) || atOnce(outside))
+        return inside;
+    for (int k = 0; k < 60; ++k) {
+        const double mid = (inside + outside) / 2;
+        (atOnce(mid) ? inside : outside) = mid;
+    }
+    return inside;
 }
 
 inline void generate(int portfolios, int years, LongBook book)
@@ -249,16 +311,26 @@ inline void generate(int portfolios, int years, LongBook book)
             dates.push_back(end - 1 - int(random() % std::uint64_t(tenth - 1)));
         std::sort(dates.begin(), dates.end());
         qint64 last = 0;
+        std::vector<std::pair<int, double>> deposited;
         for (const int date : dates) {
             // 1e3 to 1e6 spread evenly over their logarithm, with cents of their own.
             last = qRound64(1e5 * std::pow(1000.0, uniform(0, 1)));
             add(date, "D", last, 0);
             putIn += last;
+            deposited.push_back({date - FirstMonthEnd, double(last)});
+        }
+        if (book == LongBook::LongLossEarlierWithdrawal ||
+            book == LongBook::TwinEarlierWithdrawal) {
+            add(dates.back() - 10, "W", 2 * last, 0);
+            putIn -= 2 * last;
         }
         const double share = uniform(0, 1);
-        addBalance(add, end,
-                   isLongLoss(book) ? qRound64(last * (0.01 + 0.89 * share))
-                                    : qRound64(double(putIn) * (0.8 + 1.7 * share)));
+        const qint64 ending =
+            book == LongBook::LongLossGateEdge
+                ? qRound64(0.9 * gateEdge(double(beg), deposited, end - FirstMonthEnd))
+            : isLongLoss(book) ? qRound64(last * (0.01 + 0.89 * share))
+                               : qRound64(double(putIn) * (0.8 + 1.7 * share));
+        addBalance(add, end, ending);
     });
 }
 

@@ -50,7 +50,8 @@ double gainPrecision(double rate)
 // A rate and the gain side's present value there.
 struct GainPoint
 {
-    double r, pv;
+    double r;
+    double pv;
 };
 
 // Where the chords stop: a step's size says nothing of the distance to the root where the chords
@@ -238,16 +239,19 @@ SearchEnd PosLoop(double &pv)
     double r = ProbeRate;
     if (const std::optional<SearchEnd> end = stepDown(pv, r))
         return *end;
-    const double low = r, lowPv = pv;
+    const double low = r;
+    const double lowPv = pv;
     if (const std::optional<SearchEnd> end = stepUp(pv, r))
         return *end;
 
     // The nearest rates seen on either side of the root: the low anchor above the beginning value,
     // the step-up's last rate below it.
-    double above = low, below = pv < beg ? r : ProbeRate;
+    double above = low;
+    double below = pv < beg ? r : ProbeRate;
     // The last two rates whose present values were taken, and the line at the last where it was
     // taken as one.
-    GainPoint before{low, lowPv}, last{r, pv};
+    GainPoint before{low, lowPv};
+    GainPoint last{r, pv};
     std::optional<GainLine> line;
     double lastStep = 0;
     for (;;) {
@@ -533,7 +537,9 @@ bool doublesDecide()
 double excessRoot(double floor)
 {
     const auto line = [](double u) {
-        double sum[2] = {}, slope[2] = {}; // the terms below 0, above 0
+        // The terms below 0, above 0.
+        double sum[2] = {};
+        double slope[2] = {};
         const auto add = [&](double c, double w) {
             const double term = std::fabs(c) * std::exp(u * w);
             sum[c > 0] += term;
@@ -562,6 +568,13 @@ double excessRoot(double floor)
 // at once from the excess's root u0 in doubles: their bound fails at half its log, so at every
 // point near the one root (oneRoot) they could end on, and they would hand over to that equation
 // whatever they found. Nothing where it may have several roots or ends outside its tolerance.
+// The gate (half the log) and the floor's bound decide only which path solves a loss, not its
+// cells: at once, the exact equation gives the double nearest the root; else the doubles' path,
+// whose point within their tolerance the same equation takes over wherever their bound fails
+// there. Where the gate is moved, tst_solverbounds' exactAtOnceGate fails (a quarter or an eighth
+// of the log, or the floor's bound at g = 1, leave a loss just inside it to the doubles; the whole
+// log takes one just outside it at once). A floor's bound above the floor's own log moves nothing
+// at all: the gate after it decides alone, at the cost of the excess's root for ordinary periods.
 std::optional<SearchEnd> exactAtOnce(double &pv)
 {
     // |log g| at the floor is at most log 10^4·c/min(n, 365): deciding there, they decide above.
@@ -576,7 +589,10 @@ std::optional<SearchEnd> exactAtOnce(double &pv)
         P.logSolved = true;
         P.logGrowth = u0 > floor * (1 - 1e-12) ? u0 : 0;
         const SearchEnd end = negativeSearchByWideLogGrowth(pv, true);
-        return end == SearchEnd::OutsideTolerance ? std::nullopt : std::optional(end);
+        if (end == SearchEnd::OutsideTolerance)
+            return std::nullopt;
+        P.solvedAtOnce = true;
+        return std::optional(end);
     });
 }
 

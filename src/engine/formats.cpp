@@ -604,9 +604,12 @@ double signedBySide(double v, int side)
     constexpr double PrintsNoDigit = 4.9999999999999955e-5;
     if (!(std::fabs(v) < PrintsNoDigit))
         return v;
-    if (side > 0 && !(v < 0))
-        return -std::numeric_limits<double>::denorm_min();
-    return side < 0 && v < 0 ? 0.0 : v;
+    // A root of exactly 0 (no change): whatever sign the doubles' rounding left, none.
+    if (side == 0)
+        return 0.0;
+    if (side > 0)
+        return v < 0 ? v : -std::numeric_limits<double>::denorm_min();
+    return v < 0 ? 0.0 : v;
 }
 
 } // namespace VNCOM

@@ -31,8 +31,8 @@ void FmtPct(double value, int width, int mode);
 // cell): "     N/A" when IrrNegEnd is set or the value is not a number, " >99,999" beyond range,
 // " <-99.99" below a total loss.
 void FmtDaz();
-// A return v whose cell prints no digit with the sign of its root's side (1 a loss: "-.00"; else
-// ".00"); any other return as it is.
+// A return v whose cell prints no digit with the sign of its root's side (1 a loss: "-.00"; -1 a
+// gain: ".00"; 0 a root of exactly 0: ".00", v itself 0); any other return as it is.
 double signedBySide(double v, int side);
 
 // Text of a value rounded half away from zero to `decimals` places: `grouped` adds the thousands

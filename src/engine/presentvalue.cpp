@@ -138,6 +138,7 @@ int loadPeriod()
     P.logGrowth = 0;
     P.gainStop = Period::GainStop::None;
     P.gainStopSize = 0;
+    P.solvedAtOnce = false;
     P.c = CmpdDays;
     P.beg = IrrBegVal;
     P.endValue = IrrEndVal;
@@ -440,12 +441,14 @@ Wide WidePeriod::root(Wide low, Wide high, double start, int trials) const
 // λ rises, so by Abel's summation -E'(u) > 0 wherever every running sum of s_k·e^(λ_k·h), terms by
 // rising λ, is above 0: E falls over u <= h (fallsUpTo). Over [h, 0] E is at most E(h) plus what
 // each Withdrawal's term can gain there, |a|·(1 - e^(λ·h)); below 0, no root lies there (oneRoot);
-// at h = 0 that is the loss, E(0). Where the running sum fails at h = 0 on a Withdrawal, a lower h
-// weighs it down by e^(λ·h): h is taken where that leaves the sum half its size. Withdrawals after
-// the last Deposit come first, below 0, and no h weighs them down; E·e^(-μ·u) has E's roots and
-// the slope's terms -c_k·(λ_k - μ): a μ between their λ and the last Deposit's
-// (pastLateWithdrawals) puts theirs and the ending value's (end·μ) above 0, and where those running
-// sums stay above 0 it falls at every u <= 0. Each sum in doubles is asked with a margin its
+// at h = 0 that is the loss, E(0). Withdrawals after the last Deposit come first, below 0, and no h
+// weighs them down; E·e^(-μ·u) has E's roots and the slope's terms -c_k·(λ_k - μ): a μ between
+// their λ and the last Deposit's (pastLateWithdrawals; 0 where there are none) puts theirs and the
+// ending value's (end·μ) above 0, and the same summation over the terms by rising λ - μ, weighed
+// by e^((λ_k - μ)·h), shows it falls over u <= h. Where a running sum fails at h = 0 on a
+// Withdrawal beyond μ (an earlier one, below 0 however it is shifted), a lower h weighs it down by
+// e^((λ - μ)·h): h is taken where that leaves the sum half its size, and the bound over [h, 0]
+// above, which holds whatever μ, decides. Each sum in doubles is asked with a margin its
 // rounding cannot pass (oneRootMargin), relative to its terms' sizes, with u = eps/2: a term a·(w -
 // μ)·e^((w - μ)·h) takes a and w rounded (u each), w - μ (u·(w + μ), which the size takes as a·(w +
 // μ)), the exponent (|h|·n/c·u), exp (2u) and two products (u each); K + 1 terms add K·u. E(h),
@@ -469,8 +472,8 @@ std::optional<double> WidePeriod::fallsUpTo(double h, double mu) const
         const double aD = toDouble(amount);
         const double weight = h == 0 ? 1 : std::exp((wD - mu) * h);
         const double s = aD * (wD - mu) * weight;
-        if (s < 0 && running > 0 && wD > 0 && mu == 0)
-            lower = std::min(lower, h + std::log(running / (-2 * s)) / wD);
+        if (s < 0 && running > 0 && wD > mu)
+            lower = std::min(lower, h + std::log(running / (-2 * s)) / (wD - mu));
         running += s;
         size += std::fabs(aD) * (wD + mu) * weight;
         return running > margin * size;
@@ -504,20 +507,45 @@ double WidePeriod::pastLateWithdrawals() const
 bool WidePeriod::oneRoot() const
 {
     // Withdrawals after the last Deposit, whose slopes come first and below 0: shifted past them.
-    if (const double mu = pastLateWithdrawals(); mu > 0)
-        return fallsUpTo(0, mu) == 0.0;
-    const std::optional<double> h = fallsUpTo(0);
-    if (!h || *h == 0)
-        return h.has_value();
-    if (fallsUpTo(*h) != *h)
+    const double mu = pastLateWithdrawals();
+    const std::optional<double> h = fallsUpTo(0, mu);
+    if (h && *h == 0)
+        return true;
+    if (!h || fallsUpTo(*h, mu) != *h || !belowFrom(*h))
+        return fallsAtSomeShift();
+    return true;
+}
+
+bool WidePeriod::fallsAtSomeShift() const
+{
+    // A Withdrawal earlier than a Deposit (a larger λ) keeps its slope's term below 0 at every μ
+    // under its λ, where it may outweigh the running sum; a μ between the two turns the Deposit's
+    // term below 0 as well, but weighs both by their distance to μ, and the terms before them (the
+    // ending value's end·μ among them) may then outweigh both. Each μ half-way between two
+    // adjacent exponents is tried: K + 1 passes of K + 2 terms in doubles, while the terms are few
+    // enough for that to stay a small part of a solve.
+    constexpr size_t MostShifted = 64;
+    if (flows.size() > MostShifted)
         return false;
+    double above = toDouble(wn);
+    for (size_t k = 0; k <= flows.size(); ++k) {
+        const double below = k == flows.size() ? 0 : toDouble(flows[k].w);
+        if (below < above && fallsUpTo(0, (above + below) / 2) == 0.0)
+            return true;
+        above = below;
+    }
+    return false;
+}
+
+bool WidePeriod::belowFrom(double h) const
+{
     double gained = 0;
     for (const Term &f : flows)
         if (f.amount < 0)
-            gained -= toDouble(f.amount) * -std::expm1(toDouble(f.w) * *h);
-    const Line l = lineAt(*h);
+            gained -= toDouble(f.amount) * -std::expm1(toDouble(f.w) * h);
+    const Line l = lineAt(h);
     return toDouble(l.value) + gained <
-           -oneRootMargin(flows.size() + 2, *h, toDouble(wn)) * (toDouble(l.size) + gained);
+           -oneRootMargin(flows.size() + 2, h, toDouble(wn)) * (toDouble(l.size) + gained);
 }
 
 // Where the excess E falls, one line at u (value v, slope s) bounds E at a double x near it:

@@ -54,7 +54,11 @@ constexpr double GainBracket = 1e-9;
 constexpr int BisectionTrials = 1000;
 // Where the chords' steps come under ChordStep, the rate found is the root's to within
 // GrowthPrecision of the period's growth (relative) and of the annual rate: the equation decides
-// it (settleGain), whatever the step.
+// it (settleGain), whatever the step. Wider, it moves cells: ten times wider a century's annual
+// rate 2.5e-12 from a tie prints the wrong cent (tst_solverbounds' gainCells). Narrower, it moves
+// no cell that is the root's: the rate found lies within the precision of the root, so a cell can
+// only differ from the root's where the root lies that near a tie, and a narrower precision only
+// shrinks that reach; it costs a line or two a gain (largeGrowthCost holds their count).
 constexpr double GrowthPrecision = 1e-10;
 
 // A sum of amounts as a double, from its 64 bits where it is an amount (no library call).
@@ -89,17 +93,24 @@ struct Flow
 struct Period
 {
     // The beginning value and `end` exact; nothing where either is not an amount.
-    std::optional<CurrencySum> begExact, endExact;
-    double c = YearDays, n = 0;
-    double wn = 0, beg = 0; // wn: n / c
-    // The ending value less the flows of its own day (they cancel exactly), and the value itself.
-    double end = 0, endValue = 0;
+    std::optional<CurrencySum> begExact;
+    std::optional<CurrencySum> endExact;
+    double c = YearDays; // CmpdDays
+    double n = 0;        // the period's days
+    double wn = 0;       // n / c
+    double beg = 0;
+    // The ending value less the flows of its own day (they cancel exactly).
+    double end = 0;
+    // The ending value itself.
+    double endValue = 0;
     // Where logSolved, the results are taken from this log of the growth factor, which keeps the
     // digits IrrDayRate has lost.
     double logGrowth = 0;
     // What doublesDecide reads: the sizes of the amounts (`end` and every flow), the Deposits, the
     // last day a term falls on (n at least), whether the terms have both signs (mixedSigns).
-    double amounts = 0, deposits = 0, lastDay = 0;
+    double amounts = 0;
+    double deposits = 0;
+    double lastDay = 0;
     // What ended a gain's search before the equation settled its rate (gainStop) and its size:
     // the distance from the beginning value, the chords' step or the bisection's bracket.
     double gainStopSize = 0;
@@ -110,7 +121,12 @@ struct Period
     int side = 0;
     enum class GainStop { None, Tolerance, Step, Creep, Bracket };
     GainStop gainStop = GainStop::None;
-    bool estimates = false, logSolved = false, mixedSigns = false;
+    bool estimates = false;
+    bool logSolved = false;
+    bool mixedSigns = false;
+    // The equation in exact amounts decided the loss at once, before the doubles' searches
+    // (exactAtOnce; the tests read it).
+    bool solvedAtOnce = false;
     bool flowsWithin = true; // every flow within the period
 };
 
@@ -186,7 +202,9 @@ inline long long GainPvs = 0;
 // and the curvature over that width); err is infinite where a term is not finite.
 struct GainLine
 {
-    double pv, slope, err;
+    double pv;
+    double slope;
+    double err;
 };
 GainLine positiveLineAt(double rate, double half);
 
@@ -194,7 +212,9 @@ GainLine positiveLineAt(double rate, double half);
 // besides: the sum of the terms' sizes and the slope d pv / d rate.
 struct NegativePv
 {
-    double pv, size, slope;
+    double pv;
+    double size;
+    double slope;
 };
 NegativePv negativePvAt(double rate);
 // The negative side's present value alone: NaN where 1 + rate·c is 0 or below.
@@ -231,7 +251,8 @@ struct WidePeriod
         Wide amount;
     };
     std::vector<Term> flows;
-    Wide beg = 0, wn = 0;
+    Wide beg = 0;
+    Wide wn = 0;
     Wide end = 0; // the ending value less the flows of its day
     // The excess at u = log g, the present value less the beginning value times g^(n/c): that
     // positive factor leaves no term larger than its amount, where the present value's terms grow
@@ -239,7 +260,9 @@ struct WidePeriod
     // and the sum of its terms' sizes, in one pass.
     struct Line
     {
-        Wide value, slope, size;
+        Wide value;
+        Wide slope;
+        Wide size;
     };
     Line lineAt(const Wide &u) const;
     // The root of the excess between low (excess above 0) and high (below 0) from `start`, to the
@@ -250,20 +273,31 @@ struct WidePeriod
     double pastLateWithdrawals() const; // mu past the Withdrawals after the last Deposit, or 0
     // The excess has one root at most at or below u = 0.
     bool oneRoot() const;
+    // The excess shifted by some μ between two adjacent exponents falls at every u <= 0.
+    bool fallsAtSomeShift() const;
+    // The excess stays below 0 over [h, 0] whatever its Withdrawals' terms gain there.
+    bool belowFrom(double h) const;
     // Where the excess has one root (oneRoot, the caller's to ask), its nearest double from `start`
     // by bounded lines and the present value there; nothing where a few do not settle it (root()).
     struct NearRoot
     {
-        double u, pv;
+        double u;
+        double pv;
     };
     // A line of the excess at u, each term taken from the double exp where its error allows, and
     // how far the excess at a point x near u can lie from it.
     struct BoundedLine
     {
-        Wide u, value, slope;
-        double v, absSlope, slopeSize; // value, slope and the slope's terms' sizes as doubles
-        double errV, errS;             // the value's error and the slope's
-        double wn;                     // n/c
+        Wide u;
+        Wide value;
+        Wide slope;
+        // The value, the slope's size and the sum of the slope's terms' sizes, as doubles.
+        double v;
+        double absSlope;
+        double slopeSize;
+        double errV; // the value's error
+        double errS; // the slope's error
+        double wn;   // n/c
         // The line's value at x and the bound on E(x)'s distance from it.
         std::pair<double, double> at(const Wide &x) const;
     };
@@ -344,7 +378,9 @@ std::optional<TaylorTerms> taylorTerms(const NegativePv &v0, double r0, double a
 // it: the terms above, the slope's error over the step.
 struct PvNear
 {
-    double pv, size, err; // size bounds the exact sum of the terms' sizes at `at`
+    double pv;
+    double size; // bounds the exact sum of the terms' sizes at `at`
+    double err;
 };
 std::optional<PvNear> taylorPv(const NegativePv &v0, double r0, double at, double rel);
 
@@ -357,7 +393,8 @@ std::optional<SearchEnd> shortcutRateBisection(double &pv, double floorRate, dou
 // `below` more than the closeness below it.
 struct Certain
 {
-    double above, below = std::numeric_limits<double>::infinity();
+    double above;
+    double below = std::numeric_limits<double>::infinity();
 };
 
 // The negative search's halvings over rates from the floor rate (present value floorPv) to 0, as

@@ -62,6 +62,8 @@ namespace Halving {
 
 int whileKnown(double &low, double &high, double above, double below, int most, double least)
 {
+    if (!std::isfinite(low) || !std::isfinite(high) || std::isnan(above) || std::isnan(below))
+        return 0;
     const auto binadeOf = [](double x) { return std::bit_cast<std::uint64_t>(x) >> 52; };
     for (int k = 0; k < most; ++k) {
         // The top binade's sums overflow.

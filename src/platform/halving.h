@@ -15,6 +15,9 @@ namespace Halving {
 // whole-number operations, and its side is chosen by selecting values, not by a branch:
 // successive sides follow the binary digits of a point between above and below, which no
 // prediction knows.
+// Precondition: low and high finite, above and below not NaN (either may be infinite). Outside it
+// (where the doubles' halvings and the places' would part) no halving is taken: 0, low and high
+// left as they are, for the caller to halve as it would without this.
 int whileKnown(double &low, double &high, double above, double below, int most, double least);
 
 } // namespace Halving

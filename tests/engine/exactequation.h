@@ -139,6 +139,9 @@ public:
             return high;
         if (lowSide == highSide)
             return std::nullopt;
+        // A root of exactly 0 (no change), which no midpoint reaches: the equation is exact there.
+        if (low.sign() < 0 && high.sign() > 0 && side(Big()) == 0)
+            return Big();
         for (int k = 0; k < 420; ++k) {
             const Big mid = (low + high) * Big(0.5L);
             const int s = side(mid);

@@ -1279,6 +1279,14 @@ private slots:
             << 1.0 << 730 << "0.64"
             << "183625.02"
             << "730:183624.80" << true;
+        // A root on a half cent with a Deposit on the first day besides: 0.09 of 4.80 left over a
+        // day, a loss of 98.125 % exactly. The doubles' point meets their tolerance a hair inside
+        // the half cent (-98.12); their bound (doublesDecide) refuses it, since the Deposits'
+        // terms cancel against the ending value's, and the equation in exact amounts decides.
+        QTest::newRow("a root on a half cent, Deposits on the first and the last day")
+            << 1.0 << 1 << "3.92"
+            << "0.70"
+            << "0:0.88;1:0.61" << false;
         // Losses over 90 years: a beginning value of 1e7 - 1.3e8, Deposits of 1e3 - 1e6 in the
         // last tenth and an ending value of a share of the last one. Where little of the Deposit
         // is left, the beginning value's term is some 1e-35 of the Deposits' at the root: the
@@ -1298,6 +1306,13 @@ private slots:
                 << cmpd << 32872 << "52345678.90"
                 << "125000.00"
                 << "31000:250000.00" << false;
+            QTest::addRow("long loss: twice the Deposit taken out ten days before it, Withdrawals "
+                          "in the last days, c %g",
+                          cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "2500.00"
+                << "30990:-500000.00;31000:250000.00;32857:-100.00;32862:-100.00;32867:-100.00"
+                << false;
             QTest::addRow("long loss: 1 %% of a Deposit the day before the end, c %g", cmpd)
                 << cmpd << 32872 << "10000000.00"
                 << "9999.99"
@@ -1350,6 +1365,20 @@ private slots:
         QTest::newRow("two days, 5.00 taken out on the first day, 0.01 lost") << A << 2 << "1000.00"
                                                                               << "999.99"
                                                                               << "0:-5.00" << false;
+        // The ending value exactly what the gain's equation leaves of the money put in (the first
+        // day's Withdrawal left out): the root is exactly 0, and both cells print ".00" where the
+        // doubles' rounding printed "-.00" in one or both.
+        QTest::newRow("two days, 5.00 taken out on the first day, no change") << A << 2 << "1000.00"
+                                                                              << "1000.00"
+                                                                              << "0:-5.00" << false;
+        QTest::newRow("a year, 50.00 taken out on the first day, 200.00 put in, no change")
+            << A << 365 << "1000.00"
+            << "1200.00"
+            << "0:-50.00;100:200.00" << false;
+        QTest::newRow("a month under daily compounding, 0.01 taken out on the first day, no change")
+            << 1.0 << 31 << "123456789.12"
+            << "123456789.12"
+            << "0:-0.01" << false;
         // Without flows: the annual rate's power taken from the growth end / beg itself, not from
         // 1 + the period's return, which has lost its digits near a total loss (-30.54 a year
         // printed -30.74).
@@ -1388,6 +1417,45 @@ private slots:
         }
     }
 
+    // The exact equation decides a loss at once (exactAtOnce) where the doubles' bound fails at
+    // half the log of the excess's root, and the doubles' searches run where it holds there: a loss
+    // of 90 years on 52,345,678.90 with 250,000.00 put in late, its ending value on either side of
+    // that edge (between 38,000.00 and 40,000.00). Either way the cells are the root's; the rows
+    // hold where the gate stands (its cost is the benchmarks'): a gate at a quarter or an eighth
+    // of the log, or the floor's bound taken at g = 1, leaves the first to the doubles; one at the
+    // whole log takes the second at once.
+    void exactAtOnceGate_data()
+    {
+        addGainColumns();
+        QTest::addColumn<bool>("atOnce");
+        const double A = 365.25;
+        QTest::newRow("just inside the gate") << A << 32872 << "52345678.90"
+                                              << "38000.00"
+                                              << "31000:250000.00" << true;
+        QTest::newRow("just outside the gate") << A << 32872 << "52345678.90"
+                                               << "40000.00"
+                                               << "31000:250000.00" << false;
+    }
+    void exactAtOnceGate()
+    {
+        QFETCH(double, cmpd);
+        QFETCH(int, days);
+        QFETCH(QString, beg);
+        QFETCH(QString, end);
+        QFETCH(QString, flows);
+        QFETCH(bool, atOnce);
+        const auto root = exactLogGrowth(days, beg, end, flows);
+        QVERIFY(root);
+        const QString expected = exactCells(cmpd, days, *root);
+        for (const bool shortcut : {true, false}) {
+            const QString period = periodCellFromSolver(cmpd, days, beg, end, flows, shortcut);
+            QCOMPARE(P.solvedAtOnce, atOnce);
+            const QString cells = period + QStringLiteral(" / ") +
+                                  periodCellFromSolver(cmpd, days, beg, end, flows, shortcut, true);
+            QCOMPARE(cells, expected);
+        }
+    }
+
     // Gains whose cells the search's own stops left off the root, each against the cells of the
     // root of the equation in 400-bit arithmetic (the first day's flows left out), over the period
     // and annualized, each as the report's cell prints it. A two-day gain's annual rate raises the
@@ -1407,8 +1475,7 @@ private slots:
         QTest::newRow("two days, 50.00 taken out on the first night") << A << 2 << "5000.00"
                                                                       << "5227.23"
                                                                       << "1:-50.00";
-        // The root's period return 3,091.5050013 %, 4e-10 of the period's growth from the tie:
-        // a precision ten times wider than GrowthPrecision prints 3091.50.
+        // The root's period return 3,091.5050013 %, 4e-10 of the period's growth from the tie.
         QTest::newRow("a century from 0.01, 100.00 put in halfway") << A << 36525 << "0.01"
                                                                     << "565.28"
                                                                     << "18262:100.00";
@@ -1422,6 +1489,13 @@ private slots:
         QTest::newRow("97 years from 0.15, 0.02 put in after 41") << A << 35388 << "0.15"
                                                                   << "1109.27"
                                                                   << "15031:0.02";
+        // The root's annual rate 5.2650000002480 %, 2.5e-12 above the tie: over a century the
+        // period's growth within GrowthPrecision puts the annual rate within 1.05e-12 of the root,
+        // and ten times that (1.05e-11) printed 5.26.
+        QTest::newRow("a century from 1,000,000.00, 10,000,000.00 put in halfway")
+            << A << 36525 << "1000000.00"
+            << "299285563.35"
+            << "18262:10000000.00";
         addLargeGrowthRows();
     }
     void gainCells()
@@ -1608,6 +1682,17 @@ private slots:
                 << cmpd << 32872 << "52345678.90"
                 << "2500.00"
                 << "31000:250000.00;32797:-100.00;32827:-100.00;32857:-100.00" << true << true;
+            // A Withdrawal of twice the last Deposit ten days before it: shifted past the late
+            // Withdrawals its slope's term comes below 0 and outweighs the Deposit's, and a lower h
+            // lies below the root; shifted half-way between the two, the excess falls
+            // (fallsAtSomeShift). The doubles decide this one (a loss of 6 % a year).
+            QTest::addRow("90 years, twice the Deposit taken out ten days before it, three "
+                          "Withdrawals in the last days, c %g",
+                          cmpd)
+                << cmpd << 32872 << "52345678.90"
+                << "2500.00"
+                << "30990:-500000.00;31000:250000.00;32857:-100.00;32862:-100.00;32867:-100.00"
+                << true << false;
             QTest::addRow("90 years, Withdrawals 1, 2 and 3 years before the end, c %g", cmpd)
                 << cmpd << 32872 << "130000000.00"
                 << "87654.32"
@@ -1774,7 +1859,10 @@ private slots:
         const std::optional<double> h = e->fallsUpTo(0);
         if (!atLowerH)
             QCOMPARE(h.has_value() && *h == 0, !hair);
-        QCOMPARE(e->oneRoot(), !hair);
+        // The running sum a hair below 0 unshifted, the excess shifted half-way between the two
+        // flows' exponents still falls (fallsAtSomeShift: the ending value's term outweighs both):
+        // one root, proven by the shift.
+        QCOMPARE(e->oneRoot(), !hair || !atLowerH);
     }
 
     // A return whose cell prints no digit takes the side of the root of the equation solved
@@ -1786,8 +1874,10 @@ private slots:
         QTest::addColumn<bool>("digit"); // the least fraction that prints a digit, else the largest
                                          // that prints none
         QTest::addColumn<int>("sign");   // the return's sign
-        QTest::addColumn<int>("side");   // the root's side, 1 a loss, -1 a gain
+        QTest::addColumn<int>("side");   // the root's side, 1 a loss, -1 a gain, 0 no change
         QTest::newRow("no digit, above 0, a loss's root") << false << 1 << 1;
+        QTest::newRow("no digit, below 0, a root of exactly 0") << false << -1 << 0;
+        QTest::newRow("no digit, above 0, a root of exactly 0") << false << 1 << 0;
         QTest::newRow("no digit, below 0, a gain's root") << false << -1 << -1;
         QTest::newRow("no digit, below 0, a loss's root") << false << -1 << 1;
         QTest::newRow("a digit, above 0, a loss's root") << true << 1 << 1;
@@ -1813,8 +1903,12 @@ private slots:
         const QString expected = digit      ? cell(v)
                                  : side > 0 ? QStringLiteral("-.00")
                                             : QStringLiteral(".00");
-        QVERIFY2(cell(VNCOM::signedBySide(v, side)) == expected,
-                 qPrintable(QString::number(v, 'g', 17)));
+        const double signedV = VNCOM::signedBySide(v, side);
+        QVERIFY2(cell(signedV) == expected, qPrintable(QString::number(v, 'g', 17)));
+        // A root of exactly 0 is no change at all: the return itself is 0, which sums and
+        // comparisons read as such.
+        if (side == 0 && !digit)
+            QCOMPARE(signedV, 0.0);
     }
 
     // Where the amounts alone show the equation below 0 at every loss rate (noRootAboveFloor), it

@@ -3,7 +3,9 @@
 
 #include <QTest>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 
@@ -104,6 +106,40 @@ private slots:
         const Bracket expected = byDoubles(low, high, above, below, most, least);
         QCOMPARE(expected.halvings, halvings);
         QCOMPARE(byPlaces(low, high, above, below, most, least), expected);
+    }
+
+    // Outside the precondition (low and high finite, above and below not NaN) no halving is
+    // taken: a NaN bound compares false both ways, and the places' order would halve where the
+    // doubles' loop would not.
+    void outsidePrecondition_data()
+    {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<double>("above");
+        QTest::addColumn<double>("below");
+        constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+        const double root = -0x1.0a0db2000123p-10;
+        const double low = -0x1.0a0db203276cep-10;
+        const double high = -0x1.0a0db1f0p-10;
+        QTest::newRow("above NaN") << low << high << nan << root;
+        QTest::newRow("below NaN") << low << high << root << nan;
+        QTest::newRow("both NaN") << low << high << nan << nan;
+        QTest::newRow("below NaN, a bracket across binades") << -1.0 << 1.0 << 0.3 << nan;
+        QTest::newRow("low NaN") << nan << high << root << root;
+        QTest::newRow("high NaN") << low << nan << root << root;
+        QTest::newRow("low infinite") << -inf << high << root << root;
+    }
+    void outsidePrecondition()
+    {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(double, above);
+        QFETCH(double, below);
+        double l = low;
+        double h = high;
+        QCOMPARE(Halving::whileKnown(l, h, above, below, 400, 0.0), 0);
+        QVERIFY(std::bit_cast<std::uint64_t>(l) == std::bit_cast<std::uint64_t>(low));
+        QVERIFY(std::bit_cast<std::uint64_t>(h) == std::bit_cast<std::uint64_t>(high));
     }
 
     // Random brackets of either sign towards random points, half of them within one binade, half
