@@ -150,13 +150,19 @@ void clickDrawn(HdRept *w, int row)
                       QPoint(g->columnViewportPosition(1) + 20, y));
 }
 
+// The windows of a kind on screen.
+template <class Window> QList<Window *> shown()
+{
+    QList<Window *> list;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *w = qobject_cast<Window *>(t); w && w->isVisible())
+            list << w;
+    return list;
+}
+
 QList<Graph *> graphs()
 {
-    QList<Graph *> list;
-    for (QWidget *t : QApplication::topLevelWidgets())
-        if (auto *g = qobject_cast<Graph *>(t); g && g->isVisible())
-            list << g;
-    return list;
+    return shown<Graph>();
 }
 
 std::vector<std::array<double, 3>> vals(const std::vector<double> &before,
@@ -180,16 +186,17 @@ std::vector<QString> lbls(int n)
 // has a "GRO" too ("Growth Stock Portfolio"), with other figures, and no "INC".
 void fillGroInc(DbFixture &db)
 {
-    db.addPortfolio(QStringLiteral("GRO"), QStringLiteral("Growth Account"));
-    db.addPortfolio(QStringLiteral("INC"), QStringLiteral("Income Account"));
-    db.addTran(QStringLiteral("GRO"), QStringLiteral("2023-01-01"), QStringLiteral("B"),
-               QStringLiteral("10000"));
-    db.addTran(QStringLiteral("GRO"), QStringLiteral("2023-12-31"), QStringLiteral("B"),
-               QStringLiteral("10703"));
-    db.addTran(QStringLiteral("INC"), QStringLiteral("2023-01-01"), QStringLiteral("B"),
-               QStringLiteral("20000"));
-    db.addTran(QStringLiteral("INC"), QStringLiteral("2023-12-31"), QStringLiteral("B"),
-               QStringLiteral("20400"));
+    struct Row
+    {
+        const char *id, *name, *first, *last;
+    };
+    for (const Row &r : {Row{"GRO", "Growth Account", "10000", "10703"},
+                         Row{"INC", "Income Account", "20000", "20400"}}) {
+        const QString id = QLatin1String(r.id);
+        db.addPortfolio(id, QLatin1String(r.name));
+        db.addTran(id, QStringLiteral("2023-01-01"), QStringLiteral("B"), QLatin1String(r.first));
+        db.addTran(id, QStringLiteral("2023-12-31"), QStringLiteral("B"), QLatin1String(r.last));
+    }
 }
 
 // How the database of a report window stops being the open one.
@@ -268,15 +275,6 @@ protected:
         return false;
     }
 };
-
-QList<Chart *> charts()
-{
-    QList<Chart *> list;
-    for (QWidget *t : QApplication::topLevelWidgets())
-        if (auto *c = qobject_cast<Chart *>(t); c && c->isVisible())
-            list << c;
-    return list;
-}
 
 // The legend rows a graph window shows.
 QStringList legend(Graph *g)
@@ -466,7 +464,7 @@ private slots:
         QCOMPARE(NumRetGrf, 0);
         Messages::Test::answer(Messages::Ok, warning(QStringLiteral("charting this report")));
         w->cmdChart->click();
-        QVERIFY(charts().isEmpty());
+        QVERIFY(shown<Chart>().isEmpty());
         {
             const DialogWatch dialogs;
             Messages::Test::answer(Messages::Ok, warning(QStringLiteral("printing this report")));
@@ -485,7 +483,7 @@ private slots:
         QVERIFY2(legend(graphs().front()).front().startsWith(QStringLiteral("Growth Account - ")),
                  qPrintable(legend(graphs().front()).join(u'|')));
         w->cmdChart->click();
-        QCOMPARE(charts().size(), 1);
+        QCOMPARE(shown<Chart>().size(), 1);
     }
 
     // A graph window of the report, open when the sample data are loaded: its resize warns and
