@@ -5,6 +5,7 @@
 #include "app/state.h"
 #include "db/commondb.h"
 #include "db/currentdbkeeper.h"
+#include "db/dbidentity.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
 #include "db/module2.h"
@@ -434,6 +435,7 @@ void compact(const QString &kind, bool makeBackup)
         reportCompactFailure(source, error.number(), error.text());
         return;
     }
+    DbIdentity::noteRewritten(source);
     DataChanged = false;
     keeper.dismiss();
     letEventsRun();

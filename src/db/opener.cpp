@@ -2,6 +2,7 @@
 #include "app/state.h"
 #include "db/commondb.h"
 #include "db/currentdbkeeper.h"
+#include "db/dbidentity.h"
 #include "db/filecommands.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
@@ -31,6 +32,7 @@ const QString ActiveIDX = QStringLiteral("ActiveIDX");
 void openCheckedFile()
 {
     TranDb = dao::Database::open(CurDbPath, dao::Database::OpenMode::Exclusive);
+    DbIdentity::noteOpened();
     noteTranDbHeld();
     // The quick check of the whole file takes about half a second per 100 MB; at open the
     // definitions and the index of Portf are looked at, the whole file before compaction.
@@ -296,6 +298,7 @@ void CloseDB()
         TranDb.close();
     } catch (const dao::DaoError &) {
     }
+    DbIdentity::noteClosed();
     LastPfID.clear();
 }
 

@@ -1,6 +1,7 @@
 // Shared state of the database subsystem.
 #include "db/state.h"
 
+#include "db/dbidentity.h"
 #include "db/recordhelpers.h"
 #include "platform/folders.h"
 
@@ -56,6 +57,7 @@ void resetDbState()
     TranDb.close();
     TranDb = dao::Database();
     tranDbHeld = false;
+    DbIdentity::reset();
     CurDbPath.clear();
     TgtDbPath.clear();
     LastDbDir.clear();

@@ -326,7 +326,7 @@ void Graph::Form_Load()
     m_rolling = m_kind == Mode::GraphRollRet;
     RollGrf = m_rolling;
     m_helpId = 2500;
-    m_loadDbPath = CurDbPath;
+    m_loadDb = DbIdentity::current();
     m_cmpdDays = CmpdDays;
     m_rollMonths = RollMonths;
     m_vsTime = EntryCtl.OptSummary;
@@ -467,14 +467,12 @@ bool Graph::returnKind() const
 
 bool Graph::databaseMatches()
 {
-    const QString expected = m_built ? m_dbPath : m_loadDbPath;
-    if (TranDb.isOpen() && CurDbPath == expected)
+    if (ownDb().isCurrent())
         return true;
     if (!m_warned) {
         m_warned = true;
-        Messages::show(QStringLiteral("You must restore ") + expected +
-                           QStringLiteral(" as active database before re-sizing this graph."),
-                       Messages::OkOnly, Messages::Exclamation);
+        ownDb().warnUnlessCurrent(QStringLiteral("re-sizing this graph"),
+                                  QStringLiteral("this graph was drawn"));
     }
     OpCancelled = true;
     if (maximized())
@@ -488,8 +486,8 @@ bool Graph::readBdw()
     CurPfID = paddedPfId(m_req.GrfPfPass.size() > 1 ? m_req.GrfPfPass[1] : windowTitle().left(3));
     // Records unchanged since the last read (same file, no write since, same range and options)
     // give the same figures: a resize does not read them again.
-    const BdwReadKey key{CurDbPath, TranDb.changeCount(), CurPfID,     m_beg,
-                         m_end,     m_req.BdwTax,         m_req.BdwFee};
+    const BdwReadKey key{ownDb(), TranDb.changeCount(), CurPfID,     m_beg,
+                         m_end,   m_req.BdwTax,         m_req.BdwFee};
     if (m_lastRead && *m_lastRead == key)
         return true;
     m_lastRead = key;
@@ -627,7 +625,7 @@ bool Graph::returnRoad()
             hide();
             return false;
         }
-    } else if (const SeriesKey key{CurDbPath, TranDb.changeCount(), m_req.CurLoDt, m_req.CurHiDt};
+    } else if (const SeriesKey key{ownDb(), TranDb.changeCount(), m_req.CurLoDt, m_req.CurHiDt};
                m_series != key) {
         GrfBegDte = m_req.CurLoDt;
         GrfEndDte = m_req.CurHiDt;
@@ -642,7 +640,7 @@ bool Graph::returnRoad()
             setWindowTitle(m_req.Caption);
         // Keyed by the range the computation left (it may move the end) and the writes after
         // it; a cancelled computation is not repeated by every resize either.
-        m_series = SeriesKey{key.path, TranDb.changeCount(), m_req.CurLoDt, m_req.CurHiDt};
+        m_series = SeriesKey{key.db, TranDb.changeCount(), m_req.CurLoDt, m_req.CurHiDt};
         if (OpCancelled)
             return false;
     }
@@ -692,7 +690,7 @@ void Graph::tail()
     InSetup = false;
     if (!m_built && !OpCancelled) {
         m_built = true;
-        m_dbPath = CurDbPath;
+        m_builtDb = DbIdentity::current();
     }
     if (!m_pins.empty())
         DrawMkrDates();
@@ -1281,7 +1279,7 @@ void Graph::DrawBDW()
     if (m_req.BdwFee)
         LblF->show();
     // The portfolio's name and account, looked up while the graph's own database is open.
-    if (!m_nameRead && TranDb.isOpen() && CurDbPath == (m_built ? m_dbPath : m_loadDbPath)) {
+    if (!m_nameRead && ownDb().isCurrent()) {
         MODULE1::SeekNameInfo(CurPfID);
         if (!PfNotFound) {
             m_pfName = CurPfName;
@@ -1307,6 +1305,21 @@ void Graph::DrawBDW()
                                           Common::ctlWidth(LblAct[0]));
         LblAct[0]->show();
     }
+}
+
+std::optional<Graph::LegendName> Graph::legendName(const QString &entry)
+{
+    if (!ownDb().isCurrent()) {
+        const auto known = m_legendNames.find(entry);
+        return known != m_legendNames.end() ? known->second : std::nullopt;
+    }
+    MODULE1::SeekNameInfo(paddedPfId(entry));
+    std::optional<LegendName> &name = m_legendNames[entry];
+    if (PfNotFound)
+        name.reset();
+    else
+        name = LegendName{CurPfName.trimmed(), CurAcct.trimmed()};
+    return name;
 }
 
 void Graph::GraphRetDraw()
@@ -1399,13 +1412,9 @@ void Graph::GraphRetDraw()
         QString account;
         if (entry == CmpEntry || g.GrfNoSing) {
             setAutoText(pf, QStringLiteral("Composite - End Date Return = ") + value);
-        } else {
-            MODULE1::SeekNameInfo(paddedPfId(entry));
-            if (!PfNotFound) {
-                setAutoText(pf,
-                            CurPfName.trimmed() + QStringLiteral(" - End Date Return = ") + value);
-                account = CurAcct.trimmed();
-            }
+        } else if (const std::optional<LegendName> name = legendName(entry)) {
+            setAutoText(pf, name->name + QStringLiteral(" - End Date Return = ") + value);
+            account = name->account;
         }
         const int rowTop = Common::ctlTop(Picture1) + Common::ctlHeight(Picture1) +
                            Common::ctlHeight(HScroll1) + k * Common::ctlHeight(LblPf[0]) +

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/modes.h"
+#include "db/dbidentity.h"
 #include "graph/axes.h"
 #include "graphdata/handover.h"
 #include "platform/currency.h"
@@ -12,6 +13,7 @@
 #include <QPolygonF>
 #include <QWidget>
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -64,7 +66,7 @@ public:
     int begDay() const { return m_beg; }
     int endDay() const { return m_end; }
     QColor gridColor() const { return m_gridColor; }
-    QString builtDbPath() const { return m_dbPath; }
+    QString builtDbPath() const { return m_builtDb.path(); }
     // How many times this window computed its return series (a resize keeps them).
     int seriesRuns() const { return m_seriesRuns; }
     // The help topic name of a help id ("" for an id not in the table).
@@ -174,7 +176,7 @@ private:
 
     struct BdwReadKey
     {
-        QString path;
+        DbIdentity db;
         quint64 changes = 0;
         QString id;
         int beg = 0;
@@ -188,7 +190,7 @@ private:
     // and the range computed.
     struct SeriesKey
     {
-        QString path;
+        DbIdentity db;
         quint64 changes = 0;
         int beg = 0;
         int end = 0;
@@ -237,6 +239,17 @@ private:
     void tail();
     // False when the graph's database is not the open one (after the warning).
     bool databaseMatches();
+    // The database the graph's figures come from: that of the last completed build, else the
+    // one open when the window loaded.
+    const DbIdentity &ownDb() const { return m_built ? m_builtDb : m_loadDb; }
+    // A portfolio's name and account for its legend row: looked up while the graph's own
+    // database is open, else as the last lookup found them; nothing for a portfolio not found.
+    struct LegendName
+    {
+        QString name;
+        QString account;
+    };
+    std::optional<LegendName> legendName(const QString &entry);
     bool readBdw();
     void applyScale(const GraphAxes::ValueScale &s);
     bool scaleRange(Currency hi, Currency lo);
@@ -293,8 +306,9 @@ private:
     int m_openerHelpId = 0;
     int m_assetIdx = -1;
     QString m_maxDWText = QStringLiteral("0");
-    QString m_loadDbPath; // the database open when the window loaded
-    QString m_dbPath;     // the database of the last completed build
+    DbIdentity m_loadDb;  // the database open when the window loaded
+    DbIdentity m_builtDb; // the database of the last completed build
+    std::map<QString, std::optional<LegendName>> m_legendNames; // by the entry handed over
     double m_cmpdDays = 365.25;
     int m_rollMonths = 0;
     bool m_vsTime = true;

@@ -206,8 +206,17 @@ HdRept::HdRept(QWidget *parent) : QWidget(parent, Qt::Window)
     LblSize = hiddenLabel("LblSize", "LblSize");
 }
 
+bool HdRept::ownDbOpen(const QString &doing) const
+{
+    // A report written while no database was open (a test's lines) holds nothing of one.
+    return m_db.isNone() || m_db.warnUnlessCurrent(doing, QStringLiteral("this report was made"));
+}
+
 void HdRept::cmdPrint_Click()
 {
+    // The printed pages carry the title lines stored in the database, which Report Setup edits.
+    if (!ownDbOpen(QStringLiteral("printing this report")))
+        return;
     OpCancelled = false;
     PrintOpt = QStringLiteral("Y");
     PageNo = 0;
@@ -304,8 +313,9 @@ bool HdRept::load(int callerHelpId)
     InSetup = true;
     m_loading = true;
 
-    // 4, 9, 10: the window's own copies of the request.
+    // 4, 9, 10: the window's own copies of the request, and the database the run read.
     m_req = RptGrid::copyRequest();
+    m_db = DbIdentity::current();
     LblW->setText(QString::number(m_req.rptWidth));
 
     // 6: under the window that asked for the report.

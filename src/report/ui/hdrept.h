@@ -2,6 +2,7 @@
 // with its screen-font list, keys and closing. Each displayed run opens its own window.
 #pragma once
 
+#include "db/dbidentity.h"
 #include "platform/ui/grid.h"
 #include "reports/rptgraphdata.h"
 #include "reports/rptgrid.h"
@@ -65,6 +66,9 @@ public:
     bool CmpGrfDone() const { return m_cmpGrfDone; }
     bool WinHaveData() const { return m_haveData; }
 
+    // The database the report was made from. Its printing, graphs and chart read that database
+    // or show its figures: with another database open (or none) they say so and do nothing.
+    const DbIdentity &db() const { return m_db; }
     const RptGrid::RequestCopy &request() const { return m_req; }
     const RptGrid::Report &report() const { return m_report; }
     int helpId() const { return m_helpId; }
@@ -107,6 +111,8 @@ private:
     void keepLineInside();
     void placeButtons();
     bool handleKey(QKeyEvent *key);
+    // True when the report's database is the open one; otherwise the warning, and false.
+    bool ownDbOpen(const QString &doing) const;
     void closing();
     void setupGraphButtons();
     void gridMousePress(QMouseEvent *press);
@@ -119,6 +125,7 @@ private:
     void setWidthTw(int twips);
 
     QPointer<QWidget> m_callerForm;
+    DbIdentity m_db;
     RptGrid::RequestCopy m_req;
     RptGrid::Report m_report;
     // The characters the font is fitted to: the report's width, or its longest line where an

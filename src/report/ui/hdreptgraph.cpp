@@ -183,6 +183,9 @@ void HdRept::CmdGraphAnn_Click()
 
 void HdRept::CmdGraph_Click()
 {
+    // The graph reads the marked portfolios' records, names and accounts.
+    if (!ownDbOpen(QStringLiteral("graphing this report")))
+        return;
     IrrNegEnd = false;
     if (m_haveData) {
         GrfStore.PassHaveData(m_retDts, m_retPcts, m_req.winBegDte, m_req.winEndDte,
@@ -254,6 +257,9 @@ void HdRept::CmdGraph_Click()
 
 void HdRept::cmdChart_Click()
 {
+    // The chart's figures are the report's: shown only beside its own database, as its graphs.
+    if (!ownDbOpen(QStringLiteral("charting this report")))
+        return;
     auto *chart = new Chart;
     chart->PassChtRptNum(m_req.chartSlot, m_report.rptPfCnt, m_req.winTaxOpt, m_req.chartVals,
                          m_req.chartLbls);

@@ -3,13 +3,18 @@
 #include "reportwindowfixture.h"
 
 #include "common/ui/prtsetup.h"
+#include "db/dbcopy.h"
+#include "db/module1.h"
+#include "db/module2.h"
 #include "db/state.h"
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "graph/ui/graph.h"
 #include "graphdata/state.h"
 #include "graphdata/store.h"
+#include "platform/dao/dao.h"
 #include "platform/daynum.h"
+#include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
@@ -22,7 +27,10 @@
 #include "support/ui/windowtest.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>
@@ -30,6 +38,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cmath>
 
@@ -141,13 +150,19 @@ void clickDrawn(HdRept *w, int row)
                       QPoint(g->columnViewportPosition(1) + 20, y));
 }
 
+// The windows of a kind on screen.
+template <class Window> QList<Window *> shown()
+{
+    QList<Window *> list;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (auto *w = qobject_cast<Window *>(t); w && w->isVisible())
+            list << w;
+    return list;
+}
+
 QList<Graph *> graphs()
 {
-    QList<Graph *> list;
-    for (QWidget *t : QApplication::topLevelWidgets())
-        if (auto *g = qobject_cast<Graph *>(t); g && g->isVisible())
-            list << g;
-    return list;
+    return shown<Graph>();
 }
 
 std::vector<std::array<double, 3>> vals(const std::vector<double> &before,
@@ -165,6 +180,110 @@ std::vector<QString> lbls(int n)
     for (int i = 0; i < n; ++i)
         l.push_back(QStringLiteral("P%1 ").arg(i + 1));
     return l;
+}
+
+// The user's own database of the tester's report: "GRO" and "INC" over 2023. The sample database
+// has a "GRO" too ("Growth Stock Portfolio"), with other figures, and no "INC".
+void fillGroInc(DbFixture &db)
+{
+    struct Row
+    {
+        const char *id, *name, *first, *last;
+    };
+    for (const Row &r : {Row{"GRO", "Growth Account", "10000", "10703"},
+                         Row{"INC", "Income Account", "20000", "20400"}}) {
+        const QString id = QLatin1String(r.id);
+        db.addPortfolio(id, QLatin1String(r.name));
+        db.addTran(id, QStringLiteral("2023-01-01"), QStringLiteral("B"), QLatin1String(r.first));
+        db.addTran(id, QStringLiteral("2023-12-31"), QStringLiteral("B"), QLatin1String(r.last));
+    }
+}
+
+// How the database of a report window stops being the open one.
+enum class DbChange { SampleData, Open, New, Restore, NoneOpen };
+
+// The sample database as Load Sample Data leaves it: the installed file copied into the per-user
+// folder, current and open.
+QString openSampleCopy()
+{
+    MODULE1::CloseDB();
+    CurDbPath = Folders::userFile(QStringLiteral("Sample.mdb"));
+    QFile::remove(CurDbPath);
+    dao::copyDatabase(Folders::assetFile(QStringLiteral("Sample.mdb")), CurDbPath);
+    MODULE1::OpenDB();
+    return CurDbPath;
+}
+
+void openDb(const QString &path)
+{
+    MODULE1::CloseDB();
+    CurDbPath = path;
+    MODULE1::OpenDB();
+}
+
+// Applies the change to the open database `db`; `spare` is an empty folder the change may use.
+void changeDb(DbChange change, const DbFixture &db, const QString &spare)
+{
+    switch (change) {
+    case DbChange::SampleData:
+        openSampleCopy();
+        break;
+    case DbChange::Open: {
+        // Another file of the user's, with a "GRO" of its own.
+        const QString other = QDir(spare).filePath(QStringLiteral("other.mdb"));
+        dao::copyDatabase(Folders::assetFile(QStringLiteral("Sample.mdb")), other);
+        openDb(other);
+        break;
+    }
+    case DbChange::New:
+        MODULE1::CloseDB();
+        MODULE2::NewDB();
+        break;
+    case DbChange::Restore:
+        // The backup restored over the report's file holds the sample's portfolios.
+        dao::copyDatabase(Folders::assetFile(QStringLiteral("Sample.mdb")),
+                          QDir(spare).filePath(QStringLiteral("vn.mdb")));
+        QCOMPARE(DbCopy::copyFiles(DbCopy::Mode::Restore, spare, db.folder(),
+                                   {QStringLiteral("vn.mdb")}, QStringLiteral(" Target ")),
+                 DbCopy::Outcome::Ended);
+        QCOMPARE(CurDbPath, db.path());
+        break;
+    case DbChange::NoneOpen:
+        MODULE1::CloseDB();
+        break;
+    }
+}
+
+// Counts the dialogs shown while it lives and closes each at once.
+class DialogWatch : public QObject
+{
+public:
+    DialogWatch() { qApp->installEventFilter(this); }
+    ~DialogWatch() override { qApp->removeEventFilter(this); }
+    DialogWatch(const DialogWatch &) = delete;
+    DialogWatch &operator=(const DialogWatch &) = delete;
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (auto *dialog = qobject_cast<QDialog *>(watched);
+            dialog && event->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        }
+        return false;
+    }
+};
+
+// The legend rows a graph window shows.
+QStringList legend(Graph *g)
+{
+    QStringList rows;
+    for (QLabel *l : g->LblPf)
+        if (l && l->isVisible())
+            rows << l->text();
+    return rows;
 }
 
 } // namespace
@@ -300,6 +419,97 @@ private slots:
         QCOMPARE(g->request().SerCnt.size() >= 2, true);
         QVERIFY(g->request().SerCnt[1] >= 1 || g->request().SerCnt[0] >= 1);
         QCOMPARE(NumRetGrf, 1);
+    }
+
+    // A report window after the database changed: its Graph, chart and print buttons say so,
+    // with the graph windows' warning, and show nothing of the database open now: no graph, no
+    // chart, no Report Setup (whose title lines are the open database's). With the report's
+    // database open again, they work again.
+    void otherDatabase_data()
+    {
+        QTest::addColumn<DbChange>("change");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("Load Sample Data") << DbChange::SampleData << false;
+        QTest::newRow("Open") << DbChange::Open << false;
+        QTest::newRow("New") << DbChange::New << false;
+        QTest::newRow("Restore") << DbChange::Restore << true;
+        QTest::newRow("none open") << DbChange::NoneOpen << false;
+    }
+    void otherDatabase()
+    {
+        QFETCH(DbChange, change);
+        QFETCH(bool, replaced);
+        QTemporaryDir spare;
+        DbFixture db;
+        fillGroInc(db);
+        ChartSlot = 1;
+        ChartAvail = true;
+        QPointer<HdRept> w = runTwo(false, {QStringLiteral("GRO"), QStringLiteral("INC")});
+        QVERIFY(w);
+        clickRow(w, blockRow(w, QStringLiteral("GRO")));
+        clickRow(w, blockRow(w, QStringLiteral("INC")));
+        QVERIFY(!w->cmdChart->isHidden());
+        changeDb(change, db, spare.path());
+        const auto warning = [&](const QString &doing) {
+            return replaced ? QStringLiteral("The database ") + db.path() +
+                                  QStringLiteral(" has been replaced since this report was made.")
+                            : QStringLiteral("You must restore ") + db.path() +
+                                  QStringLiteral(" as active database before ") + doing +
+                                  QLatin1Char('.');
+        };
+
+        Messages::Test::answer(Messages::Ok, warning(QStringLiteral("graphing this report")));
+        w->CmdGraph->click();
+        QVERIFY(graphs().isEmpty());
+        QCOMPARE(NumRetGrf, 0);
+        Messages::Test::answer(Messages::Ok, warning(QStringLiteral("charting this report")));
+        w->cmdChart->click();
+        QVERIFY(shown<Chart>().isEmpty());
+        {
+            const DialogWatch dialogs;
+            Messages::Test::answer(Messages::Ok, warning(QStringLiteral("printing this report")));
+            w->cmdPrint->click();
+            QCOMPARE(dialogs.shown, 0);
+        }
+        QCOMPARE(Messages::Test::shown().size(), 3);
+        QVERIFY(w->isVisible());
+        if (replaced)
+            return;
+
+        openDb(db.path());
+        w->CmdGraph->click();
+        QCOMPARE(graphs().size(), 1);
+        QCOMPARE(legend(graphs().front()).size(), 2);
+        QVERIFY2(legend(graphs().front()).front().startsWith(QStringLiteral("Growth Account - ")),
+                 qPrintable(legend(graphs().front()).join(u'|')));
+        w->cmdChart->click();
+        QCOMPARE(shown<Chart>().size(), 1);
+    }
+
+    // A graph window of the report, open when the sample data are loaded: its resize warns and
+    // draws the report's portfolios under their own names, not the sample's "GRO".
+    void graphKeepsItsNames()
+    {
+        DbFixture db;
+        fillGroInc(db);
+        QPointer<HdRept> w = runTwo(false, {QStringLiteral("GRO"), QStringLiteral("INC")});
+        QVERIFY(w);
+        clickRow(w, blockRow(w, QStringLiteral("GRO")));
+        clickRow(w, blockRow(w, QStringLiteral("INC")));
+        w->CmdGraph->click();
+        QCOMPARE(graphs().size(), 1);
+        QPointer<Graph> g = graphs().front();
+        const QStringList before = legend(g);
+        QCOMPARE(before.size(), 2);
+        QVERIFY2(before.front().startsWith(QStringLiteral("Growth Account - ")),
+                 qPrintable(before.join(u'|')));
+        openSampleCopy();
+        Messages::Test::answer(Messages::Ok, QStringLiteral("You must restore ") + db.path() +
+                                                 QStringLiteral(" as active database before "
+                                                                "re-sizing this graph."));
+        g->resize(g->width() + 40, g->height() + 20);
+        QVERIFY(g->isVisible());
+        QCOMPARE(legend(g), before);
     }
 
     // Only the composite: the report's span, composite data computed once, the other kind off.
