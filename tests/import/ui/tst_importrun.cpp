@@ -790,8 +790,9 @@ private slots:
     }
 
     // The file chosen for a run fills the data file's name and folder itself: neither was typed,
-    // so after the run Esc or a command of the main window closes the window at once. Only what the user typed
-    // and did not save brings the window's question. The boxes the file choice filled asked
+    // so after the run Esc or a command of the main window closes the window at once. Only what the
+    // user typed and did not save brings the window's question. The boxes the file choice filled
+    // asked
     // "... holds entries that are not saved.  Close it and lose them?" although the saved
     // definition had just stored them.
     void closingAfterARun_data()
@@ -802,17 +803,28 @@ private slots:
         QTest::addColumn<QString>("typed"); // into the comment after the run
         QTest::addColumn<QString>("way");   // "Esc" or "command" (of the main window)
         QTest::addColumn<bool>("asks");
-        QTest::newRow("import, Esc") << "Import" << true << "" << "" << "Esc" << false;
-        QTest::newRow("import, command") << "Import" << true << "" << "" << "command" << false;
-        QTest::newRow("undo, Esc") << "Undo" << true << "" << "" << "Esc" << false;
-        QTest::newRow("preview, Esc") << "Test" << true << "" << "" << "Esc" << false;
+        QTest::newRow("import, Esc") << "Import" << true << ""
+                                     << ""
+                                     << "Esc" << false;
+        QTest::newRow("import, command") << "Import" << true << ""
+                                         << ""
+                                         << "command" << false;
+        QTest::newRow("undo, Esc") << "Undo" << true << ""
+                                   << ""
+                                   << "Esc" << false;
+        QTest::newRow("preview, Esc") << "Test" << true << ""
+                                      << ""
+                                      << "Esc" << false;
         // The name typed is replaced by the file chosen, which the definition stores.
-        QTest::newRow("a file name typed before the import")
-            << "Import" << true << "old.csv" << "" << "Esc" << false;
-        QTest::newRow("a comment typed after the import")
-            << "Import" << true << "" << "monthly" << "Esc" << true;
-        QTest::newRow("a definition never saved")
-            << "Import" << false << "" << "" << "command" << true;
+        QTest::newRow("a file name typed before the import") << "Import" << true << "old.csv"
+                                                             << ""
+                                                             << "Esc" << false;
+        QTest::newRow("a comment typed after the import") << "Import" << true << ""
+                                                          << "monthly"
+                                                          << "Esc" << true;
+        QTest::newRow("a definition never saved") << "Import" << false << ""
+                                                  << ""
+                                                  << "command" << true;
     }
     void closingAfterARun()
     {
