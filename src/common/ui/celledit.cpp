@@ -77,6 +77,12 @@ void KeepEditorOnCell(Grid *grid, QLineEdit *text1)
     text1->setMask(seen.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(seen));
 }
 
+void ShowEditorCell(Grid *grid, QLineEdit *text1)
+{
+    if (grid && text1 && text1->isVisible() && !text1->mask().isEmpty())
+        grid->scrollTo(grid->currentIndex());
+}
+
 namespace {
 class FirstClickSelects : public QObject
 {

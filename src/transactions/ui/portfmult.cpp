@@ -626,7 +626,7 @@ bool PortfMult::holdsTypedEntries() const
 bool PortfMult::letEntriesGo()
 {
     // The value asked about is in sight.
-    Grid1->scrollTo(Grid1->currentIndex());
+    Common::ShowEditorCell(Grid1, Text1);
     if (!TypedEntries::letEntriesGo())
         return false;
     // Let go, the typed text is dropped here and now: nothing the window goes on to do on its
@@ -687,7 +687,7 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (type == QEvent::KeyPress) {
             // A key typed after a scroll took the cell out of sight brings it back.
-            Grid1->scrollTo(Grid1->currentIndex());
+            Common::ShowEditorCell(Grid1, Text1);
             const int key = static_cast<QKeyEvent *>(event)->key();
             // Tab commits and moves on as Enter does, but never empties a cell; Shift+Tab
             // commits and moves back.
@@ -800,7 +800,7 @@ bool PortfMult::settleTyped()
 {
     if (!holdsTypedEntries())
         return true;
-    Grid1->scrollTo(Grid1->currentIndex());
+    Common::ShowEditorCell(Grid1, Text1);
     if (Messages::show(QStringLiteral("Accept this Record?"), Messages::OkCancel) == Messages::Ok &&
         leaveCell())
         return true;
