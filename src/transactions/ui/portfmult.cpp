@@ -795,7 +795,7 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
 // yet stored is stored only when the user says so, under the date and type still shown.
 // "Accept this Record?": OK stores it and the control goes on; Cancel, or a value the check
 // refuses, keeps it in the editor, and the controls show the grid's date and options again. The
-// spinner stored it without a word and moved on to the next date, as did the wheel over the grid.
+// spinner stored it without a word and moved on to the next date.
 bool PortfMult::settleTyped()
 {
     if (!holdsTypedEntries())
