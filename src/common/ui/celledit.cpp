@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QRegion>
 #include <QRegularExpression>
 #include <map>
 
@@ -45,6 +46,7 @@ void PlaceCellEditor(QWidget *form, Grid *grid, QLineEdit *text1)
     InSetup = false;
     setCtlGeometry(text1, grid->Left() + grid->CellLeft(), grid->Top() + grid->CellTop(),
                    grid->CellWidth(), grid->CellHeight());
+    text1->clearMask();
     text1->show();
     text1->raise();
     if (rowsFitting(grid->Height() + 2 * Screen::TppX(), grid->RowHeight(1)) < grid->Rows())
@@ -55,6 +57,30 @@ void PlaceCellEditor(QWidget *form, Grid *grid, QLineEdit *text1)
         text1->selectAll();
         text1->setFocus();
     }
+}
+
+void KeepEditorOnCell(Grid *grid, QLineEdit *text1)
+{
+    if (!grid || !text1 || !text1->isVisible())
+        return;
+    setCtlGeometry(text1, grid->Left() + grid->CellLeft(), grid->Top() + grid->CellTop(),
+                   grid->CellWidth(), grid->CellHeight());
+    const QRect cell = text1->geometry();
+    const QRect rows(grid->viewport()->mapTo(text1->parentWidget(), QPoint(0, 0)),
+                     grid->viewport()->size());
+    if (rows.contains(cell)) {
+        text1->clearMask();
+        return;
+    }
+    const QRect seen = rows.intersected(cell).translated(-cell.topLeft());
+    // An empty mask would show the whole box: one outside the box shows none of it.
+    text1->setMask(seen.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(seen));
+}
+
+void ShowEditorCell(Grid *grid, QLineEdit *text1)
+{
+    if (grid && text1 && text1->isVisible() && !text1->mask().isEmpty())
+        grid->scrollTo(grid->currentIndex());
 }
 
 namespace {

@@ -36,6 +36,13 @@ void ReportGridLayout(QWidget *form, int &rptWidth);
 
 // Lays the text box over the grid's current cell, loaded with the cell's text, and gives it focus.
 void PlaceCellEditor(QWidget *form, Grid *grid, QLineEdit *text1);
+// Lays the open text box over the grid's current cell again, its text and focus as they are,
+// after the grid scrolled: only the part of the cell the grid shows is seen (none when the
+// scroll took the cell out of sight), so the box never covers the headings or other controls.
+void KeepEditorOnCell(Grid *grid, QLineEdit *text1);
+// The grid scrolls the open text box's cell into sight when part of it is out of sight (a key
+// typed into it, a question about its value).
+void ShowEditorCell(Grid *grid, QLineEdit *text1);
 // The editor lies over its cell: the first click on it after it took the focus is a click on the
 // cell, which selects the whole text (the next key replaces it), never a cursor placed inside the
 // old value. A key typed, or a second click, lets clicks place the cursor again.

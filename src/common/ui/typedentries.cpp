@@ -163,6 +163,28 @@ void TypedEntries::markSaved()
     m_marked = true;
 }
 
+void TypedEntries::markSaved(std::initializer_list<const QWidget *> boxes)
+{
+    if (!m_marked)
+        return;
+    const Contents now = contents();
+    for (const QWidget *box : boxes)
+        m_saved.insert(box, now.value(box));
+}
+
+void TypedEntries::fillBoxes(std::initializer_list<const QWidget *> boxes,
+                             const std::function<void()> &write)
+{
+    const Contents before = contents();
+    write();
+    if (!m_marked)
+        return;
+    const Contents now = contents();
+    for (const QWidget *box : boxes)
+        if (before.value(box) == m_saved.value(box))
+            m_saved.insert(box, now.value(box));
+}
+
 bool TypedEntries::storeEntries(const std::function<bool()> &store)
 {
     if (!store())

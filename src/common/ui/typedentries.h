@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class QWidget;
 
@@ -33,6 +34,14 @@ public:
 
     // What the boxes show now counts as saved.
     void markSaved();
+    // What these boxes show now counts as saved (the window stored it); the others keep their
+    // state.
+    void markSaved(std::initializer_list<const QWidget *> boxes);
+    // Runs `write`, by which the window fills these boxes itself (a file chosen, a count
+    // completed): what it writes is no entry the user typed. A box the user had changed before
+    // keeps counting as changed.
+    void fillBoxes(std::initializer_list<const QWidget *> boxes,
+                   const std::function<void()> &write);
     // The window holds entries not saved: by default some box differs from what was marked as
     // saved (false before the first mark).
     virtual bool holdsTypedEntries() const;

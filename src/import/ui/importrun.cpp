@@ -147,8 +147,11 @@ bool Import::SelImpFile()
     }
     ImpFileName = chosen->trimmed();
     const QFileInfo info(ImpFileName);
-    TxtFile->setText(info.fileName());
-    TxtPath->setText(info.path());
+    // The file chosen is no entry the user typed into the two boxes.
+    fillBoxes({TxtFile, TxtPath}, [this, &info] {
+        TxtFile->setText(info.fileName());
+        TxtPath->setText(info.path());
+    });
     if (MacroSaved == u"Y" && !CurMacName.isEmpty()) {
         // The definition remembers its data file; a failure here does not stop the run.
         try {
@@ -157,6 +160,7 @@ bool Import::SelImpFile()
                 MacroFileTbl.setField(QStringLiteral("FileName"), TxtFile->text().left(50));
                 MacroFileTbl.setField(QStringLiteral("PathName"), TxtPath->text().left(50));
                 MacroFileTbl.update();
+                markSaved({TxtFile, TxtPath});
             }
         } catch (const dao::DaoError &) {
             MacroFileTbl.cancelUpdate();

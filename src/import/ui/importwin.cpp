@@ -886,6 +886,8 @@ void Import::CmdAdd_Click()
     SetLblDispVisible(false);
     SetLblValVisible(false);
     CmdDel->setEnabled(false);
+    // The emptied boxes of the new definition hold nothing typed yet.
+    markSaved();
     CboMac->setFocus();
 }
 

@@ -323,17 +323,13 @@ Portf::Portf(QWidget *parent) : QWidget(parent, Qt::Window), TypedEntries(this)
             }));
     connect(TxtID, &QLineEdit::textChanged, this,
             EventGuard::guarded([this] { TxtAcct->clear(); }));
-    connect(Grid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            EventGuard::guarded([this] { Text1->hide(); }));
-    // A sideways scroll keeps the open editor over its cell: a click on a Memo wider than the
-    // grid scrolls it after the editor has opened, which left the editor beside the cell.
-    connect(Grid1->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-            EventGuard::guarded([this] {
-                if (Text1->isVisible())
-                    setCtlGeometry(Text1, Grid1->Left() + Grid1->CellLeft(),
-                                   Grid1->Top() + Grid1->CellTop(), Grid1->CellWidth(),
-                                   Grid1->CellHeight());
-            }));
+    // A scroll of the grid keeps the open editor on its cell with what was typed in it, seen
+    // where the cell is in sight. The wheel hid the editor and its text was gone; a click on a
+    // Memo wider than the grid scrolls it sideways after the editor has opened, which left the
+    // editor beside the cell.
+    for (QScrollBar *bar : {Grid1->verticalScrollBar(), Grid1->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this,
+                EventGuard::guarded([this] { Common::KeepEditorOnCell(Grid1, Text1); }));
     for (QWidget *w : {static_cast<QWidget *>(TxtID), static_cast<QWidget *>(TxtAcct),
                        static_cast<QWidget *>(CboID)})
         w->installEventFilter(this);

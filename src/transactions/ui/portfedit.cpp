@@ -108,6 +108,8 @@ bool Portf::editorEvent(QObject *watched, QEvent *event)
                     Text1->hide();
                 });
         } else if (type == QEvent::KeyPress) {
+            // A key typed after a scroll took the cell out of sight brings it back.
+            Common::ShowEditorCell(Grid1, Text1);
             const int key = static_cast<QKeyEvent *>(event)->key();
             bool used = false;
             handle([&] { used = editorKeyDown(key); });

@@ -40,6 +40,8 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdlib>
 
 using Common::ctlHeight;
 using Common::ctlLeft;
@@ -265,10 +267,16 @@ PortfMult::PortfMult(QWidget *parent) : QWidget(parent, Qt::Window), TypedEntrie
                 HdrClick = true;
                 SavedTopRow = Grid1->TopRow();
             }));
-    connect(Grid1->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            EventGuard::guarded([this] {
-                if (leaveCell())
-                    Text1->hide();
+    // A scroll of the grid (the wheel, the scroll bar) stores nothing: the editor stays with its
+    // cell and what was typed in it, seen where the cell is in sight.
+    for (QScrollBar *bar : {Grid1->verticalScrollBar(), Grid1->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this,
+                EventGuard::guarded([this] { Common::KeepEditorOnCell(Grid1, Text1); }));
+    // The box decides how a Fee or Tax typed is stored: ticked or cleared, the value typed is
+    // still to be stored, and the editor has the keys again for it.
+    connect(ChkFee, &QCheckBox::clicked, this, EventGuard::guarded([this] {
+                if (holdsTypedEntries())
+                    Text1->setFocus();
             }));
     connect(CmdScroll, &QPushButton::clicked, this,
             [this] { handle([this] { Common::GridScrollFit(Grid1, true); }); });
@@ -481,6 +489,8 @@ void PortfMult::GridLoad()
     CurTranType = ti < 0 ? QString() : QString(QChar::fromLatin1(TypeLetters[ti]));
     const int day = txtDay().value_or(Clock::todayNum());
     const bool account = OptDisplay[1]->isChecked();
+    m_loadedDay = day;
+    m_loadedAccount = account;
     dao::Recordset portfolios;
     try {
         portfolios = Transactions::openMultPortfolios(TranDb, account, SortCode);
@@ -581,15 +591,15 @@ void PortfMult::Form_Resize()
     // An editor that has the focus stays on its cell with what was typed: the window manager
     // reports a size the program set itself only after the editor was opened, and hiding the
     // editor then would hand the focus (and the next keys) to the date box.
-    const bool editing = Text1->isVisible() && Text1->hasFocus();
+    // A value typed and not yet stored stays too, wherever the focus is.
+    const bool editing = Text1->isVisible() && (Text1->hasFocus() || holdsTypedEntries());
     if (!editing) {
         Text1->hide();
         balanceBtn->setEnabled(false);
     }
     Common::ResizeGridForm(this);
     if (editing)
-        setCtlGeometry(Text1, Grid1->Left() + Grid1->CellLeft(), Grid1->Top() + Grid1->CellTop(),
-                       Grid1->CellWidth(), Grid1->CellHeight());
+        Common::KeepEditorOnCell(Grid1, Text1);
     if (OkFlag) {
         Grid1->setRow(1);
         Grid1->setCol(3);
@@ -615,6 +625,8 @@ bool PortfMult::holdsTypedEntries() const
 
 bool PortfMult::letEntriesGo()
 {
+    // The value asked about is in sight.
+    Common::ShowEditorCell(Grid1, Text1);
     if (!TypedEntries::letEntriesGo())
         return false;
     // Let go, the typed text is dropped here and now: nothing the window goes on to do on its
@@ -661,10 +673,12 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
         } else if (type == QEvent::FocusOut) {
             // A message box over the window is no leaving. A click elsewhere stores what was
             // typed; a refused value keeps the editor on its cell. Exit is a way out, as Esc
-            // is: it stores nothing (closeEvent asks).
+            // is: it stores nothing (closeEvent asks). The controls that decide what the value
+            // is stored as, or load another grid, keep it in the editor (settleTyped).
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-                QApplication::focusWidget() != CmdExit) {
+                QApplication::focusWidget() != CmdExit &&
+                !(keepsTypedOnFocus(QApplication::focusWidget()) && holdsTypedEntries())) {
                 m_helpContext = HelpContext;
                 handle([this] {
                     if (leaveCell())
@@ -672,6 +686,8 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
                 });
             }
         } else if (type == QEvent::KeyPress) {
+            // A key typed after a scroll took the cell out of sight brings it back.
+            Common::ShowEditorCell(Grid1, Text1);
             const int key = static_cast<QKeyEvent *>(event)->key();
             // Tab commits and moves on as Enter does, but never empties a cell; Shift+Tab
             // commits and moves back.
@@ -775,10 +791,52 @@ bool PortfMult::eventFilter(QObject *watched, QEvent *event)
 // ---------------------------------------------------------------------------------------------
 // The controls above the grid
 
+// Before the grid shows another date, record type, order or first column: a value typed and not
+// yet stored is stored only when the user says so, under the date and type still shown.
+// "Accept this Record?": OK stores it and the control goes on; Cancel, or a value the check
+// refuses, keeps it in the editor, and the controls show the grid's date and options again. The
+// spinner stored it without a word and moved on to the next date.
+bool PortfMult::settleTyped()
+{
+    if (!holdsTypedEntries())
+        return true;
+    Common::ShowEditorCell(Grid1, Text1);
+    if (Messages::show(QStringLiteral("Accept this Record?"), Messages::OkCancel) == Messages::Ok &&
+        leaveCell())
+        return true;
+    showLoadedChoices();
+    Text1->setFocus();
+    return false;
+}
+
+// The controls a click on which stores nothing: the options that load another grid (they settle
+// the value first) and the Fee box, which decides how it is stored.
+bool PortfMult::keepsTypedOnFocus(const QWidget *control) const
+{
+    const auto among = [control](const auto &buttons) {
+        return std::find(buttons.begin(), buttons.end(), control) != buttons.end();
+    };
+    return control && (among(OptType) || among(OptDisplay) || among(OptOrder) || control == ChkFee);
+}
+
+// The controls show what the grid was loaded for again: a question kept the value typed.
+void PortfMult::showLoadedChoices()
+{
+    InSetup = true;
+    const auto done = qScopeGuard([] { InSetup = false; });
+    if (const qsizetype i = QString::fromLatin1(TypeLetters).indexOf(CurTranType); i >= 0)
+        OptType[size_t(i)]->setChecked(true);
+    OptDisplay[m_loadedAccount ? 1 : 0]->setChecked(true);
+    OptOrder[size_t(std::abs(SortCode) - 1)]->setChecked(true);
+    TxtDt->setText(Common::formatDay(m_loadedDay, DateFmt));
+    TxtDOW->setText(Common::WeekdayName(m_loadedDay));
+    DtTyped = false;
+}
+
 void PortfMult::stepDate(int days, bool spinner)
 {
-    // The spinner takes no focus: what the editor holds is stored before another date loads.
-    if (!leaveCell())
+    // The spinner takes no focus: the value typed is settled before another date loads.
+    if (!settleTyped())
         return;
     const std::optional<int> day = txtDay();
     if (spinner)
@@ -824,6 +882,8 @@ void PortfMult::TxtDt_LostFocus(Qt::FocusReason reason)
     InSetup = false;
     if (!DtTyped)
         return;
+    if (!settleTyped())
+        return;
     GridLoad();
     if (OpCancelled)
         return;
@@ -846,6 +906,8 @@ void PortfMult::OptType_Click(int index)
 {
     if (InSetup)
         return;
+    if (!settleTyped())
+        return;
     balanceBtn->setEnabled(false);
     balanceBtn->setVisible(index == 0);
     if (Grid1->Row() != 1 || Grid1->TopRow() != 1)
@@ -862,6 +924,8 @@ void PortfMult::OptDisplay_Click(int index)
 {
     if (InSetup)
         return;
+    if (!settleTyped())
+        return;
     Grid1->setRow(0);
     Grid1->setCol(0);
     OptOrder[0]->setText(index == 1 ? QStringLiteral("A&ccount Number") : QStringLiteral("ID"));
@@ -873,6 +937,8 @@ void PortfMult::OptOrder_Click(int index)
 {
     if (InSetup)
         return;
+    if (!settleTyped())
+        return;
     Text1->hide();
     balanceBtn->setEnabled(false);
     SortCode = index + 1;
@@ -883,6 +949,8 @@ void PortfMult::OptOrder_Click(int index)
 
 void PortfMult::OptOrder_DblClick()
 {
+    if (!settleTyped())
+        return;
     Common::SetOrderOptions(this);
     Text1->hide();
     balanceBtn->setEnabled(false);

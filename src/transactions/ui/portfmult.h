@@ -27,8 +27,9 @@ public:
     ~PortfMult() override;
 
     // Typed entries: the editor's typed text not yet stored. Only a commit stores it (Enter,
-    // Tab, an arrow, a click elsewhere in the window); a close asks the window's question and,
-    // let go, drops it.
+    // Tab, an arrow, a click elsewhere in the window); a control that shows another date, type,
+    // order or first column asks first (settleTyped); a scroll of the grid keeps it; a close asks
+    // the window's question and, let go, drops it.
     bool holdsTypedEntries() const override;
     bool letEntriesGo() override;
 
@@ -117,6 +118,9 @@ private:
     bool commitCell();
     void keepTyped(const QString &typed);
     bool leaveCell();
+    bool settleTyped();
+    bool keepsTypedOnFocus(const QWidget *control) const;
+    void showLoadedChoices();
     void keepErasedCell();
     void editorBack();
     void moveRow(int step);
@@ -132,6 +136,9 @@ private:
     void importBalance();
 
     std::vector<RowState> m_rows; // grid row r is m_rows[r - 1]
+    // What the grid was loaded for: the controls show it again when a question keeps a value.
+    int m_loadedDay = 0;
+    bool m_loadedAccount = false;
     int m_helpContext = HelpContext;
     bool m_styled = false;
     bool m_loaded = false;

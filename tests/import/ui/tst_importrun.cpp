@@ -789,6 +789,96 @@ private slots:
                                            "QQ|" + day("2005-01-05") + "|W|4.0000|0.0000|~"}));
     }
 
+    // The file chosen for a run fills the data file's name and folder itself: neither was typed,
+    // so after the run Esc or a command of the main window closes the window at once. Only what the
+    // user typed and did not save brings the window's question. The boxes the file choice filled
+    // asked
+    // "... holds entries that are not saved.  Close it and lose them?" although the saved
+    // definition had just stored them.
+    void closingAfterARun_data()
+    {
+        QTest::addColumn<QString>("run");   // "Import", "Undo" or "Test" (the preview)
+        QTest::addColumn<bool>("saved");    // the definition saved before the run
+        QTest::addColumn<QString>("file");  // typed into the file's name before the run
+        QTest::addColumn<QString>("typed"); // into the comment after the run
+        QTest::addColumn<QString>("way");   // "Esc" or "command" (of the main window)
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("import, Esc") << "Import" << true << ""
+                                     << ""
+                                     << "Esc" << false;
+        QTest::newRow("import, command") << "Import" << true << ""
+                                         << ""
+                                         << "command" << false;
+        QTest::newRow("undo, Esc") << "Undo" << true << ""
+                                   << ""
+                                   << "Esc" << false;
+        QTest::newRow("preview, Esc") << "Test" << true << ""
+                                      << ""
+                                      << "Esc" << false;
+        // The name typed is replaced by the file chosen, which the definition stores.
+        QTest::newRow("a file name typed before the import") << "Import" << true << "old.csv"
+                                                             << ""
+                                                             << "Esc" << false;
+        QTest::newRow("a comment typed after the import") << "Import" << true << ""
+                                                          << "monthly"
+                                                          << "Esc" << true;
+        QTest::newRow("a definition never saved") << "Import" << false << ""
+                                                  << ""
+                                                  << "command" << true;
+    }
+    void closingAfterARun()
+    {
+        QFETCH(QString, run);
+        QFETCH(bool, saved);
+        QFETCH(QString, file);
+        QFETCH(QString, typed);
+        QFETCH(QString, way);
+        QFETCH(bool, asks);
+        DbFixture db;
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "bank.csv", Example);
+        QPointer<Import> w = openWindow(run == u"Undo" ? QStringLiteral("UndoUserTranID")
+                                                       : QStringLiteral("ImpUserTranID"));
+        putScreen(w, bankCsv());
+        if (saved) {
+            w->CboMac->setEditText(QStringLiteral("BANKCSV"));
+            w->CmdSave_Click();
+            QVERIFY(!TypedEntries::holds(w));
+        }
+        if (!file.isEmpty())
+            QTest::keyClicks(w->TxtFile, file);
+        Dlg::answerPath(path, QStringLiteral("Select Import File"));
+        if (run == u"Import") {
+            answer(Messages::Ok, ExampleCompleted);
+            QTest::mouseClick(w->CmdImp, Qt::LeftButton);
+        } else if (run == u"Undo") {
+            answer(Messages::Ok, QStringLiteral("No records were deleted"));
+            answer(Messages::Ok, QStringLiteral("Operation completed"));
+            QTest::mouseClick(w->CmdImp, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w->CmdTest, Qt::LeftButton);
+            QVERIFY(w->LblDisp->isVisible());
+        }
+        QCOMPARE(w->TxtFile->text(), QStringLiteral("bank.csv"));
+        if (!typed.isEmpty())
+            QTest::keyClicks(w->TxtComment, typed);
+
+        const QString question =
+            QStringLiteral("The window \"%1\" holds entries that are not saved.  Close it and "
+                           "lose them?")
+                .arg(w->windowTitle());
+        if (asks)
+            answer(Messages::Yes, question);
+        if (way == u"Esc") {
+            QTest::keyClick(w, Qt::Key_Escape);
+        } else if (TypedEntries::mayClose(w)) {
+            w->close();
+        }
+        QTRY_VERIFY(!w);
+        QCOMPARE(Messages::Test::shownTexts().filter(QStringLiteral("not saved")),
+                 asks ? QStringList{question} : QStringList{});
+    }
+
     // A posting that runs out of room (the transaction file may grow no further: a file-size
     // limit stands in for a full disk) is told once, and the run ends "Operation cancelled" with
     // nothing posted; the database is read as before, and the same import goes through once there

@@ -369,6 +369,32 @@ private slots:
         QVERIFY(w->ChkNewLine->isChecked());
     }
 
+    // Add empties the boxes for a new definition, which holds nothing typed yet: Esc closes the
+    // window at once. A name typed for it is an entry not saved, asked about. Add asked "...
+    // holds entries that are not saved" about the boxes it had emptied itself.
+    void addThenClose_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("nothing typed") << "";
+        QTest::newRow("a name typed") << "NEW";
+    }
+    void addThenClose()
+    {
+        QFETCH(QString, name);
+        DbFixture db;
+        QPointer<Import> w = openWindow(QStringLiteral("ImpUserTranID"));
+        typeBankCsv(w);
+        w->CmdSave_Click();
+        QTest::mouseClick(w->CmdAdd, Qt::LeftButton);
+        QVERIFY(w->TxtCode->text().isEmpty());
+        if (!name.isEmpty()) {
+            QTest::keyClicks(w->CboMac->lineEdit(), name);
+            answer(Messages::Yes, QStringLiteral("holds entries that are not saved"));
+        }
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+    }
+
     // A failing check says so and writes nothing; a blank name writes nothing either.
     void saveRefused()
     {

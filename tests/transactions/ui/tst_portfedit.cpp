@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -63,7 +64,13 @@ void leaveCell(Portf &w, const QString &way, int otherRow)
         w.close();
     else if (way == u"Esc")
         QTest::keyClick(w.Text1, Qt::Key_Escape);
-    else
+    else if (way == u"wheel") {
+        QWidget *view = w.Grid1->viewport();
+        const QPointF at = QRectF(view->rect()).center();
+        QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+    } else
         QFAIL("unknown way");
 }
 
@@ -777,6 +784,7 @@ void TestPortfEdit::leavingCell_data()
     QTest::newRow("Down") << "Down" << true << -1;
     QTest::newRow("click on a stored row") << "click row" << true << -1;
     QTest::newRow("click on the ID box") << "click ID box" << false << -1;
+    QTest::newRow("the wheel over the grid, then Tab") << "wheel" << false << 4;
     QTest::newRow("close") << "close" << true << -1;
     QTest::newRow("Esc") << "Esc" << true << -1;
 }
@@ -797,6 +805,16 @@ void TestPortfEdit::leavingCell()
     if (asks)
         Messages::Test::answer(Messages::Ok, QStringLiteral("Accept this Record?"));
     leaveCell(*w, way, 2);
+    if (way == u"wheel") {
+        // The wheel scrolls the entry row out of sight and keeps the editor on its cell with
+        // what was typed (it was hidden and the amount was gone); a key brings the row back.
+        QVERIFY(w->Grid1->TopRow() > 1);
+        QVERIFY(w->Text1->isVisible());
+        QCOMPARE(QApplication::focusWidget(), w->Text1);
+        QCOMPARE(w->Text1->text(), QStringLiteral("150"));
+        QTest::keyClick(w->Text1, Qt::Key_Tab);
+        QCOMPARE(w->Grid1->TopRow(), 1);
+    }
     if (!asks) {
         QCOMPARE(w->Grid1->TextMatrix(1, 2), QStringLiteral("150.00"));
         if (editorCol >= 0) {

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -178,6 +179,10 @@ private slots:
     void leavingCell();
     void closingWithTypedValue_data();
     void closingWithTypedValue();
+    void reloadWithTypedValue_data();
+    void reloadWithTypedValue();
+    void wheelKeepsTypedValue();
+    void feeBoxKeepsTypedValue();
     void refusedAmountKept_data();
     void refusedAmountKept();
     void thousandsSeparatorTyped_data();
@@ -925,6 +930,193 @@ void TestPortfMult::closingWithTypedValue()
     else
         clickAt(*w, 3 - row, 3);
     QCOMPARE(rowRecords(), QStringList{stored});
+}
+
+// A control that shows another grid (the date spinner, the date box's Up key, the record type,
+// display and order options) with a value typed into P2's Amount on 11/30/2024 and not yet
+// stored: "Accept this Record?" first. OK stores the value under the date and type still shown,
+// then the control goes on; Cancel stores nothing, the controls show 11/30/2024, Balance, IDs in
+// ID order again and the editor keeps the value, which Enter then stores on 11/30/2024. With
+// nothing typed no question comes. (The spinner stored the value without a word and moved on to
+// the next date; a click on an option stored it as a Balance and showed another grid.)
+void TestPortfMult::reloadWithTypedValue_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("answer"); // to "Accept this Record?", -1 when none is asked
+    const int ok = Messages::Ok;
+    const int cancel = Messages::Cancel;
+    for (const char *control : {"spinner up", "spinner down", "date box Up", "Deposit option",
+                                "Account Number option", "Name order", "ID order double click"}) {
+        QTest::addRow("%s, OK", control) << control << "4321" << ok;
+        QTest::addRow("%s, Cancel", control) << control << "4321" << cancel;
+    }
+    QTest::newRow("spinner up, nothing typed") << "spinner up"
+                                               << "" << -1;
+    QTest::newRow("Deposit option, nothing typed") << "Deposit option"
+                                                   << "" << -1;
+}
+
+void TestPortfMult::reloadWithTypedValue()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    DbFixture db;
+    addTwoPortfolios(db);
+    auto w = openWindow();
+    typeDate(*w, QStringLiteral("11/30/2024"));
+    QTRY_VERIFY(w->Text1->isVisible());
+    clickAt(*w, 2, 3);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    typeKeys(typed);
+    const QStringList before = StoredRecords::all();
+    if (answer >= 0)
+        Messages::Test::answer(Messages::Answer(answer), QStringLiteral("Accept this Record?"));
+    if (control == u"spinner up") {
+        QTest::mouseClick(w->UpDownUp, Qt::LeftButton);
+    } else if (control == u"spinner down") {
+        QTest::mouseClick(w->UpDownDown, Qt::LeftButton);
+    } else if (control == u"date box Up") {
+        // The value stays in the editor while the Fee box or an option has the keys; the date
+        // box is reached from there without a click that would store it.
+        w->OptType[0]->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->OptType[0]);
+        w->TxtDt->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w->TxtDt);
+        QCOMPARE(StoredRecords::all(), before);
+        pressKey(Qt::Key_Up);
+    } else if (control == u"Deposit option") {
+        QTest::mouseClick(w->OptType[1], Qt::LeftButton);
+    } else if (control == u"Account Number option") {
+        QTest::mouseClick(w->OptDisplay[1], Qt::LeftButton);
+    } else if (control == u"Name order") {
+        QTest::mouseClick(w->OptOrder[1], Qt::LeftButton);
+    } else {
+        QTest::mouseDClick(w->OptOrder[0], Qt::LeftButton);
+    }
+    QCOMPARE(Messages::Test::shownTexts(),
+             answer < 0 ? QStringList{} : QStringList{QStringLiteral("Accept this Record?")});
+    const QString stored = QStringLiteral("'P2 ' B 2024-11-30 4321 0 others=0 ''");
+    if (answer != Messages::Cancel) {
+        QCOMPARE(StoredRecords::all().contains(stored), answer == Messages::Ok);
+        // The control went on.
+        if (control.startsWith(u"spinner") || control == u"date box Up")
+            QCOMPARE(w->TxtDt->text(), control == u"spinner down" ? QStringLiteral("11/29/2024")
+                                                                  : QStringLiteral("12/01/2024"));
+        else if (control == u"Deposit option")
+            QCOMPARE(w->CurTranType, QStringLiteral("D"));
+        else if (control == u"Account Number option")
+            QCOMPARE(w->Grid1->TextMatrix(0, 0), QStringLiteral("Account Number"));
+        else
+            QCOMPARE(w->SortCode, control == u"Name order" ? 2 : -1);
+        return;
+    }
+    QCOMPARE(StoredRecords::all(), before);
+    QCOMPARE(w->TxtDt->text(), QStringLiteral("11/30/2024"));
+    QCOMPARE(w->TxtDOW->text(), QStringLiteral("Saturday"));
+    QVERIFY(w->OptType[0]->isChecked());
+    QVERIFY(w->OptDisplay[0]->isChecked());
+    QVERIFY(w->OptOrder[0]->isChecked());
+    QCOMPARE(w->SortCode, 1);
+    QCOMPARE(w->CurTranType, QStringLiteral("B"));
+    QCOMPARE(w->Grid1->TextMatrix(0, 0), QStringLiteral("ID"));
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Text1->text(), typed);
+    QCOMPARE(w->Grid1->Row(), 2);
+    QCOMPARE(w->Grid1->Col(), 3);
+    pressKey(Qt::Key_Return);
+    QVERIFY(StoredRecords::all().contains(stored));
+}
+
+// The wheel over the grid scrolls it and stores nothing: the editor stays with its cell and the
+// value typed, seen only where the grid shows the cell; a key typed brings the cell back into
+// sight, Esc asks the window's question, and Enter stores the value on the date shown. (The
+// wheel stored the value without a word and hid the editor.)
+void TestPortfMult::wheelKeepsTypedValue()
+{
+    DbFixture db;
+    for (int i = 0; i < 80; ++i)
+        db.addPortfolio(QStringLiteral("P%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("Name"));
+    NameInfoTbl.moveFirst();
+    auto w = openWindow();
+    typeDate(*w, QStringLiteral("11/30/2024"));
+    QTRY_VERIFY(w->Text1->isVisible());
+    clickAt(*w, 1, 3);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    typeKeys(QStringLiteral("4321"));
+    QWidget *view = w->Grid1->viewport();
+    const auto turn = [view](int notches) {
+        const QPointF at = QRectF(view->rect()).center();
+        QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, notches * 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+    };
+    // The editor lies wholly on its cell, unmasked, inside the grid's rows.
+    const auto onItsCell = [&w, view] {
+        const QRect rows(view->mapTo(w.get(), QPoint(0, 0)), view->size());
+        const QRect cell(w->Grid1->visualRect(w->Grid1->currentIndex()).topLeft() +
+                             view->mapTo(w.get(), QPoint(0, 0)),
+                         w->Text1->size());
+        return w->Text1->mask().isEmpty() && w->Text1->geometry() == cell && rows.contains(cell);
+    };
+    QVERIFY(onItsCell());
+    turn(-1);
+    QVERIFY(w->Grid1->TopRow() > 1);
+    QCOMPARE(StoredRecords::all(), QStringList{});
+    QVERIFY(w->Text1->isVisible());
+    QCOMPARE(w->Text1->text(), QStringLiteral("4321"));
+    QCOMPARE(QApplication::focusWidget(), w->Text1);
+    // Out of sight, none of the editor shows over the grid's headings or another row.
+    QVERIFY(!w->Text1->mask().isEmpty());
+    QVERIFY(!w->Text1->mask().intersects(w->Text1->rect()));
+
+    turn(1);
+    QCOMPARE(w->Grid1->TopRow(), 1);
+    QVERIFY(onItsCell());
+
+    turn(-3);
+    QVERIFY(!onItsCell());
+    typeKeys(QStringLiteral("5"));
+    QVERIFY(onItsCell());
+    QCOMPARE(w->Text1->text(), QStringLiteral("43215"));
+
+    turn(-3);
+    Messages::Test::answer(Messages::No, QStringLiteral("holds entries that are not saved"));
+    pressKey(Qt::Key_Escape);
+    QVERIFY(w->isVisible());
+    // The value asked about was brought into sight.
+    QVERIFY(onItsCell());
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(StoredRecords::all(),
+             QStringList{QStringLiteral("'P00' B 2024-11-30 43215 0 others=0 ''")});
+}
+
+// The Fee box decides whether a Fee typed gets its linked Withdrawal: cleared after the amount
+// was typed, the Fee is stored alone when the value is committed. (The click on the box stored
+// the Fee with its Withdrawal, before the box was cleared.)
+void TestPortfMult::feeBoxKeepsTypedValue()
+{
+    DbFixture db;
+    addTwoPortfolios(db);
+    auto w = openWindow();
+    chooseType(*w, 3);
+    typeDate(*w, QStringLiteral("11/30/2024"));
+    QTRY_VERIFY(w->Text1->isVisible());
+    clickAt(*w, 2, 3);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    typeKeys(QStringLiteral("-12"));
+    QVERIFY(w->ChkFee->isChecked());
+    const QStringList before = StoredRecords::all();
+    QTest::mouseClick(w->ChkFee, Qt::LeftButton);
+    QVERIFY(!w->ChkFee->isChecked());
+    QCOMPARE(StoredRecords::all(), before);
+    QTRY_COMPARE(QApplication::focusWidget(), w->Text1);
+    QCOMPARE(w->Text1->text(), QStringLiteral("-12"));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(StoredRecords::all().filter(QStringLiteral("'P2 '")),
+             QStringList{QStringLiteral("'P2 ' F 2024-11-30 -12 0 others=0 ''")});
 }
 
 // An amount the check refuses ("1.2.", two decimal separators; the editor keeps at most two
