@@ -941,15 +941,21 @@ bool settling(const QWidget *window)
     return ButtonGuard::settling(window);
 }
 
-void markLaidOut(QWidget *window)
+void markLaidOut(QWidget *window, Qt::Orientations by)
 {
-    window->setProperty(LaidOutSize, window->size());
+    // A dimension the layout does not depend on is kept as -1: any size matches it.
+    window->setProperty(LaidOutSize, QSize(by.testFlag(Qt::Horizontal) ? window->width() : -1,
+                                           by.testFlag(Qt::Vertical) ? window->height() : -1));
 }
 
 bool laidOut(const QWidget *window)
 {
-    return window->isVisible() && !settling(window) && !window->isMinimized() &&
-           window->property(LaidOutSize).toSize() == window->size();
+    const QVariant laid = window->property(LaidOutSize);
+    if (!laid.isValid() || !window->isVisible() || settling(window) || window->isMinimized())
+        return false;
+    const QSize size = laid.toSize();
+    return (size.width() < 0 || size.width() == window->width()) &&
+           (size.height() < 0 || size.height() == window->height());
 }
 
 bool saveMeasured(const QWidget *window, const QString &key, const QString &value)

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -25,8 +26,9 @@ QRect frameOf(const QWidget *window);
 // it was asked to be: the window manager has not framed it, or gave it another place or size,
 // which is asked for again. However loaded the machine, no time is counted.
 bool settling(const QWidget *window);
-// The window's own layout has placed its controls for the window's present size.
-void markLaidOut(QWidget *window);
+// The window's own layout has placed its controls for the window's present size, or for its
+// width or height alone where the layout depends on that alone.
+void markLaidOut(QWidget *window, Qt::Orientations by = Qt::Horizontal | Qt::Vertical);
 // Whether the window stands as it was laid out: shown, settled, and at the size its layout last
 // placed its controls for (markLaidOut).
 bool laidOut(const QWidget *window);

@@ -1219,7 +1219,8 @@ void Portf::GridSetup()
         setLeft(b, w - ctlWidth(b) - 2 * BorderW - Grid1->Left());
     setLeft(CmdUnDo, ctlLeft(CmdOK) - ctlWidth(CmdUnDo) - 60);
     InSetup = false;
-    WindowPlace::markLaidOut(this);
+    // Its controls are placed by the window's width: a change of height keeps them in place.
+    WindowPlace::markLaidOut(this, Qt::Horizontal);
 }
 
 void Portf::SaveColWid()
@@ -1306,7 +1307,8 @@ void Portf::Form_Resize()
     CmdExit->move(FrmPf->pos());
     FrmPf->raise();
     acctTypes::FlatFrames(this);
-    WindowPlace::markLaidOut(this);
+    // Its controls are placed by the window's width: a change of height keeps them in place.
+    WindowPlace::markLaidOut(this, Qt::Horizontal);
 }
 
 void Portf::CmdScroll_Click()
