@@ -413,11 +413,10 @@ bool helpBrowser::eventFilter(QObject *watched, QEvent *event)
         const auto *resize = static_cast<QResizeEvent *>(event);
         if (resize->size().width() > resize->oldSize().width() ||
             resize->size().height() > resize->oldSize().height()) {
-            QMetaObject::invokeMethod(this, EventGuard::guarded([this] {
-                                          if (m_beside && m_beside->isVisible() && isVisible())
-                                              dockRight(m_beside);
-                                      }),
-                                      Qt::QueuedConnection);
+            EventGuard::post(this, [this] {
+                if (m_beside && m_beside->isVisible() && isVisible())
+                    dockRight(m_beside);
+            });
         }
     }
     // The modal window the help belongs to goes: the help stays open, beside the modal window
