@@ -14,6 +14,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -229,13 +230,15 @@ void helpBrowser::dockRight(QWidget *worked)
     // caption bar before).
     const int screenRight = int(std::lround(screenWidth() / Screen::TppX()));
     const int screenBottom = int(std::lround(screenHeight() / Screen::TppY()));
-    const int frameExtraW = std::max(frameGeometry().width() - width(),
-                                     int(std::lround(2.0 * BorderW / Screen::TppX())));
-    const int frameExtraH = std::max(frameGeometry().height() - height(),
+    const QRect ownFrame = WindowPlace::frameOf(this);
+    const int frameExtraW =
+        std::max(ownFrame.width() - width(), int(std::lround(2.0 * BorderW / Screen::TppX())));
+    const int frameExtraH = std::max(ownFrame.height() - height(),
                                      int(std::lround((CaptionH + 2.0 * BorderW) / Screen::TppY())));
     const QSize design(int(std::lround(DesignW / Screen::TppX())),
                        int(std::lround(std::min(DesignH, screenHeight()) / Screen::TppY())));
     QRect frame(QPoint(screenRight - design.width(), 0), design);
+    QWidget *beside = nullptr;
     if (worked && worked != this && worked->isVisible() && !worked->isMinimized() &&
         worked->objectName() != QLatin1String("DAZMain")) {
         QList<QRect> controls = WindowPlace::reachableControls(worked);
@@ -249,9 +252,11 @@ void helpBrowser::dockRight(QWidget *worked)
                 (other->windowType() == Qt::Window || other->windowType() == Qt::Dialog))
                 otherControls.append(WindowPlace::reachableControls(other));
         }
-        frame = WindowPlace::besideWindow(frame, design / 2, worked->frameGeometry(), controls,
+        frame = WindowPlace::besideWindow(frame, design / 2, WindowPlace::frameOf(worked), controls,
                                           otherControls, QRect(0, 0, screenRight, screenBottom));
+        beside = worked;
     }
+    besideWindow(beside);
     const QSize client(std::max(1, frame.width() - frameExtraW),
                        std::max(1, frame.height() - frameExtraH));
     if (client != size())
@@ -291,8 +296,9 @@ void helpBrowser::navigate(const QString &address)
     if (WebLink::isWebAddress(address))
         return;
 
-    // The window the user works in, before the help takes the keyboard.
+    // The window the user works in, and its control with the keyboard.
     const QPointer<QWidget> worked = QApplication::activeWindow();
+    const QPointer<QWidget> keys = QApplication::focusWidget();
     QWidget *modal = QApplication::activeModalWidget();
     if (modal && modal != this) {
         // A modal window is open: the help comes beside it as a window of its own, so that both
@@ -311,7 +317,29 @@ void helpBrowser::navigate(const QString &address)
         showNormal();
     dockRight(worked);
     raise();
+    // The keyboard stays in the window the pointer is on: under a window manager whose focus
+    // follows the pointer the user types on there, and Esc over the Report Title editor closed
+    // the help the user was not looking at. With the pointer on the help, or on no window the
+    // user asked from, the help takes the keyboard.
+    const QPoint pointer = QCursor::pos();
+    if (worked && worked != this && worked->isVisible() &&
+        WindowPlace::frameOf(worked).contains(pointer) &&
+        !WindowPlace::frameOf(this).contains(pointer)) {
+        worked->activateWindow();
+        if (keys && keys->window() == worked)
+            keys->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     activateWindow();
+}
+
+void helpBrowser::besideWindow(QWidget *window)
+{
+    if (m_beside && m_beside != window && m_beside != parentWidget())
+        m_beside->removeEventFilter(this);
+    m_beside = window;
+    if (window)
+        window->installEventFilter(this);
 }
 
 void helpBrowser::open(const QString &address)
@@ -362,7 +390,7 @@ void helpBrowser::besideModal(QWidget *modal)
     // it keeps its own place on the screen.
     const bool shown = isVisible();
     const QPoint at = pos();
-    if (QWidget *previous = parentWidget())
+    if (QWidget *previous = parentWidget(); previous && previous != m_beside)
         previous->removeEventFilter(this);
     m_reparenting = true;
     setParent(modal, windowFlags() | Qt::Window);
@@ -378,6 +406,19 @@ void helpBrowser::besideModal(QWidget *modal)
 
 bool helpBrowser::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window the help stands beside grows (Ctrl+T ticked for its net-change column): the
+    // help makes room for it again, once its own layout has run, rather than the window moving
+    // away from the help.
+    if (watched == m_beside && event->type() == QEvent::Resize && isVisible() && !isMinimized()) {
+        const auto *resize = static_cast<QResizeEvent *>(event);
+        if (resize->size().width() > resize->oldSize().width() ||
+            resize->size().height() > resize->oldSize().height()) {
+            EventGuard::post(this, [this] {
+                if (m_beside && m_beside->isVisible() && isVisible())
+                    dockRight(m_beside);
+            });
+        }
+    }
     // The modal window the help belongs to goes: the help stays open, beside the modal window
     // under it if there is one, else on its own.
     if (watched == parentWidget() && event->type() == QEvent::Hide &&

@@ -64,6 +64,9 @@ private:
     void dockRight(QWidget *worked);
     // The browser shows the address; a failed load is ignored.
     void open(const QString &address);
+    // The window the help was docked beside, watched so that the help makes room again when
+    // it grows.
+    void besideWindow(QWidget *window);
     // The help becomes a window of `modal` (none: a window of its own), shown where it stood.
     void besideModal(QWidget *modal);
     void findNext();
@@ -77,4 +80,5 @@ private:
     // take the keyboard back when the help closes.
     QPointer<QWidget> m_cameOver;
     QPointer<QWidget> m_cameOverFocus;
+    QPointer<QWidget> m_beside;
 };

@@ -23,11 +23,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -68,6 +73,77 @@ void runReport(DAZMain &main)
     QVERIFY(entry);
     EntryFixture::select(*entry, [](int row) { return row == 0; });
     entry->CmdOK_Click();
+}
+
+// A window manager on a loaded machine, as twm behaved there: the machine is busy for a while
+// when the window system first shows a window, then the window manager frames it its own way,
+// its caption bar where the frame was to stand (the whole window up by the bar), or at the size
+// the window had before its own load sized it. The offscreen platform
+// otherwise frames every window at once, where and as large as asked.
+class BusyWindowManager : public QObject
+{
+public:
+    enum Framing { CaptionBarUp, SizeBeforeLoad };
+    // twm's caption bar and top border.
+    static constexpr int CaptionBar = 29;
+    BusyWindowManager(QString name, Framing framing, QSize before = {})
+        : m_name(std::move(name)), m_framing(framing), m_before(before)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~BusyWindowManager() override { qApp->removeEventFilter(this); }
+    BusyWindowManager(const BusyWindowManager &) = delete;
+    BusyWindowManager &operator=(const BusyWindowManager &) = delete;
+    // How many windows it framed.
+    int framed = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched->objectName() == m_name)
+            m_done.removeAll(watched);
+        // The toolkit does not hear of it, every other time: its record of the window stays as
+        // the program left it, as twm's framing left the toolkit's record of Report Setup's
+        // frame by turns.
+        if (watched == m_unheard && event->spontaneous() &&
+            (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            m_unheard = nullptr;
+            return true;
+        }
+        if (event->type() != QEvent::Expose || !watched->isWindowType())
+            return false;
+        auto *handle = static_cast<QWindow *>(watched);
+        QWidget *window = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == handle && top->objectName() == m_name)
+                window = top;
+        if (!window || m_done.contains(window) || !handle->isExposed())
+            return false;
+        m_done.append(window);
+        // The machine is busy: whatever the program meant to do in the meantime is late.
+        QThread::msleep(1500);
+        m_unheard = framed % 2 == 0 ? window : nullptr;
+        // twm put the client area where the frame was to stand, the caption bar above it.
+        if (m_framing == CaptionBarUp)
+            handle->setPosition(handle->position() - QPoint(0, CaptionBar));
+        else
+            handle->resize(m_before.width(), handle->height());
+        ++framed;
+        return false;
+    }
+
+private:
+    QString m_name;
+    Framing m_framing;
+    QSize m_before;
+    QList<QObject *> m_done;
+    QObject *m_unheard = nullptr;
+};
+
+// The window's frame as the window system shows it.
+QRect shownFrame(const QWidget *window)
+{
+    return window->windowHandle()->frameGeometry();
 }
 
 // One start of the program: a main window as the load step shows it, on this run's screen.
@@ -142,9 +218,25 @@ private slots:
     void f1HelpBesideItsWindow();
 
     // Report Setup, a new dialog at each opening from the report window's print button, opens
-    // where it was left every time in one run: it opened by turns at two places a caption bar
-    // apart under twm.
+    // where it was left every time in one run and after a restart: it opened by turns at two
+    // places a caption bar apart under twm, and crept up by a caption bar on a loaded machine.
+    void reportSetupWhereLeft_data();
     void reportSetupWhereLeft();
+
+    // Ctrl+T framed on a loaded machine at the width it had before its load sized it: it is
+    // laid out whole (its buttons in the window), stores the width it was laid out for, and the
+    // next opening comes up as wide. It opened 640 pixels wide, laid out for 989, Undo, Save,
+    // Delete and Recurring Entries out of sight, and that width was stored.
+    void transactionsLaidOutWhole();
+
+    // The help open beside Ctrl+T: ticking "Include Balance Net Change Values" widens Ctrl+T
+    // where it stands (it moved 119 pixels left, away from the help), and the help makes room
+    // for it again, its buttons in sight.
+    void netChangeWithHelpOpen();
+
+    // Esc goes to the window the pointer and the keyboard are in: F1 in the Report Title editor
+    // with the pointer on it leaves the keyboard there, and Esc closes the editor, not the help.
+    void escapeClosesTheWindowUnderThePointer();
 };
 
 void TestWindowStarts::placeKeptOverStarts_data()
@@ -333,6 +425,7 @@ void TestWindowStarts::f1HelpBesideItsWindow_data()
     QTest::newRow("Ctrl+T, net change ticked") << "Portf" << true;
     QTest::newRow("Report Title editor") << "RptTitle" << false;
     QTest::newRow("report window") << "HdRept" << false;
+    QTest::newRow("Rate of Return entry") << "DAZEntry" << false;
 }
 
 void TestWindowStarts::f1HelpBesideItsWindow()
@@ -364,8 +457,18 @@ void TestWindowStarts::f1HelpBesideItsWindow()
         const QString where =
             describe(helpFrame) + QStringLiteral(", the window ") + describe(w->frameGeometry());
         QVERIFY2(available().contains(helpFrame), qPrintable(where));
-        for (const QAbstractButton *button : w->findChildren<QAbstractButton *>()) {
-            if (!button->isVisible() || button->window() != w)
+        // Its buttons, check boxes, options and date lists in sight (the report entry's Report
+        // button, dates and check boxes lay under the help at 1024 x 768); a list may be
+        // covered in part.
+        QList<QWidget *> controls;
+        for (QAbstractButton *button : w->findChildren<QAbstractButton *>())
+            controls.append(button);
+        for (QComboBox *list : w->findChildren<QComboBox *>())
+            controls.append(list);
+        for (const QWidget *button : std::as_const(controls)) {
+            if (!button->isVisible() || button->window() != w ||
+                qobject_cast<const QAbstractButton *>(button->parentWidget()) ||
+                qobject_cast<const QComboBox *>(button->parentWidget()))
                 continue;
             const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
             QVERIFY2(!helpFrame.intersects(onScreen),
@@ -396,6 +499,8 @@ void TestWindowStarts::f1HelpBesideItsWindow()
     }
     if (window == u"Portf") {
         start.main->Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
+    } else if (window == u"DAZEntry") {
+        start.main->Menus.action(QStringLiteral("mnuPerformance"), 1)->trigger();
     } else {
         runReport(*start.main);
     }
@@ -404,18 +509,26 @@ void TestWindowStarts::f1HelpBesideItsWindow()
     f1(shown);
 }
 
+void TestWindowStarts::reportSetupWhereLeft_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::newRow("window manager framing at once") << false;
+    QTest::newRow("busy machine, caption bar where the frame was to stand") << true;
+}
+
 void TestWindowStarts::reportSetupWhereLeft()
 {
+    QFETCH(bool, busy);
     DbFixture db;
     addReportData(db);
-    Start start;
-    runReport(*start.main);
-    QWidget *report = shownWindow(QStringLiteral("HdRept"));
-    QVERIFY(report);
+    std::unique_ptr<BusyWindowManager> manager;
+    if (busy)
+        manager = std::make_unique<BusyWindowManager>(QStringLiteral("HeaderDlg"),
+                                                      BusyWindowManager::CaptionBarUp);
 
-    // Opens Report Setup, checks where it stands once settled and leaves it at `leaveAt` (where
-    // it opened when null); returns where it opened.
-    const auto open = [report](const QPoint &expected, const QPoint &leaveAt) {
+    // Opens Report Setup from `report`, checks where it stands once settled and leaves it at
+    // `leaveAt` (where it opened when null); returns where it opened.
+    const auto open = [](QWidget *report, const QPoint &expected, const QPoint &leaveAt) {
         QPoint opened;
         ModalWait::whenShown<HeaderDlg>([&](HeaderDlg *dialog) {
             if (!dialog)
@@ -423,13 +536,13 @@ void TestWindowStarts::reportSetupWhereLeft()
             [&] {
                 QVERIFY(QTest::qWaitForWindowExposed(dialog));
                 // Settled, as when the user looks at it: the window manager has framed it.
-                QTRY_VERIFY(!dialog->property("windowPlaceSettling").toBool());
+                QTRY_VERIFY(!WindowPlace::settling(dialog));
                 if (!expected.isNull())
-                    QTRY_COMPARE(dialog->frameGeometry().topLeft(), expected);
-                opened = dialog->frameGeometry().topLeft();
+                    QCOMPARE(shownFrame(dialog).topLeft(), expected);
+                opened = shownFrame(dialog).topLeft();
                 if (!leaveAt.isNull()) {
                     WindowPlace::moveFrame(dialog, leaveAt);
-                    QTRY_COMPARE(dialog->frameGeometry().topLeft(), leaveAt);
+                    QTRY_COMPARE(shownFrame(dialog).topLeft(), leaveAt);
                 }
             }();
             dialog->reject();
@@ -437,14 +550,171 @@ void TestWindowStarts::reportSetupWhereLeft()
         HeaderDlg::run(80, report);
         return opened;
     };
-    const QPoint first = open({}, {});
-    QVERIFY(!first.isNull());
-    for (int opening = 0; opening < 4; ++opening)
-        QCOMPARE(open(first, {}), first);
-    const QPoint moved = available().topLeft() + QPoint(57, 83);
-    open(first, moved);
-    for (int opening = 0; opening < 4; ++opening)
-        QCOMPARE(open(moved, {}), moved);
+    const QPoint moved = available().topLeft() + QPoint(57, 183);
+    {
+        Start start;
+        runReport(*start.main);
+        QWidget *report = shownWindow(QStringLiteral("HdRept"));
+        QVERIFY(report);
+        const QPoint first = open(report, {}, {});
+        QVERIFY(!first.isNull());
+        for (int opening = 0; opening < 2; ++opening)
+            QCOMPARE(open(report, first, {}), first);
+        open(report, first, moved);
+        for (int opening = 0; opening < 2; ++opening)
+            QCOMPARE(open(report, moved, {}), moved);
+    }
+    // After a restart: where it was left.
+    Start start;
+    runReport(*start.main);
+    QWidget *report = shownWindow(QStringLiteral("HdRept"));
+    QVERIFY(report);
+    for (int opening = 0; opening < 2; ++opening)
+        QCOMPARE(open(report, moved, {}), moved);
+    if (manager)
+        QCOMPARE(manager->framed, 8);
+}
+
+void TestWindowStarts::transactionsLaidOutWhole()
+{
+    DbFixture db;
+    addReportData(db);
+    // The width Ctrl+T has before its load sizes it: a new window's.
+    BusyWindowManager manager(QStringLiteral("Portf"), BusyWindowManager::SizeBeforeLoad,
+                              QSize(640, 480));
+    // Opens Ctrl+T, checks that it is laid out whole once settled, closes it; returns its width.
+    const auto openWhole = [](DAZMain &main) {
+        main.Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
+        auto *portf = qobject_cast<Portf *>(shownWindow(QStringLiteral("Portf")));
+        if (!portf)
+            return 0;
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(portf));
+            QTRY_VERIFY(!WindowPlace::settling(portf));
+            // The window system shows it as wide as the toolkit laid it out.
+            QCOMPARE(shownFrame(portf).width() - (portf->frameGeometry().width() - portf->width()),
+                     portf->width());
+            QVERIFY2(WindowPlace::laidOut(portf),
+                     qPrintable(
+                         describe(portf->geometry()) + QStringLiteral(" laid out for ") +
+                         QString::number(portf->property("windowPlaceLaidOut").toSize().width())));
+            for (QWidget *button :
+                 {static_cast<QWidget *>(portf->CmdUnDo), static_cast<QWidget *>(portf->CmdOK),
+                  static_cast<QWidget *>(portf->CmdDelete),
+                  static_cast<QWidget *>(portf->CmdMult)}) {
+                const QRect inWindow(button->mapTo(portf, QPoint(0, 0)), button->size());
+                QVERIFY2(portf->rect().contains(inWindow),
+                         qPrintable(QStringLiteral("%1 at %2 in a window %3 wide")
+                                        .arg(button->objectName(), describe(inWindow))
+                                        .arg(portf->width())));
+            }
+        }();
+        const int width = portf->width();
+        portf->close();
+        return width;
+    };
+    int first = 0;
+    {
+        Start start;
+        first = openWhole(*start.main);
+        QVERIFY(first > 0);
+        QCOMPARE(openWhole(*start.main), first);
+    }
+    // The width stored is the one it was laid out for.
+    const double stored = Settings::getSetting(QStringLiteral("PortfWidth")).toDouble();
+    QCOMPARE(qRound(stored / Screen::TppX()), first + qRound(2.0 * BorderW / Screen::TppX()));
+    Start start;
+    QCOMPARE(openWhole(*start.main), first);
+    QCOMPARE(manager.framed, 3);
+}
+
+void TestWindowStarts::netChangeWithHelpOpen()
+{
+    Settings::saveSetting(QStringLiteral("BalDif"), QStringLiteral("0"));
+    HtmlHelp = true;
+    Common::setHelpNavigator(&helpBrowser::navigateTo);
+    DbFixture db;
+    addReportData(db);
+    Start start;
+    start.main->Menus.action(QStringLiteral("mnuTran"), 0)->trigger();
+    auto *portf = qobject_cast<Portf *>(shownWindow(QStringLiteral("Portf")));
+    QVERIFY(portf);
+    QVERIFY(QTest::qWaitForWindowExposed(portf));
+    QTRY_VERIFY(!WindowPlace::settling(portf));
+    // Left where the help has room beside it, as the user may leave it.
+    const QPoint at(available().left() + 20, std::min(250, available().bottom() - portf->height()));
+    WindowPlace::moveFrame(portf, at);
+    QTRY_COMPARE(WindowPlace::frameOf(portf).topLeft(), at);
+    portf->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(portf));
+    QTest::keyClick(portf, Qt::Key_F1);
+    helpBrowser *help = helpBrowser::instance();
+    QVERIFY(help && help->isVisible());
+    const int before = portf->width();
+
+    portf->ChkDif->click();
+    QTRY_VERIFY(portf->width() > before);
+    // Where it stood, as far as the screen lets it (at 1024 pixels it fills the screen's width).
+    const QRect widened = WindowPlace::frameOf(portf);
+    QCOMPARE(widened.topLeft(),
+             QPoint(std::min(at.x(), available().right() + 1 - widened.width()), at.y()));
+    // The help made room again: clear of Ctrl+T's buttons.
+    QTRY_VERIFY2(
+        ![&] {
+            for (QWidget *button :
+                 {static_cast<QWidget *>(portf->CmdUnDo), static_cast<QWidget *>(portf->CmdOK),
+                  static_cast<QWidget *>(portf->CmdDelete), static_cast<QWidget *>(portf->CmdMult)})
+                if (WindowPlace::frameOf(help).intersects(
+                        QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+                    return true;
+            return false;
+        }(),
+        qPrintable(describe(WindowPlace::frameOf(help)) + QStringLiteral(", Ctrl+T ") +
+                   describe(WindowPlace::frameOf(portf))));
+    portf->ChkDif->click();
+    help->close();
+}
+
+void TestWindowStarts::escapeClosesTheWindowUnderThePointer()
+{
+    HtmlHelp = true;
+    Common::setHelpNavigator(&helpBrowser::navigateTo);
+    DbFixture db;
+    addReportData(db);
+    Start start;
+    bool closed = false;
+    ModalWait::whenShown<RptTitle>([&](RptTitle *editor) {
+        if (!editor)
+            return;
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(editor));
+            QTRY_VERIFY(!WindowPlace::settling(editor));
+            editor->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(editor));
+            // The pointer on the editor, as the user leaves it when pressing F1 there.
+            QCursor::setPos(WindowPlace::frameOf(editor).center());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+            helpBrowser *help = helpBrowser::instance();
+            QVERIFY(help && help->isVisible());
+            QVERIFY(!WindowPlace::frameOf(help).contains(QCursor::pos()));
+            // Once the help is shown and its activation has been handled, the keyboard is in
+            // the editor (it was in the help, and Esc closed the help).
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            QCoreApplication::processEvents();
+            QTRY_COMPARE(QApplication::activeWindow(), editor);
+            QVERIFY(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QTRY_VERIFY(!editor->isVisible());
+            closed = true;
+            QVERIFY(help->isVisible());
+        }();
+        if (editor->isVisible())
+            editor->reject();
+    });
+    start.main->Menus.action(QStringLiteral("mnuReports"), 3)->trigger();
+    QVERIFY(closed);
+    if (helpBrowser *help = helpBrowser::instance())
+        help->close();
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestWindowStarts)

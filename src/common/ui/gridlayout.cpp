@@ -5,6 +5,7 @@
 #include "common/gridfit.h"
 #include "common/ui/formlook.h"
 #include "common/ui/formtwips.h"
+#include "common/ui/windowplace.h"
 #include "platform/settings.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screen.h"
@@ -244,8 +245,8 @@ void FitGridColumns(QWidget *form)
     ResizeGridForm(form);
     if (singlePortfolio() && grid->Width() - adj != sum) {
         const int col = last == 4 ? 4 : 5;
-        Settings::saveSetting(QStringLiteral("PortfWidth%1").arg(col),
-                              QString::number(grid->ColWidth(col)));
+        WindowPlace::saveMeasured(form->window(), QStringLiteral("PortfWidth%1").arg(col),
+                                  QString::number(grid->ColWidth(col)));
     }
 }
 

@@ -17,7 +17,6 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -29,26 +28,40 @@
 namespace WindowPlace {
 
 namespace {
-// The frame position last asked for a window not framed yet (moveFrame).
+// The frame position last asked for a window (moveFrame), while it settles.
 constexpr const char *FramePlace = "windowPlaceFrame";
-QMargins frameMargins(const QWidget *window);
+// The last frame margins the window system gave a window while it was shown.
+constexpr const char *KnownMargins = "windowPlaceMargins";
+// The size the window's own layout last placed its controls for (markLaidOut).
+constexpr const char *LaidOutSize = "windowPlaceLaidOut";
+QMargins expectedMargins(const QWidget *window, const QWidgetList &windows);
 } // namespace
 
 void moveFrame(QWidget *window, const QPoint &topLeft)
 {
+    // The client area goes where the frame's place puts it, by the frame the window has, or
+    // will have once the window manager frames it: a frame position asked of the window
+    // system before then was taken by twm as the client area's, with the caption bar above
+    // it, over whatever the place was to keep clear. QWidget::move places a window by the
+    // frame the toolkit last recorded for it, which can date from before the framing: the
+    // client's place is given through that record, so that it lands where it is meant to.
     // Moved even to the place it has: the move marks it as placed by the program (a dialog
     // would otherwise centre itself when shown).
-    window->move(topLeft);
-    // A window shown but not framed yet has no frame the toolkit knows of: a move places its
-    // client area, and the window manager then puts the caption bar above it, over whatever
-    // the place was to keep clear. Asked for by its frame, the frame goes there; the place is
-    // kept so that a resize before the frame comes, which asks for the client's place again,
-    // asks for the frame's once more (keepFramePlace).
-    if (QWindow *handle = window->windowHandle(); handle && window->isWindow()) {
-        if (frameMargins(window).isNull())
-            handle->setFramePosition(topLeft);
-        window->setProperty(FramePlace, topLeft);
+    // A window not created yet is placed by its frame by the toolkit once it has one.
+    if (!window->isWindow() || !window->windowHandle() ||
+        !window->testAttribute(Qt::WA_WState_Created)) {
+        window->move(topLeft);
+        return;
     }
+    const QMargins margins = expectedMargins(window, QApplication::topLevelWidgets());
+    const QPoint client = topLeft + QPoint(margins.left(), margins.top());
+    window->move(client - (window->geometry().topLeft() - window->pos()));
+    // The window system may have the window elsewhere than the toolkit's record says (a move
+    // of the window manager's not reported yet): it is asked directly.
+    if (QWindow *handle = window->windowHandle();
+        window->isVisible() && handle->position() != client)
+        handle->setPosition(client);
+    window->setProperty(FramePlace, topLeft);
 }
 
 void placeOuter(QWidget *window, double left, double top, double width, double height)
@@ -184,26 +197,56 @@ QList<QRect> reachableControls(QWidget *window)
 
 namespace {
 
+// The frame margins as the window system has them now: none before the window manager has
+// framed the window. The toolkit's own record (QWidget::frameGeometry) is taken when the window
+// moves and is not renewed when the frame comes later: under twm it said "no frame" for as long
+// as Report Setup was open, by turns with the frame's true place.
 QMargins frameMargins(const QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom()};
+    if (!window->isWindow() || !window->testAttribute(Qt::WA_WState_Created))
+        return {};
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+// Whether the window system shows the window: by then the window manager has framed it.
+bool exposed(const QWidget *window)
+{
+    const QWindow *handle = window->isWindow() ? window->windowHandle() : nullptr;
+    return handle && window->isVisible() && handle->isExposed();
+}
+
+// The frame margins the window had last while shown, kept for when it hides (the window manager
+// takes its frame away as it goes).
+QMargins knownMargins(const QWidget *window)
+{
+    const QMargins margins = frameMargins(window);
+    return margins.isNull() ? window->property(KnownMargins).value<QMargins>() : margins;
+}
+
+void noteMargins(QWidget *window)
+{
+    if (const QMargins margins = frameMargins(window); !margins.isNull())
+        window->setProperty(KnownMargins, QVariant::fromValue(margins));
 }
 
 // The frame margins a window about to show will have. The window manager frames it only once
-// it shows, so until then it has none; it gets those of the other open windows (the largest),
-// whose caption bar would otherwise land on the controls the window had to miss.
+// it shows, so until then it has none; it gets those it had when shown before, else those of the
+// other open windows (the largest), whose caption bar would otherwise land on the controls the
+// window had to miss.
 QMargins expectedMargins(const QWidget *window, const QWidgetList &windows)
 {
-    QMargins margins = frameMargins(window);
+    // Shown, it has the frame it will keep (none where the window manager gives it none); one
+    // shown before gets the frame it had.
+    if (exposed(window))
+        return frameMargins(window);
+    QMargins margins = knownMargins(window);
     if (!margins.isNull())
         return margins;
     for (const QWidget *other : windows) {
         if (other == window || !placedWindow(other))
             continue;
-        const QMargins m = frameMargins(other);
+        const QMargins m = knownMargins(other);
         margins =
             QMargins(std::max(margins.left(), m.left()), std::max(margins.top(), m.top()),
                      std::max(margins.right(), m.right()), std::max(margins.bottom(), m.bottom()));
@@ -243,6 +286,16 @@ const QWidget *ownerOf(const QWidget *dialog)
     return active != dialog && active && placedWindow(active) ? active : nullptr;
 }
 
+// The window shown for this window handle, if any.
+QWidget *widgetOf(const QObject *handle)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == handle)
+            return top;
+    }
+    return nullptr;
+}
+
 class ButtonGuard : public QObject
 {
 public:
@@ -251,8 +304,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!watched->isWidgetType())
+        if (!watched->isWidgetType()) {
+            // The window system shows the window: the window manager has framed it by then.
+            if (event->type() == QEvent::Expose && watched->isWindowType()) {
+                if (QWidget *window = widgetOf(watched); window && settling(window)) {
+                    EventGuard::run([window] { settle(window); });
+                }
+            }
             return false;
+        }
         auto *window = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::Hide) {
             remember(window);
@@ -260,19 +320,15 @@ protected:
             place(window);
             if (placedWindow(window)) {
                 window->setProperty(Settling, true);
-                // The window manager may frame it without a move the toolkit sees: the frame's
-                // place is looked at while it settles and when it has settled.
-                QTimer::singleShot(SettleMs / 4, window,
-                                   EventGuard::guarded([window] { frameWhereAsked(window); }));
-                QTimer::singleShot(SettleMs, window, EventGuard::guarded([window] {
-                                       frameWhereAsked(window);
-                                       window->setProperty(Settling, false);
-                                       window->setProperty(FramePlace, QVariant());
-                                   }));
+                window->setProperty(AskedSize, window->size());
+                window->setProperty(Reasked, 0);
             }
         } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
                    window->isWindow()) {
+            if (exposed(window))
+                noteMargins(window);
             if (event->type() == QEvent::Resize && !event->spontaneous() && placedWindow(window)) {
+                window->setProperty(AskedSize, window->size());
                 // The event of the size the window was given goes no further once it is made
                 // smaller: the window has had the event of its size on the screen already.
                 if (keepWithinScreen(window))
@@ -281,66 +337,96 @@ protected:
                 // rule: it pushed the Report Title editor the user had placed to its right.
                 if (!window->property(OwnPlace).toBool())
                     keepBesideClear(window, static_cast<const QResizeEvent *>(event));
+                // A window the program makes larger stays on the screen (the report windows
+                // and the record-type notice size themselves once shown).
+                if (!window->property(Settling).toBool())
+                    keepOnScreen(window);
             }
             if (window->property(Settling).toBool()) {
                 keepFramePlace(window, event);
                 keepOnScreen(window);
+                if (event->spontaneous())
+                    settle(window);
             }
         }
         return false;
     }
 
 private:
-    // A window just shown is still settling: its own load may size it after the show, and the
-    // window manager frames it only then, with a frame that may be taller than the one it was
-    // placed with. Until then each move or resize keeps its whole frame on the screen.
+    // A window just shown is still settling until the window system shows it where and as large
+    // as it was asked to be: its own load may size it after the show, and the window manager
+    // frames it only then, with a frame that may be taller than the one it was placed with.
+    // Until then each move or resize keeps its whole frame on the screen. How long that takes
+    // depends on the machine's load alone: no time is counted.
     static constexpr const char *Settling = "windowPlaceSettling";
+    // The size the program last gave the window: one the window manager gives instead while it
+    // frames the window is taken back (Ctrl+T framed 640 pixels wide, laid out for 989).
+    static constexpr const char *AskedSize = "windowPlaceAskedSize";
+    // How often the place or the size has been asked for again while settling: a window
+    // manager that will not give them is not asked forever.
+    static constexpr const char *Reasked = "windowPlaceReasked";
+    static constexpr int MostReasked = 3;
     // Where a window was put on the screen, opened from a kept place that lay beyond it.
     static constexpr const char *MovedOnScreen = "windowPlaceMovedOnScreen";
 
 public:
     static constexpr const char *OwnPlace = "windowPlaceOwn";
 
+    static bool settling(const QWidget *window)
+    {
+        return window->isVisible() && window->property(Settling).toBool();
+    }
+
 private:
-    static constexpr int SettleMs = 1000;
+    // A settling window shown by the window system: settled where its frame stands where it was
+    // asked to (by its opener, this placement) and its size is the one the program gave it;
+    // else both are asked for once more. twm took a frame position asked for while it framed a
+    // window as the client area's and put the caption bar above it (Report Setup up by 29
+    // pixels); on a loaded machine it framed Ctrl+T at the size it had before its load sized it.
+    static void settle(QWidget *window)
+    {
+        if (!settling(window) || !exposed(window))
+            return;
+        noteMargins(window);
+        const QVariant place = window->property(FramePlace);
+        const QSize asked = window->property(AskedSize).toSize();
+        const QRect frame = frameOf(window);
+        const bool placed = !place.isValid() || frame.topLeft() == place.toPoint();
+        const bool sized =
+            !asked.isValid() || frame.marginsRemoved(frameMargins(window)).size() == asked;
+        const int reasked = window->property(Reasked).toInt();
+        if ((placed && sized) || reasked >= MostReasked) {
+            window->setProperty(Settling, false);
+            window->setProperty(FramePlace, QVariant());
+            return;
+        }
+        window->setProperty(Reasked, reasked + 1);
+        if (!sized) {
+            window->resize(asked);
+            if (QWindow *handle = window->windowHandle(); handle->size() != asked)
+                handle->resize(asked);
+        }
+        if (!placed)
+            moveFrame(window, place.toPoint());
+        // The window system's answer to a request the window manager grants changes nothing the
+        // toolkit reports again: what was asked is looked at now.
+        settle(window);
+    }
 
     // A window that sizes itself after it shows (the graph window growing around its
-    // picture) asks the toolkit for its client's place with the new size, before the window
-    // manager has framed it: the frame position moveFrame asked for is asked for again, else
-    // the caption bar would go above that place, over the window above it.
-    // Until the window has settled its frame stands where it was last asked for, by the program
-    // (its opener, this placement): a window manager that takes a frame position asked for
-    // while it frames the window as the client area's (twm) put the caption bar above it, and
-    // each opening at the place the window was left crept up by the frame's height (Report
-    // Setup at 248, 219, 190, 161). The window manager's own moves are taken back; a move of
-    // the program's becomes the place asked for.
+    // picture) keeps the frame's place asked for. Until the window has settled its frame stands
+    // where it was last asked for, by the program (its opener, this placement): the window
+    // manager's own moves are taken back (settle); a move of the program's becomes the place
+    // asked for.
     static void keepFramePlace(QWidget *window, const QEvent *event)
     {
         const QVariant place = window->property(FramePlace);
-        QWindow *handle = window->windowHandle();
-        if (!place.isValid() || !handle)
+        if (!place.isValid() || !exposed(window) || event->spontaneous() ||
+            event->type() != QEvent::Move)
             return;
-        if (frameMargins(window).isNull()) {
-            if (event->type() == QEvent::Resize)
-                handle->setFramePosition(place.toPoint());
-            return;
-        }
-        const QPoint at = window->frameGeometry().topLeft();
-        if (at == place.toPoint())
-            return;
-        if (event->spontaneous())
-            window->move(place.toPoint());
-        else if (event->type() == QEvent::Move)
+        const QPoint at = frameOf(window).topLeft();
+        if (at != place.toPoint())
             window->setProperty(FramePlace, at);
-    }
-
-    // A framed window whose frame is not where it was last asked for goes there.
-    static void frameWhereAsked(QWidget *window)
-    {
-        const QVariant place = window->property(FramePlace);
-        if (place.isValid() && window->isVisible() && !frameMargins(window).isNull() &&
-            window->frameGeometry().topLeft() != place.toPoint())
-            window->move(place.toPoint());
     }
 
     // No window larger than the screen: one the program makes wider or taller than the screen
@@ -363,15 +449,16 @@ private:
         return true;
     }
 
-    // The window's frame kept on the screen: measured by the frame it has (none before the
-    // window manager frames it, when a position asked for by the frame is its geometry's).
+    // The window's frame kept on the screen: measured by the frame it has, or will have once
+    // the window manager frames it.
     static void keepOnScreen(QWidget *window)
     {
         const QScreen *screen = window->screen() ? window->screen() : QApplication::primaryScreen();
         if (!screen || window->isMaximized() || window->isFullScreen())
             return;
         const QRect available = screen->availableGeometry();
-        const QRect frame = window->geometry().marginsAdded(frameMargins(window));
+        const QRect frame = window->geometry().marginsAdded(
+            expectedMargins(window, QApplication::topLevelWidgets()));
         if (available.contains(frame))
             return;
         const QRect kept = settled(frame, available, {}, {}, 0);
@@ -433,13 +520,17 @@ private:
         if (!screen)
             return;
         const QRect available = screen->availableGeometry();
-        QRect frame = window->frameGeometry();
+        QRect frame = frameOf(window);
         const int rightBefore = frame.right() - std::max(grownW, 0);
         const int bottomBefore = frame.bottom() - std::max(grownH, 0);
         for (QWidget *other : QApplication::topLevelWidgets()) {
-            if (other == window || !placedWindow(other) || other->isMinimized())
+            // The help keeps its own place beside the window it serves and makes room there by
+            // its own rule: Ctrl+T widened for its net-change column moved 119 pixels left
+            // away from it.
+            if (other == window || !placedWindow(other) || other->isMinimized() ||
+                other->property(OwnPlace).toBool())
                 continue;
-            const QRect beside = other->frameGeometry();
+            const QRect beside = frameOf(other);
             if (!beside.intersects(frame))
                 continue;
             if (grownW > 0 && beside.left() > rightBefore) {
@@ -498,10 +589,24 @@ private:
         if (!keepsPlace(window) || !window->testAttribute(Qt::WA_WState_Created) ||
             window->isMinimized() || window->isMaximized() || window->isFullScreen())
             return;
+        // A window gone before the window system showed it where it was asked to stand keeps
+        // the place it was going to: where it stood then was not yet its place.
+        QPoint place;
+        if (window->property(Settling).toBool()) {
+            window->setProperty(Settling, false);
+            const QVariant asked = window->property(FramePlace);
+            if (!asked.isValid())
+                return;
+            place = asked.toPoint();
+        } else {
+            // The frame the window system gave it, kept from while it was shown (the window
+            // manager takes it away as the window hides).
+            const QMargins margins = knownMargins(window);
+            place = window->geometry().topLeft() - QPoint(margins.left(), margins.top());
+        }
         // A window brought onto this screen from a place beyond it and left there keeps the
         // place the user gave it on the larger screen: back on that screen the report window
         // opened over the report entry's buttons.
-        const QPoint place = window->frameGeometry().topLeft();
         if (const QVariant moved = window->property(MovedOnScreen);
             moved.isValid() && moved.toPoint() == place)
             return;
@@ -587,7 +692,7 @@ private:
                                 available, banner, {}, 0);
                 moveFrame(window, frame.topLeft());
             } else if (const QWidget *owner = ownerOf(window)) {
-                frame = centred(frame.size(), owner->frameGeometry(), available);
+                frame = centred(frame.size(), frameOf(owner), available);
                 moveFrame(window, frame.topLeft());
             }
             return;
@@ -598,11 +703,11 @@ private:
         for (QWidget *other : windows) {
             if (other == window || !placedWindow(other))
                 continue;
-            others.append(other->frameGeometry());
+            others.append(frameOf(other));
             buttons.append(reachableControls(other));
             if (std::strcmp(other->metaObject()->className(), window->metaObject()->className()) ==
                 0)
-                sameKind.append(other->frameGeometry().topLeft());
+                sameKind.append(frameOf(other).topLeft());
         }
         const QRect banner = bannerOnScreen(window, windows);
         const int step = margins.top() > 0 ? margins.top() : 24;
@@ -690,8 +795,9 @@ QPoint clearOfButtons(const QRect &wanted, const QList<QRect> &buttons, const QL
 namespace {
 
 // The spans along one axis (x when `horizontal`) that a frame beside `rects` may take on the
-// screen: `length` long against an edge of the screen, of `wanted` or of one of `rects`; and each
-// room between an edge of the screen and one of `rects` down to `shortest`, filled.
+// screen: `length` long against an edge of the screen, of `wanted` or of one of `rects`; each
+// room between an edge of the screen and one of `rects` down to `shortest`, filled; and
+// vertically each room between two of `rects` down to `shortest`.
 QList<std::pair<int, int>> spansBeside(const QRect &wanted, int shortest, const QList<QRect> &rects,
                                        const QRect &screen, bool horizontal)
 {
@@ -713,6 +819,25 @@ QList<std::pair<int, int>> spansBeside(const QRect &wanted, int shortest, const 
             spans.append({high(r) + 1, after});
         if (before >= shortest && before < length)
             spans.append({low(screen), before});
+    }
+    if (!horizontal) {
+        // Between two rows of controls, down to `shortest`: at 1024 pixels the help beside the
+        // report entry found room only against the screen's edges, over the right column's
+        // check boxes, when the band between the portfolio options and the foot's boxes held it.
+        QList<int> starts{low(screen)};
+        QList<int> ends{high(screen)};
+        for (const QRect &r : rects) {
+            starts.append(high(r) + 1);
+            ends.append(low(r) - 1);
+        }
+        for (int start : starts) {
+            for (int end : ends) {
+                const int between = end + 1 - start;
+                if (between >= shortest && between < length && start >= low(screen) &&
+                    end <= high(screen))
+                    spans.append({start, between});
+            }
+        }
     }
     std::sort(spans.begin(), spans.end());
     spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
@@ -795,6 +920,50 @@ QRect centred(const QSize &frame, const QRect &owner, const QRect &screen)
     QRect f(QPoint(), frame);
     f.moveCenter(owner.center());
     return onScreen(f, screen);
+}
+
+QRect frameOf(const QWidget *window)
+{
+    if (!window->isWindow())
+        return window->frameGeometry();
+    // Shown, the window system's own geometry: it has a move or resize of the window manager's
+    // before the toolkit reports it.
+    const QWindow *handle = window->windowHandle();
+    const QRect client =
+        handle && window->isVisible() && window->testAttribute(Qt::WA_WState_Created)
+            ? handle->geometry()
+            : window->geometry();
+    return client.marginsAdded(frameMargins(window));
+}
+
+bool settling(const QWidget *window)
+{
+    return ButtonGuard::settling(window);
+}
+
+void markLaidOut(QWidget *window, Qt::Orientations by)
+{
+    // A dimension the layout does not depend on is kept as -1: any size matches it.
+    window->setProperty(LaidOutSize, QSize(by.testFlag(Qt::Horizontal) ? window->width() : -1,
+                                           by.testFlag(Qt::Vertical) ? window->height() : -1));
+}
+
+bool laidOut(const QWidget *window)
+{
+    const QVariant laid = window->property(LaidOutSize);
+    if (!laid.isValid() || !window->isVisible() || settling(window) || window->isMinimized())
+        return false;
+    const QSize size = laid.toSize();
+    return (size.width() < 0 || size.width() == window->width()) &&
+           (size.height() < 0 || size.height() == window->height());
+}
+
+bool saveMeasured(const QWidget *window, const QString &key, const QString &value)
+{
+    if (!laidOut(window))
+        return false;
+    Settings::saveSetting(key, value);
+    return true;
 }
 
 QString placeSetting(const QWidget *window)

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QtGlobal>
 
 class QWidget;
 
@@ -17,6 +18,26 @@ void moveFrame(QWidget *window, const QPoint &topLeft);
 // Moves and sizes the window so that its outer frame (client area, caption bar CaptionH and two
 // borders BorderW) has this place and size in twips.
 void placeOuter(QWidget *window, double left, double top, double width, double height);
+// The window's outer frame on the screen as the window system has it now (none before the window
+// manager frames it). The toolkit's own record of a window's frame can date from before the
+// framing: under twm it showed no frame for as long as Report Setup was open.
+QRect frameOf(const QWidget *window);
+// Whether the window was shown and the window system does not show it yet where and as large as
+// it was asked to be: the window manager has not framed it, or gave it another place or size,
+// which is asked for again. However loaded the machine, no time is counted.
+bool settling(const QWidget *window);
+// The window's own layout has placed its controls for the window's present size, or for its
+// width or height alone where the layout depends on that alone.
+void markLaidOut(QWidget *window, Qt::Orientations by = Qt::Horizontal | Qt::Vertical);
+// Whether the window stands as it was laid out: shown, settled, and at the size its layout last
+// placed its controls for (markLaidOut).
+bool laidOut(const QWidget *window);
+// Every setting measured from a window (its width, its columns' widths) is stored through here,
+// and only while laidOut(window): a window the window manager framed at another size than its
+// content's (Ctrl+T at 640 pixels, laid out for 989), or not settled yet, stores nothing, and
+// the next opening does not come up clipped. Returns whether it stored the value.
+bool saveMeasured(const QWidget *window, const QString &key, const QString &value);
+
 // The window's outer width and height in twips, from its client size and the frame metrics.
 double outerWidth(const QWidget *window);
 double outerHeight(const QWidget *window);

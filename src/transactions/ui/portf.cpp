@@ -11,6 +11,7 @@
 #include "common/ui/formtwips.h"
 #include "common/ui/gridlayout.h"
 #include "common/ui/picker.h"
+#include "common/ui/windowplace.h"
 #include "db/mainformhost.h"
 #include "db/module1.h"
 #include "db/state.h"
@@ -1214,6 +1215,8 @@ void Portf::GridSetup()
         setLeft(b, w - ctlWidth(b) - 2 * BorderW - Grid1->Left());
     setLeft(CmdUnDo, ctlLeft(CmdOK) - ctlWidth(CmdUnDo) - 60);
     InSetup = false;
+    // Its controls are placed by the window's width: a change of height keeps them in place.
+    WindowPlace::markLaidOut(this, Qt::Horizontal);
 }
 
 void Portf::SaveColWid()
@@ -1246,12 +1249,15 @@ void Portf::SaveColWid()
     Common::SizeCtlToText(this, Grid1->TextMatrix(0, last) + QStringLiteral("W"), Text1);
     if (ctlWidth(Text1) > Grid1->ColWidth(last))
         Grid1->setColWidth(last, ctlWidth(Text1));
+    // Measured from a window laid out at its size only: one the window manager framed narrower
+    // than its content stored its clipped width, and the next opening came up clipped.
     for (int c = 0; c <= 4; ++c)
-        Settings::saveSetting(QStringLiteral("PortfWidth%1").arg(c),
-                              QString::number(Grid1->ColWidth(c)));
+        WindowPlace::saveMeasured(this, QStringLiteral("PortfWidth%1").arg(c),
+                                  QString::number(Grid1->ColWidth(c)));
     if (ChkDif->isChecked())
-        Settings::saveSetting(QStringLiteral("PortfWidth5"), QString::number(Grid1->ColWidth(5)));
-    Settings::saveSetting(QStringLiteral("PortfWidth"), QString::number(formWidth(this)));
+        WindowPlace::saveMeasured(this, QStringLiteral("PortfWidth5"),
+                                  QString::number(Grid1->ColWidth(5)));
+    WindowPlace::saveMeasured(this, QStringLiteral("PortfWidth"), QString::number(formWidth(this)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1297,6 +1303,8 @@ void Portf::Form_Resize()
     CmdExit->move(FrmPf->pos());
     FrmPf->raise();
     acctTypes::FlatFrames(this);
+    // Its controls are placed by the window's width: a change of height keeps them in place.
+    WindowPlace::markLaidOut(this, Qt::Horizontal);
 }
 
 void Portf::CmdScroll_Click()

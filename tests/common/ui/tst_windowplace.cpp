@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 class TestWindowPlace : public QObject
 {
@@ -45,6 +46,7 @@ private slots:
     void neverLargerThanTheScreen_data();
     void neverLargerThanTheScreen();
     void placeBeyondTheScreenKept();
+    void sizeStoredOnlyWhenLaidOut();
 };
 
 namespace {
@@ -700,6 +702,43 @@ void TestWindowPlace::placeBeyondTheScreenKept()
     window.hide();
     QCOMPARE(Settings::getSetting(key),
              QStringLiteral("%1,%2").arg(100 * Screen::TppX()).arg(120 * Screen::TppY()));
+}
+
+// A width is stored from a window only while it stands as its layout placed its controls: not
+// while it settles, not after the window manager gave it another width than the one laid out
+// (Ctrl+T framed 640 pixels wide with its content laid out for 989 stored 640), and again once
+// its layout has placed the controls for the width it has. A layout by the width alone is not
+// undone by a change of height.
+void TestWindowPlace::sizeStoredOnlyWhenLaidOut()
+{
+    WindowPlace::keepButtonsClear();
+    const QString key = QStringLiteral("TestWidth");
+    const auto stored = [&key](const QWidget &w) {
+        return WindowPlace::saveMeasured(&w, key, QString::number(w.width()))
+                   ? Settings::getSetting(key)
+                   : QString();
+    };
+    QWidget window;
+    window.resize(500, 300);
+    QVERIFY(!WindowPlace::laidOut(&window)); // never laid out
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!WindowPlace::settling(&window));
+    QCOMPARE(stored(window), QString()); // shown, but its layout has said nothing
+    WindowPlace::markLaidOut(&window, Qt::Horizontal);
+    QCOMPARE(stored(window), QStringLiteral("500"));
+    window.resize(500, 340);
+    QCOMPARE(stored(window), QStringLiteral("500"));
+
+    // The window manager makes it narrower: nothing is stored until the layout has run.
+    window.windowHandle()->resize(320, 340);
+    QTRY_COMPARE(window.width(), 320);
+    QCOMPARE(stored(window), QString());
+    QCOMPARE(Settings::getSetting(key), QStringLiteral("500"));
+    WindowPlace::markLaidOut(&window, Qt::Horizontal);
+    QCOMPARE(stored(window), QStringLiteral("320"));
+    window.hide();
+    QVERIFY(!WindowPlace::saveMeasured(&window, key, QStringLiteral("1")));
 }
 
 VARNOLT_WINDOW_TEST_MAIN(TestWindowPlace)
