@@ -12,18 +12,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
-#include <sys/file.h>
-#include <unistd.h>
 
 using namespace dao;
 using DaoHelpers::DatabaseHolder;
 using DaoHelpers::errorOf;
+using FileHelpers::DbFile;
 
 namespace {
 
@@ -89,56 +87,13 @@ void makeFile(const QString &path, int rows)
     t.commit();
 }
 
-// The path of the journal of the database at `path`.
-QByteArray journalOf(const QString &path)
-{
-    return QFile::encodeName(QFileInfo(path).canonicalFilePath() + QStringLiteral("-journal"));
-}
-
-// The descriptor SQLite reads and writes `file` by, -1 when none is open. Of a database's two
-// descriptors it is the one that does not hold the file's lock (the layer's own descriptor holds
-// it, so taking it again on SQLite's fails).
-int sqliteDescriptorOf(const QByteArray &file, bool locked)
-{
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &name : fds.entryList(QDir::System | QDir::Files)) {
-        const int fd = name.toInt();
-        if (QFile::encodeName(QFile::symLinkTarget(fds.filePath(name))) == file &&
-            (!locked || ::flock(fd, LOCK_EX | LOCK_NB) != 0))
-            return fd;
-    }
-    return -1;
-}
-
-// Which of a database's files a descriptor stands for.
-enum class DbFile { Database, Journal };
-
-// Puts a new descriptor of a file of the database at `path`, opened with `flags`, in place of
-// the one SQLite holds (`fd`, or found when -1): read-only, every write to the file fails as on a
-// disk that fails. The descriptor it replaced, -1 when that file is not open.
-int replaceDescriptor(const QString &path, DbFile which, int flags, int fd = -1)
-{
-    const QByteArray file = which == DbFile::Journal
-                                ? journalOf(path)
-                                : QFile::encodeName(QFileInfo(path).canonicalFilePath());
-    if (fd < 0)
-        fd = sqliteDescriptorOf(file, which == DbFile::Database);
-    if (fd < 0)
-        return -1;
-    const int other = ::open(file.constData(), flags | O_CLOEXEC);
-    const bool put = other >= 0 && ::dup2(other, fd) >= 0;
-    if (other >= 0)
-        ::close(other);
-    return put ? fd : -1;
-}
-
 // What makes a write fail, on which file, and when: inside a statement (as pages leave the cache,
 // or as a change journals the pages it changes) or at the commit.
 struct Fault
 {
     enum Cause { None, Room, Io };
     Cause cause = None;
-    DbFile file = DbFile::Database;
+    FileHelpers::DbFile file = FileHelpers::DbFile::Database;
     bool inStatement = false;
 };
 
@@ -637,10 +592,10 @@ private slots:
             if (room)
                 QVERIFY(
                     sizeLimit.limitTo(journal ? 64 << 10 : QFileInfo(path).size() + (64 << 10)));
-            int replaced = -1;
+            std::optional<FileHelpers::FailingFile> failing;
             const auto breakFile = [&] {
                 if (!room)
-                    QVERIFY((replaced = replaceDescriptor(path, fault.file, O_RDONLY)) >= 0);
+                    QVERIFY(failing.emplace(path, fault.file).isFailing());
             };
             const auto [error, text] = DaoHelpers::errorAndTextOf([&] {
                 Transaction t(db);
@@ -676,8 +631,8 @@ private slots:
             const QString cause =
                 room ? QStringLiteral("Disk full") : QStringLiteral("Disk or I/O error");
             QVERIFY2(text.startsWith(cause), qPrintable(text));
-            if (replaced >= 0)
-                QCOMPARE(replaceDescriptor(path, fault.file, O_RDWR, replaced), replaced);
+            if (failing)
+                QVERIFY(failing->mend());
             QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(), Rows);
         };
         if (first.cause != Fault::None)
