@@ -13,7 +13,6 @@
 //   bench_hdrept [--count]
 #include "app/state.h"
 #include "benchdb.h"
-#include "childrun.h"
 #include "common/state.h"
 #include "entry/state.h"
 #include "measuredsection.h"
@@ -33,7 +32,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -337,20 +335,6 @@ int countSections()
     return 0;
 }
 
-// The sections' instructions, from the program run again under callgrind; empty where valgrind
-// is not installed (then nothing is held).
-std::map<std::string, double> countedSections()
-{
-    const std::string valgrind = ChildRun::valgrind();
-    if (valgrind.empty())
-        return {};
-    return ChildRun::sectionInstructions(
-        valgrind, "the counting run",
-        {QCoreApplication::applicationFilePath().toStdString(), "--count"},
-        BenchDb::workDir().filePath(QStringLiteral("count.out")),
-        BenchDb::workDir().filePath(QStringLiteral("count.callgrind")));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -371,11 +355,7 @@ int main(int argc, char **argv)
     BenchTiming::printRatio("font switch", "font switch, 200,007 lines",
                             "font switch, 100,007 lines");
     std::printf("\n200,007 lines / 100,007 lines, instructions\n");
-    const std::map<std::string, double> counted = countedSections();
-    const auto count = [&counted](const char *section) {
-        const auto it = counted.find(section);
-        return it == counted.end() ? 0.0 : it->second;
-    };
+    const MeasuredSection::Counted count(BenchDb::workDir().path());
     BenchTiming::printInstructionRatio("opening the window", count("open, 200,007 lines"),
                                        count("open, 100,007 lines"), OpenLimit);
     BenchTiming::printInstructionRatio("font switch", count("font switch, 200,007 lines"),

@@ -22,7 +22,6 @@
 #include "baresqlite.h"
 #include "benchdb.h"
 #include "benchtiming.h"
-#include "childrun.h"
 #include "common/regional.h"
 #include "db/module1.h"
 #include "db/state.h"
@@ -540,20 +539,6 @@ int countSides()
     return 0;
 }
 
-// The sides' instructions, from the program run again under callgrind; empty where valgrind is
-// not installed (then nothing is held).
-std::map<std::string, double> countedSides()
-{
-    const std::string valgrind = ChildRun::valgrind();
-    if (valgrind.empty())
-        return {};
-    return ChildRun::sectionInstructions(
-        valgrind, "the counting run",
-        {QCoreApplication::applicationFilePath().toStdString(), "--count"},
-        workDir().filePath(QStringLiteral("count.out")),
-        workDir().filePath(QStringLiteral("count.callgrind")));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -572,11 +557,7 @@ int main(int argc, char **argv)
     BenchTiming::printRatio("(against a read of every column)", "monthly report",
                             "bare read, every column");
     std::printf("\ninstructions\n");
-    const std::map<std::string, double> counted = countedSides();
-    const auto count = [&counted](const char *side) {
-        const auto it = counted.find(side);
-        return it == counted.end() ? 0.0 : it->second;
-    };
+    const MeasuredSection::Counted count(workDir().path());
     for (const Held &h : HeldRatios)
         BenchTiming::printInstructionRatio(h.what, count(h.numerator), count(h.denominator),
                                            h.limit);

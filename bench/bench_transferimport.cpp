@@ -430,19 +430,6 @@ int countSides()
     return 0;
 }
 
-// The sides' instructions, from the program run again under callgrind; empty where valgrind is
-// not installed (then nothing is held).
-std::map<std::string, double> countedSides()
-{
-    const std::string valgrind = ChildRun::valgrind();
-    if (valgrind.empty())
-        return {};
-    return ChildRun::sectionInstructions(
-        valgrind, "the counting run",
-        {QCoreApplication::applicationFilePath().toStdString(), "--count"}, filePath("count.out"),
-        filePath("count.callgrind"));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -460,11 +447,7 @@ int main(int argc, char **argv)
         BenchTiming::printRatio(h.what, h.layer, h.bare);
     BenchTiming::printRatio("staging alone, in bare SQLite", "staged bare", "transactions bare");
     std::printf("\nlayer instructions / bare instructions\n");
-    const std::map<std::string, double> counted = countedSides();
-    const auto count = [&counted](const char *side) {
-        const auto it = counted.find(side);
-        return it == counted.end() ? 0.0 : it->second;
-    };
+    const MeasuredSection::Counted count(BenchDb::workDir().path());
     for (const Held &h : HeldRatios)
         BenchTiming::printInstructionRatio(h.what, count(h.layer), count(h.bare), h.limit);
     const auto &c = rowCounts();

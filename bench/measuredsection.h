@@ -5,7 +5,11 @@
 
 #include "benchtiming.h"
 #include "callgrindsection.h"
+#include "childrun.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <map>
 #include <string>
 
 namespace MeasuredSection {
@@ -39,6 +43,33 @@ public:
 private:
     std::string m_name;
     BenchTiming::Iteration m_timing;
+};
+
+// The instructions of the sections the program counts in its counting run: the program run again
+// under callgrind with `--count`, its output and profiles in `folder`. 0 for a section not
+// counted (valgrind not installed, the run failed): printInstructionRatio then holds nothing and
+// says so.
+class Counted
+{
+public:
+    explicit Counted(const QDir &folder)
+    {
+        const std::string valgrind = ChildRun::valgrind();
+        if (!valgrind.empty())
+            m_sections = ChildRun::sectionInstructions(
+                valgrind, "the counting run",
+                {QCoreApplication::applicationFilePath().toStdString(), "--count"},
+                folder.filePath(QStringLiteral("count.out")),
+                folder.filePath(QStringLiteral("count.callgrind")));
+    }
+    double operator()(const std::string &section) const
+    {
+        const auto it = m_sections.find(section);
+        return it == m_sections.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_sections;
 };
 
 } // namespace MeasuredSection
