@@ -1,14 +1,21 @@
 // Speed of the report window on a 100,000-line 132-column Detail report: reading the report file
 // into rows (at 200,000 lines too, in turn), opening the window on it, and switching its screen
-// font to a rule-less one and back. Opening and the font switch are timed on a report of 200,000
-// lines as well, the two sizes in turn within each round, the longer held to 2.2 times the shorter
-// (the median of the rounds' ratios). Last, the memory a closed window leaves: the process's
-// resident size after a window on the 100,000-line report closed, against its size before that
-// window opened (at most 20 MB more).
+// font to a rule-less one and back. Opening and the font switch are measured on a report of
+// 200,000 lines as well, the two sizes in turn within each round, the longer held to a limit of
+// the shorter for twice the lines. The limits hold their instructions (counted under valgrind's
+// callgrind, which the machine's load does not move): after the timed rounds the program runs
+// itself once more under callgrind (`--count`), each opening and switch counted alone. The times'
+// ratios are printed beside them (the median of the rounds' ratios), for comparison: beside four
+// busy loops the opening's ranged from 1.35 to 2.91. Last, the memory a closed window leaves: the
+// process's resident size after a window on the 100,000-line report closed, against its size
+// before that window opened (at most 20 MB more).
+//
+//   bench_hdrept [--count]
 #include "app/state.h"
 #include "benchdb.h"
 #include "common/state.h"
 #include "entry/state.h"
+#include "measuredsection.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/heap.h"
@@ -25,9 +32,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace {
+
+using MeasuredSection::counting;
+using MeasuredSection::Measured;
 
 constexpr int Lines = 100000;
 constexpr int MoreLines = 200000;
@@ -131,7 +142,7 @@ void BM_ReadReportRows(benchmark::State &state)
 double timedOpen(int lines, const char *name)
 {
     setRequest(lines);
-    BenchTiming::Iteration timing(name);
+    Measured timing(name);
     HdRept *w = ReportWindowFixture::openReport();
     QCoreApplication::processEvents();
     const double seconds = timing.stop();
@@ -191,6 +202,41 @@ protected:
     }
 };
 
+// The switch of `w` to the rule-less font and back, measured under `name`; the elapsed seconds.
+double switchFont(HdRept *w, const char *name)
+{
+    const int ruled = w->CboFont->currentIndex();
+    Measured timing(name);
+    w->CboFont->setCurrentIndex(w->CboFont->count() - 1);
+    QCoreApplication::processEvents();
+    w->CboFont->setCurrentIndex(ruled);
+    QCoreApplication::processEvents();
+    return timing.stop();
+}
+
+// The two windows of the font switch; null when they did not both open on every line.
+std::pair<HdRept *, HdRept *> windowsToSwitch()
+{
+    Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9)));
+    HdRept *shorter = openWithRuleLessFont(Lines);
+    HdRept *longer = openWithRuleLessFont(MoreLines);
+    if (shorter && longer && longer->Grid1->Rows() == HeadingLines + MoreLines)
+        return {shorter, longer};
+    if (shorter)
+        closeWindow(shorter);
+    if (longer)
+        closeWindow(longer);
+    Clock::setFixedNow(QDateTime());
+    return {nullptr, nullptr};
+}
+
+void closeSwitched(HdRept *shorter, HdRept *longer)
+{
+    closeWindow(shorter);
+    closeWindow(longer);
+    Clock::setFixedNow(QDateTime());
+}
+
 // The switch to the rule-less font and back, on the two reports in turn. A window refits its font
 // to its width only shortly (0.86 s) after its width changed; the clock stands still here, so
 // both windows refit on every switch. With the clock running, the window opened last refitted
@@ -198,30 +244,17 @@ protected:
 // font changes in every round (the refit tries its sizes on the grid), as alike switches do.
 void BM_SwitchFont(benchmark::State &state)
 {
-    Clock::setFixedNow(QDateTime(QDate(2026, 12, 14), QTime(14, 5, 9)));
-    HdRept *shorter = openWithRuleLessFont(Lines);
-    HdRept *longer = openWithRuleLessFont(MoreLines);
-    if (!shorter || !longer || longer->Grid1->Rows() != HeadingLines + MoreLines) {
+    const auto [shorter, longer] = windowsToSwitch();
+    if (!shorter) {
         state.SkipWithError("no window on each report");
-        Clock::setFixedNow(QDateTime());
         return;
     }
     FontChanges shorterFonts, longerFonts;
     shorter->Grid1->installEventFilter(&shorterFonts);
     longer->Grid1->installEventFilter(&longerFonts);
     for (auto _ : state) {
-        double seconds = 0;
-        for (const auto &[w, name] : {std::pair{shorter, "font switch, 100,007 lines"},
-                                      std::pair{longer, "font switch, 200,007 lines"}}) {
-            const int ruled = w->CboFont->currentIndex();
-            BenchTiming::Iteration timing(name);
-            w->CboFont->setCurrentIndex(w->CboFont->count() - 1);
-            QCoreApplication::processEvents();
-            w->CboFont->setCurrentIndex(ruled);
-            QCoreApplication::processEvents();
-            seconds += timing.stop();
-        }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(switchFont(shorter, "font switch, 100,007 lines") +
+                               switchFont(longer, "font switch, 200,007 lines"));
         if (shorterFonts.count != longerFonts.count ||
             shorter->Grid1->font() != longer->Grid1->font()) {
             state.SkipWithError("the two windows did not switch alike");
@@ -229,9 +262,7 @@ void BM_SwitchFont(benchmark::State &state)
         }
         shorterFonts.count = longerFonts.count = 0;
     }
-    closeWindow(shorter);
-    closeWindow(longer);
-    Clock::setFixedNow(QDateTime());
+    closeSwitched(shorter, longer);
 }
 
 BENCHMARK(BM_ReadReportRows)->Apply(BenchTiming::timedRounds<7>);
@@ -274,6 +305,36 @@ bool memoryGivenBack()
     return ok;
 }
 
+// The limits of twice the lines' instructions over the shorter report's, from the count on the
+// main line (2026-12-18, docs/measurements/report-speed.md): the opening 1.940 (3,783.1 M /
+// 1,950.1 M), held to 2.0, no more than the lines' own factor; the font switch 1.505 (196.1 M /
+// 130.3 M; its time 1.04), held to 1.6. The opening's time ranged from 1.35 to 2.91 beside four
+// busy loops, over the 2.2 it was held to.
+constexpr double OpenLimit = 2.0;
+constexpr double SwitchLimit = 1.6;
+
+// The counting run: an opening of each size and a font switch of each, counted; a window opened
+// and closed before them (not counted) loads what stays loaded for every later one, as the timed
+// rounds' first openings do.
+int countSections()
+{
+    BenchDb::prepare(generate);
+    timedOpen(Lines, "open before the count");
+    counting() = true;
+    const bool opened = timedOpen(Lines, "open, 100,007 lines") >= 0 &&
+                        timedOpen(MoreLines, "open, 200,007 lines") >= 0;
+    counting() = false;
+    const auto [shorter, longer] = windowsToSwitch();
+    if (!opened || !shorter)
+        return 1;
+    counting() = true;
+    switchFont(shorter, "font switch, 100,007 lines");
+    switchFont(longer, "font switch, 200,007 lines");
+    counting() = false;
+    closeSwitched(shorter, longer);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -283,17 +344,22 @@ int main(int argc, char **argv)
     // The allocator set as the program sets it.
     Heap::keepSlack();
     QApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--count") == 0)
+        return countSections();
     const int rc = BenchDb::runBenchmarks(argc, argv, generate);
     BenchTiming::printTable();
-    // Twice the lines: opening 1.69 (1.18 - 2.39), font switch 1.04 at load 20 (2026-12-16, the
-    // main line): 2.2 keeps room.
-    std::printf("\n200,007 lines / 100,007 lines (at most 2.2 for twice the lines)\n");
-    BenchTiming::printRatio("opening the window", "open, 200,007 lines", "open, 100,007 lines",
-                            2.2);
+    std::printf("\n200,007 lines / 100,007 lines, time (for comparison)\n");
+    BenchTiming::printRatio("opening the window", "open, 200,007 lines", "open, 100,007 lines");
     BenchTiming::printRatio("of which the read into rows", "read rows, 200,007 lines",
                             "read rows, 100,007 lines");
     BenchTiming::printRatio("font switch", "font switch, 200,007 lines",
-                            "font switch, 100,007 lines", 2.2);
+                            "font switch, 100,007 lines");
+    std::printf("\n200,007 lines / 100,007 lines, instructions\n");
+    const MeasuredSection::Counted count(BenchDb::workDir().path());
+    BenchTiming::printInstructionRatio("opening the window", count("open, 200,007 lines"),
+                                       count("open, 100,007 lines"), OpenLimit);
+    BenchTiming::printInstructionRatio("font switch", count("font switch, 200,007 lines"),
+                                       count("font switch, 100,007 lines"), SwitchLimit);
     const bool memory = memoryGivenBack();
     return rc != 0 ? rc : BenchTiming::exitStatus(memory);
 }

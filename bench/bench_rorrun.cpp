@@ -11,6 +11,14 @@
 // the run's own count, and every printed return cell of the reports with tax against the
 // money-weighted equation of its period computed from the records (its root lies within half a
 // unit of the cell's last digit, or beyond that by no more than the solver's tolerance).
+//
+// The limits hold the instructions of each side (counted under valgrind's callgrind, which the
+// machine's load does not move): after the timed rounds the program runs itself once more under
+// callgrind (`--count`), each side's run counted alone. The times' ratios are printed beside them
+// (the medians of the rounds' pairs), for comparison: beside four busy loops the monthly report's
+// stood at 2.41 - 2.45 times the bare read.
+//
+//   bench_rorrun [--count]
 #include "baresqlite.h"
 #include "benchdb.h"
 #include "benchtiming.h"
@@ -21,6 +29,7 @@
 #include "engine/rorrun.h"
 #include "engine/state.h"
 #include "entry/state.h"
+#include "measuredsection.h"
 #include "monthlydb.h"
 #include "platform/daynum.h"
 #include "platform/heap.h"
@@ -43,6 +52,8 @@
 namespace {
 
 using namespace MonthlyDb;
+using MeasuredSection::counting;
+using MeasuredSection::Measured;
 
 // What the checks found, printed after the benchmarks' own table.
 std::string &notes()
@@ -357,7 +368,7 @@ std::map<std::string, std::pair<int, int>> &lastCounts()
 double runReport(const Run &run)
 {
     setRequest(run);
-    BenchTiming::Iteration timing(run.name);
+    Measured timing(run.name);
     CurDbPath = dbPath(run.portfolios, run.years);
     MODULE1::OpenDB();
     ReportOutput::openReportFile(reportPath(run));
@@ -384,7 +395,7 @@ const Run Rolling30{"rolling run, 30 years", RollPortfolios, 30, 0, 12};
 // The bare read of the monthly report's rows, timed; its sums are kept for the check.
 double timedBareRead()
 {
-    BenchTiming::Iteration timing("bare read");
+    Measured timing("bare read");
     bareSums() =
         bareRead(dbPath(Portfolios, Years), Portfolios, [](int d) { return d > FirstMonthEnd; });
     benchmark::DoNotOptimize(bareSums());
@@ -477,7 +488,32 @@ bool runArraysCheck()
     return held;
 }
 
-} // namespace
+// The held ratios: what, its two sides, and the limit of their instructions.
+struct Held
+{
+    const char *what;
+    const char *numerator;
+    const char *denominator;
+    double limit;
+};
+// The limits, from the count on the main line (2026-12-18, docs/measurements/report-speed.md):
+// - the monthly report 2.150 times the bare read (4,594.0 M / 2,136.2 M), held to 2.2, as
+//   bench_monthlyprogram holds the whole programs to 2.17; its time's pairs' medians, 2.14 - 2.45
+//   at load 1 - 16 and beside four busy loops, came up to the 2.5 it was held to;
+// - the single-period report 1.086 times the yearly one (3,534.7 M / 3,253.5 M: one ten-year
+//   period's equation costs more than ten one-year periods', the reads being the same), held to
+//   1.15; its time's pairs ranged from 0.65 to 1.32;
+// - the rolling run over 30 years 3.014 times the run over 10 (365.5 M / 121.3 M; 349 windows
+//   against 109), held to 3.1.
+constexpr double MonthlyLimit = 2.2;
+constexpr double SingleLimit = 1.15;
+constexpr double RollingLimit = 3.1;
+constexpr Held HeldRatios[] = {
+    {"monthly report / bare read", "monthly report", "bare read", MonthlyLimit},
+    {"single-period report / yearly report", "single-period report", "yearly report", SingleLimit},
+    {"rolling run, 30 years / 10 years", "rolling run, 30 years", "rolling run, 10 years",
+     RollingLimit},
+};
 
 void generateAll()
 {
@@ -486,33 +522,45 @@ void generateAll()
     generate(RollPortfolios, 30);
 }
 
+// The counting run: each side once, counted. A bare read and a rolling run first (not counted)
+// open what stays open for every later run, as the timed rounds' first runs do.
+int countSides()
+{
+    BenchDb::prepare(generateAll);
+    timedBareRead();
+    runReport(Rolling10);
+    counting() = true;
+    timedBareRead();
+    runReport(Monthly);
+    runReport(Yearly);
+    runReport(Single);
+    runReport(Rolling10);
+    runReport(Rolling30);
+    return 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--count") == 0)
+        return countSides();
     if (BenchDb::runBenchmarks(argc, argv, generateAll) != 0)
         return 1;
     std::printf("\nChecks of each report against the records, after its last iteration:\n%s",
                 notes().c_str());
     BenchTiming::printTable();
-    std::printf("\n");
-    // The main line's pairs' medians: 2.14 - 2.35 at load 1 - 3 (2.23 - 2.43 built at -O2), 2.31
-    // at load 0.7, 2.42 at load 16 (2026-12-16); 2.29 - 2.52 with the certain halvings as doubles
-    // (7a41c30), 2.23 - 2.42 at load 6 - 8 and 2.19 - 2.36 beside four busy loops once they pass
-    // as whole numbers again (2026-12-18): 2.5 keeps room for the load `make bench` meets and
-    // catches the halvings' time coming back.
-    BenchTiming::printRatio("monthly report / bare read", "monthly report", "bare read", 2.5);
+    std::printf("\ntime (for comparison)\n");
+    for (const Held &h : HeldRatios)
+        BenchTiming::printRatio(h.what, h.numerator, h.denominator);
     BenchTiming::printRatio("(against a read of every column)", "monthly report",
                             "bare read, every column");
-    // The single-period report does the yearly report's reads with fewer periods: at most as
-    // much. At load 22 - 30 its pairs ranged from 0.71 to 1.23 with medians of 0.93 and 0.95, at
-    // load 16 from 0.65 to 1.32 with a median of 1.06 (2026-12-16): held at 1.2, above the
-    // medians' spread.
-    BenchTiming::printRatio("single-period report / yearly report", "single-period report",
-                            "yearly report", 1.2);
-    // Three times the years: 2.59 (1.89 - 3.87) at load 16 (2026-12-16, the main line); 3.0, the
-    // years' own factor, keeps room.
-    BenchTiming::printRatio("rolling run, 30 years / 10 years", "rolling run, 30 years",
-                            "rolling run, 10 years", 3.0);
+    std::printf("\ninstructions\n");
+    const MeasuredSection::Counted count(workDir().path());
+    for (const Held &h : HeldRatios)
+        BenchTiming::printInstructionRatio(h.what, count(h.numerator), count(h.denominator),
+                                           h.limit);
     const bool arraysHeld = runArraysCheck();
     if (failures() > 0)
         std::printf("\n%d report(s) DIFFERENT from the records\n", failures());

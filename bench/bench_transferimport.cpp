@@ -12,7 +12,6 @@
 //
 //   bench_transferimport [--count]
 #include "app/state.h"
-#include "callgrindsection.h"
 #include "childrun.h"
 #include "common/regional.h"
 #include "common/state.h"
@@ -24,6 +23,7 @@
 #include "import/portfolioread.h"
 #include "import/transferrun.h"
 #include "importdb.h"
+#include "measuredsection.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,36 +36,8 @@ using namespace ImportBench;
 
 constexpr int RecordPortfolios = 5000;
 
-// Set in the counting run (`--count`), which runs under callgrind with its instrumentation off.
-bool &counting()
-{
-    static bool c = false;
-    return c;
-}
-
-// The measured part of a side: timed as an iteration under `name`, and in the counting run its
-// instructions counted alone and written out under `name`.
-class Measured
-{
-public:
-    explicit Measured(const std::string &name) : m_name(name), m_timing(name)
-    {
-        if (counting())
-            CALLGRIND_START_INSTRUMENTATION;
-    }
-    double stop()
-    {
-        if (counting()) {
-            CALLGRIND_STOP_INSTRUMENTATION;
-            CALLGRIND_DUMP_STATS_AT(m_name.c_str());
-        }
-        return m_timing.stop();
-    }
-
-private:
-    std::string m_name;
-    BenchTiming::Iteration m_timing;
-};
+using MeasuredSection::counting;
+using MeasuredSection::Measured;
 
 QString filePath(const char *name)
 {
@@ -458,19 +430,6 @@ int countSides()
     return 0;
 }
 
-// The sides' instructions, from the program run again under callgrind; empty where valgrind is
-// not installed (then nothing is held).
-std::map<std::string, double> countedSides()
-{
-    const std::string valgrind = ChildRun::valgrind();
-    if (valgrind.empty())
-        return {};
-    return ChildRun::sectionInstructions(
-        valgrind, "the counting run",
-        {QCoreApplication::applicationFilePath().toStdString(), "--count"}, filePath("count.out"),
-        filePath("count.callgrind"));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -488,11 +447,7 @@ int main(int argc, char **argv)
         BenchTiming::printRatio(h.what, h.layer, h.bare);
     BenchTiming::printRatio("staging alone, in bare SQLite", "staged bare", "transactions bare");
     std::printf("\nlayer instructions / bare instructions\n");
-    const std::map<std::string, double> counted = countedSides();
-    const auto count = [&counted](const char *side) {
-        const auto it = counted.find(side);
-        return it == counted.end() ? 0.0 : it->second;
-    };
+    const MeasuredSection::Counted count(BenchDb::workDir().path());
     for (const Held &h : HeldRatios)
         BenchTiming::printInstructionRatio(h.what, count(h.layer), count(h.bare), h.limit);
     const auto &c = rowCounts();

@@ -68,8 +68,9 @@ QString RemoveChar(const QString &Text, QChar Ch);
 double NzNum(const QVariant &Value);
 
 // The text without the blanks of every kind around it (the plain blank, the no-break space,
-// the narrow no-break space, every Unicode space separator), Tabs and line ends kept: the one
-// trim of an amount, typed, pasted or read from a file.
+// the narrow no-break space, every Unicode space separator), Tabs and line ends kept: the trim
+// of an amount's blanks, typed, pasted or read from a file. (An import trims every white space
+// around a file's item before, Tabs and line ends too: a file's padding.)
 QStringView trimAmountBlanks(QStringView text);
 
 // The region's group separators, as the amount boxes and the imports alike read them: ThouSep

@@ -22,7 +22,9 @@ constexpr int MaxItemChars = 32 * 1024;
 // Serial date is one whole day number. False when the text is no date.
 bool CnvDte(const QString &text, int dateType, int *dayNumber);
 
-// The text, trimmed, without its thousands separators (RemThouSep), by the regional decimal
+// The text trimmed of every white space around it (QString::trimmed: blanks, Tabs, line ends,
+// U+0085, U+2028, U+2029: a file's padding, which the amount boxes refuse) and without its
+// thousands separators (RemThouSep), by the regional decimal
 // symbol DecSep: `sep` with ".", the full stop and the blank with ","; and with either the
 // region's own (Common::groupSeparators: every kind of blank where it is a blank, both apostrophes
 // where it is an apostrophe), built once for the region, not for each amount. They are taken

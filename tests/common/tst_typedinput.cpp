@@ -217,6 +217,12 @@ private slots:
         row("fr_FR: blanks alone") << frFR << QStringLiteral("\u00A0\u202F ") << "0";
         row("fr_FR: no-break space misgrouping") << frFR << QStringLiteral("12\u00A034,5") << "";
         row("fr_FR: a Tab is no blank") << frFR << QStringLiteral("12,5\t") << "";
+        // White space that is no blank stays: the amount boxes take none of it (an import trims
+        // it as a file's padding).
+        row("fr_FR: a next line is no blank") << frFR << QStringLiteral("\u008512,5") << "";
+        row("fr_FR: a line separator is no blank") << frFR << QStringLiteral("12,5\u2028") << "";
+        row("fr_FR: a paragraph separator is no blank")
+            << frFR << QStringLiteral("\u2029 12,5") << "";
     }
     void regionsOwnAmounts()
     {

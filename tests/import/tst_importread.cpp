@@ -286,6 +286,11 @@ private slots:
         row("beyond the currency range", ".", "99999999999999999999", beyond);
         row("beyond, negative and grouped", ",", "-99.999.999.999.999.999,5", beyond);
         row("sign only", ".", "-", nan);
+        // A file's padding around an amount is every white space, not only the blanks an
+        // amount box takes around one: a Tab, a next line, a line separator.
+        row("Tab around", ".", "\t12.5\t", ok, 125000);
+        row("next line and line separator around", ",", "\u0085-3,25\u2028", ok, -32500);
+        row("paragraph separator and blanks around", ".", "\u2029 \u00A07\u202F\r", ok, 70000);
     }
     void amounts()
     {

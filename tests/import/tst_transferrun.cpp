@@ -9,6 +9,7 @@
 #include "db/state.h"
 #include "entry/state.h"
 #include "import/transferrun.h"
+#include "platform/dao/dao.h"
 #include "platform/eventguard.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
@@ -23,10 +24,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -143,6 +146,8 @@ private slots:
     void failedUndoKeepsLaterSave();
     void undoOutOfRoomIsToldOnce_data();
     void undoOutOfRoomIsToldOnce();
+    void failureReadByItsOwnCause_data();
+    void failureReadByItsOwnCause();
     void fileForms_data();
     void fileForms();
     void badFile_data();
@@ -810,6 +815,105 @@ void TestTransferRun::undoOutOfRoomIsToldOnce()
     QVERIFY(sizeLimit.lift());
     QCOMPARE(TranDb.transactionDepth(), 0);
     QCOMPARE(portfRows(), imported);
+}
+
+// Each command's failure is read by its own cause, whatever failed before it on the same open
+// database: an undo refused for room (its journal may not grow) and then an import whose posting
+// meets a disk's I/O error at its commit; an import whose posting meets an I/O error while pages
+// leave its cache and then one refused for room at its commit. The cause of the first outlived
+// it: the I/O error was told "Error 3026." (a full disk), the refusal for room "Error 3043.".
+// Once the disk works again the import goes through.
+void TestTransferRun::failureReadByItsOwnCause_data()
+{
+    QTest::addColumn<bool>("roomFirst");
+    QTest::newRow("undo refused for room, then I/O at an import's commit") << true;
+    QTest::newRow("I/O while posting, then room at an import's commit") << false;
+}
+
+void TestTransferRun::failureReadByItsOwnCause()
+{
+    QFETCH(bool, roomFirst);
+    DecSep = u'.';
+    DateFmt = QStringLiteral("MM/DD/YYYY");
+    FakeMainForm main;
+    DbFixture db;
+    db.addPortfolio("ABC", "Alpha Fund");
+    // 300 deposits on each day of a month from the 1st (no record of one file is another's).
+    const auto depositsFile = [&db](const char *name, int month) {
+        QByteArray file = "Portfolio,Name,Date,Type,Amount,Tax Amount,Memo,\r\n";
+        for (int k = 0; k < 300; ++k)
+            file += QStringLiteral("ABC,Alpha Fund,%1/%2/2005,Deposit,%3,0,,\r\n")
+                        .arg(month)
+                        .arg(k % 28 + 1)
+                        .arg(k + 1)
+                        .toLatin1();
+        const QString path = db.folder() + u'/' + QLatin1String(name);
+        writeFile(path, file);
+        return path;
+    };
+    const QString first = depositsFile("first.csv", 1);
+    const QString second = depositsFile("second.csv", 2);
+    const auto import = [&second] {
+        FuncMode = Mode::ImpJQTran;
+        return TransferRun::runTransactions(second, false);
+    };
+    const auto undo = [&first] {
+        FuncMode = Mode::UndoJQTran;
+        return TransferRun::runTransactions(first, true);
+    };
+    FuncMode = Mode::ImpJQTran;
+    QCOMPARE(TransferRun::runTransactions(first, false), TransferRun::Outcome::Completed);
+    const QStringList imported = portfRows();
+    // The command, run as a menu command is (an error that escapes it is shown by the guard),
+    // tells one box, "Error <number>.", leaves no transaction open and changes nothing (read once
+    // the disk works again). A refusal for room comes where the limit is: for the undo, two pages
+    // of the journal, where its deletions change dozens; for an import, less than its posting
+    // adds at the commit.
+    enum class Fault { RoomForUndo, RoomForImport, Io };
+    const auto toldOnce = [&](Fault fault, const std::function<TransferRun::Outcome()> &run) {
+        const qsizetype before = Messages::Test::shownTexts().size();
+        OpCancelled = false; // a new command
+        Messages::Test::answer(Messages::Ok);
+        std::optional<TransferRun::Outcome> outcome;
+        {
+            FileHelpers::FileSizeLimit sizeLimit;
+            std::optional<FileHelpers::FailingFile> failing;
+            if (fault == Fault::Io)
+                QVERIFY(failing.emplace(db.path(), FileHelpers::DbFile::Database).isFailing());
+            else
+                QVERIFY(sizeLimit.limitTo(fault == Fault::RoomForUndo
+                                              ? 8 << 10
+                                              : QFileInfo(db.path()).size() + (8 << 10)));
+            EventGuard::run([&] { outcome = run(); });
+        }
+        QVERIFY(!outcome || *outcome == TransferRun::Outcome::Cancelled);
+        const QStringList told = Messages::Test::shownTexts().mid(before);
+        QCOMPARE(told.size(), 1);
+        const int number = fault == Fault::Io ? dao::Err::DiskIo : dao::Err::DiskFull;
+        QVERIFY2(told.first().startsWith(QStringLiteral("Error %1.").arg(number)),
+                 qPrintable(told.first()));
+        QCOMPARE(TranDb.transactionDepth(), 0);
+        QCOMPARE(portfRows(), imported);
+    };
+    if (roomFirst) {
+        toldOnce(Fault::RoomForUndo, undo);
+        if (QTest::currentTestFailed())
+            return;
+        toldOnce(Fault::Io, import);
+    } else {
+        // A cache of a few pages: the posting writes pages out while it adds rows.
+        TranDb.execute(QStringLiteral("PRAGMA cache_size = 5"));
+        toldOnce(Fault::Io, import);
+        if (QTest::currentTestFailed())
+            return;
+        TranDb.execute(QStringLiteral("PRAGMA cache_size = -2000"));
+        toldOnce(Fault::RoomForImport, import);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    OpCancelled = false;
+    QCOMPARE(import(), TransferRun::Outcome::Completed);
+    QCOMPARE(portfRows().size(), imported.size() + 300);
 }
 
 // One deposit and one balance, written in several forms, give the same rows.

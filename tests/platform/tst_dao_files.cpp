@@ -12,17 +12,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
-#include <unistd.h>
 
 using namespace dao;
 using DaoHelpers::DatabaseHolder;
 using DaoHelpers::errorOf;
+using FileHelpers::DbFile;
 
 namespace {
 
@@ -88,35 +87,19 @@ void makeFile(const QString &path, int rows)
     t.commit();
 }
 
-// The path of the journal of the database at `path`.
-QByteArray journalOf(const QString &path)
+// What makes a write fail, on which file, and when: inside a statement (as pages leave the cache,
+// or as a change journals the pages it changes) or at the commit.
+struct Fault
 {
-    return QFile::encodeName(QFileInfo(path).canonicalFilePath() + QStringLiteral("-journal"));
-}
-
-// Puts a new descriptor of the journal of the database at `path`, opened with `flags`, in place of
-// the one the database holds: read-only, every write to the journal fails as on a disk that
-// fails. The descriptor it replaced, -1 when no journal is open.
-int replaceJournal(const QString &path, int flags, int fd = -1)
-{
-    const QByteArray journal = journalOf(path);
-    if (fd < 0) {
-        const QDir fds(QStringLiteral("/proc/self/fd"));
-        for (const QString &name : fds.entryList(QDir::System | QDir::Files)) {
-            if (QFile::encodeName(QFile::symLinkTarget(fds.filePath(name))) == journal)
-                fd = name.toInt();
-        }
-    }
-    if (fd < 0)
-        return -1;
-    const int other = ::open(journal.constData(), flags | O_CLOEXEC);
-    const bool put = other >= 0 && ::dup2(other, fd) >= 0;
-    if (other >= 0)
-        ::close(other);
-    return put ? fd : -1;
-}
+    enum Cause { None, Room, Io };
+    Cause cause = None;
+    FileHelpers::DbFile file = FileHelpers::DbFile::Database;
+    bool inStatement = false;
+};
 
 } // namespace
+
+Q_DECLARE_METATYPE(Fault)
 
 class TestDaoFiles : public QObject
 {
@@ -560,67 +543,129 @@ private slots:
         QCOMPARE(rs.field(0), Value("000"));
     }
 
-    // A write that runs out of room part-way (a file-size limit, a full file system) fails as a
-    // full disk, also where the limit meets SQLite's own writes at the commit (SQLite's system
-    // error is 0 there; it read "Disk or I/O error"), and
-    // leaves the connection as a fresh one would be: the transaction rolled back,
-    // the recordsets open before it read the file as it is, new reads work, and a save made once
-    // there is room again is kept. A table recordset standing on a row, a seek and a dynaset open
-    // through the failure keep their place although the connection's statements were reset.
-    // (The posting that left every later read failing is held by tst_importstaging.)
-    // A disk's I/O error reads as one whether or not a write was refused for room before it on
-    // the same open database. The database file kept the errno of the refused write, and a later
-    // COMMIT whose journal write failed, which sets none of its own there, was told "Disk full".
-    void ioErrorAfterARefusal_data()
+    // Each failure of a write is read by its own cause, whatever failed before it on the same open
+    // database: a write refused for room (a file-size limit while rows are added or at the
+    // commit) is "Disk full", a disk's I/O error (a file that cannot be written, the database or
+    // its journal, at the commit) is "Disk or I/O error". The cause of a failure once outlived
+    // it: an I/O error after a refusal for room was told "Disk full", a refusal for room after
+    // an I/O error "Disk or I/O error". After each the file is as it was, and once the disk
+    // works again a write is kept.
+    void failureReadByItsOwnCause_data()
     {
-        QTest::addColumn<bool>("refusedBefore");
-        QTest::newRow("alone") << false;
-        QTest::newRow("after a write refused for room") << true;
-    }
-    void ioErrorAfterARefusal()
-    {
-        QFETCH(bool, refusedBefore);
-        const QString path = freshPath();
-        makeFile(path, 5);
-        Database db = Database::open(path);
-        const auto addRows = [&db](int from, int count, const std::function<void()> &beforeCommit) {
-            Recordset rs = db.openTable(QStringLiteral("NameInfo"));
-            Transaction t(db);
-            for (int i = from; i < from + count; ++i) {
-                rs.addNew();
-                rs.setField(0, QString::number(i, 36).rightJustified(3, u'0'));
-                rs.setField(1, QStringLiteral("x"));
-                rs.setField(2, QString(2000, u'z'));
-                rs.update();
+        QTest::addColumn<Fault>("first");
+        QTest::addColumn<Fault>("second");
+        const struct
+        {
+            const char *name;
+            Fault fault;
+        } rooms[] = {{"room while adding", {Fault::Room, DbFile::Database, true}},
+                     {"room at the commit", {Fault::Room, DbFile::Database, false}},
+                     {"room for the journal", {Fault::Room, DbFile::Journal, false}}},
+          ios[] = {{"database I/O while adding", {Fault::Io, DbFile::Database, true}},
+                   {"database I/O at the commit", {Fault::Io, DbFile::Database, false}},
+                   {"journal I/O while changing", {Fault::Io, DbFile::Journal, true}},
+                   {"journal I/O at the commit", {Fault::Io, DbFile::Journal, false}}};
+        for (const auto &io : ios)
+            QTest::addRow("%s alone", io.name) << Fault{} << io.fault;
+        for (const auto &room : rooms) {
+            for (const auto &io : ios) {
+                QTest::addRow("%s, then %s", room.name, io.name) << room.fault << io.fault;
+                QTest::addRow("%s, then %s", io.name, room.name) << io.fault << room.fault;
             }
-            if (beforeCommit)
-                beforeCommit();
-            t.commit();
-        };
-        if (refusedBefore) {
-            // Refused at the commit, as no more than about 64 KB more may be written to a file.
+        }
+    }
+    void failureReadByItsOwnCause()
+    {
+        QFETCH(Fault, first);
+        QFETCH(Fault, second);
+        const QString path = freshPath();
+        constexpr int Rows = 400; // about 100 KB of rows
+        makeFile(path, Rows);
+        Database db = Database::open(path);
+        int next = Rows;
+        const auto failWith = [&](const Fault &fault) {
+            const bool room = fault.cause == Fault::Room;
+            const bool journal = fault.file == DbFile::Journal;
             FileHelpers::FileSizeLimit sizeLimit;
-            QVERIFY(sizeLimit.limitTo(QFileInfo(path).size() + (64 << 10)));
-            QCOMPARE(errorOf([&] { addRows(100, 150, {}); }), Err::DiskFull);
-        }
-        int error = 0;
-        QString text;
-        int journal = -1;
-        try {
-            addRows(300, 1, [&] { QVERIFY((journal = replaceJournal(path, O_RDONLY)) >= 0); });
-        } catch (const DaoError &e) {
-            error = e.number();
-            text = e.text();
-        }
-        QCOMPARE(error, Err::DiskIo);
-        QVERIFY2(text.startsWith(QStringLiteral("Disk or I/O error")), qPrintable(text));
-        // The file is as it was; once the journal can be written again, a write is kept.
-        QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(), 5);
-        QCOMPARE(replaceJournal(path, O_RDWR, journal), journal);
-        QCOMPARE(errorOf([&] { addRows(400, 2, {}); }), 0);
-        QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(), 7);
+            // No more than about 64 KB more may be written to a file; the journal of a deletion
+            // of every row may not pass 64 KB.
+            if (room)
+                QVERIFY(
+                    sizeLimit.limitTo(journal ? 64 << 10 : QFileInfo(path).size() + (64 << 10)));
+            std::optional<FileHelpers::FailingFile> failing;
+            const auto breakFile = [&] {
+                if (!room)
+                    QVERIFY(failing.emplace(path, fault.file).isFailing());
+            };
+            const auto [error, text] = DaoHelpers::errorAndTextOf([&] {
+                Transaction t(db);
+                if (journal) {
+                    // The journal is open from the first change on; each page a change
+                    // touches first is journaled then.
+                    db.execute(
+                        QStringLiteral("UPDATE NameInfo SET Name = 'y' WHERE NmeID = '000'"));
+                    if (fault.inStatement)
+                        breakFile();
+                    db.execute(room ? QStringLiteral("DELETE FROM NameInfo")
+                                    : QStringLiteral("UPDATE NameInfo SET Memo = 'changed'"));
+                } else {
+                    // Many rows run out of room as pages leave the cache; a few, at the commit.
+                    const int rows = fault.inStatement ? 2000 : room ? 150 : 1;
+                    if (fault.inStatement)
+                        breakFile();
+                    Recordset rs = db.openTable(QStringLiteral("NameInfo"));
+                    for (int i = next; i < next + rows; ++i) {
+                        rs.addNew();
+                        rs.setField(0, QString::number(i, 36).rightJustified(3, u'0'));
+                        rs.setField(1, QStringLiteral("x"));
+                        rs.setField(2, QString(2000, u'z'));
+                        rs.update();
+                    }
+                    next += rows;
+                }
+                if (!fault.inStatement)
+                    breakFile();
+                t.commit();
+            });
+            QCOMPARE(error, room ? Err::DiskFull : Err::DiskIo);
+            const QString cause =
+                room ? QStringLiteral("Disk full") : QStringLiteral("Disk or I/O error");
+            QVERIFY2(text.startsWith(cause), qPrintable(text));
+            if (failing)
+                QVERIFY(failing->mend());
+            QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(), Rows);
+        };
+        if (first.cause != Fault::None)
+            failWith(first);
+        if (QTest::currentTestFailed())
+            return;
+        failWith(second);
+        if (QTest::currentTestFailed())
+            return;
+        Transaction t(db);
+        Recordset rs = db.openTable(QStringLiteral("NameInfo"));
+        rs.addNew();
+        rs.setField(0, QStringLiteral("zzz"));
+        rs.setField(1, QStringLiteral("kept"));
+        rs.update();
+        t.commit();
+        db.close();
+        db = Database::open(path);
+        db.checkDamage();
+        QCOMPARE(db.openTable(QStringLiteral("NameInfo")).recordCount(), Rows + 1);
+        QCOMPARE(db.openSnapshot(QStringLiteral("SELECT count(*) FROM NameInfo WHERE Name = 'y'"))
+                     .field(0),
+                 Value(0));
     }
 
+    // A write that runs out of room part-way (a file-size limit, a full file system) fails as a
+    // full disk, also where the limit meets SQLite's own writes at the commit (SQLite's system
+    // error is 0 there; it read "Disk or I/O error"), and leaves the connection as a fresh one
+    // would be: the transaction rolled back, the recordsets open before it read the file as it
+    // is, new reads work, and a save made once there is room again is kept. A table recordset
+    // standing on a row, a seek and a dynaset open through the failure keep their place although
+    // the connection's statements were reset. (The posting that left every later read failing is
+    // held by tst_importstaging.)
     void writeThatRunsOutOfRoom_data()
     {
         QTest::addColumn<bool>("mounted");

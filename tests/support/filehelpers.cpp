@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -309,6 +310,53 @@ Pipe::~Pipe()
         m_writer.join();
     if (m_made)
         ::unlink(m_path.constData());
+}
+
+namespace {
+
+// Puts a new descriptor of `file`, opened with `flags`, in place of `fd`; false when it could not.
+bool replaceDescriptor(const QByteArray &file, int fd, int flags)
+{
+    const int other = ::open(file.constData(), flags | O_CLOEXEC);
+    const bool put = other >= 0 && ::dup2(other, fd) >= 0;
+    if (other >= 0)
+        ::close(other);
+    return put;
+}
+
+} // namespace
+
+FailingFile::FailingFile(const QString &path, DbFile which)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    m_file = QFile::encodeName(which == DbFile::Journal ? canonical + QStringLiteral("-journal")
+                                                        : canonical);
+    // Of the database's two descriptors SQLite's is the one that does not hold the file's lock
+    // (the layer's own descriptor holds it, so taking it again on SQLite's fails).
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : fds.entryList(QDir::System | QDir::Files)) {
+        const int fd = name.toInt();
+        if (QFile::encodeName(QFile::symLinkTarget(fds.filePath(name))) == m_file &&
+            (which == DbFile::Journal || ::flock(fd, LOCK_EX | LOCK_NB) != 0)) {
+            if (replaceDescriptor(m_file, fd, O_RDONLY))
+                m_fd = fd;
+            return;
+        }
+    }
+}
+
+FailingFile::~FailingFile()
+{
+    mend();
+}
+
+bool FailingFile::mend()
+{
+    if (m_fd < 0)
+        return false;
+    const bool put = replaceDescriptor(m_file, m_fd, O_RDWR);
+    m_fd = -1;
+    return put;
 }
 
 } // namespace FileHelpers

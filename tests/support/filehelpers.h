@@ -31,6 +31,30 @@ bool junkOverRootPage(const QString &path, const QString &name);
 // An SQLite file of some other program: one table of its own, no mark of ours.
 bool writeForeignSqliteFile(const QString &path);
 
+// Which of a database's files: the database file itself, or its journal (open only within a
+// transaction that changed something).
+enum class DbFile { Database, Journal };
+
+// While it lives, the descriptor SQLite writes a file of the open database at `path` by is one
+// opened read-only in its place: every write to that file fails as on a disk that fails (an I/O
+// error, EBADF), reads go on. A writable one is put back by mend() or when it is destroyed.
+class FailingFile
+{
+public:
+    FailingFile(const QString &path, DbFile which);
+    ~FailingFile();
+    FailingFile(const FailingFile &) = delete;
+    FailingFile &operator=(const FailingFile &) = delete;
+    // False when the file was not open (or could not be opened again).
+    bool isFailing() const { return m_fd >= 0; }
+    // Puts a writable descriptor of the file back; true when it did.
+    bool mend();
+
+private:
+    QByteArray m_file;
+    int m_fd = -1;
+};
+
 // The ways a file chosen as a database can be damaged or be no database of ours.
 enum class Damage {
     HeaderJunk,       // junk over the first 100 bytes

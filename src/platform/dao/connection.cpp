@@ -142,7 +142,8 @@ std::shared_ptr<Connection> openLocked(const QString &path, int fd, bool readOnl
     c->readOnly = readOnly;
     const int flags =
         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &c->db, flags, fileSystemName());
     if (rc != SQLITE_OK) {
         sqlite3 *db = c->db;
         try {
@@ -258,6 +259,7 @@ void Connection::shutdown()
 void Connection::exec(const char *sql)
 {
     char *err = nullptr;
+    const FileCallWatch watch;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
     sqlite3_free(err);
     if (rc != SQLITE_OK)
@@ -284,6 +286,7 @@ bool Connection::tableExists(const QString &name) const
     if (rc != SQLITE_OK)
         failSqlite(db, rc);
     bindValue(s, 1, Value(name));
+    const FileCallWatch watch;
     rc = sqlite3_step(s);
     sqlite3_finalize(s);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
@@ -531,6 +534,7 @@ bool Statement::step()
 
 bool stepRaw(sqlite3_stmt *stmt)
 {
+    const FileCallWatch watch;
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW)
         return true;

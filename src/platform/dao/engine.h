@@ -26,10 +26,47 @@ inline constexpr const char *SysPrefix = "vn_sys_";
 [[noreturn]] void fail(int number, const QString &text);
 // Throws the DaoError that stands for an SQLite result code on `db`.
 [[noreturn]] void failSqlite(sqlite3 *db, int rc, const QString &context = {});
-// The failure `rc` on `db` (extended code) is a write refused for want of room: a full disk, a
-// quota or a file-size limit. Called once for each failure: it takes the errno the database's
-// files kept from it, so that a later failure is read by its own cause only.
-bool refusedForRoom(sqlite3 *db, int rc);
+// The name of the layer's file system for SQLite: the platform's own, with each failed file call
+// recorded for the FileCallWatch of its thread. Every connection of the layer opens its files
+// through it.
+const char *fileSystemName();
+
+// A failed call on a database's files: its result code and the errno it failed with (0 when no
+// system call failed in it).
+struct FailedFileCall
+{
+    int rc = 0;
+    int error = 0;
+};
+
+// While it lives, the file calls that fail on this thread are recorded (the first of each result
+// code): the causes of what one call into SQLite made under it failed by. A watch starts with
+// nothing recorded and its records go with it, so a cause never outlives the call it belongs to;
+// an inner watch records for itself alone. Every call into SQLite whose failure is mapped runs
+// under one (stepping a statement, executing SQL, a backup).
+class FileCallWatch
+{
+public:
+    FileCallWatch() : m_outer(current) { current = this; }
+    ~FileCallWatch() { current = m_outer; }
+    FileCallWatch(const FileCallWatch &) = delete;
+    FileCallWatch &operator=(const FileCallWatch &) = delete;
+
+    // Records a failed file call for the innermost watch of this thread, if there is one.
+    static void record(int rc, int error);
+    // The failed file call with result code `rc` under the innermost watch; null when none.
+    static const FailedFileCall *failureOf(int rc);
+
+private:
+    static inline thread_local FileCallWatch *current = nullptr;
+    FileCallWatch *m_outer;
+    std::array<FailedFileCall, 4> m_failures{};
+};
+
+// The failure `rc` (extended code) of the call made under the innermost FileCallWatch is a write
+// refused for want of room: SQLite's "full", or a file call that failed with ENOSPC, EDQUOT or
+// EFBIG (a file-size limit) and gave that code.
+bool refusedForRoom(int rc);
 
 QString quoteName(const QString &name); // "name" with inner quotes doubled
 QString sqlIndexName(const QString &table, const QString &index);

@@ -117,8 +117,8 @@ QString quickCheckOf(const QString &path)
 {
     sqlite3 *db = nullptr;
     QString result;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK &&
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY,
+                        fileSystemName()) == SQLITE_OK &&
         sqlite3_create_collation_v2(db, TextCollation, SQLITE_UTF8, nullptr, compareText,
                                     nullptr) == SQLITE_OK) {
         sqlite3_stmt *s = nullptr;
@@ -212,8 +212,9 @@ void copyFrom(Connection &c, const QString &target)
     FileCopy::NewFile out(target);
     createOrFail(out);
     sqlite3 *dst = nullptr;
+    const FileCallWatch watch;
     int rc = sqlite3_open_v2(QFile::encodeName(out.path()).constData(), &dst, SQLITE_OPEN_READWRITE,
-                             nullptr);
+                             fileSystemName());
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(dst, 1);
         // The copy is of no use before it is complete: no journal beside it.
@@ -233,7 +234,7 @@ void copyFrom(Connection &c, const QString &target)
     if (rc != SQLITE_OK) {
         const int code =
             dst && sqlite3_extended_errcode(dst) != SQLITE_OK ? sqlite3_extended_errcode(dst) : rc;
-        const bool noRoom = refusedForRoom(dst, code);
+        const bool noRoom = refusedForRoom(code);
         sqlite3_close_v2(dst);
         if (noRoom)
             failFile(FileCopy::failureOf(ENOSPC, QStringLiteral("write"), target));

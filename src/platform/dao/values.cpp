@@ -200,52 +200,14 @@ void fail(int number, const QString &text)
     throw DaoError(number, text);
 }
 
-namespace {
-bool isRoomErrno(int e)
+bool refusedForRoom(int rc)
 {
-    return e == ENOSPC || e == EDQUOT || e == EFBIG;
-}
-
-// The errno a file of db (the database, or its journal while one is open) keeps from its last
-// failed call, taken: the file keeps none afterwards. A unix file keeps its errno until its next
-// failed call and the database file stays open for the connection's life, so an errno left there
-// would name the cause of a later failure that set none of its own (a journal write refused at a
-// COMMIT, read as the earlier refusal for room). 0 when it has none or is not open.
-int takeKeptErrno(sqlite3 *db, int pointerOp)
-{
-    sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, "main", pointerOp, &file) != SQLITE_OK || !file || !file->pMethods)
-        return 0;
-    int e = 0;
-    file->pMethods->xFileControl(file, SQLITE_FCNTL_LAST_ERRNO, &e);
-    if (e != 0) {
-        // A read at the end of the file is the call that leaves it keeping no errno (a short
-        // read is no system error); it reads nothing and changes nothing.
-        sqlite3_int64 size = 0;
-        if (file->pMethods->xFileSize(file, &size) == SQLITE_OK) {
-            char byte = 0;
-            file->pMethods->xRead(file, &byte, 1, size);
-        }
-    }
-    return e;
-}
-} // namespace
-
-bool refusedForRoom(sqlite3 *db, int rc)
-{
-    // Every failure takes what the files kept, so that each is read for its own failure only.
-    const int databaseErrno = db ? takeKeptErrno(db, SQLITE_FCNTL_FILE_POINTER) : 0;
-    const int journalErrno = db ? takeKeptErrno(db, SQLITE_FCNTL_JOURNAL_POINTER) : 0;
     if ((rc & 0xff) == SQLITE_FULL)
         return true;
-    if ((rc & 0xff) != SQLITE_IOERR || !db)
+    if ((rc & 0xff) != SQLITE_IOERR)
         return false;
-    if (const int e = sqlite3_system_errno(db))
-        return isRoomErrno(e);
-    // A COMMIT whose page write a file-size limit refused came back as a failed write with the
-    // connection's system error 0: SQLite read errno only after its rollback had run. The file
-    // written (the database or its journal) still held the errno of its refused write.
-    return rc == SQLITE_IOERR_WRITE && (isRoomErrno(databaseErrno) || isRoomErrno(journalErrno));
+    const FailedFileCall *call = FileCallWatch::failureOf(rc);
+    return call && (call->error == ENOSPC || call->error == EDQUOT || call->error == EFBIG);
 }
 
 void failSqlite(sqlite3 *db, int rc, const QString &context)
@@ -253,7 +215,7 @@ void failSqlite(sqlite3 *db, int rc, const QString &context)
     const QString message =
         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     const QString where = context.isEmpty() ? QString() : context + QStringLiteral(": ");
-    const bool noRoom = refusedForRoom(db, rc);
+    const bool noRoom = refusedForRoom(rc);
     // A write the disk refused: the connection starts afresh, so that reads go on and a later
     // write succeeds once there is room.
     if (db && ((rc & 0xff) == SQLITE_FULL || (rc & 0xff) == SQLITE_IOERR))

@@ -105,6 +105,10 @@ private slots:
         row("1: Esc") << 1 << "." << us << 27 << pass << "";
         row("1: Tab dropped silently") << 1 << "." << us << 9 << drop << "";
         row("1: Ctrl+A dropped silently") << 1 << "." << us << 1 << drop << "";
+        row("6: line feed dropped silently") << 6 << "." << us << 10 << drop << "";
+        row("6: next line") << 6 << "." << us << 0x85 << refuse << numeric;
+        row("6: line separator") << 6 << "." << us << 0x2028 << refuse << numeric;
+        row("1: paragraph separator") << 1 << "." << us << 0x2029 << refuse << numeric;
         row("1, comma decimals: comma") << 1 << "," << us << int(',') << pass << "";
         row("1, comma decimals: full stop") << 1 << "," << us << int('.') << refuse << numeric;
         row("6, comma decimals: comma") << 6 << "," << us << int(',') << pass << "";
